@@ -1,0 +1,33 @@
+# House settings for every target: warnings and sanitizers.
+set(KORVA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+
+if(KORVA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(korva_target target)
+  target_compile_options(${target} PRIVATE ${KORVA_WARNINGS})
+endfunction()
+
+# korva_library(name SOURCES... [LIBS ...]): a shared platform or business library.
+function(korva_library name)
+  cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${K_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${K_LIBS})
+  korva_target(${name})
+endfunction()
+
+# korva_test(name SOURCES... [LIBS ...]): a GoogleTest executable registered with CTest.
+function(korva_test name)
+  cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${K_SOURCES})
+  target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  korva_target(${name})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR};KORVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

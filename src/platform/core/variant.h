@@ -1,0 +1,84 @@
+#pragma once
+// The run time's Variant: a tagged value with the original's type codes and conversions.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/datetime.h"
+
+enum TVarType : uint16_t {
+  varEmpty = 0x0000,
+  varNull = 0x0001,
+  varSmallint = 0x0002,
+  varInteger = 0x0003,
+  varSingle = 0x0004,
+  varDouble = 0x0005,
+  varCurrency = 0x0006,
+  varDate = 0x0007,
+  varOleStr = 0x0008,
+  varBoolean = 0x000B,
+  varShortInt = 0x0010,
+  varByte = 0x0011,
+  varWord = 0x0012,
+  varLongWord = 0x0013,
+  varInt64 = 0x0014,
+  varUInt64 = 0x0015,
+  varString = 0x0100,
+  varUString = 0x0102,
+};
+
+class Variant {
+ public:
+  Variant() = default;  // Empty
+  Variant(int v);
+  Variant(int64_t v);
+  Variant(double v);
+  Variant(bool v);
+  Variant(const char* v);
+  Variant(std::string v);
+  // Any integer or float tag with its value; text tags with Variant(text).
+  static Variant OfType(TVarType type, int64_t value);
+  static Variant OfType(TVarType type, double value);
+  static Variant FromDate(TDateTime dt);
+  static Variant FromCurrency(double value);  // kept to 4 decimals, as the original's fixed-point currency
+  static Variant Null();
+
+  TVarType VarType() const { return type_; }
+  bool IsNull() const { return type_ == varNull; }
+  bool IsEmpty() const { return type_ == varEmpty; }
+  bool IsNullOrEmpty() const { return type_ == varNull || type_ == varEmpty; }
+  bool IsNumeric() const;  // integer, float, currency tags
+  bool IsOrdinal() const;  // integer tags
+  bool IsFloat() const;    // single, double, currency
+  bool IsText() const;     // varOleStr, varString, varUString
+
+  // Conversions as the run time does them. Null or Empty to a number or date raises
+  // EVariantError ("Could not convert variant of type (Null) into type (Double)");
+  // text that is no number raises EConvertError.
+  std::string AsString() const;  // Null and Empty give ""
+  int AsInteger() const;
+  int64_t AsInt64() const;
+  double AsFloat() const;
+  bool AsBoolean() const;
+  TDateTime AsDateTime() const;
+
+  // Equality as the run time's variant comparison: Null == Null, numbers by value,
+  // text by text, number against text by converting the text.
+  bool operator==(const Variant& other) const;
+  bool operator!=(const Variant& other) const { return !(*this == other); }
+
+ private:
+  TVarType type_ = varEmpty;
+  int64_t int_ = 0;
+  double float_ = 0;
+  std::string text_;
+};
+
+extern const Variant Null;
+extern const Variant Unassigned;
+
+inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
+inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
+inline TVarType VarType(const Variant& v) { return v.VarType(); }
+std::string VarToStr(const Variant& v);  // Null gives ""
+std::string VarToStrDef(const Variant& v, const std::string& def);
+std::string VarTypeName(TVarType t);  // "Null", "Double", "String", ...
