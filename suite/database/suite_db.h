@@ -1,0 +1,64 @@
+#pragma once
+// The suite's database: schema files (Oracle DDL, one per schema, in schema/), the
+// database packages' routines in C++, and fresh database files for tests and the demo.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sql/engine.h"
+
+namespace suite::db {
+
+// Folder of the schema files, and every *.sql file in it sorted by name (the load order).
+std::string SchemaDir();
+std::vector<std::string> SchemaFiles();
+
+// Runs every schema file on the session.
+void LoadSchema(sql::Session& session);
+
+// Registers every routine of the suite (all registrars below) on an engine.
+void RegisterRoutines(sql::Engine& engine);
+
+// Builds a fresh database file in one call: removes what is there, loads the schema,
+// registers the routines on the engine, then runs `script` (rows, extra SQL; statements
+// separated as sql::SplitScript says). Returns a session of `user` on it, committed.
+std::unique_ptr<sql::Session> CreateDatabase(const std::string& file, const std::string& script = "",
+                                             const std::string& user = "KORVA",
+                                             sql::Engine engine = sql::Engine());
+
+// The same on a new temporary file that is removed (with its journal files) when the
+// object goes. Engine() has the suite's routines registered.
+class TempDatabase {
+ public:
+  explicit TempDatabase(const std::string& script = "", const std::string& user = "KORVA");
+  ~TempDatabase();
+  TempDatabase(const TempDatabase&) = delete;
+  TempDatabase& operator=(const TempDatabase&) = delete;
+  const std::string& Path() const { return path_; }
+  sql::Session& Sess() { return *session_; }
+  sql::Engine& GetEngine() { return engine_; }
+  std::unique_ptr<sql::Session> Open(const std::string& user = "KORVA") const;
+
+ private:
+  std::string path_;
+  sql::Engine engine_;
+  std::unique_ptr<sql::Session> session_;
+};
+
+// Removes a database file and its -wal/-shm companions.
+void RemoveDatabaseFiles(const std::string& file);
+
+// Static registration: a source file under suite/database/routines/ registers its
+// routines with
+//   KORVA_SUITE_ROUTINES(RegisterMine) { engine.RegisterFunction(...); }
+using Registrar = void (*)(sql::Engine&);
+struct RoutineRegistration {
+  RoutineRegistration(const char* name, Registrar fn);
+};
+
+}  // namespace suite::db
+
+#define KORVA_SUITE_ROUTINES(fname)                                                       \
+  static void fname(sql::Engine& engine);                                                 \
+  static const ::suite::db::RoutineRegistration fname##_registration(#fname, &fname); \
+  static void fname([[maybe_unused]] sql::Engine& engine)
