@@ -16,9 +16,11 @@ class TObject {
 };
 
 // Declares ClassName() for a class; every platform and library class uses it.
-#define KORVA_CLASS(name) \
- public:                  \
-  std::string ClassName() const override { return #name; }
+#define KORVA_CLASS(name)                  \
+ public:                                   \
+  std::string ClassName() const override { \
+    return #name;                          \
+  }
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 

@@ -18,11 +18,11 @@ class Exception : public std::exception {
   std::string Message;
 };
 
-#define KORVA_EXCEPTION(name, base)                                 \
-  class name : public base {                                        \
-   public:                                                          \
-    using base::base;                                               \
-    std::string ClassName() const override { return #name; }        \
+#define KORVA_EXCEPTION(name, base)                          \
+  class name : public base {                                 \
+   public:                                                   \
+    using base::base;                                        \
+    std::string ClassName() const override { return #name; } \
   }
 
 // The silent abort: ends an operation after its own message; shows nothing.
@@ -37,6 +37,7 @@ KORVA_EXCEPTION(EVariantError, Exception);
 KORVA_EXCEPTION(EDatabaseError, Exception);
 KORVA_EXCEPTION(EListError, Exception);
 KORVA_EXCEPTION(EInOutError, Exception);
+KORVA_EXCEPTION(EComponentError, Exception);
 
 [[noreturn]] void Abort();
 
@@ -53,12 +54,12 @@ struct TFormatSettings {
   std::string TimePMString = "";
   std::vector<std::string> ShortMonthNames{"jan", "fev", "mar", "abr", "mai", "jun",
                                            "jul", "ago", "set", "out", "nov", "dez"};
-  std::vector<std::string> LongMonthNames{"janeiro", "fevereiro", "março",    "abril",
-                                          "maio",    "junho",     "julho",    "agosto",
-                                          "setembro", "outubro",  "novembro", "dezembro"};
+  std::vector<std::string> LongMonthNames{"janeiro",  "fevereiro", "março",    "abril",
+                                          "maio",     "junho",     "julho",    "agosto",
+                                          "setembro", "outubro",   "novembro", "dezembro"};
   std::vector<std::string> ShortDayNames{"dom", "seg", "ter", "qua", "qui", "sex", "sáb"};
-  std::vector<std::string> LongDayNames{"domingo", "segunda-feira", "terça-feira", "quarta-feira",
-                                        "quinta-feira", "sexta-feira", "sábado"};
+  std::vector<std::string> LongDayNames{"domingo",      "segunda-feira", "terça-feira", "quarta-feira",
+                                        "quinta-feira", "sexta-feira",   "sábado"};
 };
 // The workstation's settings: a Brazilian workstation. Tests may change it.
 extern TFormatSettings FormatSettings;
@@ -67,6 +68,10 @@ extern TFormatSettings FormatSettings;
 std::string FormatFloat(const std::string& mask, double value);
 std::string FormatFloat(const std::string& mask, double value, const TFormatSettings& fs);
 std::string FormatCurr(const std::string& mask, double value);
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                        const TFormatSettings& fs);
 std::string FloatToStr(double value);  // shortest text, up to 15 significant digits
 std::string FloatToStr(double value, const TFormatSettings& fs);
 std::string IntToStr(int64_t value);
@@ -102,7 +107,7 @@ TDateTime StrToDateTime(const std::string& s);
 bool TryStrToDateTime(const std::string& s, TDateTime& out);
 
 // Text (characters, not bytes; positions are 1-based as in the original)
-std::string Trim(const std::string& s);       // removes every character up to U+0020 at both ends
+std::string Trim(const std::string& s);  // removes every character up to U+0020 at both ends
 std::string TrimLeft(const std::string& s);
 std::string TrimRight(const std::string& s);
 std::string UpperCase(const std::string& s);  // ASCII letters only
@@ -112,9 +117,9 @@ std::string AnsiLowerCase(const std::string& s);
 bool SameText(const std::string& a, const std::string& b);  // ASCII case-insensitive
 int CompareText(const std::string& a, const std::string& b);
 bool AnsiSameText(const std::string& a, const std::string& b);
-int Length(const std::string& s);                          // characters
+int Length(const std::string& s);                              // characters
 std::string Copy(const std::string& s, int index, int count);  // 1-based, characters
-int Pos(const std::string& sub, const std::string& s);     // 1-based character index, 0 when absent
+int Pos(const std::string& sub, const std::string& s);         // 1-based character index, 0 when absent
 int PosEx(const std::string& sub, const std::string& s, int offset);
 std::string Delete(const std::string& s, int index, int count);
 std::string Insert(const std::string& sub, const std::string& s, int index);
@@ -126,8 +131,7 @@ std::string AnsiQuotedStr(const std::string& s, char quote);
 std::string AnsiDequotedStr(const std::string& s, char quote);
 
 enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
-std::string StringReplace(const std::string& s, const std::string& from, const std::string& to,
-                          int flags);
+std::string StringReplace(const std::string& s, const std::string& from, const std::string& to, int flags);
 
 std::string Format(const std::string& fmt, const std::vector<Variant>& args);  // %s %d %f %.2f %n ...
 

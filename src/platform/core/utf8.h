@@ -9,7 +9,7 @@ namespace utf8 {
 size_t Length(std::string_view s);
 // Characters [start, start+count) with a 0-based start; clamps at both ends.
 std::string Substr(std::string_view s, size_t start, size_t count = std::string::npos);
-std::vector<std::string> Chars(std::string_view s);  // one string per character
+std::vector<std::string> Chars(std::string_view s);   // one string per character
 size_t ByteOffset(std::string_view s, size_t chars);  // byte index of the character at position chars
 std::string PadRight(std::string_view s, size_t width, char32_t fill = U' ');
 std::string PadLeft(std::string_view s, size_t width, char32_t fill = U' ');

@@ -76,9 +76,15 @@ class Variant {
 extern const Variant Null;
 extern const Variant Unassigned;
 
-inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
-inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
-inline TVarType VarType(const Variant& v) { return v.VarType(); }
+inline bool VarIsNull(const Variant& v) {
+  return v.IsNull();
+}
+inline bool VarIsEmpty(const Variant& v) {
+  return v.IsEmpty();
+}
+inline TVarType VarType(const Variant& v) {
+  return v.VarType();
+}
 std::string VarToStr(const Variant& v);  // Null gives ""
 std::string VarToStrDef(const Variant& v, const std::string& def);
 std::string VarTypeName(TVarType t);  // "Null", "Double", "String", ...
