@@ -1,0 +1,375 @@
+#pragma once
+// The dataset model: records, states, navigation, editing, events in the original's
+// order, bookmarks, Locate/Lookup, filters, cached updates, and the data links through
+// which data sources and data-aware controls follow a dataset.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/classes.h"
+#include "platform/core/sysutils.h"
+#include "platform/core/variant.h"
+#include "platform/data/fields.h"
+#include "platform/data/params.h"
+
+class TDataSet;
+class TDataSource;
+class TDataLink;
+struct TRecordData;
+
+enum TDataSetState {
+  dsInactive,
+  dsBrowse,
+  dsEdit,
+  dsInsert,
+  dsSetKey,
+  dsCalcFields,
+  dsFilter,
+  dsNewValue,
+  dsOldValue,
+  dsCurValue,
+};
+
+enum TDataEvent {
+  deFieldChange,
+  deRecordChange,
+  deDataSetChange,
+  deDataSetScroll,
+  deLayoutChange,
+  deUpdateRecord,
+  deUpdateState,
+  deCheckBrowseMode,
+  deFocusControl,
+};
+
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+enum TUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+
+enum TLocateOption : unsigned { loCaseInsensitive = 1u, loPartialKey = 2u };
+using TLocateOptions = unsigned;  // loCaseInsensitive | loPartialKey
+
+enum TFilterOption : unsigned { foCaseInsensitive = 1u, foNoPartialCompare = 2u };
+using TFilterOptions = unsigned;
+
+enum TGetMode { gmCurrent, gmNext, gmPrior };
+
+// A position that survives scrolling, inserts and deletes of other rows.
+struct TBookmarkData;
+using TBookmark = std::shared_ptr<TBookmarkData>;
+using TBookmarkStr = TBookmark;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
+using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
+using TUpdateRecordEvent =
+    std::function<void(TDataSet* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
+using TUpdateErrorEvent = std::function<void(TDataSet* DataSet, EDatabaseError& E, TUpdateKind UpdateKind,
+                                             TUpdateAction& UpdateAction)>;
+
+// Splits "A;B;C" into names (blanks trimmed).
+std::vector<std::string> SplitFieldNames(const std::string& names);
+
+class TDataSet : public TComponent {
+  KORVA_CLASS(TDataSet)
+ public:
+  explicit TDataSet(TComponent* owner);
+  ~TDataSet() override;
+
+  // Opening and closing
+  bool Active() const { return state_ != dsInactive; }
+  void SetActive(bool active);
+  void Open() { SetActive(true); }
+  void Close() { SetActive(false); }
+  void Refresh();  // reopens on the same record (by position)
+  TDataSetState State() const { return state_; }
+
+  // Navigation
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  int MoveBy(int distance);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  int RecNo() const;  // 1-based; -1 while inserting or when empty
+  void SetRecNo(int recNo);
+  int RecordCount() const;
+  bool IsEmpty() const;
+
+  // Editing
+  void Insert();
+  void Append();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  void CheckBrowseMode();  // posts a modified edit, cancels an unmodified one
+  void UpdateRecord();     // asks the data links to write pending control input
+  bool Modified() const { return modified_; }
+  virtual bool CanModify() const;
+  void InsertRecord(const std::vector<Variant>& values);
+  void AppendRecord(const std::vector<Variant>& values);
+  void SetFields(const std::vector<Variant>& values);
+  void ClearFields();
+
+  // Fields
+  TFields* Fields() const { return fields_.get(); }
+  int FieldCount() const { return fields_->Count(); }
+  TField* FieldByName(const std::string& name) const;  // "<name>: Field 'X' not found"
+  TField* FindField(const std::string& name) const;
+  Variant FieldValues(const std::string& name) const { return FieldByName(name)->Value(); }
+  void SetFieldValues(const std::string& name, const Variant& v) { FieldByName(name)->SetValue(v); }
+  void GetFieldNames(TStringList& list) const;
+  TFieldDefs* FieldDefs() const { return field_defs_.get(); }
+  bool DefaultFields() const;  // fields made at open (no persistent fields)
+
+  // Search
+  bool Locate(const std::string& keyFields, const Variant& keyValue, TLocateOptions options = 0);
+  bool Locate(const std::string& keyFields, const std::vector<Variant>& keyValues,
+              TLocateOptions options = 0);
+  Variant Lookup(const std::string& keyFields, const Variant& keyValue,
+                 const std::string& resultFields) const;
+  Variant Lookup(const std::string& keyFields, const std::vector<Variant>& keyValues,
+                 const std::string& resultFields) const;
+
+  // Bookmarks
+  TBookmark GetBookmark() const;
+  void GotoBookmark(const TBookmark& b);  // EDatabaseError "Record not found" when gone
+  bool BookmarkValid(const TBookmark& b) const;
+  void FreeBookmark(TBookmark& b) { b.reset(); }
+  int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
+  TBookmarkStr Bookmark() const { return GetBookmark(); }
+  void SetBookmark(const TBookmarkStr& b) { GotoBookmark(b); }
+
+  // Controls
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disable_count_ > 0; }
+
+  // Filters: simple expressions ("CAMPO = 'x' AND VALOR > 2", IS NULL, '*' suffix for
+  // a partial text) and OnFilterRecord.
+  const std::string& Filter() const { return filter_text_; }
+  void SetFilter(const std::string& text);
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool f);
+  TFilterOptions FilterOptions() const { return filter_options_; }
+  void SetFilterOptions(TFilterOptions o);
+
+  // Cached updates (datasets that keep them: queries, in-memory datasets)
+  bool CachedUpdates() const { return cached_updates_; }
+  virtual void SetCachedUpdates(bool v);
+  bool UpdatesPending() const;
+  TUpdateStatus UpdateStatus() const;
+  void CancelUpdates();
+  void RevertRecord();
+
+  // Read any visible row without moving (for grids and dumps); row is 0-based.
+  Variant RowValue(int row, const TField* field) const;
+
+  // Events, in the original's order of firing
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+  TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+  TDataSetNotifyEvent BeforeRefresh, AfterRefresh;
+  TDataSetNotifyEvent OnNewRecord, OnCalcFields;
+  TFilterRecordEvent OnFilterRecord;
+  TUpdateRecordEvent OnUpdateRecord;
+  TUpdateErrorEvent OnUpdateError;
+  bool AutoCalcFields = true;
+
+  // --- used by fields, links and data sources ---
+  Variant GetFieldValue(const TField* f) const;
+  void SetFieldValue(TField* f, const Variant& v);
+  Variant GetOldValue(const TField* f) const;
+  Variant GetNewValue(const TField* f) const;
+  bool BlobModified(const TField* f) const;
+  void SetBlobModified(const TField* f, bool v);
+  void AttachField(TField* f);
+  void DetachField(TField* f);
+  void AddDataSource(TDataSource* ds);
+  void RemoveDataSource(TDataSource* ds);
+  void DataEvent(TDataEvent event, TField* info = nullptr);
+  [[noreturn]] void Error(const std::string& message) const;  // "<Name>: message"
+
+ protected:
+  // Filled by descendants when opening: the column list, then the rows.
+  struct Column {
+    std::string Name;
+    TFieldType Type = ftUnknown;
+    int Size = 0;
+    int Precision = 0;
+    bool Required = false;
+  };
+  virtual void InternalOpen() = 0;  // calls SetColumns and AddRow
+  virtual void InternalClose() {}
+  // Writes one row to its store (non-cached post/delete, ApplyUpdates, CommitUpdates).
+  // The dataset's current-record view is switched to that row while it runs.
+  virtual void InternalApplyRow(TUpdateKind kind);
+  // Whether a posted/deleted row goes to the store at once.
+  virtual bool WritesThrough() const { return false; }
+  void SetColumns(const std::vector<Column>& columns);
+  void AddRow(std::vector<Variant> values);  // in column order
+  void BindFields();                         // after SetColumns
+  void CheckActive() const;
+  void CheckInactive() const;
+
+  // Cached-update machinery. Apply: runs pending rows not yet applied, in change order;
+  // on a failure the rows applied by this call count as not applied again and the
+  // failure travels on (stopOnError) or is counted. Returns the number of failures.
+  int ApplyPending(bool stopOnError, int maxErrors);
+  // Ends the pending state; when runUnapplied, rows never applied are written first.
+  void CommitPending(bool runUnapplied);
+  void ClearData();
+
+  // The row a field reads while a store statement or a calculation runs on it.
+  TRecordData* CurrentRecordData() const;
+  std::vector<Variant> OldValuesOf(const TRecordData* r) const;
+
+ private:
+  friend struct TDataSetPrivate;
+  void SetState(TDataSetState s);
+  void DoOpen();
+  void DoClose();
+  void DoBeforeScroll();
+  void DoAfterScroll();
+  void Notify(TDataEvent event, TField* info);
+  void BeginInsertAppend(bool append);
+  void RebuildView();
+  bool RecordVisible(TRecordData* r);
+  void CalcRecord(TRecordData* r);
+  void ResyncCursor();
+  int FindInView(const TRecordData* r) const;
+  std::vector<Variant>& ActiveValues() const;
+  bool MatchKeys(TRecordData* r, const std::vector<TField*>& fields, const std::vector<Variant>& values,
+                 TLocateOptions options) const;
+  void RunApply(TRecordData* r, TUpdateKind kind);
+
+  TDataSetState state_ = dsInactive;
+  std::unique_ptr<TFields> fields_;
+  std::unique_ptr<TFieldDefs> field_defs_;
+  std::vector<Column> columns_;
+  std::vector<std::shared_ptr<TRecordData>> records_;  // every row, deleted ones included
+  std::vector<TRecordData*> view_;                     // visible rows in order
+  int cur_ = -1;                                       // index into view_
+  bool bof_ = true, eof_ = true;
+  std::shared_ptr<TRecordData> edit_;  // edit/insert buffer
+  int insert_pos_ = -1;                // view position of the row being inserted
+  bool modified_ = false;
+  TRecordData* calc_target_ = nullptr;  // row read while calculating / applying
+  TDataSetState saved_state_ = dsInactive;
+  int disable_count_ = 0;
+  bool pending_change_event_ = false;
+  std::vector<TDataSource*> data_sources_;
+  std::string filter_text_;
+  bool filtered_ = false;
+  TFilterOptions filter_options_ = 0;
+  struct FilterExpr;
+  std::shared_ptr<FilterExpr> filter_expr_;
+  bool cached_updates_ = false;
+  long change_seq_ = 0;
+  bool in_open_ = false;
+
+ protected:
+  bool default_fields_ = true;
+};
+
+// Follows one data source: the base of data-aware controls and master-detail links.
+class TDataLink : public TObject {
+  KORVA_CLASS(TDataLink)
+ public:
+  TDataLink() = default;
+  ~TDataLink() override;
+  TDataSource* DataSource() const { return data_source_; }
+  void SetDataSource(TDataSource* ds);
+  TDataSet* DataSet() const;
+  bool Active() const;   // the dataset is open
+  bool Editing() const;  // the dataset is in edit or insert (and the link follows it)
+  bool ReadOnly = false;
+  bool Edit();  // puts the dataset into edit when the source allows; true when editing
+  void UpdateRecord();
+
+  // --- called by the data source ---
+  void DataEvent(TDataEvent event, TField* info);
+  void SourceDataSetChanged();
+
+ protected:
+  virtual void ActiveChanged() {}
+  virtual void CheckBrowseMode() {}
+  virtual void DataSetChanged() { RecordChanged(nullptr); }
+  virtual void DataSetScrolled(int /*distance*/) { DataSetChanged(); }
+  virtual void EditingChanged() {}
+  virtual void FocusControl(TField* /*field*/) {}
+  virtual void LayoutChanged() { DataSetChanged(); }
+  virtual void RecordChanged(TField* /*field*/) {}
+  virtual void UpdateData() {}
+
+ private:
+  void UpdateState();
+  TDataSource* data_source_ = nullptr;
+  bool active_ = false;
+  bool editing_ = false;
+  bool updating_ = false;
+};
+
+// A link to one field, for single-field data-aware controls.
+class TFieldDataLink : public TDataLink {
+  KORVA_CLASS(TFieldDataLink)
+ public:
+  const std::string& FieldName() const { return field_name_; }
+  void SetFieldName(const std::string& name);
+  TField* Field() const { return field_; }
+  bool CanModify() const;
+  bool Modified() const { return modified_; }
+  void SetModified() { modified_ = true; }
+  void Reset();  // re-reads the field (RecordChanged)
+  TComponent* Control = nullptr;
+  TNotifyEvent OnDataChange, OnEditingChange, OnUpdateData, OnActiveChange;
+
+ protected:
+  void ActiveChanged() override;
+  void EditingChanged() override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* field) override;
+  void UpdateData() override;
+  void FocusControl(TField* field) override;
+
+ private:
+  void UpdateField();
+  std::string field_name_;
+  TField* field_ = nullptr;
+  bool modified_ = false;
+};
+
+using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
+
+class TDataSource : public TComponent {
+  KORVA_CLASS(TDataSource)
+ public:
+  explicit TDataSource(TComponent* owner);
+  ~TDataSource() override;
+  TDataSet* DataSet() const { return dataset_; }
+  void SetDataSet(TDataSet* ds);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  bool AutoEdit = true;
+  TDataSetState State() const;
+  void Edit();  // when AutoEdit and the dataset is browsing
+
+  TDataChangeEvent OnDataChange;
+  TNotifyEvent OnStateChange;
+  TNotifyEvent OnUpdateData;
+
+  // --- machinery ---
+  void AddLink(TDataLink* l);
+  void RemoveLink(TDataLink* l);
+  void DataEvent(TDataEvent event, TField* info);
+  void DataSetGone() { dataset_ = nullptr; }
+
+ private:
+  TDataSet* dataset_ = nullptr;
+  bool enabled_ = true;
+  TDataSetState last_state_ = dsInactive;
+  std::vector<TDataLink*> links_;
+};
