@@ -1,0 +1,207 @@
+#include "platform/textprinter/rdprint.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/sysutils.h"
+#include "platform/core/utf8.h"
+
+std::function<void(const std::string&)> TRDprint::ErrorBoxHook;
+
+namespace {
+const char* const kNotOpenImp = "Erro #06 - (IMP/IMPF) Relatório não foi aberto...";
+const char* const kNotOpenPage = "Erro #04 - (NOVA PÁGINA) Relatório não foi aberto...";
+
+std::string InvalidPosition(int linha, int coluna) {
+  return "Erro #09 - (POSIÇÃO INVÁLIDA) Linha " + std::to_string(linha) + ", Coluna " +
+         std::to_string(coluna);
+}
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || c == 0x7f;
+}
+}  // namespace
+
+TRDprintSetting& TRDprintSetting::operator=(int value) {
+  value_ = value;
+  owner_->SettingWritten(*this);
+  return *this;
+}
+
+std::string RDQuote(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02X", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+TRDprint::TRDprint(TComponent* owner) : TComponent(owner) {}
+
+TRDprint::~TRDprint() = default;
+
+void TRDprint::Append(TRDOperation op, std::string call, std::string refusal) {
+  log_.push_back(TRDprintLogEntry{PaginaAtual(), op, std::move(call), std::move(refusal)});
+}
+
+void TRDprint::SettingWritten(const TRDprintSetting& setting) {
+  Append(TRDOperation::Setting, std::string(setting.Name()) + " := " + std::to_string(setting.Value()));
+  if (open_ && !pages_.empty()) {
+    TRDprintPage& page = pages_.back();
+    page.Linhas = TamanhoQteLinhas;
+    page.Colunas = TamanhoQteColunas;
+    page.LPP = TamanhoQteLPP;
+    page.Fonte = FonteTamanhoPadrao;
+  }
+}
+
+void TRDprint::StartPage() {
+  TRDprintPage page;
+  page.Numero = static_cast<int>(pages_.size()) + 1;
+  page.Linhas = TamanhoQteLinhas;
+  page.Colunas = TamanhoQteColunas;
+  page.LPP = TamanhoQteLPP;
+  page.Fonte = FonteTamanhoPadrao;
+  pages_.push_back(std::move(page));
+}
+
+void TRDprint::Abrir() {
+  pages_.clear();
+  log_.clear();
+  open_ = true;
+  StartPage();
+  Append(TRDOperation::Abrir, "Abrir()");
+  if (OnNewPage) OnNewPage(this, 1);
+}
+
+void TRDprint::Fechar() {
+  Append(TRDOperation::Fechar, "Fechar()");
+  open_ = false;
+}
+
+void TRDprint::Refuse(const std::string& call, TRDOperation op, const std::string& text, bool box) {
+  Append(op, call, text);
+  if (OnErrorMessage) {
+    OnErrorMessage(this, text);
+  } else if (box && ErrorBoxHook) {
+    ErrorBoxHook(text);
+  }
+}
+
+bool TRDprint::CheckPosition(const std::string& call, int linha, int coluna, TRDOperation op) {
+  bool bad = linha > MaxPosition || coluna > MaxPosition || linha <= 0 || coluna <= 0 ||
+             coluna > TamanhoQteColunas.Value();
+  if (bad) {
+    Refuse(call, op, InvalidPosition(linha, coluna), false);
+    return false;
+  }
+  if (!open_) {
+    Refuse(call, op, kNotOpenImp, true);
+    return false;
+  }
+  return true;
+}
+
+void TRDprint::Place(int linha, int coluna, const std::string& texto, int atributos, int cor) {
+  if (texto.empty()) return;
+  pages_.back().Itens.push_back(TRDprintItem{linha, coluna, texto, atributos, cor});
+}
+
+bool TRDprint::ImpF(int Linha, int Coluna, const std::string& Texto, int Atributos, int Cor) {
+  std::string call = "ImpF(" + std::to_string(Linha) + ", " + std::to_string(Coluna) + ", " + RDQuote(Texto) +
+                     ", " + std::to_string(Atributos) + ", " + std::to_string(Cor) + ")";
+  if (!CheckPosition(call, Linha, Coluna, TRDOperation::ImpF)) return false;
+  Append(TRDOperation::ImpF, std::move(call));
+  Place(Linha, Coluna, Texto, Atributos, Cor);
+  return true;
+}
+
+bool TRDprint::Imp(int Linha, int Coluna, const std::string& Texto, int Cor) {
+  std::string call = "Imp(" + std::to_string(Linha) + ", " + std::to_string(Coluna) + ", " + RDQuote(Texto) +
+                     ", " + std::to_string(Cor) + ")";
+  if (!CheckPosition(call, Linha, Coluna, TRDOperation::Imp)) return false;
+  Append(TRDOperation::Imp, std::move(call));
+  Place(Linha, Coluna, Texto, AtributosPadrao, Cor);
+  return true;
+}
+
+int TRDprint::NovaPagina() {
+  if (!open_) {
+    Refuse("NovaPagina()", TRDOperation::NovaPagina, kNotOpenPage, true);
+    return -1;
+  }
+  int next = static_cast<int>(pages_.size()) + 1;
+  Append(TRDOperation::NovaPagina, "NovaPagina() = " + std::to_string(next));
+  if (OnBeforeNewPage) OnBeforeNewPage(this, next - 1);
+  StartPage();
+  if (OnNewPage) OnNewPage(this, next);
+  return next;
+}
+
+std::string TRDprint::LogText() const {
+  std::string out;
+  for (const TRDprintLogEntry& e : log_) {
+    out += "[" + std::to_string(e.Pagina) + "] " + e.Chamada;
+    if (!e.Recusa.empty()) out += " -> " + e.Recusa;
+    out += "\n";
+  }
+  return out;
+}
+
+std::vector<std::u32string> RenderGrid(const TRDprintPage& page) {
+  int lines = std::max(page.Linhas, 0);
+  for (const TRDprintItem& item : page.Itens) lines = std::max(lines, item.Linha);
+  std::vector<std::u32string> grid(static_cast<size_t>(lines));
+  for (const TRDprintItem& item : page.Itens) {
+    std::u32string& row = grid[static_cast<size_t>(item.Linha - 1)];
+    std::u32string text = utf8::Decode(item.Texto);
+    size_t start = static_cast<size_t>(item.Coluna - 1);
+    if (row.size() < start + text.size()) row.resize(start + text.size(), U' ');
+    for (size_t i = 0; i < text.size(); ++i) row[start + i] = IsControl(text[i]) ? U' ' : text[i];
+  }
+  return grid;
+}
+
+std::string TRDprint::PageText(int pagina) const {
+  if (pagina < 1 || pagina > static_cast<int>(pages_.size())) return {};
+  std::string out;
+  for (std::u32string& row : RenderGrid(pages_[static_cast<size_t>(pagina - 1)])) {
+    while (!row.empty() && row.back() == U' ') row.pop_back();
+    out += utf8::Encode(row);
+    out += "\n";
+  }
+  return out;
+}
+
+std::string TRDprint::ReportText() const {
+  std::string out;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    if (i > 0) out += "\f\n";
+    out += PageText(static_cast<int>(i) + 1);
+  }
+  return out;
+}

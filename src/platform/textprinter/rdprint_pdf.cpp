@@ -1,0 +1,115 @@
+// PDF output of a TRDprint report through cairo, in DejaVu Sans Mono at the page's
+// pitch and line spacing, one cell per character.
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/core/sysutils.h"
+#include "platform/core/utf8.h"
+#include "platform/textprinter/rdprint.h"
+
+namespace {
+constexpr double kPointsPerInch = 72.0;
+constexpr double kMargin = 18.0;  // a quarter inch round the grid
+// Loaded from its file rather than through fontconfig, whose caches never go away.
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+// The font face, made once and kept for the life of the process: cairo caches
+// scaled fonts that refer to it.
+cairo_font_face_t* MonospaceFace() {
+  static FT_Library library = nullptr;
+  static cairo_font_face_t* face = nullptr;
+  if (face) return face;
+  if (!library && FT_Init_FreeType(&library) != 0) {
+    library = nullptr;
+    return nullptr;
+  }
+  FT_Face ft = nullptr;
+  if (FT_New_Face(library, kFontFile, 0, &ft) != 0) return nullptr;
+  face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static cairo_user_data_key_t key;
+  cairo_font_face_set_user_data(face, &key, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); });
+  return face;
+}
+
+double CharsPerInch(int fonte) {
+  switch (fonte) {
+    case cpp10:
+      return 10;
+    case cpp12:
+      return 12;
+    case cpp15:
+      return 15;
+    case cpp20:
+      return 20;
+    default:
+      return 17;
+  }
+}
+
+double LinesPerInch(int lpp) {
+  return lpp == lpp8 ? 8 : 6;
+}
+
+struct SurfaceCloser {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextCloser {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+}  // namespace
+
+void TRDprint::SaveToPdf(const std::string& path) const {
+  std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(cairo_pdf_surface_create(path.c_str(), 595, 842));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw EInOutError("Cannot create file \"" + path + "\"");
+  std::unique_ptr<cairo_t, ContextCloser> cr(cairo_create(surface.get()));
+  cairo_font_face_t* face = MonospaceFace();
+  if (!face) throw EInOutError("Cannot load font \"" + std::string(kFontFile) + "\"");
+  cairo_set_font_face(cr.get(), face);
+
+  std::vector<TRDprintPage> pages = pages_;
+  if (pages.empty())
+    pages.push_back(
+        TRDprintPage{1, TamanhoQteLinhas, TamanhoQteColunas, TamanhoQteLPP, FonteTamanhoPadrao, {}});
+  for (const TRDprintPage& page : pages) {
+    std::vector<std::u32string> grid = RenderGrid(page);
+    size_t columns = static_cast<size_t>(std::max(page.Colunas, 1));
+    for (const std::u32string& row : grid) columns = std::max(columns, row.size());
+    size_t lines = std::max<size_t>(grid.size(), 1);
+    double cell = kPointsPerInch / CharsPerInch(page.Fonte);
+    double lineHeight = kPointsPerInch / LinesPerInch(page.LPP);
+    cairo_pdf_surface_set_size(surface.get(), 2 * kMargin + cell * static_cast<double>(columns),
+                               2 * kMargin + lineHeight * static_cast<double>(lines));
+
+    // Size the font so that one advance is one cell.
+    cairo_set_font_size(cr.get(), 10);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr.get(), "0", &ext);
+    double size = ext.x_advance > 0 ? 10 * cell / ext.x_advance : cell / 0.6;
+    cairo_set_font_size(cr.get(), size);
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+
+    for (size_t l = 0; l < grid.size(); ++l) {
+      double baseline = kMargin + lineHeight * static_cast<double>(l) + lineHeight * 0.78;
+      for (size_t c = 0; c < grid[l].size(); ++c) {
+        char32_t ch = grid[l][c];
+        if (ch == U' ') continue;
+        std::string glyph = utf8::Encode(ch);
+        if (Acentuacao == acSemAcento) glyph = utf8::RemoveAccents(glyph);
+        cairo_move_to(cr.get(), kMargin + cell * static_cast<double>(c), baseline);
+        cairo_show_text(cr.get(), glyph.c_str());
+      }
+    }
+    cairo_show_page(cr.get());
+  }
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw EInOutError("Cannot write file \"" + path + "\"");
+}
