@@ -1,0 +1,2 @@
+// Keeps the library target valid while its sources land.
+#include "platform/ui/forms.h"

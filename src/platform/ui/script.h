@@ -1,0 +1,230 @@
+#pragma once
+// The scripted user: says in advance what the user does in each modal window and how each
+// message box is answered, acts in windows, and records every window and box in a
+// transcript. Nothing ever waits for input: an unscripted modal window or an unanswered
+// box throws EScriptedUserError at once, naming the window's class or the box's text.
+//
+// EScriptedUserError does not derive from Exception, so no handler of the program (nor
+// the application's OnException) takes it: it reaches the test, which fails.
+//
+//   ScriptedUser().OnShowModal("TF_Pesquisa", [](TUser& u) {
+//     u.Type("Word_Search", "ABC");
+//     u.Key(VK_RETURN);
+//     u.Click("B_OK");
+//   });
+//   ScriptedUser().Answer("Deseja excluir", mrYes);   // by text
+//   ScriptedUser().Answer(mrOk);                      // the next box, whatever its text
+//
+// The same can be written as a script file (docs/scripted-user.md), run by TScriptRunner.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
+
+class EScriptedUserError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TTranscriptEntry {
+  std::string Kind;   // "ShowModal", "Show", "Close", "MessageDlg", "ShowMessage", "MessageBox",
+                      // "OpenDialog", "SaveDialog", "PrintDialog", "Exception", "Note"
+  std::string Title;  // window caption or box title
+  std::string Text;   // box text; window: its name and class
+  std::vector<std::string> Buttons;  // box button captions
+  std::string Answer;                // caption of the answer, modal result name, file name
+  int Result = 0;
+  std::string Line() const;  // one line of text
+};
+
+class TUser;
+using TWindowScript = std::function<void(TUser& user)>;
+
+class TScriptedUser {
+ public:
+  // Forgets scripts, answers and the transcript.
+  void Reset();
+
+  // The actions to run the next time a window with that name or class name is shown
+  // modally (name first). Several scripts for one window run one per showing, in order;
+  // OnEveryShowModal runs at every showing that has no one-time script left.
+  void OnShowModal(const std::string& nameOrClass, TWindowScript script);
+  void OnEveryShowModal(const std::string& nameOrClass, TWindowScript script);
+  // Actions for a window shown modelessly, run right after it shows (optional: a modeless
+  // window without a script just stays open).
+  void OnShow(const std::string& nameOrClass, TWindowScript script);
+
+  // Box answers: by text (the first answer whose text is contained in the box's text, used
+  // once), else the next answer in order. The result is a modal result (mrYes, mrOk...)
+  // or, for the operating system's box, an ID (IDYES...), which have the same values.
+  void Answer(int result);
+  void Answer(const std::string& textContains, int result);
+  void AnswerAlways(const std::string& textContains, int result);
+  // Boxes with only an OK button are answered OK without a script (off by default).
+  bool AutoAcceptOk = false;
+
+  // File dialogs: the next dialog gets this file name; "" cancels it.
+  void ChooseFile(const std::string& path);
+  // Print dialogs: the next one is accepted or cancelled.
+  void AnswerPrintDialog(bool accept);
+
+  // Called by the platform.
+  int ShowBox(const std::string& kind, const std::string& title, const std::string& text,
+              const std::vector<std::string>& buttons, const std::vector<int>& results);
+  bool FileDialog(const std::string& kind, const std::string& title, std::string& fileName);
+  bool PrintDialog();
+  // Runs the window's script; throws when the window has none.
+  void RunModal(TCustomForm* form);
+  void RunShown(TCustomForm* form);
+  void Record(TTranscriptEntry entry);
+  void Note(const std::string& text);  // a free line in the transcript
+
+  const std::vector<TTranscriptEntry>& Transcript() const { return transcript_; }
+  std::string TranscriptText() const;  // one line per entry
+  void ClearTranscript() { transcript_.clear(); }
+  // What was scripted and not used (scripts, answers, files), one line each.
+  std::vector<std::string> Unused() const;
+  // Lines written to the transcript as they happen (the host prints them).
+  std::function<void(const std::string& line)> OnTranscriptLine;
+
+ private:
+  struct Script {
+    std::string key;
+    TWindowScript run;
+    bool every = false;
+    bool modeless = false;
+  };
+  struct BoxAnswer {
+    std::string text;  // empty: in order
+    int result;
+    bool always = false;
+  };
+  const Script* FindScript(TCustomForm* form, bool modeless, size_t& index) const;
+  std::vector<Script> scripts_;
+  std::vector<BoxAnswer> answers_;
+  std::vector<std::string> files_;
+  std::vector<bool> prints_;
+  std::vector<TTranscriptEntry> transcript_;
+};
+
+// The process's one user.
+TScriptedUser& ScriptedUser();
+
+// A user acting in one window. Each action is dispatched as the platform dispatches a
+// user's input: exceptions go to the window's application (OnException; EAbort nowhere).
+// Controls are found by name among the components the window owns (any depth); a missing,
+// hidden or disabled control, or acting in a closed window, is a script error.
+class TUser {
+ public:
+  explicit TUser(TCustomForm* form);
+  TCustomForm* Form() const { return form_; }
+  TComponent* Find(const std::string& name) const;  // throws EScriptedUserError when missing
+  template <class T>
+  T* Get(const std::string& name) const {
+    T* c = dynamic_cast<T*>(Find(name));
+    if (!c) throw EScriptedUserError("'" + name + "' is not a " + T().ClassName());
+    return c;
+  }
+
+  // The focus moves to the control as a click in it would.
+  void Focus(const std::string& name);
+  // Focus the control, select all its text and type text character by character
+  // ("\n" types Enter; "\t" types Tab).
+  void Type(const std::string& name, const std::string& text);
+  // Typing into the focused control, without selecting anything first.
+  void TypeHere(const std::string& text);
+  // A key in a control (its focus first), or in the focused control.
+  void Key(const std::string& name, uint16_t key, TShiftState shift = {});
+  void Key(uint16_t key, TShiftState shift = {});
+  // Key by name: "F3", "Enter", "Ctrl+S", "Alt+F4".
+  void Key(const std::string& name, const std::string& keyText);
+  void Press(const std::string& keyText);
+  // Clicks a button, speed button, tool button, check box, radio button, label, image or
+  // menu item (the item's click, as choosing it in its menu).
+  void Click(const std::string& name);
+  void DoubleClick(const std::string& name);
+  void Check(const std::string& name, bool checked);  // clicks only when the state differs
+  // Combo, list, radio group: by item text (exact, then case-insensitive) or by position.
+  void Choose(const std::string& name, const std::string& item);
+  void Choose(const std::string& name, int index);
+  // Page controls: the user clicks the tab of a sheet.
+  void SelectPage(const std::string& pageControl, const std::string& sheet);
+  // Grids: the user clicks a row (0-based among the grid's rows) and optionally a column
+  // (field name or caption); Ctrl+click adds a row to a multi-selection.
+  void PickRow(const std::string& grid, int row, const std::string& column = "");
+  void SelectRow(const std::string& grid, int row);  // Ctrl+click
+  void ClickTitle(const std::string& grid, const std::string& column);
+  void Tick(const std::string& timer);
+  // The window's close box (Close()); Close(result) ends a modal window with that result.
+  void CloseBox();
+  void Close(int modalResult);
+  // A direct step of the test inside the window's script, dispatched like a user action.
+  void Do(const std::function<void()>& action);
+
+  std::string Dump() const { return form_->Dump(); }
+  // The value a user reads in a control (edit text, caption, check state, item...).
+  std::string Value(const std::string& name) const;
+
+ private:
+  void Require(TComponent* c, const std::string& what) const;
+  void Run(TObject* sender, const std::function<void()>& action) const;
+  TWinControl* FocusTo(TWinControl* c) const;
+  TCustomForm* form_;
+};
+
+// ---- Script files ---------------------------------------------------------------------
+struct TScriptLine {
+  std::string Source;  // file name or "<text>"
+  int Number = 0;
+  std::string Command;            // first word, lower case
+  std::vector<std::string> Args;  // following words and quoted texts, unquoted
+  std::vector<bool> Quoted;       // per argument: written between quotes
+  std::string Raw;
+  std::string Where() const;  // "file:12"
+};
+
+// Splits one line into words and quoted texts ("...", with \" \\ \n \t escapes); a line
+// whose first non-blank character is '#' is a comment. Throws EScriptedUserError on an
+// unterminated quote.
+std::vector<std::string> SplitScriptLine(const std::string& line, std::vector<bool>* quoted = nullptr);
+
+class TScriptRunner {
+ public:
+  explicit TScriptRunner(TScriptedUser& user = ScriptedUser());
+  // Commands the runner does not know go here (the host registers open, sql, print...).
+  // Return false for an unknown command: the runner reports it as an error.
+  using THostCommand = std::function<bool(const TScriptLine& line, TScriptRunner& runner)>;
+  THostCommand OnHostCommand;
+  // Output of dump, transcript and print commands, and of the transcript as it grows
+  // (when EchoTranscript). Defaults to nothing.
+  std::function<void(const std::string& text)> OnOutput;
+  bool EchoTranscript = true;
+
+  // Runs every line; script errors carry "file:line: ". Returns the number of failed
+  // expectations (expect lines that did not hold; the run goes on after them).
+  int RunText(const std::string& text, const std::string& source = "<text>");
+  int RunFile(const std::string& path);
+
+  // The window that window-level commands act in: the one chosen with `window`, or the
+  // active window.
+  TCustomForm* CurrentWindow() const;
+  void Output(const std::string& text) const;
+  int Failures() const { return failures_; }
+  // Parses a modal result or an ID: ok, cancel, yes, no, abort, retry, ignore, all, close, or a number.
+  static int ParseResult(const std::string& word);
+
+ private:
+  using Lines = std::vector<TScriptLine>;
+  void RunLines(const Lines& lines, size_t& i, TUser* inWindow, bool inBlock);
+  void RunAction(const TScriptLine& line, TUser& user);
+  bool RunGlobal(const TScriptLine& line);
+  TScriptedUser& user_;
+  std::string window_;  // name chosen by `window`
+  int failures_ = 0;
+  std::vector<Lines> blocks_;  // keeps window blocks alive for the scripts that run them
+};
