@@ -16,7 +16,12 @@ TComponent::TComponent(TComponent* owner) {
 }
 
 TComponent::~TComponent() {
-  destroying_ = true;
+  // The whole tree is marked first, so owned components know while they go.
+  const std::function<void(TComponent*)> mark = [&mark](TComponent* c) {
+    c->destroying_ = true;
+    for (TComponent* child : c->components_) mark(child);
+  };
+  mark(this);
   DestroyComponents();
   if (owner_) owner_->RemoveComponent(this);
 }
@@ -24,8 +29,8 @@ TComponent::~TComponent() {
 void TComponent::DestroyComponents() {
   while (!components_.empty()) {
     TComponent* c = components_.back();
-    components_.pop_back();
-    c->owner_ = nullptr;
+    // Siblings still alive hear of it first, so none keeps a pointer to a freed one.
+    RemoveComponent(c);
     delete c;
   }
 }
@@ -478,7 +483,10 @@ bool ValidUtf8(const std::string& s) {
 
 void TStringList::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInOutError("Cannot open file \"" + path + "\". " + std::strerror(errno));
+  if (!in || DirectoryExists(path)) {
+    const int err = DirectoryExists(path) ? EISDIR : errno;
+    throw EInOutError("Cannot open file \"" + path + "\". " + std::strerror(err));
+  }
   std::ostringstream buf;
   buf << in.rdbuf();
   std::string data = buf.str();

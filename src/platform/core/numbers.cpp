@@ -1,4 +1,5 @@
 // Number formatting and conversion as the original run time does it.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -404,6 +405,7 @@ std::string FormatFloat(const std::string& mask, double value, const TFormatSett
     return i < sections.size() && !sections[i].empty() ? &sections[i] : nullptr;
   };
   const Decimal exact = ToDecimal(value);
+  if (exact.exp > 18) return General(value, 15, 0, fs);  // too large for a mask, as the original
   size_t index = exact.IsZero() ? 2 : exact.negative ? 1 : 0;
   const std::string* chosen = section(index);
   if (!chosen) {
@@ -669,7 +671,7 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
     switch (conv) {
       case 'd':
       case 'u': {
-        if (!a.IsOrdinal() && a.VarType() != varBoolean) FormatError(spec);
+        if (!a.IsOrdinal()) FormatError(spec);
         int64_t v = a.AsInt64();
         if (conv == 'u' && v < 0) v = static_cast<int64_t>(static_cast<uint32_t>(v));
         std::string digits = std::to_string(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v));

@@ -83,6 +83,10 @@ bool TextToBool(const std::string& s, bool& out) {
 
 Variant::Variant(int v) : type_(varInteger), int_(v) {}
 Variant::Variant(int64_t v) : type_(varInt64), int_(v) {}
+Variant::Variant(long long v) : type_(varInt64), int_(static_cast<int64_t>(v)) {}
+Variant::Variant(unsigned int v) : type_(varLongWord), int_(v) {}
+Variant::Variant(unsigned long v) : type_(varUInt64), int_(static_cast<int64_t>(v)) {}
+Variant::Variant(unsigned long long v) : type_(varUInt64), int_(static_cast<int64_t>(v)) {}
 Variant::Variant(double v) : type_(varDouble), float_(v) {}
 Variant::Variant(bool v) : type_(varBoolean), int_(v ? 1 : 0) {}
 Variant::Variant(const char* v) : type_(varUString), text_(v ? v : "") {}

@@ -31,6 +31,11 @@ class Variant {
   Variant() = default;  // Empty
   Variant(int v);
   Variant(int64_t v);
+  // The other integer types, so that no call is ambiguous.
+  Variant(long long v);
+  Variant(unsigned int v);        // varLongWord
+  Variant(unsigned long v);       // varUInt64
+  Variant(unsigned long long v);  // varUInt64
   Variant(double v);
   Variant(bool v);
   Variant(const char* v);

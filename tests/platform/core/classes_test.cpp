@@ -15,7 +15,10 @@ class Recorder : public TComponent {
       : TComponent(owner), log_(log) {
     SetName(name);
   }
-  ~Recorder() override { log_.push_back(Name()); }
+  ~Recorder() override {
+    log_.push_back(Name() + (Destroying() ? "" : " (freed directly)"));
+    if (watched) log_.push_back(Name() + " still sees " + watched->Name());
+  }
   void Notification(TComponent* component, bool removing) override {
     if (removing && component == watched) watched = nullptr;
     TComponent::Notification(component, removing);
@@ -35,7 +38,18 @@ TEST(TComponent, OwnerFreesOwnedLastCreatedFirst) {
   new Recorder(owner, "C", log);
   EXPECT_EQ(owner->ComponentCount(), 3);
   delete owner;
-  EXPECT_EQ(log, (std::vector<std::string>{"Owner", "C", "B", "B1", "A"}));
+  // Owned components know they are going; the one deleted directly does not yet.
+  EXPECT_EQ(log, (std::vector<std::string>{"Owner (freed directly)", "C", "B", "B1", "A"}));
+}
+
+TEST(TComponent, SiblingsHearOfEachOtherWhileTheOwnerGoes) {
+  std::vector<std::string> log;
+  auto* owner = new Recorder(nullptr, "Owner", log);
+  auto* source = new Recorder(owner, "Source", log);
+  auto* data = new Recorder(owner, "Data", log);
+  source->watched = data;  // created first, so freed after the one it watches
+  delete owner;
+  EXPECT_EQ(log, (std::vector<std::string>{"Owner (freed directly)", "Data", "Source"}));
 }
 
 TEST(TComponent, FreedDirectlyLeavesItsOwner) {

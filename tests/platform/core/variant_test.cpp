@@ -116,3 +116,13 @@ TEST(Variant, Equality) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Variant, EveryIntegerTypeConverts) {
+  EXPECT_EQ(Variant(5LL).VarType(), varInt64);
+  EXPECT_EQ(Variant(5u).VarType(), varLongWord);
+  EXPECT_EQ(Variant(size_t{5}).VarType(), varUInt64);
+  EXPECT_EQ(Variant(5ULL).AsInteger(), 5);
+  EXPECT_EQ(Variant(short{-5}).AsInteger(), -5);
+}
+}  // namespace
