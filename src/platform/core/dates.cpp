@@ -142,7 +142,7 @@ void Render(std::string& out, const std::string& f, TDateTime dt, const TFormatS
         break;
       case 'C':
         Render(out, fs.ShortDateFormat, dt, fs, depth + 1);
-        if (hour != 0 || minute != 0 || second != 0 || msec != 0) {
+        if (hour != 0 || minute != 0 || second != 0) {  // milliseconds alone do not count
           out += ' ';
           Render(out, fs.LongTimeFormat, dt, fs, depth + 1);
         }

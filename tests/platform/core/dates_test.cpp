@@ -49,6 +49,8 @@ TEST(FormatDateTime, DateOnlyAndMidnight) {
   const TDateTime d = EncodeDate(2024, 1, 9);
   EXPECT_EQ(FormatDateTime("c", d), "09/01/2024");
   EXPECT_EQ(DateTimeToStr(d), "09/01/2024");
+  EXPECT_EQ(DateTimeToStr(d + EncodeTime(0, 0, 0, 500)), "09/01/2024");
+  EXPECT_EQ(DateTimeToStr(EncodeTime(10, 0, 0, 0)), "30/12/1899 10:00:00");
   EXPECT_EQ(DateToStr(kSample), "05/03/2024");
   EXPECT_EQ(TimeToStr(kSample), "14:07:09");
   EXPECT_EQ(FormatDateTime("hh:nn am/pm", EncodeDateTime(2024, 1, 9, 0, 5, 0, 0)), "12:05 am");
