@@ -116,6 +116,13 @@ int CompareStrings(const std::string& a, const std::string& b, bool caseSensitiv
   return a > b ? -1 : 1;
 }
 
+// Equality in the same order: case folding keeps byte lengths, so lengths decide early.
+bool SameLine(const std::string& a, const std::string& b, bool caseSensitive) {
+  if (a.size() != b.size()) return false;
+  if (a == b) return true;
+  return !caseSensitive && utf8::ToUpper(a) == utf8::ToUpper(b);
+}
+
 }  // namespace
 
 TStringList::TStringList(const std::vector<std::string>& lines)
@@ -227,7 +234,7 @@ void TStringList::Assign(const TStringList& other) {
 
 int TStringList::IndexOf(const std::string& s) const {
   for (int i = 0; i < Count(); ++i) {
-    if (CompareStrings(lines_[static_cast<size_t>(i)], s, CaseSensitive) == 0) return i;
+    if (SameLine(lines_[static_cast<size_t>(i)], s, CaseSensitive)) return i;
   }
   return -1;
 }
@@ -421,7 +428,9 @@ int TStringList::IndexOfName(const std::string& name) const {
   for (int i = 0; i < Count(); ++i) {
     const std::string& s = lines_[static_cast<size_t>(i)];
     const size_t p = s.find('=');
-    if (p != std::string::npos && CompareStrings(s.substr(0, p), name, CaseSensitive) == 0) return i;
+    if (p != std::string::npos && p == name.size() && SameLine(s.substr(0, p), name, CaseSensitive)) {
+      return i;
+    }
   }
   return -1;
 }

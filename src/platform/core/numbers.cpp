@@ -671,7 +671,10 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
     switch (conv) {
       case 'd':
       case 'u': {
-        if (!a.IsOrdinal()) FormatError(spec);
+        // A whole float passes too: field values reach here as floats.
+        const bool whole = a.IsFloat() && std::isfinite(a.AsFloat()) &&
+                           a.AsFloat() == std::trunc(a.AsFloat()) && std::fabs(a.AsFloat()) < 9e18;
+        if (!a.IsOrdinal() && !whole) FormatError(spec);
         int64_t v = a.AsInt64();
         if (conv == 'u' && v < 0) v = static_cast<int64_t>(static_cast<uint32_t>(v));
         std::string digits = std::to_string(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v));

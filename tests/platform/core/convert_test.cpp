@@ -147,6 +147,7 @@ TEST(Format, Specifiers) {
       {"%1:s %0:s", {"a", "b"}, "b a"},
       {"%s", {Null}, ""},
       {"%d", {Variant::OfType(varSmallint, int64_t{-3})}, "-3"},
+      {"%d", {5.0}, "5"},
   };
   for (const FormatCase& c : cases) EXPECT_EQ(Format(c.fmt, c.args), c.expected) << c.fmt;
 }
