@@ -27,6 +27,7 @@
 
 #include "platform/core/classes.h"
 #include "platform/core/sysutils.h"
+#include "platform/data/fields.h"  // TAlignment is shared with the fields, as on the original
 #include "platform/i18n/silang.h"
 
 // ---- Colours, cursors, fonts ----------------------------------------------------------
@@ -91,7 +92,6 @@ struct TFont {
 };
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
 // ---- Keys and short cuts ----------------------------------------------------------------

@@ -72,6 +72,12 @@ class TcxCustomEdit : public TcxControl {
   virtual bool AcceptsChar(char32_t ch) const;
   void SetTextNoChange(const std::string& t) { text_ = t; }
   void ChangeValue(const Variant& v);  // sets, then OnEditValueChanged when it changed
+  // Before a user's change: false refuses it (data-aware editors start editing here).
+  virtual bool BeginUserModify() { return !props_->ReadOnly; }
+  // After a user's change became the value (data-aware editors write their field).
+  virtual void EditValuePosted() {}
+  // A user's change of the value (click, choice): BeginUserModify, ChangeValue, EditValuePosted.
+  bool UserChangeValue(const Variant& v);
 
  private:
   TcxCustomEditProperties default_props_;

@@ -17,7 +17,6 @@ class TLabel : public TGraphicControl {
   bool Transparent = false;
   bool WordWrap = false;
   TAlignment Alignment = taLeftJustify;
-  bool Layout = false;
 };
 
 class TBevel : public TGraphicControl {
@@ -122,6 +121,9 @@ class TCustomEdit : public TWinControl {
  protected:
   // The user's typing goes through here: ReadOnly, MaxLength and CharCase apply.
   virtual bool AcceptsChar(char32_t ch) const;
+  // Before a user's change of the text: false refuses it (data-aware edits put their
+  // dataset into editing here).
+  virtual bool BeginUserModify() { return !ReadOnly(); }
   virtual void Change();
   void SetTextNoChange(const std::string& t);
 
@@ -370,7 +372,6 @@ class TCustomRadioGroup : public TCustomControl {
   virtual void SetItemIndex(int index);
   int Columns = 1;
   bool CanFocus() const override;
-  bool TabStopFor() const { return true; }
   // The user picks an item (its position).
   virtual void UserChoose(int index);
   std::string DisplayValue() const override;

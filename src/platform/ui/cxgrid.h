@@ -1,0 +1,446 @@
+#pragma once
+// The grid suite's grid: a grid control with levels, table views and banded table views
+// (unbound, or bound to a data source), columns with editor properties, the focused record
+// and column, multi-selection, footer summaries readable by code, and the events the
+// windows bind. Master/detail levels, grouping and group summaries are added on this
+// design when a window needs them.
+//
+// A bound view's records are its dataset's rows: the focused record is the current row,
+// and focusing another record moves the dataset. Typing in a cell edits the column's
+// field; a check-box column toggles at a click.
+// Conventions: see platform/ui/controls.h.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/ui/cxedit.h"
+
+class TcxGrid;
+class TcxCustomGridTableView;
+class TcxGridTableView;
+class TcxCustomGridColumn;
+
+enum TcxDataSortOrder { soNone, soAscending, soDescending };
+enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+
+// One record of a view as the events see it.
+class TcxCustomGridRecord {
+ public:
+  TcxCustomGridRecord(TcxCustomGridTableView* view, int index) : view_(view), index_(index) {}
+  int Index() const { return index_; }        // position among the view's records
+  int RecordIndex() const { return index_; }  // the data controller's record
+  Variant Values(int itemIndex) const;
+  bool Selected() const;
+  bool Focused() const;
+  TcxCustomGridTableView* GridView() const { return view_; }
+
+ private:
+  TcxCustomGridTableView* view_;
+  int index_;
+};
+
+struct TcxGridColumnOptions {
+  bool Editing = true;
+  bool Focusing = true;
+  bool Sorting = true;
+  bool Filtering = true;
+  bool Grouping = true;
+  bool Moving = true;
+};
+
+struct TcxGridColumnSummary {
+  TcxSummaryKind FooterKind = skNone;
+  std::string FooterFormat;
+};
+
+class TcxCustomGridColumn : public TComponent {
+  KORVA_CLASS(TcxCustomGridColumn)
+ public:
+  explicit TcxCustomGridColumn(TComponent* owner);
+  ~TcxCustomGridColumn() override;
+  TcxCustomGridTableView* GridView() const { return view_; }
+  void SetGridView(TcxCustomGridTableView* view);
+  int Index() const;  // position among the view's columns
+  int VisibleIndex() const;
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& c) { caption_ = c; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool b) { visible_ = b; }
+  TcxDataSortOrder SortOrder() const { return sort_order_; }
+  void SetSortOrder(TcxDataSortOrder s) { sort_order_ = s; }
+  int SortIndex = -1;
+  int Width = 64;
+  TcxGridColumnOptions Options;
+  TcxGridColumnSummary Summary;
+  TcxStyle Styles;
+  bool Focused() const;
+  void SetFocused(bool b);
+
+  // The editor kind of the column: PropertiesClassName "TcxCheckBoxProperties" etc.
+  // Properties() is never null (plain text properties by default).
+  TcxCustomEditProperties* Properties() const { return props_.get(); }
+  std::string PropertiesClassName() const { return props_class_; }
+  template <class P>
+  P* SetPropertiesClass(const std::string& className) {
+    auto* p = new P();
+    props_.reset(p);
+    props_class_ = className;
+    return p;
+  }
+  template <class P>
+  P* PropertiesAs() const {
+    return dynamic_cast<P*>(props_.get());
+  }
+  std::function<void(TcxCustomGridColumn* Sender, TcxCustomGridRecord* ARecord, std::string& AText)>
+      OnGetDisplayText;
+
+  // The text the cell of a record shows.
+  std::string DisplayText(int recordIndex) const;
+
+ private:
+  TcxCustomGridTableView* view_ = nullptr;
+  std::string caption_;
+  bool visible_ = true;
+  TcxDataSortOrder sort_order_ = soNone;
+  std::unique_ptr<TcxCustomEditProperties> props_;
+  std::string props_class_ = "TcxTextEditProperties";
+};
+
+class TcxGridColumn : public TcxCustomGridColumn {
+  KORVA_CLASS(TcxGridColumn)
+ public:
+  using TcxCustomGridColumn::TcxCustomGridColumn;
+};
+
+// The column of a bound view: DataBinding.FieldName names its field.
+struct TcxGridItemDBDataBinding {
+  std::string FieldName;
+};
+class TcxGridDBColumn : public TcxGridColumn {
+  KORVA_CLASS(TcxGridDBColumn)
+ public:
+  using TcxGridColumn::TcxGridColumn;
+  TcxGridItemDBDataBinding DataBinding;
+  TField* Field() const;
+};
+
+struct TcxGridBandedColumnPosition {
+  int BandIndex = 0, ColIndex = 0, RowIndex = 0;
+};
+class TcxGridBandedColumn : public TcxGridColumn {
+  KORVA_CLASS(TcxGridBandedColumn)
+ public:
+  using TcxGridColumn::TcxGridColumn;
+  TcxGridBandedColumnPosition Position;
+};
+class TcxGridDBBandedColumn : public TcxGridBandedColumn {
+  KORVA_CLASS(TcxGridDBBandedColumn)
+ public:
+  using TcxGridBandedColumn::TcxGridBandedColumn;
+  TcxGridItemDBDataBinding DataBinding;
+  TField* Field() const;
+};
+
+class TcxDataSummaryItem {
+ public:
+  TcxSummaryKind Kind = skSum;
+  TcxCustomGridColumn* Column = nullptr;  // the item summed (Item in the suite)
+  std::string FieldName;                  // bound views may name the field instead
+  std::string Format;                     // FormatFloat mask; empty: the value as text
+  std::function<void(TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, std::string& AText)>
+      OnGetText;
+};
+
+class TcxDataSummary {
+ public:
+  explicit TcxDataSummary(TcxCustomGridTableView* view) : view_(view) {}
+  int FooterSummaryCount() const { return static_cast<int>(items_.size()); }
+  TcxDataSummaryItem* FooterSummaryItems(int index) const {
+    return items_.at(static_cast<size_t>(index)).get();
+  }
+  TcxDataSummaryItem* AddFooterSummaryItem(TcxCustomGridColumn* column, TcxSummaryKind kind,
+                                           const std::string& format = "");
+  void ClearFooterSummary() { items_.clear(); }
+  // Computed over the view's records (the dataset's rows for a bound view) at each read.
+  Variant FooterSummaryValues(int index) const;
+  std::string FooterSummaryTexts(int index) const;
+  // The footer value of a column's own summary (Summary.FooterKind), Null when none.
+  Variant FooterValueOfColumn(const TcxCustomGridColumn* column) const;
+
+ private:
+  Variant Compute(TcxSummaryKind kind, const TcxCustomGridColumn* column, const std::string& field) const;
+  TcxCustomGridTableView* view_;
+  std::vector<std::unique_ptr<TcxDataSummaryItem>> items_;
+};
+
+// The data of a view: in memory for an unbound view, the dataset for a bound one.
+class TcxGridDataController {
+ public:
+  explicit TcxGridDataController(TcxCustomGridTableView* view);
+  ~TcxGridDataController();
+  int RecordCount() const;
+  void SetRecordCount(int count);  // unbound views
+  Variant Values(int recordIndex, int itemIndex) const;
+  void SetValue(int recordIndex, int itemIndex, const Variant& v);
+  Variant GetValue(int recordIndex, int itemIndex) const { return Values(recordIndex, itemIndex); }
+  int AppendRecord();
+  void DeleteRecord(int recordIndex);
+  int FocusedRecordIndex() const;
+  void SetFocusedRecordIndex(int index);
+  void BeginUpdate() {}
+  void EndUpdate() {}
+  int GetSelectedCount() const;
+  int GetSelectedRowIndex(int index) const;
+  TcxDataSummary Summary;
+
+  // Bound views.
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* ds);
+  TDataSet* DataSet() const;
+  std::string KeyFieldNames;
+  void Post();    // posts the dataset when editing
+  void Cancel();  // cancels the dataset's editing
+
+ private:
+  friend class TcxCustomGridTableView;
+  TcxCustomGridTableView* view_;
+  std::vector<std::vector<Variant>> rows_;  // unbound
+  int focused_ = -1;
+  std::unique_ptr<TDataLink> link_;
+};
+
+struct TcxGridTableDataCellViewInfo {
+  TcxCustomGridColumn* Item = nullptr;
+  TcxCustomGridRecord* GridRecord = nullptr;
+};
+
+using TcxGridCellClickEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                       TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TcxGridFocusedRecordChangedEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
+                       TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+using TcxGridColumnEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridColumn* AColumn)>;
+using TcxGridEditingEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridColumn* AItem, bool& AAllow)>;
+
+struct TcxGridTableOptionsData {
+  bool Editing = true, Inserting = true, Deleting = true, Appending = false, CancelOnExit = true,
+       DeletingConfirmation = true;
+};
+struct TcxGridTableOptionsSelection {
+  bool MultiSelect = false, CellSelect = true, HideFocusRect = false, InvertSelect = true;
+};
+struct TcxGridTableOptionsView {
+  bool Footer = false, GroupByBox = true, ColumnAutoWidth = false, Indicator = false, Header = true;
+};
+struct TcxGridTableOptionsBehavior {
+  bool FocusCellOnTab = false, GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false;
+};
+
+// What the user's last actions in a view point at.
+class TcxGridTableController {
+ public:
+  explicit TcxGridTableController(TcxCustomGridTableView* view) : view_(view) {}
+  TcxCustomGridRecord* FocusedRecord() const;
+  int FocusedRecordIndex() const;
+  void SetFocusedRecordIndex(int index);
+  int FocusedRowIndex() const { return FocusedRecordIndex(); }
+  void SetFocusedRowIndex(int index) { SetFocusedRecordIndex(index); }
+  TcxCustomGridColumn* FocusedColumn() const;
+  void SetFocusedColumn(TcxCustomGridColumn* c);
+  TcxCustomGridColumn* FocusedItem() const { return FocusedColumn(); }
+  int SelectedRecordCount() const;
+  TcxCustomGridRecord* SelectedRecords(int index) const;
+  void ClearSelection();
+  void SelectAll();
+  // The column whose header the user clicked last.
+  TcxCustomGridColumn* PressedColumn() const { return pressed_; }
+  TcxCustomGridColumn* ClickedColumn() const { return pressed_; }
+  bool IsEditing() const { return editing_; }
+  std::string EditingText() const { return editing_text_; }
+
+ private:
+  friend class TcxCustomGridTableView;
+  TcxCustomGridTableView* view_;
+  TcxCustomGridColumn* pressed_ = nullptr;
+  TcxCustomGridColumn* focused_column_ = nullptr;
+  bool editing_ = false;
+  std::string editing_text_;
+  mutable std::vector<std::unique_ptr<TcxCustomGridRecord>> record_cache_;
+};
+
+class TcxCustomGridView : public TComponent {
+  KORVA_CLASS(TcxCustomGridView)
+ public:
+  explicit TcxCustomGridView(TComponent* owner) : TComponent(owner) {}
+  TcxGrid* Control() const { return grid_; }
+  TcxGrid* Site() const { return grid_; }
+  bool Focused() const;
+  void SetFocused(bool b);
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnDblClick;
+
+ private:
+  friend class TcxGridLevel;
+  friend class TcxGrid;
+  TcxGrid* grid_ = nullptr;
+};
+
+class TcxCustomGridTableView : public TcxCustomGridView {
+  KORVA_CLASS(TcxCustomGridTableView)
+ public:
+  explicit TcxCustomGridTableView(TComponent* owner);
+  ~TcxCustomGridTableView() override;
+
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  TcxCustomGridColumn* Columns(int index) const { return columns_.at(static_cast<size_t>(index)); }
+  int ItemCount() const { return ColumnCount(); }
+  TcxCustomGridColumn* Items(int index) const { return Columns(index); }
+  int VisibleColumnCount() const;
+  TcxCustomGridColumn* VisibleColumns(int index) const;
+  // A new column of the view's kind, owned by the view's owner.
+  virtual TcxCustomGridColumn* CreateColumn();
+  TcxCustomGridColumn* GetColumnByFieldName(const std::string& name) const;
+  TcxCustomGridColumn* FindItemByName(const std::string& name) const;
+
+  TcxGridDataController& DataController() { return data_; }
+  const TcxGridDataController& DataController() const { return data_; }
+  TcxGridTableController& Controller() { return controller_; }
+  const TcxGridTableController& Controller() const { return controller_; }
+  TcxGridTableOptionsData OptionsData;
+  TcxGridTableOptionsSelection OptionsSelection;
+  TcxGridTableOptionsView OptionsView;
+  TcxGridTableOptionsBehavior OptionsBehavior;
+  bool IsBound() const { return bound_; }
+
+  TcxGridCellClickEvent OnCellClick;
+  TcxGridCellClickEvent OnCellDblClick;
+  TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TcxGridColumnEvent OnFocusedItemChanged;
+  TcxGridColumnEvent OnColumnHeaderClick;
+  TcxGridColumnEvent OnEditValueChanged;
+  TcxGridEditingEvent OnEditing;
+  TNotifyEvent OnSelectionChanged;
+
+  // ---- user actions (inside a dispatch) ----
+  void UserClickCell(int recordIndex, int columnIndex, TShiftState shift = {});
+  void UserDblClickCell(int recordIndex, int columnIndex);
+  void UserClickHeader(int columnIndex);
+  void UserKey(uint16_t key, TShiftState shift);
+  void UserChar(char32_t ch);
+  void PostEditor();  // writes the cell being typed into its field or record
+
+  // The column's value in a record (through the field for a bound view).
+  Variant CellValue(int recordIndex, const TcxCustomGridColumn* column) const;
+  void SetCellValue(int recordIndex, const TcxCustomGridColumn* column, const Variant& v);
+  int ColumnIndexOf(const std::string& nameFieldOrCaption) const;
+  void DumpRows(std::vector<std::string>& lines, int maxRows) const;
+
+  // --- machinery ---
+  void AddColumn(TcxCustomGridColumn* c);
+  void RemoveColumn(TcxCustomGridColumn* c);
+  bool IsSelected(int recordIndex) const;
+  void SetSelected(int recordIndex, bool b);
+  void FocusedRecordMoved(int previous);  // from the data controller
+  void Notification(TComponent* component, bool removing) override;
+
+ protected:
+  bool bound_ = false;
+
+ private:
+  bool CanEdit(TcxCustomGridColumn* c);
+  void ToggleCheck(int recordIndex, TcxCustomGridColumn* c);
+  std::vector<TcxCustomGridColumn*> columns_;
+  std::vector<int> selected_;
+  TcxGridDataController data_;
+  TcxGridTableController controller_;
+};
+
+class TcxGridTableView : public TcxCustomGridTableView {
+  KORVA_CLASS(TcxGridTableView)
+ public:
+  using TcxCustomGridTableView::TcxCustomGridTableView;
+  TcxCustomGridColumn* CreateColumn() override;
+};
+
+class TcxGridDBTableView : public TcxGridTableView {
+  KORVA_CLASS(TcxGridDBTableView)
+ public:
+  explicit TcxGridDBTableView(TComponent* owner);
+  TcxCustomGridColumn* CreateColumn() override;
+};
+
+struct TcxGridBand {
+  std::string Caption;
+  bool Visible = true;
+  int Width = 0;
+};
+class TcxGridBandedTableView : public TcxGridTableView {
+  KORVA_CLASS(TcxGridBandedTableView)
+ public:
+  using TcxGridTableView::TcxGridTableView;
+  std::vector<TcxGridBand> Bands;
+  TcxCustomGridColumn* CreateColumn() override;
+};
+
+class TcxGridDBBandedTableView : public TcxGridBandedTableView {
+  KORVA_CLASS(TcxGridDBBandedTableView)
+ public:
+  explicit TcxGridDBBandedTableView(TComponent* owner);
+  TcxCustomGridColumn* CreateColumn() override;
+};
+
+class TcxGridLevel : public TComponent {
+  KORVA_CLASS(TcxGridLevel)
+ public:
+  explicit TcxGridLevel(TComponent* owner);
+  ~TcxGridLevel() override;
+  TcxCustomGridView* GridView() const { return view_; }
+  void SetGridView(TcxCustomGridView* v);
+  std::string Caption;
+  bool Visible = true;
+  int Count() const { return static_cast<int>(levels_.size()); }
+  TcxGridLevel* Items(int index) const { return levels_.at(static_cast<size_t>(index)); }
+  TcxGridLevel* Add();  // a child level, owned like this one
+  TcxGridLevel* Parent() const { return parent_; }
+  TcxGrid* Grid() const { return grid_; }
+
+ private:
+  friend class TcxGrid;
+  TcxGrid* grid_ = nullptr;
+  TcxGridLevel* parent_ = nullptr;
+  TcxCustomGridView* view_ = nullptr;
+  std::vector<TcxGridLevel*> levels_;
+};
+
+class TcxGrid : public TcxControl {
+  KORVA_CLASS(TcxGrid)
+ public:
+  explicit TcxGrid(TComponent* owner);
+  ~TcxGrid() override;
+  // The top levels; Levels(0) is made with the grid.
+  int LevelCount() const { return static_cast<int>(levels_.size()); }
+  TcxGridLevel* Levels(int index) const { return levels_.at(static_cast<size_t>(index)); }
+  TcxGridLevel* AddLevel();
+  TcxGridLevel* ActiveLevel() const;
+  TcxCustomGridView* ActiveView() const;
+  TcxCustomGridView* FocusedView() const { return ActiveView(); }
+  TcxCustomGridTableView* ActiveTableView() const;
+  TcxStyle Style;
+
+  bool WantsKey(uint16_t key, TShiftState shift) const override;
+  void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
+  void DefaultKeyPress(char32_t& key) override;
+  void DoExit() override;
+  void UserDblClick() override;
+  std::string DumpLine() const override;
+  void DumpDetails(std::vector<std::string>& lines) const override;
+  void Notification(TComponent* component, bool removing) override;
+
+ private:
+  friend class TcxGridLevel;
+  std::vector<TcxGridLevel*> levels_;
+};
