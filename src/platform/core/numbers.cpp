@@ -637,7 +637,8 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
       bool any = false;
       v = 0;
       while (i < fmt.size() && fmt[i] >= '0' && fmt[i] <= '9') {
-        v = v * 10 + (fmt[i++] - '0');
+        if (v < 100000) v = v * 10 + (fmt[i] - '0');  // widths beyond that are nonsense
+        ++i;
         any = true;
       }
       return any;

@@ -215,7 +215,12 @@ int64_t Variant::AsInt64() const {
 
 int Variant::AsInteger() const {
   if (type_ == varEmpty || type_ == varNull) CannotConvert(type_, "Integer");
-  const int64_t v = AsInt64();
+  int64_t v = 0;
+  try {
+    v = AsInt64();
+  } catch (const EConvertError&) {
+    throw EConvertError("Could not convert variant of type (" + VarTypeName(type_) + ") into type (Integer)");
+  }
   if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
     throw EVariantError("Arithmetic overflow converting variant of type (" + VarTypeName(type_) +
                         ") into type (Integer)");

@@ -76,7 +76,12 @@ TEST(Variant, ConversionErrors) {
     EXPECT_EQ(e.Message, "Could not convert variant of type (Empty) into type (Integer)");
   }
   EXPECT_THROW(Variant("abc").AsFloat(), EConvertError);
-  EXPECT_THROW(Variant("abc").AsInteger(), EConvertError);
+  try {
+    Variant("abc").AsInteger();
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message, "Could not convert variant of type (UnicodeString) into type (Integer)");
+  }
   EXPECT_THROW(Variant("abc").AsDateTime(), EConvertError);
   EXPECT_THROW(Null.AsDateTime(), EVariantError);
   EXPECT_THROW(Null.AsBoolean(), EVariantError);
