@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         // negative numbers
         FloatCase{",0.00", -1234.567, "-1.234,57"}, FloatCase{"0.00", -0.5, "-0,50"},
         FloatCase{"#,0.00;-#,0.00", -1234.5, "-1.234,50"}, FloatCase{"0.00;(0.00)", -5, "(5,00)"},
+        FloatCase{",0.000;(,0.000)", -1234.5, "(1.234,500)"}, FloatCase{",0.00;(,0.00)", 1234.5, "1.234,50"},
+        FloatCase{",0.00;(,0.00)", -0.001, "0,00"}, FloatCase{",0.00 ", 1, "1,00 "},
         FloatCase{"0.00;;\"zero\"", -5, "-5,00"},  // empty negative section
         FloatCase{"0.00", -0.001, "0,00"},         // rounds to zero: no minus
         FloatCase{"0.00;(0.00)", -0.001, "0,00"}, FloatCase{"0", -0.4, "0"},
