@@ -1,0 +1,76 @@
+#include "framework/C_Global_Form5.h"
+
+void OrdenaTextoConsulta(TStringList& sql, const std::string& orderBy, bool whereAnywhere) {
+  const bool tinhaWhere = Pos(kClausulaWhere, sql.Text()) > 0;
+  int ultimo = sql.Count() - 1;
+  while (ultimo > 0 && Pos(kClausulaOrderBy, sql[ultimo]) == 0) --ultimo;
+  const bool achou = ultimo > 0;
+  if (achou) {
+    while (sql.Count() > ultimo) sql.Delete(sql.Count() - 1);
+  }
+  if (whereAnywhere ? !tinhaWhere : !achou) sql.Add(kClausulaWhere);
+  sql.Add(kClausulaOrderBy);
+  sql.Add("ORDER BY " + orderBy);
+}
+
+void OrdenaConsulta(TDataSet* dataSet, const std::string& orderBy, bool whereAnywhere) {
+  auto* q = dynamic_cast<TQuery*>(dataSet);
+  if (q == nullptr) return;
+  const TCursor antes = Screen->Cursor;
+  Screen->Cursor = crHourGlass;
+  try {
+    q->Close();
+    OrdenaTextoConsulta(*q->SQL(), orderBy, whereAnywhere);
+    q->Open();
+  } catch (...) {
+    Screen->Cursor = antes;
+    throw;
+  }
+  Screen->Cursor = antes;
+}
+
+TSpeedButton* NovoBotaoBarra(TComponent* owner, TWinControl* parent, const std::string& name,
+                             const std::string& caption, const std::string& hint, TNotifyEvent onClick) {
+  auto* b = NewControl<TSpeedButton>(owner, parent, name);
+  b->SetCaption(caption);
+  b->Hint = hint;
+  b->ShowHint = true;
+  b->Flat = true;
+  b->OnClick = std::move(onClick);
+  return b;
+}
+
+TF_Global_Form5::TF_Global_Form5(TComponent* AOwner) : TForm(AOwner) {
+  BorderStyle = bsSingle;
+  Position = poScreenCenter;
+  SetCaption("<Inserir um Título>");
+
+  Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar");
+  Panel_ToolBar->Align = alTop;
+  Panel_ToolBar->Color = clWhite;
+  Panel_ToolBar->BevelOuter = bvNone;
+  Panel_ToolBar->Height = 33;
+
+  Bevel_Panel = NewControl<TBevel>(this, Panel_ToolBar, "Bevel_Panel");
+  Bevel_Panel->Align = alBottom;
+  Bevel_Panel->Shape = TBevel::bsBottomLine;
+  Bevel_Panel->Height = 2;
+
+  Panel_TopToolBar = NewControl<TPanel>(this, Panel_ToolBar, "Panel_TopToolBar");
+  Panel_TopToolBar->Align = alTop;
+  Panel_TopToolBar->Color = clWhite;
+  Panel_TopToolBar->BevelOuter = bvNone;
+  Panel_TopToolBar->Height = 2;
+
+  ToolBar1 = NewControl<TToolBar>(this, Panel_ToolBar, "ToolBar1");
+  ToolBar1->Align = alClient;
+  ToolBar1->Color = clWhite;
+  ToolBar1->ButtonWidth = 70;
+  ToolBar1->ButtonHeight = 26;
+  ToolBar1->ShowCaptions = true;
+
+  Panel_Separator_1 = NewControl<TPanel>(this, ToolBar1, "Panel_Separator_1");
+  Panel_Separator_1->Color = clWhite;
+  Panel_Separator_1->BevelOuter = bvNone;
+  Panel_Separator_1->Width = 4;
+}
