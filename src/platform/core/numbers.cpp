@@ -446,11 +446,16 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
       return Scientific(d, precision, std::max(digits, 1), true, fs, false);
     }
     case ffFixed:
-    case ffNumber:
-    case ffCurrency: {
+    case ffNumber: {
       const Decimal d = ToDecimal(value);
       if (d.exp > precision) return General(value, precision, 0, fs);
       return Fixed(value, digits, format != ffFixed, fs);
+    }
+    case ffCurrency: {
+      std::string number = Fixed(value, digits, true, fs);
+      const bool negative = !number.empty() && number[0] == '-';
+      if (negative) number.erase(0, 1);
+      return (negative ? "-" : "") + fs.CurrencyString + " " + number;
     }
   }
   return General(value, precision, digits, fs);
@@ -702,8 +707,10 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
         const double v = a.AsFloat();
         if (conv == 'f') {
           text = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision);
-        } else if (conv == 'n' || conv == 'm') {
+        } else if (conv == 'n') {
           text = FloatToStrF(v, ffNumber, 18, precision < 0 ? 2 : precision);
+        } else if (conv == 'm') {
+          text = FloatToStrF(v, ffCurrency, 18, precision < 0 ? FormatSettings.CurrencyDecimals : precision);
         } else if (conv == 'e') {
           text = FloatToStrF(v, ffExponent, precision < 0 ? 15 : precision, 3);
         } else {

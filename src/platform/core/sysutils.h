@@ -52,6 +52,8 @@ struct TFormatSettings {
   std::string LongTimeFormat = "hh:nn:ss";
   std::string TimeAMString = "";
   std::string TimePMString = "";
+  std::string CurrencyString = "R$";  // money as "R$ 1.234,50", negative "-R$ 1.234,50"
+  int CurrencyDecimals = 2;
   std::vector<std::string> ShortMonthNames{"jan", "fev", "mar", "abr", "mai", "jun",
                                            "jul", "ago", "set", "out", "nov", "dez"};
   std::vector<std::string> LongMonthNames{"janeiro",  "fevereiro", "março",    "abril",

@@ -104,6 +104,9 @@ TEST(FloatToStrF, FixedNumberAndExponent) {
   EXPECT_EQ(FloatToStrF(1234.567, ffNumber, 15, 2), "1.234,57");
   EXPECT_EQ(FloatToStrF(-0.004, ffFixed, 15, 2), "0,00");
   EXPECT_EQ(FloatToStrF(1234.5, ffExponent, 4, 2), "1,235E+03");
+  EXPECT_EQ(FloatToStrF(1234.5, ffCurrency, 15, 2), "R$ 1.234,50");
+  EXPECT_EQ(FloatToStrF(-0.5, ffCurrency, 15, 2), "-R$ 0,50");
+  EXPECT_EQ(Format("%m", {1234.5}), "R$ 1.234,50");
   EXPECT_EQ(FloatToStrF(1.23456789f, ffGeneral, 7, 0), "1,234568");
 }
 
