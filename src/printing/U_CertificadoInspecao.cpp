@@ -1,23 +1,6 @@
 #include "printing/U_CertificadoInspecao.h"
 
-#include <memory>
-
-#include "platform/core/sysutils.h"
-
-#if __has_include("framework/U_KORVA.h")
-#include "framework/U_KORVA.h"
-#else
-namespace {
-// The suite configuration's column, Null when the table has no row.
-Variant ValorConfiguracao(const std::string& Campo) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->Add("SELECT " + Campo + " FROM KORVA.CONFIG_KORVA");
-  q->Open();
-  return q->Eof() ? Null : q->FieldByName(Campo)->Value();
-}
-}  // namespace
-#endif
+#include "printing/Servicos.h"
 
 void VerificaDiversos(TF_CertificadoInspecao* Form) {
   if (VarToStr(ValorConfiguracao("calculo_faturamento")) == "METODO_C") {

@@ -8,9 +8,10 @@
 #include "platform/data/bde.h"
 #include "platform/textprinter/rdprint.h"
 #include "platform/ui/cxedit.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
-#include "printing/CertificadoControles.h"
 
 class TF_CertificadoInspecao : public TForm {
   KORVA_CLASS(TF_CertificadoInspecao)
@@ -22,7 +23,7 @@ class TF_CertificadoInspecao : public TForm {
   TQuery* Q_Empresa = nullptr;
   TRDprint* RDprint1 = nullptr;
   TQuery* Q_Relatorio = nullptr;
-  TCertificadoGrade* DBGrid2 = nullptr;
+  TDBGrid* DBGrid2 = nullptr;
   TQuery* Q_Pedidos = nullptr;
   TQuery* Q_Verifica_Imprime_Dados = nullptr;
   TQuery* Q_SIF = nullptr;
@@ -44,7 +45,7 @@ class TF_CertificadoInspecao : public TForm {
   TEdit* edtEmbarcador = nullptr;
   TCheckBox* CheckBox2 = nullptr;
   TEdit* EdtSIF = nullptr;
-  TCertificadoMemoDados* DBMemo1 = nullptr;
+  TDBMemo* DBMemo1 = nullptr;
   TMemo* Memo1 = nullptr;
   TEdit* edObsGeral = nullptr;
   TEdit* edit_embarcador = nullptr;
