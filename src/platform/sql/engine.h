@@ -61,6 +61,7 @@ class EngineCore;
 class Engine {
  public:
   Engine();
+  explicit Engine(std::shared_ptr<EngineCore> core) : core_(std::move(core)) {}
   ~Engine();
   Engine(const Engine&) = default;
   Engine& operator=(const Engine&) = default;

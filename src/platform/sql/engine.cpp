@@ -1,0 +1,848 @@
+// The engine, its sessions on SQLite files, and their statements.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sql/engine_impl.h"
+#include "platform/sql/functions.h"
+
+namespace sql {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+const char* kCatalogDdl =
+    "CREATE TABLE IF NOT EXISTS \"ORA$SEQUENCES\" (NAME TEXT PRIMARY KEY, LASTVAL INTEGER, INCR INTEGER);"
+    "CREATE TABLE IF NOT EXISTS \"ORA$CONSTRAINTS\" (TABLE_NAME TEXT, CONSTRAINT_NAME TEXT, KIND TEXT, COLS "
+    "TEXT,"
+    " REF_TABLE TEXT, PRIMARY KEY (TABLE_NAME, CONSTRAINT_NAME));"
+    "CREATE TABLE IF NOT EXISTS \"ORA$VIEWCOLS\" (VIEW_NAME TEXT, COL TEXT, TYPE TEXT);"
+    "CREATE TABLE IF NOT EXISTS \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
+    "INSERT INTO \"DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"DUAL\");";
+
+}  // namespace
+
+// ------------------------------------------------------------------ Engine
+
+const Routine* EngineCore::Find(const std::string& dotted) const {
+  std::lock_guard<std::mutex> lock(mu);
+  std::string n = Upper(dotted);
+  auto it = routines.find(n);
+  if (it != routines.end()) return &it->second;
+  const Routine* found = nullptr;
+  std::string suffix = "." + n;
+  for (auto& [k, r] : routines) {
+    if (k.size() > suffix.size() && k.compare(k.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      if (found) return nullptr;  // ambiguous
+      found = &r;
+    }
+  }
+  return found;
+}
+
+Engine::Engine() : core_(std::make_shared<EngineCore>()) {}
+Engine::~Engine() = default;
+
+std::unique_ptr<Session> Engine::Open(const std::string& dbFile, const std::string& user) const {
+  return std::make_unique<EngineSessionImpl>(core_, dbFile, user);
+}
+
+void Engine::RegisterFunction(const std::string& name, std::vector<RoutineParam> params, RoutineFn fn,
+                              DataType result) {
+  std::lock_guard<std::mutex> lock(core_->mu);
+  Routine r;
+  r.Name = Upper(name);
+  r.IsFunction = true;
+  r.Params = std::move(params);
+  r.ResultType = result;
+  r.Fn = std::move(fn);
+  core_->routines[r.Name] = std::move(r);
+}
+
+void Engine::RegisterProcedure(const std::string& name, std::vector<RoutineParam> params, RoutineFn fn) {
+  std::lock_guard<std::mutex> lock(core_->mu);
+  Routine r;
+  r.Name = Upper(name);
+  r.IsFunction = false;
+  r.Params = std::move(params);
+  r.Fn = std::move(fn);
+  core_->routines[r.Name] = std::move(r);
+}
+
+const Routine* Engine::FindRoutine(const std::string& name) const {
+  return core_->Find(name);
+}
+
+void Engine::SetClock(std::function<TDateTime()> clock) {
+  std::lock_guard<std::mutex> lock(core_->mu);
+  core_->clock = std::move(clock);
+}
+
+TDateTime Engine::SysDate() const {
+  std::function<TDateTime()> c;
+  {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    c = core_->clock;
+  }
+  if (c) return c();
+  // whole seconds, as Oracle's DATE
+  return std::round(Now() * 86400.0) / 86400.0;
+}
+
+void Engine::SetBusyTimeout(int ms) {
+  core_->busyTimeoutMs = ms;
+}
+
+// ------------------------------------------------------------------ CallContext
+
+const Variant& CallContext::Arg(int index) const {
+  static const Variant null = Variant::Null();
+  if (index < 0 || index >= static_cast<int>(args_.size())) return null;
+  return args_[static_cast<size_t>(index)];
+}
+void CallContext::SetOut(int index, const Variant& value) {
+  if (index >= 0 && index < static_cast<int>(args_.size())) args_[static_cast<size_t>(index)] = value;
+}
+Session& CallContext::Sess() {
+  return session_;
+}
+Variant CallContext::GetState(const std::string& key) const {
+  return session_.GetState(key);
+}
+void CallContext::SetState(const std::string& key, const Variant& value) {
+  session_.SetState(key, value);
+}
+void CallContext::Raise(int code, const std::string& text) const {
+  throw OracleError(code, text);
+}
+
+EngineSession* AsEngineSession(Session* s) {
+  return dynamic_cast<EngineSession*>(s);
+}
+
+// ------------------------------------------------------------------ values
+
+void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
+  switch (v.VarType()) {
+    case varEmpty:
+    case varNull:
+      sqlite3_bind_null(st, i);
+      break;
+    case varBoolean:
+      sqlite3_bind_int(st, i, v.AsBoolean() ? 1 : 0);
+      break;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varUInt64:
+      sqlite3_bind_int64(st, i, v.AsInt64());
+      break;
+    case varSingle:
+    case varDouble:
+    case varCurrency: {
+      double d = v.AsFloat();
+      if (d == std::floor(d) && std::fabs(d) < 9e15)
+        sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(d));
+      else
+        sqlite3_bind_double(st, i, d);
+      break;
+    }
+    case varDate:
+      sqlite3_bind_double(st, i, v.AsDateTime());
+      break;
+    default: {
+      std::string s = v.AsString();
+      if (s.empty())
+        sqlite3_bind_null(st, i);  // '' is NULL
+      else
+        sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
+  int t = sqlite3_column_type(st, col);
+  if (t == SQLITE_NULL) return Variant::Null();
+  if (type == DataType::Date && (t == SQLITE_FLOAT || t == SQLITE_INTEGER))
+    return Variant::FromDate(sqlite3_column_double(st, col));
+  if (t == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(st, col)));
+  if (t == SQLITE_FLOAT) {
+    double d = sqlite3_column_double(st, col);
+    if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+    return Variant(d);
+  }
+  if (t == SQLITE_BLOB) {
+    auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
+    return Variant(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
+  }
+  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+  std::string s(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+  if (type == DataType::Number) {
+    // a NUMBER column holding text that SQLite could not convert stays text
+    return Variant(s);
+  }
+  return Variant(s);
+}
+
+// ------------------------------------------------------------------ statements
+
+namespace {
+
+std::vector<std::string> ParamsOf(const std::string& text) {
+  std::vector<std::string> out;
+  std::vector<ast::Token> toks;
+  try {
+    toks = ast::Lex(text);
+  } catch (...) {
+    return out;
+  }
+  for (auto& t : toks) {
+    if (t.kind != ast::Tok::Bind) continue;
+    bool seen = false;
+    for (auto& o : out) seen = seen || Upper(o) == Upper(t.text);
+    if (!seen) out.push_back(t.text);
+  }
+  return out;
+}
+
+class StatementImpl : public Statement {
+ public:
+  StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c) : s_(s), c_(std::move(c)) {}
+  ~StatementImpl() override {
+    if (st_) sqlite3_finalize(st_);
+  }
+
+  int ParamCount() const override { return static_cast<int>(c_->params.size()); }
+  std::string ParamName(int i) const override { return c_->params.at(static_cast<size_t>(i)); }
+  void Bind(int index, const Variant& v) override {
+    if (index < 0 || index >= ParamCount()) throw OracleError(1036, "illegal variable name/number");
+    binds_[Upper(c_->params[static_cast<size_t>(index)])] = v;
+  }
+  void Bind(const std::string& name, const Variant& v) override {
+    std::string n = Upper(name);
+    if (!n.empty() && n[0] == ':') n.erase(0, 1);
+    bool known = false;
+    for (auto& p : c_->params) known = known || Upper(p) == n;
+    if (!known) throw OracleError(1036, "illegal variable name/number");
+    binds_[n] = v;
+  }
+  void ClearBindings() override { binds_.clear(); }
+
+  void Execute() override {
+    rows_ = 0;
+    atEnd_ = false;
+    auto kind = c_->tree->kind;
+    switch (kind) {
+      case ast::Statement::Empty:
+      case ast::Statement::Ignored:
+      case ast::Statement::SetRole:  // accepted; the password is neither kept nor shown
+        return;
+      case ast::Statement::Commit:
+        s_.Commit();
+        return;
+      case ast::Statement::Rollback:
+        s_.Rollback();
+        return;
+      case ast::Statement::AlterSession: {
+        std::string n = Upper(c_->tree->nlsName);
+        if (n == "NLS_DATE_FORMAT")
+          s_.SetDateFormat(c_->tree->nlsValue);
+        else if (n == "NLS_NUMERIC_CHARACTERS" && c_->tree->nlsValue.size() >= 2)
+          s_.SetNumericChars(c_->tree->nlsValue[0], c_->tree->nlsValue[1]);
+        return;
+      }
+      case ast::Statement::Block:
+      case ast::Statement::Call: {
+        if (!prog_) prog_ = s_.CompileBlock(text_, c_);
+        RunBlock(s_, *prog_, binds_);
+        return;
+      }
+      default:
+        break;
+    }
+    const Translation& tr = c_->tr;
+    for (auto& p : tr.pre) s_.Exec(p);
+    if (!st_) {
+      if (sqlite3_prepare_v2(s_.Db(), tr.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
+        st_ = nullptr;
+        s_.Fail(sqlite3_errcode(s_.Db()), &tr);
+      }
+      ResolveColumns();
+    } else {
+      sqlite3_reset(st_);
+    }
+    TDateTime now = 0;
+    bool haveNow = false;
+    for (size_t i = 0; i < tr.slots.size(); ++i) {
+      const BindSlot& b = tr.slots[i];
+      int idx = static_cast<int>(i + 1);
+      if (b.kind == BindSlot::SysDate) {
+        if (!haveNow) now = s_.SysDate(), haveNow = true;
+        sqlite3_bind_double(st_, idx, now);
+      } else {
+        auto it = binds_.find(Upper(b.name));
+        if (it == binds_.end()) {
+          if (tr.isQuery || true) throw OracleError(1008, "not all variables bound");
+        }
+        BindVariant(st_, idx, it->second);
+      }
+    }
+    if (tr.isQuery) {
+      pending_ = true;
+      return;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+      sqlite3_reset(st_);
+      s_.Fail(rc, &tr);
+    }
+    rows_ = sqlite3_changes(s_.Db());
+    sqlite3_reset(st_);
+    if (tr.catalogChange || !tr.post.empty()) {
+      for (auto& p : tr.post) s_.Exec(p);
+      s_.InvalidateCatalog();
+    }
+    if (kind == ast::Statement::CreateTable || kind == ast::Statement::CreateView ||
+        kind == ast::Statement::CreateSequence || kind == ast::Statement::CreateIndex ||
+        kind == ast::Statement::Drop)
+      rows_ = 0;
+  }
+
+  bool IsQuery() const override { return c_->tr.isQuery; }
+
+  bool Fetch() override {
+    if (!st_ || !c_->tr.isQuery || atEnd_) return false;
+    pending_ = false;
+    int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) {
+      ++rows_;
+      return true;
+    }
+    atEnd_ = true;
+    if (rc != SQLITE_DONE) {
+      sqlite3_reset(st_);
+      s_.Fail(rc, &c_->tr);
+    }
+    return false;
+  }
+
+  int ColumnCount() const override { return static_cast<int>(cols_.size()); }
+  const ColumnInfo& Column(int i) const override { return cols_.at(static_cast<size_t>(i)); }
+  Variant Value(int i) const override {
+    if (!st_ || i < 0 || i >= ColumnCount()) throw OracleError(1007, "variable not in select list");
+    return ReadValue(st_, i, cols_[static_cast<size_t>(i)].Type);
+  }
+  int64_t RowsAffected() const override { return rows_; }
+  Variant BindValue(const std::string& name) const override {
+    std::string n = Upper(name);
+    if (!n.empty() && n[0] == ':') n.erase(0, 1);
+    auto it = binds_.find(n);
+    return it == binds_.end() ? Variant::Null() : it->second;
+  }
+
+  std::string text_;
+
+ private:
+  void ResolveColumns() {
+    cols_.clear();
+    if (!c_->tr.isQuery) return;
+    int n = sqlite3_column_count(st_);
+    const auto& inferred = c_->tr.columns;
+    bool useInferred = static_cast<int>(inferred.size()) == n;
+    for (int i = 0; i < n; ++i) {
+      ColumnInfo ci;
+      const char* nm = sqlite3_column_name(st_, i);
+      if (useInferred) ci = inferred[static_cast<size_t>(i)].info;
+      if (ci.Type == DataType::Unknown) {
+        const char* dt = sqlite3_column_decltype(st_, i);
+        if (dt) {
+          ColumnInfo d = ParseOracleType(dt);
+          if (d.Type != DataType::Unknown) ci = d;
+        }
+      }
+      ci.Name = nm ? nm : "";
+      cols_.push_back(ci);
+    }
+  }
+
+  EngineSessionImpl& s_;
+  std::shared_ptr<Compiled> c_;
+  std::shared_ptr<PlProgram> prog_;
+  sqlite3_stmt* st_ = nullptr;
+  std::map<std::string, Variant> binds_;
+  std::vector<ColumnInfo> cols_;
+  int64_t rows_ = 0;
+  bool atEnd_ = false, pending_ = false;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ session
+
+EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std::string& file,
+                                     const std::string& user)
+    : core_(std::move(core)), file_(file), user_(Upper(user)) {
+  int rc = sqlite3_open_v2(file.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    throw OracleError(12154, "TNS:could not resolve the connect identifier specified (" + m + ")");
+  }
+  sqlite3_extended_result_codes(db_, 0);
+  // unknown "QUOTED" names are errors, never strings
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  sqlite3_busy_timeout(db_, core_->busyTimeoutMs);
+  RegisterOracleFunctions(db_, this);
+  Exec("PRAGMA journal_mode=WAL");
+  Exec("PRAGMA foreign_keys=ON");
+  Exec("PRAGMA case_sensitive_like=ON");
+  Exec("PRAGMA synchronous=NORMAL");
+  sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
+}
+
+EngineSessionImpl::~EngineSessionImpl() {
+  blocks_.clear();
+  cache_.clear();
+  if (db_) {
+    // uncommitted work goes, as when an Oracle session ends without COMMIT
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+  }
+}
+
+void EngineSessionImpl::Exec(const std::string& text) {
+  char* err = nullptr;
+  int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
+  if (err) sqlite3_free(err);
+  if (rc != SQLITE_OK) Fail(rc, nullptr);
+}
+
+std::unique_ptr<Session> EngineSessionImpl::OpenSibling(const std::string& user) const {
+  return std::make_unique<EngineSessionImpl>(core_, file_, user);
+}
+
+Engine EngineSessionImpl::GetEngine() const {
+  return Engine(core_);
+}
+
+Variant EngineSessionImpl::GetState(const std::string& key) const {
+  auto it = state_.find(Upper(key));
+  return it == state_.end() ? Variant::Null() : it->second;
+}
+void EngineSessionImpl::SetState(const std::string& key, const Variant& v) {
+  state_[Upper(key)] = v;
+}
+
+void EngineSessionImpl::StartTransaction() {
+  if (InTransaction()) return;
+  Exec("BEGIN");
+}
+void EngineSessionImpl::Commit() {
+  if (!InTransaction()) return;
+  Exec("COMMIT");
+}
+void EngineSessionImpl::Rollback() {
+  if (!InTransaction()) return;
+  Exec("ROLLBACK");
+}
+bool EngineSessionImpl::InTransaction() const {
+  return db_ && !sqlite3_get_autocommit(db_);
+}
+void EngineSessionImpl::EndTransactionSideEffects() {}
+
+TDateTime EngineSessionImpl::SysDate() const {
+  std::function<TDateTime()> c;
+  {
+    std::lock_guard<std::mutex> lock(core_->mu);
+    c = core_->clock;
+  }
+  if (c) return c();
+  return std::round(Now() * 86400.0) / 86400.0;
+}
+
+TDateTime EngineSessionImpl::TextToDate(const std::string& text) const {
+  return ParseOracleDate(text, dateFormat_, true);
+}
+
+void EngineSessionImpl::Fail(int rc, const Translation* tr) const {
+  std::string msg = db_ ? sqlite3_errmsg(db_) : "";
+  if (msg.rfind("ORA-", 0) == 0) {
+    int code = std::atoi(msg.c_str() + 4);
+    size_t colon = msg.find(": ");
+    throw OracleError(code, colon == std::string::npos ? msg : msg.substr(colon + 2));
+  }
+  int prim = rc & 0xff;
+  if (prim == SQLITE_BUSY || prim == SQLITE_LOCKED)
+    throw OracleError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+  auto after = [&](const char* prefix) -> std::string {
+    size_t p = msg.find(prefix);
+    return p == std::string::npos ? "" : msg.substr(p + std::strlen(prefix));
+  };
+  std::string table = tr ? tr->table : "";
+  auto quoteParts = [](const std::string& folded, const std::string& col) {
+    std::string sch, tab = folded;
+    size_t d = folded.find('.');
+    if (d != std::string::npos) {
+      sch = folded.substr(0, d);
+      tab = folded.substr(d + 1);
+    }
+    std::string s = sch.empty() ? "" : "\"" + sch + "\".";
+    return s + "\"" + tab + "\".\"" + col + "\"";
+  };
+  if (msg.rfind("no such table", 0) == 0 || msg.rfind("no such view", 0) == 0)
+    throw OracleError(942, "table or view does not exist");
+  if (msg.rfind("no such column", 0) == 0) {
+    std::string c = after("no such column: ");
+    size_t d = c.rfind('.');
+    if (d != std::string::npos) c = c.substr(0, d) + "\".\"" + c.substr(d + 1);
+    throw OracleError(904, "\"" + c + "\": invalid identifier");
+  }
+  if (msg.rfind("ambiguous column name", 0) == 0) throw OracleError(918, "column ambiguously defined");
+  if (msg.find("already exists") != std::string::npos)
+    throw OracleError(955, "name is already used by an existing object");
+  if (msg.rfind("NOT NULL constraint failed", 0) == 0) {
+    std::string what = after("failed: ");
+    std::string col = what;
+    if (!table.empty() && what.rfind(table + ".", 0) == 0)
+      col = what.substr(table.size() + 1);
+    else if (what.rfind('.') != std::string::npos)
+      col = what.substr(what.rfind('.') + 1);
+    if (tr && tr->kind == ast::Statement::Update)
+      throw OracleError(1407, "cannot update (" + quoteParts(table, col) + ") to NULL");
+    throw OracleError(1400, "cannot insert NULL into (" + quoteParts(table, col) + ")");
+  }
+  auto constraintName = [&](const char* kindFilter, const std::string& cols) -> std::string {
+    sqlite3_stmt* q = nullptr;
+    std::string sqlq =
+        "SELECT CONSTRAINT_NAME, COLS FROM \"ORA$CONSTRAINTS\" WHERE TABLE_NAME = ?1 AND KIND IN (" +
+        std::string(kindFilter) + ")";
+    std::string found;
+    if (sqlite3_prepare_v2(db_, sqlq.c_str(), -1, &q, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(q, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+      int hits = 0;
+      std::string first;
+      while (sqlite3_step(q) == SQLITE_ROW) {
+        std::string n = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        std::string c = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+        if (first.empty()) first = n;
+        ++hits;
+        if (!cols.empty() && c == cols) found = n;
+      }
+      if (found.empty() && hits == 1) found = first;
+    }
+    sqlite3_finalize(q);
+    if (found.empty()) {
+      size_t d = table.find('.');
+      found = (d == std::string::npos ? std::string("SYS") : table.substr(0, d)) + ".SYS_C00" +
+              std::to_string(std::hash<std::string>()(table) % 10000);
+    }
+    return found;
+  };
+  if (msg.rfind("UNIQUE constraint failed", 0) == 0) {
+    if (table == "" || (tr && tr->kind == ast::Statement::CreateSequence))
+      throw OracleError(955, "name is already used by an existing object");
+    std::string what = after("failed: ");
+    std::string cols;
+    size_t i = 0;
+    while (i < what.size()) {
+      size_t j = what.find(", ", i);
+      std::string part = what.substr(i, j == std::string::npos ? std::string::npos : j - i);
+      if (part.rfind(table + ".", 0) == 0) part = part.substr(table.size() + 1);
+      cols += (cols.empty() ? "" : ",") + part;
+      if (j == std::string::npos) break;
+      i = j + 2;
+    }
+    throw OracleError(1, "unique constraint (" + constraintName("'P','U'", cols) + ") violated");
+  }
+  if (msg.rfind("FOREIGN KEY constraint failed", 0) == 0) {
+    if (tr && tr->kind == ast::Statement::Delete)
+      throw OracleError(2292, "integrity constraint violated - child record found");
+    throw OracleError(
+        2291, "integrity constraint (" + constraintName("'R'", "") + ") violated - parent key not found");
+  }
+  if (msg.find("syntax error") != std::string::npos) throw OracleError(900, "invalid SQL statement");
+  if (msg.find("misuse of aggregate") != std::string::npos || msg.find("GROUP BY") != std::string::npos)
+    throw OracleError(979, "not a GROUP BY expression");
+  if (msg.find("wrong number of arguments") != std::string::npos)
+    throw OracleError(909, "invalid number of arguments");
+  if (msg.find("row value misused") != std::string::npos ||
+      msg.find("sub-select returns") != std::string::npos)
+    throw OracleError(913, "too many values");
+  throw OracleError(604, "error occurred at recursive SQL level 1: " + msg);
+}
+
+void EngineSessionImpl::InvalidateCatalog() {
+  tables_.clear();
+  tableNames_.clear();
+  tablesLoaded_ = false;
+  cache_.clear();
+  blocks_.clear();
+}
+
+void EngineSessionImpl::LoadTableNames() {
+  tableNames_.clear();
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type IN ('table','view')", -1, &q,
+                         nullptr) == SQLITE_OK) {
+    while (sqlite3_step(q) == SQLITE_ROW)
+      tableNames_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  }
+  sqlite3_finalize(q);
+  tablesLoaded_ = true;
+}
+
+std::string EngineSessionImpl::ResolveTable(const std::string& schema, const std::string& name) {
+  if (!schema.empty()) return FoldName(schema, name);
+  if (!tablesLoaded_) LoadTableNames();
+  for (auto& t : tableNames_)
+    if (t == name) return t;
+  // an unqualified name finds the one table of that name in any schema (public synonyms)
+  std::string found;
+  std::string suffix = "." + name;
+  for (auto& t : tableNames_) {
+    if (t.size() > suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      if (!found.empty()) return name;
+      found = t;
+    }
+  }
+  return found.empty() ? name : found;
+}
+
+const TableMeta* EngineSessionImpl::Table(const std::string& folded) {
+  auto it = tables_.find(folded);
+  if (it != tables_.end()) return it->second.get();
+  if (!tablesLoaded_) LoadTableNames();
+  bool exists = std::find(tableNames_.begin(), tableNames_.end(), folded) != tableNames_.end();
+  if (!exists) {
+    // another session may have created it since
+    LoadTableNames();
+    exists = std::find(tableNames_.begin(), tableNames_.end(), folded) != tableNames_.end();
+  }
+  if (!exists) {
+    tables_[folded] = nullptr;
+    return nullptr;
+  }
+  auto meta = std::make_unique<TableMeta>();
+  meta->name = folded;
+  sqlite3_stmt* q = nullptr;
+  std::string pr = "PRAGMA table_info(" + QuoteIdent(folded) + ")";
+  if (sqlite3_prepare_v2(db_, pr.c_str(), -1, &q, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      ColMeta c;
+      c.name = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+      const char* ty = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
+      c.info = ParseOracleType(ty ? ty : "");
+      c.info.Name = c.name;
+      c.info.Nullable = sqlite3_column_int(q, 3) == 0;
+      meta->cols.push_back(std::move(c));
+    }
+  }
+  sqlite3_finalize(q);
+  if (sqlite3_prepare_v2(db_, "SELECT COL, TYPE FROM \"ORA$VIEWCOLS\" WHERE VIEW_NAME = ?1", -1, &q,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(q, 1, folded.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      std::string col = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+      std::string ty = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+      for (auto& c : meta->cols)
+        if (c.name == col) {
+          c.info = ParseOracleType(ty);
+          c.info.Name = col;
+          meta->isView = true;
+        }
+    }
+  }
+  sqlite3_finalize(q);
+  const TableMeta* p = meta.get();
+  tables_[folded] = std::move(meta);
+  return p;
+}
+
+std::shared_ptr<Compiled> EngineSessionImpl::Compile(const std::string& text) {
+  auto it = cache_.find(text);
+  if (it != cache_.end()) return it->second;
+  auto c = std::make_shared<Compiled>();
+  c->tree = ast::Parse(text);
+  c->params = ParamsOf(text);
+  auto k = c->tree->kind;
+  if (k != ast::Statement::Block && k != ast::Statement::Call && k != ast::Statement::Empty &&
+      k != ast::Statement::SetRole && k != ast::Statement::Commit && k != ast::Statement::Rollback &&
+      k != ast::Statement::Ignored && k != ast::Statement::AlterSession) {
+    c->tr = TranslateStatement(*c->tree, text, *this, nullptr);
+  } else {
+    c->tr.kind = k;
+  }
+  // SET ROLE texts carry a password: never cached
+  if (k != ast::Statement::SetRole) {
+    if (cache_.size() > 2000) cache_.clear();
+    cache_[text] = c;
+  }
+  return c;
+}
+
+std::shared_ptr<PlProgram> EngineSessionImpl::CompileBlock(const std::string& text,
+                                                           const std::shared_ptr<Compiled>& c) {
+  auto it = blocks_.find(text);
+  if (it != blocks_.end()) return it->second;
+  std::shared_ptr<ast::PlBlock> blk = c->tree->block;
+  if (!blk) {
+    // CALL name(args): a block of one call
+    blk = std::make_shared<ast::PlBlock>();
+    auto s = std::make_shared<ast::PlStmt>();
+    s->kind = ast::PlStmt::Call;
+    s->target = c->tree->call->parts;
+    s->args = c->tree->call->args;
+    blk->body.push_back(s);
+  }
+  auto prog = BuildProgram(*this, blk, text);
+  blocks_[text] = prog;
+  return prog;
+}
+
+std::unique_ptr<Statement> EngineSessionImpl::Prepare(const std::string& text) {
+  std::shared_ptr<Compiled> c;
+  try {
+    c = Compile(text);
+  } catch (const OracleError& e) {
+    if (e.Code == 942 || e.Code == 904) {
+      // the schema may have changed under us: look again once
+      InvalidateCatalog();
+      c = Compile(text);
+    } else {
+      throw;
+    }
+  }
+  auto st = std::make_unique<StatementImpl>(*this, c);
+  if (c->tree->kind == ast::Statement::Block || c->tree->kind == ast::Statement::Call) st->text_ = text;
+  return st;
+}
+
+void EngineSessionImpl::ExecuteScript(const std::string& script) {
+  for (auto& s : SplitScript(script)) Prepare(s)->Execute();
+}
+
+std::string EngineSessionImpl::Translate(const std::string& text) {
+  return Compile(text)->tr.sql;
+}
+
+int64_t EngineSessionImpl::NextVal(const std::string& seqIn) {
+  std::string seq = Upper(seqIn);
+  auto run = [&](const std::string& name) -> bool {
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(
+        db_, "UPDATE \"ORA$SEQUENCES\" SET LASTVAL = LASTVAL + INCR WHERE NAME = ?1 RETURNING LASTVAL", -1,
+        &q, nullptr);
+    sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    int rc = sqlite3_step(q);
+    bool ok = rc == SQLITE_ROW;
+    if (ok) currval_[name] = sqlite3_column_int64(q, 0), currval_[seq] = currval_[name];
+    while (rc == SQLITE_ROW) rc = sqlite3_step(q);
+    sqlite3_finalize(q);
+    if (rc != SQLITE_DONE) Fail(rc, nullptr);
+    return ok;
+  };
+  if (run(seq)) return currval_[seq];
+  if (seq.find('.') == std::string::npos) {
+    sqlite3_stmt* q = nullptr;
+    std::vector<std::string> names;
+    sqlite3_prepare_v2(db_, "SELECT NAME FROM \"ORA$SEQUENCES\" WHERE NAME LIKE '%.' || ?1", -1, &q, nullptr);
+    sqlite3_bind_text(q, 1, seq.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q) == SQLITE_ROW)
+      names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    if (names.size() == 1 && run(names[0])) return currval_[seq];
+  }
+  throw OracleError(2289, "sequence does not exist");
+}
+
+int64_t EngineSessionImpl::CurrVal(const std::string& seqIn) {
+  std::string seq = Upper(seqIn);
+  auto it = currval_.find(seq);
+  if (it == currval_.end())
+    throw OracleError(8002, "sequence " + seq + ".CURRVAL is not yet defined in this session");
+  return it->second;
+}
+
+Variant EngineSessionImpl::CallFunction(const std::string& name, std::vector<Variant>& args) {
+  const Routine* r = core_->Find(name);
+  if (!r) throw OracleError(904, "\"" + name + "\": invalid identifier");
+  CallContext ctx(*this, args);
+  return r->Fn(ctx);
+}
+
+void EngineSessionImpl::CallProcedure(const Routine& r, std::vector<Variant>& args) {
+  CallContext ctx(*this, args);
+  r.Fn(ctx);
+}
+
+// ------------------------------------------------------------------ scripts
+
+std::vector<std::string> SplitScript(const std::string& script) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool inBlock = false;
+  auto flush = [&]() {
+    std::string t = cur;
+    size_t b = t.find_first_not_of(" \t\r\n");
+    if (b != std::string::npos) {
+      // skip pieces that are only comments
+      bool onlyComments = true;
+      try {
+        onlyComments = ast::Lex(t).size() <= 1;
+      } catch (...) {
+        onlyComments = false;
+      }
+      if (!onlyComments) out.push_back(t);
+    }
+    cur.clear();
+    inBlock = false;
+  };
+  size_t i = 0;
+  while (i <= script.size()) {
+    size_t e = script.find('\n', i);
+    if (e == std::string::npos) e = script.size();
+    std::string line = script.substr(i, e - i);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string trimmed = line;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+    if (trimmed == "/") {
+      flush();
+    } else {
+      if (cur.find_first_not_of(" \t\r\n") == std::string::npos) {
+        std::string u = Upper(trimmed);
+        inBlock = u.rfind("BEGIN", 0) == 0 || u.rfind("DECLARE", 0) == 0 ||
+                  (u.rfind("CREATE", 0) == 0 &&
+                   (u.find(" PROCEDURE") != std::string::npos || u.find(" FUNCTION") != std::string::npos ||
+                    u.find(" PACKAGE") != std::string::npos || u.find(" TRIGGER") != std::string::npos));
+      }
+      cur += line + "\n";
+      if (!inBlock && !trimmed.empty() && trimmed.back() == ';' && trimmed.rfind("--", 0) != 0) {
+        std::string t = cur;
+        size_t semi = t.find_last_of(';');
+        cur = t.substr(0, semi);
+        flush();
+      }
+    }
+    if (e == script.size()) break;
+    i = e + 1;
+  }
+  flush();
+  return out;
+}
+
+}  // namespace sql

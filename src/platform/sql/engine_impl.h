@@ -1,0 +1,115 @@
+#pragma once
+// Internals of the embedded engine shared by its source files.
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sql/ast.h"
+#include "platform/sql/engine.h"
+#include "platform/sql/translator.h"
+
+namespace sql {
+
+class EngineCore {
+ public:
+  mutable std::mutex mu;
+  std::map<std::string, Routine> routines;  // by upper-case dotted name
+  std::function<TDateTime()> clock;
+  int busyTimeoutMs = 2000;
+  const Routine* Find(const std::string& dotted) const;
+};
+
+// One compiled statement text: the tree and, for SQL, its translation.
+struct Compiled {
+  ast::StatementP tree;
+  Translation tr;
+  std::vector<std::string> params;  // distinct bind names, text order
+};
+
+class PlProgram;  // a compiled PL/SQL block (plsql.cpp)
+
+class EngineSessionImpl : public EngineSession, public TranslateEnv {
+ public:
+  EngineSessionImpl(std::shared_ptr<EngineCore> core, const std::string& file, const std::string& user);
+  ~EngineSessionImpl() override;
+
+  // Session
+  std::unique_ptr<Statement> Prepare(const std::string& oracleText) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override;
+  std::string UserName() const override { return user_; }
+  const void* EngineId() const override { return core_.get(); }
+  std::unique_ptr<Session> OpenSibling(const std::string& user) const override;
+
+  // EngineSession
+  Engine GetEngine() const override;
+  Variant GetState(const std::string& key) const override;
+  void SetState(const std::string& key, const Variant& value) override;
+  std::string DateFormat() const override { return dateFormat_; }
+  void SetDateFormat(const std::string& f) override { dateFormat_ = f; }
+  void ExecuteScript(const std::string& script) override;
+  std::string Translate(const std::string& oracleText) override;
+
+  // TranslateEnv
+  const TableMeta* Table(const std::string& folded) override;
+  std::string ResolveTable(const std::string& schema, const std::string& name) override;
+  const Routine* FindRoutine(const std::string& dotted) override { return core_->Find(dotted); }
+  std::string User() override { return user_; }
+
+  // For the SQL functions and the block runner
+  sqlite3* Db() const { return db_; }
+  char DecimalChar() const { return decimal_; }
+  char GroupChar() const { return group_; }
+  void SetNumericChars(char d, char g) {
+    decimal_ = d;
+    group_ = g;
+  }
+  TDateTime TextToDate(const std::string& text) const;
+  int64_t NextVal(const std::string& seq);
+  int64_t CurrVal(const std::string& seq);
+  Variant CallFunction(const std::string& name, std::vector<Variant>& args);
+  void CallProcedure(const Routine& r, std::vector<Variant>& args);
+  TDateTime SysDate() const;
+  std::shared_ptr<Compiled> Compile(const std::string& text);
+  std::shared_ptr<PlProgram> CompileBlock(const std::string& text, const std::shared_ptr<Compiled>& c);
+  // Runs raw SQLite text (catalog upkeep, transaction control).
+  void Exec(const std::string& sqliteText);
+  // Turns a SQLite failure into the Oracle error.
+  [[noreturn]] void Fail(int rc, const Translation* tr) const;
+  void InvalidateCatalog();
+  void EndTransactionSideEffects();
+
+ private:
+  std::shared_ptr<EngineCore> core_;
+  std::string file_, user_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, Variant> state_;
+  std::map<std::string, int64_t> currval_;
+  std::string dateFormat_ = "DD/MM/RRRR";
+  char decimal_ = '.', group_ = ',';
+  std::map<std::string, std::unique_ptr<TableMeta>> tables_;  // folded name -> meta (null = absent)
+  std::vector<std::string> tableNames_;
+  bool tablesLoaded_ = false;
+  std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
+  std::unordered_map<std::string, std::shared_ptr<PlProgram>> blocks_;
+  void LoadTableNames();
+};
+
+// Binds a Variant to a SQLite parameter as Oracle would see it.
+void BindVariant(sqlite3_stmt* st, int index, const Variant& v);
+// Reads a SQLite value with the type the column should have.
+Variant ReadValue(sqlite3_stmt* st, int col, DataType type);
+
+// Runs a compiled block with the statement's binds (plsql.cpp).
+void RunBlock(EngineSessionImpl& s, PlProgram& prog, std::map<std::string, Variant>& binds);
+std::shared_ptr<PlProgram> BuildProgram(EngineSessionImpl& s, const std::shared_ptr<ast::PlBlock>& block,
+                                        const std::string& src);
+
+}  // namespace sql

@@ -1,0 +1,29 @@
+#pragma once
+// Oracle's built-in functions as SQLite functions, and the format models they use.
+#include <string>
+
+#include "platform/core/datetime.h"
+
+struct sqlite3;
+
+namespace sql {
+
+class EngineSessionImpl;
+
+// Registers every ora_* function on a connection; user data is the session.
+void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* session);
+
+// Oracle's text of a number when converted implicitly (no format): "5", "1.5", ".5".
+std::string OracleNumberText(double v, char decimal = '.');
+// TO_CHAR(number, format[, 'NLS_NUMERIC_CHARACTERS=dg']).
+std::string FormatOracleNumber(double v, const std::string& fmt, char decimal, char group);
+// TO_CHAR(date, format) and TO_DATE(text, format).
+std::string FormatOracleDate(TDateTime d, const std::string& fmt);
+// Throws OracleError (ORA-01830, ORA-01843, ORA-01847, ORA-01858, ORA-01861) on a mismatch.
+TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool lenient = false);
+// TRUNC / ROUND of a date to a format unit ("DD", "MM", "YYYY", ...).
+TDateTime TruncDate(TDateTime d, const std::string& fmt);
+TDateTime RoundDate(TDateTime d, const std::string& fmt);
+TDateTime AddMonths(TDateTime d, int months);
+
+}  // namespace sql

@@ -1,0 +1,1322 @@
+// Lexer and recursive-descent parser of the Oracle dialect and of anonymous PL/SQL blocks.
+#include <cctype>
+#include <set>
+
+#include "platform/sql/ast.h"
+
+namespace sql::ast {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool IdentStart(unsigned char c) {
+  return std::isalpha(c) || c >= 0x80;
+}
+bool IdentChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
+
+}  // namespace
+
+std::vector<Token> Lex(const std::string& s) {
+  std::vector<Token> out;
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (std::isspace(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+      while (i < n && s[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+      size_t e = s.find("*/", i + 2);
+      i = e == std::string::npos ? n : e + 2;
+      continue;
+    }
+    Token t;
+    t.pos = i;
+    if (IdentStart(c)) {
+      size_t b = i;
+      while (i < n && IdentChar(static_cast<unsigned char>(s[i]))) ++i;
+      t.kind = Tok::Ident;
+      t.text = Upper(s.substr(b, i - b));
+    } else if (c == '"') {
+      size_t e = s.find('"', i + 1);
+      if (e == std::string::npos) throw OracleError(1740, "missing double quote in identifier");
+      t.kind = Tok::QIdent;
+      t.text = s.substr(i + 1, e - i - 1);
+      if (t.text.empty()) throw OracleError(1741, "illegal zero-length identifier");
+      i = e + 1;
+    } else if (c == '\'') {
+      std::string v;
+      ++i;
+      for (;;) {
+        if (i >= n) throw OracleError(1756, "quoted string not properly terminated");
+        if (s[i] == '\'') {
+          if (i + 1 < n && s[i + 1] == '\'') {
+            v += '\'';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        v += s[i++];
+      }
+      t.kind = Tok::String;
+      t.text = v;
+    } else if (std::isdigit(c) ||
+               (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      size_t b = i;
+      while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+      // "1..10" is a range, not a decimal point
+      if (i < n && s[i] == '.' && !(i + 1 < n && s[i + 1] == '.')) {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+      }
+      if (i < n && (s[i] == 'e' || s[i] == 'E') && i + 1 < n &&
+          (std::isdigit(static_cast<unsigned char>(s[i + 1])) ||
+           ((s[i + 1] == '-' || s[i + 1] == '+') && i + 2 < n &&
+            std::isdigit(static_cast<unsigned char>(s[i + 2]))))) {
+        i += 2;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+      }
+      t.kind = Tok::Number;
+      t.text = s.substr(b, i - b);
+    } else if (c == ':' && i + 1 < n &&
+               (IdentChar(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '"')) {
+      ++i;
+      if (s[i] == '"') {
+        size_t e = s.find('"', i + 1);
+        if (e == std::string::npos) throw OracleError(1740, "missing double quote in identifier");
+        t.text = s.substr(i + 1, e - i - 1);
+        i = e + 1;
+      } else {
+        size_t b = i;
+        while (i < n && IdentChar(static_cast<unsigned char>(s[i]))) ++i;
+        t.text = s.substr(b, i - b);
+      }
+      t.kind = Tok::Bind;
+    } else if (c == '?') {
+      t.kind = Tok::Bind;
+      t.text = "?";
+      ++i;
+    } else {
+      static const char* two[] = {"||", "<>", "!=", "^=", "<=", ">=", ":=", "..", "=>"};
+      t.kind = Tok::Op;
+      for (auto* op : two) {
+        if (s.compare(i, 2, op) == 0) {
+          t.text = op;
+          break;
+        }
+      }
+      if (t.text.empty()) {
+        if (std::string("(),.;+-*/=<>%@").find(static_cast<char>(c)) == std::string::npos)
+          throw OracleError(911, "invalid character");
+        t.text = std::string(1, static_cast<char>(c));
+      }
+      i += t.text.size();
+    }
+    t.end = i;
+    out.push_back(std::move(t));
+  }
+  Token e;
+  e.pos = e.end = n;
+  out.push_back(e);
+  return out;
+}
+
+namespace {
+
+const std::set<std::string>& Reserved() {
+  // Words that end an expression or cannot be an alias.
+  static const std::set<std::string> r = {
+      "SELECT",    "FROM",      "WHERE",    "GROUP", "HAVING", "ORDER",  "UNION",   "MINUS",
+      "INTERSECT", "AND",       "OR",       "NOT",   "ON",     "JOIN",   "LEFT",    "RIGHT",
+      "FULL",      "INNER",     "CROSS",    "OUTER", "INTO",   "VALUES", "SET",     "CONNECT",
+      "START",     "BY",        "AS",       "IS",    "IN",     "LIKE",   "BETWEEN", "WHEN",
+      "THEN",      "ELSE",      "END",      "CASE",  "FOR",    "LOOP",   "USING",   "WITH",
+      "NATURAL",   "RETURNING", "DISTINCT", "ALL",   "EXISTS", "NULL",   "PRIOR",   "ESCAPE"};
+  return r;
+}
+
+class Parser {
+ public:
+  explicit Parser(const std::string& src) : src_(src), t_(Lex(src)) {}
+
+  StatementP ParseTop() {
+    if (At(Tok::End)) {
+      auto st = std::make_shared<Statement>();
+      st->kind = Statement::Empty;
+      return st;
+    }
+    StatementP st;
+    if (Is("BEGIN") || Is("DECLARE")) {
+      st = std::make_shared<Statement>();
+      st->kind = Statement::Block;
+      st->block = ParseBlock();
+      Accept(";");
+    } else {
+      st = ParseStatement();
+      Accept(";");
+      Accept("/");
+    }
+    if (!At(Tok::End)) Fail();
+    return st;
+  }
+
+ private:
+  const std::string& src_;
+  std::vector<Token> t_;
+  size_t p_ = 0;
+
+  const Token& Cur() const { return t_[p_]; }
+  const Token& Peek(int k = 1) const { return t_[std::min(p_ + k, t_.size() - 1)]; }
+  bool At(Tok k) const { return Cur().kind == k; }
+  bool Is(const char* word) const {
+    return (Cur().kind == Tok::Ident || Cur().kind == Tok::Op) && Cur().text == word;
+  }
+  bool PeekIs(int k, const char* word) const {
+    const Token& x = Peek(k);
+    return (x.kind == Tok::Ident || x.kind == Tok::Op) && x.text == word;
+  }
+  bool Accept(const char* word) {
+    if (Is(word)) {
+      ++p_;
+      return true;
+    }
+    return false;
+  }
+  [[noreturn]] void Fail() const {
+    if (At(Tok::End)) throw OracleError(900, "invalid SQL statement");
+    throw OracleError(933, "SQL command not properly ended");
+  }
+  void Expect(const char* word) {
+    if (!Accept(word)) {
+      if (std::string(word) == ")") throw OracleError(907, "missing right parenthesis");
+      if (std::string(word) == "FROM") throw OracleError(923, "FROM keyword not found where expected");
+      if (std::string(word) == "(") throw OracleError(906, "missing left parenthesis");
+      throw OracleError(900, "invalid SQL statement");
+    }
+  }
+  std::string Name() {
+    if (At(Tok::Ident)) return t_[p_++].text;
+    if (At(Tok::QIdent)) return t_[p_++].text;
+    throw OracleError(904, "invalid identifier");
+  }
+  // schema.name or name
+  void QualifiedName(std::string& schema, std::string& name) {
+    name = Name();
+    if (Is(".")) {
+      ++p_;
+      schema = name;
+      name = Name();
+    }
+  }
+
+  // ---------------- statements
+  StatementP ParseStatement() {
+    auto st = std::make_shared<Statement>();
+    if (Is("SELECT") || Is("WITH") || (Is("(") && LooksLikeQuery())) {
+      st->kind = Statement::Select;
+      st->query = ParseQuery();
+    } else if (Accept("INSERT")) {
+      st->kind = Statement::Insert;
+      Expect("INTO");
+      QualifiedName(st->schema, st->table);
+      if (At(Tok::Ident) && !Is("VALUES") && !Is("SELECT")) st->alias = Name();
+      if (Is("(") && !LooksLikeQueryAt(p_)) {
+        ++p_;
+        do st->columns.push_back(ColumnName());
+        while (Accept(","));
+        Expect(")");
+      }
+      if (Accept("VALUES")) {
+        Expect("(");
+        do st->values.push_back(ParseExpr());
+        while (Accept(","));
+        Expect(")");
+      } else {
+        st->query = ParseQuery();
+      }
+    } else if (Accept("UPDATE")) {
+      st->kind = Statement::Update;
+      QualifiedName(st->schema, st->table);
+      if (At(Tok::Ident) && !Is("SET")) st->alias = Name();
+      Expect("SET");
+      do {
+        Statement::SetItem si;
+        if (Accept("(")) {
+          do si.cols.push_back(ColumnName());
+          while (Accept(","));
+          Expect(")");
+        } else {
+          si.cols.push_back(ColumnName());
+        }
+        Expect("=");
+        si.e = ParseExpr();
+        st->sets.push_back(std::move(si));
+      } while (Accept(","));
+      if (Accept("WHERE")) st->where = ParseExpr();
+    } else if (Accept("DELETE")) {
+      st->kind = Statement::Delete;
+      Accept("FROM");
+      QualifiedName(st->schema, st->table);
+      if (At(Tok::Ident) && !Is("WHERE")) st->alias = Name();
+      if (Accept("WHERE")) st->where = ParseExpr();
+    } else if (Is("CREATE")) {
+      ParseCreate(*st);
+    } else if (Accept("DROP")) {
+      st->kind = Statement::Drop;
+      st->dropKind = Name();
+      QualifiedName(st->schema, st->table);
+      while (At(Tok::Ident)) ++p_;  // CASCADE CONSTRAINTS, PURGE
+    } else if (Accept("COMMIT")) {
+      st->kind = Statement::Commit;
+      Accept("WORK");
+    } else if (Accept("ROLLBACK")) {
+      st->kind = Statement::Rollback;
+      Accept("WORK");
+    } else if (Is("SET") && PeekIs(1, "ROLE")) {
+      st->kind = Statement::SetRole;
+      // Nothing of it is kept: the password is skipped unread.
+      p_ = t_.size() - 1;
+    } else if (Is("ALTER") && PeekIs(1, "SESSION")) {
+      p_ += 2;
+      Expect("SET");
+      st->kind = Statement::AlterSession;
+      st->nlsName = Name();
+      Expect("=");
+      if (At(Tok::String) || At(Tok::Ident) || At(Tok::Number)) st->nlsValue = t_[p_++].text;
+    } else if (Is("GRANT") || Is("REVOKE") || Is("COMMENT") || Is("ANALYZE")) {
+      st->kind = Statement::Ignored;
+      p_ = t_.size() - 1;
+    } else if (Accept("CALL") || Accept("EXEC") || Accept("EXECUTE")) {
+      st->kind = Statement::Call;
+      st->call = ParsePrimary();
+    } else {
+      throw OracleError(900, "invalid SQL statement");
+    }
+    return st;
+  }
+
+  std::string ColumnName() {
+    std::string n = Name();
+    while (Accept(".")) n = Name();  // T.COL in SET lists
+    return n;
+  }
+
+  bool LooksLikeQuery() const { return LooksLikeQueryAt(p_); }
+  bool LooksLikeQueryAt(size_t at) const {
+    size_t k = at;
+    while (k < t_.size() && t_[k].kind == Tok::Op && t_[k].text == "(") ++k;
+    return k < t_.size() && t_[k].kind == Tok::Ident && (t_[k].text == "SELECT" || t_[k].text == "WITH");
+  }
+
+  void ParseCreate(Statement& st) {
+    Expect("CREATE");
+    if (Accept("OR")) {
+      Expect("REPLACE");
+      st.orReplace = true;
+    }
+    if (Accept("FORCE") || Accept("NOFORCE")) {
+    }
+    if (Accept("GLOBAL")) Expect("TEMPORARY");
+    if (Accept("UNIQUE")) st.unique = true;
+    if (Accept("TABLE")) {
+      st.kind = Statement::CreateTable;
+      QualifiedName(st.schema, st.table);
+      Expect("(");
+      do {
+        if (Is("CONSTRAINT") || Is("PRIMARY") || Is("UNIQUE") || Is("FOREIGN") || Is("CHECK")) {
+          st.constraints.push_back(ParseConstraint());
+        } else {
+          st.colDefs.push_back(ParseColumnDef(st));
+        }
+      } while (Accept(","));
+      Expect(")");
+      SkipToEnd();
+    } else if (Accept("VIEW")) {
+      st.kind = Statement::CreateView;
+      QualifiedName(st.schema, st.table);
+      if (Accept("(")) {
+        do st.viewCols.push_back(Name());
+        while (Accept(","));
+        Expect(")");
+      }
+      Expect("AS");
+      st.query = ParseQuery();
+      if (Accept("WITH")) SkipToEnd();
+    } else if (Accept("SEQUENCE")) {
+      st.kind = Statement::CreateSequence;
+      QualifiedName(st.schema, st.table);
+      while (At(Tok::Ident)) {
+        std::string w = Name();
+        if (w == "START") {
+          Expect("WITH");
+          st.seqStart = SignedInt();
+        } else if (w == "INCREMENT") {
+          Expect("BY");
+          st.seqIncrement = SignedInt();
+        } else if (w == "MINVALUE" || w == "MAXVALUE" || w == "CACHE") {
+          SignedInt();
+        }
+      }
+    } else if (Accept("INDEX")) {
+      st.kind = Statement::CreateIndex;
+      std::string sch;
+      QualifiedName(sch, st.indexName);
+      if (!sch.empty()) st.indexName = sch + "." + st.indexName;
+      Expect("ON");
+      QualifiedName(st.schema, st.table);
+      Expect("(");
+      do {
+        st.indexCols.push_back(Name());
+        Accept("ASC") || Accept("DESC");
+      } while (Accept(","));
+      Expect(")");
+      SkipToEnd();
+    } else if (Is("SYNONYM") || Is("PUBLIC") || Is("ROLE") || Is("USER")) {
+      st.kind = Statement::Ignored;
+      p_ = t_.size() - 1;
+    } else {
+      Fail();
+    }
+  }
+  void SkipToEnd() {
+    while (!At(Tok::End) && !Is(";")) ++p_;
+  }
+  long long SignedInt() {
+    bool neg = Accept("-");
+    if (!At(Tok::Number)) throw OracleError(900, "invalid SQL statement");
+    long long v = std::stoll(t_[p_++].text);
+    return neg ? -v : v;
+  }
+
+  std::string TypeText() {
+    std::string t = Name();
+    if (t == "DOUBLE" && Is("PRECISION")) {
+      ++p_;
+      t = "FLOAT";
+    }
+    if (t == "LONG" && Is("RAW")) {
+      ++p_;
+      t = "BLOB";
+    }
+    if (Accept("(")) {
+      t += "(";
+      bool first = true;
+      while (!Is(")") && !At(Tok::End)) {
+        if (!first && Accept(",")) t += ",";
+        first = false;
+        if (At(Tok::Number) || At(Tok::Ident) || Is("*"))
+          t += t_[p_++].text;
+        else
+          ++p_;
+        if (Is("BYTE") || Is("CHAR")) ++p_;
+      }
+      Expect(")");
+      t += ")";
+    }
+    return t;
+  }
+
+  ColumnDef ParseColumnDef(Statement& st) {
+    ColumnDef c;
+    c.name = Name();
+    c.typeText = TypeText();
+    for (;;) {
+      if (Accept("DEFAULT")) {
+        size_t b = Cur().pos;
+        c.defaultExpr = ParseExpr();
+        c.defaultText = src_.substr(b, t_[p_ - 1].end - b);
+      } else if (Accept("NOT")) {
+        Expect("NULL");
+        c.notNull = true;
+      } else if (Accept("NULL")) {
+      } else if (Accept("CONSTRAINT")) {
+        std::string cname = Name();
+        ParseInlineConstraint(st, c, cname);
+      } else if (Is("PRIMARY") || Is("UNIQUE") || Is("REFERENCES") || Is("CHECK")) {
+        ParseInlineConstraint(st, c, "");
+      } else {
+        break;
+      }
+    }
+    return c;
+  }
+  void ParseInlineConstraint(Statement& st, ColumnDef& c, const std::string& cname) {
+    Constraint k;
+    k.name = cname;
+    k.cols = {c.name};
+    if (Accept("PRIMARY")) {
+      Expect("KEY");
+      k.kind = "PRIMARY KEY";
+      c.primaryKey = true;
+    } else if (Accept("UNIQUE")) {
+      k.kind = "UNIQUE";
+    } else if (Accept("NOT")) {
+      Expect("NULL");
+      c.notNull = true;
+      return;
+    } else if (Accept("REFERENCES")) {
+      k.kind = "FOREIGN KEY";
+      std::string s, n;
+      QualifiedName(s, n);
+      k.refTable = s.empty() ? n : s + "." + n;
+      if (Accept("(")) {
+        do k.refCols.push_back(Name());
+        while (Accept(","));
+        Expect(")");
+      }
+    } else if (Accept("CHECK")) {
+      k.kind = "CHECK";
+      k.checkText = ParenText();
+    } else {
+      Fail();
+    }
+    st.constraints.push_back(std::move(k));
+  }
+  std::string ParenText() {
+    size_t b = Cur().pos;
+    Expect("(");
+    int depth = 1;
+    while (depth > 0 && !At(Tok::End)) {
+      if (Is("(")) ++depth;
+      if (Is(")")) --depth;
+      ++p_;
+    }
+    return src_.substr(b, t_[p_ - 1].end - b);
+  }
+  Constraint ParseConstraint() {
+    Constraint k;
+    if (Accept("CONSTRAINT")) k.name = Name();
+    if (Accept("PRIMARY")) {
+      Expect("KEY");
+      k.kind = "PRIMARY KEY";
+    } else if (Accept("UNIQUE")) {
+      k.kind = "UNIQUE";
+    } else if (Accept("FOREIGN")) {
+      Expect("KEY");
+      k.kind = "FOREIGN KEY";
+    } else if (Accept("CHECK")) {
+      k.kind = "CHECK";
+      k.checkText = ParenText();
+      return k;
+    } else {
+      Fail();
+    }
+    Expect("(");
+    do k.cols.push_back(Name());
+    while (Accept(","));
+    Expect(")");
+    if (k.kind == "FOREIGN KEY") {
+      Expect("REFERENCES");
+      std::string s, n;
+      QualifiedName(s, n);
+      k.refTable = s.empty() ? n : s + "." + n;
+      if (Accept("(")) {
+        do k.refCols.push_back(Name());
+        while (Accept(","));
+        Expect(")");
+      }
+      if (Accept("ON")) {
+        Expect("DELETE");
+        if (!Accept("CASCADE")) {
+          Expect("SET");
+          Expect("NULL");
+        }
+      }
+    }
+    while (Is("USING") || Is("ENABLE") || Is("DISABLE") || Is("DEFERRABLE") || Is("INITIALLY")) {
+      ++p_;
+      if (At(Tok::Ident) && (Is("INDEX") || Is("DEFERRED") || Is("IMMEDIATE"))) ++p_;
+    }
+    return k;
+  }
+
+  // ---------------- queries
+ public:
+  SelectP ParseQuery() {
+    std::vector<std::pair<std::string, SelectP>> with;
+    if (Accept("WITH")) {
+      do {
+        std::string n = Name();
+        Expect("AS");
+        Expect("(");
+        with.emplace_back(n, ParseQuery());
+        Expect(")");
+      } while (Accept(","));
+    }
+    SelectP first = ParseQueryTerm();
+    while (Is("UNION") || Is("MINUS") || Is("INTERSECT") || Is("EXCEPT")) {
+      std::string op = Name();
+      if (op == "UNION" && Accept("ALL")) op = "UNION ALL";
+      if (op == "EXCEPT") op = "MINUS";
+      first->compound.emplace_back(op, ParseQueryTerm());
+    }
+    if (Accept("ORDER")) {
+      Expect("BY");
+      first->orderBy = ParseOrderList();
+    }
+    if (Accept("FOR")) {
+      Expect("UPDATE");
+      first->forUpdate = true;
+      if (Accept("OF")) {
+        do ColumnName();
+        while (Accept(","));
+      }
+      Accept("NOWAIT");
+    }
+    first->with = std::move(with);
+    return first;
+  }
+
+ private:
+  SelectP ParseQueryTerm() {
+    if (Is("(")) {
+      ++p_;
+      SelectP s = ParseQuery();
+      Expect(")");
+      if (s->compound.empty() && s->orderBy.empty()) return s;
+      // A parenthesised compound used as a term: wrap it.
+      auto w = std::make_shared<Select>();
+      SelectItem it;
+      it.star = true;
+      w->items.push_back(it);
+      TableRef tr;
+      tr.sub = s;
+      w->from.push_back(tr);
+      return w;
+    }
+    auto s = std::make_shared<Select>();
+    Expect("SELECT");
+    if (Accept("DISTINCT") || Accept("UNIQUE"))
+      s->distinct = true;
+    else
+      Accept("ALL");
+    do s->items.push_back(ParseSelectItem());
+    while (Accept(","));
+    if (Accept("INTO")) {
+      do {
+        std::vector<std::string> tgt;
+        if (At(Tok::Bind))
+          tgt.push_back(":" + t_[p_++].text);
+        else {
+          tgt.push_back(Name());
+          while (Accept(".")) tgt.push_back(Name());
+        }
+        s->into.push_back(tgt);
+      } while (Accept(","));
+    }
+    Expect("FROM");
+    s->from = ParseFromList();
+    if (Accept("WHERE")) s->where = ParseExpr();
+    if (Is("START") || Is("CONNECT"))
+      throw OracleError(1788, "CONNECT BY clause required in this query block");
+    if (Accept("GROUP")) {
+      Expect("BY");
+      do s->groupBy.push_back(ParseExpr());
+      while (Accept(","));
+    }
+    if (Accept("HAVING")) s->having = ParseExpr();
+    return s;
+  }
+
+  SelectItem ParseSelectItem() {
+    SelectItem it;
+    if (Is("*")) {
+      ++p_;
+      it.star = true;
+      return it;
+    }
+    // T.* or S.T.*
+    {
+      size_t k = p_;
+      std::vector<std::string> q;
+      while ((t_[k].kind == Tok::Ident || t_[k].kind == Tok::QIdent) && t_[k + 1].kind == Tok::Op &&
+             t_[k + 1].text == ".") {
+        q.push_back(t_[k].text);
+        k += 2;
+        if (t_[k].kind == Tok::Op && t_[k].text == "*") {
+          p_ = k + 1;
+          it.star = true;
+          it.starQual = q;
+          return it;
+        }
+      }
+    }
+    it.e = ParseExpr();
+    if (Accept("AS")) {
+      it.alias = Name();
+    } else if (At(Tok::QIdent) || (At(Tok::Ident) && !Reserved().count(Cur().text))) {
+      it.alias = Name();
+    }
+    return it;
+  }
+
+  std::vector<TableRef> ParseFromList() {
+    std::vector<TableRef> out;
+    out.push_back(ParseTableRef());
+    for (;;) {
+      if (Accept(",")) {
+        out.push_back(ParseTableRef());
+        continue;
+      }
+      std::string join;
+      if (Is("JOIN"))
+        join = "INNER";
+      else if (Is("INNER") && PeekIs(1, "JOIN"))
+        join = "INNER", ++p_;
+      else if ((Is("LEFT") || Is("RIGHT") || Is("FULL")) &&
+               (PeekIs(1, "JOIN") || (PeekIs(1, "OUTER") && PeekIs(2, "JOIN")))) {
+        join = Name();
+        Accept("OUTER");
+      } else if (Is("CROSS") && PeekIs(1, "JOIN")) {
+        join = "CROSS";
+        ++p_;
+      } else {
+        break;
+      }
+      Expect("JOIN");
+      TableRef tr = ParseTableRef();
+      tr.join = join;
+      if (join != "CROSS") {
+        Expect("ON");
+        tr.on = ParseExpr();
+      }
+      out.push_back(std::move(tr));
+    }
+    return out;
+  }
+
+  TableRef ParseTableRef() {
+    TableRef tr;
+    if (Is("(")) {
+      ++p_;
+      tr.sub = ParseQuery();
+      Expect(")");
+    } else {
+      QualifiedName(tr.schema, tr.name);
+      if (Is("@")) {
+        ++p_;
+        Name();
+      }
+    }
+    if (Accept("AS"))
+      tr.alias = Name();
+    else if (At(Tok::QIdent) || (At(Tok::Ident) && !Reserved().count(Cur().text)))
+      tr.alias = Name();
+    return tr;
+  }
+
+  std::vector<OrderItem> ParseOrderList() {
+    std::vector<OrderItem> v;
+    do {
+      OrderItem o;
+      o.e = ParseExpr();
+      if (Accept("DESC"))
+        o.desc = true;
+      else
+        Accept("ASC");
+      if (Accept("NULLS")) {
+        if (Accept("FIRST"))
+          o.nulls = 1;
+        else {
+          Expect("LAST");
+          o.nulls = 2;
+        }
+      }
+      v.push_back(std::move(o));
+    } while (Accept(","));
+    return v;
+  }
+
+  // ---------------- expressions
+ public:
+  ExprP ParseExpr() { return ParseOr(); }
+
+ private:
+  ExprP Mk(Expr::Kind k, size_t begin) {
+    auto e = std::make_shared<Expr>();
+    e->kind = k;
+    e->srcBegin = begin;
+    return e;
+  }
+  void Close(const ExprP& e) { e->srcEnd = t_[p_ - 1].end; }
+  ExprP Bin(const std::string& op, ExprP a, ExprP b) {
+    auto e = Mk(Expr::Binary, a->srcBegin);
+    e->text = op;
+    e->srcEnd = b->srcEnd;
+    e->args = {std::move(a), std::move(b)};
+    return e;
+  }
+
+  ExprP ParseOr() {
+    ExprP a = ParseAnd();
+    while (Accept("OR")) a = Bin("OR", a, ParseAnd());
+    return a;
+  }
+  ExprP ParseAnd() {
+    ExprP a = ParseNot();
+    while (Accept("AND")) a = Bin("AND", a, ParseNot());
+    return a;
+  }
+  ExprP ParseNot() {
+    if (Is("NOT")) {
+      size_t b = Cur().pos;
+      ++p_;
+      auto e = Mk(Expr::Unary, b);
+      e->text = "NOT";
+      e->args.push_back(ParseNot());
+      Close(e);
+      return e;
+    }
+    return ParseCompare();
+  }
+  ExprP ParseCompare() {
+    ExprP a = ParseConcat();
+    for (;;) {
+      static const char* ops[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+      bool matched = false;
+      for (auto* op : ops) {
+        if (At(Tok::Op) && Cur().text == op) {
+          ++p_;
+          std::string o = op;
+          if (o == "!=" || o == "^=") o = "<>";
+          ExprP b;
+          if (Is("ANY") || Is("SOME") || Is("ALL")) {
+            // x = ANY (subquery) -> IN; only the forms in use
+            std::string q = Name();
+            Expect("(");
+            auto in = Mk(Expr::In, a->srcBegin);
+            in->args.push_back(a);
+            if (LooksLikeQuery())
+              in->sub = ParseQuery();
+            else {
+              do in->args.push_back(ParseExpr());
+              while (Accept(","));
+            }
+            Expect(")");
+            in->neg = q == "ALL" && o == "<>";
+            Close(in);
+            a = in;
+            matched = true;
+            break;
+          }
+          b = ParseConcat();
+          a = Bin(o, a, b);
+          matched = true;
+          break;
+        }
+      }
+      if (matched) continue;
+      bool neg = false;
+      size_t save = p_;
+      if (Is("NOT") && (PeekIs(1, "IN") || PeekIs(1, "LIKE") || PeekIs(1, "BETWEEN"))) {
+        neg = true;
+        ++p_;
+      }
+      if (Accept("IS")) {
+        auto e = Mk(Expr::IsNull, a->srcBegin);
+        e->neg = Accept("NOT");
+        Expect("NULL");
+        e->args.push_back(a);
+        Close(e);
+        a = e;
+      } else if (Accept("IN")) {
+        auto e = Mk(Expr::In, a->srcBegin);
+        e->neg = neg;
+        e->args.push_back(a);
+        Expect("(");
+        if (LooksLikeQuery())
+          e->sub = ParseQuery();
+        else {
+          do e->args.push_back(ParseExpr());
+          while (Accept(","));
+        }
+        Expect(")");
+        Close(e);
+        a = e;
+      } else if (Accept("LIKE")) {
+        auto e = Mk(Expr::Like, a->srcBegin);
+        e->neg = neg;
+        e->args.push_back(a);
+        e->args.push_back(ParseConcat());
+        if (Accept("ESCAPE")) e->args.push_back(ParseConcat());
+        Close(e);
+        a = e;
+      } else if (Accept("BETWEEN")) {
+        auto e = Mk(Expr::Between, a->srcBegin);
+        e->neg = neg;
+        e->args.push_back(a);
+        e->args.push_back(ParseConcat());
+        Expect("AND");
+        e->args.push_back(ParseConcat());
+        Close(e);
+        a = e;
+      } else {
+        p_ = save;
+        break;
+      }
+    }
+    return a;
+  }
+  ExprP ParseConcat() {
+    ExprP a = ParseAdd();
+    while (Accept("||")) a = Bin("||", a, ParseAdd());
+    return a;
+  }
+  ExprP ParseAdd() {
+    ExprP a = ParseMul();
+    for (;;) {
+      if (Is("+")) {
+        ++p_;
+        a = Bin("+", a, ParseMul());
+      } else if (Is("-")) {
+        ++p_;
+        a = Bin("-", a, ParseMul());
+      } else {
+        break;
+      }
+    }
+    return a;
+  }
+  ExprP ParseMul() {
+    ExprP a = ParseUnary();
+    for (;;) {
+      if (Is("*")) {
+        ++p_;
+        a = Bin("*", a, ParseUnary());
+      } else if (Is("/")) {
+        ++p_;
+        a = Bin("/", a, ParseUnary());
+      } else {
+        break;
+      }
+    }
+    return a;
+  }
+  ExprP ParseUnary() {
+    if (Is("-") || Is("+")) {
+      size_t b = Cur().pos;
+      std::string op = Cur().text;
+      ++p_;
+      auto e = Mk(Expr::Unary, b);
+      e->text = op;
+      e->args.push_back(ParseUnary());
+      Close(e);
+      return e;
+    }
+    if (Is("PRIOR")) throw OracleError(1788, "CONNECT BY clause required in this query block");
+    return ParsePrimary();
+  }
+
+ public:
+  ExprP ParsePrimary() {
+    size_t b = Cur().pos;
+    if (At(Tok::Number)) {
+      auto e = Mk(Expr::Number, b);
+      e->text = t_[p_++].text;
+      Close(e);
+      return e;
+    }
+    if (At(Tok::String)) {
+      auto e = Mk(Expr::String, b);
+      e->text = t_[p_++].text;
+      if (e->text.empty()) e->kind = Expr::Null;
+      Close(e);
+      return e;
+    }
+    if (At(Tok::Bind)) {
+      auto e = Mk(Expr::Bind, b);
+      e->text = t_[p_++].text;
+      Close(e);
+      return e;
+    }
+    if (Is("(")) {
+      ++p_;
+      if (LooksLikeQuery()) {
+        auto e = Mk(Expr::Subquery, b);
+        e->sub = ParseQuery();
+        Expect(")");
+        Close(e);
+        return e;
+      }
+      ExprP first = ParseExpr();
+      if (Is(",")) {
+        auto e = Mk(Expr::Tuple, b);
+        e->args.push_back(first);
+        while (Accept(",")) e->args.push_back(ParseExpr());
+        Expect(")");
+        Close(e);
+        return e;
+      }
+      Expect(")");
+      // keep the parentheses in the source span for column naming
+      auto e = first;
+      if (e->kind == Expr::Binary || e->kind == Expr::Unary) {
+        auto w = Mk(Expr::Func, b);
+        w->parts = {"("};  // grouping marker
+        w->args.push_back(e);
+        Close(w);
+        return w;
+      }
+      return e;
+    }
+    if (At(Tok::Ident) && Cur().text == "NULL") {
+      ++p_;
+      auto e = Mk(Expr::Null, b);
+      Close(e);
+      return e;
+    }
+    if (Is("CASE")) return ParseCase();
+    if (Is("EXISTS")) {
+      ++p_;
+      auto e = Mk(Expr::Exists, b);
+      Expect("(");
+      e->sub = ParseQuery();
+      Expect(")");
+      Close(e);
+      return e;
+    }
+    if (Is("CAST") && PeekIs(1, "(")) {
+      p_ += 2;
+      auto e = Mk(Expr::Cast, b);
+      e->args.push_back(ParseExpr());
+      Expect("AS");
+      e->text = TypeText();
+      Expect(")");
+      Close(e);
+      return e;
+    }
+    if (Is("DATE") && Peek().kind == Tok::String) {
+      // DATE 'YYYY-MM-DD' literal
+      ++p_;
+      auto e = Mk(Expr::Func, b);
+      e->parts = {"TO_DATE"};
+      auto s = Mk(Expr::String, b);
+      s->text = t_[p_++].text;
+      auto f = Mk(Expr::String, b);
+      f->text = "YYYY-MM-DD";
+      e->args = {s, f};
+      Close(e);
+      return e;
+    }
+    if (At(Tok::Ident) || At(Tok::QIdent)) {
+      auto e = Mk(Expr::Column, b);
+      e->parts.push_back(Cur().text);
+      e->quoted.push_back(At(Tok::QIdent));
+      ++p_;
+      while (Is(".") && (Peek().kind == Tok::Ident || Peek().kind == Tok::QIdent)) {
+        ++p_;
+        e->parts.push_back(Cur().text);
+        e->quoted.push_back(At(Tok::QIdent));
+        ++p_;
+      }
+      if (Is("(") && !(Peek().kind == Tok::Op && Peek().text == "+" && PeekIs(2, ")"))) {
+        e->kind = Expr::Func;
+        ++p_;
+        if (Is(")")) {
+          ++p_;
+        } else if (Is("*")) {
+          ++p_;
+          auto st = Mk(Expr::Star, b);
+          e->args.push_back(st);
+          Expect(")");
+        } else {
+          if (Accept("DISTINCT"))
+            e->distinct = true;
+          else
+            Accept("ALL");
+          do {
+            // named notation: name => value
+            if ((At(Tok::Ident)) && PeekIs(1, "=>")) p_ += 2;
+            e->args.push_back(ParseExpr());
+          } while (Accept(","));
+          Expect(")");
+        }
+        if (Is("WITHIN")) {
+          // LISTAGG(...) WITHIN GROUP (ORDER BY ...)
+          ++p_;
+          Expect("GROUP");
+          Expect("(");
+          Expect("ORDER");
+          Expect("BY");
+          e->overOrder = ParseOrderList();
+          Expect(")");
+        }
+        if (Accept("OVER")) {
+          e->hasOver = true;
+          Expect("(");
+          if (Accept("PARTITION")) {
+            Expect("BY");
+            do e->partition.push_back(ParseExpr());
+            while (Accept(","));
+          }
+          if (Accept("ORDER")) {
+            Expect("BY");
+            e->overOrder = ParseOrderList();
+          }
+          if (Is("ROWS") || Is("RANGE"))
+            throw OracleError(30484, "missing window specification for this function");
+          Expect(")");
+        }
+      } else if (Is("(")) {
+        // (+)
+        p_ += 3;
+        e->outer = true;
+      }
+      Close(e);
+      return e;
+    }
+    Fail();
+  }
+
+ private:
+  ExprP ParseCase() {
+    size_t b = Cur().pos;
+    Expect("CASE");
+    auto e = Mk(Expr::Case, b);
+    if (!Is("WHEN")) {
+      e->hasBase = true;
+      e->args.push_back(ParseExpr());
+    }
+    while (Accept("WHEN")) {
+      e->args.push_back(ParseExpr());
+      Expect("THEN");
+      e->args.push_back(ParseExpr());
+    }
+    if (Accept("ELSE")) {
+      e->hasElse = true;
+      e->args.push_back(ParseExpr());
+    }
+    Expect("END");
+    Close(e);
+    return e;
+  }
+
+  // ---------------- PL/SQL
+ public:
+  std::shared_ptr<PlBlock> ParseBlock() {
+    auto blk = std::make_shared<PlBlock>();
+    if (Accept("DECLARE")) {
+      while (!Is("BEGIN") && !At(Tok::End)) blk->decls.push_back(ParseDecl());
+    }
+    Expect("BEGIN");
+    blk->body = ParsePlStmts({"END", "EXCEPTION"});
+    if (Accept("EXCEPTION")) {
+      while (Accept("WHEN")) {
+        PlHandler h;
+        do h.names.push_back(Name());
+        while (Accept("OR"));
+        Expect("THEN");
+        h.body = ParsePlStmts({"END", "WHEN"});
+        blk->handlers.push_back(std::move(h));
+      }
+    }
+    Expect("END");
+    if (At(Tok::Ident) && !Is(";")) ++p_;  // END label
+    return blk;
+  }
+
+ private:
+  PlDecl ParseDecl() {
+    PlDecl d;
+    if (Accept("CURSOR")) {
+      d.kind = PlDecl::Cursor;
+      d.name = Name();
+      if (Accept("(")) {
+        do {
+          d.params.push_back(Name());
+          Accept("IN");
+          PlTypeText();
+          if (Accept(":=") || Accept("DEFAULT")) ParseExpr();
+        } while (Accept(","));
+        Expect(")");
+      }
+      Expect("IS");
+      d.query = ParseQuery();
+      Expect(";");
+      return d;
+    }
+    d.name = Name();
+    if (Accept("EXCEPTION")) {
+      d.kind = PlDecl::Exception;
+      Expect(";");
+      return d;
+    }
+    Accept("CONSTANT");
+    d.typeText = PlTypeText();
+    if (Accept("NOT")) Expect("NULL");
+    if (Accept(":=") || Accept("DEFAULT")) d.init = ParseExpr();
+    Expect(";");
+    return d;
+  }
+  std::string PlTypeText() {
+    std::string t = Name();
+    while (Accept(".")) t += "." + Name();
+    if (Accept("%")) t += "%" + Name();
+    if (Is("(")) {
+      ++p_;
+      t += "(";
+      while (!Is(")") && !At(Tok::End)) t += t_[p_++].text;
+      Expect(")");
+      t += ")";
+    }
+    return t;
+  }
+
+  std::vector<PlStmtP> ParsePlStmts(std::initializer_list<const char*> enders) {
+    std::vector<PlStmtP> v;
+    for (;;) {
+      if (At(Tok::End))
+        throw OracleError(6550, "line 1, column 1: PLS-00103: Encountered the symbol \"end-of-file\"");
+      bool end = false;
+      for (auto* w : enders) end = end || Is(w);
+      // "END IF" / "END LOOP" belong to the enclosing construct
+      if (end) break;
+      v.push_back(ParsePlStmt());
+    }
+    return v;
+  }
+
+  PlStmtP ParsePlStmt() {
+    auto s = std::make_shared<PlStmt>();
+    if (Accept("NULL")) {
+      s->kind = PlStmt::Null;
+    } else if (Is("BEGIN") || Is("DECLARE")) {
+      s->kind = PlStmt::Block;
+      s->block = ParseBlock();
+    } else if (Accept("IF")) {
+      s->kind = PlStmt::If;
+      s->conds.push_back(ParseExpr());
+      Expect("THEN");
+      s->branches.push_back(ParsePlStmts({"ELSIF", "ELSE", "END"}));
+      for (;;) {
+        if (Accept("ELSIF")) {
+          s->conds.push_back(ParseExpr());
+          Expect("THEN");
+          s->branches.push_back(ParsePlStmts({"ELSIF", "ELSE", "END"}));
+        } else if (Accept("ELSE")) {
+          s->branches.push_back(ParsePlStmts({"END"}));
+        } else {
+          break;
+        }
+      }
+      Expect("END");
+      Expect("IF");
+    } else if (Accept("FOR")) {
+      s->target = {Name()};
+      Expect("IN");
+      if (Accept("REVERSE")) s->reverse = true;
+      if (Is("(") && LooksLikeQuery()) {
+        s->kind = PlStmt::ForCursor;
+        ++p_;
+        s->query = ParseQuery();
+        Expect(")");
+      } else if (At(Tok::Ident) && !PeekIs(1, "..") && (PeekIs(1, "LOOP") || PeekIs(1, "("))) {
+        s->kind = PlStmt::ForCursor;
+        s->cursorName = Name();
+        if (Accept("(")) {
+          do s->args.push_back(ParseExpr());
+          while (Accept(","));
+          Expect(")");
+        }
+      } else {
+        s->kind = PlStmt::ForNum;
+        s->lo = ParseConcat();
+        Expect("..");
+        s->hi = ParseConcat();
+      }
+      Expect("LOOP");
+      s->branches.push_back(ParsePlStmts({"END"}));
+      Expect("END");
+      Expect("LOOP");
+    } else if (Accept("WHILE")) {
+      s->kind = PlStmt::While;
+      s->expr = ParseExpr();
+      Expect("LOOP");
+      s->branches.push_back(ParsePlStmts({"END"}));
+      Expect("END");
+      Expect("LOOP");
+    } else if (Accept("LOOP")) {
+      s->kind = PlStmt::Loop;
+      s->branches.push_back(ParsePlStmts({"END"}));
+      Expect("END");
+      Expect("LOOP");
+    } else if (Accept("EXIT")) {
+      s->kind = PlStmt::Exit;
+      if (Accept("WHEN")) s->expr = ParseExpr();
+    } else if (Accept("RETURN")) {
+      s->kind = PlStmt::Return;
+    } else if (Accept("COMMIT")) {
+      s->kind = PlStmt::Commit;
+      Accept("WORK");
+    } else if (Accept("ROLLBACK")) {
+      s->kind = PlStmt::Rollback;
+      Accept("WORK");
+    } else if (Accept("RAISE")) {
+      s->kind = PlStmt::Raise;
+      if (At(Tok::Ident)) s->target = {Name()};
+    } else if (Is("RAISE_APPLICATION_ERROR")) {
+      ++p_;
+      s->kind = PlStmt::RaiseAppError;
+      Expect("(");
+      do s->args.push_back(ParseExpr());
+      while (Accept(","));
+      Expect(")");
+    } else if (Is("SELECT") || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("WITH")) {
+      s->kind = PlStmt::Sql;
+      s->sql = ParseStatement();
+    } else if (At(Tok::Ident) || At(Tok::QIdent) || At(Tok::Bind)) {
+      // assignment or procedure call
+      std::vector<std::string> name;
+      if (At(Tok::Bind))
+        name.push_back(":" + t_[p_++].text);
+      else {
+        name.push_back(Name());
+        while (Accept(".")) name.push_back(Name());
+      }
+      if (Accept(":=")) {
+        s->kind = PlStmt::Assign;
+        s->target = name;
+        s->expr = ParseExpr();
+      } else {
+        s->kind = PlStmt::Call;
+        s->target = name;
+        if (Accept("(")) {
+          if (!Is(")")) {
+            do {
+              if (At(Tok::Ident) && PeekIs(1, "=>")) p_ += 2;
+              s->args.push_back(ParseExpr());
+            } while (Accept(","));
+          }
+          Expect(")");
+        }
+      }
+    } else {
+      throw OracleError(6550, "PLS-00103: Encountered the symbol \"" + Cur().text + "\"");
+    }
+    if (!Accept(";"))
+      throw OracleError(6550,
+                        "PLS-00103: Encountered the symbol \"" + Cur().text + "\" when expecting \";\"");
+    return s;
+  }
+};
+
+}  // namespace
+
+StatementP Parse(const std::string& src) {
+  Parser p(src);
+  return p.ParseTop();
+}
+
+}  // namespace sql::ast

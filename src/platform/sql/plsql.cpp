@@ -1,0 +1,716 @@
+// The anonymous-block runner: a block is compiled once into nodes whose SQL is already
+// translated (variables become binds), then run against the session.
+#include <cmath>
+#include <set>
+
+#include "platform/sql/engine_impl.h"
+#include "platform/sql/functions.h"
+
+namespace sql {
+
+using namespace ast;
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct VarInfo {
+  std::string slot;
+  ColumnInfo type;
+  bool record = false;
+  std::vector<ColMeta> fields;
+};
+
+class PlScope : public VarScope {
+ public:
+  std::vector<std::map<std::string, VarInfo>> frames;
+  bool Lookup(const std::vector<std::string>& parts, size_t& used, std::string& slot,
+              ColumnInfo& type) override {
+    if (parts.empty()) return false;
+    if (parts[0].size() > 1 && parts[0][0] == ':') return false;
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      auto f = it->find(parts[0]);
+      if (f == it->end()) continue;
+      const VarInfo& v = f->second;
+      if (v.record) {
+        if (parts.size() < 2) return false;
+        for (auto& c : v.fields)
+          if (c.name == parts[1]) {
+            used = 2;
+            slot = v.slot + "." + parts[1];
+            type = c.info;
+            return true;
+          }
+        throw OracleError(6550, "PLS-00302: component '" + parts[1] + "' must be declared");
+      }
+      used = 1;
+      slot = v.slot;
+      type = v.type;
+      return true;
+    }
+    return false;
+  }
+  const VarInfo* Find(const std::string& n) {
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+      auto f = it->find(n);
+      if (f != it->end()) return &f->second;
+    }
+    return nullptr;
+  }
+};
+
+// A translated piece of SQL with its prepared statement.
+struct Sql {
+  Translation tr;
+  sqlite3_stmt* st = nullptr;
+  ~Sql() {
+    if (st) sqlite3_finalize(st);
+  }
+};
+using SqlP = std::shared_ptr<Sql>;
+
+struct Target {
+  std::string slot;  // variable slot, or ":NAME" for a user bind
+  ColumnInfo type;
+};
+
+struct Node;
+using NodeP = std::shared_ptr<Node>;
+struct Handler {
+  std::vector<std::string> names;
+  std::vector<NodeP> body;
+};
+struct Node {
+  PlStmt::Kind kind = PlStmt::Null;
+  std::vector<Target> targets;
+  SqlP sql;                 // expression / statement / query
+  std::vector<SqlP> conds;  // IF conditions
+  std::vector<std::vector<NodeP>> branches;
+  SqlP lo, hi;
+  bool reverse = false;
+  std::string loopSlot;
+  std::vector<ColMeta> recFields;
+  std::vector<std::string> cursorParamSlots;
+  std::vector<SqlP> args;
+  std::vector<int> outArg;  // per argument: index into targets, -1 for IN
+  const Routine* routine = nullptr;
+  std::string raiseName;
+  // nested block
+  std::vector<std::pair<Target, SqlP>> inits;
+  std::vector<NodeP> body;
+  std::vector<Handler> handlers;
+};
+
+struct ExitSignal {};
+struct ReturnSignal {};
+struct UserException {
+  std::string name;
+};
+
+}  // namespace
+
+class PlProgram {
+ public:
+  NodeP root;
+};
+
+namespace {
+
+class Builder {
+ public:
+  Builder(EngineSessionImpl& s, const std::string& src) : s_(s), src_(src) {
+    std::map<std::string, VarInfo> root;
+    VarInfo code{"$SQLCODE", ParseOracleType("NUMBER"), false, {}};
+    VarInfo errm{"$SQLERRM", ParseOracleType("VARCHAR2(512)"), false, {}};
+    root["SQLCODE"] = code;
+    root["SQLERRM"] = errm;
+    scope_.frames.push_back(root);
+  }
+
+  NodeP BlockNode(const PlBlock& b) {
+    auto n = std::make_shared<Node>();
+    n->kind = PlStmt::Block;
+    scope_.frames.emplace_back();
+    for (auto& d : b.decls) {
+      if (d.kind == PlDecl::Exception) {
+        exceptions_.insert(d.name);
+        continue;
+      }
+      if (d.kind == PlDecl::Cursor) {
+        cursors_[d.name] = &d;
+        continue;
+      }
+      VarInfo v;
+      v.slot = NewSlot(d.name);
+      v.type = TypeOf(d.typeText);
+      if (d.init) n->inits.push_back({Target{v.slot, v.type}, Expr(d.init)});
+      scope_.frames.back()[d.name] = v;
+    }
+    n->body = Stmts(b.body);
+    for (auto& h : b.handlers) {
+      Handler hh;
+      hh.names = h.names;
+      hh.body = Stmts(h.body);
+      n->handlers.push_back(std::move(hh));
+    }
+    scope_.frames.pop_back();
+    return n;
+  }
+
+ private:
+  EngineSessionImpl& s_;
+  const std::string& src_;
+  PlScope scope_;
+  int next_ = 0;
+  std::set<std::string> exceptions_;
+  std::map<std::string, const PlDecl*> cursors_;
+
+  std::string NewSlot(const std::string& name) { return name + "#" + std::to_string(++next_); }
+
+  ColumnInfo TypeOf(const std::string& text) {
+    size_t pct = text.find('%');
+    if (pct == std::string::npos) return ParseOracleType(text);
+    std::string ref = text.substr(0, pct);
+    if (const VarInfo* v = scope_.Find(ref)) return v->type;
+    // [schema.]table.column%TYPE
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (true) {
+      size_t d = ref.find('.', i);
+      parts.push_back(ref.substr(i, d == std::string::npos ? std::string::npos : d - i));
+      if (d == std::string::npos) break;
+      i = d + 1;
+    }
+    if (parts.size() < 2) throw OracleError(6550, "PLS-00201: identifier '" + ref + "' must be declared");
+    std::string col = parts.back();
+    std::string table = parts.size() == 3 ? FoldName(parts[0], parts[1]) : s_.ResolveTable("", parts[0]);
+    const TableMeta* m = s_.Table(table);
+    if (!m || !m->Find(col)) throw OracleError(6550, "PLS-00201: identifier '" + ref + "' must be declared");
+    return m->Find(col)->info;
+  }
+
+  SqlP Expr(const ExprP& e) {
+    auto q = std::make_shared<Sql>();
+    q->tr = TranslateExpr(e, src_, s_, &scope_);
+    return q;
+  }
+  SqlP Stmt(const ast::Statement& st) {
+    auto q = std::make_shared<Sql>();
+    q->tr = TranslateStatement(st, src_, s_, &scope_);
+    return q;
+  }
+  SqlP Query(const SelectP& sel) {
+    ast::Statement st;
+    st.kind = ast::Statement::Select;
+    st.query = sel;
+    return Stmt(st);
+  }
+
+  Target TargetOf(const std::vector<std::string>& name) {
+    if (!name.empty() && name[0].size() > 1 && name[0][0] == ':')
+      return Target{":" + Upper(name[0].substr(1)), {}};
+    size_t used;
+    std::string slot;
+    ColumnInfo t;
+    if (scope_.Lookup(name, used, slot, t) && used == name.size()) return Target{slot, t};
+    std::string n;
+    for (auto& p : name) n += (n.empty() ? "" : ".") + p;
+    throw OracleError(6550, "PLS-00201: identifier '" + n + "' must be declared");
+  }
+
+  std::vector<NodeP> Stmts(const std::vector<PlStmtP>& v) {
+    std::vector<NodeP> out;
+    for (auto& s : v) out.push_back(StmtNode(*s));
+    return out;
+  }
+
+  NodeP StmtNode(const PlStmt& s) {
+    auto n = std::make_shared<Node>();
+    n->kind = s.kind;
+    switch (s.kind) {
+      case PlStmt::Null:
+      case PlStmt::Commit:
+      case PlStmt::Rollback:
+      case PlStmt::Return:
+        break;
+      case PlStmt::Block:
+        return BlockNode(*s.block);
+      case PlStmt::Assign:
+        n->targets.push_back(TargetOf(s.target));
+        n->sql = Expr(s.expr);
+        break;
+      case PlStmt::If:
+        for (auto& c : s.conds) n->conds.push_back(Expr(c));
+        for (auto& b : s.branches) n->branches.push_back(Stmts(b));
+        break;
+      case PlStmt::While:
+        n->sql = Expr(s.expr);
+        n->branches.push_back(Stmts(s.branches[0]));
+        break;
+      case PlStmt::Loop:
+        n->branches.push_back(Stmts(s.branches[0]));
+        break;
+      case PlStmt::Exit:
+        if (s.expr) n->sql = Expr(s.expr);
+        break;
+      case PlStmt::ForNum: {
+        n->lo = Expr(s.lo);
+        n->hi = Expr(s.hi);
+        n->reverse = s.reverse;
+        VarInfo v;
+        v.slot = NewSlot(s.target[0]);
+        v.type = ParseOracleType("NUMBER");
+        n->loopSlot = v.slot;
+        scope_.frames.emplace_back();
+        scope_.frames.back()[s.target[0]] = v;
+        n->branches.push_back(Stmts(s.branches[0]));
+        scope_.frames.pop_back();
+        break;
+      }
+      case PlStmt::ForCursor: {
+        SelectP q = s.query;
+        scope_.frames.emplace_back();
+        if (!q) {
+          auto it = cursors_.find(s.cursorName);
+          if (it == cursors_.end())
+            throw OracleError(6550, "PLS-00201: identifier '" + s.cursorName + "' must be declared");
+          const PlDecl& d = *it->second;
+          for (size_t i = 0; i < d.params.size(); ++i) {
+            VarInfo pv;
+            pv.slot = NewSlot(d.params[i]);
+            scope_.frames.back()[d.params[i]] = pv;
+            n->cursorParamSlots.push_back(pv.slot);
+            if (i < s.args.size()) n->args.push_back(nullptr);
+          }
+          q = d.query;
+        }
+        // cursor arguments are evaluated in the enclosing scope
+        {
+          auto saved = scope_.frames.back();
+          scope_.frames.pop_back();
+          for (size_t i = 0; i < s.args.size(); ++i) {
+            if (i < n->args.size()) n->args[i] = Expr(s.args[i]);
+          }
+          scope_.frames.push_back(saved);
+        }
+        n->sql = Query(q);
+        VarInfo rec;
+        rec.slot = NewSlot(s.target[0]);
+        rec.record = true;
+        rec.fields = n->sql->tr.columns;
+        n->loopSlot = rec.slot;
+        n->recFields = rec.fields;
+        scope_.frames.back()[s.target[0]] = rec;
+        n->branches.push_back(Stmts(s.branches[0]));
+        scope_.frames.pop_back();
+        break;
+      }
+      case PlStmt::Sql: {
+        n->sql = Stmt(*s.sql);
+        if (s.sql->query)
+          for (auto& t : s.sql->query->into) n->targets.push_back(TargetOf(t));
+        break;
+      }
+      case PlStmt::Call: {
+        std::string name;
+        for (auto& p : s.target) name += (name.empty() ? "" : ".") + p;
+        std::string u = Upper(name);
+        if (u == "DBMS_OUTPUT.PUT_LINE" || u == "DBMS_OUTPUT.PUT" || u == "DBMS_OUTPUT.ENABLE" ||
+            u == "DBMS_OUTPUT.DISABLE") {
+          n->kind = PlStmt::Null;
+          break;
+        }
+        n->routine = s_.FindRoutine(name);
+        if (!n->routine) throw OracleError(6550, "PLS-00201: identifier '" + u + "' must be declared");
+        for (size_t i = 0; i < s.args.size(); ++i) {
+          bool out = i < n->routine->Params.size() && n->routine->Params[i].Mode != ArgMode::In;
+          if (out) {
+            const ast::Expr& a = *s.args[i];
+            std::vector<std::string> nm = a.parts;
+            if (a.kind == ast::Expr::Bind)
+              nm = {":" + a.text};
+            else if (a.kind != ast::Expr::Column)
+              throw OracleError(6550, "PLS-00363: expression cannot be used as an assignment target");
+            n->outArg.push_back(static_cast<int>(n->targets.size()));
+            n->targets.push_back(TargetOf(nm));
+          } else {
+            n->outArg.push_back(-1);
+          }
+          // IN OUT and IN both need the value
+          n->args.push_back(Expr(s.args[i]));
+        }
+        break;
+      }
+      case PlStmt::RaiseAppError:
+        for (auto& a : s.args) n->args.push_back(Expr(a));
+        break;
+      case PlStmt::Raise:
+        if (!s.target.empty()) n->raiseName = s.target[0];
+        break;
+    }
+    return n;
+  }
+};
+
+// ------------------------------------------------------------------ running
+
+class Runner {
+ public:
+  Runner(EngineSessionImpl& s, std::map<std::string, Variant>& binds) : s_(s), binds_(binds) {}
+
+  void Block(const Node& n) {
+    try {
+      for (auto& [t, e] : n.inits) Assign(t, Eval(*e));
+      Run(n.body);
+    } catch (const OracleError& err) {
+      if (!Handle(n, err.Code, err.Message, "")) throw;
+    } catch (const UserException& ue) {
+      if (!Handle(n, 1, "User-Defined Exception", ue.name)) throw;
+    }
+  }
+
+ private:
+  EngineSessionImpl& s_;
+  std::map<std::string, Variant>& binds_;
+  std::map<std::string, Variant> vars_;
+  std::vector<std::pair<int, std::string>> current_;  // errors being handled (for RAISE;)
+
+  bool Handle(const Node& n, int code, const std::string& msg, const std::string& userName) {
+    static const std::map<std::string, int> named = {{"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},
+                                                     {"DUP_VAL_ON_INDEX", 1}, {"ZERO_DIVIDE", 1476},
+                                                     {"VALUE_ERROR", 6502},   {"INVALID_NUMBER", 1722}};
+    for (auto& h : n.handlers) {
+      bool match = false;
+      for (auto& nm : h.names) {
+        if (nm == "OTHERS")
+          match = true;
+        else if (!userName.empty())
+          match = match || nm == userName;
+        else {
+          auto it = named.find(nm);
+          match = match || (it != named.end() && it->second == code);
+        }
+      }
+      if (!match) continue;
+      vars_["$SQLCODE"] = Variant(static_cast<int64_t>(userName.empty() ? -code : 1));
+      vars_["$SQLERRM"] = Variant(msg);
+      current_.push_back({code, msg});
+      try {
+        Run(h.body);
+      } catch (...) {
+        current_.pop_back();
+        throw;
+      }
+      current_.pop_back();
+      return true;
+    }
+    return false;
+  }
+
+  void Run(const std::vector<NodeP>& v) {
+    for (auto& n : v) Exec(*n);
+  }
+
+  static bool Truthy(const Variant& v) {
+    if (v.IsNullOrEmpty()) return false;
+    if (v.IsNumeric()) return v.AsFloat() != 0;
+    return v.AsBoolean();
+  }
+
+  void Exec(const Node& n) {
+    switch (n.kind) {
+      case PlStmt::Null:
+        return;
+      case PlStmt::Block:
+        Block(n);
+        return;
+      case PlStmt::Assign:
+        Assign(n.targets[0], Eval(*n.sql));
+        return;
+      case PlStmt::If:
+        for (size_t i = 0; i < n.conds.size(); ++i) {
+          if (Truthy(Eval(*n.conds[i]))) {
+            Run(n.branches[i]);
+            return;
+          }
+        }
+        if (n.branches.size() > n.conds.size()) Run(n.branches.back());
+        return;
+      case PlStmt::Loop:
+        try {
+          for (;;) Run(n.branches[0]);
+        } catch (const ExitSignal&) {
+        }
+        return;
+      case PlStmt::While:
+        try {
+          while (Truthy(Eval(*n.sql))) Run(n.branches[0]);
+        } catch (const ExitSignal&) {
+        }
+        return;
+      case PlStmt::Exit:
+        if (!n.sql || Truthy(Eval(*n.sql))) throw ExitSignal{};
+        return;
+      case PlStmt::ForNum: {
+        Variant lo = Eval(*n.lo), hi = Eval(*n.hi);
+        if (lo.IsNullOrEmpty() || hi.IsNullOrEmpty())
+          throw OracleError(6502, "PL/SQL: numeric or value error");
+        int64_t a = static_cast<int64_t>(std::llround(lo.AsFloat())),
+                b = static_cast<int64_t>(std::llround(hi.AsFloat()));
+        try {
+          if (!n.reverse) {
+            for (int64_t i = a; i <= b; ++i) {
+              vars_[n.loopSlot] = Variant(i);
+              Run(n.branches[0]);
+            }
+          } else {
+            for (int64_t i = b; i >= a; --i) {
+              vars_[n.loopSlot] = Variant(i);
+              Run(n.branches[0]);
+            }
+          }
+        } catch (const ExitSignal&) {
+        }
+        return;
+      }
+      case PlStmt::ForCursor: {
+        for (size_t i = 0; i < n.cursorParamSlots.size(); ++i)
+          vars_[n.cursorParamSlots[i]] = i < n.args.size() && n.args[i] ? Eval(*n.args[i]) : Variant::Null();
+        // the rows are read first: the loop body may change the tables it reads
+        std::vector<std::vector<Variant>> rows;
+        sqlite3_stmt* st = Start(*n.sql);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+          std::vector<Variant> row;
+          for (size_t c = 0; c < n.recFields.size(); ++c)
+            row.push_back(ReadValue(st, static_cast<int>(c), n.recFields[c].info.Type));
+          rows.push_back(std::move(row));
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) s_.Fail(rc, &n.sql->tr);
+        try {
+          for (auto& row : rows) {
+            for (size_t c = 0; c < n.recFields.size(); ++c)
+              vars_[n.loopSlot + "." + n.recFields[c].name] = row[c];
+            Run(n.branches[0]);
+          }
+        } catch (const ExitSignal&) {
+        }
+        return;
+      }
+      case PlStmt::Sql: {
+        if (n.sql->tr.isQuery) {
+          sqlite3_stmt* st = Start(*n.sql);
+          int rc = sqlite3_step(st);
+          if (rc == SQLITE_DONE) {
+            sqlite3_reset(st);
+            throw OracleError(1403, "no data found");
+          }
+          if (rc != SQLITE_ROW) {
+            sqlite3_reset(st);
+            s_.Fail(rc, &n.sql->tr);
+          }
+          std::vector<Variant> row;
+          for (size_t c = 0; c < n.targets.size(); ++c) {
+            DataType t = c < n.sql->tr.columns.size() ? n.sql->tr.columns[c].info.Type : DataType::Unknown;
+            row.push_back(ReadValue(st, static_cast<int>(c), t));
+          }
+          rc = sqlite3_step(st);
+          sqlite3_reset(st);
+          if (rc == SQLITE_ROW)
+            throw OracleError(1422, "exact fetch returns more than requested number of rows");
+          if (n.targets.size() != static_cast<size_t>(sqlite3_column_count(st)))
+            throw OracleError(n.targets.size() < static_cast<size_t>(sqlite3_column_count(st)) ? 913 : 947,
+                              n.targets.size() < static_cast<size_t>(sqlite3_column_count(st))
+                                  ? "too many values"
+                                  : "not enough values");
+          for (size_t c = 0; c < n.targets.size(); ++c) Assign(n.targets[c], row[c]);
+          return;
+        }
+        sqlite3_stmt* st = Start(*n.sql);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) s_.Fail(rc, &n.sql->tr);
+        return;
+      }
+      case PlStmt::Call: {
+        std::vector<Variant> args;
+        for (auto& a : n.args) args.push_back(Eval(*a));
+        s_.CallProcedure(*n.routine, args);
+        for (size_t i = 0; i < n.outArg.size(); ++i)
+          if (n.outArg[i] >= 0) Assign(n.targets[static_cast<size_t>(n.outArg[i])], args[i]);
+        return;
+      }
+      case PlStmt::Commit:
+        s_.Commit();
+        return;
+      case PlStmt::Rollback:
+        s_.Rollback();
+        return;
+      case PlStmt::RaiseAppError: {
+        if (n.args.size() < 2)
+          throw OracleError(
+              6550, "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
+        Variant code = Eval(*n.args[0]);
+        Variant msg = Eval(*n.args[1]);
+        int c = static_cast<int>(std::llround(code.AsFloat()));
+        if (c > -20000 || c < -20999)
+          throw OracleError(21000, "error number argument to raise_application_error of " +
+                                       std::to_string(c) + " is out of range");
+        throw OracleError(-c, msg.IsNullOrEmpty() ? "" : msg.AsString());
+      }
+      case PlStmt::Raise: {
+        if (n.raiseName.empty()) {
+          if (current_.empty())
+            throw OracleError(
+                6550,
+                "PLS-00367: a RAISE statement with no exception name must be inside an exception handler");
+          auto [code, msg] = current_.back();
+          size_t colon = msg.find(": ");
+          throw OracleError(code, colon == std::string::npos ? msg : msg.substr(colon + 2));
+        }
+        const std::string& nm = n.raiseName;
+        if (nm == "NO_DATA_FOUND") throw OracleError(1403, "no data found");
+        if (nm == "TOO_MANY_ROWS")
+          throw OracleError(1422, "exact fetch returns more than requested number of rows");
+        if (nm == "ZERO_DIVIDE") throw OracleError(1476, "divisor is equal to zero");
+        if (nm == "VALUE_ERROR") throw OracleError(6502, "PL/SQL: numeric or value error");
+        if (nm == "DUP_VAL_ON_INDEX") throw OracleError(1, "unique constraint violated");
+        throw UserException{nm};
+      }
+      case PlStmt::Return:
+        throw ReturnSignal{};
+      default:
+        return;
+    }
+  }
+
+  Variant Convert(const Variant& v, const ColumnInfo& t) {
+    if (v.IsNullOrEmpty()) return Variant::Null();
+    switch (t.Type) {
+      case DataType::Date:
+        if (v.IsText()) return Variant::FromDate(s_.TextToDate(v.AsString()));
+        return Variant::FromDate(v.AsFloat());
+      case DataType::Number:
+        if (v.IsText()) {
+          double d;
+          std::string s = v.AsString();
+          char* end = nullptr;
+          d = std::strtod(s.c_str(), &end);
+          if (!end || *end)
+            throw OracleError(6502, "PL/SQL: numeric or value error: character to number conversion error");
+          if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+          return Variant(d);
+        }
+        if (v.VarType() == varDate) return Variant(v.AsFloat());
+        return v;
+      case DataType::Varchar:
+      case DataType::Char:
+      case DataType::Clob: {
+        std::string s =
+            v.IsNumeric() && v.VarType() != varDate ? OracleNumberText(v.AsFloat()) : v.AsString();
+        if (v.VarType() == varDate) s = FormatOracleDate(v.AsDateTime(), s_.DateFormat());
+        if (t.Size > 0 && t.Type != DataType::Clob && static_cast<int>(s.size()) > t.Size) {
+          // sizes count characters
+          size_t chars = 0;
+          for (unsigned char c : s)
+            if ((c & 0xC0) != 0x80) ++chars;
+          if (static_cast<int>(chars) > t.Size)
+            throw OracleError(6502, "PL/SQL: numeric or value error: character string buffer too small");
+        }
+        return s.empty() ? Variant::Null() : Variant(s);
+      }
+      default:
+        return v;
+    }
+  }
+
+  void Assign(const Target& t, const Variant& v) {
+    if (!t.slot.empty() && t.slot[0] == ':') {
+      binds_[t.slot.substr(1)] = v;
+      return;
+    }
+    vars_[t.slot] = Convert(v, t.type);
+  }
+
+  sqlite3_stmt* Start(Sql& q) {
+    if (!q.st) {
+      if (sqlite3_prepare_v2(s_.Db(), q.tr.sql.c_str(), -1, &q.st, nullptr) != SQLITE_OK) {
+        q.st = nullptr;
+        s_.Fail(sqlite3_errcode(s_.Db()), &q.tr);
+      }
+    } else {
+      sqlite3_reset(q.st);
+    }
+    TDateTime now = 0;
+    bool haveNow = false;
+    for (size_t i = 0; i < q.tr.slots.size(); ++i) {
+      const BindSlot& b = q.tr.slots[i];
+      int idx = static_cast<int>(i + 1);
+      if (b.kind == BindSlot::SysDate) {
+        if (!haveNow) now = s_.SysDate(), haveNow = true;
+        sqlite3_bind_double(q.st, idx, now);
+      } else if (b.kind == BindSlot::User) {
+        auto it = binds_.find(Upper(b.name));
+        BindVariant(q.st, idx, it == binds_.end() ? Variant::Null() : it->second);
+      } else {
+        auto it = vars_.find(b.name);
+        BindVariant(q.st, idx, it == vars_.end() ? Variant::Null() : it->second);
+      }
+    }
+    return q.st;
+  }
+
+  Variant Eval(Sql& q) {
+    sqlite3_stmt* st = Start(q);
+    int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) {
+      sqlite3_reset(st);
+      s_.Fail(rc, &q.tr);
+    }
+    DataType t = q.tr.columns.empty() ? DataType::Unknown : q.tr.columns[0].info.Type;
+    Variant v = ReadValue(st, 0, t);
+    sqlite3_reset(st);
+    return v;
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<PlProgram> BuildProgram(EngineSessionImpl& s, const std::shared_ptr<PlBlock>& block,
+                                        const std::string& src) {
+  auto p = std::make_shared<PlProgram>();
+  Builder b(s, src);
+  p->root = b.BlockNode(*block);
+  return p;
+}
+
+void RunBlock(EngineSessionImpl& s, PlProgram& prog, std::map<std::string, Variant>& binds) {
+  // A block is one statement: on failure its own work goes, the transaction stays.
+  s.Exec("SAVEPOINT ora_block");
+  Runner r(s, binds);
+  try {
+    r.Block(*prog.root);
+  } catch (const ReturnSignal&) {
+  } catch (const UserException& ue) {
+    if (s.InTransaction()) {
+      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
+      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+    }
+    throw OracleError(6510, "PL/SQL: unhandled user-defined exception");
+  } catch (...) {
+    if (s.InTransaction()) {
+      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
+      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+    }
+    throw;
+  }
+  if (s.InTransaction()) sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+}
+
+}  // namespace sql

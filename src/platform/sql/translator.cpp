@@ -1,0 +1,1332 @@
+// Writes SQLite SQL from the Oracle tree, resolving names and keeping column types.
+#include "platform/sql/translator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <set>
+
+namespace sql {
+
+using namespace ast;
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Join(const std::vector<std::string>& v, const std::string& sep) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
+  return out;
+}
+
+std::string QuoteStr(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
+
+ColumnInfo Typed(DataType t) {
+  ColumnInfo c;
+  c.Type = t;
+  return c;
+}
+
+bool IsDateFormatText(const std::string& f) {
+  std::string u = Upper(f);
+  for (const char* k : {"DD", "MM", "YY", "RR", "HH", "MI", "SS", "MON", "DAY", "DY"})
+    if (u.find(k) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string QuoteIdent(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+std::string FoldName(const std::string& schema, const std::string& name) {
+  return schema.empty() ? name : schema + "." + name;
+}
+
+ColumnInfo ParseOracleType(const std::string& typeText) {
+  ColumnInfo c;
+  std::string t = Upper(typeText);
+  std::string base = t.substr(0, t.find('('));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  std::vector<int> nums;
+  size_t p = t.find('(');
+  if (p != std::string::npos) {
+    std::string in = t.substr(p + 1, t.find(')') - p - 1);
+    size_t i = 0;
+    while (i < in.size()) {
+      size_t j = in.find(',', i);
+      std::string part = in.substr(i, j == std::string::npos ? std::string::npos : j - i);
+      try {
+        nums.push_back(part == "*" ? 38 : std::stoi(part));
+      } catch (...) {
+      }
+      if (j == std::string::npos) break;
+      i = j + 1;
+    }
+  }
+  if (base == "NUMBER" || base == "NUMERIC" || base == "DECIMAL" || base == "FLOAT" || base == "REAL" ||
+      base == "DOUBLE" || base == "BINARY_DOUBLE" || base == "BINARY_FLOAT" || base == "PLS_INTEGER" ||
+      base == "BINARY_INTEGER" || base == "NATURAL" || base == "POSITIVE") {
+    c.Type = DataType::Number;
+    if (!nums.empty()) c.Precision = nums[0];
+    if (nums.size() > 1)
+      c.Scale = nums[1];
+    else if (!nums.empty() && base != "FLOAT")
+      c.Scale = 0;
+  } else if (base == "INTEGER" || base == "INT" || base == "SMALLINT") {
+    c.Type = DataType::Number;
+    c.Precision = 38;
+    c.Scale = 0;
+  } else if (base == "VARCHAR2" || base == "VARCHAR" || base == "NVARCHAR2" || base == "STRING") {
+    c.Type = DataType::Varchar;
+    c.Size = nums.empty() ? 4000 : nums[0];
+  } else if (base == "CHAR" || base == "NCHAR") {
+    c.Type = DataType::Char;
+    c.Size = nums.empty() ? 1 : nums[0];
+  } else if (base == "DATE" || base.rfind("TIMESTAMP", 0) == 0) {
+    c.Type = DataType::Date;
+  } else if (base == "CLOB" || base == "NCLOB" || base == "LONG") {
+    c.Type = DataType::Clob;
+  } else if (base == "BLOB" || base == "RAW" || base == "LONG RAW") {
+    c.Type = DataType::Blob;
+  } else if (base == "BOOLEAN") {
+    c.Type = DataType::Boolean;
+  }
+  return c;
+}
+
+std::string OracleTypeName(const ColumnInfo& c) {
+  switch (c.Type) {
+    case DataType::Number:
+      if (c.Precision > 0 && c.Scale > 0)
+        return "NUMBER(" + std::to_string(c.Precision) + "," + std::to_string(c.Scale) + ")";
+      if (c.Precision > 0) return "NUMBER(" + std::to_string(c.Precision) + ")";
+      return "NUMBER";
+    case DataType::Varchar:
+      return "VARCHAR2(" + std::to_string(c.Size ? c.Size : 4000) + ")";
+    case DataType::Char:
+      return "CHAR(" + std::to_string(c.Size ? c.Size : 1) + ")";
+    case DataType::Date:
+      return "DATE";
+    case DataType::Clob:
+      return "CLOB";
+    case DataType::Blob:
+      return "BLOB";
+    case DataType::Boolean:
+      return "BOOLEAN";
+    default:
+      return "";
+  }
+}
+
+const ColMeta* TableMeta::Find(const std::string& col) const {
+  for (auto& c : cols)
+    if (c.name == col) return &c;
+  return nullptr;
+}
+
+namespace {
+
+struct Source {
+  std::string alias;   // as written in the output
+  std::string folded;  // table name, empty for sub-queries
+  std::vector<ColMeta> cols;
+  bool known = true;
+  bool optional = false;  // (+) side
+  const ColMeta* Find(const std::string& n) const {
+    for (auto& c : cols)
+      if (c.name == n) return &c;
+    return nullptr;
+  }
+};
+
+struct Scope {
+  std::vector<Source> src;
+  Scope* parent = nullptr;
+};
+
+class Writer {
+ public:
+  Writer(TranslateEnv& env, VarScope* vars, Translation& tr) : env_(env), vars_(vars), tr_(tr) {}
+
+  std::string Slot(BindSlot::Kind k, const std::string& name) {
+    std::string key = std::to_string(static_cast<int>(k)) + ":" + (k == BindSlot::User ? Upper(name) : name);
+    auto it = slots_.find(key);
+    if (it != slots_.end()) return "?" + std::to_string(it->second);
+    tr_.slots.push_back({k, name});
+    int idx = static_cast<int>(tr_.slots.size());
+    slots_[key] = idx;
+    if (k == BindSlot::User) tr_.binds.push_back(name);
+    return "?" + std::to_string(idx);
+  }
+
+  // ------------------------------------------------------------ queries
+  std::string Query(const Select& s, Scope* parent, std::vector<ColMeta>* cols) {
+    std::string out;
+    if (!s.with.empty()) {
+      out += "WITH ";
+      for (size_t i = 0; i < s.with.size(); ++i) {
+        std::vector<ColMeta> wc;
+        std::string q = Query(*s.with[i].second, parent, &wc);
+        ctes_[s.with[i].first] = wc;
+        out += (i ? ", " : "") + QuoteIdent(s.with[i].first) + " AS (" + q + ")";
+      }
+      out += " ";
+    }
+    bool compound = !s.compound.empty();
+    std::vector<ColMeta> firstCols;
+    std::string limit;
+    out += Core(s, parent, &firstCols, compound ? nullptr : &s.orderBy, &limit);
+    bool wrapFirst = compound && !limit.empty();
+    if (wrapFirst)
+      out = "SELECT * FROM (" + out + " LIMIT " + limit + ")";
+    else if (!limit.empty())
+      limit = " LIMIT " + limit;
+    for (auto& [op, sub] : s.compound) {
+      std::vector<ColMeta> c2;
+      std::string l2;
+      std::string q = Core(*sub, parent, &c2, nullptr, &l2);
+      if (!l2.empty()) q = "SELECT * FROM (" + q + " LIMIT " + l2 + ")";
+      out += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " " + q;
+      // a NULL first branch takes its type from the later branches
+      for (size_t i = 0; i < firstCols.size() && i < c2.size(); ++i)
+        if (firstCols[i].info.Type == DataType::Unknown) {
+          std::string n = firstCols[i].info.Name;
+          firstCols[i].info = c2[i].info;
+          firstCols[i].info.Name = n;
+        }
+    }
+    if (compound && !s.orderBy.empty()) {
+      out += " ORDER BY ";
+      Scope outScope;
+      outScope.parent = parent;
+      Source src;
+      src.alias = "";
+      src.cols = firstCols;
+      outScope.src.push_back(src);
+      for (size_t i = 0; i < s.orderBy.size(); ++i) {
+        out += (i ? ", " : "") + OrderTerm(s.orderBy[i], outScope, firstCols, true);
+      }
+    }
+    if (compound)
+      out += limit.empty() ? "" : "";
+    else
+      out += limit;
+    if (cols) *cols = firstCols;
+    return out;
+  }
+
+  std::string OrderTerm(const OrderItem& o, Scope& sc, const std::vector<ColMeta>& outCols, bool byOutput) {
+    std::string e;
+    const Expr& x = *o.e;
+    if (x.kind == Expr::Column && x.parts.size() == 1) {
+      for (auto& c : outCols)
+        if (c.name == x.parts[0]) {
+          e = QuoteIdent(c.name);
+          break;
+        }
+    }
+    if (e.empty()) {
+      if (byOutput && x.kind == Expr::Column)
+        e = QuoteIdent(x.parts.back());
+      else {
+        ColumnInfo t;
+        e = ExprSql(o.e, sc, t);
+      }
+    }
+    if (o.desc) e += " DESC";
+    // Oracle sorts NULLs last ascending and first descending
+    if (o.nulls == 1 || (o.nulls == 0 && o.desc))
+      e += " NULLS FIRST";
+    else
+      e += " NULLS LAST";
+    return e;
+  }
+
+  Source TableSource(const TableRef& tr, Scope* parent) {
+    Source src;
+    if (tr.sub) {
+      std::vector<ColMeta> cols;
+      std::string q = Query(*tr.sub, parent, &cols);
+      src.cols = cols;
+      src.alias = tr.alias.empty() ? "" : tr.alias;
+      src.folded = "(" + q + ")";
+      return src;
+    }
+    if (tr.schema.empty() && ctes_.count(tr.name)) {
+      src.cols = ctes_[tr.name];
+      src.alias = tr.alias.empty() ? tr.name : tr.alias;
+      src.folded = tr.name;
+      return src;
+    }
+    src.folded = env_.ResolveTable(tr.schema, tr.name);
+    const TableMeta* m = env_.Table(src.folded);
+    if (m)
+      src.cols = m->cols;
+    else
+      src.known = false;
+    src.alias = tr.alias.empty() ? tr.name : tr.alias;
+    return src;
+  }
+
+  static void Conjuncts(const ExprP& e, std::vector<ExprP>& out) {
+    if (!e) return;
+    if (e->kind == Expr::Binary && e->text == "AND") {
+      Conjuncts(e->args[0], out);
+      Conjuncts(e->args[1], out);
+    } else if (e->kind == Expr::Func && e->parts.size() == 1 && e->parts[0] == "(" &&
+               e->args[0]->kind == Expr::Binary && e->args[0]->text == "AND") {
+      Conjuncts(e->args[0], out);
+    } else {
+      out.push_back(e);
+    }
+  }
+
+  static bool IsRownum(const ExprP& e) {
+    return e->kind == Expr::Column && e->parts.size() == 1 && e->parts[0] == "ROWNUM" && !e->quoted[0];
+  }
+
+  // Marks of (+): the sources whose columns carry it in one conjunct.
+  void OuterSources(const Expr& e, Scope& sc, std::set<size_t>& out) {
+    if (e.kind == Expr::Column && e.outer) {
+      size_t idx = FindSourceIndex(e, sc);
+      if (idx != std::string::npos) out.insert(idx);
+    }
+    for (auto& a : e.args)
+      if (a) OuterSources(*a, sc, out);
+  }
+
+  size_t FindSourceIndex(const Expr& e, Scope& sc) {
+    if (e.parts.size() >= 2) {
+      std::string q = e.parts[e.parts.size() - 2];
+      std::string full = e.parts.size() >= 3 ? FoldName(e.parts[e.parts.size() - 3], q) : "";
+      for (size_t i = 0; i < sc.src.size(); ++i)
+        if (sc.src[i].alias == q || (!full.empty() && sc.src[i].folded == full)) return i;
+      return std::string::npos;
+    }
+    for (size_t i = 0; i < sc.src.size(); ++i)
+      for (auto& c : sc.src[i].cols)
+        if (c.name == e.parts[0]) return i;
+    return std::string::npos;
+  }
+
+  std::string Core(const Select& s, Scope* parent, std::vector<ColMeta>* outCols,
+                   const std::vector<OrderItem>* order, std::string* limit) {
+    Scope sc;
+    sc.parent = parent;
+    bool dualOnly = s.from.size() == 1 && !s.from[0].sub && s.from[0].name == "DUAL" &&
+                    (s.from[0].schema.empty() || s.from[0].schema == "SYS");
+    std::vector<std::string> fromSql;
+    if (!dualOnly) {
+      for (auto& tr : s.from) {
+        Source src = TableSource(tr, parent);
+        std::string text = tr.sub ? src.folded : QuoteIdent(src.folded);
+        if (!src.alias.empty()) text += " AS " + QuoteIdent(src.alias);
+        fromSql.push_back(text);
+        sc.src.push_back(std::move(src));
+      }
+    }
+    // WHERE: ROWNUM limits and (+) joins come out of the conjunct list
+    std::vector<ExprP> conj;
+    Conjuncts(s.where, conj);
+    std::vector<ExprP> rest;
+    std::map<size_t, std::vector<ExprP>> outerConds;
+    for (auto& c : conj) {
+      if (c->kind == Expr::Binary &&
+          (c->text == "=" || c->text == "<=" || c->text == "<" || c->text == ">=" || c->text == ">") &&
+          (IsRownum(c->args[0]) || IsRownum(c->args[1])) && limit) {
+        bool left = IsRownum(c->args[0]);
+        std::string op = c->text;
+        if (!left) op = op == "<" ? ">" : op == ">" ? "<" : op == "<=" ? ">=" : op == ">=" ? "<=" : op;
+        ColumnInfo t;
+        std::string v = ExprSql(left ? c->args[1] : c->args[0], sc, t);
+        std::string l;
+        if (op == "=")
+          l = "(CASE WHEN " + v + " = 1 THEN 1 ELSE 0 END)";
+        else if (op == "<=")
+          l = v;
+        else if (op == "<")
+          l = "(" + v + ") - 1";
+        else
+          l = "-1";  // ROWNUM > n: Oracle's counter never passes the filter beyond n = 0
+        if (op == ">" || op == ">=") {
+          // ROWNUM > 0 / >= 1 keep every row; anything else keeps none
+          l = "(CASE WHEN " + v + (op == ">" ? " < 1" : " <= 1") + " THEN -1 ELSE 0 END)";
+        }
+        *limit = limit->empty() ? l : "MIN(" + *limit + ", " + l + ")";
+        continue;
+      }
+      std::set<size_t> os;
+      OuterSources(*c, sc, os);
+      if (!os.empty()) {
+        outerConds[*os.rbegin()].push_back(c);
+        continue;
+      }
+      rest.push_back(c);
+    }
+    std::string out = "SELECT ";
+    if (s.distinct) out += "DISTINCT ";
+    // select list
+    std::vector<ColMeta> cols;
+    std::vector<std::string> items;
+    for (auto& it : s.items) {
+      if (it.star) {
+        if (it.starQual.empty()) {
+          items.push_back("*");
+          for (auto& src : sc.src)
+            for (auto& c : src.cols) cols.push_back(c);
+        } else {
+          Expr probe;
+          probe.kind = Expr::Column;
+          probe.parts = it.starQual;
+          probe.parts.push_back("*");
+          size_t idx = FindSourceIndex(probe, sc);
+          if (idx == std::string::npos)
+            throw OracleError(904, "\"" + Join(it.starQual, ".") + "\": invalid identifier");
+          items.push_back(QuoteIdent(sc.src[idx].alias) + ".*");
+          for (auto& c : sc.src[idx].cols) cols.push_back(c);
+        }
+        continue;
+      }
+      ColumnInfo t;
+      std::string e = ExprSql(it.e, sc, t);
+      std::string name = it.alias.empty() ? DefaultName(*it.e) : it.alias;
+      t.Name = name;
+      cols.push_back({name, t});
+      items.push_back(e + " AS " + QuoteIdent(name));
+    }
+    out += Join(items, ", ");
+    if (!dualOnly) {
+      out += " FROM ";
+      bool ansi = false;
+      for (auto& tr : s.from) ansi = ansi || !tr.join.empty();
+      if (ansi) {
+        for (size_t i = 0; i < s.from.size(); ++i) {
+          const TableRef& tr = s.from[i];
+          if (i == 0)
+            out += fromSql[i];
+          else if (tr.join.empty())
+            out += ", " + fromSql[i];
+          else {
+            std::string j = tr.join == "INNER"   ? "JOIN"
+                            : tr.join == "CROSS" ? "CROSS JOIN"
+                                                 : tr.join + " JOIN";
+            if (tr.join == "RIGHT" || tr.join == "FULL") j = tr.join + " JOIN";
+            out += " " + j + " " + fromSql[i];
+            if (tr.on) {
+              ColumnInfo t;
+              out += " ON " + ExprSql(tr.on, sc, t);
+            }
+          }
+        }
+      } else {
+        std::vector<std::string> inner;
+        for (size_t i = 0; i < fromSql.size(); ++i)
+          if (!outerConds.count(i)) inner.push_back(fromSql[i]);
+        if (inner.empty()) throw OracleError(1468, "a predicate may reference only one outer-joined table");
+        out += Join(inner, ", ");
+        for (auto& [idx, cs] : outerConds) {
+          std::vector<std::string> on;
+          for (auto& c : cs) {
+            ColumnInfo t;
+            on.push_back(ExprSql(c, sc, t));
+          }
+          out += " LEFT JOIN " + fromSql[idx] + " ON " + Join(on, " AND ");
+        }
+      }
+    }
+    if (!rest.empty()) {
+      std::vector<std::string> w;
+      for (auto& c : rest) {
+        ColumnInfo t;
+        w.push_back(ExprSql(c, sc, t));
+      }
+      out += " WHERE " + Join(w, " AND ");
+    }
+    if (!s.groupBy.empty()) {
+      std::vector<std::string> g;
+      for (auto& e : s.groupBy) {
+        ColumnInfo t;
+        g.push_back(ExprSql(e, sc, t));
+      }
+      out += " GROUP BY " + Join(g, ", ");
+    }
+    if (s.having) {
+      ColumnInfo t;
+      out += " HAVING " + ExprSql(s.having, sc, t);
+    }
+    if (order && !order->empty()) {
+      std::vector<std::string> o;
+      for (auto& it : *order) o.push_back(OrderTerm(it, sc, cols, false));
+      out += " ORDER BY " + Join(o, ", ");
+    }
+    if (outCols) *outCols = cols;
+    return out;
+  }
+
+  std::string DefaultName(const Expr& e) {
+    if (e.kind == Expr::Column) return e.parts.back();
+    if (e.srcEnd > e.srcBegin && src_) {
+      std::string t = src_->substr(e.srcBegin, e.srcEnd - e.srcBegin);
+      std::string out;
+      bool inStr = false;
+      for (char c : t) {
+        if (c == '\'') inStr = !inStr;
+        if (!inStr && std::isspace(static_cast<unsigned char>(c))) continue;
+        out += inStr ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      }
+      return out.substr(0, 30);
+    }
+    return "EXPR";
+  }
+
+  // ------------------------------------------------------------ expressions
+  std::string ExprSql(const ExprP& ep, Scope& sc, ColumnInfo& t) {
+    const Expr& e = *ep;
+    switch (e.kind) {
+      case Expr::Number:
+        t = Typed(DataType::Number);
+        return e.text;
+      case Expr::String:
+        t = Typed(DataType::Varchar);
+        t.Size = static_cast<int>(e.text.size());
+        return QuoteStr(e.text);
+      case Expr::Null:
+        t = Typed(DataType::Unknown);
+        return "NULL";
+      case Expr::Bind:
+        t = Typed(DataType::Unknown);
+        return Slot(BindSlot::User, e.text);
+      case Expr::Star:
+        return "*";
+      case Expr::Column:
+        return Column(e, sc, t);
+      case Expr::Func:
+        return Func(e, sc, t);
+      case Expr::Unary: {
+        ColumnInfo a;
+        std::string x = ExprSql(e.args[0], sc, a);
+        if (e.text == "NOT") {
+          t = Typed(DataType::Boolean);
+          return "NOT (" + x + ")";
+        }
+        t = a.Type == DataType::Date ? a : Typed(DataType::Number);
+        return e.text == "-" ? "-(" + x + ")" : x;
+      }
+      case Expr::Binary:
+        return Binary(e, sc, t);
+      case Expr::Case: {
+        std::string out = "CASE";
+        size_t i = 0;
+        ColumnInfo bt;
+        if (e.hasBase) out += " " + ExprSql(e.args[i++], sc, bt);
+        size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+        bool first = true;
+        for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
+          ColumnInfo ct, rt;
+          out += " WHEN " + ExprSql(e.args[i], sc, ct) + " THEN " + ExprSql(e.args[i + 1], sc, rt);
+          if (first || t.Type == DataType::Unknown) t = rt;
+          first = false;
+        }
+        if (e.hasElse) {
+          ColumnInfo rt;
+          out += " ELSE " + ExprSql(e.args.back(), sc, rt);
+          if (t.Type == DataType::Unknown) t = rt;
+        }
+        return out + " END";
+      }
+      case Expr::Subquery: {
+        std::vector<ColMeta> cols;
+        std::string q = Query(*e.sub, &sc, &cols);
+        t = cols.empty() ? Typed(DataType::Unknown) : cols[0].info;
+        t.Name.clear();
+        return "(" + q + ")";
+      }
+      case Expr::Exists: {
+        t = Typed(DataType::Boolean);
+        return std::string(e.neg ? "NOT " : "") + "EXISTS (" + Query(*e.sub, &sc, nullptr) + ")";
+      }
+      case Expr::In: {
+        t = Typed(DataType::Boolean);
+        ColumnInfo lt;
+        std::string l = ExprSql(e.args[0], sc, lt);
+        if (e.sub) return l + (e.neg ? " NOT IN (" : " IN (") + Query(*e.sub, &sc, nullptr) + ")";
+        if (e.args[0]->kind == Expr::Tuple) {
+          std::vector<std::string> ors;
+          for (size_t i = 1; i < e.args.size(); ++i) {
+            ColumnInfo x;
+            ors.push_back(l + " = " + ExprSql(e.args[i], sc, x));
+          }
+          std::string r = "(" + Join(ors, " OR ") + ")";
+          return e.neg ? "NOT " + r : r;
+        }
+        std::vector<std::string> v;
+        for (size_t i = 1; i < e.args.size(); ++i) {
+          ColumnInfo x;
+          v.push_back(Coerce(e.args[i], ExprSql(e.args[i], sc, x), x, lt));
+        }
+        return l + (e.neg ? " NOT IN (" : " IN (") + Join(v, ", ") + ")";
+      }
+      case Expr::Between: {
+        t = Typed(DataType::Boolean);
+        ColumnInfo a, b, c;
+        std::string x = ExprSql(e.args[0], sc, a);
+        std::string lo = ExprSql(e.args[1], sc, b), hi = ExprSql(e.args[2], sc, c);
+        lo = Coerce(e.args[1], lo, b, a);
+        hi = Coerce(e.args[2], hi, c, a);
+        return "(" + x + (e.neg ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
+      }
+      case Expr::Like: {
+        t = Typed(DataType::Boolean);
+        ColumnInfo a, b;
+        std::string x = ExprSql(e.args[0], sc, a);
+        if (a.Type == DataType::Date) x = "ora_tochar_date(" + x + ")";
+        std::string out = x + (e.neg ? " NOT LIKE " : " LIKE ") + ExprSql(e.args[1], sc, b);
+        if (e.args.size() > 2) {
+          ColumnInfo c;
+          out += " ESCAPE " + ExprSql(e.args[2], sc, c);
+        }
+        return "(" + out + ")";
+      }
+      case Expr::IsNull: {
+        t = Typed(DataType::Boolean);
+        ColumnInfo a;
+        return "(" + ExprSql(e.args[0], sc, a) + (e.neg ? " IS NOT NULL)" : " IS NULL)");
+      }
+      case Expr::Tuple: {
+        std::vector<std::string> v;
+        for (auto& a : e.args) {
+          ColumnInfo x;
+          v.push_back(ExprSql(a, sc, x));
+        }
+        t = Typed(DataType::Unknown);
+        return "(" + Join(v, ", ") + ")";
+      }
+      case Expr::Cast: {
+        ColumnInfo a;
+        std::string x = ExprSql(e.args[0], sc, a);
+        t = ParseOracleType(e.text);
+        switch (t.Type) {
+          case DataType::Number:
+            return "ora_num(" + x + ")";
+          case DataType::Date:
+            return "ora_as_date(" + x + ")";
+          case DataType::Varchar:
+          case DataType::Char:
+          case DataType::Clob:
+            return a.Type == DataType::Date ? "ora_tochar_date(" + x + ")" : "ora_concat(" + x + ")";
+          default:
+            return x;
+        }
+      }
+    }
+    return "NULL";
+  }
+
+  // Implicit conversion of a bind or literal compared with / stored into a typed value.
+  std::string Coerce(const ExprP& e, const std::string& sqlText, const ColumnInfo& have,
+                     const ColumnInfo& want) {
+    bool loose = e->kind == Expr::Bind || e->kind == Expr::String ||
+                 (e->kind == Expr::Column && have.Type == DataType::Unknown) ||
+                 have.Type == DataType::Varchar || have.Type == DataType::Char;
+    if (want.Type == DataType::Date && loose && have.Type != DataType::Date)
+      return "ora_as_date(" + sqlText + ")";
+    if (want.Type == DataType::Number && e->kind == Expr::Bind) return "ora_num(" + sqlText + ")";
+    return sqlText;
+  }
+
+  std::string Binary(const Expr& e, Scope& sc, ColumnInfo& t) {
+    const std::string& op = e.text;
+    if (op == "AND" || op == "OR") {
+      ColumnInfo a, b;
+      t = Typed(DataType::Boolean);
+      return "(" + ExprSql(e.args[0], sc, a) + " " + op + " " + ExprSql(e.args[1], sc, b) + ")";
+    }
+    if (op == "||") {
+      std::vector<ExprP> parts;
+      std::function<void(const ExprP&)> flat = [&](const ExprP& x) {
+        if (x->kind == Expr::Binary && x->text == "||") {
+          flat(x->args[0]);
+          flat(x->args[1]);
+        } else {
+          parts.push_back(x);
+        }
+      };
+      flat(e.args[0]);
+      flat(e.args[1]);
+      std::vector<std::string> v;
+      int size = 0;
+      for (auto& p : parts) {
+        ColumnInfo x;
+        std::string s = ExprSql(p, sc, x);
+        if (x.Type == DataType::Date) s = "ora_tochar_date(" + s + ")";
+        size += x.Size ? x.Size : (x.Type == DataType::Number ? 40 : 0);
+        v.push_back(s);
+      }
+      t = Typed(DataType::Varchar);
+      t.Size = std::min(size, 4000);
+      return "ora_concat(" + Join(v, ", ") + ")";
+    }
+    ColumnInfo a, b;
+    std::string l = ExprSql(e.args[0], sc, a), r = ExprSql(e.args[1], sc, b);
+    if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+      t = Typed(DataType::Boolean);
+      l = Coerce(e.args[0], l, a, b);
+      r = Coerce(e.args[1], r, b, a);
+      return "(" + l + " " + op + " " + r + ")";
+    }
+    if (op == "/") {
+      t = Typed(DataType::Number);
+      return "ora_div(" + l + ", " + r + ")";
+    }
+    if (op == "+" || op == "-") {
+      if (a.Type == DataType::Date && b.Type == DataType::Date)
+        t = Typed(DataType::Number);
+      else if (a.Type == DataType::Date)
+        t = Typed(DataType::Date);
+      else if (b.Type == DataType::Date && op == "+")
+        t = Typed(DataType::Date);
+      else
+        t = Typed(DataType::Number);
+      if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar) l = "ora_num(" + l + ")";
+      if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar) r = "ora_num(" + r + ")";
+      return "(" + l + " " + op + " " + r + ")";
+    }
+    t = Typed(DataType::Number);
+    if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar) l = "ora_num(" + l + ")";
+    if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar) r = "ora_num(" + r + ")";
+    return "(" + l + " " + op + " " + r + ")";
+  }
+
+  bool FindColumn(const std::string& col, Scope& sc, std::string& sqlOut, ColumnInfo& t,
+                  bool& unknownSources) {
+    for (Scope* s = &sc; s; s = s->parent) {
+      int hits = 0;
+      for (auto& src : s->src) {
+        if (!src.known) unknownSources = true;
+        for (auto& c : src.cols) {
+          if (c.name == col) {
+            ++hits;
+            sqlOut = (src.alias.empty() ? "" : QuoteIdent(src.alias) + ".") + QuoteIdent(col);
+            t = c.info;
+            break;
+          }
+        }
+      }
+      if (hits > 1) throw OracleError(918, "column ambiguously defined");
+      if (hits == 1) return true;
+      if (unknownSources) return false;
+    }
+    return false;
+  }
+
+  std::string Column(const Expr& e, Scope& sc, ColumnInfo& t) {
+    const auto& p = e.parts;
+    t = Typed(DataType::Unknown);
+    if (p.size() == 1 && !e.quoted[0]) {
+      const std::string& n = p[0];
+      if (n == "SYSDATE" || n == "CURRENT_DATE" || n == "SYSTIMESTAMP" || n == "CURRENT_TIMESTAMP") {
+        t = Typed(DataType::Date);
+        if (ddl_) return "ora_sysdate()";
+        return Slot(BindSlot::SysDate, "SYSDATE");
+      }
+      if (n == "USER") {
+        t = Typed(DataType::Varchar);
+        t.Size = 30;
+        return QuoteStr(env_.User());
+      }
+      if (n == "ROWNUM") {
+        t = Typed(DataType::Number);
+        return "row_number() OVER ()";
+      }
+      if (n == "LEVEL") throw OracleError(1788, "CONNECT BY clause required in this query block");
+      if (n == "TRUE") return "1";
+      if (n == "FALSE") return "0";
+    }
+    if (p.size() == 1) {
+      std::string out;
+      bool unknown = false;
+      if (FindColumn(p[0], sc, out, t, unknown)) return out;
+      if (vars_) {
+        size_t used;
+        std::string slot;
+        ColumnInfo vt;
+        if (vars_->Lookup(p, used, slot, vt) && used == 1) {
+          t = vt;
+          return Slot(BindSlot::Var, slot);
+        }
+      }
+      if (!e.quoted[0]) {
+        if (auto* r = env_.FindRoutine(p[0]); r && r->IsFunction) {
+          t = Typed(r->ResultType);
+          return "ora_call(" + QuoteStr(r->Name) + ")";
+        }
+      }
+      if (unknown) return QuoteIdent(p[0]);
+      throw OracleError(904, "\"" + p[0] + "\": invalid identifier");
+    }
+    const std::string& last = p.back();
+    if (last == "NEXTVAL" || last == "CURRVAL") {
+      std::string seq = p.size() == 2 ? p[0] : FoldName(p[0], p[1]);
+      t = Typed(DataType::Number);
+      return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + QuoteStr(seq) + ")";
+    }
+    // qualifier.column
+    {
+      std::string q = p[p.size() - 2];
+      std::string full = p.size() >= 3 ? FoldName(p[p.size() - 3], q) : "";
+      for (Scope* s = &sc; s; s = s->parent) {
+        for (auto& src : s->src) {
+          if (src.alias == q || (!full.empty() && src.folded == full)) {
+            for (auto& c : src.cols)
+              if (c.name == last) {
+                t = c.info;
+                return QuoteIdent(src.alias) + "." + QuoteIdent(last);
+              }
+            if (!src.known) return QuoteIdent(src.alias) + "." + QuoteIdent(last);
+            throw OracleError(904, "\"" + q + "\".\"" + last + "\": invalid identifier");
+          }
+        }
+      }
+    }
+    if (vars_) {
+      size_t used;
+      std::string slot;
+      ColumnInfo vt;
+      if (vars_->Lookup(p, used, slot, vt) && used == p.size()) {
+        t = vt;
+        return Slot(BindSlot::Var, slot);
+      }
+    }
+    if (auto* r = env_.FindRoutine(Join(p, ".")); r && r->IsFunction) {
+      t = Typed(r->ResultType);
+      return "ora_call(" + QuoteStr(r->Name) + ")";
+    }
+    throw OracleError(904, "\"" + Join(p, "\".\"") + "\": invalid identifier");
+  }
+
+  std::string Args(const Expr& e, Scope& sc, std::vector<ColumnInfo>& types, size_t from = 0) {
+    std::vector<std::string> v;
+    for (size_t i = from; i < e.args.size(); ++i) {
+      ColumnInfo t;
+      v.push_back(ExprSql(e.args[i], sc, t));
+      types.push_back(t);
+    }
+    return Join(v, ", ");
+  }
+
+  std::string Over(const Expr& e, Scope& sc) {
+    if (!e.hasOver) return "";
+    std::string out = " OVER (";
+    if (!e.partition.empty()) {
+      std::vector<std::string> v;
+      for (auto& p : e.partition) {
+        ColumnInfo t;
+        v.push_back(ExprSql(p, sc, t));
+      }
+      out += "PARTITION BY " + Join(v, ", ");
+    }
+    if (!e.overOrder.empty()) {
+      std::vector<std::string> v;
+      for (auto& o : e.overOrder) v.push_back(OrderTerm(o, sc, {}, false));
+      out += std::string(e.partition.empty() ? "" : " ") + "ORDER BY " + Join(v, ", ");
+    }
+    return out + ")";
+  }
+
+  std::string Func(const Expr& e, Scope& sc, ColumnInfo& t) {
+    if (e.parts.size() == 1 && e.parts[0] == "(") {
+      std::string x = ExprSql(e.args[0], sc, t);
+      return "(" + x + ")";
+    }
+    std::string name = Join(e.parts, ".");
+    size_t n = e.args.size();
+    auto arg = [&](size_t i, ColumnInfo& at) { return ExprSql(e.args[i], sc, at); };
+    auto need = [&](size_t lo, size_t hi) {
+      if (n < lo || n > hi) throw OracleError(909, "invalid number of arguments");
+    };
+    if (e.parts.size() == 1) {
+      const std::string& f = name;
+      ColumnInfo a0, a1;
+      if (f == "NVL") {
+        need(2, 2);
+        std::string x = arg(0, a0), y = arg(1, a1);
+        t = a0.Type != DataType::Unknown ? a0 : a1;
+        if (a0.Type == DataType::Date) y = Coerce(e.args[1], y, a1, a0);
+        return "ifnull(" + x + ", " + y + ")";
+      }
+      if (f == "NVL2") {
+        need(3, 3);
+        ColumnInfo a2;
+        std::string x = arg(0, a0), y = arg(1, a1), z = arg(2, a2);
+        t = a1.Type != DataType::Unknown ? a1 : a2;
+        return "(CASE WHEN " + x + " IS NOT NULL THEN " + y + " ELSE " + z + " END)";
+      }
+      if (f == "DECODE") {
+        if (n < 3) throw OracleError(938, "not enough arguments for function");
+        std::string base = arg(0, a0);
+        std::string out = "(CASE";
+        size_t i = 1;
+        bool first = true;
+        for (; i + 1 < n; i += 2) {
+          ColumnInfo st, rt;
+          std::string sv = Coerce(e.args[i], arg(i, st), st, a0);
+          // DECODE matches NULL with NULL
+          out += " WHEN " + base + " IS " + sv + " THEN " + arg(i + 1, rt);
+          if (first || t.Type == DataType::Unknown) t = rt;
+          first = false;
+        }
+        if (i < n) {
+          ColumnInfo rt;
+          out += " ELSE " + arg(i, rt);
+          if (t.Type == DataType::Unknown) t = rt;
+        }
+        return out + " END)";
+      }
+      if (f == "TO_CHAR") {
+        need(1, 3);
+        std::string x = arg(0, a0);
+        std::vector<ColumnInfo> ts;
+        std::string rest = n > 1 ? ", " + Args(e, sc, ts, 1) : "";
+        bool isDate = a0.Type == DataType::Date ||
+                      (a0.Type == DataType::Unknown && n > 1 && e.args[1]->kind == Expr::String &&
+                       IsDateFormatText(e.args[1]->text));
+        t = Typed(DataType::Varchar);
+        t.Size = n > 1 && e.args[1]->kind == Expr::String ? static_cast<int>(e.args[1]->text.size()) + 1 : 40;
+        if (isDate) return "ora_tochar_date(" + x + rest + ")";
+        if (a0.Type == DataType::Varchar || a0.Type == DataType::Char) t.Size = a0.Size;
+        return "ora_tochar(" + x + rest + ")";
+      }
+      if (f == "TO_NUMBER") {
+        need(1, 3);
+        std::vector<ColumnInfo> ts;
+        t = Typed(DataType::Number);
+        return "ora_to_number(" + Args(e, sc, ts) + ")";
+      }
+      if (f == "TO_DATE" || f == "TO_TIMESTAMP") {
+        need(1, 3);
+        std::vector<ColumnInfo> ts;
+        t = Typed(DataType::Date);
+        std::string x = arg(0, a0);
+        std::string rest = n > 1 ? ", " + arg(1, a1) : "";
+        return "ora_to_date(" + x + rest + ")";
+      }
+      if (f == "TRUNC" || f == "ROUND") {
+        need(1, 2);
+        std::string x = arg(0, a0);
+        std::string rest = n > 1 ? ", " + arg(1, a1) : "";
+        bool isDate = a0.Type == DataType::Date || (n > 1 && e.args[1]->kind == Expr::String);
+        if (isDate) {
+          t = Typed(DataType::Date);
+          return (f == "TRUNC" ? "ora_trunc_date(" : "ora_round_date(") + x + rest + ")";
+        }
+        t = Typed(DataType::Number);
+        return (f == "TRUNC" ? "ora_trunc(" : "ora_round(") + x + rest + ")";
+      }
+      if (f == "ADD_MONTHS" || f == "LAST_DAY") {
+        std::vector<ColumnInfo> ts;
+        t = Typed(DataType::Date);
+        return "ora_" + Upper(f) + "(" + Args(e, sc, ts) + ")";
+      }
+      if (f == "MONTHS_BETWEEN") {
+        std::vector<ColumnInfo> ts;
+        t = Typed(DataType::Number);
+        return "ora_months_between(" + Args(e, sc, ts) + ")";
+      }
+      static const std::set<std::string> textFns = {"LPAD",    "RPAD", "SUBSTR", "UPPER", "LOWER", "INITCAP",
+                                                    "REPLACE", "TRIM", "LTRIM",  "RTRIM", "CHR"};
+      if (textFns.count(f)) {
+        std::vector<ColumnInfo> ts;
+        std::string a = Args(e, sc, ts);
+        t = Typed(DataType::Varchar);
+        t.Size = ts.empty() ? 0 : ts[0].Size;
+        if ((f == "LPAD" || f == "RPAD") && n > 1 && e.args[1]->kind == Expr::Number)
+          t.Size = std::stoi(e.args[1]->text);
+        if (f == "CHR") t.Size = 1;
+        if (!ts.empty() && ts[0].Type == DataType::Date) {
+          // a date as text: the session's format
+          a = "ora_tochar_date(" + ExprSql(e.args[0], sc, a0) + ")" +
+              a.substr(a.find(',') == std::string::npos ? a.size() : a.find(','));
+        }
+        std::string fn = f == "SUBSTR" ? "ora_substr" : "ora_" + std::string(f);
+        for (auto& c : fn) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return fn + "(" + a + ")";
+      }
+      static const std::set<std::string> numFns = {"INSTR", "LENGTH", "ASCII", "FLOOR", "CEIL",
+                                                   "POWER", "SQRT",   "SIGN",  "MOD"};
+      if (numFns.count(f)) {
+        std::vector<ColumnInfo> ts;
+        t = Typed(DataType::Number);
+        std::string fn = "ora_" + f;
+        for (auto& c : fn) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return fn + "(" + Args(e, sc, ts) + ")";
+      }
+      if (f == "ABS") {
+        std::vector<ColumnInfo> ts;
+        t = Typed(DataType::Number);
+        return "abs(" + Args(e, sc, ts) + ")";
+      }
+      if (f == "COALESCE" || f == "NULLIF" || f == "GREATEST" || f == "LEAST") {
+        std::vector<ColumnInfo> ts;
+        std::string a = Args(e, sc, ts);
+        t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
+        std::string fn = f == "GREATEST"   ? "max"
+                         : f == "LEAST"    ? "min"
+                         : f == "COALESCE" ? "coalesce"
+                                           : "nullif";
+        return fn + "(" + a + ")";
+      }
+      if (f == "TO_CLOB" || f == "TO_NCHAR" || f == "TO_NCLOB") {
+        return arg(0, t);
+      }
+      if (f == "COUNT" || f == "SUM" || f == "MIN" || f == "MAX" || f == "AVG") {
+        std::vector<ColumnInfo> ts;
+        std::string a = Args(e, sc, ts);
+        if (f == "MIN" || f == "MAX")
+          t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
+        else
+          t = Typed(DataType::Number);
+        t.Name.clear();
+        if (f == "AVG" && !e.hasOver) return "avg(" + std::string(e.distinct ? "DISTINCT " : "") + a + ")";
+        return Upper(f) + "(" + (e.distinct ? "DISTINCT " : "") + a + ")" + Over(e, sc);
+      }
+      if (f == "WM_CONCAT" || f == "LISTAGG") {
+        std::vector<ColumnInfo> ts;
+        std::string a = Args(e, sc, ts);
+        t = Typed(DataType::Varchar);
+        t.Size = 4000;
+        if (e.distinct) return "ora_wm_concat(DISTINCT " + a + ")" + Over(e, sc);
+        return "ora_wm_concat(" + a + ")" + Over(e, sc);
+      }
+      if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK") {
+        t = Typed(DataType::Number);
+        return Upper(f) + "()" + Over(e, sc);
+      }
+      if (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE") {
+        std::vector<ColumnInfo> ts;
+        std::string a = Args(e, sc, ts);
+        t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
+        return Upper(f) + "(" + a + ")" + Over(e, sc);
+      }
+    }
+    // a database routine
+    if (auto* r = env_.FindRoutine(name)) {
+      if (!r->IsFunction) throw OracleError(904, "\"" + name + "\": invalid identifier");
+      std::vector<ColumnInfo> ts;
+      std::string a = Args(e, sc, ts);
+      t = Typed(r->ResultType);
+      return "ora_call(" + QuoteStr(r->Name) + (a.empty() ? "" : ", " + a) + ")";
+    }
+    throw OracleError(904, "\"" + Join(e.parts, "\".\"") + "\": invalid identifier");
+  }
+
+  // ------------------------------------------------------------ DML / DDL
+  Source Target(const ast::Statement& st) {
+    Source src;
+    src.folded = env_.ResolveTable(st.schema, st.table);
+    const TableMeta* m = env_.Table(src.folded);
+    if (!m) throw OracleError(942, "table or view does not exist");
+    src.cols = m->cols;
+    src.alias = st.alias.empty() ? st.table : st.alias;
+    tr_.table = src.folded;
+    return src;
+  }
+
+  std::string Insert(const ast::Statement& st) {
+    Source target = Target(st);
+    std::vector<std::string> cols = st.columns;
+    if (cols.empty())
+      for (auto& c : target.cols) cols.push_back(c.name);
+    std::vector<const ColMeta*> metas;
+    for (auto& c : cols) {
+      const ColMeta* m = nullptr;
+      for (auto& tc : target.cols)
+        if (tc.name == c) m = &tc;
+      if (!m) throw OracleError(904, "\"" + c + "\": invalid identifier");
+      metas.push_back(m);
+    }
+    std::vector<std::string> qc;
+    for (auto& c : cols) qc.push_back(QuoteIdent(c));
+    std::string out = "INSERT INTO " + QuoteIdent(target.folded) + " (" + Join(qc, ", ") + ") ";
+    Scope sc;
+    if (st.query) return out + Query(*st.query, &sc, nullptr);
+    if (st.values.size() != cols.size())
+      throw OracleError(st.values.size() < cols.size() ? 947 : 913,
+                        st.values.size() < cols.size() ? "not enough values" : "too many values");
+    std::vector<std::string> v;
+    for (size_t i = 0; i < st.values.size(); ++i) {
+      ColumnInfo t;
+      std::string x = ExprSql(st.values[i], sc, t);
+      v.push_back(Store(st.values[i], x, t, metas[i]->info));
+    }
+    return out + "VALUES (" + Join(v, ", ") + ")";
+  }
+
+  // a value stored into a column: dates from text, text from numbers as Oracle writes them
+  std::string Store(const ExprP& e, const std::string& x, const ColumnInfo& have, const ColumnInfo& col) {
+    if (col.Type == DataType::Date) return Coerce(e, x, have, col);
+    if ((col.Type == DataType::Varchar || col.Type == DataType::Char || col.Type == DataType::Clob) &&
+        (have.Type == DataType::Number || have.Type == DataType::Unknown) && e->kind != Expr::Null)
+      return "ora_concat(" + x + ")";
+    if ((col.Type == DataType::Varchar || col.Type == DataType::Char) && have.Type == DataType::Date)
+      return "ora_tochar_date(" + x + ")";
+    return x;
+  }
+
+  std::string Update(const ast::Statement& st) {
+    Source target = Target(st);
+    Scope sc;
+    sc.src.push_back(target);
+    std::string out = "UPDATE " + QuoteIdent(target.folded) + " AS " + QuoteIdent(target.alias) + " SET ";
+    std::vector<std::string> sets;
+    for (auto& si : st.sets) {
+      for (auto& c : si.cols)
+        if (!target.Find(c)) throw OracleError(904, "\"" + c + "\": invalid identifier");
+      ColumnInfo t;
+      std::string x = ExprSql(si.e, sc, t);
+      if (si.cols.size() == 1) {
+        sets.push_back(QuoteIdent(si.cols[0]) + " = " + Store(si.e, x, t, target.Find(si.cols[0])->info));
+      } else {
+        std::vector<std::string> qc;
+        for (auto& c : si.cols) qc.push_back(QuoteIdent(c));
+        sets.push_back("(" + Join(qc, ", ") + ") = " + x);
+      }
+    }
+    out += Join(sets, ", ");
+    if (st.where) {
+      ColumnInfo t;
+      out += " WHERE " + ExprSql(st.where, sc, t);
+    }
+    return out;
+  }
+
+  std::string Delete(const ast::Statement& st) {
+    Source target = Target(st);
+    Scope sc;
+    sc.src.push_back(target);
+    std::string out = "DELETE FROM " + QuoteIdent(target.folded) + " AS " + QuoteIdent(target.alias);
+    if (st.where) {
+      ColumnInfo t;
+      out += " WHERE " + ExprSql(st.where, sc, t);
+    }
+    return out;
+  }
+
+  const std::string* src_ = nullptr;
+  bool ddl_ = false;  // stored texts (views) call functions instead of binding
+
+ private:
+  TranslateEnv& env_;
+  VarScope* vars_;
+  Translation& tr_;
+  std::map<std::string, int> slots_;
+  std::map<std::string, std::vector<ColMeta>> ctes_;
+};
+
+}  // namespace
+}  // namespace sql
+
+namespace sql {
+
+namespace {
+
+std::string ConstraintRow(const std::string& table, const std::string& name, const std::string& kind,
+                          const std::vector<std::string>& cols, const std::string& ref = "") {
+  return "INSERT OR REPLACE INTO \"ORA$CONSTRAINTS\" (TABLE_NAME, CONSTRAINT_NAME, KIND, COLS, REF_TABLE) "
+         "VALUES (" +
+         QuoteStr(table) + ", " + QuoteStr(name) + ", " + QuoteStr(kind) + ", " + QuoteStr(Join(cols, ",")) +
+         ", " + QuoteStr(ref) + ")";
+}
+
+std::string SchemaOf(const std::string& folded) {
+  size_t d = folded.find('.');
+  return d == std::string::npos ? "" : folded.substr(0, d);
+}
+
+std::string QualifiedConstraint(const std::string& table, const std::string& name) {
+  std::string s = SchemaOf(table);
+  return s.empty() ? name : s + "." + name;
+}
+
+std::string DefaultSql(const ColumnDef& c, TranslateEnv& env) {
+  const Expr& e = *c.defaultExpr;
+  if (e.kind == Expr::Number) return e.text;
+  if (e.kind == Expr::String) return QuoteStr(e.text);
+  if (e.kind == Expr::Null) return "NULL";
+  if (e.kind == Expr::Unary && e.text == "-" && e.args[0]->kind == Expr::Number) return "-" + e.args[0]->text;
+  if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "SYSDATE")
+    return "(julianday('now', 'localtime') - 2415018.5)";
+  if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "USER") return QuoteStr(env.User());
+  (void)env;
+  return "";
+}
+
+}  // namespace
+
+Translation TranslateStatement(const ast::Statement& st, const std::string& src, TranslateEnv& env,
+                               VarScope* vars) {
+  Translation tr;
+  tr.kind = st.kind;
+  Writer w(env, vars, tr);
+  w.src_ = &src;
+  switch (st.kind) {
+    case ast::Statement::Select: {
+      tr.isQuery = true;
+      tr.sql = w.Query(*st.query, nullptr, &tr.columns);
+      break;
+    }
+    case ast::Statement::Insert:
+      tr.sql = w.Insert(st);
+      break;
+    case ast::Statement::Update:
+      tr.sql = w.Update(st);
+      break;
+    case ast::Statement::Delete:
+      tr.sql = w.Delete(st);
+      break;
+    case ast::Statement::CreateTable: {
+      std::string name = FoldName(st.schema, st.table);
+      tr.table = name;
+      tr.catalogChange = true;
+      std::vector<std::string> defs;
+      int sysSeq = 0;
+      auto sysName = [&]() {
+        return "SYS_C" + std::to_string(static_cast<unsigned>(std::hash<std::string>()(name)) % 100000) +
+               "_" + std::to_string(++sysSeq);
+      };
+      for (auto& c : st.colDefs) {
+        ColumnInfo ti = ParseOracleType(c.typeText);
+        if (ti.Type == DataType::Unknown) throw OracleError(902, "invalid datatype");
+        std::string d = QuoteIdent(c.name) + " " + c.typeText;
+        if (c.notNull || c.primaryKey) d += " NOT NULL";
+        if (c.defaultExpr) {
+          std::string ds = DefaultSql(c, env);
+          if (!ds.empty()) d += " DEFAULT " + ds;
+        }
+        defs.push_back(d);
+      }
+      for (auto& k : st.constraints) {
+        std::string cname = k.name.empty() ? sysName() : k.name;
+        std::vector<std::string> qc;
+        for (auto& c : k.cols) qc.push_back(QuoteIdent(c));
+        if (k.kind == "PRIMARY KEY" || k.kind == "UNIQUE") {
+          defs.push_back("CONSTRAINT " + QuoteIdent(cname) + " " + k.kind + " (" + Join(qc, ", ") + ")");
+          tr.post.push_back(
+              ConstraintRow(name, QualifiedConstraint(name, cname), k.kind == "UNIQUE" ? "U" : "P", k.cols));
+        } else if (k.kind == "FOREIGN KEY") {
+          std::string rs, rn = k.refTable;
+          size_t d = rn.find('.');
+          if (d != std::string::npos) {
+            rs = rn.substr(0, d);
+            rn = rn.substr(d + 1);
+          }
+          std::string ref = rs.empty() ? env.ResolveTable("", rn) : FoldName(rs, rn);
+          std::vector<std::string> rc;
+          for (auto& c : k.refCols) rc.push_back(QuoteIdent(c));
+          defs.push_back("CONSTRAINT " + QuoteIdent(cname) + " FOREIGN KEY (" + Join(qc, ", ") +
+                         ") REFERENCES " + QuoteIdent(ref) + (rc.empty() ? "" : " (" + Join(rc, ", ") + ")"));
+          tr.post.push_back(ConstraintRow(name, QualifiedConstraint(name, cname), "R", k.cols, ref));
+        }
+      }
+      tr.sql = "CREATE TABLE " + QuoteIdent(name) + " (" + Join(defs, ", ") + ")";
+      break;
+    }
+    case ast::Statement::CreateView: {
+      std::string name = FoldName(st.schema, st.table);
+      tr.table = name;
+      tr.catalogChange = true;
+      std::vector<ColMeta> cols;
+      w.ddl_ = true;
+      std::string q = w.Query(*st.query, nullptr, &cols);
+      std::string head = "CREATE VIEW " + QuoteIdent(name);
+      if (!st.viewCols.empty()) {
+        std::vector<std::string> qc;
+        for (auto& c : st.viewCols) qc.push_back(QuoteIdent(c));
+        head += " (" + Join(qc, ", ") + ")";
+        for (size_t i = 0; i < cols.size() && i < st.viewCols.size(); ++i) cols[i].name = st.viewCols[i];
+      }
+      if (!tr.slots.empty())
+        throw OracleError(1027, "bind variables not allowed for data definition operations");
+      tr.sql = head + " AS " + q;
+      if (st.orReplace) tr.pre.push_back("DROP VIEW IF EXISTS " + QuoteIdent(name));
+      tr.post.push_back("DELETE FROM \"ORA$VIEWCOLS\" WHERE VIEW_NAME = " + QuoteStr(name));
+      for (auto& c : cols) {
+        std::string tn = OracleTypeName(c.info);
+        if (tn.empty()) continue;
+        tr.post.push_back("INSERT INTO \"ORA$VIEWCOLS\" (VIEW_NAME, COL, TYPE) VALUES (" + QuoteStr(name) +
+                          ", " + QuoteStr(c.name) + ", " + QuoteStr(tn) + ")");
+      }
+      break;
+    }
+    case ast::Statement::CreateSequence: {
+      std::string name = FoldName(st.schema, st.table);
+      tr.table = name;
+      tr.sql = "INSERT INTO \"ORA$SEQUENCES\" (NAME, LASTVAL, INCR) VALUES (" + QuoteStr(name) + ", " +
+               std::to_string(st.seqStart - st.seqIncrement) + ", " + std::to_string(st.seqIncrement) + ")";
+      break;
+    }
+    case ast::Statement::CreateIndex: {
+      std::string table = env.ResolveTable(st.schema, st.table);
+      tr.table = table;
+      std::vector<std::string> qc;
+      for (auto& c : st.indexCols) qc.push_back(QuoteIdent(c));
+      tr.sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " + QuoteIdent(st.indexName) +
+               " ON " + QuoteIdent(table) + " (" + Join(qc, ", ") + ")";
+      if (st.unique)
+        tr.post.push_back(ConstraintRow(table, QualifiedConstraint(table, st.indexName), "U", st.indexCols));
+      break;
+    }
+    case ast::Statement::Drop: {
+      std::string name =
+          st.dropKind == "SEQUENCE" ? FoldName(st.schema, st.table) : env.ResolveTable(st.schema, st.table);
+      tr.table = name;
+      tr.catalogChange = true;
+      if (st.dropKind == "TABLE") {
+        tr.sql = "DROP TABLE " + QuoteIdent(name);
+        tr.post.push_back("DELETE FROM \"ORA$CONSTRAINTS\" WHERE TABLE_NAME = " + QuoteStr(name));
+      } else if (st.dropKind == "VIEW") {
+        tr.sql = "DROP VIEW " + QuoteIdent(name);
+        tr.post.push_back("DELETE FROM \"ORA$VIEWCOLS\" WHERE VIEW_NAME = " + QuoteStr(name));
+      } else if (st.dropKind == "SEQUENCE") {
+        tr.sql = "DELETE FROM \"ORA$SEQUENCES\" WHERE NAME = " + QuoteStr(name);
+      } else if (st.dropKind == "INDEX") {
+        tr.sql = "DROP INDEX " + QuoteIdent(FoldName(st.schema, st.table));
+      } else {
+        throw OracleError(950, "invalid DROP option");
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return tr;
+}
+
+Translation TranslateExpr(const ExprP& e, const std::string& src, TranslateEnv& env, VarScope* vars) {
+  Translation tr;
+  tr.kind = ast::Statement::Select;
+  tr.isQuery = true;
+  Writer w(env, vars, tr);
+  w.src_ = &src;
+  Scope sc;
+  ColumnInfo t;
+  std::string x = w.ExprSql(e, sc, t);
+  if (t.Type == DataType::Boolean) x = "CASE WHEN " + x + " THEN 1 WHEN NOT (" + x + ") THEN 0 END";
+  tr.sql = "SELECT " + x;
+  t.Name = "VALUE";
+  tr.columns.push_back({"VALUE", t});
+  return tr;
+}
+
+}  // namespace sql

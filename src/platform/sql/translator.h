@@ -1,0 +1,75 @@
+#pragma once
+// Oracle tree -> SQLite text, with the type of each result column. Internal.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sql/ast.h"
+#include "platform/sql/engine.h"
+
+namespace sql {
+
+struct ColMeta {
+  std::string name;
+  ColumnInfo info;  // Name, Type, Size, Precision, Scale
+};
+
+ColumnInfo ParseOracleType(const std::string& typeText);
+
+struct TableMeta {
+  std::string name;  // folded: "KORVA_VEN.ORDEM_VENDA"
+  bool isView = false;
+  std::vector<ColMeta> cols;
+  const ColMeta* Find(const std::string& col) const;
+};
+
+// What the translator asks of its surroundings.
+class TranslateEnv {
+ public:
+  virtual ~TranslateEnv() = default;
+  virtual const TableMeta* Table(const std::string& folded) = 0;
+  // Folded name of a (schema, name) reference: the schema joined with '.', or for an
+  // unqualified name the one table of that name in any schema.
+  virtual std::string ResolveTable(const std::string& schema, const std::string& name) = 0;
+  virtual const Routine* FindRoutine(const std::string& dotted) = 0;
+  virtual std::string User() = 0;
+};
+
+// A PL/SQL scope: names that stand for variables in embedded SQL.
+class VarScope {
+ public:
+  virtual ~VarScope() = default;
+  // parts[0..used) name a variable (or a record's field); slot is its key.
+  virtual bool Lookup(const std::vector<std::string>& parts, size_t& used, std::string& slot,
+                      ColumnInfo& type) = 0;
+};
+
+struct BindSlot {
+  enum Kind { User, Var, SysDate } kind = User;
+  std::string name;  // user bind name as written, or variable slot
+};
+
+struct Translation {
+  std::string sql;
+  std::vector<BindSlot> slots;     // ?1..?n
+  std::vector<std::string> binds;  // distinct user bind names, first appearance order
+  std::vector<ColMeta> columns;    // for queries; empty when unknown
+  ast::Statement::Kind kind = ast::Statement::Empty;
+  std::string table;                   // DML/DDL target (folded)
+  std::vector<std::string> pre, post;  // catalog upkeep around DDL (no binds)
+  bool catalogChange = false;
+  bool isQuery = false;
+};
+
+// Translates one SQL statement (not a block). vars may be null.
+Translation TranslateStatement(const ast::Statement& st, const std::string& src, TranslateEnv& env,
+                               VarScope* vars);
+// Translates an expression as "SELECT <expr>" (PL/SQL evaluation).
+Translation TranslateExpr(const ast::ExprP& e, const std::string& src, TranslateEnv& env, VarScope* vars);
+// Fold helper: "KORVA_VEN" + "ORDEM_VENDA" -> "KORVA_VEN.ORDEM_VENDA".
+std::string FoldName(const std::string& schema, const std::string& name);
+std::string QuoteIdent(const std::string& s);
+std::string OracleTypeName(const ColumnInfo& c);
+
+}  // namespace sql

@@ -1,0 +1,248 @@
+// Sessions, binds, transactions, column types and Oracle-style errors.
+#include "platform/sql/engine.h"
+
+#include "platform/sql/sql_fixture.h"
+
+namespace {
+
+class EngineTest : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    Script(R"(
+CREATE TABLE KORVA_VEN.ORDEM_VENDA (
+  NUMERO NUMBER(10) NOT NULL,
+  CLIENTE VARCHAR2(60),
+  VALOR NUMBER(12,2),
+  EMISSAO DATE,
+  OBS CLOB,
+  CONSTRAINT PK_ORDEM_VENDA PRIMARY KEY (NUMERO)
+);
+CREATE TABLE KORVA_VEN.ITEM_ORDEM (
+  NUMERO NUMBER(10) NOT NULL REFERENCES KORVA_VEN.ORDEM_VENDA (NUMERO),
+  ITEM NUMBER(5) NOT NULL
+);
+CREATE SEQUENCE KORVA_VEN.SEQ_ORDEM START WITH 10;
+)");
+  }
+};
+
+TEST_F(EngineTest, SchemaQualifiedNamesFoldInAnyLetterCase) {
+  Exec("insert into korva_ven.ordem_venda (numero, cliente) values (1, 'A')");
+  EXPECT_EQ(One("SELECT Cliente FROM KORVA_VEN.Ordem_Venda WHERE numero = 1"), "A");
+  EXPECT_EQ(One("SELECT cliente FROM ordem_venda"), "A");  // unqualified: the one table of that name
+  EXPECT_EQ(One("SELECT o.cliente FROM korva_ven.ordem_venda o"), "A");
+  EXPECT_EQ(One("SELECT korva_ven.ordem_venda.cliente FROM korva_ven.ordem_venda"), "A");
+}
+
+TEST_F(EngineTest, NamedAndNumberedBindsAndParamNames) {
+  auto st = s->Prepare(
+      "INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE, VALOR) VALUES (:Numero, :cli, :numero * 2)");
+  ASSERT_EQ(st->ParamCount(), 2);
+  EXPECT_EQ(st->ParamName(0), "Numero");
+  EXPECT_EQ(st->ParamName(1), "cli");
+  st->Bind("NUMERO", Variant(7));
+  st->Bind(1, Variant("Cliente 7"));
+  st->Execute();
+  EXPECT_EQ(st->RowsAffected(), 1);
+  auto q = s->Prepare("SELECT VALOR, CLIENTE FROM KORVA_VEN.ORDEM_VENDA WHERE NUMERO = :1");
+  q->Bind(0, Variant("7"));  // a number bound as text
+  q->Execute();
+  ASSERT_TRUE(q->Fetch());
+  EXPECT_EQ(q->Value(0).VarType(), varInt64);  // whole numbers come back as integers
+  EXPECT_EQ(q->Value(0).AsInteger(), 14);
+  EXPECT_EQ(q->Value(1).AsString(), "Cliente 7");
+  EXPECT_FALSE(q->Fetch());
+}
+
+TEST_F(EngineTest, EmptyTextBindsAsNull) {
+  auto st = s->Prepare("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE) VALUES (1, :c)");
+  st->Bind("c", Variant(""));
+  st->Execute();
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA WHERE CLIENTE IS NULL"), "1");
+}
+
+TEST_F(EngineTest, ColumnInfoFromTheTableDdlAndExpressions) {
+  auto q = s->Prepare(
+      "SELECT NUMERO, CLIENTE, VALOR, EMISSAO, OBS, SYSDATE \"Data\", TRUNC(SYSDATE) D2, "
+      "ADD_MONTHS(EMISSAO, 1) D3, TO_DATE('01/02/2026','DD/MM/YYYY') D4, VALOR * 2, count(*) over () n, "
+      "EMISSAO + 1 D5, EMISSAO - EMISSAO N2, TO_CHAR(VALOR) T FROM KORVA_VEN.ORDEM_VENDA");
+  q->Execute();
+  ASSERT_EQ(q->ColumnCount(), 14);
+  struct Want {
+    const char* name;
+    sql::DataType type;
+    int size, prec, scale;
+  } want[] = {
+      {"NUMERO", sql::DataType::Number, 0, 10, 0}, {"CLIENTE", sql::DataType::Varchar, 60, 0, -1},
+      {"VALOR", sql::DataType::Number, 0, 12, 2},  {"EMISSAO", sql::DataType::Date, 0, 0, -1},
+      {"OBS", sql::DataType::Clob, 0, 0, -1},      {"Data", sql::DataType::Date, 0, 0, -1},
+      {"D2", sql::DataType::Date, 0, 0, -1},       {"D3", sql::DataType::Date, 0, 0, -1},
+      {"D4", sql::DataType::Date, 0, 0, -1},       {"VALOR*2", sql::DataType::Number, 0, 0, -1},
+      {"N", sql::DataType::Number, 0, 0, -1},      {"D5", sql::DataType::Date, 0, 0, -1},
+      {"N2", sql::DataType::Number, 0, 0, -1},     {"T", sql::DataType::Varchar, 0, 0, -1},
+  };
+  for (int i = 0; i < 14; ++i) {
+    const auto& c = q->Column(i);
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(c.Name, want[i].name);
+    EXPECT_EQ(c.Type, want[i].type);
+    if (want[i].size) {
+      EXPECT_EQ(c.Size, want[i].size);
+    }
+    if (want[i].prec) {
+      EXPECT_EQ(c.Precision, want[i].prec);
+      EXPECT_EQ(c.Scale, want[i].scale);
+    }
+  }
+}
+
+TEST_F(EngineTest, DateTypeSurvivesViewsAndSubqueries) {
+  Script(R"(
+CREATE VIEW KORVA_VEN.V_ORDEM AS SELECT NUMERO, EMISSAO, TRUNC(SYSDATE) HOJE, NUMERO + 1 PROX FROM KORVA_VEN.ORDEM_VENDA;
+INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, EMISSAO) VALUES (1, TO_DATE('10/12/2026', 'DD/MM/YYYY'));
+)");
+  for (const char* text :
+       {"SELECT * FROM KORVA_VEN.V_ORDEM", "SELECT X.* FROM (SELECT * FROM KORVA_VEN.V_ORDEM) X",
+        "SELECT NUMERO, EMISSAO, HOJE, PROX FROM (SELECT V.*, 1 Z FROM KORVA_VEN.V_ORDEM V)"}) {
+    SCOPED_TRACE(text);
+    auto q = s->Prepare(text);
+    q->Execute();
+    ASSERT_GE(q->ColumnCount(), 4);
+    EXPECT_EQ(q->Column(1).Type, sql::DataType::Date);
+    EXPECT_EQ(q->Column(2).Type, sql::DataType::Date);
+    EXPECT_EQ(q->Column(3).Type, sql::DataType::Number);
+    ASSERT_TRUE(q->Fetch());
+    EXPECT_EQ(q->Value(1).VarType(), varDate);
+    EXPECT_DOUBLE_EQ(q->Value(1).AsDateTime(), EncodeDate(2026, 12, 10));
+    EXPECT_DOUBLE_EQ(q->Value(2).AsDateTime(), EncodeDate(2026, 12, 15));
+  }
+}
+
+TEST_F(EngineTest, TransactionsAndASecondSession) {
+  auto other = s->OpenSibling("OUTRO");
+  EXPECT_EQ(other->UserName(), "OUTRO");
+  EXPECT_EQ(other->EngineId(), s->EngineId());
+  s->StartTransaction();
+  EXPECT_TRUE(s->InTransaction());
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (1)");
+  auto countOther = [&] {
+    auto q = other->Prepare("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA");
+    q->Execute();
+    q->Fetch();
+    return q->Value(0).AsInteger();
+  };
+  EXPECT_EQ(countOther(), 0);  // not committed yet
+  s->Rollback();
+  EXPECT_FALSE(s->InTransaction());
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), "0");
+  s->StartTransaction();
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (2)");
+  s->Commit();
+  EXPECT_EQ(countOther(), 1);
+  // autocommit outside a transaction
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (3)");
+  EXPECT_EQ(countOther(), 2);
+}
+
+TEST_F(EngineTest, WaitingForAnotherSessionsWriteFailsInsteadOfHanging) {
+  engine.SetBusyTimeout(100);
+  auto other = engine.Open(path_, "OUTRO");
+  s->StartTransaction();
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (1)");
+  try {
+    other->ExecuteDirect("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (2)");
+    FAIL() << "no error";
+  } catch (const sql::OracleError& e) {
+    EXPECT_EQ(e.Code, 54);
+  }
+  s->Rollback();
+}
+
+TEST_F(EngineTest, CommitAndRollbackStatementsEndTheTransaction) {
+  s->StartTransaction();
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (1)");
+  Exec("COMMIT");
+  EXPECT_FALSE(s->InTransaction());
+  s->StartTransaction();
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (2)");
+  Exec("BEGIN ROLLBACK; END;");
+  EXPECT_FALSE(s->InTransaction());
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), "1");
+}
+
+TEST_F(EngineTest, OracleStyleErrors) {
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (1)");
+  struct Case {
+    const char* sql;
+    const char* message;
+  } cases[] = {
+      {"INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (1)",
+       "ORA-00001: unique constraint (KORVA_VEN.PK_ORDEM_VENDA) violated"},
+      {"SELECT * FROM KORVA_VEN.NAO_EXISTE", "ORA-00942: table or view does not exist"},
+      {"INSERT INTO KORVA_VEN.ORDEM_VENDA (CLIENTE) VALUES ('X')",
+       "ORA-01400: cannot insert NULL into (\"KORVA_VEN\".\"ORDEM_VENDA\".\"NUMERO\")"},
+      {"UPDATE KORVA_VEN.ORDEM_VENDA SET NUMERO = NULL",
+       "ORA-01407: cannot update (\"KORVA_VEN\".\"ORDEM_VENDA\".\"NUMERO\") to NULL"},
+      {"SELECT NAO_HA FROM KORVA_VEN.ORDEM_VENDA", "ORA-00904: \"NAO_HA\": invalid identifier"},
+      {"SELECT \"Numero\" FROM KORVA_VEN.ORDEM_VENDA", "ORA-00904: \"Numero\": invalid identifier"},
+      {"SELECT \"naoexiste\" FROM DUAL", "ORA-00904: \"naoexiste\": invalid identifier"},
+      {"INSERT INTO KORVA_VEN.ITEM_ORDEM (NUMERO, ITEM) VALUES (99, 1)",
+       "ORA-02291: integrity constraint (KORVA_VEN.SYS_C"},
+      {"SELECT 1/0 FROM DUAL", "ORA-01476: divisor is equal to zero"},
+      {"SELECT TO_NUMBER('abc') FROM DUAL", "ORA-01722: invalid number"},
+      {"SELECT KORVA_VEN.NAO_HA.NEXTVAL FROM DUAL", "ORA-02289: sequence does not exist"},
+      {"SELEC 1 FROM DUAL", "ORA-00900: invalid SQL statement"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    std::string m = Error(c.sql);
+    EXPECT_EQ(m.substr(0, std::string(c.message).size()), c.message) << m;
+  }
+  Exec("INSERT INTO KORVA_VEN.ITEM_ORDEM (NUMERO, ITEM) VALUES (1, 1)");
+  EXPECT_EQ(Error("DELETE KORVA_VEN.ORDEM_VENDA").substr(0, 9), "ORA-02292");
+}
+
+TEST_F(EngineTest, SequencesInSelectsAndValues) {
+  EXPECT_EQ(Error("SELECT KORVA_VEN.SEQ_ORDEM.CURRVAL FROM DUAL").substr(0, 9), "ORA-08002");
+  EXPECT_EQ(One("SELECT KORVA_VEN.SEQ_ORDEM.NEXTVAL FROM DUAL"), "10");
+  EXPECT_EQ(One("select seq_ordem.nextval from dual"), "11");
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (KORVA_VEN.SEQ_ORDEM.NEXTVAL)");
+  EXPECT_EQ(One("SELECT NUMERO FROM KORVA_VEN.ORDEM_VENDA"), "12");
+  EXPECT_EQ(One("SELECT KORVA_VEN.SEQ_ORDEM.CURRVAL FROM DUAL"), "12");
+  // another session sees the advanced sequence
+  auto other = s->OpenSibling("KORVA");
+  auto q = other->Prepare("SELECT KORVA_VEN.SEQ_ORDEM.NEXTVAL FROM DUAL");
+  q->Execute();
+  ASSERT_TRUE(q->Fetch());
+  EXPECT_EQ(q->Value(0).AsInteger(), 13);
+}
+
+TEST_F(EngineTest, StatementsThatDoNothing) {
+  for (const char* text :
+       {"-- only a comment", "/* a comment */", "", "SET ROLE KORVA_USER IDENTIFIED BY segredo", "COMMIT",
+        "ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'"}) {
+    SCOPED_TRACE(text);
+    auto st = s->Prepare(text);
+    EXPECT_NO_THROW(st->Execute());
+    EXPECT_FALSE(st->IsQuery());
+  }
+}
+
+TEST_F(EngineTest, SetRolePasswordIsNeverInAnErrorOrTranslation) {
+  auto* es = sql::AsEngineSession(s.get());
+  EXPECT_EQ(es->Translate("SET ROLE KORVA_USER IDENTIFIED BY segredo123").find("segredo123"),
+            std::string::npos);
+  // a malformed role statement still keeps the password out of the message
+  std::string m = Error("SET ROLE KORVA_USER IDENTIFIED BY 'segredo123");
+  EXPECT_EQ(m.find("segredo123"), std::string::npos);
+}
+
+TEST_F(EngineTest, UserAndSysdate) {
+  EXPECT_EQ(One("select user \"USER\" from dual"), "KORVA");
+  Variant d = Val("SELECT SYSDATE \"Data\" FROM DUAL");
+  EXPECT_EQ(d.VarType(), varDate);
+  EXPECT_DOUBLE_EQ(d.AsDateTime(), 46371.5);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+#include "platform/sql/sql_fixture.h"
