@@ -21,6 +21,7 @@ class TPopupMenu;
 class TQuery;
 class TRadioButton;
 class TToolBar;
+class TSpeedButton;
 class TToolButton;
 
 // The statement sorted by a column: the text's own top-level condition kept, its old
@@ -49,7 +50,7 @@ class TF_PesquisaGlobal : public TForm {
   TDataSource* DataSource1 = nullptr;
   TDBGrid* DBGrid1 = nullptr;
   TPanel* Panel1 = nullptr;
-  TToolButton* B_Pesquisa = nullptr;
+  TSpeedButton* B_Pesquisa = nullptr;
   TLabel* Label1 = nullptr;
   TEdit* Word_Search = nullptr;
   TRadioButton* RB_Conteudo = nullptr;

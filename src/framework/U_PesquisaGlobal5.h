@@ -57,6 +57,19 @@ std::string Predicado(const std::string& operador, const std::string& valor);
 std::string Condicao(const std::string& campo, Caixa caixa, const std::string& operador);
 // The value bound for the typed text: outer blanks removed, letter case per the mode.
 std::string ValorBusca(const std::string& texto, Caixa caixa);
+// 0, 1 or 2 (two or more) rows, looking no further than the second; the first row is
+// then the current one.
+int ContaAteDuas(TDataSet& rows);
+
+// The hourglass while the object lives; the default cursor again when it goes, also when
+// the step fails.
+class CursorAmpulheta {
+ public:
+  CursorAmpulheta();
+  ~CursorAmpulheta();
+  CursorAmpulheta(const CursorAmpulheta&) = delete;
+  CursorAmpulheta& operator=(const CursorAmpulheta&) = delete;
+};
 
 }  // namespace pesquisa
 
