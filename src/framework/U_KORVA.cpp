@@ -1,0 +1,325 @@
+#include "framework/U_KORVA.h"
+
+#include <unistd.h>
+
+#include <set>
+
+#include "platform/core/sysutils.h"
+#include "platform/data/bde.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dialogs.h"
+
+namespace {
+
+// A query on the host's session, freed when it leaves the scope.
+std::unique_ptr<TQuery> NovaQuery() {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  return q;
+}
+
+bool TipoNumerico(TVarType t) {
+  switch (t) {
+    case varSmallint:
+    case varInteger:
+    case varByte:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TipoTexto(TVarType t) {
+  return t == varOleStr || t == varString || t == varUString;
+}
+
+}  // namespace
+
+std::string NomeEmpresa(double Empresa) {
+  if (Empresa <= 0) return "<Todas>";
+  auto q = NovaQuery();
+  q->SQL()->Add("select RAZAO_SOCIAL NOME from KORVA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+  q->ParamByName("empresa")->SetAsFloat(Empresa);
+  q->Open();
+  return AnsiUpperCase(q->FieldByName("NOME")->AsString());
+}
+
+std::unique_ptr<TPicture> LogotipoEmpresa() {
+  try {
+    auto q = NovaQuery();
+    q->SQL()->Add("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA");
+    q->SQL()->Add(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
+    q->Open();
+    if (q->IsEmpty() || q->FieldByName("LOGOTIPO")->IsNull()) return nullptr;
+    auto bmp = std::make_unique<TPicture>();
+    bmp->Data = q->FieldByName("LOGOTIPO")->AsString();
+    return bmp;
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+std::string UsuarioAtual() {
+  auto q = NovaQuery();
+  q->SQL()->Add("select user \"USER\" from dual");
+  q->Open();
+  return q->FieldByName("USER")->AsString();
+}
+
+namespace {
+void MontaBusca(TQuery& q, const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
+                const std::string& Condicao) {
+  q.SQL()->Add("SELECT " + Campo + " FROM " + Tabela + " WHERE " + CampoChave + " = :1");
+  if (!Condicao.empty()) q.SQL()->Add("AND (" + Condicao + ")");
+}
+}  // namespace
+
+Variant BuscaValor(const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
+                   const std::string& Condicao, const Variant& Chave) {
+  auto q = NovaQuery();
+  MontaBusca(*q, Tabela, Campo, CampoChave, Condicao);
+  q->Params()->Items(0)->SetAsString(VarToStr(Chave));
+  q->Open();
+  if (q->IsEmpty()) return Variant::Null();
+  return q->Fields()->Fields(0)->Value();
+}
+
+void BuscaValor(const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
+                Variant& Resultado, const Variant& Chave, const std::string& Condicao) {
+  Resultado = BuscaValor(Tabela, Campo, CampoChave, Condicao, Chave);
+}
+
+std::unique_ptr<TParams> BuscaRegistro(const std::string& Tabela, const std::string& Campo,
+                                       const std::string& CampoChave, const std::string& Condicao,
+                                       const Variant& Chave) {
+  auto q = NovaQuery();
+  MontaBusca(*q, Tabela, Campo, CampoChave, Condicao);
+  q->Params()->Items(0)->SetValue(Chave);
+  q->Open();
+  if (q->IsEmpty()) return nullptr;
+  auto params = std::make_unique<TParams>();
+  for (int i = 0; i < q->FieldCount(); ++i) {
+    TField* f = q->Fields()->Fields(i);
+    TParam* p = params->CreateParam(ftString, f->FieldName(), ptInputOutput);
+    p->SetAsString(f->IsNull() ? std::string() : f->AsString());
+  }
+  return params;
+}
+
+Variant ValorConfiguracao(const std::string& Campo) {
+  auto q = NovaQuery();
+  q->SQL()->Add("SELECT " + Campo + " FROM KORVA.CONFIG_KORVA");
+  q->Open();
+  if (q->IsEmpty()) return Variant::Null();
+  return q->FieldByName(Campo)->Value();
+}
+
+Variant EmpresaAtual() {
+  auto q = NovaQuery();
+  q->SQL()->Add("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual");
+  q->Open();
+  TField* f = q->FieldByName("EMPRESA");
+  if (f->IsNull()) return Variant::Null();
+  return Variant(f->AsInteger());
+}
+
+double ProximoSequencial(const std::string& Sequencia) {
+  std::string nome = Trim(Sequencia);
+  try {
+    auto q = NovaQuery();
+    q->SQL()->Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
+    q->Open();
+    return q->FieldByName("SEQUENCIAL")->AsFloat();
+  } catch (const Exception&) {
+    throw Exception("Sequence " + nome + " não existe!");
+  }
+}
+
+TDateTime DataHoraServidor() {
+  auto q = NovaQuery();
+  q->SQL()->Add("SELECT SYSDATE \"Data\" FROM DUAL");
+  q->Open();
+  return q->FieldByName("Data")->AsDateTime();
+}
+
+void LimpaClausulaIn(int Chave) {
+  auto q = NovaQuery();
+  q->SQL()->Add("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave");
+  q->ParamByName("Chave")->SetAsInteger(Chave);
+  q->ExecSQL();
+}
+
+void InsereClausulaIn(int Chave, const Variant& Valor) {
+  std::string coluna;
+  TVarType t = Valor.VarType();
+  if (TipoNumerico(t))
+    coluna = "NUMERO ) ";
+  else if (t == varDate)
+    coluna = "DATA )";
+  else if (TipoTexto(t))
+    coluna = "CARACTER ) ";
+  else
+    throw Exception("Tipo de dado inválido!");
+  auto q = NovaQuery();
+  q->SQL()->Add("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , ");
+  q->SQL()->Add(coluna);
+  q->SQL()->Add("VALUES ( :CHAVE , :DADOS )");
+  q->ParamByName("CHAVE")->SetAsInteger(Chave);
+  q->ParamByName("DADOS")->SetAsString(VarToStr(Valor));
+  q->ExecSQL();
+}
+
+int EmpresaMatriz(double Empresa) {
+  auto q = NovaQuery();
+  for (const char* linha :
+       {" select codigo_empresa from ( ", "                   select codigo_empresa ",
+        "                     from korva_fis.filial ",
+        "                    where codigo_empresa_filial = :codigo_empresa ", "      union all ",
+        "                   select codigo_empresa ", "                     from korva_fis.empresa ",
+        "                    where codigo_empresa = :codigo_empresa ", " ) where rownum = 1 "})
+    q->SQL()->Add(linha);
+  q->ParamByName("codigo_empresa")->SetAsFloat(Empresa);
+  q->Open();
+  if (q->IsEmpty()) return 0;
+  return q->FieldByName("CODIGO_EMPRESA")->AsInteger();
+}
+
+bool CategoriaPedidoAtiva(double Sequencial) {
+  if (Sequencial == 0) return true;
+  auto q = NovaQuery();
+  q->SQL()->Add(" Select Ativa ");
+  q->SQL()->Add("   from korva_ven.categoria_pedido ");
+  q->SQL()->Add("  where sequencial_categoria_pedido = :sequencial_categoria_pedido");
+  q->ParamByName("sequencial_categoria_pedido")->SetAsFloat(Sequencial);
+  q->Open();
+  if (q->IsEmpty()) {
+    Application->MessageBox("Categoria não cadastrada!", "Atenção", MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  if (q->FieldByName("Ativa")->AsInteger() == 0) {
+    Application->MessageBox("Atenção! Esta categoria está desativada!", "Atenção", MB_OK | MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+int EntidadeAtiva(double IdEntidade) {
+  auto q = NovaQuery();
+  q->SQL()->Add(" select ativa ");
+  q->SQL()->Add("   from korva_ven.entidade ");
+  q->SQL()->Add("  where id_entidade = :id_entidade ");
+  q->ParamByName("id_entidade")->SetAsFloat(IdEntidade);
+  q->Open();
+  if (q->IsEmpty()) return 0;
+  return q->FieldByName("ativa")->AsInteger();
+}
+
+std::string LeParametrosSessao() {
+  TStringList linhas;
+  {
+    auto q = NovaQuery();
+    q->SQL()->Add("select * from korva.korva_session where name like '*BDE*%' order by n_value");
+    q->Open();
+    for (; !q->Eof(); q->Next())
+      linhas.Add(StringReplace(q->FieldByName("NAME")->AsString(), "*BDE*", "", rfReplaceAll) + "=" +
+                 q->FieldByName("C_VALUE")->AsString());
+  }
+  auto d = NovaQuery();
+  d->SQL()->Add("delete korva.korva_session where name like '*BDE*%'");
+  d->ExecSQL();
+  return linhas.Text();
+}
+
+bool RegistroAlterado(TDataSet* DataSet) {
+  if (DataSet == nullptr || !DataSet->Active()) return false;
+  TDataSetState st = DataSet->State();
+  if (st != dsEdit && st != dsInsert && DataSet->IsEmpty()) return false;
+  for (int i = 0; i < DataSet->FieldCount(); ++i) {
+    TField* f = DataSet->Fields()->Fields(i);
+    if (f->IsBlob()) {
+      if (auto* b = dynamic_cast<TBlobField*>(f); b != nullptr && b->Modified()) return true;
+    } else if (st == dsEdit) {
+      if (VarToStr(f->NewValue()) != VarToStr(f->OldValue())) return true;
+    } else if (st == dsInsert) {
+      if (!f->IsNull()) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The grid suite's data-aware radio group and date edit, by class name: the platform
+// may make them without deriving from the plain ones.
+bool ClasseHabilitavelPorNome(const std::string& c) {
+  static const std::set<std::string> nomes = {"TcxDBRadioGroup", "TcxDBDateEdit"};
+  return nomes.count(c) > 0;
+}
+
+}  // namespace
+
+void HabilitaControles(TWinControl* Container, bool Habilita) {
+  if (Container == nullptr) return;
+  for (int i = 0; i < Container->ControlCount(); ++i) {
+    TControl* c = Container->Controls(i);
+    if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->ControlCount() > 0)
+      HabilitaControles(w, Habilita);
+    if (dynamic_cast<TEdit*>(c) || dynamic_cast<TDBEdit*>(c)) {
+      static_cast<TCustomEdit*>(c)->SetReadOnly(!Habilita);
+    } else if (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c) ||
+               dynamic_cast<TRadioGroup*>(c) || dynamic_cast<TCheckBox*>(c) ||
+               dynamic_cast<TDBCheckBox*>(c) || dynamic_cast<TcxRadioGroup*>(c) ||
+               dynamic_cast<TcxDateEdit*>(c) || dynamic_cast<TDBLookupComboBox*>(c) ||
+               dynamic_cast<TcxGrid*>(c) || ClasseHabilitavelPorNome(c->ClassName())) {
+      c->SetEnabled(Habilita);
+    }
+  }
+}
+
+void FocaControle(TWinControl* Control) {
+  std::vector<TWinControl*> cadeia;
+  for (TWinControl* c = Control; c != nullptr; c = c->Parent()) {
+    if (dynamic_cast<TCustomForm*>(c) != nullptr && c->Parent() == nullptr) break;
+    cadeia.push_back(c);
+  }
+  for (auto it = cadeia.rbegin(); it != cadeia.rend(); ++it) {
+    TWinControl* c = *it;
+    if (auto* ts = dynamic_cast<TTabSheet*>(c);
+        ts != nullptr && ts->PageControl() != nullptr && dynamic_cast<TPageControl*>(ts->Parent()) != nullptr)
+      ts->PageControl()->SetActivePage(ts);
+    if (c->CanFocus()) c->SetFocus();
+  }
+}
+
+std::string JuntaLinhas(const std::string& Texto) {
+  TStringList linhas;
+  linhas.SetText(Texto);
+  std::string r;
+  for (int i = 0; i < linhas.Count(); ++i) {
+    if (i > 0) r += " ";
+    r += Trim(linhas[i]);
+  }
+  return Trim(r);
+}
+
+std::string NomeEstacao() {
+  std::string nome = GetEnvironmentVariable("ClientName");
+  std::string t = Trim(nome);
+  bool usavel = !(t.empty() || t == "Console" || t == "MS Sans Serif" || Length(t) < 4 || Pos("?", t) > 0 ||
+                  Pos("ÿ", t) > 0);
+  if (!usavel) {
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) != 0) buf[0] = '\0';
+    nome = Copy(buf, 1, 15);
+  }
+  return AnsiUpperCase(nome);
+}
+
+Variant Iif(const Variant& Condicao, const Variant& SeVerdadeiro, const Variant& SeFalso) {
+  return Condicao.AsBoolean() ? SeVerdadeiro : SeFalso;
+}

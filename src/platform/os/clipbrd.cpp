@@ -1,0 +1,6 @@
+#include "platform/os/clipbrd.h"
+
+TClipboard* Clipboard() {
+  static TClipboard clipboard;
+  return &clipboard;
+}
