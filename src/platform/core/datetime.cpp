@@ -60,7 +60,10 @@ const int64_t kEpoch1899 = DaysFromCivil(1899, 12, 30);
 // Splits a date-time into whole days and milliseconds of the day, as the original
 // does: the day is the truncated value, the time the absolute fraction.
 void Split(TDateTime dt, int64_t& days, int64_t& ms) {
-  if (!std::isfinite(dt)) throw EConvertError("Invalid argument to date encode");
+  // Outside 0001-01-01 .. 9999-12-31 there is no calendar date.
+  if (!std::isfinite(dt) || dt < -693594.0 || dt >= 2958466.0) {
+    throw EConvertError("Invalid argument to date encode");
+  }
   days = static_cast<int64_t>(std::trunc(dt));
   ms = std::llround(std::fabs(dt - static_cast<double>(days)) * kMSecsPerDay);
   if (ms >= kMSecsPerDay) {

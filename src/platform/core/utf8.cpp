@@ -168,7 +168,9 @@ std::string MapChars(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     char32_t cp = 0;
     const size_t n = Next(s, i, &cp);
-    const char32_t m = F(cp);
+    // A stray byte stays as it is, so mapping never changes the text's byte length.
+    const bool stray = n == 1 && cp >= 0x80;
+    const char32_t m = stray ? cp : F(cp);
     if (m == cp) {
       out.append(s.substr(i, n));
     } else {

@@ -69,6 +69,9 @@ TEST(DateTime, EncodeDecode) {
   TDateTime out = 0;
   EXPECT_FALSE(TryEncodeDate(2024, 13, 1, out));
   EXPECT_TRUE(TryEncodeDate(2024, 2, 29, out));
+  EXPECT_THROW(FormatDateTime("dd/mm/yyyy", 1e300), EConvertError);  // beyond the calendar
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy", EncodeDate(9999, 12, 31)), "31/12/9999");
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy", EncodeDate(1, 1, 1)), "01/01/0001");
 }
 
 TEST(DateTime, NegativeDatesCountTheirTimeForward) {

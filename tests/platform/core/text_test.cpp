@@ -72,6 +72,7 @@ TEST(Text, StringReplace) {
       {"Ação ação", "ação", "x", rfReplaceAll, "Ação x"},
       {"aaa", "a", "aa", rfReplaceAll, "aaaaaa"},
       {"abc", "", "x", rfReplaceAll, "abc"},
+      {"a\xE7o;a\xE7o", "A\xE7O", "x", rfReplaceAll | rfIgnoreCase, "x;x"},  // stray Latin-1 bytes
   };
   for (const Case& c : cases) EXPECT_EQ(StringReplace(c.s, c.from, c.to, c.flags), c.expected) << c.s;
 }
