@@ -1,5 +1,9 @@
 #include "framework/C_Global_Form5.h"
 
+#include <memory>
+
+#include "platform/ui/dialogs.h"
+
 void OrdenaTextoConsulta(TStringList& sql, const std::string& orderBy, bool whereAnywhere) {
   const bool tinhaWhere = Pos(kClausulaWhere, sql.Text()) > 0;
   int ultimo = sql.Count() - 1;
@@ -27,6 +31,30 @@ void OrdenaConsulta(TDataSet* dataSet, const std::string& orderBy, bool whereAny
     throw;
   }
   Screen->Cursor = antes;
+}
+
+TDireitosUsuario LeDireitosUsuario() {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->Add(kConsultaDireitos);
+  q->Open();
+  TDireitosUsuario d;
+  d.NO_Insert = q->FieldByName("NO_INSERT")->AsFloat() == 1;
+  d.NO_Update = q->FieldByName("NO_UPDATE")->AsFloat() == 1;
+  d.NO_Delete = q->FieldByName("NO_DELETE")->AsFloat() == 1;
+  q->Close();
+  return d;
+}
+
+void AdicionaTextosCaixas(TsiLang* translator) {
+  // An empty text keeps the Portuguese one.
+  translator->AddButtonCaption(mbYes, {"&Sim", "&Si", "&Yes"});
+  translator->AddButtonCaption(mbNo, {"&Não", "&No", "&No"});
+  translator->AddButtonCaption(mbCancel, {"Cancela", "Cancela", "Cancel"});
+  translator->AddDialogTitle(mtConfirmation, {"Confirmação", "", "Confirm"});
+  translator->AddDialogTitle(mtError, {"Erro", "Error", "Error"});
+  translator->AddDialogTitle(mtInformation, {"Informação", "Informacíon", "Information"});
+  translator->AddDialogTitle(mtWarning, {"Advertência", "", "Warning"});
 }
 
 TSpeedButton* NovoBotaoBarra(TComponent* owner, TWinControl* parent, const std::string& name,

@@ -1,6 +1,7 @@
 #pragma once
 // The bare frame of the first family's single and consultation windows: a white toolbar.
 #include "platform/data/bde.h"
+#include "platform/i18n/silang.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
 
@@ -24,6 +25,22 @@ void OrdenaTextoConsulta(TStringList& sql, const std::string& orderBy, bool wher
 // Re-sorts a list query (OrdenaTextoConsulta) under the hourglass and opens it again. A
 // dataset that is not a query is left alone.
 void OrdenaConsulta(TDataSet* dataSet, const std::string& orderBy, bool whereAnywhere);
+
+// The user's refusals, read from the database (true forbids; NULL counts as allowed).
+inline constexpr const char* kConsultaDireitos =
+    "SELECT NVL(KORVA.pkg_korva.get_NO_INSERT,0) NO_INSERT, NVL(KORVA.pkg_korva.get_NO_UPDATE,0) "
+    "NO_UPDATE, NVL(KORVA.pkg_korva.get_NO_DELETE,0) NO_DELETE from DUAL";
+struct TDireitosUsuario {
+  bool NO_Insert = false;
+  bool NO_Update = false;
+  bool NO_Delete = false;
+};
+// Runs kConsultaDireitos on a query of its own on "Data_Base"; errors travel.
+TDireitosUsuario LeDireitosUsuario();
+
+// The message-box titles and button captions of the first family's list and record
+// windows, in the three languages, added to a window's translator.
+void AdicionaTextosCaixas(TsiLang* translator);
 
 class TF_Global_Form5 : public TForm {
   KORVA_CLASS(TF_Global_Form5)

@@ -1,0 +1,343 @@
+#include "framework/C_DetailGrid5.h"
+
+#include "framework/U_DataModule_Library.h"
+#include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_KORVA.h"
+
+namespace {
+
+// The database a query saves on: the one of its name in the session.
+TDatabase* BancoDe(TQuery* q) {
+  TDatabase* db = q->Database();
+  return db != nullptr ? db : Session->OpenDatabase(q->DatabaseName());
+}
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+}  // namespace
+
+TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
+  BorderStyle = bsSingle;
+  BorderIcons = biSystemMenu | biMinimize;
+  Position = poScreenCenter;
+  KeyPreview = true;
+
+  Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar");
+  Panel_ToolBar->Align = alTop;
+  Panel_ToolBar->Color = clWhite;
+  Panel_ToolBar->BevelOuter = bvNone;
+  ToolBar1 = NewControl<TToolBar>(this, Panel_ToolBar, "ToolBar1");
+  ToolBar1->Align = alClient;
+  ToolBar1->Color = clWhite;
+  ToolBar1->ShowCaptions = true;
+  B_Novo = NovoBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro",
+                          [this](TObject* s) { B_NovoClick(s); });
+  B_Grava = NovoBotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela",
+                           [this](TObject* s) { B_GravaClick(s); });
+  B_Sair = NovoBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela",
+                          [this](TObject* s) { B_SairClick(s); });
+
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetName("PopupMenu1");
+  Novo1 =
+      NewMenuItem(this, PopupMenu1->Items(), "Novo1", "&Novo", "Ins", [this](TObject* s) { Novo1Click(s); });
+  Grava1 = NewMenuItem(this, PopupMenu1->Items(), "Grava1", "&Grava", "Ctrl+S",
+                       [this](TObject* s) { Grava1Click(s); });
+  N1 = NewMenuItem(this, PopupMenu1->Items(), "N1", "-");
+  Sair1 =
+      NewMenuItem(this, PopupMenu1->Items(), "Sair1", "&Sair", "Esc", [this](TObject* s) { Sair1Click(s); });
+  PopupMenu = PopupMenu1;
+
+  PopupMenu2 = new TPopupMenu(this);
+  PopupMenu2->SetName("PopupMenu2");
+  Adiciona1 = NewMenuItem(this, PopupMenu2->Items(), "Adiciona1", "&Adiciona", "Ins");
+  Modifica1 = NewMenuItem(this, PopupMenu2->Items(), "Modifica1", "&Modifica", "Enter");
+  Exclui1 = NewMenuItem(this, PopupMenu2->Items(), "Exclui1", "&Exclui", "Ctrl+Del");
+
+  siLang_F_DetailGrid5 = new TsiLang(this);
+  siLang_F_DetailGrid5->SetName("siLang_F_DetailGrid5");
+  for (const char* c : {"B_Novo", "Novo1"})
+    siLang_F_DetailGrid5->AddProperty(c, "Caption", {"&Novo", "&Nuevo", "&New"});
+  for (const char* c : {"B_Sair", "Sair1"})
+    siLang_F_DetailGrid5->AddProperty(c, "Caption", {"&Sair", "&Salir", "E&xit"});
+  siLang_F_DetailGrid5->AddProperty("Adiciona1", "Caption", {"&Adiciona", "&Añade", "&Adds"});
+  siLang_F_DetailGrid5->AddProperty("Exclui1", "Caption", {"&Exclui", "&Borra", "&Delete"});
+  siLang_F_DetailGrid5->AddString(
+      "IDS_0", {"Deseja excluir registro?", "Desea borrar el registro?", "Do you delete record?"});
+  siLang_F_DetailGrid5->AddString("IDS_1", {"Dados alterados. Deseja gravar o registro?",
+                                            "Desea gravar el registro?", "Do you save record?"});
+  // The boxes use the texts the list window's translator gives the whole library; a
+  // record window is always opened from a list window.
+  AdicionaTextosCaixas(siLang_F_DetailGrid5);
+  if (DataModule_Library != nullptr)
+    siLang_F_DetailGrid5->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
+}
+
+// ---- operations ---------------------------------------------------------------------------
+
+void TF_DetailGrid5::LePermissoes() {
+  const TDireitosUsuario d = LeDireitosUsuario();
+  NO_Insert = d.NO_Insert;
+  NO_Update = d.NO_Update;
+  NO_Delete = d.NO_Delete;
+}
+
+bool TF_DetailGrid5::Possui(const TComponent* c) const {
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (Components(i) == c) return true;
+  return false;
+}
+
+void TF_DetailGrid5::DesfazBloqueio() {
+  for (int i = 0; i < SavedObjectsCount; ++i) {
+    TSavedObject& e = SavedObjects[static_cast<size_t>(i)];
+    if (i == 0) {
+      OnShow = e.OnShow;
+    } else if (Possui(e.SavedObject)) {  // a component freed meanwhile is skipped
+      if (e.SavedClass == "TSpeedButton") {
+        if (auto* b = dynamic_cast<TSpeedButton*>(e.SavedObject)) b->SetEnabled(e.Enabled);
+      } else if (e.SavedClass == "TMenuItem") {
+        if (auto* m = dynamic_cast<TMenuItem*>(e.SavedObject)) m->SetEnabled(e.Enabled);
+      } else if (e.SavedClass == "TDBGrid") {
+        if (auto* g = dynamic_cast<TDBGrid*>(e.SavedObject)) g->SetReadOnly(e.ReadOnly);
+      }
+    }
+    e = TSavedObject{};
+  }
+  SavedObjectsCount = 0;
+  SaveObjectsNow = false;
+}
+
+void TF_DetailGrid5::NovoRegistro(TQuery*& MTable) {
+  MainTable = MTable;
+  LePermissoes();
+  DesfazBloqueio();
+  Novo();
+  ShowModal();
+  if (EmEdicao(MainTable)) MainTable->Cancel();
+}
+
+void TF_DetailGrid5::AlteraRegistro(TQuery*& MTable) {
+  MainTable = MTable;
+  LePermissoes();
+  DesfazBloqueio();
+  SaveObjectsNow = NO_Update;
+  Altera();
+  ShowModal();
+  if (EmEdicao(MainTable)) MainTable->Cancel();
+}
+
+void TF_DetailGrid5::ConsultaRegistro(TQuery*& MTable) {
+  MainTable = MTable;
+  const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
+  const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
+  B_Grava->SetEnabled(false);
+  B_Novo->SetEnabled(false);
+  Grava1->SetEnabled(false);
+  Novo1->SetEnabled(false);
+  auto devolve = [&] {
+    B_Grava->SetEnabled(grava);
+    B_Novo->SetEnabled(novo);
+    Grava1->SetEnabled(grava1);
+    Novo1->SetEnabled(novo1);
+  };
+  try {
+    ShowModal();
+  } catch (...) {
+    devolve();
+    throw;
+  }
+  devolve();
+}
+
+void TF_DetailGrid5::ExcluiRegistro(TQuery*& MTable, bool Pergunta, int Retorno) {
+  if (Pergunta) Retorno = MessageDlg(siLang_F_DetailGrid5->GetText("IDS_0"), mtConfirmation, mbYesNo, 0);
+  if (Retorno != mrYes) return;
+  MainTable = MTable;
+  TDatabase* db = BancoDe(MainTable);
+  if (!db->InTransaction()) db->StartTransaction();
+  try {
+    MainTable->Delete();
+    MainTable->ApplyUpdates();
+    if (OnCommit) OnCommit(true);
+    if (db->InTransaction()) db->Commit();
+  } catch (...) {
+    if (db->InTransaction()) db->Rollback();
+    Cancela();
+    throw;
+  }
+  MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::Novo() {
+  MainTable->Insert();
+}
+
+void TF_DetailGrid5::Altera() {
+  MainTable->Edit();
+}
+
+void TF_DetailGrid5::Cancela() {
+  MainTable->CancelUpdates();
+}
+
+void TF_DetailGrid5::Grava() {
+  TDatabase* db = BancoDe(MainTable);
+  if (!db->InTransaction()) db->StartTransaction();
+  try {
+    MainTable->Post();
+    MainTable->ApplyUpdates();
+    if (OnCommit) OnCommit(false);
+    if (db->InTransaction()) db->Commit();
+  } catch (...) {
+    if (db->InTransaction()) db->Rollback();
+    Altera();
+    throw;
+  }
+  MainTable->CommitUpdates();
+}
+
+void TF_DetailGrid5::ExecutaOnExit() {
+  TWinControl* ativo = ActiveControl();
+  auto* edit = dynamic_cast<TDBEdit*>(ativo);
+  TNotifyEvent saida;
+  if (edit != nullptr) {
+    saida = edit->OnExit;
+    edit->OnExit = nullptr;
+  }
+  auto devolve = [&] {
+    if (edit != nullptr) edit->OnExit = saida;
+    if (ativo != nullptr && ativo->CanFocus() && ActiveControl() != ativo) ativo->SetFocus();
+  };
+  try {
+    SetActiveControl(nullptr);
+    if (saida) saida(edit);
+  } catch (...) {
+    try {
+      devolve();
+    } catch (const Exception&) {
+      // the first failure is the one the user must see
+    }
+    throw;
+  }
+  devolve();
+}
+
+void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
+  if (Column == nullptr || Column->Grid() == nullptr) return;
+  OrdenaConsulta(Column->Grid()->DataSet(), "\"" + Column->FieldName() + "\"", false);
+}
+
+// ---- handlers -----------------------------------------------------------------------------
+
+void TF_DetailGrid5::FormCreate(TObject*) {
+  OnCommit = [](bool) {};
+  OnCancel = [] {};
+  FirstTabField = ActiveControl();
+}
+
+void TF_DetailGrid5::FormShow(TObject*) {
+  if (FirstTabField != nullptr && FirstTabField->CanFocus()) FirstTabField->SetFocus();
+}
+
+void TF_DetailGrid5::FormActivate(TObject*) {
+  if (!SaveObjectsNow) return;
+  BringToFront();
+  SavedObjects[0] = TSavedObject{};
+  SavedObjects[0].OnShow = OnShow;
+  OnShow = nullptr;
+  SavedObjectsCount = 1;
+  const int limite = static_cast<int>(SavedObjects.size());
+  for (int i = 0; i < ComponentCount(); ++i) {
+    TComponent* c = Components(i);
+    const std::string classe = c->ClassName();
+    const bool botao = classe == "TSpeedButton" && !SameText(c->Name(), "B_Sair");
+    const bool item = classe == "TMenuItem" && !SameText(c->Name(), "Sair1");
+    const bool grade = classe == "TDBGrid";
+    if (!botao && !item && !grade) continue;
+    // Past the array's room further components stay as they are.
+    if (SavedObjectsCount >= limite) continue;
+    TSavedObject& e = SavedObjects[static_cast<size_t>(SavedObjectsCount)];
+    e = TSavedObject{};
+    e.SavedObject = c;
+    e.SavedClass = classe;
+    if (botao) {
+      auto* b = static_cast<TSpeedButton*>(c);
+      e.Enabled = b->Enabled();
+      b->SetEnabled(false);
+    } else if (item) {
+      auto* m = static_cast<TMenuItem*>(c);
+      e.Enabled = m->Enabled();
+      m->SetEnabled(false);
+    } else {
+      auto* g = static_cast<TDBGrid*>(c);
+      e.ReadOnly = g->ReadOnly();
+      g->SetReadOnly(true);
+    }
+    ++SavedObjectsCount;
+  }
+  SaveObjectsNow = false;
+}
+
+void TF_DetailGrid5::FormClose(TObject*, TCloseAction& Action) {
+  if (MainTable == nullptr || NO_Update) return;
+  if (EmEdicao(MainTable)) ExecutaOnExit();
+  if (!MainTable->CachedUpdates() || !(MainTable->UpdatesPending() || RegistroAlterado(MainTable))) return;
+  switch (MessageDlg(siLang_F_DetailGrid5->GetText("IDS_1"), mtConfirmation, mbYesNoCancel, 0)) {
+    case mrYes: {
+      // A failing save keeps the window open; the failure travels on.
+      const TCloseAction pedida = Action;
+      Action = caNone;
+      Grava();
+      Action = pedida;
+      break;
+    }
+    case mrNo:
+      Cancela();
+      break;
+    default:
+      Action = caNone;
+      break;
+  }
+}
+
+void TF_DetailGrid5::FormKeyPress(TObject*, char32_t& Key) {
+  if (Key == 13) EnterKeyNavigation(Key, true);
+}
+
+void TF_DetailGrid5::B_NovoClick(TObject*) {
+  ExecutaOnExit();
+  Grava();
+  Novo();
+  if (OnShow) OnShow(B_Novo);
+}
+
+void TF_DetailGrid5::B_GravaClick(TObject*) {
+  ExecutaOnExit();
+  Grava();
+  Close();
+}
+
+void TF_DetailGrid5::B_SairClick(TObject*) {
+  Close();
+}
+
+void TF_DetailGrid5::Novo1Click(TObject*) {
+  B_Novo->Click();
+}
+
+void TF_DetailGrid5::Grava1Click(TObject*) {
+  B_Grava->Click();
+}
+
+void TF_DetailGrid5::Sair1Click(TObject*) {
+  B_Sair->Click();
+}
