@@ -33,6 +33,8 @@ class TSession : public TComponent {
   // The engine this session's databases work on: that of a connected database, or
   // none when no database is connected (then any engine's handle is taken).
   const void* EngineId() const;
+  // Pins the engine (the host's); nullptr goes back to following connected databases.
+  void SetEngineId(const void* id) { engine_id_ = id; }
 
   // --- machinery ---
   void AddDatabase(TDatabase* db);
@@ -41,6 +43,7 @@ class TSession : public TComponent {
  private:
   std::string session_name_ = "Default";
   std::vector<TDatabase*> databases_;
+  const void* engine_id_ = nullptr;
 };
 
 // The default session (the original's global Session).
@@ -101,6 +104,9 @@ class TDatabase : public TComponent {
   // --- machinery ---
   void RegisterDataSet(TDBDataSet* ds);
   void UnregisterDataSet(TDBDataSet* ds);
+  // Queries holding a statement prepared on this database's session.
+  void RegisterPrepared(TQuery* q);
+  void UnregisterPrepared(TQuery* q);
   // Changes on every connect and disconnect; prepared statements of another
   // generation are stale.
   long Generation() const { return generation_; }
@@ -115,8 +121,8 @@ class TDatabase : public TComponent {
   sql::Session* session_ = nullptr;
   std::unique_ptr<sql::Session> owned_session_;
   std::vector<TDBDataSet*> datasets_;
+  std::vector<TQuery*> prepared_;
   long generation_ = 0;
-  bool registered_ = false;
 };
 
 // Base of the first family's datasets: a database by name and cached updates.
@@ -141,6 +147,8 @@ class TDBDataSet : public TDataSet {
   // Ends the pending state; rows not applied before are written now.
   void CommitUpdates();
   void Notification(TComponent* component, bool removing) override;
+  // --- machinery: the database rolled back its transaction ---
+  void RolledBack() { ForgetApplied(); }
 
  protected:
   TDatabase* OpenedDatabase();  // finds and connects the database; EDatabaseError

@@ -17,6 +17,7 @@ class TDataSet;
 class TDataSource;
 class TDataLink;
 struct TRecordData;
+struct TFilterNode;
 
 enum TDataSetState {
   dsInactive,
@@ -214,37 +215,48 @@ class TDataSet : public TComponent {
   void BindFields();                         // after SetColumns
   void CheckActive() const;
   void CheckInactive() const;
+  // Descendants call it first in their destructors, while their members still live.
+  void CloseForDestroy();
 
   // Cached-update machinery. Apply: runs pending rows not yet applied, in change order;
   // on a failure the rows applied by this call count as not applied again and the
   // failure travels on (stopOnError) or is counted. Returns the number of failures.
-  int ApplyPending(bool stopOnError, int maxErrors);
+  int ApplyPending(bool stopOnError, int maxErrors, std::vector<TRecordData*>* applied = nullptr,
+                   std::vector<std::string>* errors = nullptr);
+  void UnmarkApplied(const std::vector<TRecordData*>& rows);
+  void ForgetApplied();  // the store rolled back: applied rows are pending again
+  int PendingCount() const;
+  void SortRecords(const std::vector<TField*>& fields);  // stable, ascending
   // Ends the pending state; when runUnapplied, rows never applied are written first.
   void CommitPending(bool runUnapplied);
   void ClearData();
 
-  // The row a field reads while a store statement or a calculation runs on it.
-  TRecordData* CurrentRecordData() const;
-  std::vector<Variant> OldValuesOf(const TRecordData* r) const;
+  const std::vector<Column>& Columns() const { return columns_; }
 
  private:
-  friend struct TDataSetPrivate;
   void SetState(TDataSetState s);
   void DoOpen();
   void DoClose();
   void DoBeforeScroll();
   void DoAfterScroll();
-  void Notify(TDataEvent event, TField* info);
   void BeginInsertAppend(bool append);
   void RebuildView();
   bool RecordVisible(TRecordData* r);
   void CalcRecord(TRecordData* r);
-  void ResyncCursor();
   int FindInView(const TRecordData* r) const;
+  int FindInRecords(const TRecordData* r) const;
   std::vector<Variant>& ActiveValues() const;
-  bool MatchKeys(TRecordData* r, const std::vector<TField*>& fields, const std::vector<Variant>& values,
+  TRecordData* ActiveRecord() const;
+  Variant ValueIn(const TRecordData* r, const TField* f) const;
+  Variant LookupValue(const TRecordData* r, const TField* f) const;
+  bool MatchKeys(const TRecordData* r, const std::vector<TField*>& fields, const std::vector<Variant>& values,
+                 TLocateOptions options) const;
+  int FindRecord(const std::string& keyFields, const std::vector<Variant>& keyValues,
                  TLocateOptions options) const;
   void RunApply(TRecordData* r, TUpdateKind kind);
+  void FinishRecord(TRecordData* r);
+  void CheckRequiredFields();
+  void ParseFilter();
 
   TDataSetState state_ = dsInactive;
   std::unique_ptr<TFields> fields_;
@@ -257,19 +269,18 @@ class TDataSet : public TComponent {
   std::shared_ptr<TRecordData> edit_;  // edit/insert buffer
   int insert_pos_ = -1;                // view position of the row being inserted
   bool modified_ = false;
-  TRecordData* calc_target_ = nullptr;  // row read while calculating / applying
-  TDataSetState saved_state_ = dsInactive;
+  TRecordData* row_override_ = nullptr;  // row read while calculating, filtering, applying
+  mutable std::vector<Variant> null_values_;
   int disable_count_ = 0;
-  bool pending_change_event_ = false;
+  TDataSetState disable_state_ = dsInactive;
+  TDataEvent enable_event_ = deDataSetChange;
   std::vector<TDataSource*> data_sources_;
   std::string filter_text_;
   bool filtered_ = false;
   TFilterOptions filter_options_ = 0;
-  struct FilterExpr;
-  std::shared_ptr<FilterExpr> filter_expr_;
+  std::shared_ptr<TFilterNode> filter_expr_;
   bool cached_updates_ = false;
   long change_seq_ = 0;
-  bool in_open_ = false;
 
  protected:
   bool default_fields_ = true;

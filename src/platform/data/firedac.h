@@ -124,6 +124,9 @@ class TFDQuery : public TDataSet {
   const std::vector<std::string>& LastApplyErrors() const { return apply_errors_; }
   bool CanModify() const override;
 
+  // --- machinery: the connection rolled back its transaction ---
+  void RolledBack() { ForgetApplied(); }
+
   // The statement generated for a kind of update from the fields' provider flags.
   std::string GeneratedSQL(TUpdateKind kind) const;
 

@@ -1,0 +1,579 @@
+#include "platform/data/bde.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/data/dataset_internal.h"
+
+namespace {
+
+TConnectionFactory& Factory() {
+  static TConnectionFactory f;
+  return f;
+}
+
+// The default session lives for the whole process (never destroyed, so databases
+// freed late still find it).
+TSession* MakeDefaultSession() {
+  return new TSession(nullptr);
+}
+
+std::string Prefixed(const TComponent* c, const std::string& msg) {
+  return c->Name().empty() ? msg : c->Name() + ": " + msg;
+}
+
+bool IsBlock(const std::string& sql) {
+  size_t i = 0;
+  while (i < sql.size()) {
+    if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+      ++i;
+    } else if (sql.compare(i, 2, "--") == 0) {
+      i = sql.find('\n', i);
+      if (i == std::string::npos) return false;
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      i = sql.find("*/", i);
+      if (i == std::string::npos) return false;
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  std::string word;
+  while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])))
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i++])));
+  return word == "BEGIN" || word == "DECLARE";
+}
+
+}  // namespace
+
+TSession* const Session = MakeDefaultSession();
+
+// ---------------------------------------------------------------- TSession
+
+TSession::TSession(TComponent* owner) : TComponent(owner) {}
+TSession::~TSession() = default;
+
+TDatabase* TSession::FindDatabase(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (TDatabase* db : databases_)
+    if (SameText(db->DatabaseName(), name)) return db;
+  return nullptr;
+}
+
+TDatabase* TSession::OpenDatabase(const std::string& name) {
+  TDatabase* db = FindDatabase(name);
+  if (!db) throw EDatabaseError("Database '" + name + "' not found");
+  db->Open();
+  return db;
+}
+
+void TSession::GetDatabaseNames(TStringList& list) const {
+  list.Clear();
+  for (TDatabase* db : databases_)
+    if (!db->DatabaseName().empty()) list.Add(db->DatabaseName());
+}
+
+const void* TSession::EngineId() const {
+  if (engine_id_) return engine_id_;
+  for (TDatabase* db : databases_)
+    if (db->Connected()) return db->Handle()->EngineId();
+  return nullptr;
+}
+
+void TSession::AddDatabase(TDatabase* db) {
+  if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
+}
+
+void TSession::RemoveDatabase(TDatabase* db) {
+  databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+}
+
+// ---------------------------------------------------------------- TDatabase
+
+TDatabase::TDatabase(TComponent* owner) : TComponent(owner), params_(std::make_unique<TStringList>()) {
+  params_->OnChanging = [this](TObject*) { ParamsChanging(); };
+  Session->AddDatabase(this);
+}
+
+TDatabase::~TDatabase() {
+  BeforeConnect = AfterConnect = BeforeDisconnect = AfterDisconnect = nullptr;
+  try {
+    Close();
+  } catch (...) {
+  }
+  Session->RemoveDatabase(this);
+  params_->OnChanging = nullptr;
+}
+
+void TDatabase::SetConnectionFactory(TConnectionFactory factory) {
+  Factory() = std::move(factory);
+}
+
+void TDatabase::ParamsChanging() {
+  if (Connected()) throw EDatabaseError(Prefixed(this, "Cannot perform this operation on an open database"));
+}
+
+void TDatabase::SetDatabaseName(const std::string& name) {
+  if (name == database_name_) return;
+  if (Connected()) throw EDatabaseError(Prefixed(this, "Cannot perform this operation on an open database"));
+  database_name_ = name;
+}
+
+void TDatabase::SetConnected(bool c) {
+  if (c)
+    Open();
+  else
+    Close();
+}
+
+void TDatabase::Open() {
+  if (Connected()) return;
+  if (!Factory()) throw EDatabaseError(Prefixed(this, "Cannot connect to database '" + database_name_ + "'"));
+  if (BeforeConnect) BeforeConnect(this);
+  std::unique_ptr<sql::Session> s = Factory()(this);
+  if (!s) throw EDatabaseError(Prefixed(this, "Cannot connect to database '" + database_name_ + "'"));
+  owned_session_ = std::move(s);
+  session_ = owned_session_.get();
+  ++generation_;
+  if (AfterConnect) AfterConnect(this);
+}
+
+void TDatabase::CloseDataSets() {
+  std::vector<TDBDataSet*> list = datasets_;
+  for (TDBDataSet* ds : list)
+    if (std::find(datasets_.begin(), datasets_.end(), ds) != datasets_.end()) ds->Close();
+}
+
+void TDatabase::Close() {
+  if (!Connected()) return;
+  CloseDataSets();
+  if (BeforeDisconnect) BeforeDisconnect(this);
+  std::vector<TQuery*> prepared = prepared_;
+  for (TQuery* q : prepared) q->UnPrepare();
+  prepared_.clear();
+  datasets_.clear();
+  session_ = nullptr;
+  owned_session_.reset();
+  ++generation_;
+  if (AfterDisconnect) AfterDisconnect(this);
+}
+
+void TDatabase::SetHandle(sql::Session* session) {
+  if (session == session_ && !owned_session_) return;
+  if (Connected()) Close();
+  if (!session) return;
+  const void* engine = Session->EngineId();
+  if (engine && engine != session->EngineId())
+    throw EDatabaseError("Database handle owned by a different session");
+  session_ = session;
+  ++generation_;
+}
+
+void TDatabase::StartTransaction() {
+  if (!Connected())
+    throw EDatabaseError(Prefixed(this, "Cannot perform this operation on a closed database"));
+  if (InTransaction()) throw EDatabaseError(Prefixed(this, "A user transaction is already in progress"));
+  session_->StartTransaction();
+}
+
+void TDatabase::Commit() {
+  if (!InTransaction()) return;
+  session_->Commit();
+}
+
+void TDatabase::Rollback() {
+  if (!InTransaction()) return;
+  session_->Rollback();
+  std::vector<TDBDataSet*> list = datasets_;
+  for (TDBDataSet* ds : list) ds->RolledBack();
+}
+
+bool TDatabase::InTransaction() const {
+  return session_ && session_->InTransaction();
+}
+
+int64_t TDatabase::Execute(const std::string& sqlText, const std::vector<Variant>& params) {
+  Open();
+  if (IsCommentOnly(sqlText)) return 0;
+  auto st = session_->Prepare(sqlText);
+  for (size_t i = 0; i < params.size() && static_cast<int>(i) < st->ParamCount(); ++i)
+    st->Bind(static_cast<int>(i), params[i]);
+  st->Execute();
+  return st->RowsAffected();
+}
+
+void TDatabase::RegisterDataSet(TDBDataSet* ds) {
+  if (std::find(datasets_.begin(), datasets_.end(), ds) == datasets_.end()) datasets_.push_back(ds);
+}
+
+void TDatabase::UnregisterDataSet(TDBDataSet* ds) {
+  datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), ds), datasets_.end());
+}
+
+void TDatabase::RegisterPrepared(TQuery* q) {
+  if (std::find(prepared_.begin(), prepared_.end(), q) == prepared_.end()) prepared_.push_back(q);
+}
+
+void TDatabase::UnregisterPrepared(TQuery* q) {
+  prepared_.erase(std::remove(prepared_.begin(), prepared_.end(), q), prepared_.end());
+}
+
+// ---------------------------------------------------------------- TDBDataSet
+
+TDBDataSet::TDBDataSet(TComponent* owner) : TDataSet(owner) {}
+
+TDBDataSet::~TDBDataSet() {
+  CloseForDestroy();
+  if (update_object_ && update_object_->DataSet() == this) update_object_->SetDataSet(nullptr);
+  if (open_db_) open_db_->UnregisterDataSet(this);
+}
+
+void TDBDataSet::SetDatabaseName(const std::string& name) {
+  if (name == database_name_) return;
+  CheckInactive();
+  database_name_ = name;
+}
+
+TDatabase* TDBDataSet::Database() const {
+  return Session->FindDatabase(database_name_);
+}
+
+void TDBDataSet::SetCachedUpdates(bool v) {
+  TDataSet::SetCachedUpdates(v);
+}
+
+void TDBDataSet::SetUpdateObject(TUpdateSQL* u) {
+  if (u == update_object_) return;
+  if (update_object_ && update_object_->DataSet() == this) update_object_->SetDataSet(nullptr);
+  update_object_ = u;
+  if (u) {
+    if (u->DataSet() && u->DataSet() != this) u->DataSet()->SetUpdateObject(nullptr);
+    u->SetDataSet(this);
+  }
+}
+
+void TDBDataSet::Notification(TComponent* component, bool removing) {
+  TDataSet::Notification(component, removing);
+  if (removing && component == update_object_) update_object_ = nullptr;
+}
+
+TDatabase* TDBDataSet::OpenedDatabase() {
+  TDatabase* db = Database();
+  if (!db) Error("Database '" + database_name_ + "' not found");
+  if (!db->Connected()) db->Open();
+  return db;
+}
+
+void TDBDataSet::InternalClose() {
+  if (open_db_) open_db_->UnregisterDataSet(this);
+  open_db_ = nullptr;
+}
+
+void TDBDataSet::ApplyUpdates() {
+  CheckActive();
+  TDatabase* db = OpenedDatabase();
+  bool own = !db->InTransaction();
+  if (own) db->StartTransaction();
+  try {
+    ApplyPending(true, 0);
+    if (own) db->Commit();
+  } catch (...) {
+    if (own && db->InTransaction()) db->Rollback();
+    throw;
+  }
+}
+
+void TDBDataSet::CommitUpdates() {
+  CheckActive();
+  CommitPending(true);
+}
+
+void TDBDataSet::InternalApplyRow(TUpdateKind kind) {
+  if (OnUpdateRecord) {
+    TUpdateAction action = uaFail;
+    OnUpdateRecord(this, kind, action);
+    if (action == uaApplied || action == uaSkip) return;
+    if (action == uaAbort) Abort();
+    throw EDatabaseError("Update failed");
+  }
+  if (update_object_) {
+    update_object_->Apply(kind);
+    return;
+  }
+  Error("Cannot modify a read-only dataset");
+}
+
+// ---------------------------------------------------------------- TQuery
+
+class TQuery::MasterLink : public TDataLink {
+ public:
+  explicit MasterLink(TQuery* q) : q_(q) {}
+
+ protected:
+  void ActiveChanged() override {
+    if (Active() && q_->Active()) q_->MasterChanged();
+  }
+  void RecordChanged(TField* field) override {
+    if (!field && q_->Active()) q_->MasterChanged();
+  }
+
+ private:
+  TQuery* q_;
+};
+
+TQuery::TQuery(TComponent* owner)
+    : TDBDataSet(owner), sql_(std::make_unique<TStringList>()), params_(std::make_unique<TParams>()) {
+  sql_->OnChange = [this](TObject*) { QueryChanged(); };
+}
+
+TQuery::~TQuery() {
+  CloseForDestroy();
+  UnPrepare();
+  sql_->OnChange = nullptr;
+  master_link_.reset();
+}
+
+std::string TQuery::Text() const {
+  return sql_->Text();
+}
+
+void TQuery::QueryChanged() {
+  Close();
+  UnPrepare();
+  if (ParamCheck) {
+    TParams list;
+    list.ParseSQL(sql_->Text(), true);
+    list.AssignValues(*params_);
+    params_->Assign(list);
+  }
+}
+
+TDataSource* TQuery::DataSource() const {
+  return master_link_ ? master_link_->DataSource() : nullptr;
+}
+
+void TQuery::SetDataSource(TDataSource* ds) {
+  if (ds && ds->DataSet() == this) Error("Circular datalinks are not allowed");
+  if (!master_link_) master_link_ = std::make_unique<MasterLink>(this);
+  master_link_->SetDataSource(ds);
+}
+
+void TQuery::MasterChanged() {
+  TDataSource* src = DataSource();
+  if (!src || !src->DataSet() || !src->DataSet()->Active()) return;
+  DisableControls();
+  try {
+    Close();
+    Open();
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+}
+
+sql::Statement& TQuery::PreparedStatement(TDatabase* db) {
+  if (stmt_ && stmt_db_ == db && stmt_generation_ == db->Generation()) return *stmt_;
+  UnPrepare();
+  stmt_ = db->Handle()->Prepare(Text());
+  stmt_db_ = db;
+  stmt_generation_ = db->Generation();
+  db->RegisterPrepared(this);
+  return *stmt_;
+}
+
+void TQuery::Prepare() {
+  TDatabase* db = OpenedDatabase();
+  PreparedStatement(db);
+}
+
+void TQuery::UnPrepare() {
+  if (stmt_db_) stmt_db_->UnregisterPrepared(this);
+  stmt_.reset();
+  stmt_db_ = nullptr;
+  stmt_generation_ = -1;
+}
+
+bool TQuery::Prepared() const {
+  return stmt_ != nullptr;
+}
+
+void TQuery::BindParams(sql::Statement& st) {
+  st.ClearBindings();
+  for (int i = 0; i < st.ParamCount(); ++i) {
+    TParam* p = params_->FindParam(st.ParamName(i));
+    st.Bind(i, p ? p->BindValue() : Variant::Null());
+  }
+}
+
+void TQuery::ReadOutParams(sql::Statement& st) {
+  for (int i = 0; i < params_->Count(); ++i) {
+    TParam* p = params_->Items(i);
+    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult) {
+      Variant v = st.BindValue(p->Name());
+      TFieldType t = p->DataType();
+      p->SetValue(v);
+      p->SetDataType(t);
+    }
+  }
+}
+
+void TQuery::ExecSQL() {
+  CheckInactive();
+  std::string text = Text();
+  if (Trim(text).empty()) Error("No SQL statement available");
+  TDatabase* db = OpenedDatabase();
+  if (IsCommentOnly(text)) {
+    rows_affected_ = 0;
+    return;
+  }
+  sql::Statement& st = PreparedStatement(db);
+  BindParams(st);
+  st.Execute();
+  rows_affected_ = st.RowsAffected();
+  ReadOutParams(st);
+}
+
+bool TQuery::CanModify() const {
+  return Active() && (CachedUpdates() || UpdateObject() != nullptr || request_live_);
+}
+
+static TFieldType FirstFamilyType(const sql::ColumnInfo& ci, const std::vector<std::vector<Variant>>& rows,
+                                  size_t col) {
+  switch (ci.Type) {
+    case sql::DataType::Number:
+      return ftFloat;
+    case sql::DataType::Varchar:
+      return ftString;
+    case sql::DataType::Char:
+      return ftFixedChar;
+    case sql::DataType::Date:
+      return ftDateTime;
+    case sql::DataType::Clob:
+      return ftMemo;
+    case sql::DataType::Blob:
+      return ftBlob;
+    case sql::DataType::Boolean:
+      return ftBoolean;
+    default:
+      break;
+  }
+  for (const auto& r : rows) {
+    const Variant& v = r[col];
+    if (v.IsNullOrEmpty()) continue;
+    if (v.VarType() == varDate) return ftDateTime;
+    if (v.VarType() == varBoolean) return ftBoolean;
+    if (v.IsNumeric()) return ftFloat;
+    return ftString;
+  }
+  return ftString;
+}
+
+void TQuery::InternalOpen() {
+  std::string text = Text();
+  if (Trim(text).empty()) Error("No SQL statement available");
+  TDatabase* db = OpenedDatabase();
+  open_db_ = db;
+  db->RegisterDataSet(this);
+  if (TDataSource* src = DataSource(); src && src->DataSet() && src->DataSet()->Active()) {
+    TDataSet* master = src->DataSet();
+    for (int i = 0; i < params_->Count(); ++i) {
+      TParam* p = params_->Items(i);
+      if (p->Bound()) continue;
+      if (TField* f = master->FindField(p->Name())) {
+        p->AssignField(f);
+        p->SetBound(false);
+      }
+    }
+  }
+  sql::Statement& st = PreparedStatement(db);
+  BindParams(st);
+  st.Execute();
+  if (!st.IsQuery()) Error("Error creating cursor handle");
+  size_t n = static_cast<size_t>(st.ColumnCount());
+  std::vector<std::vector<Variant>> rows;
+  while (st.Fetch()) {
+    std::vector<Variant> row(n);
+    for (size_t c = 0; c < n; ++c) row[c] = st.Value(static_cast<int>(c));
+    rows.push_back(std::move(row));
+  }
+  std::vector<Column> cols(n);
+  for (size_t c = 0; c < n; ++c) {
+    const sql::ColumnInfo& ci = st.Column(static_cast<int>(c));
+    std::string name = ci.Name;
+    for (int k = 1;; ++k) {
+      bool dup = false;
+      for (size_t j = 0; j < c; ++j)
+        if (SameText(cols[j].Name, name)) dup = true;
+      if (!dup) break;
+      name = ci.Name + "_" + std::to_string(k);
+    }
+    cols[c].Name = name;
+    cols[c].Type = FirstFamilyType(ci, rows, c);
+    cols[c].Precision = ci.Precision;
+    int size = ci.Size;
+    if (size <= 0 && (cols[c].Type == ftString || cols[c].Type == ftFixedChar)) {
+      size = 1;
+      for (const auto& r : rows)
+        if (r[c].IsText()) size = std::max<int>(size, Length(r[c].AsString()));
+    }
+    cols[c].Size = size;
+  }
+  SetColumns(cols);
+  for (auto& r : rows) AddRow(std::move(r));
+}
+
+void TQuery::InternalClose() {
+  TDBDataSet::InternalClose();
+}
+
+// ---------------------------------------------------------------- TUpdateSQL
+
+TUpdateSQL::TUpdateSQL(TComponent* owner) : TComponent(owner) {
+  for (auto& s : sql_) s = std::make_unique<TStringList>();
+}
+
+TUpdateSQL::~TUpdateSQL() {
+  if (dataset_ && dataset_->UpdateObject() == this) dataset_->SetUpdateObject(nullptr);
+  dataset_ = nullptr;
+  DestroyComponents();
+}
+
+TQuery* TUpdateSQL::Query(TUpdateKind kind) {
+  TQuery*& q = queries_[kind];
+  if (!q) q = new TQuery(this);
+  if (dataset_ && !SameText(q->DatabaseName(), dataset_->DatabaseName())) {
+    q->UnPrepare();
+    q->SetDatabaseName(dataset_->DatabaseName());
+  }
+  if (q->SQL()->Lines() != sql_[kind]->Lines()) q->SQL()->Assign(*sql_[kind]);
+  return q;
+}
+
+void TUpdateSQL::SetParams(TUpdateKind kind) {
+  if (!dataset_) throw EDatabaseError(Prefixed(this, "No dataset for the update object"));
+  TQuery* q = Query(kind);
+  TParams* ps = q->Params();
+  for (int i = 0; i < ps->Count(); ++i) {
+    TParam* p = ps->Items(i);
+    std::string name = p->Name();
+    bool old = name.size() > 4 && SameText(name.substr(0, 4), "OLD_");
+    TField* f = dataset_->FindField(old ? name.substr(4) : name);
+    if (!f) continue;
+    if (old) {
+      p->AssignFieldValue(f, f->OldValue());
+    } else {
+      Variant v = f->NewValue();
+      if (v.IsEmpty()) v = f->OldValue();
+      p->AssignFieldValue(f, v);
+    }
+  }
+}
+
+void TUpdateSQL::ExecSQL(TUpdateKind kind) {
+  std::string text = sql_[kind]->Text();
+  if (IsCommentOnly(text)) return;
+  TQuery* q = Query(kind);
+  q->ExecSQL();
+  if (!IsBlock(text) && q->RowsAffected() != 1) throw EDatabaseError("Update failed");
+}

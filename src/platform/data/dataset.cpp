@@ -1,0 +1,1603 @@
+#include "platform/data/dataset.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/data/dataset_internal.h"
+
+namespace data_detail {
+std::string Upper(const std::string& s) {
+  return AnsiUpperCase(s);
+}
+bool SameName(const std::string& a, const std::string& b) {
+  return SameText(a, b);
+}
+}  // namespace data_detail
+
+using data_detail::SameName;
+
+std::vector<std::string> SplitFieldNames(const std::string& names) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : names) {
+    if (c == ';') {
+      if (!Trim(cur).empty()) out.push_back(Trim(cur));
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!Trim(cur).empty()) out.push_back(Trim(cur));
+  return out;
+}
+
+// ---------------------------------------------------------------- filter expressions
+
+struct TFilterNode {
+  enum Kind { And, Or, Not, Compare, IsNull, IsNotNull, Literal, FieldRef } kind = Literal;
+  std::string op;
+  std::shared_ptr<TFilterNode> a, b;
+  Variant value;
+  std::string name;
+};
+
+namespace {
+
+struct FilterParser {
+  using Node = std::shared_ptr<TFilterNode>;
+  const std::string& s;
+  size_t i = 0;
+  explicit FilterParser(const std::string& text) : s(text) {}
+
+  void Skip() {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  }
+  bool Keyword(const char* kw) {
+    Skip();
+    size_t n = std::char_traits<char>::length(kw);
+    if (i + n > s.size()) return false;
+    for (size_t k = 0; k < n; ++k)
+      if (std::toupper(static_cast<unsigned char>(s[i + k])) != kw[k]) return false;
+    if (i + n < s.size() && (std::isalnum(static_cast<unsigned char>(s[i + n])) || s[i + n] == '_'))
+      return false;
+    i += n;
+    return true;
+  }
+  [[noreturn]] void Fail() { throw EDatabaseError("Invalid filter expression: " + s); }
+
+  Node Parse() {
+    Node n = Or();
+    Skip();
+    if (i != s.size()) Fail();
+    return n;
+  }
+  Node Or() {
+    Node n = And();
+    while (Keyword("OR")) {
+      auto m = std::make_shared<TFilterNode>();
+      m->kind = TFilterNode::Or;
+      m->a = n;
+      m->b = And();
+      n = m;
+    }
+    return n;
+  }
+  Node And() {
+    Node n = NotExpr();
+    while (Keyword("AND")) {
+      auto m = std::make_shared<TFilterNode>();
+      m->kind = TFilterNode::And;
+      m->a = n;
+      m->b = NotExpr();
+      n = m;
+    }
+    return n;
+  }
+  Node NotExpr() {
+    if (Keyword("NOT")) {
+      auto m = std::make_shared<TFilterNode>();
+      m->kind = TFilterNode::Not;
+      m->a = NotExpr();
+      return m;
+    }
+    return Comparison();
+  }
+  Node Comparison() {
+    Skip();
+    if (i < s.size() && s[i] == '(') {
+      ++i;
+      Node n = Or();
+      Skip();
+      if (i >= s.size() || s[i] != ')') Fail();
+      ++i;
+      return n;
+    }
+    Node left = Operand();
+    if (Keyword("IS")) {
+      bool neg = Keyword("NOT");
+      if (!Keyword("NULL")) Fail();
+      auto m = std::make_shared<TFilterNode>();
+      m->kind = neg ? TFilterNode::IsNotNull : TFilterNode::IsNull;
+      m->a = left;
+      return m;
+    }
+    Skip();
+    static const char* ops[] = {"<>", "!=", "<=", ">=", "=", "<", ">"};
+    std::string op;
+    for (const char* o : ops) {
+      size_t n = std::char_traits<char>::length(o);
+      if (s.compare(i, n, o) == 0) {
+        op = o;
+        i += n;
+        break;
+      }
+    }
+    if (op.empty()) Fail();
+    if (op == "!=") op = "<>";
+    auto m = std::make_shared<TFilterNode>();
+    m->kind = TFilterNode::Compare;
+    m->op = op;
+    m->a = left;
+    m->b = Operand();
+    return m;
+  }
+  Node Operand() {
+    Skip();
+    auto n = std::make_shared<TFilterNode>();
+    if (i >= s.size()) Fail();
+    char c = s[i];
+    if (c == '\'' || c == '"') {
+      char q = c;
+      ++i;
+      std::string text;
+      while (true) {
+        if (i >= s.size()) Fail();
+        if (s[i] == q) {
+          if (i + 1 < s.size() && s[i + 1] == q) {
+            text += q;
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        text += s[i++];
+      }
+      n->kind = TFilterNode::Literal;
+      n->value = Variant(text);
+      return n;
+    }
+    if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.') {
+      size_t st = i++;
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      std::string num = s.substr(st, i - st);
+      n->kind = TFilterNode::Literal;
+      if (num.find('.') == std::string::npos)
+        n->value = Variant(static_cast<int64_t>(std::stoll(num)));
+      else
+        n->value = Variant(std::stod(num));
+      return n;
+    }
+    if (c == '[') {
+      size_t end = s.find(']', i);
+      if (end == std::string::npos) Fail();
+      n->kind = TFilterNode::FieldRef;
+      n->name = s.substr(i + 1, end - i - 1);
+      i = end + 1;
+      return n;
+    }
+    if (Keyword("NULL")) {
+      n->kind = TFilterNode::Literal;
+      n->value = Variant::Null();
+      return n;
+    }
+    size_t st = i;
+    while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_' ||
+                            static_cast<unsigned char>(s[i]) >= 0x80))
+      ++i;
+    if (st == i) Fail();
+    n->kind = TFilterNode::FieldRef;
+    n->name = s.substr(st, i - st);
+    return n;
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- dataset
+
+TDataSet::TDataSet(TComponent* owner)
+    : TComponent(owner),
+      fields_(std::make_unique<TFields>(this)),
+      field_defs_(std::make_unique<TFieldDefs>()) {}
+
+TDataSet::~TDataSet() {
+  CloseForDestroy();
+  for (TDataSource* ds : data_sources_) ds->DataSetGone();
+  data_sources_.clear();
+  // Persistent fields owned elsewhere stay alive; they only forget this dataset.
+  std::vector<TField*> fields = fields_->List();
+  for (TField* f : fields) f->SetDataSet(nullptr);
+  DestroyComponents();
+}
+
+void TDataSet::CloseForDestroy() {
+  // Closing while being destroyed fires no Before/After events.
+  BeforeOpen = AfterOpen = BeforeClose = AfterClose = nullptr;
+  BeforeScroll = AfterScroll = nullptr;
+  if (Active()) {
+    try {
+      DoClose();
+    } catch (...) {
+    }
+  }
+}
+
+void TDataSet::Error(const std::string& message) const {
+  if (Name().empty()) throw EDatabaseError(message);
+  throw EDatabaseError(Name() + ": " + message);
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) Error("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active()) Error("Cannot perform this operation on an open dataset");
+}
+
+bool TDataSet::DefaultFields() const {
+  return default_fields_;
+}
+
+void TDataSet::SetState(TDataSetState s) {
+  if (state_ == s) return;
+  state_ = s;
+  modified_ = false;
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::DataEvent(TDataEvent event, TField* info) {
+  if (event == deFieldChange && info) {
+    if (info->FieldKind() == fkData || info->FieldKind() == fkInternalCalc) modified_ = true;
+    if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert)) CalcRecord(edit_.get());
+  }
+  if (disable_count_ > 0) {
+    if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange)
+      enable_event_ = deLayoutChange;
+    return;
+  }
+  std::vector<TDataSource*> sources = data_sources_;
+  for (TDataSource* ds : sources) {
+    if (std::find(data_sources_.begin(), data_sources_.end(), ds) != data_sources_.end())
+      ds->DataEvent(event, info);
+  }
+}
+
+void TDataSet::DisableControls() {
+  if (disable_count_ == 0) {
+    disable_state_ = state_;
+    enable_event_ = deDataSetChange;
+  }
+  ++disable_count_;
+}
+
+void TDataSet::EnableControls() {
+  if (disable_count_ == 0) return;
+  if (--disable_count_ == 0) {
+    if (disable_state_ != state_) DataEvent(deUpdateState);
+    if (disable_state_ != dsInactive && state_ != dsInactive) DataEvent(enable_event_);
+  }
+}
+
+void TDataSet::AddDataSource(TDataSource* ds) {
+  if (std::find(data_sources_.begin(), data_sources_.end(), ds) == data_sources_.end())
+    data_sources_.push_back(ds);
+}
+
+void TDataSet::RemoveDataSource(TDataSource* ds) {
+  data_sources_.erase(std::remove(data_sources_.begin(), data_sources_.end(), ds), data_sources_.end());
+}
+
+void TDataSet::AttachField(TField* f) {
+  if (fields_->IndexOf(f) >= 0) return;
+  if (Active() && !f->dynamic_) CheckInactive();
+  fields_->Add(f);
+  if (!f->dynamic_) default_fields_ = false;
+}
+
+void TDataSet::DetachField(TField* f) {
+  fields_->Remove(f);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TDataSet::SetActive(bool active) {
+  if (active == Active()) return;
+  if (active) {
+    if (BeforeOpen) BeforeOpen(this);
+    DoOpen();
+    if (AfterOpen) AfterOpen(this);
+    if (!IsEmpty()) DoAfterScroll();
+  } else {
+    if (BeforeClose) BeforeClose(this);
+    DoClose();
+    if (AfterClose) AfterClose(this);
+  }
+}
+
+void TDataSet::ClearData() {
+  records_.clear();
+  view_.clear();
+  edit_.reset();
+  cur_ = -1;
+  bof_ = eof_ = true;
+  insert_pos_ = -1;
+  change_seq_ = 0;
+}
+
+void TDataSet::DoOpen() {
+  ClearData();
+  default_fields_ = true;
+  for (TField* f : fields_->List())
+    if (!f->dynamic_) default_fields_ = false;
+  try {
+    InternalOpen();
+    if (columns_.empty() && fields_->Count() == 0) {
+      // nothing to show; still a valid open dataset
+    }
+    for (auto& r : records_) CalcRecord(r.get());
+    RebuildView();
+  } catch (...) {
+    try {
+      InternalClose();
+    } catch (...) {
+    }
+    ClearData();
+    std::vector<TField*> dyn;
+    for (TField* f : fields_->List())
+      if (f->dynamic_) dyn.push_back(f);
+    for (TField* f : dyn) delete f;
+    throw;
+  }
+  cur_ = view_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = view_.empty();
+  SetState(dsBrowse);
+}
+
+void TDataSet::DoClose() {
+  state_ = dsInactive;
+  modified_ = false;
+  try {
+    InternalClose();
+  } catch (...) {
+  }
+  ClearData();
+  std::vector<TField*> dyn;
+  for (TField* f : fields_->List())
+    if (f->dynamic_) dyn.push_back(f);
+  for (TField* f : dyn) delete f;
+  for (TField* f : fields_->List()) f->column_ = -1;
+  columns_.clear();
+  DataEvent(deUpdateState);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  if (BeforeRefresh) BeforeRefresh(this);
+  int pos = cur_;
+  DisableControls();
+  try {
+    DoClose();
+    DoOpen();
+    if (pos >= 0 && !view_.empty()) cur_ = std::min<int>(pos, static_cast<int>(view_.size()) - 1);
+    bof_ = cur_ <= 0;
+    eof_ = view_.empty();
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  if (AfterRefresh) AfterRefresh(this);
+}
+
+void TDataSet::SetColumns(const std::vector<Column>& columns) {
+  columns_ = columns;
+  if (default_fields_) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      TField* f = CreateFieldOfType(columns[c].Type, this);
+      f->dynamic_ = true;
+      f->SetFieldName(columns[c].Name);
+      if (columns[c].Size > 0 &&
+          (f->DataType() == ftString || f->DataType() == ftFixedChar || f->DataType() == ftWideString))
+        f->SetSize(columns[c].Size);
+      if (columns[c].Type == ftFixedChar) static_cast<TStringField*>(f)->SetFixedChar(true);
+      if (auto* ff = dynamic_cast<TFloatField*>(f); ff && columns[c].Precision > 0)
+        ff->SetPrecision(std::min(columns[c].Precision, 15));
+      f->SetRequired(columns[c].Required);
+      f->column_ = static_cast<int>(c);
+      f->SetDataSet(this);
+    }
+  } else {
+    for (TField* f : fields_->List()) {
+      f->column_ = -1;
+      if (f->FieldKind() != fkData) continue;
+      for (size_t c = 0; c < columns.size(); ++c) {
+        if (SameName(columns[c].Name, f->FieldName())) {
+          f->column_ = static_cast<int>(c);
+          break;
+        }
+      }
+      if (f->column_ < 0) Error("Field '" + f->FieldName() + "' not found");
+    }
+  }
+  BindFields();
+}
+
+void TDataSet::BindFields() {
+  int slot = 0;
+  for (TField* f : fields_->List()) f->slot_ = slot++;
+  null_values_.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
+}
+
+void TDataSet::AddRow(std::vector<Variant> values) {
+  auto r = std::make_shared<TRecordData>();
+  r->values.resize(static_cast<size_t>(fields_->Count()), Variant::Null());
+  for (TField* f : fields_->List()) {
+    if (f->column_ >= 0 && static_cast<size_t>(f->column_) < values.size())
+      r->values[static_cast<size_t>(f->slot_)] = f->Coerce(values[static_cast<size_t>(f->column_)]);
+  }
+  records_.push_back(std::move(r));
+}
+
+// ---------------------------------------------------------------- rows and values
+
+TRecordData* TDataSet::ActiveRecord() const {
+  if (row_override_) return row_override_;
+  if ((state_ == dsEdit || state_ == dsInsert) && edit_) return edit_.get();
+  if (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) return view_[static_cast<size_t>(cur_)];
+  return nullptr;
+}
+
+std::vector<Variant>& TDataSet::ActiveValues() const {
+  TRecordData* r = ActiveRecord();
+  if (r) return r->values;
+  null_values_.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
+  return null_values_;
+}
+
+Variant TDataSet::LookupValue(const TRecordData* r, const TField* f) const {
+  TDataSet* ld = f->LookupDataSet();
+  if (!ld || !ld->Active()) return Variant::Null();
+  std::vector<Variant> keys;
+  for (const std::string& k : SplitFieldNames(f->KeyFields())) {
+    TField* kf = FindField(k);
+    if (!kf) return Variant::Null();
+    keys.push_back(ValueIn(r, kf));
+  }
+  for (const Variant& k : keys)
+    if (k.IsNullOrEmpty()) return Variant::Null();
+  return ld->Lookup(f->LookupKeyFields(), keys, f->LookupResultField());
+}
+
+Variant TDataSet::ValueIn(const TRecordData* r, const TField* f) const {
+  if (f->Lookup()) return LookupValue(r, f);
+  if (!r || f->slot_ < 0 || static_cast<size_t>(f->slot_) >= r->values.size()) return Variant::Null();
+  return r->values[static_cast<size_t>(f->slot_)];
+}
+
+Variant TDataSet::GetFieldValue(const TField* f) const {
+  if (!Active()) return Variant::Null();
+  return ValueIn(ActiveRecord(), f);
+}
+
+Variant TDataSet::GetOldValue(const TField* f) const {
+  if (!Active()) return Variant::Null();
+  const TRecordData* r = row_override_;
+  if (!r) {
+    if (state_ == dsInsert) return Variant::Null();
+    if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return Variant::Null();
+    r = view_[static_cast<size_t>(cur_)];
+  }
+  if (f->slot_ < 0) return Variant::Null();
+  if (r->status == usInserted && r->old.empty()) return Variant::Null();
+  if (!r->old.empty() && static_cast<size_t>(f->slot_) < r->old.size() && !f->Calculated())
+    return r->old[static_cast<size_t>(f->slot_)];
+  return ValueIn(r, f);
+}
+
+Variant TDataSet::GetNewValue(const TField* f) const {
+  return GetFieldValue(f);
+}
+
+bool TDataSet::BlobModified(const TField* f) const {
+  if (!edit_ || !(state_ == dsEdit || state_ == dsInsert) || f->slot_ < 0) return false;
+  auto& bm = edit_->blob_modified;
+  return static_cast<size_t>(f->slot_) < bm.size() && bm[static_cast<size_t>(f->slot_)];
+}
+
+void TDataSet::SetBlobModified(const TField* f, bool v) {
+  if (!edit_ || f->slot_ < 0) return;
+  auto& bm = edit_->blob_modified;
+  if (bm.size() < edit_->values.size()) bm.resize(edit_->values.size(), false);
+  bm[static_cast<size_t>(f->slot_)] = v;
+}
+
+void TDataSet::SetFieldValue(TField* f, const Variant& v) {
+  CheckActive();
+  if (f->slot_ < 0) Error("Field '" + f->FieldName() + "' not found");
+  if (state_ == dsCalcFields || state_ == dsFilter) {
+    if (!f->Calculated() && !f->Lookup()) Error("Dataset not in edit or insert mode");
+    if (row_override_) row_override_->values[static_cast<size_t>(f->slot_)] = f->Coerce(v);
+    return;
+  }
+  if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
+  if (f->ReadOnly() && !f->Calculated())
+    throw EDatabaseError("Field '" + f->DisplayName() + "' cannot be modified");
+  if (f->Lookup()) return;
+  Variant nv = f->Coerce(v);
+  Variant& slot = edit_->values[static_cast<size_t>(f->slot_)];
+  Variant prev = slot;
+  slot = nv;
+  if (f->OnValidate) {
+    try {
+      f->OnValidate(f);
+    } catch (...) {
+      edit_->values[static_cast<size_t>(f->slot_)] = prev;
+      throw;
+    }
+  }
+  if (f->IsBlob()) SetBlobModified(f, true);
+  DataEvent(deFieldChange, f);
+  if (f->OnChange) f->OnChange(f);
+}
+
+Variant TDataSet::RowValue(int row, const TField* field) const {
+  if (row < 0 || row >= static_cast<int>(view_.size()) || !field) return Variant::Null();
+  return ValueIn(view_[static_cast<size_t>(row)], field);
+}
+
+void TDataSet::CalcRecord(TRecordData* r) {
+  bool any = false;
+  for (TField* f : fields_->List())
+    if (f->Calculated()) {
+      any = true;
+      r->values[static_cast<size_t>(f->slot_)] = Variant::Null();
+    }
+  if (!any || !OnCalcFields) return;
+  TDataSetState saved = state_;
+  TRecordData* savedRow = row_override_;
+  state_ = dsCalcFields;
+  row_override_ = r;
+  try {
+    OnCalcFields(this);
+  } catch (...) {
+    state_ = saved;
+    row_override_ = savedRow;
+    throw;
+  }
+  state_ = saved;
+  row_override_ = savedRow;
+}
+
+int TDataSet::FindInView(const TRecordData* r) const {
+  for (size_t i = 0; i < view_.size(); ++i)
+    if (view_[i] == r) return static_cast<int>(i);
+  return -1;
+}
+
+int TDataSet::FindInRecords(const TRecordData* r) const {
+  for (size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].get() == r) return static_cast<int>(i);
+  return -1;
+}
+
+bool TDataSet::RecordVisible(TRecordData* r) {
+  if (r->status == usDeleted) return false;
+  if (!filtered_) return true;
+  if (!filter_expr_ && !OnFilterRecord) return true;
+  TDataSetState saved = state_;
+  TRecordData* savedRow = row_override_;
+  state_ = dsFilter;
+  row_override_ = r;
+  bool accept = true;
+  try {
+    if (filter_expr_) {
+      std::function<Variant(const TFilterNode&)> eval;
+      std::function<bool(const TFilterNode&)> test;
+      eval = [&](const TFilterNode& n) -> Variant {
+        if (n.kind == TFilterNode::FieldRef) return FieldByName(n.name)->Value();
+        return n.value;
+      };
+      bool ci = (filter_options_ & foCaseInsensitive) != 0;
+      bool partial = (filter_options_ & foNoPartialCompare) == 0;
+      test = [&](const TFilterNode& n) -> bool {
+        switch (n.kind) {
+          case TFilterNode::And:
+            return test(*n.a) && test(*n.b);
+          case TFilterNode::Or:
+            return test(*n.a) || test(*n.b);
+          case TFilterNode::Not:
+            return !test(*n.a);
+          case TFilterNode::IsNull:
+            return eval(*n.a).IsNullOrEmpty();
+          case TFilterNode::IsNotNull:
+            return !eval(*n.a).IsNullOrEmpty();
+          case TFilterNode::Compare: {
+            Variant l = eval(*n.a), rr = eval(*n.b);
+            if (l.IsNullOrEmpty() || rr.IsNullOrEmpty()) {
+              bool both = l.IsNullOrEmpty() && rr.IsNullOrEmpty();
+              return n.op == "=" ? both : (n.op == "<>" ? !both : false);
+            }
+            int cmp = 0;
+            TField* fld = n.a->kind == TFilterNode::FieldRef ? FindField(n.a->name) : nullptr;
+            bool numeric = l.IsNumeric() || rr.IsNumeric() || l.VarType() == varDate;
+            if (fld &&
+                (fld->DataType() == ftDate || fld->DataType() == ftDateTime ||
+                 fld->DataType() == ftTimeStamp) &&
+                rr.IsText()) {
+              double a = l.AsFloat(), b = StrToDateTime(rr.AsString());
+              cmp = a < b ? -1 : (a > b ? 1 : 0);
+            } else if (numeric && !(l.IsText() && rr.IsText())) {
+              double a = l.AsFloat(), b = rr.AsFloat();
+              cmp = a < b ? -1 : (a > b ? 1 : 0);
+            } else {
+              std::string a = l.AsString(), b = rr.AsString();
+              if (ci) {
+                a = AnsiUpperCase(a);
+                b = AnsiUpperCase(b);
+              }
+              if (partial && (n.op == "=" || n.op == "<>") && !b.empty() && b.back() == '*') {
+                bool match = a.compare(0, b.size() - 1, b, 0, b.size() - 1) == 0;
+                return n.op == "=" ? match : !match;
+              }
+              cmp = a < b ? -1 : (a > b ? 1 : 0);
+            }
+            if (n.op == "=") return cmp == 0;
+            if (n.op == "<>") return cmp != 0;
+            if (n.op == "<") return cmp < 0;
+            if (n.op == ">") return cmp > 0;
+            if (n.op == "<=") return cmp <= 0;
+            return cmp >= 0;
+          }
+          default:
+            return eval(n).AsBoolean();
+        }
+      };
+      accept = test(*filter_expr_);
+    }
+    if (accept && OnFilterRecord) OnFilterRecord(this, accept);
+  } catch (...) {
+    state_ = saved;
+    row_override_ = savedRow;
+    throw;
+  }
+  state_ = saved;
+  row_override_ = savedRow;
+  return accept;
+}
+
+void TDataSet::RebuildView() {
+  view_.clear();
+  for (auto& r : records_)
+    if (RecordVisible(r.get())) view_.push_back(r.get());
+}
+
+// ---------------------------------------------------------------- navigation
+
+void TDataSet::DoBeforeScroll() {
+  if (BeforeScroll) BeforeScroll(this);
+}
+
+void TDataSet::DoAfterScroll() {
+  if (AfterScroll) AfterScroll(this);
+}
+
+int TDataSet::RecordCount() const {
+  if (!Active()) return 0;
+  return static_cast<int>(view_.size());
+}
+
+bool TDataSet::IsEmpty() const {
+  return !Active() || (view_.empty() && state_ != dsInsert);
+}
+
+int TDataSet::RecNo() const {
+  if (!Active() || state_ == dsInsert || view_.empty() || cur_ < 0) return -1;
+  return cur_ + 1;
+}
+
+void TDataSet::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  if (view_.empty()) return;
+  DoBeforeScroll();
+  cur_ = std::clamp(recNo - 1, 0, static_cast<int>(view_.size()) - 1);
+  bof_ = eof_ = false;
+  DataEvent(deDataSetScroll);
+  DoAfterScroll();
+}
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  cur_ = view_.empty() ? -1 : 0;
+  bof_ = true;
+  eof_ = view_.empty();
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  cur_ = static_cast<int>(view_.size()) - 1;
+  eof_ = true;
+  bof_ = view_.empty();
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::Next() {
+  MoveBy(1);
+}
+void TDataSet::Prior() {
+  MoveBy(-1);
+}
+
+int TDataSet::MoveBy(int distance) {
+  CheckBrowseMode();
+  int moved = 0;
+  DoBeforeScroll();
+  if ((distance > 0 && !eof_) || (distance < 0 && !bof_)) {
+    bof_ = eof_ = false;
+    int n = static_cast<int>(view_.size());
+    int target = cur_ + distance;
+    if (target >= n) {
+      target = n - 1;
+      eof_ = true;
+    }
+    if (target < 0) {
+      target = n > 0 ? 0 : -1;
+      bof_ = true;
+    }
+    if (n == 0) bof_ = eof_ = true;
+    moved = target - cur_;
+    cur_ = target;
+    if (moved != 0) DataEvent(deDataSetScroll);
+  }
+  DoAfterScroll();
+  return moved;
+}
+
+// ---------------------------------------------------------------- editing
+
+bool TDataSet::CanModify() const {
+  return Active();
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  if (state_ == dsEdit || state_ == dsInsert) {
+    UpdateRecord();
+    if (modified_)
+      Post();
+    else
+      Cancel();
+  }
+}
+
+void TDataSet::UpdateRecord() {
+  if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
+  DataEvent(deUpdateRecord);
+}
+
+void TDataSet::BeginInsertAppend(bool append) {
+  CheckBrowseMode();
+  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  if (BeforeInsert) BeforeInsert(this);
+  DoBeforeScroll();
+  edit_ = std::make_shared<TRecordData>();
+  edit_->values.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
+  edit_->blob_modified.assign(static_cast<size_t>(fields_->Count()), false);
+  edit_->status = usInserted;
+  if (append || view_.empty())
+    insert_pos_ = static_cast<int>(view_.size());
+  else
+    insert_pos_ = std::max(cur_, 0);
+  SetState(dsInsert);
+  try {
+    if (OnNewRecord) OnNewRecord(this);
+    CalcRecord(edit_.get());
+  } catch (...) {
+    edit_.reset();
+    state_ = dsBrowse;
+    DataEvent(deUpdateState);
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  modified_ = false;
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange);
+  if (AfterInsert) AfterInsert(this);
+  DoAfterScroll();
+}
+
+void TDataSet::Insert() {
+  BeginInsertAppend(false);
+}
+void TDataSet::Append() {
+  BeginInsertAppend(true);
+}
+
+void TDataSet::Edit() {
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  CheckActive();
+  if (view_.empty()) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  if (BeforeEdit) BeforeEdit(this);
+  TRecordData* r = view_[static_cast<size_t>(cur_)];
+  edit_ = std::make_shared<TRecordData>();
+  edit_->values = r->values;
+  edit_->blob_modified.assign(r->values.size(), false);
+  edit_->status = r->status;
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  if (AfterEdit) AfterEdit(this);
+}
+
+void TDataSet::CheckRequiredFields() {
+  for (TField* f : fields_->List()) {
+    if (f->Required() && !f->ReadOnly() && f->FieldKind() == fkData && f->IsNull()) {
+      f->FocusControl();
+      throw EDatabaseError("Field '" + f->DisplayName() + "' must have a value");
+    }
+  }
+}
+
+void TDataSet::InternalApplyRow(TUpdateKind) {}
+
+void TDataSet::Post() {
+  UpdateRecord();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  if (BeforePost) BeforePost(this);
+  CheckRequiredFields();
+  bool inserting = state_ == dsInsert;
+  TRecordData* original = inserting ? nullptr : view_[static_cast<size_t>(cur_)];
+  if (WritesThrough()) {
+    TRecordData temp;
+    temp.values = edit_->values;
+    temp.status = inserting ? usInserted : usModified;
+    if (!inserting) temp.old = original->old.empty() ? original->values : original->old;
+    TRecordData* saved = row_override_;
+    row_override_ = &temp;
+    try {
+      InternalApplyRow(inserting ? ukInsert : ukModify);
+    } catch (...) {
+      row_override_ = saved;
+      throw;
+    }
+    row_override_ = saved;
+  }
+  if (inserting) {
+    std::shared_ptr<TRecordData> r = edit_;
+    r->blob_modified.clear();
+    if (cached_updates_ && !WritesThrough()) {
+      r->status = usInserted;
+      r->seq = ++change_seq_;
+      r->applied = false;
+    } else {
+      r->status = usUnmodified;
+    }
+    int pos = std::clamp(insert_pos_, 0, static_cast<int>(view_.size()));
+    if (pos < static_cast<int>(view_.size())) {
+      int ri = FindInRecords(view_[static_cast<size_t>(pos)]);
+      records_.insert(records_.begin() + ri, r);
+    } else {
+      records_.push_back(r);
+    }
+    view_.insert(view_.begin() + pos, r.get());
+    cur_ = pos;
+    CalcRecord(r.get());
+  } else {
+    if (cached_updates_ && !WritesThrough()) {
+      if (original->status == usUnmodified) {
+        original->old = original->values;
+        original->status = usModified;
+        original->seq = ++change_seq_;
+      }
+      original->applied = false;
+    }
+    original->values = edit_->values;
+    CalcRecord(original);
+  }
+  edit_.reset();
+  insert_pos_ = -1;
+  bof_ = eof_ = false;
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterPost) AfterPost(this);
+}
+
+void TDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  if (BeforeCancel) BeforeCancel(this);
+  edit_.reset();
+  insert_pos_ = -1;
+  bof_ = view_.empty() || cur_ <= 0;
+  eof_ = view_.empty();
+  if (!view_.empty()) bof_ = false;
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterCancel) AfterCancel(this);
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (view_.empty()) Error("Cannot perform this operation on an empty dataset");
+  if (!CanModify()) Error("Cannot modify a read-only dataset");
+  DataEvent(deCheckBrowseMode);
+  if (BeforeDelete) BeforeDelete(this);
+  DoBeforeScroll();
+  TRecordData* r = view_[static_cast<size_t>(cur_)];
+  if (WritesThrough()) {
+    TRecordData* saved = row_override_;
+    TRecordData temp = *r;
+    if (temp.old.empty()) temp.old = temp.values;
+    temp.status = usDeleted;
+    row_override_ = &temp;
+    try {
+      InternalApplyRow(ukDelete);
+    } catch (...) {
+      row_override_ = saved;
+      throw;
+    }
+    row_override_ = saved;
+  }
+  edit_.reset();
+  view_.erase(view_.begin() + cur_);
+  if (cached_updates_ && !WritesThrough() && r->status != usInserted) {
+    if (r->status == usUnmodified) r->old = r->values;
+    r->status = usDeleted;
+    r->seq = ++change_seq_;
+    r->applied = false;
+  } else {
+    int ri = FindInRecords(r);
+    if (ri >= 0) records_.erase(records_.begin() + ri);
+  }
+  if (cur_ >= static_cast<int>(view_.size())) cur_ = static_cast<int>(view_.size()) - 1;
+  bof_ = view_.empty();
+  eof_ = view_.empty();
+  SetState(dsBrowse);
+  DataEvent(deDataSetChange);
+  if (AfterDelete) AfterDelete(this);
+  DoAfterScroll();
+}
+
+void TDataSet::SetFields(const std::vector<Variant>& values) {
+  for (size_t i = 0; i < values.size() && i < static_cast<size_t>(fields_->Count()); ++i)
+    if (!values[i].IsEmpty()) fields_->Fields(static_cast<int>(i))->SetValue(values[i]);
+}
+
+void TDataSet::InsertRecord(const std::vector<Variant>& values) {
+  Insert();
+  SetFields(values);
+  Post();
+}
+
+void TDataSet::AppendRecord(const std::vector<Variant>& values) {
+  Append();
+  SetFields(values);
+  Post();
+}
+
+void TDataSet::ClearFields() {
+  if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
+  for (TField* f : fields_->List())
+    if (f->FieldKind() == fkData) edit_->values[static_cast<size_t>(f->slot_)] = Variant::Null();
+  DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------- fields
+
+TField* TDataSet::FindField(const std::string& name) const {
+  return fields_->FindField(name);
+}
+
+TField* TDataSet::FieldByName(const std::string& name) const {
+  TField* f = fields_->FindField(name);
+  if (!f) Error("Field '" + name + "' not found");
+  return f;
+}
+
+void TDataSet::GetFieldNames(TStringList& list) const {
+  list.Clear();
+  for (TField* f : fields_->List()) list.Add(f->FieldName());
+}
+
+// ---------------------------------------------------------------- search
+
+bool TDataSet::MatchKeys(const TRecordData* r, const std::vector<TField*>& fields,
+                         const std::vector<Variant>& values, TLocateOptions options) const {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    Variant fv = ValueIn(r, fields[i]);
+    const Variant& kv = i < values.size() ? values[i] : Null;
+    if (kv.IsNullOrEmpty() || fv.IsNullOrEmpty()) {
+      if (kv.IsNullOrEmpty() != fv.IsNullOrEmpty()) return false;
+      continue;
+    }
+    bool textField = fields[i]->DataType() == ftString || fields[i]->DataType() == ftFixedChar ||
+                     fields[i]->DataType() == ftWideString || fields[i]->DataType() == ftMemo;
+    if (options == 0 || !textField) {
+      if (textField) {
+        if (fv.AsString() != kv.AsString()) return false;
+      } else {
+        try {
+          if (!(fv == kv)) return false;
+        } catch (const Exception&) {
+          return false;
+        }
+      }
+      continue;
+    }
+    std::string a = fv.AsString(), b = kv.AsString();
+    if (options & loCaseInsensitive) {
+      a = AnsiUpperCase(a);
+      b = AnsiUpperCase(b);
+    }
+    if (options & loPartialKey) {
+      if (a.compare(0, b.size(), b) != 0) return false;
+    } else if (a != b) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int TDataSet::FindRecord(const std::string& keyFields, const std::vector<Variant>& keyValues,
+                         TLocateOptions options) const {
+  std::vector<TField*> fields;
+  for (const std::string& n : SplitFieldNames(keyFields)) fields.push_back(FieldByName(n));
+  for (size_t i = 0; i < view_.size(); ++i)
+    if (MatchKeys(view_[i], fields, keyValues, options)) return static_cast<int>(i);
+  return -1;
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValue, TLocateOptions options) {
+  return Locate(keyFields, std::vector<Variant>{keyValue}, options);
+}
+
+bool TDataSet::Locate(const std::string& keyFields, const std::vector<Variant>& keyValues,
+                      TLocateOptions options) {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  int i = FindRecord(keyFields, keyValues, options);
+  if (i < 0) return false;
+  cur_ = i;
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+  return true;
+}
+
+Variant TDataSet::Lookup(const std::string& keyFields, const Variant& keyValue,
+                         const std::string& resultFields) const {
+  return Lookup(keyFields, std::vector<Variant>{keyValue}, resultFields);
+}
+
+Variant TDataSet::Lookup(const std::string& keyFields, const std::vector<Variant>& keyValues,
+                         const std::string& resultFields) const {
+  if (!Active()) return Variant::Null();
+  int i = FindRecord(keyFields, keyValues, 0);
+  if (i < 0) return Variant::Null();
+  std::vector<std::string> names = SplitFieldNames(resultFields);
+  if (names.empty()) return Variant::Null();
+  return ValueIn(view_[static_cast<size_t>(i)], FieldByName(names[0]));
+}
+
+// ---------------------------------------------------------------- bookmarks
+
+TBookmark TDataSet::GetBookmark() const {
+  if (!Active() || cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return nullptr;
+  TRecordData* r = view_[static_cast<size_t>(cur_)];
+  for (auto& sp : records_) {
+    if (sp.get() == r) {
+      auto b = std::make_shared<TBookmarkData>();
+      b->record = sp;
+      b->owner = this;
+      return b;
+    }
+  }
+  return nullptr;
+}
+
+bool TDataSet::BookmarkValid(const TBookmark& b) const {
+  if (!b || b->owner != this || !Active()) return false;
+  auto r = b->record.lock();
+  return r && FindInView(r.get()) >= 0;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& b) {
+  if (!b) return;
+  CheckBrowseMode();
+  if (!BookmarkValid(b)) Error("Record not found");
+  DoBeforeScroll();
+  cur_ = FindInView(b->record.lock().get());
+  bof_ = eof_ = false;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+  if (!a && !b) return 0;
+  if (!a) return -1;
+  if (!b) return 1;
+  auto ra = a->record.lock();
+  auto rb = b->record.lock();
+  int ia = ra ? FindInRecords(ra.get()) : -1;
+  int ib = rb ? FindInRecords(rb.get()) : -1;
+  return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
+// ---------------------------------------------------------------- filters
+
+void TDataSet::ParseFilter() {
+  std::string t = Trim(filter_text_);
+  if (t.empty())
+    filter_expr_.reset();
+  else
+    filter_expr_ = FilterParser(t).Parse();
+}
+
+void TDataSet::SetFilter(const std::string& text) {
+  filter_text_ = text;
+  ParseFilter();
+  if (Active() && filtered_) {
+    CheckBrowseMode();
+    RebuildView();
+    First();
+  }
+}
+
+void TDataSet::SetFiltered(bool f) {
+  if (f == filtered_) return;
+  if (Active()) CheckBrowseMode();
+  filtered_ = f;
+  if (Active()) {
+    RebuildView();
+    First();
+  }
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions o) {
+  filter_options_ = o;
+  if (Active() && filtered_) {
+    CheckBrowseMode();
+    RebuildView();
+    First();
+  }
+}
+
+// ---------------------------------------------------------------- cached updates
+
+void TDataSet::SetCachedUpdates(bool v) {
+  if (v == cached_updates_) return;
+  if (!v && Active() && UpdatesPending()) CancelUpdates();
+  cached_updates_ = v;
+}
+
+bool TDataSet::UpdatesPending() const {
+  for (auto& r : records_)
+    if (r->status != usUnmodified) return true;
+  return false;
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const {
+  if (state_ == dsInsert) return usInserted;
+  if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return usUnmodified;
+  return view_[static_cast<size_t>(cur_)]->status;
+}
+
+void TDataSet::RunApply(TRecordData* r, TUpdateKind kind) {
+  TRecordData* saved = row_override_;
+  row_override_ = r;
+  try {
+    InternalApplyRow(kind);
+  } catch (...) {
+    row_override_ = saved;
+    throw;
+  }
+  row_override_ = saved;
+}
+
+static TUpdateKind KindOf(const TRecordData* r) {
+  return r->status == usInserted ? ukInsert : (r->status == usDeleted ? ukDelete : ukModify);
+}
+
+int TDataSet::ApplyPending(bool stopOnError, int maxErrors, std::vector<TRecordData*>* appliedOut,
+                           std::vector<std::string>* errors) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<std::shared_ptr<TRecordData>> pending;
+  for (auto& r : records_)
+    if (r->status != usUnmodified && !r->applied) pending.push_back(r);
+  std::stable_sort(pending.begin(), pending.end(),
+                   [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  std::vector<TRecordData*> done;
+  int failures = 0;
+  for (auto& r : pending) {
+    try {
+      RunApply(r.get(), KindOf(r.get()));
+      r->applied = true;
+      done.push_back(r.get());
+    } catch (Exception& e) {
+      if (stopOnError) {
+        UnmarkApplied(done);
+        throw;
+      }
+      ++failures;
+      if (errors) errors->push_back(e.Message);
+      if (maxErrors >= 0 && failures > maxErrors) break;
+    }
+  }
+  if (appliedOut) *appliedOut = done;
+  return failures;
+}
+
+void TDataSet::UnmarkApplied(const std::vector<TRecordData*>& rows) {
+  for (TRecordData* r : rows) r->applied = false;
+}
+
+int TDataSet::PendingCount() const {
+  int n = 0;
+  for (auto& r : records_)
+    if (r->status != usUnmodified) ++n;
+  return n;
+}
+
+void TDataSet::SortRecords(const std::vector<TField*>& fields) {
+  if (fields.empty()) return;
+  TRecordData* current = ActiveRecord();
+  auto less = [&](const std::shared_ptr<TRecordData>& a, const std::shared_ptr<TRecordData>& b) {
+    for (TField* f : fields) {
+      Variant va = ValueIn(a.get(), f), vb = ValueIn(b.get(), f);
+      bool na = va.IsNullOrEmpty(), nb = vb.IsNullOrEmpty();
+      if (na || nb) {
+        if (na != nb) return na;
+        continue;
+      }
+      if (va.IsText() || vb.IsText()) {
+        int c = CompareText(va.AsString(), vb.AsString());
+        if (c != 0) return c < 0;
+      } else {
+        double x = va.AsFloat(), y = vb.AsFloat();
+        if (x != y) return x < y;
+      }
+    }
+    return false;
+  };
+  std::stable_sort(records_.begin(), records_.end(), less);
+  RebuildView();
+  int pos = current ? FindInView(current) : -1;
+  cur_ = view_.empty() ? -1 : std::max(pos, 0);
+}
+
+void TDataSet::ForgetApplied() {
+  for (auto& r : records_) r->applied = false;
+}
+
+void TDataSet::FinishRecord(TRecordData* r) {
+  if (r->status == usDeleted) {
+    int ri = FindInRecords(r);
+    if (ri >= 0) records_.erase(records_.begin() + ri);
+    return;
+  }
+  r->status = usUnmodified;
+  r->old.clear();
+  r->applied = false;
+  r->seq = 0;
+}
+
+void TDataSet::CommitPending(bool runUnapplied) {
+  CheckActive();
+  if (runUnapplied) {
+    CheckBrowseMode();
+    std::vector<std::shared_ptr<TRecordData>> pending;
+    for (auto& r : records_)
+      if (r->status != usUnmodified && !r->applied) pending.push_back(r);
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const auto& a, const auto& b) { return a->seq < b->seq; });
+    for (auto& r : pending) {
+      RunApply(r.get(), KindOf(r.get()));
+      FinishRecord(r.get());
+    }
+  }
+  std::vector<std::shared_ptr<TRecordData>> all = records_;
+  for (auto& r : all)
+    if (r->status != usUnmodified) FinishRecord(r.get());
+}
+
+void TDataSet::CancelUpdates() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  std::vector<std::shared_ptr<TRecordData>> keep;
+  for (auto& r : records_) {
+    if (r->status == usInserted) continue;
+    if (!r->old.empty()) {
+      for (TField* f : fields_->List())
+        if (!f->Calculated() && static_cast<size_t>(f->slot_) < r->old.size())
+          r->values[static_cast<size_t>(f->slot_)] = r->old[static_cast<size_t>(f->slot_)];
+    }
+    r->old.clear();
+    r->status = usUnmodified;
+    r->applied = false;
+    r->seq = 0;
+    CalcRecord(r.get());
+    keep.push_back(r);
+  }
+  TRecordData* current =
+      (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) ? view_[static_cast<size_t>(cur_)] : nullptr;
+  records_ = std::move(keep);
+  RebuildView();
+  int pos = current ? FindInView(current) : -1;
+  if (pos < 0) pos = std::min(std::max(cur_, 0), static_cast<int>(view_.size()) - 1);
+  cur_ = view_.empty() ? -1 : pos;
+  bof_ = eof_ = view_.empty();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::RevertRecord() {
+  CheckActive();
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return;
+  TRecordData* r = view_[static_cast<size_t>(cur_)];
+  if (r->status == usInserted) {
+    view_.erase(view_.begin() + cur_);
+    int ri = FindInRecords(r);
+    if (ri >= 0) records_.erase(records_.begin() + ri);
+    if (cur_ >= static_cast<int>(view_.size())) cur_ = static_cast<int>(view_.size()) - 1;
+    bof_ = eof_ = view_.empty();
+  } else if (r->status == usModified) {
+    for (TField* f : fields_->List())
+      if (!f->Calculated() && static_cast<size_t>(f->slot_) < r->old.size())
+        r->values[static_cast<size_t>(f->slot_)] = r->old[static_cast<size_t>(f->slot_)];
+    r->old.clear();
+    r->status = usUnmodified;
+    r->applied = false;
+    CalcRecord(r);
+  }
+  DataEvent(deDataSetChange);
+}
+
+// ---------------------------------------------------------------- data links
+
+TDataLink::~TDataLink() {
+  if (data_source_) data_source_->RemoveLink(this);
+}
+
+void TDataLink::SetDataSource(TDataSource* ds) {
+  if (ds == data_source_) return;
+  if (data_source_) data_source_->RemoveLink(this);
+  data_source_ = ds;
+  if (data_source_) data_source_->AddLink(this);
+  UpdateState();
+}
+
+TDataSet* TDataLink::DataSet() const {
+  return data_source_ ? data_source_->DataSet() : nullptr;
+}
+
+bool TDataLink::Active() const {
+  return active_;
+}
+bool TDataLink::Editing() const {
+  return editing_;
+}
+
+bool TDataLink::Edit() {
+  if (!ReadOnly && data_source_) data_source_->Edit();
+  return editing_;
+}
+
+void TDataLink::UpdateRecord() {
+  updating_ = true;
+  try {
+    UpdateData();
+  } catch (...) {
+    updating_ = false;
+    throw;
+  }
+  updating_ = false;
+}
+
+void TDataLink::UpdateState() {
+  bool active = data_source_ && data_source_->State() != dsInactive;
+  if (active != active_) {
+    active_ = active;
+    ActiveChanged();
+  }
+  TDataSetState st = data_source_ ? data_source_->State() : dsInactive;
+  bool editing = (st == dsEdit || st == dsInsert) && !ReadOnly;
+  if (editing != editing_) {
+    editing_ = editing;
+    EditingChanged();
+  }
+}
+
+void TDataLink::SourceDataSetChanged() {
+  UpdateState();
+}
+
+void TDataLink::DataEvent(TDataEvent event, TField* info) {
+  if (event == deUpdateState) {
+    UpdateState();
+    return;
+  }
+  if (!active_) return;
+  switch (event) {
+    case deFieldChange:
+    case deRecordChange:
+      if (!updating_) RecordChanged(info);
+      break;
+    case deDataSetChange:
+      DataSetChanged();
+      break;
+    case deDataSetScroll:
+      DataSetScrolled(0);
+      break;
+    case deLayoutChange:
+      LayoutChanged();
+      break;
+    case deUpdateRecord:
+      UpdateRecord();
+      break;
+    case deCheckBrowseMode:
+      CheckBrowseMode();
+      break;
+    case deFocusControl:
+      FocusControl(info);
+      break;
+    default:
+      break;
+  }
+}
+
+void TFieldDataLink::SetFieldName(const std::string& name) {
+  if (name == field_name_) return;
+  field_name_ = name;
+  UpdateField();
+}
+
+void TFieldDataLink::UpdateField() {
+  TField* f = nullptr;
+  if (Active() && !field_name_.empty() && DataSet()) f = DataSet()->FindField(field_name_);
+  if (f != field_) {
+    field_ = f;
+    EditingChanged();
+    RecordChanged(nullptr);
+  }
+}
+
+bool TFieldDataLink::CanModify() const {
+  return !ReadOnly && field_ && field_->CanModify();
+}
+
+void TFieldDataLink::Reset() {
+  RecordChanged(nullptr);
+}
+
+void TFieldDataLink::ActiveChanged() {
+  UpdateField();
+  if (OnActiveChange) OnActiveChange(this);
+}
+
+void TFieldDataLink::EditingChanged() {
+  if (OnEditingChange) OnEditingChange(this);
+}
+
+void TFieldDataLink::LayoutChanged() {
+  UpdateField();
+}
+
+void TFieldDataLink::RecordChanged(TField* field) {
+  if (field == nullptr || field == field_) {
+    if (OnDataChange) OnDataChange(this);
+    modified_ = false;
+  }
+}
+
+void TFieldDataLink::UpdateData() {
+  if (modified_) {
+    if (field_ && OnUpdateData) OnUpdateData(this);
+    modified_ = false;
+  }
+}
+
+void TFieldDataLink::FocusControl(TField* field) {
+  (void)field;  // controls focus themselves through their own link handlers
+}
+
+// ---------------------------------------------------------------- data source
+
+TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
+
+TDataSource::~TDataSource() {
+  if (dataset_) dataset_->RemoveDataSource(this);
+  dataset_ = nullptr;
+  std::vector<TDataLink*> links = links_;
+  for (TDataLink* l : links) l->SetDataSource(nullptr);
+}
+
+void TDataSource::SetDataSet(TDataSet* ds) {
+  if (ds == dataset_) return;
+  if (dataset_) dataset_->RemoveDataSource(this);
+  dataset_ = ds;
+  if (dataset_) dataset_->AddDataSource(this);
+  DataEvent(deUpdateState, nullptr);
+}
+
+void TDataSource::SetEnabled(bool e) {
+  enabled_ = e;
+  DataEvent(deUpdateState, nullptr);
+}
+
+TDataSetState TDataSource::State() const {
+  return (enabled_ && dataset_) ? dataset_->State() : dsInactive;
+}
+
+void TDataSource::Edit() {
+  if (AutoEdit && dataset_ && dataset_->State() == dsBrowse) dataset_->Edit();
+}
+
+void TDataSource::AddLink(TDataLink* l) {
+  if (std::find(links_.begin(), links_.end(), l) == links_.end()) links_.push_back(l);
+}
+
+void TDataSource::RemoveLink(TDataLink* l) {
+  links_.erase(std::remove(links_.begin(), links_.end(), l), links_.end());
+}
+
+void TDataSource::DataEvent(TDataEvent event, TField* info) {
+  if (event == deUpdateState) {
+    TDataSetState st = State();
+    if (st != last_state_) {
+      last_state_ = st;
+      std::vector<TDataLink*> links = links_;
+      for (TDataLink* l : links)
+        if (std::find(links_.begin(), links_.end(), l) != links_.end()) l->DataEvent(deUpdateState, nullptr);
+      if (OnStateChange) OnStateChange(this);
+    }
+    return;
+  }
+  if (last_state_ == dsInactive) return;
+  std::vector<TDataLink*> links = links_;
+  for (auto it = links.rbegin(); it != links.rend(); ++it)
+    if (std::find(links_.begin(), links_.end(), *it) != links_.end()) (*it)->DataEvent(event, info);
+  switch (event) {
+    case deFieldChange:
+      if (OnDataChange) OnDataChange(this, info);
+      break;
+    case deRecordChange:
+    case deDataSetChange:
+    case deDataSetScroll:
+    case deLayoutChange:
+      if (OnDataChange) OnDataChange(this, nullptr);
+      break;
+    case deUpdateRecord:
+      if (OnUpdateData) OnUpdateData(this);
+      break;
+    default:
+      break;
+  }
+}

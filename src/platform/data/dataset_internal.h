@@ -1,0 +1,26 @@
+#pragma once
+// Record storage shared by the data layer's sources (not part of the public interface).
+#include <memory>
+#include <vector>
+
+#include "platform/data/dataset.h"
+
+struct TRecordData {
+  std::vector<Variant> values;  // one per field slot
+  std::vector<Variant> old;     // values as read, kept once the row changed; empty otherwise
+  std::vector<bool> blob_modified;
+  TUpdateStatus status = usUnmodified;
+  bool applied = false;  // its pending change was already written (not yet committed)
+  long seq = 0;          // order of its pending change
+};
+
+struct TBookmarkData {
+  std::weak_ptr<TRecordData> record;
+  const TDataSet* owner = nullptr;
+};
+
+// Text helpers shared by the sources.
+namespace data_detail {
+std::string Upper(const std::string& s);
+bool SameName(const std::string& a, const std::string& b);
+}  // namespace data_detail

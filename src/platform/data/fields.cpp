@@ -1,0 +1,602 @@
+#include "platform/data/fields.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/data/dataset.h"
+
+std::string FieldTypeName(TFieldType t) {
+  switch (t) {
+    case ftString:
+      return "String";
+    case ftSmallint:
+      return "SmallInt";
+    case ftInteger:
+      return "Integer";
+    case ftWord:
+      return "Word";
+    case ftBoolean:
+      return "Boolean";
+    case ftFloat:
+      return "Float";
+    case ftCurrency:
+      return "Currency";
+    case ftBCD:
+      return "BCD";
+    case ftDate:
+      return "Date";
+    case ftTime:
+      return "Time";
+    case ftDateTime:
+      return "DateTime";
+    case ftBytes:
+      return "Bytes";
+    case ftVarBytes:
+      return "VarBytes";
+    case ftAutoInc:
+      return "AutoInc";
+    case ftBlob:
+      return "Blob";
+    case ftMemo:
+      return "Memo";
+    case ftGraphic:
+      return "Graphic";
+    case ftFmtMemo:
+      return "FmtMemo";
+    case ftFixedChar:
+      return "FixedChar";
+    case ftWideString:
+      return "WideString";
+    case ftLargeint:
+      return "LargeInt";
+    case ftVariant:
+      return "Variant";
+    case ftTimeStamp:
+      return "TimeStamp";
+    case ftFMTBcd:
+      return "FMTBcd";
+    case ftWideMemo:
+      return "WideMemo";
+    case ftShortint:
+      return "Shortint";
+    case ftByte:
+      return "Byte";
+    case ftLongWord:
+      return "LongWord";
+    case ftExtended:
+      return "Extended";
+    case ftSingle:
+      return "Single";
+    case ftOraBlob:
+      return "OraBlob";
+    case ftOraClob:
+      return "OraClob";
+    default:
+      return "Unknown";
+  }
+}
+
+// ---------------------------------------------------------------- TField
+
+TField::TField(TComponent* owner) : TComponent(owner) {}
+TField::TField(TComponent* owner, TFieldType type) : TComponent(owner), data_type_(type) {}
+
+TField::~TField() {
+  if (dataset_) dataset_->DetachField(this);
+  dataset_ = nullptr;
+}
+
+void TField::SetDataSet(TDataSet* ds) {
+  if (ds == dataset_) return;
+  if (dataset_) dataset_->DetachField(this);
+  dataset_ = nullptr;
+  if (ds) {
+    ds->AttachField(this);
+    dataset_ = ds;
+  }
+}
+
+void TField::SetFieldName(const std::string& name) {
+  field_name_ = name;
+}
+
+int TField::Index() const {
+  return dataset_ ? dataset_->Fields()->IndexOf(this) : -1;
+}
+
+void TField::SetIndex(int index) {
+  if (!dataset_) return;
+  dataset_->Fields()->Move(Index(), index);
+}
+
+int TField::DisplayWidth() const {
+  if (display_width_ > 0) return display_width_;
+  if (data_type_ == ftString || data_type_ == ftFixedChar || data_type_ == ftWideString)
+    return size_ > 0 ? size_ : 10;
+  return 10;
+}
+
+bool TField::CanModify() const {
+  return !read_only_ && kind_ != fkLookup && dataset_ && dataset_->CanModify();
+}
+
+Variant TField::Value() const {
+  return dataset_ ? dataset_->GetFieldValue(this) : Variant::Null();
+}
+
+void TField::SetValue(const Variant& v) {
+  if (!dataset_) throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
+  dataset_->SetFieldValue(this, v);
+}
+
+Variant TField::OldValue() const {
+  return dataset_ ? dataset_->GetOldValue(this) : Variant::Null();
+}
+Variant TField::NewValue() const {
+  return dataset_ ? dataset_->GetNewValue(this) : Variant::Null();
+}
+bool TField::IsNull() const {
+  return Value().IsNullOrEmpty();
+}
+
+Variant TField::Coerce(const Variant& v) const {
+  if (v.IsEmpty()) return Variant::Null();
+  return v;
+}
+
+void TField::ConvertError(const std::string& typeName) const {
+  throw EDatabaseError("Field '" + DisplayName() + "' cannot be accessed as type " + typeName);
+}
+
+static bool IsDateType(TFieldType t) {
+  return t == ftDate || t == ftTime || t == ftDateTime || t == ftTimeStamp;
+}
+
+static std::string DefaultText(const Variant& v, TFieldType t) {
+  if (v.IsNullOrEmpty()) return "";
+  if (IsDateType(t)) {
+    double d = v.AsFloat();
+    if (t == ftDate) return DateToStr(d);
+    if (t == ftTime) return TimeToStr(d);
+    return DateTimeToStr(d);
+  }
+  if (v.VarType() == varBoolean) return v.AsBoolean() ? "True" : "False";
+  if (v.IsFloat()) return FloatToStr(v.AsFloat());
+  return v.AsString();
+}
+
+std::string TField::GetText(bool displayText) const {
+  (void)displayText;
+  return DefaultText(Value(), data_type_);
+}
+
+std::string TField::AsString() const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return "";
+  if (data_type_ == ftBoolean) return GetText(false);
+  return DefaultText(v, data_type_);
+}
+
+void TField::SetAsString(const std::string& s) {
+  SetValue(Variant(s));
+}
+
+int TField::AsInteger() const {
+  return static_cast<int>(AsLargeInt());
+}
+void TField::SetAsInteger(int v) {
+  SetValue(Variant(v));
+}
+
+int64_t TField::AsLargeInt() const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return 0;
+  if (v.IsText()) {
+    std::string s = Trim(v.AsString());
+    int64_t n = 0;
+    try {
+      n = StrToInt64(s);
+    } catch (const EConvertError&) {
+      throw EConvertError("'" + s + "' is not a valid integer value");
+    }
+    return n;
+  }
+  if (v.VarType() == varBoolean) return v.AsBoolean() ? 1 : 0;
+  if (v.IsOrdinal()) return v.AsInt64();
+  return Round(v.AsFloat());
+}
+void TField::SetAsLargeInt(int64_t v) {
+  SetValue(Variant(v));
+}
+
+double TField::AsFloat() const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return 0;
+  if (v.IsText()) return StrToFloat(Trim(v.AsString()));
+  if (v.VarType() == varBoolean) return v.AsBoolean() ? 1 : 0;
+  return v.AsFloat();
+}
+void TField::SetAsFloat(double v) {
+  SetValue(Variant(v));
+}
+
+TDateTime TField::AsDateTime() const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return 0;
+  if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
+  return v.AsFloat();
+}
+void TField::SetAsDateTime(TDateTime v) {
+  SetValue(Variant::FromDate(v));
+}
+
+bool TField::AsBoolean() const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return false;
+  if (v.IsText()) {
+    std::string s = AnsiUpperCase(Trim(v.AsString()));
+    return s == "TRUE" || s == "T" || s == "1" || s == "Y" || s == "S" || s == "YES" || s == "SIM";
+  }
+  return v.AsFloat() != 0;
+}
+void TField::SetAsBoolean(bool v) {
+  SetValue(Variant(v));
+}
+
+std::string TField::DisplayText() const {
+  if (OnGetText) {
+    std::string t;
+    OnGetText(const_cast<TField*>(this), t, true);
+    return t;
+  }
+  return GetText(true);
+}
+
+std::string TField::Text() const {
+  if (OnGetText) {
+    std::string t;
+    OnGetText(const_cast<TField*>(this), t, false);
+    return t;
+  }
+  return GetText(false);
+}
+
+void TField::SetText(const std::string& s) {
+  if (OnSetText)
+    OnSetText(this, s);
+  else
+    SetAsString(s);
+}
+
+void TField::FocusControl() {
+  if (dataset_) dataset_->DataEvent(deFocusControl, this);
+}
+
+// ---------------------------------------------------------------- typed fields
+
+Variant TStringField::Coerce(const Variant& v) const {
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  std::string s = v.IsText() ? v.AsString() : DefaultText(v, v.VarType() == varDate ? ftDateTime : ftUnknown);
+  if (s.empty()) return Variant::Null();
+  return Variant(s);
+}
+
+Variant TIntegerField::Coerce(const Variant& v) const {
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  int64_t n;
+  if (v.IsText()) {
+    std::string s = Trim(v.AsString());
+    if (s.empty()) return Variant::Null();
+    double d;
+    if (!TryStrToFloat(s, d))
+      throw EConvertError("'" + s + "' is not a valid integer value for field '" + DisplayName() + "'");
+    n = Round(d);
+  } else if (v.VarType() == varBoolean) {
+    n = v.AsBoolean() ? 1 : 0;
+  } else if (v.IsOrdinal()) {
+    n = v.AsInt64();
+  } else {
+    n = Round(v.AsFloat());
+  }
+  if (DataType() == ftLargeint) return Variant(n);
+  return Variant(static_cast<int>(n));
+}
+
+void TIntegerField::SetAsString(const std::string& s) {
+  std::string t = Trim(s);
+  if (t.empty()) {
+    Clear();
+    return;
+  }
+  int64_t n;
+  try {
+    n = StrToInt64(t);
+  } catch (const EConvertError&) {
+    throw EConvertError("'" + t + "' is not a valid integer value for field '" + DisplayName() + "'");
+  }
+  SetValue(Variant(n));
+}
+
+std::string TIntegerField::GetText(bool displayText) const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return "";
+  const std::string& fmt = displayText ? display_format_ : edit_format_;
+  if (!fmt.empty()) return FormatFloat(fmt, static_cast<double>(v.AsInt64()));
+  return IntToStr(v.AsInt64());
+}
+
+Variant TFloatField::Coerce(const Variant& v) const {
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  if (v.IsText()) {
+    std::string s = Trim(v.AsString());
+    if (s.empty()) return Variant::Null();
+    double d;
+    if (!TryStrToFloat(s, d))
+      throw EConvertError("'" + s + "' is not a valid floating point value for field '" + DisplayName() +
+                          "'");
+    return Variant(d);
+  }
+  if (v.VarType() == varBoolean) return Variant(v.AsBoolean() ? 1.0 : 0.0);
+  return Variant(v.AsFloat());
+}
+
+void TFloatField::SetAsString(const std::string& s) {
+  std::string t = Trim(s);
+  if (t.empty()) {
+    Clear();
+    return;
+  }
+  double d;
+  if (!TryStrToFloat(t, d))
+    throw EConvertError("'" + t + "' is not a valid floating point value for field '" + DisplayName() + "'");
+  SetValue(Variant(d));
+}
+
+std::string TFloatField::GetText(bool displayText) const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return "";
+  double d = v.AsFloat();
+  if (displayText && !display_format_.empty()) return FormatFloat(display_format_, d);
+  if (!displayText && !edit_format_.empty()) return FormatFloat(edit_format_, d);
+  if (displayText && currency_) return FormatFloat("#,##0.00", d);
+  return FloatToStr(d);
+}
+
+Variant TBCDField::Coerce(const Variant& v) const {
+  Variant d = TFloatField::Coerce(v);
+  if (d.IsNull()) return d;
+  return Variant::FromCurrency(d.AsFloat());
+}
+
+Variant TBooleanField::Coerce(const Variant& v) const {
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  if (v.IsText()) {
+    std::string s = AnsiUpperCase(Trim(v.AsString()));
+    if (s.empty()) return Variant::Null();
+    std::vector<std::string> dv;
+    std::string values = display_values_.empty() ? "True;False" : display_values_;
+    size_t p = values.find(';');
+    std::string t = AnsiUpperCase(values.substr(0, p));
+    std::string f = p == std::string::npos ? "" : AnsiUpperCase(values.substr(p + 1));
+    if (s == t || s == "TRUE" || s == "T" || s == "1") return Variant(true);
+    if (s == f || s == "FALSE" || s == "F" || s == "0") return Variant(false);
+    throw EConvertError("'" + v.AsString() + "' is not a valid boolean value for field '" + DisplayName() +
+                        "'");
+  }
+  return Variant(v.AsFloat() != 0);
+}
+
+void TBooleanField::SetAsString(const std::string& s) {
+  SetValue(Coerce(Variant(s)));
+}
+
+std::string TBooleanField::GetText(bool displayText) const {
+  (void)displayText;
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return "";
+  std::string values = display_values_.empty() ? "True;False" : display_values_;
+  size_t p = values.find(';');
+  std::string t = values.substr(0, p);
+  std::string f = p == std::string::npos ? "" : values.substr(p + 1);
+  return v.AsBoolean() ? t : f;
+}
+
+Variant TDateTimeField::Coerce(const Variant& v) const {
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  double d;
+  if (v.IsText()) {
+    std::string s = Trim(v.AsString());
+    if (s.empty()) return Variant::Null();
+    if (DataType() == ftTime)
+      d = StrToTime(s);
+    else
+      d = StrToDateTime(s);
+  } else {
+    d = v.AsFloat();
+  }
+  if (DataType() == ftDate) d = Int(d);
+  if (DataType() == ftTime) d = Frac(d);
+  return Variant::FromDate(d);
+}
+
+void TDateTimeField::SetAsString(const std::string& s) {
+  SetValue(Coerce(Variant(s)));
+}
+
+std::string TDateTimeField::GetText(bool displayText) const {
+  Variant v = Value();
+  if (v.IsNullOrEmpty()) return "";
+  if (displayText && !display_format_.empty()) return FormatDateTime(display_format_, v.AsFloat());
+  return DefaultText(v, DataType());
+}
+
+Variant TBlobField::Coerce(const Variant& v) const {
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  std::string s = v.AsString();
+  if (s.empty()) return Variant::Null();
+  return Variant(s);
+}
+
+bool TBlobField::Modified() const {
+  return DataSet() && DataSet()->BlobModified(this);
+}
+
+void TBlobField::SetModified(bool v) {
+  if (DataSet()) DataSet()->SetBlobModified(this, v);
+}
+
+void TBlobField::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInOutError("Cannot open file \"" + path + "\"");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  SetValue(Variant(ss.str()));
+}
+
+void TBlobField::SaveToFile(const std::string& path) const {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw EInOutError("Cannot create file \"" + path + "\"");
+  std::string bytes = AsString();
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw EInOutError("Cannot write file \"" + path + "\"");
+}
+
+std::string TBlobField::GetText(bool displayText) const {
+  if (displayText) return DataType() == ftGraphic ? "(GRAPHIC)" : "(BLOB)";
+  return AsString();
+}
+
+std::string TMemoField::GetText(bool displayText) const {
+  if (displayText) return DataType() == ftWideMemo ? "(WIDEMEMO)" : "(MEMO)";
+  return AsString();
+}
+
+TField* CreateFieldOfType(TFieldType type, TComponent* owner) {
+  switch (type) {
+    case ftString:
+      return new TStringField(owner);
+    case ftFixedChar: {
+      auto* f = new TStringField(owner);
+      f->SetFixedChar(true);
+      return f;
+    }
+    case ftWideString:
+      return new TWideStringField(owner);
+    case ftSmallint:
+      return new TSmallintField(owner);
+    case ftShortint:
+      return new TShortintField(owner);
+    case ftByte:
+    case ftWord:
+      return new TWordField(owner);
+    case ftInteger:
+    case ftLongWord:
+      return new TIntegerField(owner);
+    case ftAutoInc:
+      return new TAutoIncField(owner);
+    case ftLargeint:
+      return new TLargeintField(owner);
+    case ftFloat:
+    case ftExtended:
+      return new TFloatField(owner);
+    case ftSingle:
+      return new TSingleField(owner);
+    case ftCurrency:
+      return new TCurrencyField(owner);
+    case ftBCD:
+      return new TBCDField(owner);
+    case ftFMTBcd:
+      return new TFMTBCDField(owner);
+    case ftBoolean:
+      return new TBooleanField(owner);
+    case ftDate:
+      return new TDateField(owner);
+    case ftTime:
+      return new TTimeField(owner);
+    case ftDateTime:
+      return new TDateTimeField(owner);
+    case ftTimeStamp:
+      return new TSQLTimeStampField(owner);
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+      return new TMemoField(owner);
+    case ftWideMemo:
+      return new TWideMemoField(owner);
+    case ftGraphic:
+      return new TGraphicField(owner);
+    case ftBlob:
+    case ftBytes:
+    case ftVarBytes:
+    case ftOraBlob:
+      return new TBlobField(owner);
+    case ftVariant:
+      return new TVariantField(owner);
+    default:
+      return new TStringField(owner);
+  }
+}
+
+// ---------------------------------------------------------------- TFields
+
+TField* TFields::Fields(int index) const {
+  if (index < 0 || index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  return list_[static_cast<size_t>(index)];
+}
+
+TField* TFields::FindField(const std::string& name) const {
+  for (TField* f : list_)
+    if (SameText(f->FieldName(), name)) return f;
+  return nullptr;
+}
+
+TField* TFields::FieldByName(const std::string& name) const {
+  if (dataset_) return dataset_->FieldByName(name);
+  TField* f = FindField(name);
+  if (!f) throw EDatabaseError("Field '" + name + "' not found");
+  return f;
+}
+
+TField* TFields::FieldByNumber(int fieldNo) const {
+  if (fieldNo < 1 || fieldNo > Count()) return nullptr;
+  return list_[static_cast<size_t>(fieldNo - 1)];
+}
+
+int TFields::IndexOf(const TField* f) const {
+  for (size_t i = 0; i < list_.size(); ++i)
+    if (list_[i] == f) return static_cast<int>(i);
+  return -1;
+}
+
+void TFields::Add(TField* f) {
+  if (IndexOf(f) < 0) list_.push_back(f);
+}
+
+void TFields::Remove(TField* f) {
+  list_.erase(std::remove(list_.begin(), list_.end(), f), list_.end());
+}
+
+void TFields::Move(int from, int to) {
+  if (from < 0 || from >= Count()) return;
+  to = std::clamp(to, 0, Count() - 1);
+  TField* f = list_[static_cast<size_t>(from)];
+  list_.erase(list_.begin() + from);
+  list_.insert(list_.begin() + to, f);
+}
+
+void TFieldDefs::Add(const std::string& name, TFieldType type, int size, bool required) {
+  TFieldDef d;
+  d.Name = name;
+  d.DataType = type;
+  d.Size = size;
+  d.Required = required;
+  defs_.push_back(d);
+}
+
+int TFieldDefs::IndexOf(const std::string& name) const {
+  for (size_t i = 0; i < defs_.size(); ++i)
+    if (SameText(defs_[i].Name, name)) return static_cast<int>(i);
+  return -1;
+}

@@ -1,0 +1,505 @@
+#include "platform/data/firedac.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/data/bde.h"
+
+namespace {
+
+TFDConnectionFactory& Factory() {
+  static TFDConnectionFactory f;
+  return f;
+}
+
+std::string Prefixed(const TComponent* c, const std::string& msg) {
+  return c->Name().empty() ? msg : c->Name() + ": " + msg;
+}
+
+// The first table named after the first FROM outside literals and comments.
+std::string FirstTableOf(const std::string& sql) {
+  std::string up;
+  up.reserve(sql.size());
+  for (size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'') {
+      size_t end = sql.find('\'', i + 1);
+      i = end == std::string::npos ? sql.size() : end;
+      up += ' ';
+      continue;
+    }
+    up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  size_t pos = 0;
+  while ((pos = up.find("FROM", pos)) != std::string::npos) {
+    bool before = pos == 0 || !(std::isalnum(static_cast<unsigned char>(up[pos - 1])) || up[pos - 1] == '_');
+    bool after = pos + 4 >= up.size() || std::isspace(static_cast<unsigned char>(up[pos + 4]));
+    if (before && after) {
+      size_t i = pos + 4;
+      while (i < up.size() && std::isspace(static_cast<unsigned char>(up[i]))) ++i;
+      size_t st = i;
+      while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' ||
+                                sql[i] == '.' || sql[i] == '$' || sql[i] == '#'))
+        ++i;
+      if (i > st) return sql.substr(st, i - st);
+    }
+    pos += 4;
+  }
+  return "";
+}
+
+bool Usable(const TField* f) {
+  return f->FieldKind() == fkData;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TFDConnection
+
+TFDConnection::TFDConnection(TComponent* owner)
+    : TComponent(owner), params_(std::make_unique<TFDConnectionDefParams>()) {}
+
+TFDConnection::~TFDConnection() {
+  BeforeConnect = AfterConnect = BeforeDisconnect = AfterDisconnect = nullptr;
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TFDConnection::SetConnectionFactory(TFDConnectionFactory factory) {
+  Factory() = std::move(factory);
+}
+
+void TFDConnection::SetConnected(bool c) {
+  if (c)
+    Open();
+  else
+    Close();
+}
+
+void TFDConnection::Open() {
+  if (Connected()) return;
+  if (BeforeConnect) BeforeConnect(this);
+  std::unique_ptr<sql::Session> s;
+  if (Factory()) {
+    s = Factory()(this);
+  } else {
+    for (int i = 0; i < ::Session->DatabaseCount(); ++i) {
+      TDatabase* db = ::Session->Databases(i);
+      if (db->Connected()) {
+        s = db->Handle()->OpenSibling(params_->UserName());
+        break;
+      }
+    }
+  }
+  if (!s) throw EDatabaseError(Prefixed(this, "Cannot open the connection: no database session available"));
+  session_ = std::move(s);
+  ++generation_;
+  if (AfterConnect) AfterConnect(this);
+}
+
+void TFDConnection::Close() {
+  if (!Connected()) return;
+  std::vector<TFDQuery*> list = datasets_;
+  for (TFDQuery* q : list) {
+    if (std::find(datasets_.begin(), datasets_.end(), q) == datasets_.end()) continue;
+    q->Close();
+    q->Unprepare();
+  }
+  if (BeforeDisconnect) BeforeDisconnect(this);
+  session_.reset();
+  ++generation_;
+  if (AfterDisconnect) AfterDisconnect(this);
+}
+
+void TFDConnection::StartTransaction() {
+  Open();
+  if (InTransaction()) throw EDatabaseError(Prefixed(this, "A transaction is already active"));
+  session_->StartTransaction();
+}
+
+void TFDConnection::Commit() {
+  if (InTransaction()) session_->Commit();
+}
+
+void TFDConnection::Rollback() {
+  if (!InTransaction()) return;
+  session_->Rollback();
+  std::vector<TFDQuery*> list = datasets_;
+  for (TFDQuery* q : list) q->RolledBack();
+}
+
+bool TFDConnection::InTransaction() const {
+  return session_ && session_->InTransaction();
+}
+
+int64_t TFDConnection::ExecSQL(const std::string& sqlText, const std::vector<Variant>& params) {
+  Open();
+  if (IsCommentOnly(sqlText)) return 0;
+  auto st = session_->Prepare(sqlText);
+  for (size_t i = 0; i < params.size() && static_cast<int>(i) < st->ParamCount(); ++i)
+    st->Bind(static_cast<int>(i), params[i]);
+  st->Execute();
+  return st->RowsAffected();
+}
+
+Variant TFDConnection::ExecSQLScalar(const std::string& sqlText, const std::vector<Variant>& params) {
+  Open();
+  auto st = session_->Prepare(sqlText);
+  for (size_t i = 0; i < params.size() && static_cast<int>(i) < st->ParamCount(); ++i)
+    st->Bind(static_cast<int>(i), params[i]);
+  st->Execute();
+  if (st->IsQuery() && st->Fetch() && st->ColumnCount() > 0) return st->Value(0);
+  return Variant::Null();
+}
+
+void TFDConnection::RegisterDataSet(TFDQuery* q) {
+  if (std::find(datasets_.begin(), datasets_.end(), q) == datasets_.end()) datasets_.push_back(q);
+}
+
+void TFDConnection::UnregisterDataSet(TFDQuery* q) {
+  datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), q), datasets_.end());
+}
+
+// ---------------------------------------------------------------- TFDQuery
+
+TFDQuery::TFDQuery(TComponent* owner)
+    : TDataSet(owner), sql_(std::make_unique<TStringList>()), params_(std::make_unique<TParams>()) {
+  sql_->OnChange = [this](TObject*) { QueryChanged(); };
+}
+
+TFDQuery::~TFDQuery() {
+  CloseForDestroy();
+  Unprepare();
+  sql_->OnChange = nullptr;
+  if (connection_) connection_->UnregisterDataSet(this);
+}
+
+void TFDQuery::SetConnection(TFDConnection* c) {
+  if (c == connection_) return;
+  CheckInactive();
+  Unprepare();
+  if (connection_) connection_->UnregisterDataSet(this);
+  connection_ = c;
+  if (connection_) connection_->RegisterDataSet(this);
+}
+
+void TFDQuery::QueryChanged() {
+  Close();
+  Unprepare();
+  TParams list;
+  list.ParseSQL(sql_->Text(), true);
+  list.AssignValues(*params_);
+  params_->Assign(list);
+}
+
+sql::Statement& TFDQuery::PreparedStatement() {
+  if (!connection_) Error("Connection is not defined");
+  connection_->Open();
+  if (stmt_ && stmt_generation_ == connection_->Generation()) return *stmt_;
+  stmt_ = connection_->Session()->Prepare(sql_->Text());
+  stmt_generation_ = connection_->Generation();
+  return *stmt_;
+}
+
+void TFDQuery::Prepare() {
+  PreparedStatement();
+}
+
+void TFDQuery::Unprepare() {
+  stmt_.reset();
+  stmt_generation_ = -1;
+}
+
+bool TFDQuery::Prepared() const {
+  return stmt_ != nullptr;
+}
+
+void TFDQuery::BindParams(sql::Statement& st) {
+  st.ClearBindings();
+  for (int i = 0; i < st.ParamCount(); ++i) {
+    TParam* p = params_->FindParam(st.ParamName(i));
+    st.Bind(i, p ? p->BindValue() : Variant::Null());
+  }
+}
+
+void TFDQuery::Open(const std::string& sqlText) {
+  Close();
+  sql_->SetText(sqlText);
+  TDataSet::Open();
+}
+
+void TFDQuery::ExecSQL() {
+  std::string text = sql_->Text();
+  if (Trim(text).empty()) Error("Command text must not be empty");
+  if (IsCommentOnly(text)) {
+    rows_affected_ = 0;
+    return;
+  }
+  sql::Statement& st = PreparedStatement();
+  BindParams(st);
+  st.Execute();
+  rows_affected_ = st.RowsAffected();
+  for (int i = 0; i < params_->Count(); ++i) {
+    TParam* p = params_->Items(i);
+    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult) {
+      TFieldType t = p->DataType();
+      p->SetValue(st.BindValue(p->Name()));
+      p->SetDataType(t);
+    }
+  }
+}
+
+void TFDQuery::ExecSQL(const std::string& sqlText) {
+  Close();
+  sql_->SetText(sqlText);
+  ExecSQL();
+}
+
+// Number columns follow the connection's mapping rules: decimals become doubles,
+// short whole numbers integer types, dates date-time stamps.
+static TFieldType SecondFamilyType(const sql::ColumnInfo& ci, const std::vector<std::vector<Variant>>& rows,
+                                   size_t col) {
+  switch (ci.Type) {
+    case sql::DataType::Number: {
+      int p = ci.Precision, s = ci.Scale;
+      if (p <= 0 || s > 0) return ftFloat;
+      if (p <= 2) return ftShortint;
+      if (p <= 4) return ftSmallint;
+      if (p <= 8) return ftInteger;
+      if (p <= 18) return ftBCD;
+      return ftFMTBcd;
+    }
+    case sql::DataType::Varchar:
+      return ftString;
+    case sql::DataType::Char:
+      return ftFixedChar;
+    case sql::DataType::Date:
+      return ftTimeStamp;
+    case sql::DataType::Clob:
+      return ftMemo;
+    case sql::DataType::Blob:
+      return ftBlob;
+    case sql::DataType::Boolean:
+      return ftBoolean;
+    default:
+      break;
+  }
+  for (const auto& r : rows) {
+    const Variant& v = r[col];
+    if (v.IsNullOrEmpty()) continue;
+    if (v.VarType() == varDate) return ftTimeStamp;
+    if (v.VarType() == varBoolean) return ftBoolean;
+    if (v.IsNumeric()) return ftFloat;
+    return ftString;
+  }
+  return ftString;
+}
+
+void TFDQuery::InternalOpen() {
+  std::string text = sql_->Text();
+  if (Trim(text).empty()) Error("Command text must not be empty");
+  sql::Statement& st = PreparedStatement();
+  BindParams(st);
+  st.Execute();
+  if (!st.IsQuery()) Error("Command returned no result set");
+  size_t n = static_cast<size_t>(st.ColumnCount());
+  std::vector<std::vector<Variant>> rows;
+  while (st.Fetch()) {
+    std::vector<Variant> row(n);
+    for (size_t c = 0; c < n; ++c) row[c] = st.Value(static_cast<int>(c));
+    rows.push_back(std::move(row));
+  }
+  std::vector<Column> cols(n);
+  for (size_t c = 0; c < n; ++c) {
+    const sql::ColumnInfo& ci = st.Column(static_cast<int>(c));
+    std::string name = ci.Name;
+    for (int k = 1;; ++k) {
+      bool dup = false;
+      for (size_t j = 0; j < c; ++j)
+        if (SameText(cols[j].Name, name)) dup = true;
+      if (!dup) break;
+      name = ci.Name + "_" + std::to_string(k);
+    }
+    cols[c].Name = name;
+    cols[c].Type = SecondFamilyType(ci, rows, c);
+    cols[c].Precision = ci.Precision;
+    int size = ci.Size;
+    if (size <= 0 && (cols[c].Type == ftString || cols[c].Type == ftFixedChar)) {
+      size = 1;
+      for (const auto& r : rows)
+        if (r[c].IsText()) size = std::max<int>(size, Length(r[c].AsString()));
+    }
+    cols[c].Size = size;
+    cols[c].Required = false;
+  }
+  SetColumns(cols);
+  for (auto& r : rows) AddRow(std::move(r));
+}
+
+void TFDQuery::InternalClose() {}
+
+bool TFDQuery::CanModify() const {
+  return Active() && !UpdateOptions.ReadOnly && UpdateOptions.RequestLive;
+}
+
+std::string TFDQuery::UpdateTable() const {
+  if (!UpdateOptions.UpdateTableName.empty()) return UpdateOptions.UpdateTableName;
+  return FirstTableOf(sql_->Text());
+}
+
+namespace {
+
+struct Generated {
+  std::string text;
+  std::vector<std::pair<std::string, Variant>> binds;
+};
+
+}  // namespace
+
+static Generated Generate(const TFDQuery& q, TUpdateKind kind, const std::string& table) {
+  Generated g;
+  if (table.empty()) return g;
+  std::vector<TField*> keys, where;
+  const auto& list = q.Fields()->List();
+  for (TField* f : list)
+    if (Usable(f) && (f->ProviderFlags() & pfInKey)) keys.push_back(f);
+  if (keys.empty())
+    for (const std::string& n : SplitFieldNames(q.UpdateOptions.KeyFields))
+      if (TField* f = q.FindField(n)) keys.push_back(f);
+  if (q.UpdateOptions.UpdateMode == upWhereKeyOnly && !keys.empty()) {
+    where = keys;
+  } else {
+    where = keys;
+    for (TField* f : list)
+      if (Usable(f) && !f->IsBlob() && (f->ProviderFlags() & pfInWhere) &&
+          std::find(where.begin(), where.end(), f) == where.end()) {
+        if (q.UpdateOptions.UpdateMode == upWhereChanged && !(f->Value() != f->OldValue())) continue;
+        where.push_back(f);
+      }
+  }
+  auto whereClause = [&]() {
+    std::string w;
+    int k = 0;
+    for (TField* f : where) {
+      if (!w.empty()) w += " AND ";
+      Variant old = f->OldValue();
+      if (old.IsNullOrEmpty()) {
+        w += f->FieldName() + " IS NULL";
+      } else {
+        std::string b = "O" + std::to_string(k++);
+        w += f->FieldName() + " = :" + b;
+        g.binds.push_back({b, old});
+      }
+    }
+    return w;
+  };
+  if (kind == ukInsert) {
+    std::vector<TField*> cols;
+    for (TField* f : list)
+      if (Usable(f) && (f->ProviderFlags() & pfInUpdate) && !f->IsNull()) cols.push_back(f);
+    if (cols.empty())
+      for (TField* f : list)
+        if (Usable(f) && (f->ProviderFlags() & pfInUpdate)) cols.push_back(f);
+    if (cols.empty()) return g;
+    std::string names, values;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (i) {
+        names += ", ";
+        values += ", ";
+      }
+      std::string b = "N" + std::to_string(i);
+      names += cols[i]->FieldName();
+      values += ":" + b;
+      g.binds.push_back({b, cols[i]->Value()});
+    }
+    g.text = "INSERT INTO " + table + " (" + names + ") VALUES (" + values + ")";
+  } else if (kind == ukModify) {
+    std::string set;
+    int i = 0;
+    for (TField* f : list) {
+      if (!Usable(f) || !(f->ProviderFlags() & pfInUpdate)) continue;
+      Variant nv = f->Value(), ov = f->OldValue();
+      bool changed =
+          nv.IsNullOrEmpty() != ov.IsNullOrEmpty() || (!nv.IsNullOrEmpty() && nv.AsString() != ov.AsString());
+      if (q.UpdateOptions.UpdateChangedFields && !changed) continue;
+      if (!set.empty()) set += ", ";
+      std::string b = "N" + std::to_string(i++);
+      set += f->FieldName() + " = :" + b;
+      g.binds.push_back({b, nv});
+    }
+    if (set.empty()) return g;
+    std::string w = whereClause();
+    g.text = "UPDATE " + table + " SET " + set + (w.empty() ? "" : " WHERE " + w);
+  } else {
+    std::string w = whereClause();
+    g.text = "DELETE FROM " + table + (w.empty() ? "" : " WHERE " + w);
+  }
+  return g;
+}
+
+std::string TFDQuery::GeneratedSQL(TUpdateKind kind) const {
+  return Generate(*this, kind, UpdateTable()).text;
+}
+
+void TFDQuery::InternalApplyRow(TUpdateKind kind) {
+  if (OnUpdateRecord) {
+    TUpdateAction action = uaFail;
+    OnUpdateRecord(this, kind, action);
+    if (action == uaApplied || action == uaSkip) return;
+    if (action == uaAbort) Abort();
+    throw EDatabaseError("Update failed");
+  }
+  if ((kind == ukInsert && !UpdateOptions.EnableInsert) ||
+      (kind == ukModify && !UpdateOptions.EnableUpdate) || (kind == ukDelete && !UpdateOptions.EnableDelete))
+    Error("The operation is not allowed by the update options");
+  std::string table = UpdateTable();
+  if (table.empty()) Error("Cannot find the table to update");
+  Generated g = Generate(*this, kind, table);
+  if (g.text.empty()) return;
+  if (!connection_) Error("Connection is not defined");
+  connection_->Open();
+  auto st = connection_->Session()->Prepare(g.text);
+  for (auto& [name, value] : g.binds) {
+    Variant v = value;
+    if (v.IsText() && v.AsString().empty()) v = Variant::Null();
+    st->Bind(name, v.IsEmpty() ? Variant::Null() : v);
+  }
+  st->Execute();
+  if (kind != ukInsert && st->RowsAffected() != 1)
+    throw EDatabaseError("Update command updated [" + std::to_string(st->RowsAffected()) +
+                         "] instead of [1] record");
+}
+
+int TFDQuery::ApplyUpdates(int maxErrors) {
+  CheckActive();
+  apply_errors_.clear();
+  if (!connection_) Error("Connection is not defined");
+  connection_->Open();
+  bool own = !connection_->InTransaction();
+  if (own) connection_->StartTransaction();
+  std::vector<TRecordData*> applied;
+  int errors = 0;
+  try {
+    errors = ApplyPending(false, maxErrors, &applied, &apply_errors_);
+  } catch (...) {
+    if (own && connection_->InTransaction()) connection_->Rollback();
+    UnmarkApplied(applied);
+    throw;
+  }
+  if (own) {
+    if (maxErrors >= 0 && errors > maxErrors) {
+      connection_->Rollback();
+      UnmarkApplied(applied);
+    } else {
+      connection_->Commit();
+    }
+  }
+  return errors;
+}
+
+void TFDQuery::CommitUpdates() {
+  CheckActive();
+  CommitPending(false);
+}

@@ -1,1 +1,0 @@
-// Placeholder so the library target exists while its sources land.
