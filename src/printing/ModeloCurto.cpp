@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 #include "printing/Rotinas.h"
-#include "printing/Servicos.h"
 
 namespace modelo_curto {
 namespace {

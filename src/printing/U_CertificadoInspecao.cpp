@@ -1,6 +1,6 @@
 #include "printing/U_CertificadoInspecao.h"
 
-#include "printing/Servicos.h"
+#include "framework/U_KORVA.h"
 
 void VerificaDiversos(TF_CertificadoInspecao* Form) {
   if (VarToStr(ValorConfiguracao("calculo_faturamento")) == "METODO_C") {

@@ -1,0 +1,28 @@
+// Print entry points: each hands the address of the host's window variable to its edition.
+// Nothing is caught: the silent abort and every failure go back to the host.
+#include "plugin/entry_points.h"
+#include "printing/U_ImpressaoCertificadoSanitarioKelvina.h"
+#include "printing/U_ImpressaoGuiaTransitoKelvina.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_kelvina(TF_CertificadoInspecao** Form) {
+  U_ImpressaoCertificadoSanitarioKelvina::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_ImpressaoGuiaTransitoKelvina(TF_CertificadoInspecao** Form) {
+  U_ImpressaoGuiaTransitoKelvina::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal(TF_CertificadoInspecao** Form) {
+  U_Impressao_Certificado_Sanitario_Quistal::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal_lunaris(TF_CertificadoInspecao** Form) {
+  U_Impressao_Certificado_Sanitario_Quistal_Lunaris::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal_pedravel(TF_CertificadoInspecao** Form) {
+  U_Impressao_Certificado_Sanitario_Quistal_Pedravel::ImprimeCertificado(*Form);
+}

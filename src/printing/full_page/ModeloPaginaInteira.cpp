@@ -1,0 +1,314 @@
+#include "printing/full_page/ModeloPaginaInteira.h"
+
+#include <memory>
+
+#include "platform/core/sysutils.h"
+#include "platform/ui/dialogs.h"
+#include "printing/Rotinas.h"
+
+namespace modelo_pagina_inteira {
+
+const char* const kVerificacaoQuistal[7] = {
+    "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+    "  FROM KORVA_MAT.NOTA_SAIDA NOTA ",
+    "     , KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM ",
+    "     , KORVA_VEN.PRODUTO PROD",
+    " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA",
+    "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO ",
+    "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO",
+};
+
+const char* const kCarimboQuistal[21] = {
+    "BEGIN",
+    "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
+    "              FROM KORVA_FIS.EMPRESA E,",
+    "                   KORVA_VEN.PEDIDO P,",
+    "                   KORVA_VEN.ITEM_PEDIDO IP,",
+    "                   KORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
+    "                   KORVA_PCP.LOTE_ENTRADA LE",
+    "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
+    "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
+    "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
+    "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
+    "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+    "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+    "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
+    " LOOP",
+    "   UPDATE KORVA_PCP.LOTE_ENTRADA",
+    "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
+    "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
+    "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
+    " END LOOP;",
+    "END;",
+};
+
+namespace {
+
+std::unique_ptr<TQuery> NovaQuery() {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  return q;
+}
+
+class Impressao {
+ public:
+  Impressao(TF_CertificadoInspecao* form, const Modelo& m) : f_(form), m_(m) {}
+
+  void Executa() {
+    TQuery* q = f_->Q_Relatorio;
+    comestivel_ = VerificaComestivel();
+    lay_ = comestivel_ ? m_.Comestivel : m_.NaoComestivel;
+    const int primeira = lay_.PrimeiraLinha;
+    const int fim = primeira + lay_.TamanhoCorpo;  // first line after the body
+    linha_ = primeira;
+    ZeraTotais();
+    q->First();
+
+    consignatario_ = Guardado(f_->edit_consignatario, "CONSIGNATARIO");
+    embarcador_ = Guardado(f_->edit_embarcador, "EMBARCADOR");
+    remetente_ = Guardado(f_->edit_remetente, "REMETENTE");
+    if (f_->edit_data_emissao->Date() > 0) {
+      emissao_ = f_->edit_data_emissao->Date();
+    } else if (m_.SemDataEmissao == DataEmissao::Hoje) {
+      emissao_ = Date();
+    } else {
+      emissao_ = q->FieldByName("DATA_EMISSAO")->AsDateTime();
+    }
+
+    std::string obs = Observacao();
+    int tamanho = Length(obs);
+    // One line per started slice; a text longer than the reserved lines can hold reserves
+    // none and follows the goods rows of the last page.
+    int reservadas = 0;
+    if (tamanho > 0 && tamanho <= m_.LarguraObservacao * m_.MaximoReservadas)
+      reservadas = (tamanho + m_.LarguraObservacao - 1) / m_.LarguraObservacao;
+    int ultimaLivre = tamanho > m_.LarguraObservacao * m_.MaximoReservadas ? primeira : fim - 1 - reservadas;
+    const int linhasAntesDaObs = lay_.TamanhoCorpo - reservadas;
+
+    int linhas = 0;
+    while (!q->Eof()) {
+      ++linhas;
+      CarimbaLotes();
+      if (linha_ == fim) QuebraPagina(Quebra);
+      Imp(linha_, lay_.ColunaDescricao, Campo("DESCRICAO"));
+      Imp(linha_, lay_.ColunaPeso, AlinhaDireita(FormatFloat(",0.000", Numero("PESO")), 15));
+      Imp(linha_, lay_.ColunaQuantidade, AlinhaDireita(FormatFloat(",0.00", Numero("QUANTIDADE")), 10));
+      Imp(linha_, lay_.ColunaNatureza, Campo("NATUREZA_VOLUME"));
+      quantidade_ += Numero("QUANTIDADE");
+      peso_ += Numero("PESO");
+      q->Next();
+      ++linha_;
+      VerificaDiversos(f_);
+      if (!obs.empty() && linhas == linhasAntesDaObs) {
+        while (linha_ < fim && !obs.empty()) {
+          Fatia(obs);
+          ++linha_;
+        }
+      }
+    }
+
+    if (linhas != linhasAntesDaObs) {
+      obs = Observacao();
+      // Nothing was reserved at the start (the first row had no observation) but the last
+      // row has one: it follows the goods rows, as a text too long to reserve lines for,
+      // so that the body can end.
+      if (reservadas == 0 && !obs.empty()) ultimaLivre = primeira;
+    }
+    while (!obs.empty() || linha_ < fim) {
+      if (linha_ == fim && !obs.empty()) QuebraPagina(Completa);
+      if (linha_ < fim && linha_ <= ultimaLivre) {
+        Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(120, m_.LarguraObservacao));
+        ++linha_;
+      } else if (linha_ < fim) {
+        Fatia(obs);
+        ++linha_;
+      }
+    }
+    Rodape(Fecho);
+  }
+
+ private:
+  bool VerificaComestivel() {
+    auto c = NovaQuery();
+    for (const char* l : m_.Verificacao) c->SQL()->Add(l);
+    TQuery* q = f_->Q_Relatorio;
+    c->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetAsInteger(q->IsEmpty() ? 0 : q->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+    c->Open();
+    if (c->Eof()) {
+      MessageDlg("Não há produtos para imprimir!", mtError, {mbOK}, 0);
+      Abort();
+    }
+    return c->FieldByName("COMESTIVEL")->AsInteger() == 1;
+  }
+
+  void CarimbaLotes() {
+    std::string tipo = f_->AdrockRadioGroup1->ItemIndex() == 0 ? "G" : "C";
+    auto c = NovaQuery();
+    for (const char* l : m_.Carimbo) c->SQL()->Add(l);
+    c->ParamByName("SEQUENCIAL_PEDIDO")
+        ->SetAsInteger(f_->Q_Relatorio->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
+    c->ParamByName("SEQUENCIAL_PRODUTO")
+        ->SetAsInteger(f_->Q_Relatorio->FieldByName("SEQUENCIAL_PRODUTO")->AsInteger());
+    c->ParamByName("TIPO_DOCUMENTO")->SetAsString(tipo);
+    c->ParamByName("NUMERO_DOCUMENTO")->SetAsInteger(f_->NumeroDocumento);
+    c->ExecSQL();
+  }
+
+  std::string Observacao() const {
+    return Trim(Trim(f_->Memo1->Text()) + " " + Campo("OBSERVACAO_CERTIFICADO"));
+  }
+
+  void Fatia(std::string& obs) {
+    std::string fatia = RemoveQuebraLinha(f_, Trim(Copy(obs, 1, m_.LarguraObservacao)));
+    obs = Delete(obs, 1, m_.LarguraObservacao);
+    Imp(linha_, m_.ColunaObservacao, fatia);
+  }
+
+  std::string Guardado(TEdit* edit, const char* coluna) const {
+    return Trim(edit->Text()).empty() ? Campo(coluna) : edit->Text();
+  }
+
+  std::string Campo(const char* nome) const { return f_->Q_Relatorio->FieldByName(nome)->AsString(); }
+  double Numero(const char* nome) const { return f_->Q_Relatorio->FieldByName(nome)->AsFloat(); }
+  void ZeraTotais() { quantidade_ = peso_ = 0; }
+  void Imp(int linha, int coluna, const std::string& texto) {
+    f_->RDprint1->ImpF(linha, coluna, texto, kAtributo, TRDprint::DefaultColor);
+  }
+
+  void QuebraPagina(Ocasiao o) {
+    Rodape(o);
+    linha_ = lay_.PrimeiraLinha;
+    f_->RDprint1->NovaPagina();
+    ZeraTotais();
+  }
+
+  std::string Consignatario(const std::string& s) const {
+    return m_.LarguraConsignatario > 0 ? Copy(s, 1, m_.LarguraConsignatario) : s;
+  }
+
+  void Rodape(Ocasiao o) {
+    const int l = comestivel_ ? 0 : 1;
+    const bool transferencia = f_->CheckBox2->Checked();
+    const bool digitado = !f_->edit_consignatario->Text().empty();
+    const bool destinoDigitado = !f_->edit_destino->Text().empty();
+    for (const ItemRodape& it : m_.Rodape) {
+      std::string texto;
+      switch (it.Item) {
+        case Conteudo::Notas:
+          texto = f_->edit_notas->Text().empty() ? Campo("NOTAS") : f_->edit_notas->Text();
+          break;
+        case Conteudo::Serie:
+          texto = f_->edSerie->Text();
+          break;
+        case Conteudo::PesoTotal:
+          texto = AlinhaDireita(FormatFloat(",0.000", peso_), 15);
+          break;
+        case Conteudo::QuantidadeTotal:
+          texto = AlinhaDireita(FormatFloat(",0.00", quantidade_), 10);
+          break;
+        case Conteudo::Grau:
+          if (f_->edGrau1->Text() == "0") continue;
+          texto = f_->edGrau1->Text() + " " + f_->edGrau2->Text();
+          break;
+        case Conteudo::PontoEmbarque:
+          texto = transferencia ? f_->edtPontoEmbarque->Text() : Campo("PONTO_EMBARQUE");
+          break;
+        case Conteudo::Remetente:
+          texto = transferencia ? f_->edtRemetente->Text() : remetente_;
+          break;
+        case Conteudo::Marca:
+          texto = transferencia ? f_->edtMarca->Text() : Campo("MARCA");
+          break;
+        case Conteudo::ConsignatarioDigitado:
+          if (!digitado) continue;
+          texto = Consignatario(f_->edit_consignatario->Text());
+          break;
+        case Conteudo::ConsignatarioDiversos:
+          if (digitado || !f_->Diversos) continue;
+          texto = "DIVERSOS";
+          break;
+        case Conteudo::ConsignatarioGuardado:
+          if (digitado || f_->Diversos) continue;
+          texto = Consignatario(consignatario_);
+          break;
+        case Conteudo::Origem:
+          if (transferencia) {
+            texto = f_->edtEstabelecimentoOrigem->Text();
+          } else if (!Campo("ESTABELECIMENTO_ORIGEM").empty()) {
+            texto = Campo("ESTABELECIMENTO_ORIGEM");
+          } else if (!Trim(f_->EdtSIF->Text()).empty()) {
+            texto = "SIF - " + f_->EdtSIF->Text();
+          } else {
+            texto = "SIF - " + Campo("SIF");
+          }
+          break;
+        case Conteudo::Embarcador:
+          texto = transferencia ? f_->edtEmbarcador->Text() : embarcador_;
+          break;
+        case Conteudo::Veiculo:
+          texto = "ROD: " + Campo(m_.ColunaVeiculo);
+          break;
+        case Conteudo::DestinoDigitado:
+          if (!destinoDigitado) continue;
+          texto = f_->edit_destino->Text();
+          break;
+        case Conteudo::DestinoOutro:
+          if (destinoDigitado) continue;
+          texto = f_->Diversos ? "DIVERSOS" : Campo("DESTINO");
+          break;
+        case Conteudo::HoraLacre: {
+          TDateTime hora = f_->AdrockDateTimeEdit3->Time();
+          if (hora != 0) {
+            texto = TimeToStr(hora);
+          } else if (m_.HoraLacreVazia) {
+            texto = m_.HoraLacreVazia;
+          } else {
+            continue;
+          }
+          break;
+        }
+        case Conteudo::NumeroLacre:
+          texto = Campo("NUMERO_LACRE");
+          break;
+        case Conteudo::Vias:
+          if (f_->edVias->Value() <= 0) continue;
+          texto = FormatFloat("00", f_->edVias->Value());
+          break;
+        case Conteudo::Cidade:
+          texto = AlinhaDireita(f_->Q_Empresa->FieldByName("CIDADE")->AsString(), 30);
+          break;
+        case Conteudo::Dia:
+          texto = FormatDateTime("DD", emissao_);
+          break;
+        case Conteudo::Mes:
+          texto = NomeMes(static_cast<uint8_t>(DecompoeDataHora(emissao_).Mes));
+          break;
+        case Conteudo::Ano:
+          texto = FormatDateTime(m_.MascaraAno, emissao_);
+          break;
+      }
+      Imp(it.Linha[l], it.Coluna[l].Em[o], texto);
+    }
+  }
+
+  TF_CertificadoInspecao* f_;
+  const Modelo& m_;
+  bool comestivel_ = false;
+  Layout lay_{};
+  int linha_ = 0;
+  double quantidade_ = 0;
+  double peso_ = 0;
+  std::string consignatario_;
+  std::string embarcador_;
+  std::string remetente_;
+  TDateTime emissao_ = 0;
+};
+
+}  // namespace
+
+void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
+  Impressao(Form, m).Executa();
+}
+
+}  // namespace modelo_pagina_inteira
