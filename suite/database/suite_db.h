@@ -58,7 +58,7 @@ struct RoutineRegistration {
 
 }  // namespace suite::db
 
-#define KORVA_SUITE_ROUTINES(fname)                                                       \
-  static void fname(sql::Engine& engine);                                                 \
+#define KORVA_SUITE_ROUTINES(fname)                                                   \
+  static void fname(sql::Engine& engine);                                             \
   static const ::suite::db::RoutineRegistration fname##_registration(#fname, &fname); \
   static void fname([[maybe_unused]] sql::Engine& engine)

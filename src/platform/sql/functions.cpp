@@ -800,6 +800,13 @@ void FNum(sqlite3_context* c, int, sqlite3_value** v) {
   // arithmetic operand: text converts as Oracle's implicit TO_NUMBER
   if (IsNull(v[0])) return sqlite3_result_null(c);
   if (sqlite3_value_type(v[0]) == SQLITE_INTEGER) return sqlite3_result_int64(c, sqlite3_value_int64(v[0]));
+  if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
+    double d;
+    std::string t = Text(v[0]);
+    // the session's decimal character, as Oracle's implicit TO_NUMBER
+    if (TextToNumber(t, d, Sess(c)->DecimalChar()) || TextToNumber(t, d)) return ResultNum(c, d);
+    throw OracleError(1722, "invalid number");
+  }
   ResultNum(c, Num(v[0]));
 }
 void FNextval(sqlite3_context* c, int, sqlite3_value** v) {

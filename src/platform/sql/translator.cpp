@@ -1076,6 +1076,7 @@ class Writer {
   // a value stored into a column: dates from text, text from numbers as Oracle writes them
   std::string Store(const ExprP& e, const std::string& x, const ColumnInfo& have, const ColumnInfo& col) {
     if (col.Type == DataType::Date) return Coerce(e, x, have, col);
+    if (col.Type == DataType::Number && e->kind == Expr::Bind) return "ora_num(" + x + ")";
     if ((col.Type == DataType::Varchar || col.Type == DataType::Char || col.Type == DataType::Clob) &&
         (have.Type == DataType::Number || have.Type == DataType::Unknown) && e->kind != Expr::Null)
       return "ora_concat(" + x + ")";

@@ -1,0 +1,39 @@
+-- KORVA: the suite's shared tables (session hand-over, scratch lists, configuration, rights).
+
+CREATE TABLE KORVA.KORVA_SESSION (
+  NAME     VARCHAR2(100) NOT NULL,
+  C_VALUE  VARCHAR2(2000),
+  N_VALUE  NUMBER,
+  D_VALUE  DATE
+);
+
+-- Keyed scratch lists behind SQL IN clauses.
+CREATE TABLE KORVA.CLAUSULA_IN (
+  CHAVE     NUMBER(10) NOT NULL,
+  NUMERO    NUMBER,
+  DATA      DATE,
+  CARACTER  VARCHAR2(4000)
+);
+CREATE INDEX KORVA.IX_CLAUSULA_IN_CHAVE ON KORVA.CLAUSULA_IN (CHAVE);
+
+-- One row: the suite's configuration.
+CREATE TABLE KORVA.CONFIG_KORVA (
+  CALCULO_FATURAMENTO  VARCHAR2(30),
+  NOME_SISTEMA         VARCHAR2(60)
+);
+
+-- Rights of a user (1 forbids); a user without a row has no restriction.
+CREATE TABLE KORVA.USUARIO_DIREITO (
+  USUARIO    VARCHAR2(30) NOT NULL,
+  NO_INSERT  NUMBER(1) DEFAULT 0,
+  NO_UPDATE  NUMBER(1) DEFAULT 0,
+  NO_DELETE  NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_USUARIO_DIREITO PRIMARY KEY (USUARIO)
+);
+
+-- Companies a user may work with; a user without rows may see every company.
+CREATE TABLE KORVA.USUARIO_EMPRESA (
+  USUARIO         VARCHAR2(30) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(4) NOT NULL,
+  CONSTRAINT PK_USUARIO_EMPRESA PRIMARY KEY (USUARIO, CODIGO_EMPRESA)
+);

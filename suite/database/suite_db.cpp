@@ -1,0 +1,111 @@
+#include "suite/database/suite_db.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "platform/core/sysutils.h"
+
+namespace suite::db {
+
+namespace {
+
+struct Registry {
+  std::mutex mu;
+  std::vector<std::pair<std::string, Registrar>> list;
+};
+Registry& Regs() {
+  static Registry r;
+  return r;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw sql::OracleError(20000, "schema file not readable: " + path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+RoutineRegistration::RoutineRegistration(const char* name, Registrar fn) {
+  std::lock_guard<std::mutex> lock(Regs().mu);
+  Regs().list.emplace_back(name, fn);
+}
+
+std::string SchemaDir() {
+  std::string env = GetEnvironmentVariable("KORVA_SCHEMA_DIR");
+  return env.empty() ? std::string(KORVA_SUITE_SCHEMA_DIR) : env;
+}
+
+std::vector<std::string> SchemaFiles() {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(SchemaDir()))
+    if (e.is_regular_file() && e.path().extension() == ".sql") out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void LoadSchema(sql::Session& session) {
+  auto* es = sql::AsEngineSession(&session);
+  if (!es) throw sql::OracleError(20000, "the suite schema loads on the embedded engine only");
+  for (auto& f : SchemaFiles()) {
+    try {
+      es->ExecuteScript(ReadFile(f));
+    } catch (const sql::OracleError& e) {
+      throw sql::OracleError(e.Code, e.Text + " (" + std::filesystem::path(f).filename().string() + ")");
+    }
+  }
+}
+
+void RegisterRoutines(sql::Engine& engine) {
+  std::vector<std::pair<std::string, Registrar>> list;
+  {
+    std::lock_guard<std::mutex> lock(Regs().mu);
+    list = Regs().list;
+  }
+  // a fixed order, whatever the order of static initialisation
+  std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [name, fn] : list) fn(engine);
+}
+
+void RemoveDatabaseFiles(const std::string& file) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file + suffix, ec);
+}
+
+std::unique_ptr<sql::Session> CreateDatabase(const std::string& file, const std::string& script,
+                                             const std::string& user, sql::Engine engine) {
+  RemoveDatabaseFiles(file);
+  RegisterRoutines(engine);
+  auto session = engine.Open(file, user);
+  LoadSchema(*session);
+  if (!script.empty()) sql::AsEngineSession(session.get())->ExecuteScript(script);
+  session->Commit();
+  return session;
+}
+
+TempDatabase::TempDatabase(const std::string& script, const std::string& user) {
+  static std::atomic<int> counter{0};
+  path_ = (std::filesystem::temp_directory_path() /
+           ("korva_db_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".db"))
+              .string();
+  session_ = CreateDatabase(path_, script, user, engine_);
+}
+
+TempDatabase::~TempDatabase() {
+  session_.reset();
+  RemoveDatabaseFiles(path_);
+}
+
+std::unique_ptr<sql::Session> TempDatabase::Open(const std::string& user) const {
+  return engine_.Open(path_, user);
+}
+
+}  // namespace suite::db
