@@ -373,6 +373,11 @@ class TWinControl : public TControl {
   // Focus notifications (run before OnEnter / after data writing and before OnExit).
   virtual void DoEnter();
   virtual void DoExit();
+  // The window families' Enter rule: a standard data grid moves its selected column
+  // (from the last back to the first) and keeps the key. Others return false.
+  virtual bool MoveColumnOnEnter() { return false; }
+  // Selects the whole text (what a user's typing replaces); nothing for most controls.
+  virtual void UserSelectAll() {}
 
   // ---- user keys: the whole platform route (short cuts, dialog keys, key preview,
   // handlers, the control's own processing). Runs inside a dispatch.

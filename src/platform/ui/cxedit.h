@@ -61,6 +61,7 @@ class TcxCustomEdit : public TcxControl {
   void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
   void DoEnter() override;
   void DoExit() override;
+  void UserSelectAll() override { select_all_ = true; }
   std::string DumpLine() const override;
 
  protected:
@@ -85,6 +86,7 @@ class TcxCustomEdit : public TcxControl {
   Variant value_;
   std::string text_;
   bool typed_ = false;
+  bool select_all_ = false;
 };
 
 class TcxTextEditProperties : public TcxCustomEditProperties {

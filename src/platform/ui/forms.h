@@ -167,6 +167,7 @@ class TCustomForm : public TWinControl {
   bool releasing_ = false;
   int modal_result_ = 0;
   TWinControl* active_control_ = nullptr;
+  TWinControl* entered_ = nullptr;  // the control whose OnEnter ran last
   TApplication* application_ = nullptr;
   friend class TApplication;
 };

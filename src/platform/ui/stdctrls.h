@@ -116,6 +116,7 @@ class TCustomEdit : public TWinControl {
   void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
   void DefaultKeyPress(char32_t& key) override;
   void DoEnter() override;
+  void UserSelectAll() override { SelectAll(); }
   std::string DumpLine() const override;
 
  protected:
@@ -355,7 +356,6 @@ class TRadioButton : public TButtonControl {
   TAlignment Alignment = taRightJustify;
   void UserClick() override;
   std::string DisplayValue() const override;
-  void DoEnter() override;  // a radio button checks itself when it gets the focus
 
  private:
   bool checked_ = false;
@@ -418,6 +418,7 @@ class TCustomComboBox : public TWinControl {
   virtual void UserChoose(int index);
   void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
   void DefaultKeyPress(char32_t& key) override;
+  void UserSelectAll() override { select_all_ = true; }
   std::string DumpLine() const override;
   bool GetStringProperty(const std::string& name, std::string& value) const override;
   bool SetStringProperty(const std::string& name, const std::string& value) override;
@@ -430,6 +431,7 @@ class TCustomComboBox : public TWinControl {
   TStringList items_;
   int item_index_ = -1;
   std::string text_;
+  bool select_all_ = false;
 };
 
 class TComboBox : public TCustomComboBox {
@@ -494,6 +496,7 @@ class TDateTimePicker : public TWinControl {
   void DefaultKeyPress(char32_t& key) override;
   void DoExit() override;
   void DoEnter() override;
+  void UserSelectAll() override { typing_.clear(); }
 
  private:
   TDateTime value_ = 0;

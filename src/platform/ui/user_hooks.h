@@ -1,0 +1,17 @@
+#pragma once
+// How the scripted user reaches controls of the data-aware part (grids, lookup combos)
+// without depending on it: that part registers its handlers when the library loads.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/classes.h"
+
+struct TUserHooks {
+  // The position of an item by its text: -1 when absent, -2 when the control is not theirs.
+  std::vector<std::function<int(TComponent*, const std::string& text)>> ItemIndex;
+  std::vector<std::function<bool(TComponent*, int index)>> Choose;
+  std::vector<std::function<bool(TComponent*, int row, const std::string& column, bool add)>> PickRow;
+  std::vector<std::function<bool(TComponent*, const std::string& column)>> ClickTitle;
+};
+TUserHooks& UserHooks();
