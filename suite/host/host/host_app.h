@@ -1,0 +1,74 @@
+#pragma once
+// The host application stand-in: owns the database session, loads the library and
+// replays script files, printing what happens.
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/sql/engine.h"
+#include "platform/ui/script.h"
+#include "suite/host/host/loader.h"
+
+namespace host {
+
+struct HostOptions {
+  std::string DbFile;
+  std::string LibraryPath;
+  std::string OutDir;                 // transcript.txt goes here when set
+  std::vector<std::string> Scripts;   // run in order
+  bool Fresh = false;                 // build a new database (schema, routines, DemoRows)
+  std::vector<std::string> RowFiles;  // SQL files run after the schema on a fresh database
+  std::string User;                   // the host's database user ("KORVA" when empty)
+};
+
+class HostApp {
+ public:
+  // Opens (or creates) the database; does not load the library yet.
+  explicit HostApp(HostOptions options, std::ostream& out);
+  ~HostApp();
+  HostApp(const HostApp&) = delete;
+  HostApp& operator=(const HostApp&) = delete;
+
+  // Loads the library (the start-up block runs).
+  void Load();
+  // Runs every script; returns the number of failed expectations and script errors.
+  int RunScripts();
+  int RunText(const std::string& text, const std::string& source = "<text>");
+  // LibExit (unless the script ran it) and dlclose.
+  void Unload();
+
+  sql::Session& Session() { return *session_; }
+  sql::Engine& Engine() { return engine_; }
+  PluginLibrary* Library() { return library_.get(); }
+  // Prints one line (secrets masked) to the output and the transcript file.
+  void Print(const std::string& text);
+
+  // The library's state as the host can see it through the shared platform: the
+  // parameter lines of the database named "Data_Base" (values of PASSWORD masked) and
+  // the language dispatcher's active language. Empty when the library has no database.
+  std::vector<std::string> LibraryParams() const;
+  int LibraryLanguage() const;  // 0 when there is no dispatcher
+
+ private:
+  bool HostCommand(const TScriptLine& line, TScriptRunner& runner);
+  void RunSql(const std::string& sql);
+  std::string FirstValue(const std::string& sql);
+  void Guard(const std::string& what, const std::function<void()>& call);
+
+  HostOptions options_;
+  std::ostream& out_;
+  std::unique_ptr<std::ostream> transcript_;
+  sql::Engine engine_;
+  std::unique_ptr<sql::Session> session_;
+  std::unique_ptr<PluginLibrary> library_;
+  std::vector<std::string> secrets_;
+  int failures_ = 0;
+};
+
+// Command line: korva-host [--demo] --db FILE --library SO [--out DIR] [--script FILE]...
+// [--rows FILE]... [--user NAME]. Returns the process's exit code.
+int HostMain(int argc, char** argv);
+
+}  // namespace host

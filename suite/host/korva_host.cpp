@@ -1,0 +1,14 @@
+// korva-host: the host application stand-in (see suite/host/host/host_app.h).
+#include <exception>
+#include <iostream>
+
+#include "suite/host/host/host_app.h"
+
+int main(int argc, char** argv) {
+  try {
+    return host::HostMain(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "korva-host: " << e.what() << "\n";
+    return 2;
+  }
+}
