@@ -8,7 +8,21 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/sysutils.h"
 #include "platform/sql/engine.h"
+
+// A value as Oracle's client would print it: numbers with a decimal point.
+inline std::string Str(const Variant& v) {
+  if (v.IsNull()) return "NULL";
+  if (v.VarType() == varDate) return FormatDateTime("dd/mm/yyyy hh:nn:ss", v.AsDateTime());
+  if (v.IsOrdinal()) return std::to_string(v.AsInt64());
+  if (v.IsNumeric()) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v.AsFloat());
+    return buf;
+  }
+  return v.AsString();
+}
 
 class SqlTest : public ::testing::Test {
  protected:
@@ -33,7 +47,7 @@ class SqlTest : public ::testing::Test {
     std::vector<std::string> out;
     while (st->Fetch()) {
       Variant v = st->Value(0);
-      out.push_back(v.IsNull() ? "NULL" : v.AsString());
+      out.push_back(Str(v));
     }
     return out;
   }
