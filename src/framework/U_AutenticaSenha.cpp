@@ -5,6 +5,7 @@
 TF_AutenticaSenha* F_AutenticaSenha = nullptr;
 
 TF_AutenticaSenha::TF_AutenticaSenha(TComponent* AOwner) : TF_Single_Form5(AOwner) {
+  SetName("F_AutenticaSenha");
   SetCaption("Autenticação da Senha de Email");
   Width = 330;
   Height = 170;
