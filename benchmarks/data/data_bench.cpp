@@ -1,0 +1,170 @@
+// The data layer against direct engine calls: opening and walking a 10,000-row query,
+// and 1,000 cached inserts applied in one transaction.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/data/db.h"
+#include "platform/sql/engine.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kInserts = 1000;
+
+// A database file of its own, removed at exit.
+struct BenchDb {
+  std::string path;
+  sql::Engine engine;
+  std::unique_ptr<sql::Session> session;
+  BenchDb() {
+    path =
+        (std::filesystem::temp_directory_path() / ("korva_bench_data_" + std::to_string(::getpid()) + ".db"))
+            .string();
+    session = engine.Open(path, "KORVA");
+  }
+  ~BenchDb() {
+    session.reset();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
+  }
+  sql::Session& Sess() { return *session; }
+};
+
+BenchDb& Db() {
+  static BenchDb* db = [] {
+    auto* d = new BenchDb;
+    sql::Session& s = d->Sess();
+    s.ExecuteDirect(
+        "CREATE TABLE BIG (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(12,2), "
+        "DATA DATE)");
+    s.ExecuteDirect("CREATE TABLE INS (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(12,2))");
+    s.StartTransaction();
+    auto st = s.Prepare("INSERT INTO BIG VALUES (:1, :2, :3, SYSDATE)");
+    for (int i = 0; i < kRows; ++i) {
+      st->ClearBindings();
+      st->Bind(0, Variant(i));
+      st->Bind(1, Variant("Nome " + std::to_string(i)));
+      st->Bind(2, Variant(i * 1.5));
+      st->Execute();
+    }
+    s.Commit();
+    return d;
+  }();
+  return *db;
+}
+
+struct Attached {
+  TComponent owner{nullptr};
+  TDatabase* db;
+  Attached() {
+    db = new TDatabase(&owner);
+    db->SetDatabaseName("Data_Base");
+    db->SetHandle(&Db().Sess());
+  }
+};
+
+void WalkQuery(benchmark::State& state) {
+  Attached a;
+  for (auto _ : state) {
+    auto* q = new TQuery(&a.owner);
+    q->SetDatabaseName("Data_Base");
+    q->SQL()->SetText("SELECT ID, NOME, VALOR, DATA FROM BIG ORDER BY ID");
+    q->Open();
+    double sum = 0;
+    size_t len = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+      sum += q->FieldByName("VALOR")->AsFloat() + q->FieldByName("ID")->AsFloat();
+      len += q->FieldByName("NOME")->AsString().size();
+      sum += q->FieldByName("DATA")->AsDateTime();
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(len);
+    delete q;
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void WalkDirect(benchmark::State& state) {
+  sql::Session& s = Db().Sess();
+  for (auto _ : state) {
+    auto st = s.Prepare("SELECT ID, NOME, VALOR, DATA FROM BIG ORDER BY ID");
+    st->Execute();
+    double sum = 0;
+    size_t len = 0;
+    while (st->Fetch()) {
+      sum += st->Value(2).AsFloat() + st->Value(0).AsFloat();
+      len += st->Value(1).AsString().size();
+      sum += st->Value(3).AsFloat();
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(len);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void CachedInserts(benchmark::State& state) {
+  Attached a;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Db().Sess().ExecuteDirect("DELETE FROM INS");
+    state.ResumeTiming();
+    auto* q = new TQuery(&a.owner);
+    q->SetDatabaseName("Data_Base");
+    q->SQL()->SetText("SELECT ID, NOME, VALOR FROM INS WHERE 1 = 0");
+    auto* upd = new TUpdateSQL(&a.owner);
+    upd->InsertSQL()->SetText("INSERT INTO INS (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    q->SetCachedUpdates(true);
+    q->SetUpdateObject(upd);
+    q->Open();
+    for (int i = 0; i < kInserts; ++i) {
+      q->Append();
+      q->FieldByName("ID")->SetAsInteger(i);
+      q->FieldByName("NOME")->SetAsString("Nome " + std::to_string(i));
+      q->FieldByName("VALOR")->SetAsFloat(i * 0.5);
+      q->Post();
+    }
+    a.db->StartTransaction();
+    q->ApplyUpdates();
+    a.db->Commit();
+    q->CommitUpdates();
+    delete q;
+    delete upd;
+  }
+  state.SetItemsProcessed(state.iterations() * kInserts);
+}
+
+void DirectInserts(benchmark::State& state) {
+  sql::Session& s = Db().Sess();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.ExecuteDirect("DELETE FROM INS");
+    state.ResumeTiming();
+    s.StartTransaction();
+    auto st = s.Prepare("INSERT INTO INS (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
+    for (int i = 0; i < kInserts; ++i) {
+      st->ClearBindings();
+      st->Bind("ID", Variant(i));
+      st->Bind("NOME", Variant("Nome " + std::to_string(i)));
+      st->Bind("VALOR", Variant(i * 0.5));
+      st->Execute();
+    }
+    s.Commit();
+  }
+  state.SetItemsProcessed(state.iterations() * kInserts);
+}
+
+}  // namespace
+
+BENCHMARK(WalkQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(WalkDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(CachedInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(DirectInserts)->Unit(benchmark::kMillisecond);
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete &Db();
+  return 0;
+}
