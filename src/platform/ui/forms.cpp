@@ -134,8 +134,7 @@ void TCustomForm::SetVisible(bool b) {
   } else {
     const bool wasActive = active_;
     if (active_) Deactivate();
-    Screen->RemoveForm(this);
-    Screen->AddForm(this);
+    Screen->Lower(this);
     if (OnHide) OnHide(this);
     if (wasActive)
       if (TCustomForm* next = Screen->ActiveForm())
@@ -467,7 +466,18 @@ void TApplication::Dispatch(TObject* Sender, const std::function<void()>& action
     Exception ex(e.what());
     HandleException(Sender, ex);
   }
-  if (g_dispatch_depth == 1 && g_modal_depth == 0) ProcessMessages();
+}
+
+int DispatchDepth() {
+  return g_dispatch_depth;
+}
+int ModalDepth() {
+  return g_modal_depth;
+}
+bool FormExists(const TCustomForm* f) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i) == f) return true;
+  return false;
 }
 
 void TApplication::ShowException(Exception& E) {
@@ -503,6 +513,10 @@ void TScreen::AddForm(TCustomForm* f) {
 
 void TScreen::RemoveForm(TCustomForm* f) {
   forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+  z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), f), z_order_.end());
+}
+
+void TScreen::Lower(TCustomForm* f) {
   z_order_.erase(std::remove(z_order_.begin(), z_order_.end(), f), z_order_.end());
 }
 

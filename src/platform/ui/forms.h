@@ -301,6 +301,7 @@ class TScreen : public TComponent {
   void AddForm(TCustomForm* f);
   void RemoveForm(TCustomForm* f);
   void Raise(TCustomForm* f);
+  void Lower(TCustomForm* f);
   std::vector<TCustomForm*> forms_;
   std::vector<TCustomForm*> z_order_;  // visible windows, topmost last
 };
@@ -309,3 +310,10 @@ extern TScreen* Screen;
 
 // The window a control lies on.
 TCustomForm* GetParentForm(const TControl* control);
+
+// How deep the current code runs inside dispatched user actions and modal windows; released
+// windows are freed only when both are 0.
+int DispatchDepth();
+int ModalDepth();
+// Whether a window still exists (the scripted user checks before acting in it).
+bool FormExists(const TCustomForm* f);

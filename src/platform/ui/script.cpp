@@ -273,10 +273,14 @@ void TUser::Require(TComponent* c, const std::string& what) const {
 }
 
 void TUser::Run(TObject* sender, const std::function<void()>& action) const {
+  if (!FormExists(form_)) throw EScriptedUserError("the window was freed");
   if (!form_->Visible() || (form_->Modal() && form_->ModalResult() != 0))
     throw EScriptedUserError("window " + WindowText(form_) + " is closed");
-  form_->OwnerApplication()->Dispatch(sender, action);
-  if (form_->Modal() && form_->ModalResult() != 0) form_->CloseModal();
+  TApplication* app = form_->OwnerApplication();
+  app->Dispatch(sender, action);
+  if (FormExists(form_) && form_->Modal() && form_->ModalResult() != 0) form_->CloseModal();
+  // Released windows go once no user action or modal window is running.
+  if (DispatchDepth() == 0 && ModalDepth() == 0 && app) app->ProcessMessages();
 }
 
 TWinControl* TUser::FocusTo(TWinControl* c) const {
@@ -317,7 +321,7 @@ void TUser::TypeHere(const std::string& text) {
       const char32_t cp = utf8::Decode(ch)[0];
       Run(target, [target, cp] { target->UserChar(cp); });
     }
-    if (!form_->Visible() || (form_->Modal() && form_->ModalResult() != 0)) break;
+    if (!FormExists(form_) || !form_->Visible() || (form_->Modal() && form_->ModalResult() != 0)) break;
   }
 }
 
@@ -494,9 +498,11 @@ void TUser::ClickTitle(const std::string& grid, const std::string& column) {
 void TUser::Tick(const std::string& timer) {
   auto* t = dynamic_cast<TTimer*>(Find(timer));
   if (!t) throw EScriptedUserError("'" + timer + "' is no timer");
-  if (!form_->Visible()) throw EScriptedUserError("window " + WindowText(form_) + " is closed");
+  if (!FormExists(form_) || !form_->Visible())
+    throw EScriptedUserError("window " + WindowText(form_) + " is closed");
   t->Tick();
-  if (form_->Modal() && form_->ModalResult() != 0) form_->CloseModal();
+  if (FormExists(form_) && form_->Modal() && form_->ModalResult() != 0) form_->CloseModal();
+  if (DispatchDepth() == 0 && ModalDepth() == 0 && Application) Application->ProcessMessages();
 }
 
 void TUser::CloseBox() {
