@@ -1,0 +1,814 @@
+#include "export_orders/U_OrdemVendaExportacao.h"
+
+#include <memory>
+
+#include "framework/U_DataModule_Library.h"
+#include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_KORVA.h"
+#include "platform/core/sysutils.h"
+
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalhe.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#define KORVA_COM_DETALHE_ORDEM 1
+#endif
+
+TF_OrdemVendaExportacao* F_OrdemVendaExportacao = nullptr;
+
+namespace {
+
+const char* const kTitulo = "Ordem Venda de Exportação";
+const char* const kAdvertencia = ".:: Advertência ::.";
+
+std::unique_ptr<TQuery> Consulta(const std::string& texto) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(texto);
+  return q;
+}
+
+bool Vazio(TField* f) {
+  return f->IsNull() || Trim(f->AsString()).empty();
+}
+
+// A code typed in a party field: set and not 0.
+bool CodigoInformado(TField* f) {
+  return !f->IsNull() && f->AsFloat() != 0;
+}
+
+std::string Inteiro(double v) {
+  return std::to_string(static_cast<long long>(v));
+}
+
+// The agent's own commission type, for lists without the record window.
+bool AgenteTemTipoComissao(double codigo) {
+  Variant tipo =
+      BuscaValor("korva_fin.representante", "tipo_comissao", "codigo_representante", "", Variant(codigo));
+  return !Trim(VarToStr(tipo)).empty();
+}
+
+void AdicionaColuna(TcxGridDBTableView* view, TComponent* owner, const std::string& campo,
+                    const std::string& titulo) {
+  auto* c = new TcxGridDBColumn(owner);
+  c->SetName(view->Name() + campo);
+  c->SetCaption(titulo);
+  c->DataBinding.FieldName = campo;
+  c->SetGridView(view);
+}
+
+}  // namespace
+
+TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
+  SetName("F_OrdemVendaExportacao");
+  SetCaption(kTitulo);
+  B_Print->SetVisible(false);
+  Imprime1->SetVisible(false);
+  B_LocalizaInvoice = NovoBotaoBarra(this, ToolBar1, "B_LocalizaInvoice", "Pes&quisa Avançada",
+                                     "Localizar Invoice", [this](TObject* s) { B_LocalizaInvoiceClick(s); });
+  SeparadorInvoice = NewControl<TToolButton>(this, ToolBar1, "SeparadorInvoice");
+  SeparadorInvoice->Style = tbsSeparator;
+
+  // ---- filter panel ----
+  Panel1 = NewControl<TPanel>(this, this, "Panel1");
+  Panel1->Align = alTop;
+  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
+  Label1->SetCaption("Empresa");
+  Q_Empresa = new TQuery(this);
+  Q_Empresa->SetName("Q_Empresa");
+  Q_Empresa->SetDatabaseName("Data_Base");
+  Q_Empresa->SQL()->SetText(
+      "select codigo_empresa, uf, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social,\n"
+      "       desc_empresa_faturamento, nome_fantasia\n"
+      "  from korva_fis.empresa\n"
+      " where korva.permissao_empresa(codigo_empresa) = 1\n"
+      " order by 3");
+  DS_Empresa = new TDataSource(this);
+  DS_Empresa->SetName("DS_Empresa");
+  DS_Empresa->SetDataSet(Q_Empresa);
+  DBLookupComboBox1 = NewControl<TDBLookupComboBox>(this, Panel1, "DBLookupComboBox1");
+  DBLookupComboBox1->ListSource = DS_Empresa;
+  DBLookupComboBox1->KeyField = "CODIGO_EMPRESA";
+  DBLookupComboBox1->ListField = "RAZAO_SOCIAL";
+  DBLookupComboBox1->TabStop = true;
+  DBLookupComboBox1->OnCloseUp = [this](TObject* s) { DBLookupComboBox1CloseUp(s); };
+
+  GroupBox1 = NewControl<TGroupBox>(this, Panel1, "GroupBox1");
+  GroupBox1->SetCaption("Situação");
+  RdBtnAbertas = NewControl<TRadioButton>(this, GroupBox1, "RdBtnAbertas");
+  RdBtnAbertas->SetCaption("Abertas");
+  RdBtnFechadas = NewControl<TRadioButton>(this, GroupBox1, "RdBtnFechadas");
+  RdBtnFechadas->SetCaption("Fechadas");
+  RdBtnAmbas = NewControl<TRadioButton>(this, GroupBox1, "RdBtnAmbas");
+  RdBtnAmbas->SetCaption("Ambas");
+  RdBtnAbertas->SetChecked(true);
+  GroupBox2 = NewControl<TGroupBox>(this, Panel1, "GroupBox2");
+  GroupBox2->SetCaption("Categoria");
+  rbComContrato = NewControl<TRadioButton>(this, GroupBox2, "rbComContrato");
+  rbComContrato->SetCaption("Com Contrato");
+  rbSemContrato = NewControl<TRadioButton>(this, GroupBox2, "rbSemContrato");
+  rbSemContrato->SetCaption("Sem Contrato");
+  rbComContrato->SetChecked(true);
+  // Bound after the start-up checks, which must not reload.
+  RdBtnAbertas->OnClick = [this](TObject* s) { RdBtnAbertasClick(s); };
+  RdBtnFechadas->OnClick = [this](TObject* s) { RdBtnFechadasClick(s); };
+  RdBtnAmbas->OnClick = [this](TObject* s) { RdBtnAmbasClick(s); };
+  rbComContrato->OnClick = [this](TObject* s) { RdBtnAbertasClick(s); };
+  rbSemContrato->OnClick = [this](TObject* s) { RdBtnFechadasClick(s); };
+
+  // ---- the list ----
+  MainTable->SQL()->SetText(
+      "SELECT /*PROG# 7314*/ *\n"
+      "  FROM (SELECT O.ID_ORDEM_VENDA, O.CODIGO_EMPRESA, O.DESCRICAO, O.NUMERO_REFERENCIA_FRIGORIFICO,\n"
+      "               O.NUMERO_REFERENCIA_CLIENTE, O.CODIGO_CLIENTE, O.CODIGO_CONSIGNATARIO, "
+      "O.TIPO_CONSIGNATARIO,\n"
+      "               O.CODIGO_NOTIFICADO, O.PAIS_DESTINO, O.PORTO_DESTINO, O.ID_INCOTERMS, "
+      "O.SHIPPING_MARKS,\n"
+      "               O.ID_FORMA_PAGAMENTO_EXPORTACAO, O.CODIGO_MOEDA, O.CODIGO_AGENTE, "
+      "O.PERCENTUAL_COMISSAO,\n"
+      "               O.TIPO_COMISSAO, O.DADOS_BANCO, O.CODIGO_DESPACHANTE, O.CODIGO_BANCO, O.OBSERVACAO,\n"
+      "               O.BANCO_EXTERIOR, O.BANCO_CO_RESPONSAVEL, O.OBSERVACAO_INCOTERMS, "
+      "O.VALOR_ADIANTAMENTO,\n"
+      "               O.ENDERECO_CLIENTE, O.ENDERECO_NOTIFICADO, O.ENDERECO_CONSIGNATARIO,\n"
+      "               O.ID_CONTRATO_CAMBIO_PREFERENCIA, O.ID_DESTINO_ABATE, O.TEXTO_ETIQUETA_INTERNA,\n"
+      "               O.BANCO_BRASIL, O.SHIPPER_BL, O.VALIDITY, O.TEMPERATURE, O.PACKING, O.SHIPMENTS_DATE,\n"
+      "               O.INSURANCE, O.EXIGENCIA, O.REQUER_INSPECAO, O.INSPETOR, O.LICENCA_IMPORTACAO,\n"
+      "               O.OUTRAS_INSTRUCOES, O.OBSERVACAO_EXIGENCIA, O.OBSERVACAO_CONDICAO, "
+      "O.USUARIO_CRIACAO,\n"
+      "               O.SHIP_ANO_INICIO, O.SHIP_ANO_FINAL, O.SHIP_SEMANA_INICIO, O.SHIP_SEMANA_FINAL,\n"
+      "               O.ID_PROFORMA, O.ID_IDIOMA, O.CATEGORIA, O.MARCA, O.TIPO, O.CODIGO_COMPRADOR,\n"
+      "               O.DATA_CRIACAO, O.DATA_CONCLUSAO_EXPEDICAO, O.USUARIO_CONCLUSAO_EXPEDICAO,\n"
+      "               O.SITUACAO_CONCLUSAO_EXPEDICAO,\n"
+      "               NVL(O.TIPO_EXPORTACAO_DARA, '08') TIPO_EXPORTACAO_DARA,\n"
+      "               DECODE(PE.VALIDA_PRE_PAGTO_FATURAMENTO, 1, NVL(O.PRE_PAGAMENTO, 'P'), O.PRE_PAGAMENTO) "
+      "PRE_PAGAMENTO,\n"
+      "               E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.NOME_FANTASIA,\n"
+      "               CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CO.RAZAO_SOCIAL RAZAO_SOCIAL_CONSIGNATARIO,\n"
+      "               NT.RAZAO_SOCIAL RAZAO_SOCIAL_NOTIFICADO,\n"
+      "               PA.CODIGO_PAIS, PA.DESCRICAO DESCRICAO_PAIS, PO.DESCRICAO DESCRICAO_PORTO,\n"
+      "               IC.CODIGO_INCOTERMS, IC.DESCRICAO DESCRICAO_INCOTERMS,\n"
+      "               FP.CODIGO_FORMA_PAGAMENTO, FP.DESCRICAO DESCRICAO_FORMA_PAGAMENTO,\n"
+      "               MO.DESCRICAO DESCRICAO_MOEDA, MO.CIFRA CIFRA_MOEDA,\n"
+      "               AG.RAZAO_SOCIAL RAZAO_SOCIAL_AGENTE, DE.RAZAO_SOCIAL RAZAO_SOCIAL_DESPACHANTE,\n"
+      "               BA.NOME NOME_BANCO, CC.NUMERO_CONTRATO NUMERO_CONTRATO_PREFERENCIA,\n"
+      "               CC.CODIGO_BANCO CODIGO_BANCO_PREFERENCIA, BC.NOME NOME_BANCO_PREFERENCIA,\n"
+      "               DA.DESCRICAO DESCRICAO_DESTINO_ABATE, DA.EXIGE_CONTROLE_CONTRA_MARCA,\n"
+      "               DA.QUANTIDADE_MAXIMA_VOLUME, DA.QUANTIDADE_MAXIMA_PESO,\n"
+      "               PF.NUMERO_PROFORMA, NVL(PF.IMPORTADOR, EI.NOME) IMPORTADOR_PROFORMA,\n"
+      "               ID.DESCRICAO DESCRICAO_IDIOMA, EC.NOME NOME_COMPRADOR,\n"
+      "               DECODE(O.TIPO_CONSIGNATARIO, 'N', 'Nominal', 'Ao Portador') "
+      "DESCRICAO_TIPO_CONSIGNATARIO,\n"
+      "               DECODE(O.TIPO_COMISSAO, 'G', 'Conta Gráfica', 'R', 'Remeter', 'S', 'Sem Comissão',\n"
+      "                      'P', 'Pago em Território Nacional', 'D', 'Deduzido da Fatura') "
+      "DESCRICAO_TIPO_COMISSAO,\n"
+      "               (SELECT COUNT(1) FROM KORVA_VEN.INVOICE I\n"
+      "                 WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) QTD_INVOICE,\n"
+      "               (SELECT COUNT(1) FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
+      "                 WHERE C.ID_INVOICE = I.ID_INVOICE AND I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) "
+      "CONTAINER,\n"
+      "               NVL2(O.DATA_CONCLUSAO_EXPEDICAO, O.USUARIO_CONCLUSAO_EXPEDICAO || ' - ' ||\n"
+      "                    TO_CHAR(O.DATA_CONCLUSAO_EXPEDICAO, 'DD/MM/YYYY HH24:MI:SS'), NULL) FECHAMENTO,\n"
+      "               SUBSTR((SELECT WM_CONCAT(P.DESCRICAO_FATURAMENTO)\n"
+      "                         FROM KORVA_VEN.ORDEM_VENDA_ITEM OI, KORVA_VEN.PRODUTO P\n"
+      "                        WHERE OI.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA\n"
+      "                          AND P.SEQUENCIAL_PRODUTO = OI.SEQUENCIAL_PRODUTO), 1, 500) "
+      "DESCRICAO_PRODUTO,\n"
+      "               (SELECT DECODE(D.STATUS_INTEGRACAO, 'P', 'PENDENTE', 'I', 'REALIZADA', 'E', 'ERRO')\n"
+      "                  FROM KORVA_VEN.INTEGRACAO_DARA D\n"
+      "                 WHERE D.ID_INTEGRACAO_DARA = (SELECT MAX(D2.ID_INTEGRACAO_DARA)\n"
+      "                                                 FROM KORVA_VEN.INTEGRACAO_DARA D2\n"
+      "                                                WHERE D2.TABELA = 'ORDEM_VENDA'\n"
+      "                                                  AND D2.CHAVE = O.ID_ORDEM_VENDA)) "
+      "STATUS_INTEGRACAO,\n"
+      "               PE.UTILIZA_INTEGRACAO_DARA,\n"
+      "               MN.CIFRA CIFRA_MOEDA_NACIONAL\n"
+      "          FROM KORVA_VEN.ORDEM_VENDA O, KORVA_FIS.EMPRESA E, KORVA.CONFIG_KORVA CK,\n"
+      "               KORVA_FIN.INDICE MN, KORVA_VEN.PARAMETRO_EXPORTACAO PE,\n"
+      "               KORVA_FIN.CLIENTE CL, KORVA_FIN.CLIENTE CO, KORVA_FIN.CLIENTE NT,\n"
+      "               KORVA_FIS.PAIS PA, KORVA_VEN.PORTO PO, KORVA_VEN.INCOTERMS IC,\n"
+      "               KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO FP, KORVA_FIN.INDICE MO,\n"
+      "               KORVA_FIN.REPRESENTANTE AG, KORVA_MAT.FORNECEDOR DE, KORVA_FIN.BANCO BA,\n"
+      "               KORVA_FIN.CONTRATO_CAMBIO CC, KORVA_FIN.BANCO BC, KORVA_PEC.DESTINO_ABATE DA,\n"
+      "               KORVA_VEN.PROFORMA PF, KORVA_VEN.ENTIDADE EI, KORVA_PCP.IDIOMA ID,\n"
+      "               KORVA_VEN.ENTIDADE EC\n"
+      "         WHERE E.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
+      "           AND MN.CODIGO_INDICE = CK.MOEDA_NACIONAL\n"
+      "           AND PE.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
+      "           AND O.CODIGO_CLIENTE = CL.CODIGO_CLIENTE(+)\n"
+      "           AND O.CODIGO_CONSIGNATARIO = CO.CODIGO_CLIENTE(+)\n"
+      "           AND O.CODIGO_NOTIFICADO = NT.CODIGO_CLIENTE(+)\n"
+      "           AND O.PAIS_DESTINO = PA.ID_PAIS(+)\n"
+      "           AND O.PORTO_DESTINO = PO.CODIGO_PORTO(+)\n"
+      "           AND O.ID_INCOTERMS = IC.ID_INCOTERMS(+)\n"
+      "           AND O.ID_FORMA_PAGAMENTO_EXPORTACAO = FP.ID_FORMA_PAGAMENTO_EXPORTACAO(+)\n"
+      "           AND O.CODIGO_MOEDA = MO.CODIGO_INDICE(+)\n"
+      "           AND O.CODIGO_AGENTE = AG.CODIGO_REPRESENTANTE(+)\n"
+      "           AND O.CODIGO_DESPACHANTE = DE.CODIGO_FORNECEDOR(+)\n"
+      "           AND O.CODIGO_BANCO = BA.CODIGO_BANCO(+)\n"
+      "           AND O.ID_CONTRATO_CAMBIO_PREFERENCIA = CC.ID_CONTRATO_CAMBIO(+)\n"
+      "           AND CC.CODIGO_BANCO = BC.CODIGO_BANCO(+)\n"
+      "           AND O.ID_DESTINO_ABATE = DA.ID_DESTINO_ABATE(+)\n"
+      "           AND O.ID_PROFORMA = PF.ID_PROFORMA(+)\n"
+      "           AND PF.CODIGO_IMPORTADOR = EI.ID_ENTIDADE(+)\n"
+      "           AND O.ID_IDIOMA = ID.ID_IDIOMA(+)\n"
+      "           AND O.CODIGO_COMPRADOR = EC.ID_ENTIDADE(+)\n"
+      "           AND O.CODIGO_EMPRESA = :codigo_empresa\n"
+      "           AND O.ID_ORDEM_VENDA = DECODE(:CHAVE, 0, O.ID_ORDEM_VENDA, :CHAVE)\n"
+      "           AND NVL(O.CATEGORIA, 'C') = :CATEGORIA\n"
+      "           AND DECODE(:Situacao, 'AB', 1, 'A', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 0, 1),\n"
+      "                      'F', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 1, 0), 0) = 1\n"
+      "         ORDER BY O.ID_ORDEM_VENDA DESC)");
+
+  static const char* const kColunas =
+      "ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE, "
+      "CODIGO_CLIENTE, CODIGO_CONSIGNATARIO, TIPO_CONSIGNATARIO, CODIGO_NOTIFICADO, PAIS_DESTINO, "
+      "PORTO_DESTINO, "
+      "ID_INCOTERMS, SHIPPING_MARKS, ID_FORMA_PAGAMENTO_EXPORTACAO, CODIGO_MOEDA, CODIGO_AGENTE, "
+      "PERCENTUAL_COMISSAO, TIPO_COMISSAO, DADOS_BANCO, CODIGO_DESPACHANTE, CODIGO_BANCO, OBSERVACAO, "
+      "BANCO_EXTERIOR, BANCO_CO_RESPONSAVEL, OBSERVACAO_INCOTERMS, VALOR_ADIANTAMENTO, ENDERECO_CLIENTE, "
+      "ENDERECO_NOTIFICADO, ENDERECO_CONSIGNATARIO, ID_CONTRATO_CAMBIO_PREFERENCIA, ID_DESTINO_ABATE, "
+      "TEXTO_ETIQUETA_INTERNA, BANCO_BRASIL, SHIPPER_BL, VALIDITY, TEMPERATURE, PACKING, SHIPMENTS_DATE, "
+      "INSURANCE, EXIGENCIA, REQUER_INSPECAO, INSPETOR, LICENCA_IMPORTACAO, OUTRAS_INSTRUCOES, "
+      "OBSERVACAO_EXIGENCIA, OBSERVACAO_CONDICAO, USUARIO_CRIACAO, SHIP_ANO_INICIO, SHIP_ANO_FINAL, "
+      "SHIP_SEMANA_INICIO, SHIP_SEMANA_FINAL, ID_PROFORMA, ID_IDIOMA, PRE_PAGAMENTO, CATEGORIA, MARCA, "
+      "TIPO_EXPORTACAO_DARA, TIPO, CODIGO_COMPRADOR";
+  std::string valores, atribuicoes;
+  for (const std::string& c : SplitFieldNames(StringReplace(kColunas, ",", ";", rfReplaceAll))) {
+    valores += (valores.empty() ? ":" : ", :") + c;
+    atribuicoes += (atribuicoes.empty() ? "" : ", ") + c + " = :" + c;
+  }
+  UPD_MainTable->InsertSQL()->SetText("INSERT /*PRG #7314*/ INTO KORVA_VEN.ORDEM_VENDA (" +
+                                      std::string(kColunas) + ")\nVALUES (" + valores + ")");
+  UPD_MainTable->ModifySQL()->SetText("UPDATE /*PRG #7314*/ KORVA_VEN.ORDEM_VENDA SET " + atribuicoes +
+                                      "\n WHERE ID_ORDEM_VENDA = :OLD_ID_ORDEM_VENDA");
+  UPD_MainTable->DeleteSQL()->SetText(
+      "DELETE /*PRG #7314*/ FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :OLD_ID_ORDEM_VENDA");
+  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
+  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
+  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
+  MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
+
+  grdOV = NewControl<TcxGrid>(this, this, "grdOV");
+  grdOV->Align = alClient;
+  grdOV->TabStop = true;
+  grdOVDBTableView1 = new TcxGridDBTableView(this);
+  grdOVDBTableView1->SetName("grdOVDBTableView1");
+  grdOVDBTableView1->DataController().SetDataSource(DS_MainTable);
+  grdOVDBTableView1->OptionsData.Inserting = false;
+  grdOVDBTableView1->OptionsData.Deleting = false;
+  grdOVDBTableView1->OptionsData.Editing = false;
+  grdOVLevel1 = grdOV->Levels(0);
+  grdOVLevel1->SetName("grdOVLevel1");
+  grdOVLevel1->SetGridView(grdOVDBTableView1);
+  grdOV->OnDblClick = [this](TObject* s) { grdOVDblClick(s); };
+  AdicionaColuna(grdOVDBTableView1, this, "STATUS_INTEGRACAO", "Integração");
+  grdOVDBTableView1STATUS_INTEGRACAO =
+      static_cast<TcxGridDBColumn*>(grdOVDBTableView1->GetColumnByFieldName("STATUS_INTEGRACAO"));
+  for (auto [campo, titulo] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"ID_ORDEM_VENDA", "Nº. Ordem V."},
+           {"DESCRICAO", "Descrição"},
+           {"CODIGO_CLIENTE", "Cliente"},
+           {"RAZAO_SOCIAL_CLIENTE", "Razão Social"},
+           {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorifico"},
+           {"NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
+           {"DATA_CRIACAO", "Data Criação"},
+           {"CONTAINER", "Containers"},
+           {"CODIGO_CONSIGNATARIO", "Consignatário"},
+           {"RAZAO_SOCIAL_CONSIGNATARIO", "Razão Social"},
+           {"CODIGO_NOTIFICADO", "Notificado"},
+           {"RAZAO_SOCIAL_NOTIFICADO", "Razão Social"},
+           {"DESCRICAO_PAIS", "País"},
+           {"DESCRICAO_PORTO", "Porto"},
+           {"FECHAMENTO", "Fechamento"},
+           {"DESCRICAO_PRODUTO", "Produtos"}})
+    AdicionaColuna(grdOVDBTableView1, this, campo, titulo);
+  cxGridTV = grdOVDBTableView1;
+
+  // ---- weeks, production distribution, proforma products ----
+  cdsSemanas = new TClientDataSet(this);
+  cdsSemanas->SetName("cdsSemanas");
+  cdsSemanas->FieldDefs()->Add("NUMERO_SEMANA", ftInteger);
+  cdsSemanas->FieldDefs()->Add("SEMANA", ftString, 20);
+  dsSemanas = new TDataSource(this);
+  dsSemanas->SetName("dsSemanas");
+  dsSemanas->SetDataSet(cdsSemanas);
+
+  // Runs inside the save's transaction: a refused save takes the distribution back too.
+  Q_AtualizaDistribuicao = new TQuery(this);
+  Q_AtualizaDistribuicao->SetName("Q_AtualizaDistribuicao");
+  Q_AtualizaDistribuicao->SetDatabaseName("Data_Base");
+  Q_AtualizaDistribuicao->SQL()->SetText(
+      "BEGIN\n"
+      "  /*PROG# 7314*/\n"
+      "  KORVA_VEN.PKG_ORDEM_VENDA.ATUALIZA_DISTRIBUICAO(:ID_ORDEM_VENDA);\n"
+      "END;");
+  Q_VerificaDistribuicao = new TQuery(this);
+  Q_VerificaDistribuicao->SetName("Q_VerificaDistribuicao");
+  Q_VerificaDistribuicao->SetDatabaseName("Data_Base");
+  Q_VerificaDistribuicao->SQL()->SetText(
+      "SELECT /*PROG# 7314*/ NVL(SUM(QUANTIDADE), 0) DIFERENCA\n"
+      "  FROM (SELECT ID_ORDEM_VENDA, QUANTIDADE FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+      "        UNION ALL\n"
+      "        SELECT ID_ORDEM_VENDA, -QUANTIDADE FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO)\n"
+      " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
+  Q_InseriProdutosProforma = new TQuery(this);
+  Q_InseriProdutosProforma->SetName("Q_InseriProdutosProforma");
+  Q_InseriProdutosProforma->SetDatabaseName("Data_Base");
+  Q_InseriProdutosProforma->SQL()->SetText(
+      "BEGIN\n"
+      "  /*PROG# 7314*/\n"
+      "  KORVA_VEN.PKG_ORDEM_VENDA.INSERE_PRODUTOS_PROFORMA(:CODIGO_EMPRESA, :ID_ORDEM_VENDA,\n"
+      "                                                     :NUMERO_PROFORMA, :NUMERO_PROFORMA_OLD);\n"
+      "  COMMIT;\n"
+      "END;");
+
+  RegrasDetalhe.AgentePossuiTipoComissao = AgenteTemTipoComissao;
+  RegrasDetalhe.permiteAlterarProforma = [] { return true; };
+  RegrasDetalhe.obrigaInformarProforma = [] { return false; };
+  RegrasDetalhe.reiniciaControlesTela = [] {};
+
+  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
+  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+}
+
+// ---- record window ------------------------------------------------------------------------
+
+TComponent* TF_OrdemVendaExportacao::ControleDetalhe(const std::string& Nome) const {
+  return Detalhe != nullptr ? FindOwnedComponent(Detalhe, Nome) : nullptr;
+}
+
+void TF_OrdemVendaExportacao::FocaDetalhe(const std::string& Nome, bool SoHabilitado) {
+  auto* c = dynamic_cast<TWinControl*>(ControleDetalhe(Nome));
+  if (c == nullptr) return;
+  if (!SoHabilitado) {
+    FocaControle(c);
+    return;
+  }
+  if (c->CanFocus()) c->SetFocus();
+}
+
+void TF_OrdemVendaExportacao::AtivaAbaDetalhe(const std::string& Aba) {
+  auto* aba = dynamic_cast<TTabSheet*>(ControleDetalhe(Aba));
+  if (aba == nullptr || aba->PageControl() == nullptr) return;
+  TPageControl* pc = aba->PageControl();
+  pc->SetActivePage(aba);
+  if (pc->OnChange) pc->OnChange(pc);
+}
+
+void TF_OrdemVendaExportacao::Recusa() {
+  Abort();
+}
+
+// ---- lifecycle ----------------------------------------------------------------------------
+
+void TF_OrdemVendaExportacao::FormCreate(TObject* Sender) {
+  TF_EntryGrid5::FormCreate(Sender);
+#ifdef KORVA_COM_DETALHE_ORDEM
+  using TDetalhe = TF_OrdemVendaExportacaoDetalhe;
+  if (F_OrdemVendaExportacaoDetalhe == nullptr)
+    F_OrdemVendaExportacaoDetalhe = CreateForm<TDetalhe>(Application);
+  TDetalhe* d = F_OrdemVendaExportacaoDetalhe;
+  Detalhe = d;
+  // Each rule is taken from the record window once the window has it.
+  if constexpr (requires(TDetalhe & x) { x.AgentePossuiTipoComissao(0.0); })
+    RegrasDetalhe.AgentePossuiTipoComissao = [](double a) {
+      return F_OrdemVendaExportacaoDetalhe == nullptr ||
+             F_OrdemVendaExportacaoDetalhe->AgentePossuiTipoComissao(a);
+    };
+  if constexpr (requires(TDetalhe & x) { x.permiteAlterarProforma(); })
+    RegrasDetalhe.permiteAlterarProforma = [] {
+      return F_OrdemVendaExportacaoDetalhe == nullptr ||
+             F_OrdemVendaExportacaoDetalhe->permiteAlterarProforma();
+    };
+  if constexpr (requires(TDetalhe & x) { static_cast<bool>(x.obrigaInformarProforma); })
+    RegrasDetalhe.obrigaInformarProforma = [] {
+      return F_OrdemVendaExportacaoDetalhe != nullptr &&
+             F_OrdemVendaExportacaoDetalhe->obrigaInformarProforma;
+    };
+  if constexpr (requires(TDetalhe & x) { x.reiniciaControlesTela(); })
+    RegrasDetalhe.reiniciaControlesTela = [] {
+      if (F_OrdemVendaExportacaoDetalhe != nullptr) F_OrdemVendaExportacaoDetalhe->reiniciaControlesTela();
+    };
+#endif
+}
+
+void TF_OrdemVendaExportacao::FormDestroy(TObject* Sender) {
+  TF_EntryGrid5::FormDestroy(Sender);
+#ifdef KORVA_COM_DETALHE_ORDEM
+  if (F_OrdemVendaExportacaoDetalhe != nullptr && Detalhe == F_OrdemVendaExportacaoDetalhe) {
+    auto* d = F_OrdemVendaExportacaoDetalhe;
+    F_OrdemVendaExportacaoDetalhe = nullptr;
+    d->Free();
+  }
+#endif
+  Detalhe = nullptr;
+  if (F_OrdemVendaExportacao == this) F_OrdemVendaExportacao = nullptr;
+}
+
+void TF_OrdemVendaExportacao::FormShow(TObject* Sender) {
+  if (!cdsSemanas->Active()) cdsSemanas->CreateDataSet();
+  cdsSemanas->EmptyDataSet();
+  for (int semana = 52; semana >= 1; --semana) {
+    cdsSemanas->Append();
+    cdsSemanas->FieldByName("NUMERO_SEMANA")->SetAsInteger(semana);
+    cdsSemanas->FieldByName("SEMANA")->SetAsString(Format("Week %.2d", {Variant(semana)}));
+    cdsSemanas->Post();
+  }
+  B_Sair->SetParent(nullptr);
+  B_Sair->SetParent(ToolBar1);
+  MainTable->ParamByName("CHAVE")->SetAsFloat(0);
+  TF_EntryGrid5::FormShow(Sender);
+  Q_Empresa->Close();
+  Q_Empresa->Open();
+  DBLookupComboBox1->SetKeyValue(EmpresaAtual());
+  B_Localiza->Click();
+  WindowState = wsMaximized;
+}
+
+// ---- toolbar and filters ------------------------------------------------------------------
+
+void TF_OrdemVendaExportacao::B_LocalizaClick(TObject* Sender) {
+  TF_EntryGrid5::B_LocalizaClick(Sender);
+  MainTable->Close();
+  MainTable->ParamByName("codigo_empresa")->SetValue(DBLookupComboBox1->KeyValue());
+  std::string situacao = RdBtnAbertas->Checked() ? "A" : RdBtnFechadas->Checked() ? "F" : "AB";
+  MainTable->ParamByName("situacao")->SetAsString(situacao);
+  MainTable->ParamByName("chave")->SetAsFloat(0);
+  MainTable->ParamByName("categoria")->SetAsString(rbComContrato->Checked() ? "C" : "S");
+  MainTable->Open();
+}
+
+void TF_OrdemVendaExportacao::B_NovoClick(TObject* Sender) {
+  if (Detalhe != nullptr) Detalhe->NovoRegistro(MainTable);
+  B_LocalizaClick(Sender);
+}
+
+void TF_OrdemVendaExportacao::B_AlteraClick(TObject* Sender) {
+  TF_EntryGrid5::B_AlteraClick(Sender);
+  if (auto* q = dynamic_cast<TQuery*>(ControleDetalhe("Q_Integracao_DARA"))) {
+    q->Close();
+    q->ParamByName("chave")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+    q->ParamByName("codigo_empresa")->SetValue(MainTable->FieldByName("codigo_empresa")->Value());
+    q->Open();
+  }
+  if (Detalhe != nullptr) Detalhe->AlteraRegistro(MainTable);
+  B_LocalizaClick(Sender);
+}
+
+void TF_OrdemVendaExportacao::B_ExcluiClick(TObject* Sender) {
+  TF_EntryGrid5::B_ExcluiClick(Sender);
+  if (Detalhe != nullptr) Detalhe->ExcluiRegistro(MainTable, true, 0);
+}
+
+void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject*) {
+  // The advanced search window is not part of the library yet: nothing opens.
+}
+
+void TF_OrdemVendaExportacao::grdOVDblClick(TObject*) {
+  if (B_Altera->Enabled()) B_Altera->Click();
+}
+
+void TF_OrdemVendaExportacao::DBLookupComboBox1CloseUp(TObject*) {
+  B_Localiza->Click();
+}
+void TF_OrdemVendaExportacao::RdBtnAbertasClick(TObject*) {
+  B_Localiza->Click();
+}
+void TF_OrdemVendaExportacao::RdBtnFechadasClick(TObject*) {
+  B_Localiza->Click();
+}
+void TF_OrdemVendaExportacao::RdBtnAmbasClick(TObject*) {
+  B_Localiza->Click();
+}
+
+// ---- the order row ------------------------------------------------------------------------
+
+void TF_OrdemVendaExportacao::MainTableAfterOpen(TDataSet* DataSet) {
+  TF_EntryGrid5::MainTableAfterOpen(DataSet);
+  for (const char* c : {"percentual_comissao", "valor_adiantamento"})
+    if (TField* f = DataSet->FindField(c)) f->SetDisplayFormat(",0.00");
+  if (DataSet->IsEmpty()) return;
+  auto q = Consulta(
+      "select mascara_referencia_frigorifico, \n"
+      "       DECODE(mascara_contrato_cambio,null,'',mascara_contrato_cambio||';0') MASCARA_CONTRATO_CAMBIO "
+      "\n"
+      "  from korva_ven.parametro_exportacao \n"
+      " where codigo_empresa = :codigo_empresa ");
+  q->ParamByName("codigo_empresa")->SetValue(DataSet->FieldByName("codigo_empresa")->Value());
+  q->Open();
+  if (!q->IsEmpty()) {
+    std::string ref = q->FieldByName("mascara_referencia_frigorifico")->AsString();
+    if (!Trim(ref).empty()) DataSet->FieldByName("numero_referencia_frigorifico")->SetEditMask(ref);
+    std::string contrato = q->FieldByName("MASCARA_CONTRATO_CAMBIO")->AsString();
+    if (!Trim(contrato).empty()) DataSet->FieldByName("NUMERO_CONTRATO_PREFERENCIA")->SetEditMask(contrato);
+  }
+  grdOVDBTableView1STATUS_INTEGRACAO->SetVisible(
+      DataSet->FieldByName("utiliza_integracao_dara")->AsInteger() == 1);
+}
+
+void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {
+  auto F = [DataSet](const char* n) { return DataSet->FieldByName(n); };
+  F("id_ordem_venda")->SetAsFloat(ProximoSequencial("korva_ven.sq_ordem_venda"));
+  F("codigo_empresa")->SetValue(DBLookupComboBox1->KeyValue());
+  F("tipo_consignatario")->SetAsString("N");
+  F("tipo_comissao")->SetAsString("G");
+  F("percentual_comissao")->SetAsFloat(0);
+  F("valor_adiantamento")->SetAsFloat(0);
+  F("exigencia")->SetAsFloat(0);
+  F("usuario_criacao")->SetAsString(UsuarioAtual());
+  F("pre_pagamento")->SetAsString("P");
+  F("categoria")->SetAsString("C");
+  F("TIPO")->SetAsString("ED");
+  // The export-type box stores a code; its shown text is a description.
+  Variant tipo = Variant::Null();
+  if (auto* box = dynamic_cast<TDBLookupComboBox*>(ControleDetalhe("dbTipoExportacao")))
+    tipo = box->KeyValue();
+  F("TIPO_EXPORTACAO_DARA")->SetValue(tipo);
+  auto q = Consulta(
+      "select /*PROG# 7314*/  I.cifra from korva.config_korva C, korva_fin.indice I\n"
+      " where I.codigo_indice = C.moeda_nacional ");
+  q->Open();
+  F("cifra_moeda_nacional")->SetValue(q->IsEmpty() ? Variant::Null() : q->Fields()->Fields(0)->Value());
+  RegrasDetalhe.reiniciaControlesTela();
+}
+
+void TF_OrdemVendaExportacao::ValidaContratoPreferencial(TDataSet* DataSet) {
+  TField* numero = DataSet->FieldByName("numero_contrato_preferencia");
+  TField* id = DataSet->FieldByName("id_contrato_cambio_preferencia");
+  if (Vazio(numero)) {
+    id->Clear();
+    return;
+  }
+  TField* banco = DataSet->FieldByName("codigo_banco_preferencia");
+  const bool comBanco = !banco->IsNull();
+  auto q = Consulta(
+      "select c.id_contrato_cambio\n"
+      "  from korva_fin.contrato_cambio c\n"
+      " where c.numero_contrato = :numero_contrato\n"
+      "   and c.codigo_empresa in (select :codigo_empresa from dual\n"
+      "                            union\n"
+      "                            select f.codigo_empresa_filial\n"
+      "                              from korva_fis.filial f, korva_fis.filial m\n"
+      "                             where f.codigo_empresa = m.codigo_empresa\n"
+      "                               and m.codigo_empresa_filial = :codigo_empresa_filial)" +
+      std::string(comBanco ? "\n   and c.codigo_banco = :codigo_banco" : ""));
+  q->ParamByName("numero_contrato")->SetAsString(numero->AsString());
+  q->ParamByName("codigo_empresa")->SetValue(DataSet->FieldByName("codigo_empresa")->Value());
+  q->ParamByName("codigo_empresa_filial")->SetValue(DataSet->FieldByName("codigo_empresa")->Value());
+  if (comBanco) q->ParamByName("codigo_banco")->SetValue(banco->Value());
+  q->Open();
+  if (q->IsEmpty()) {
+    id->Clear();
+    MessageDlg(
+        comBanco
+            ? "Contrato câmbio preferêncial inexistente nesta empresa para o banco preferêncial informado !"
+            : "Contrato câmbio preferêncial inexistente nesta empresa!",
+        mtError, {mbOK}, 0);
+    Recusa();
+  }
+  id->SetValue(q->Fields()->Fields(0)->Value());
+}
+
+void TF_OrdemVendaExportacao::ValidaEntidade(TDataSet* DataSet, const std::string& CampoCodigo,
+                                             const std::string& Tabela, const std::string& CampoChave,
+                                             const std::string& Papel) {
+  TField* codigo = DataSet->FieldByName(CampoCodigo);
+  if (!CodigoInformado(codigo)) return;
+  Variant entidade = BuscaValor(Tabela, "id_entidade", CampoChave, "", codigo->Value());
+  // A party without an entity has nothing to be inactive in.
+  if (Trim(VarToStr(entidade)).empty()) return;
+  if (EntidadeAtiva(StrToFloat(VarToStr(entidade))) == 1) return;
+  MessageDlg(
+      "Atenção! Esse " + Papel + " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+      mtError, {mbOK}, 0);
+  Recusa();
+}
+
+void TF_OrdemVendaExportacao::ValidaBloqueioCliente(TDataSet* DataSet) {
+  TField* cliente = DataSet->FieldByName("codigo_cliente");
+  if (!CodigoInformado(cliente)) return;
+  auto q = Consulta(
+      "select /*PRG# 0263*/ tipo\n"
+      "  from (select h.tipo\n"
+      "          from korva_fin.historico_bloqueio_cliente h\n"
+      "         where h.codigo_cliente = :codigo_cliente\n"
+      "         order by h.data desc, h.id_historico_bloqueio desc)\n"
+      " where rownum = 1");
+  q->ParamByName("codigo_cliente")->SetValue(cliente->Value());
+  q->Open();
+  if (q->IsEmpty() || q->FieldByName("tipo")->AsString() != "B") return;
+  MessageDlg("Não é possível realizar esta operação com um Cliente Bloqueado!", mtError, {mbOK}, 0);
+  Recusa();
+}
+
+void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
+  auto F = [DataSet](const char* n) { return DataSet->FieldByName(n); };
+  const Variant empresaFiltro = DBLookupComboBox1->KeyValue();
+
+  // 1. description
+  if (Vazio(F("DESCRICAO"))) {
+    MessageDlg("ATENÇÃO: É necessário informar o Descrição da Ordem de Venda.", mtWarning, {mbOK}, 0);
+    FocaDetalhe("DBEdit1", false);
+    Recusa();
+  }
+  // 2. Incoterms under the foreign-trade integration; a new row has no joined parameter yet.
+  Variant integracao = F("utiliza_integracao_dara")->Value();
+  if (integracao.IsNull())
+    integracao = BuscaValor("korva_ven.parametro_exportacao", "utiliza_integracao_dara", "codigo_empresa", "",
+                            F("codigo_empresa")->Value());
+  if (!integracao.IsNull() && integracao.AsFloat() == 1 && Vazio(F("codigo_incoterms"))) {
+    MessageDlg("ATENÇÃO: É necessário informar o código Incoterms.", mtWarning, {mbOK}, 0);
+    FocaDetalhe("DBEdit8", false);
+    Recusa();
+  }
+  // 3, 4. kind descriptions
+  F("descricao_tipo_consignatario")
+      ->SetAsString(F("tipo_consignatario")->AsString().rfind("N", 0) == 0 ? "Nominal" : "Ao Portador");
+  const std::string comissao = F("tipo_comissao")->AsString().substr(0, 1);
+  if (comissao == "D") F("descricao_tipo_comissao")->SetAsString("Deduzido da Fatura");
+  if (comissao == "G") F("descricao_tipo_comissao")->SetAsString("Conta Gráfica");
+  if (comissao == "P") F("descricao_tipo_comissao")->SetAsString("Pago em Território Nacional");
+  if (comissao == "R") F("descricao_tipo_comissao")->SetAsString("Remeter");
+  if (comissao == "S") F("descricao_tipo_comissao")->SetAsString("Sem Comissão");
+  // 5. country
+  if (F("codigo_pais")->IsNull()) {
+    MessageDlg("ATENÇÃO: É necessário informar o País.", mtWarning, {mbOK}, 0);
+    AtivaAbaDetalhe("TabDados");
+    FocaDetalhe("DBEdit6", true);
+    Recusa();
+  }
+  // 6. codes to keys
+  F("pais_destino")
+      ->SetValue(BuscaValor("korva_fis.pais", "id_pais", "codigo_pais", "", F("codigo_pais")->Value()));
+  F("id_forma_pagamento_exportacao")
+      ->SetValue(BuscaValor("korva_ven.forma_pagamento_exportacao", "id_forma_pagamento_exportacao",
+                            "codigo_forma_pagamento", "", F("codigo_forma_pagamento")->Value()));
+  F("id_incoterms")
+      ->SetValue(BuscaValor("korva_ven.incoterms", "id_incoterms", "codigo_incoterms", "",
+                            F("codigo_incoterms")->Value()));
+  // 7. preferred exchange contract
+  ValidaContratoPreferencial(DataSet);
+  // 8. importer of an order with invoices
+  if (F("CODIGO_CLIENTE")->IsNull()) {
+    auto* invoices = dynamic_cast<TDataSet*>(ControleDetalhe("Q_Invoice"));
+    if (invoices != nullptr && invoices->Active() && !invoices->IsEmpty()) {
+      MessageDlg("O importador não pode ser nulo se existir invoice cadastrada!", mtInformation, {mbOK}, 0);
+      AtivaAbaDetalhe("TabDados");
+      auto* cliente = dynamic_cast<TWinControl*>(ControleDetalhe("DBEdit4"));
+      if (cliente != nullptr && cliente->Enabled() && cliente->CanFocus()) cliente->SetFocus();
+      Recusa();
+    }
+  }
+  // 9. production companies and their distribution
+  auto* producao = dynamic_cast<TTabSheet*>(ControleDetalhe("TabLinhaProducao"));
+  if (producao != nullptr && producao->TabVisible()) {
+    auto q = Consulta(
+        "SELECT COUNT(1) QTD_EMPRESA FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
+        " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
+    q->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
+    q->Open();
+    if (q->FieldByName("QTD_EMPRESA")->AsInteger() == 0) {
+      MessageDlg("É necessário selecionar pelo menos uma empresa para liberar a produção!", mtWarning, {mbOK},
+                 0);
+      AtivaAbaDetalhe("TabLinhaProducao");
+      Recusa();
+    }
+    Q_AtualizaDistribuicao->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
+    Q_AtualizaDistribuicao->ExecSQL();
+    Q_VerificaDistribuicao->Close();
+    Q_VerificaDistribuicao->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
+    Q_VerificaDistribuicao->Open();
+    if (Q_VerificaDistribuicao->FieldByName("DIFERENCA")->AsFloat() != 0)
+      MessageDlg("ATENÇÃO: É necessário ajustar a distribuição de volume a produzir.", mtInformation, {mbOK},
+                 0);
+    Q_VerificaDistribuicao->Close();
+  }
+  // 10. the agent's commission type
+  if (!F("codigo_agente")->IsNull() && F("tipo_comissao")->AsString() != "S" &&
+      !RegrasDetalhe.AgentePossuiTipoComissao(F("codigo_agente")->AsFloat())) {
+    Application->MessageBox(
+        "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\rSomente agentes com Tipo de "
+        "Comissão "
+        "serão aceitos!",
+        kAdvertencia, MB_OK | MB_ICONWARNING);
+    Recusa();
+  }
+  // 11. destination market of an order with labels
+  if (DataSet->State() == dsEdit &&
+      (VarToStr(F("ID_DESTINO_ABATE")->Value()) != VarToStr(F("ID_DESTINO_ABATE")->OldValue()) ||
+       VarToStr(F("pais_destino")->Value()) != VarToStr(F("pais_destino")->OldValue()))) {
+    auto q = Consulta(
+        "SELECT count(1) QTD_ETQ                    FROM KORVA_PCP.LOTE_ENTRADA L           WHERE "
+        "L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
+    q->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
+    q->Open();
+    const int etiquetas = q->FieldByName("QTD_ETQ")->AsInteger();
+    if (etiquetas > 0) {
+      Application->MessageBox("Alteração do \"Mercado Destino\" não é permitida pois já existem " +
+                                  std::to_string(etiquetas) + " etiquetas produzidas!",
+                              kAdvertencia, MB_OK | MB_ICONWARNING);
+      Recusa();
+    }
+  }
+  // 12. slaughter destination for companies enabled for the EU
+  {
+    auto q = Consulta(
+        "select habilitado_ue from korva_pec.parametros t \n where codigo_empresa = :codigo_empresa ");
+    q->ParamByName("codigo_empresa")->SetValue(empresaFiltro);
+    q->Open();
+    if (!q->IsEmpty() && q->FieldByName("habilitado_ue")->AsInteger() == 1 &&
+        F("id_destino_abate")->IsNull()) {
+      Application->MessageBox("É Necessário Informar o Destino do Abate !", "", MB_OK | MB_ICONWARNING);
+      FocaDetalhe("dbedtDestinoAbate", true);
+      Recusa();
+    }
+  }
+  // 13. shipment period
+  if (!(F("SHIP_ANO_INICIO")->IsNull() && F("SHIP_ANO_FINAL")->IsNull())) {
+    auto n = [&](const char* c) { return F(c)->IsNull() ? 0.0 : F(c)->AsFloat(); };
+    if (n("SHIP_ANO_FINAL") < n("SHIP_ANO_INICIO")) {
+      Application->MessageBox("O ano do Shipments Date não pode ser maior que o ano do Shipments Date Finish",
+                              kTitulo, MB_OK | MB_ICONERROR);
+      Recusa();
+    }
+    if (n("SHIP_ANO_FINAL") == n("SHIP_ANO_INICIO") && n("SHIP_SEMANA_FINAL") < n("SHIP_SEMANA_INICIO")) {
+      Application->MessageBox(
+          "A semana do Shipments Date não pode ser maior que a semana do Shipments Date Finish", kTitulo,
+          MB_OK | MB_ICONERROR);
+      Recusa();
+    }
+  }
+  // 14, 15. inactive parties, blocked importer
+  ValidaEntidade(DataSet, "codigo_cliente", "korva_fin.cliente", "codigo_cliente", "Importador");
+  ValidaBloqueioCliente(DataSet);
+  ValidaEntidade(DataSet, "codigo_notificado", "korva_fin.cliente", "codigo_cliente", "Notificador");
+  ValidaEntidade(DataSet, "codigo_consignatario", "korva_fin.cliente", "codigo_cliente", "Consignatário");
+  ValidaEntidade(DataSet, "codigo_despachante", "korva_mat.fornecedor", "codigo_fornecedor", "Despachante");
+  ValidaEntidade(DataSet, "codigo_agente", "korva_fin.representante", "codigo_representante", "Agente");
+  // 16. proforma change
+  TField* proforma = F("NUMERO_PROFORMA");
+  vNumeroProformaOld = DataSet->State() == dsInsert ? "" : VarToStr(proforma->OldValue());
+  if (proforma->AsString() != vNumeroProformaOld && !RegrasDetalhe.permiteAlterarProforma()) {
+    MessageDlg(
+        "Operação não Permitida! Não é possível alterar a Proforma, pois a Ordem de Venda já está "
+        "relacionada a uma "
+        "Ordem de Produção.",
+        mtWarning, {mbOK}, 0);
+    proforma->SetAsString(vNumeroProformaOld);
+    Recusa();
+  }
+  // 17. proforma required
+  if (RegrasDetalhe.obrigaInformarProforma() && Vazio(proforma)) {
+    MessageDlg("Atenção! É Obrigatório informar a Proforma. Por favor verifique! ", mtError, {mbOK}, 0);
+    Recusa();
+  }
+  // 18. the proforma's key; numbers are the company's own
+  F("ID_PROFORMA")
+      ->SetValue(BuscaValor("korva_ven.proforma", "id_proforma", "numero_proforma",
+                            "codigo_empresa = " + Inteiro(F("codigo_empresa")->AsFloat()),
+                            proforma->Value()));
+  // 19. buyer
+  {
+    auto q = Consulta(
+        "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
+        "KORVA_VEN.PARAMETRO_EXPORTACAO t \n where codigo_empresa = :codigo_empresa ");
+    q->ParamByName("codigo_empresa")->SetValue(empresaFiltro);
+    q->Open();
+    if (!q->IsEmpty() && q->FieldByName("OBRIGA_COMPRADOR_ORDEM_VENDA")->AsInteger() == 1 &&
+        F("codigo_comprador")->IsNull()) {
+      MessageDlg("É necessário informar o campo Comprador!", mtWarning, {mbOK}, 0);
+      FocaDetalhe("dbeComprador", true);
+      Recusa();
+    }
+  }
+}
+
+void TF_OrdemVendaExportacao::MainTableAfterPost(TDataSet* DataSet) {
+  TF_EntryGrid5::MainTableAfterPost(DataSet);
+  const std::string numero = DataSet->FieldByName("NUMERO_PROFORMA")->AsString();
+  if (numero == vNumeroProformaOld || numero.empty()) return;
+  if (MessageDlg("O número do proforma foi alterado, essa alteração irá alterar os produtos conforme a nova "
+                 "Proforma, deseja continuar? ",
+                 mtConfirmation, mbYesNo, 0) == mrYes) {
+    ReimportaProdutosProforma(DataSet);
+    return;
+  }
+  DataSet->Edit();
+  DataSet->FieldByName("NUMERO_PROFORMA")->SetAsString(vNumeroProformaOld);
+}
+
+void TF_OrdemVendaExportacao::ReimportaProdutosProforma(TDataSet* DataSet) {
+  MainTable->ApplyUpdates();
+  MainTable->CommitUpdates();
+  Q_InseriProdutosProforma->ParamByName("CODIGO_EMPRESA")
+      ->SetValue(DataSet->FieldByName("CODIGO_EMPRESA")->Value());
+  Q_InseriProdutosProforma->ParamByName("ID_ORDEM_VENDA")
+      ->SetValue(DataSet->FieldByName("ID_ORDEM_VENDA")->Value());
+  Q_InseriProdutosProforma->ParamByName("NUMERO_PROFORMA")
+      ->SetAsString(DataSet->FieldByName("NUMERO_PROFORMA")->AsString());
+  Q_InseriProdutosProforma->ParamByName("NUMERO_PROFORMA_OLD")->SetAsString(vNumeroProformaOld);
+  Q_InseriProdutosProforma->ExecSQL();
+}

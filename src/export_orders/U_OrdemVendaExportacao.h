@@ -1,0 +1,91 @@
+#pragma once
+// The export sales order list: the orders of one company, owner of the order rows that
+// the order's record window edits. Its insert handler gives a new order its key and
+// defaults, its before-post handler is the validation of the order header.
+#include <functional>
+#include <string>
+
+#include "framework/C_DetailGrid5.h"
+#include "framework/C_EntryGrid5.h"
+#include "platform/data/clientdataset.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+
+// What the list asks of the order's record window beyond the base operations. Filled
+// from the record window when the library has one; the defaults keep the list working
+// without it (no proforma rule, the agent's commission type read from the database).
+struct TRegrasDetalheOrdem {
+  std::function<bool(double CodigoAgente)> AgentePossuiTipoComissao;
+  std::function<bool()> permiteAlterarProforma;
+  std::function<bool()> obrigaInformarProforma;
+  std::function<void()> reiniciaControlesTela;
+};
+
+class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
+  KORVA_CLASS(TF_OrdemVendaExportacao)
+ public:
+  explicit TF_OrdemVendaExportacao(TComponent* AOwner);
+
+  TSpeedButton* B_LocalizaInvoice;
+  TToolButton* SeparadorInvoice;
+  TPanel* Panel1;
+  TLabel* Label1;
+  TDBLookupComboBox* DBLookupComboBox1;
+  TGroupBox* GroupBox1;
+  TRadioButton* RdBtnAbertas;
+  TRadioButton* RdBtnFechadas;
+  TRadioButton* RdBtnAmbas;
+  TGroupBox* GroupBox2;
+  TRadioButton* rbComContrato;
+  TRadioButton* rbSemContrato;
+  TcxGrid* grdOV;
+  TcxGridDBTableView* grdOVDBTableView1;
+  TcxGridLevel* grdOVLevel1;
+  TcxGridDBColumn* grdOVDBTableView1STATUS_INTEGRACAO;
+  TQuery* Q_Empresa;
+  TDataSource* DS_Empresa;
+  TClientDataSet* cdsSemanas;
+  TDataSource* dsSemanas;
+  TQuery* Q_AtualizaDistribuicao;
+  TQuery* Q_VerificaDistribuicao;
+  TQuery* Q_InseriProdutosProforma;
+
+  // The order's record window (the library's one, created here); nullptr without one.
+  TF_DetailGrid5* Detalhe = nullptr;
+  TRegrasDetalheOrdem RegrasDetalhe;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void B_LocalizaClick(TObject* Sender);
+  void B_NovoClick(TObject* Sender);
+  void B_AlteraClick(TObject* Sender);
+  void B_ExcluiClick(TObject* Sender);
+  void B_LocalizaInvoiceClick(TObject* Sender);
+  void MainTableAfterOpen(TDataSet* DataSet);
+  void MainTableAfterInsert(TDataSet* DataSet);
+  void MainTableBeforePost(TDataSet* DataSet);
+  void MainTableAfterPost(TDataSet* DataSet);
+  void grdOVDblClick(TObject* Sender);
+  void DBLookupComboBox1CloseUp(TObject* Sender);
+  void RdBtnAbertasClick(TObject* Sender);
+  void RdBtnFechadasClick(TObject* Sender);
+  void RdBtnAmbasClick(TObject* Sender);
+
+  const std::string& NumeroProformaOld() const { return vNumeroProformaOld; }
+
+ private:
+  // A control of the record window by name (nullptr without the window or the control).
+  TComponent* ControleDetalhe(const std::string& Nome) const;
+  void FocaDetalhe(const std::string& Nome, bool SoHabilitado);
+  void AtivaAbaDetalhe(const std::string& Aba);
+  [[noreturn]] void Recusa();
+  void ValidaContratoPreferencial(TDataSet* DataSet);
+  void ValidaEntidade(TDataSet* DataSet, const std::string& CampoCodigo, const std::string& Tabela,
+                      const std::string& CampoChave, const std::string& Papel);
+  void ValidaBloqueioCliente(TDataSet* DataSet);
+  void ReimportaProdutosProforma(TDataSet* DataSet);
+
+  std::string vNumeroProformaOld;
+};
+extern TF_OrdemVendaExportacao* F_OrdemVendaExportacao;
