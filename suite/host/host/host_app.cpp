@@ -47,14 +47,19 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
     std::filesystem::create_directories(options_.OutDir);
     transcript_ = std::make_unique<std::ofstream>(options_.OutDir + "/transcript.txt");
   }
-  suite::db::RegisterRoutines(engine_);
   if (options_.Fresh || !std::filesystem::exists(options_.DbFile)) {
     std::string rows;
     for (const std::string& f : options_.RowFiles) rows += ReadFile(f) + "\n";
     session_ = suite::db::CreateDatabase(options_.DbFile, rows, options_.User, engine_);
   } else {
+    suite::db::RegisterRoutines(engine_);
     session_ = engine_.Open(options_.DbFile, options_.User);
   }
+  // The host works inside a prepared session: national-language settings and its company.
+  session_->ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+  auto empresa = session_->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+  empresa->Bind("empresa", Variant(options_.Company));
+  empresa->Execute();
   // A library database that connects by itself (no host handle) opens the same file.
   std::string file = options_.DbFile;
   sql::Engine engine = engine_;
@@ -286,13 +291,15 @@ int HostMain(int argc, char** argv) {
       o.RowFiles.push_back(next());
     else if (arg == "--user")
       o.User = next();
+    else if (arg == "--company")
+      o.Company = std::stoi(next());
     else
       throw std::runtime_error("unknown argument " + arg);
   }
   if (o.DbFile.empty() || o.LibraryPath.empty())
     throw std::runtime_error(
         "usage: korva-host [--demo] [--fresh] --db FILE --library SO [--out DIR] "
-        "[--script FILE]... [--rows FILE]... [--user NAME]");
+        "[--script FILE]... [--rows FILE]... [--user NAME] [--company N]");
   if (demo) {
     // A demo runs on a fresh database with the rows kept beside its script.
     o.Fresh = true;

@@ -21,6 +21,7 @@ struct HostOptions {
   bool Fresh = false;                 // build a new database (schema, routines, DemoRows)
   std::vector<std::string> RowFiles;  // SQL files run after the schema on a fresh database
   std::string User;                   // the host's database user ("KORVA" when empty)
+  int Company = 1;                    // the company the host's session works for
 };
 
 class HostApp {
@@ -68,7 +69,7 @@ class HostApp {
 };
 
 // Command line: korva-host [--demo] --db FILE --library SO [--out DIR] [--script FILE]...
-// [--rows FILE]... [--user NAME]. Returns the process's exit code.
+// [--rows FILE]... [--user NAME] [--company N]. Returns the process's exit code.
 int HostMain(int argc, char** argv);
 
 }  // namespace host

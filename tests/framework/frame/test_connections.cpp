@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "frame_fixture.h"
+#include "framework/U_Global_Library.h"
+#include "framework/U_KORVA.h"
+#include "framework/U_KORVAXE.h"
+
+namespace {
+
+// Database1 opening a connection of its own (no host handle), and the second connection.
+class Connections : public FrameDb {
+ protected:
+  void SetUp() override {
+    setenv("KORVA_ROLE_PASSWORD", "papel-secreto", 1);
+    FrameDb::SetUp();
+  }
+  void TearDown() override {
+    FechaGlobalLibrary();
+    TDatabase::SetConnectionFactory(nullptr);
+    unsetenv("KORVA_ROLE_PASSWORD");
+    FrameDb::TearDown();
+  }
+  // Database1 detached: the next query makes it connect through the factory.
+  void ConexaoPropria(const char* empresa) {
+    dm_->Database1->SetHandle(nullptr);
+    dm_->Database1->Params()->SetValues("DEFAULT COMPANY", empresa ? empresa : "");
+    std::string path = db_->Path();
+    TDatabase::SetConnectionFactory([path](TDatabase*) { return db_open(path); });
+  }
+  static std::unique_ptr<sql::Session> db_open(const std::string& path) {
+    sql::Engine e;
+    suite::db::RegisterRoutines(e);
+    return e.Open(path, "KORVA");
+  }
+};
+
+TEST_F(Connections, Database1OwnConnectionSelectsTheCompany) {
+  struct Case {
+    const char* param;  // nullptr: no DEFAULT COMPANY line
+    int empresa;
+  };
+  for (const Case& c : {Case{"4", 4}, Case{nullptr, 1}, Case{"abc", 1}, Case{"2", 2}}) {
+    ConexaoPropria(c.param);
+    EXPECT_EQ(EmpresaAtual().AsInteger(), c.empresa) << (c.param ? c.param : "(none)");
+    EXPECT_TRUE(dm_->Database1->OwnsHandle());
+  }
+  // The host's handle keeps the host's own set-up: company 1 from the fixture.
+  dm_->Database1->Close();
+  dm_->Database1->SetHandle(&Sess());
+  EXPECT_EQ(EmpresaAtual().AsInteger(), 1);
+}
+
+TEST_F(Connections, SecondConnectionCompanyAndReuse) {
+  struct Case {
+    const char* param;
+    int empresa;
+  };
+  for (const Case& c : {Case{"5", 5}, Case{"", 0}, Case{"x", 0}}) {
+    TGlobal_Library* g = AbreGlobalLibrary(nullptr, db_->Path(), "KORVA", "senha", c.param);
+    ASSERT_EQ(g, Global_Library);
+    EXPECT_TRUE(g->DBXConnection->Connected());
+    EXPECT_EQ(EmpresaAtualXE().AsInteger(), c.empresa) << c.param;
+    EXPECT_EQ(AbreGlobalLibrary(nullptr, db_->Path(), "KORVA", "senha", "9"), g);  // reused, not reopened
+    EXPECT_EQ(EmpresaAtualXE().AsInteger(), c.empresa);
+    FechaGlobalLibrary();
+    EXPECT_EQ(Global_Library, nullptr);
+  }
+  try {
+    EmpresaAtualXE();
+    ADD_FAILURE() << "no second connection";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "A segunda conexão não está aberta.");
+  }
+}
+
+TEST_F(Connections, TwinsOnTheSecondConnection) {
+  AbreGlobalLibrary(nullptr, db_->Path(), "KORVA", "senha", "1");
+  Variant v = BuscaValorXE("KORVA_VEN.ENTIDADE", "ATIVA", "ID_ENTIDADE", "", 5);
+  EXPECT_TRUE(v.IsText());
+  EXPECT_EQ(v.AsString(), "1");
+  EXPECT_TRUE(BuscaValorXE("KORVA_VEN.ENTIDADE", "ATIVA", "ID_ENTIDADE", "ATIVA = 0", 5).IsNull());
+  auto p = BuscaRegistroXE("KORVA_FIS.EMPRESA", "RAZAO_SOCIAL, LOGOTIPO", "CODIGO_EMPRESA", "", 2);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->ParamByName("RAZAO_SOCIAL")->AsString(), "Filial Sul");
+  EXPECT_EQ(p->ParamByName("LOGOTIPO")->AsString(), "");
+  EXPECT_EQ(UsuarioAtualXE(), "KORVA");
+  EXPECT_EQ(ProximoSequencialXE(" KORVA.SQ_TESTE "), 1);
+  try {
+    ProximoSequencialXE(" KORVA.SQ_NADA ");
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Sequence KORVA.SQ_NADA não existe!");
+  }
+  LimpaClausulaInXE(20);
+  InsereClausulaInXE(20, Variant::FromDate(EncodeDate(2026, 1, 31)));
+  InsereClausulaInXE(20, Variant(3));
+  InsereClausulaInXE(20, Variant("PO-7"));
+  EXPECT_THROW(InsereClausulaInXE(20, Variant(int64_t{1} << 40)), Exception);
+  // The second connection commits each statement outside a transaction: the host sees them.
+  EXPECT_EQ(
+      One("SELECT TO_CHAR(DATA, 'DD/MM/YYYY') FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20 AND DATA IS NOT NULL"),
+      "31/01/2026");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20"), "3");
+  LimpaClausulaInXE(20);
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20"), "0");
+  EXPECT_EQ(LogotipoEmpresaXE(), nullptr);
+}
+
+TEST_F(Connections, LogoOfTheCurrentCompany) {
+  EXPECT_EQ(LogotipoEmpresa(), nullptr);  // company 1 has no logo
+  auto st = Sess().Prepare("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :b WHERE CODIGO_EMPRESA = 1");
+  st->Bind("b", Variant(std::string("\x89PNG-bytes")));
+  st->Execute();
+  auto logo = LogotipoEmpresa();
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->Data, "\x89PNG-bytes");
+  dm_->Database1->SetHandle(nullptr);  // any failure gives no logo
+  EXPECT_EQ(LogotipoEmpresa(), nullptr);
+}
+
+}  // namespace
