@@ -213,7 +213,8 @@ TDataSet::TDataSet(TComponent* owner)
 
 TDataSet::~TDataSet() {
   CloseForDestroy();
-  for (TDataSource* ds : data_sources_) ds->DataSetGone();
+  std::vector<TDataSource*> sources = data_sources_;
+  for (TDataSource* ds : sources) ds->SetDataSet(nullptr);
   data_sources_.clear();
   // Persistent fields owned elsewhere stay alive; they only forget this dataset.
   std::vector<TField*> fields = fields_->List();
@@ -308,6 +309,8 @@ void TDataSet::AttachField(TField* f) {
 
 void TDataSet::DetachField(TField* f) {
   fields_->Remove(f);
+  // Links holding the field look it up again.
+  if (Active()) DataEvent(deLayoutChange);
 }
 
 // ---------------------------------------------------------------- opening
@@ -1312,7 +1315,6 @@ void TDataSet::FinishRecord(TRecordData* r) {
 void TDataSet::CommitPending(bool runUnapplied) {
   CheckActive();
   if (runUnapplied) {
-    CheckBrowseMode();
     std::vector<std::shared_ptr<TRecordData>> pending;
     for (auto& r : records_)
       if (r->status != usUnmodified && !r->applied) pending.push_back(r);

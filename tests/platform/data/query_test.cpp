@@ -203,6 +203,21 @@ TEST_F(QueryTest, FailureInTheMiddleOfApplyWritesNothing) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM"), "6");
 }
 
+TEST_F(QueryTest, RollbackAfterApplyLeavesRowsToWriteAgain) {
+  TQuery* q = CachedItems();
+  AppendItem(q, 4, "Dora");
+  q->First();
+  q->Delete();
+  database->StartTransaction();
+  q->ApplyUpdates();
+  database->Rollback();  // e.g. a failing commit hook after the apply
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM"), "3");
+  EXPECT_TRUE(q->UpdatesPending());
+  q->CommitUpdates();  // the rolled-back rows are written now
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID IN (2, 3, 4)"), "3");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID = 1"), "0");
+}
+
 TEST_F(QueryTest, OldValuesBindAsOldColumns) {
   TQuery* q = CachedItems();
   q->Locate("ID", 3);
