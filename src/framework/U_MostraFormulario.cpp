@@ -3,7 +3,7 @@
 #include "framework/U_KORVA.h"
 #include "platform/ui/dialogs.h"
 
-bool MostraFormulario(TForm* Form, bool Modal) {
+bool MostraFormularioLibera(TForm* Form, bool Modal) {
   try {
     // Both clocks are read before the flag is looked at.
     TDateTime servidor = DataHoraServidor();

@@ -6,15 +6,15 @@
 // differ by more than 0.125 day, otherwise shows it modally; the window is freed in both
 // cases. Not modal: shows it, without the comparison, and leaves it alive.
 // Returns true when the window was freed.
-bool MostraFormulario(TForm* Form, bool Modal);
+bool MostraFormularioLibera(TForm* Form, bool Modal);
 
-// The same for a window held in a global: the global is cleared once the window is
-// freed, so nothing refers to a dead window.
+// The same for a window held in a variable (the entry points' globals): the variable is
+// cleared once the window is freed, so nothing refers to a dead window.
 template <class T>
 void MostraFormulario(T*& Form, bool Modal) {
   T* f = Form;
   try {
-    if (MostraFormulario(static_cast<TForm*>(f), Modal) && Form == f) Form = nullptr;
+    if (MostraFormularioLibera(static_cast<TForm*>(f), Modal) && Form == f) Form = nullptr;
   } catch (...) {
     if (Modal && Form == f) Form = nullptr;
     throw;

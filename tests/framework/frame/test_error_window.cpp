@@ -97,7 +97,7 @@ TEST_F(ErrorWindow, TechnicalTextWhenTheTranslationFails) {
   EsperaErro(memo);
   Clica("B_Erro");
   TDatabase::SetConnectionFactory(nullptr);
-  EXPECT_EQ(memo, "ORA-20001: Pedido já faturado\r\nORA-06512: at line 3");
+  EXPECT_EQ(memo, "ORA-20001: Pedido já faturado\nORA-06512: at line 3");
 }
 
 TEST_F(ErrorWindow, CopiesBothTexts) {
@@ -108,7 +108,7 @@ TEST_F(ErrorWindow, CopiesBothTexts) {
   Clica("B_Erro");
   EXPECT_EQ(Clipboard()->AsText(),
             "****** Mensagem Exibida ******\r\nPedido já faturado\r\n\r\n****** Mensagem Técnica ******\r\n"
-            "ORA-20001: Pedido já faturado\r\nORA-06512: at line 3\r\n");
+            "ORA-20001: Pedido já faturado\nORA-06512: at line 3\r\n");
 }
 
 class Contabil : public ErrorWindow {

@@ -143,10 +143,11 @@ TEST_F(Routines, CategoriaPedidoAtiva) {
     double categoria;
     bool ativa;
     const char* caixa;  // nullptr: no box
+    const char* tipo;
   };
-  for (const Case& c :
-       {Case{0, true, nullptr}, Case{10, true, nullptr}, Case{30, false, "Categoria não cadastrada!"},
-        Case{20, false, "Atenção! Esta categoria está desativada!"}}) {
+  for (const Case& c : {Case{0, true, nullptr, ""}, Case{10, true, nullptr, ""},
+                        Case{30, false, "Categoria não cadastrada!", "MessageBox warning"},
+                        Case{20, false, "Atenção! Esta categoria está desativada!", "MessageBox error"}}) {
     ScriptedUser().Reset();
     if (c.caixa) ScriptedUser().Answer(IDOK);
     EXPECT_EQ(CategoriaPedidoAtiva(c.categoria), c.ativa) << c.categoria;
@@ -156,7 +157,7 @@ TEST_F(Routines, CategoriaPedidoAtiva) {
       continue;
     }
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].Kind, "MessageBox");
+    EXPECT_EQ(t[0].Kind, c.tipo);
     EXPECT_EQ(t[0].Title, "Atenção");
     EXPECT_EQ(t[0].Text, c.caixa);
   }
