@@ -169,6 +169,56 @@ void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
   }
 }
 
+void BindAs(sqlite3_stmt* st, int i, const Variant& v, DataType want, const EngineSessionImpl& s) {
+  if (want == DataType::Unknown || v.IsNullOrEmpty()) return BindVariant(st, i, v);
+  switch (want) {
+    case DataType::Number:
+      if (v.IsText()) {
+        std::string t = v.AsString();
+        if (t.empty()) return BindVariant(st, i, v);
+        std::string n = t;
+        for (auto& c : n)
+          if (c == s.DecimalChar()) c = '.';
+        size_t b = n.find_first_not_of(' '), e = n.find_last_not_of(' ');
+        if (b == std::string::npos) throw OracleError(1722, "invalid number");
+        n = n.substr(b, e - b + 1);
+        char* end = nullptr;
+        double d = std::strtod(n.c_str(), &end);
+        if (!end || *end || n.empty()) {
+          end = nullptr;
+          d = std::strtod(t.c_str(), &end);  // a point is always understood
+          if (!end || *end) throw OracleError(1722, "invalid number");
+        }
+        return BindVariant(st, i, Variant(d));
+      }
+      if (v.VarType() == varDate) return sqlite3_bind_double(st, i, v.AsDateTime()), void();
+      return BindVariant(st, i, v);
+    case DataType::Date:
+      if (v.IsText()) {
+        std::string t = v.AsString();
+        if (t.empty()) return BindVariant(st, i, v);
+        return sqlite3_bind_double(st, i, s.TextToDate(t)), void();
+      }
+      return BindVariant(st, i, v);
+    case DataType::Varchar:
+    case DataType::Char:
+    case DataType::Clob:
+      if (v.VarType() == varDate) {
+        std::string t = FormatOracleDate(v.AsDateTime(), s.DateFormat());
+        return sqlite3_bind_text(st, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT), void();
+      }
+      if (v.IsNumeric()) {
+        std::string t = OracleNumberText(v.AsFloat(), s.DecimalChar());
+        return sqlite3_bind_text(st, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT), void();
+      }
+      if (v.VarType() == varBoolean)
+        return sqlite3_bind_text(st, i, v.AsBoolean() ? "1" : "0", 1, SQLITE_STATIC), void();
+      return BindVariant(st, i, v);
+    default:
+      return BindVariant(st, i, v);
+  }
+}
+
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
   int t = sqlite3_column_type(st, col);
   if (t == SQLITE_NULL) return Variant::Null();
@@ -216,7 +266,8 @@ std::vector<std::string> ParamsOf(const std::string& text) {
 
 class StatementImpl : public Statement {
  public:
-  StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c) : s_(s), c_(std::move(c)) {}
+  StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c)
+      : s_(s), c_(std::move(c)), vals_(c_->params.size()), bound_(c_->params.size(), false) {}
   ~StatementImpl() override {
     if (st_) sqlite3_finalize(st_);
   }
@@ -225,17 +276,14 @@ class StatementImpl : public Statement {
   std::string ParamName(int i) const override { return c_->params.at(static_cast<size_t>(i)); }
   void Bind(int index, const Variant& v) override {
     if (index < 0 || index >= ParamCount()) throw OracleError(1036, "illegal variable name/number");
-    binds_[Upper(c_->params[static_cast<size_t>(index)])] = v;
+    vals_[static_cast<size_t>(index)] = v;
+    bound_[static_cast<size_t>(index)] = true;
   }
-  void Bind(const std::string& name, const Variant& v) override {
-    std::string n = Upper(name);
-    if (!n.empty() && n[0] == ':') n.erase(0, 1);
-    bool known = false;
-    for (auto& p : c_->params) known = known || Upper(p) == n;
-    if (!known) throw OracleError(1036, "illegal variable name/number");
-    binds_[n] = v;
+  void Bind(const std::string& name, const Variant& v) override { Bind(IndexOf(name), v); }
+  void ClearBindings() override {
+    for (auto&& b : bound_) b = false;
+    blockBinds_.clear();
   }
-  void ClearBindings() override { binds_.clear(); }
 
   void Execute() override {
     rows_ = 0;
@@ -263,7 +311,9 @@ class StatementImpl : public Statement {
       case ast::Statement::Block:
       case ast::Statement::Call: {
         if (!prog_) prog_ = s_.CompileBlock(text_, c_);
-        RunBlock(s_, *prog_, binds_);
+        for (size_t i = 0; i < vals_.size(); ++i)
+          if (bound_[i]) blockBinds_[c_->upperParams[i]] = vals_[i];
+        RunBlock(s_, *prog_, blockBinds_);
         return;
       }
       default:
@@ -289,11 +339,9 @@ class StatementImpl : public Statement {
         if (!haveNow) now = s_.SysDate(), haveNow = true;
         sqlite3_bind_double(st_, idx, now);
       } else {
-        auto it = binds_.find(Upper(b.name));
-        if (it == binds_.end()) {
-          if (tr.isQuery || true) throw OracleError(1008, "not all variables bound");
-        }
-        BindVariant(st_, idx, it->second);
+        int p = c_->slotParam[i];
+        if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
+        BindAs(st_, idx, vals_[static_cast<size_t>(p)], b.want, s_);
       }
     }
     if (tr.isQuery) {
@@ -347,8 +395,11 @@ class StatementImpl : public Statement {
   Variant BindValue(const std::string& name) const override {
     std::string n = Upper(name);
     if (!n.empty() && n[0] == ':') n.erase(0, 1);
-    auto it = binds_.find(n);
-    return it == binds_.end() ? Variant::Null() : it->second;
+    auto it = blockBinds_.find(n);
+    if (it != blockBinds_.end()) return it->second;
+    for (size_t i = 0; i < c_->upperParams.size(); ++i)
+      if (c_->upperParams[i] == n && bound_[i]) return vals_[i];
+    return Variant::Null();
   }
 
   std::string text_;
@@ -380,7 +431,16 @@ class StatementImpl : public Statement {
   std::shared_ptr<Compiled> c_;
   std::shared_ptr<PlProgram> prog_;
   sqlite3_stmt* st_ = nullptr;
-  std::map<std::string, Variant> binds_;
+  int IndexOf(const std::string& name) const {
+    std::string n = Upper(name);
+    if (!n.empty() && n[0] == ':') n.erase(0, 1);
+    for (size_t i = 0; i < c_->upperParams.size(); ++i)
+      if (c_->upperParams[i] == n) return static_cast<int>(i);
+    throw OracleError(1036, "illegal variable name/number");
+  }
+  std::vector<Variant> vals_;
+  std::vector<bool> bound_;
+  std::map<std::string, Variant> blockBinds_;
   std::vector<ColumnInfo> cols_;
   int64_t rows_ = 0;
   bool atEnd_ = false, pending_ = false;
@@ -678,6 +738,7 @@ std::shared_ptr<Compiled> EngineSessionImpl::Compile(const std::string& text) {
   auto c = std::make_shared<Compiled>();
   c->tree = ast::Parse(text);
   c->params = ParamsOf(text);
+  for (auto& p : c->params) c->upperParams.push_back(Upper(p));
   auto k = c->tree->kind;
   if (k != ast::Statement::Block && k != ast::Statement::Call && k != ast::Statement::Empty &&
       k != ast::Statement::SetRole && k != ast::Statement::Commit && k != ast::Statement::Rollback &&
@@ -685,6 +746,13 @@ std::shared_ptr<Compiled> EngineSessionImpl::Compile(const std::string& text) {
     c->tr = TranslateStatement(*c->tree, text, *this, nullptr);
   } else {
     c->tr.kind = k;
+  }
+  for (auto& slot : c->tr.slots) {
+    int idx = -1;
+    if (slot.kind == BindSlot::User)
+      for (size_t i = 0; i < c->upperParams.size(); ++i)
+        if (c->upperParams[i] == Upper(slot.name)) idx = static_cast<int>(i);
+    c->slotParam.push_back(idx);
   }
   // SET ROLE texts carry a password: never cached
   if (k != ast::Statement::SetRole) {

@@ -29,6 +29,8 @@ struct Compiled {
   ast::StatementP tree;
   Translation tr;
   std::vector<std::string> params;  // distinct bind names, text order
+  std::vector<std::string> upperParams;
+  std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
 };
 
 class PlProgram;  // a compiled PL/SQL block (plsql.cpp)
@@ -104,6 +106,8 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
 
 // Binds a Variant to a SQLite parameter as Oracle would see it.
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v);
+// The same after Oracle's implicit conversion to the type the statement wants there.
+void BindAs(sqlite3_stmt* st, int index, const Variant& v, DataType want, const EngineSessionImpl& s);
 // Reads a SQLite value with the type the column should have.
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type);
 

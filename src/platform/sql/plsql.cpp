@@ -657,10 +657,10 @@ class Runner {
         sqlite3_bind_double(q.st, idx, now);
       } else if (b.kind == BindSlot::User) {
         auto it = binds_.find(Upper(b.name));
-        BindVariant(q.st, idx, it == binds_.end() ? Variant::Null() : it->second);
+        BindAs(q.st, idx, it == binds_.end() ? Variant::Null() : it->second, b.want, s_);
       } else {
         auto it = vars_.find(b.name);
-        BindVariant(q.st, idx, it == vars_.end() ? Variant::Null() : it->second);
+        BindAs(q.st, idx, it == vars_.end() ? Variant::Null() : it->second, b.want, s_);
       }
     }
     return q.st;

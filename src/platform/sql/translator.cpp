@@ -229,24 +229,29 @@ class Writer {
 
   std::string OrderTerm(const OrderItem& o, Scope& sc, const std::vector<ColMeta>& outCols, bool byOutput) {
     std::string e;
+    bool nullable = true;
     const Expr& x = *o.e;
     if (x.kind == Expr::Column && x.parts.size() == 1) {
       for (auto& c : outCols)
         if (c.name == x.parts[0]) {
           e = QuoteIdent(c.name);
+          nullable = c.info.Nullable;
           break;
         }
     }
     if (e.empty()) {
-      if (byOutput && x.kind == Expr::Column)
+      if (byOutput && x.kind == Expr::Column) {
         e = QuoteIdent(x.parts.back());
-      else {
+      } else {
         ColumnInfo t;
         e = ExprSql(o.e, sc, t);
+        nullable = t.Nullable;
       }
     }
     if (o.desc) e += " DESC";
-    // Oracle sorts NULLs last ascending and first descending
+    // Oracle sorts NULLs last ascending and first descending; a NOT NULL column needs
+    // no clause, which leaves SQLite free to walk its index
+    if (!nullable && o.nulls == 0) return e;
     if (o.nulls == 1 || (o.nulls == 0 && o.desc))
       e += " NULLS FIRST";
     else
@@ -371,9 +376,16 @@ class Writer {
       OuterSources(*c, sc, os);
       if (!os.empty()) {
         outerConds[*os.rbegin()].push_back(c);
+        sc.src[*os.rbegin()].optional = true;
         continue;
       }
       rest.push_back(c);
+    }
+    for (size_t i = 0; i < s.from.size() && i < sc.src.size(); ++i) {
+      const std::string& j = s.from[i].join;
+      if (j == "LEFT" || j == "FULL") sc.src[i].optional = true;
+      if (j == "RIGHT" || j == "FULL")
+        for (size_t k = 0; k < i; ++k) sc.src[k].optional = true;
     }
     std::string out = "SELECT ";
     if (s.distinct) out += "DISTINCT ";
@@ -634,6 +646,19 @@ class Writer {
     return "NULL";
   }
 
+  // A plain bind slot converts its value before binding; any other text gets the SQL function.
+  std::string Want(const std::string& sqlText, DataType want, const char* fn) {
+    if (sqlText.size() > 1 && sqlText[0] == '?' &&
+        sqlText.find_first_not_of("0123456789", 1) == std::string::npos) {
+      BindSlot& b = tr_.slots[static_cast<size_t>(std::stoi(sqlText.substr(1)) - 1)];
+      if (b.kind != BindSlot::SysDate && (b.want == DataType::Unknown || b.want == want)) {
+        b.want = want;
+        return sqlText;
+      }
+    }
+    return std::string(fn) + "(" + sqlText + ")";
+  }
+
   // Implicit conversion of a bind or literal compared with / stored into a typed value.
   std::string Coerce(const ExprP& e, const std::string& sqlText, const ColumnInfo& have,
                      const ColumnInfo& want) {
@@ -641,8 +666,10 @@ class Writer {
                  (e->kind == Expr::Column && have.Type == DataType::Unknown) ||
                  have.Type == DataType::Varchar || have.Type == DataType::Char;
     if (want.Type == DataType::Date && loose && have.Type != DataType::Date)
-      return "ora_as_date(" + sqlText + ")";
-    if (want.Type == DataType::Number && e->kind == Expr::Bind) return "ora_num(" + sqlText + ")";
+      return e->kind == Expr::Bind ? Want(sqlText, DataType::Date, "ora_as_date")
+                                   : "ora_as_date(" + sqlText + ")";
+    if (want.Type == DataType::Number && e->kind == Expr::Bind)
+      return Want(sqlText, DataType::Number, "ora_num");
     return sqlText;
   }
 
@@ -699,13 +726,17 @@ class Writer {
         t = Typed(DataType::Date);
       else
         t = Typed(DataType::Number);
-      if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar) l = "ora_num(" + l + ")";
-      if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar) r = "ora_num(" + r + ")";
+      if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar)
+        l = Want(l, DataType::Number, "ora_num");
+      if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
+        r = Want(r, DataType::Number, "ora_num");
       return "(" + l + " " + op + " " + r + ")";
     }
     t = Typed(DataType::Number);
-    if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar) l = "ora_num(" + l + ")";
-    if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar) r = "ora_num(" + r + ")";
+    if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar)
+      l = Want(l, DataType::Number, "ora_num");
+    if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
+      r = Want(r, DataType::Number, "ora_num");
     return "(" + l + " " + op + " " + r + ")";
   }
 
@@ -720,6 +751,7 @@ class Writer {
             ++hits;
             sqlOut = (src.alias.empty() ? "" : QuoteIdent(src.alias) + ".") + QuoteIdent(col);
             t = c.info;
+            if (src.optional) t.Nullable = true;
             break;
           }
         }
@@ -792,6 +824,7 @@ class Writer {
             for (auto& c : src.cols)
               if (c.name == last) {
                 t = c.info;
+                if (src.optional) t.Nullable = true;
                 return QuoteIdent(src.alias) + "." + QuoteIdent(last);
               }
             if (!src.known) return QuoteIdent(src.alias) + "." + QuoteIdent(last);
@@ -1076,10 +1109,10 @@ class Writer {
   // a value stored into a column: dates from text, text from numbers as Oracle writes them
   std::string Store(const ExprP& e, const std::string& x, const ColumnInfo& have, const ColumnInfo& col) {
     if (col.Type == DataType::Date) return Coerce(e, x, have, col);
-    if (col.Type == DataType::Number && e->kind == Expr::Bind) return "ora_num(" + x + ")";
+    if (col.Type == DataType::Number && e->kind == Expr::Bind) return Want(x, DataType::Number, "ora_num");
     if ((col.Type == DataType::Varchar || col.Type == DataType::Char || col.Type == DataType::Clob) &&
         (have.Type == DataType::Number || have.Type == DataType::Unknown) && e->kind != Expr::Null)
-      return "ora_concat(" + x + ")";
+      return e->kind == Expr::Bind ? Want(x, DataType::Varchar, "ora_concat") : "ora_concat(" + x + ")";
     if ((col.Type == DataType::Varchar || col.Type == DataType::Char) && have.Type == DataType::Date)
       return "ora_tochar_date(" + x + ")";
     return x;

@@ -48,6 +48,8 @@ class VarScope {
 struct BindSlot {
   enum Kind { User, Var, SysDate } kind = User;
   std::string name;  // user bind name as written, or variable slot
+  // the type the value is converted to before binding (implicit conversion)
+  DataType want = DataType::Unknown;
 };
 
 struct Translation {
