@@ -446,6 +446,17 @@ void TDataSet::BindFields() {
 
 void TDataSet::AddRow(std::vector<Variant> values) {
   auto r = std::make_shared<TRecordData>();
+  const auto& list = fields_->List();
+  bool direct = list.size() == values.size();
+  for (size_t i = 0; direct && i < list.size(); ++i)
+    direct = list[i]->column_ == static_cast<int>(i) && list[i]->slot_ == static_cast<int>(i);
+  if (direct) {
+    // Fields in column order: convert in place, no copy of the row.
+    for (size_t i = 0; i < list.size(); ++i) values[i] = list[i]->Coerce(values[i]);
+    r->values = std::move(values);
+    records_.push_back(std::move(r));
+    return;
+  }
   r->values.resize(static_cast<size_t>(fields_->Count()), Variant::Null());
   for (TField* f : fields_->List()) {
     if (f->column_ >= 0 && static_cast<size_t>(f->column_) < values.size())

@@ -277,6 +277,7 @@ void TField::FocusControl() {
 
 Variant TStringField::Coerce(const Variant& v) const {
   if (v.IsNullOrEmpty()) return Variant::Null();
+  if (v.IsText()) return v.AsString().empty() ? Variant::Null() : v;
   std::string s = v.IsText() ? v.AsString() : DefaultText(v, v.VarType() == varDate ? ftDateTime : ftUnknown);
   if (s.empty()) return Variant::Null();
   return Variant(s);
@@ -328,6 +329,7 @@ std::string TIntegerField::GetText(bool displayText) const {
 
 Variant TFloatField::Coerce(const Variant& v) const {
   if (v.IsNullOrEmpty()) return Variant::Null();
+  if (v.VarType() == varDouble) return v;
   if (v.IsText()) {
     std::string s = Trim(v.AsString());
     if (s.empty()) return Variant::Null();
@@ -404,6 +406,7 @@ std::string TBooleanField::GetText(bool displayText) const {
 
 Variant TDateTimeField::Coerce(const Variant& v) const {
   if (v.IsNullOrEmpty()) return Variant::Null();
+  if (v.VarType() == varDate && (DataType() == ftDateTime || DataType() == ftTimeStamp)) return v;
   double d;
   if (v.IsText()) {
     std::string s = Trim(v.AsString());
