@@ -191,7 +191,8 @@ struct Statement {
     Empty,
     Ignored,
     AlterSession,
-    Call
+    Call,
+    AlterTable
   } kind = Empty;
   SelectP query;  // Select, CreateView, Insert ... SELECT
   // DML target

@@ -320,6 +320,7 @@ class StatementImpl : public Statement {
         break;
     }
     const Translation& tr = c_->tr;
+    if (tr.sql.empty()) return;
     for (auto& p : tr.pre) s_.Exec(p);
     if (!st_) {
       if (sqlite3_prepare_v2(s_.Db(), tr.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {

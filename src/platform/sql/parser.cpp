@@ -295,6 +295,25 @@ class Parser {
       st->nlsName = Name();
       Expect("=");
       if (At(Tok::String) || At(Tok::Ident) || At(Tok::Number)) st->nlsValue = t_[p_++].text;
+    } else if (Is("ALTER") && PeekIs(1, "TABLE")) {
+      p_ += 2;
+      st->kind = Statement::AlterTable;
+      QualifiedName(st->schema, st->table);
+      if (Accept("ADD")) {
+        if (Is("CONSTRAINT") || Is("PRIMARY") || Is("UNIQUE") || Is("FOREIGN") || Is("CHECK")) {
+          st->constraints.push_back(ParseConstraint());
+        } else if (Accept("(")) {
+          do st->colDefs.push_back(ParseColumnDef(*st));
+          while (Accept(","));
+          Expect(")");
+        } else {
+          st->colDefs.push_back(ParseColumnDef(*st));
+        }
+      } else {
+        // MODIFY / DROP / RENAME: types and sizes are not enforced here
+        st->kind = Statement::Ignored;
+        p_ = t_.size() - 1;
+      }
     } else if (Is("GRANT") || Is("REVOKE") || Is("COMMENT") || Is("ANALYZE")) {
       st->kind = Statement::Ignored;
       p_ = t_.size() - 1;
@@ -1315,6 +1334,26 @@ class Parser {
 }  // namespace
 
 StatementP Parse(const std::string& src) {
+  // SET ROLE ... IDENTIFIED BY <password>: recognised before lexing, so that nothing of the
+  // password is tokenised, kept or quoted in an error
+  {
+    size_t i = 0;
+    auto skip = [&] {
+      while (i < src.size() && std::isspace(static_cast<unsigned char>(src[i]))) ++i;
+    };
+    skip();
+    std::string w1, w2;
+    while (i < src.size() && std::isalpha(static_cast<unsigned char>(src[i])))
+      w1 += static_cast<char>(std::toupper(static_cast<unsigned char>(src[i++])));
+    skip();
+    while (i < src.size() && std::isalpha(static_cast<unsigned char>(src[i])))
+      w2 += static_cast<char>(std::toupper(static_cast<unsigned char>(src[i++])));
+    if (w1 == "SET" && w2 == "ROLE") {
+      auto st = std::make_shared<Statement>();
+      st->kind = Statement::SetRole;
+      return st;
+    }
+  }
   Parser p(src);
   return p.ParseTop();
 }

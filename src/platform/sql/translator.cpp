@@ -1276,6 +1276,43 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
       tr.sql = "CREATE TABLE " + QuoteIdent(name) + " (" + Join(defs, ", ") + ")";
       break;
     }
+    case ast::Statement::AlterTable: {
+      std::string name = env.ResolveTable(st.schema, st.table);
+      tr.table = name;
+      tr.catalogChange = true;
+      std::vector<std::string> stmts;
+      for (auto& c : st.colDefs) {
+        if (ParseOracleType(c.typeText).Type == DataType::Unknown) throw OracleError(902, "invalid datatype");
+        std::string d =
+            "ALTER TABLE " + QuoteIdent(name) + " ADD COLUMN " + QuoteIdent(c.name) + " " + c.typeText;
+        std::string ds = c.defaultExpr ? DefaultSql(c, env) : "";
+        if (!ds.empty()) d += " DEFAULT " + ds;
+        if (c.notNull) {
+          if (ds.empty()) throw OracleError(1758, "table must be empty to add mandatory (NOT NULL) column");
+          d += " NOT NULL";
+        }
+        stmts.push_back(d);
+      }
+      for (auto& k : st.constraints) {
+        if (k.kind != "PRIMARY KEY" && k.kind != "UNIQUE") continue;  // others are not enforced here
+        std::string cname =
+            k.name.empty() ? "SYS_UQ_" + std::to_string(std::hash<std::string>()(name) % 100000) : k.name;
+        std::vector<std::string> qc;
+        for (auto& c : k.cols) qc.push_back(QuoteIdent(c));
+        stmts.push_back("CREATE UNIQUE INDEX " + QuoteIdent(QualifiedConstraint(name, cname)) + " ON " +
+                        QuoteIdent(name) + " (" + Join(qc, ", ") + ")");
+        tr.post.push_back(
+            ConstraintRow(name, QualifiedConstraint(name, cname), k.kind == "UNIQUE" ? "U" : "P", k.cols));
+      }
+      if (stmts.empty()) {
+        tr.kind = ast::Statement::Ignored;
+        break;
+      }
+      tr.sql = stmts.back();
+      stmts.pop_back();
+      tr.pre = stmts;
+      break;
+    }
     case ast::Statement::CreateView: {
       std::string name = FoldName(st.schema, st.table);
       tr.table = name;

@@ -229,6 +229,22 @@ TEST_F(EngineTest, StatementsThatDoNothing) {
   }
 }
 
+TEST_F(EngineTest, AlterTableAddsColumnsAndKeys) {
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO) VALUES (1)");
+  Exec(
+      "ALTER TABLE KORVA_VEN.ORDEM_VENDA ADD (SITUACAO VARCHAR2(1) DEFAULT 'A' NOT NULL, PESO NUMBER(12,3))");
+  Exec("alter table korva_ven.ordem_venda add data_entrega date");
+  Exec("ALTER TABLE KORVA_VEN.ORDEM_VENDA ADD CONSTRAINT UK_ORDEM_CLIENTE UNIQUE (CLIENTE)");
+  EXPECT_EQ(One("SELECT SITUACAO || NVL(TO_CHAR(PESO), '-') FROM KORVA_VEN.ORDEM_VENDA"), "A-");
+  auto q = s->Prepare("SELECT DATA_ENTREGA, PESO FROM KORVA_VEN.ORDEM_VENDA");
+  q->Execute();
+  EXPECT_EQ(q->Column(0).Type, sql::DataType::Date);
+  EXPECT_EQ(q->Column(1).Scale, 3);
+  Exec("UPDATE KORVA_VEN.ORDEM_VENDA SET CLIENTE = 'X'");
+  EXPECT_EQ(Error("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE) VALUES (2, 'X')"),
+            "ORA-00001: unique constraint (KORVA_VEN.UK_ORDEM_CLIENTE) violated");
+}
+
 TEST_F(EngineTest, SetRolePasswordIsNeverInAnErrorOrTranslation) {
   auto* es = sql::AsEngineSession(s.get());
   EXPECT_EQ(es->Translate("SET ROLE KORVA_USER IDENTIFIED BY segredo123").find("segredo123"),
@@ -236,6 +252,8 @@ TEST_F(EngineTest, SetRolePasswordIsNeverInAnErrorOrTranslation) {
   // a malformed role statement still keeps the password out of the message
   std::string m = Error("SET ROLE KORVA_USER IDENTIFIED BY 'segredo123");
   EXPECT_EQ(m.find("segredo123"), std::string::npos);
+  // any character may stand in a password
+  EXPECT_EQ(Error("set role KORVA_USER identified by P@ss!w0rd#&"), "");
 }
 
 TEST_F(EngineTest, UserAndSysdate) {
