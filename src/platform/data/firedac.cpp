@@ -65,6 +65,9 @@ TFDConnection::~TFDConnection() {
     Close();
   } catch (...) {
   }
+  std::vector<TFDQuery*> list = datasets_;
+  for (TFDQuery* q : list) q->ConnectionGone();
+  datasets_.clear();
 }
 
 void TFDConnection::SetConnectionFactory(TFDConnectionFactory factory) {
@@ -174,6 +177,17 @@ TFDQuery::~TFDQuery() {
   Unprepare();
   sql_->OnChange = nullptr;
   if (connection_) connection_->UnregisterDataSet(this);
+}
+
+void TFDQuery::ConnectionGone() {
+  if (Active()) {
+    try {
+      Close();
+    } catch (...) {
+    }
+  }
+  Unprepare();
+  connection_ = nullptr;
 }
 
 void TFDQuery::SetConnection(TFDConnection* c) {

@@ -124,8 +124,9 @@ class TFDQuery : public TDataSet {
   const std::vector<std::string>& LastApplyErrors() const { return apply_errors_; }
   bool CanModify() const override;
 
-  // --- machinery: the connection rolled back its transaction ---
+  // --- machinery: the connection rolled back its transaction / went away ---
   void RolledBack() { ForgetApplied(); }
+  void ConnectionGone();
 
   // The statement generated for a kind of update from the fields' provider flags.
   std::string GeneratedSQL(TUpdateKind kind) const;

@@ -131,3 +131,13 @@ TEST_F(FDTest, WithoutCachedUpdatesPostWritesAtOnce) {
   EXPECT_THROW(q->Delete(), EDatabaseError);  // the row is gone: 0 rows deleted
   EXPECT_EQ(q->RecordCount(), 3);
 }
+
+TEST_F(FDTest, QueryOutlivesItsConnection) {
+  TFDQuery* q = NewFD("SELECT ID FROM ITEM");
+  q->Open();
+  delete conn;
+  conn = nullptr;
+  EXPECT_FALSE(q->Active());
+  EXPECT_EQ(q->Connection(), nullptr);
+  EXPECT_THROW(q->Open(), EDatabaseError);
+}
