@@ -21,13 +21,13 @@ std::string BuildDir() {
   return b ? b : ".";
 }
 
-struct Run {
+struct HostRun {
   int code = -1;
   std::string out;
 };
 
-Run RunHost(const std::string& args) {
-  Run r;
+HostRun RunHost(const std::string& args) {
+  HostRun r;
   std::string cmd = BuildDir() + "/bin/korva-host " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -64,7 +64,7 @@ class HostProgram : public ::testing::Test {
       unsetenv(v);
     fs::remove_all(dir_);
   }
-  Run Script(const std::string& text) {
+  HostRun Script(const std::string& text) {
     std::ofstream(dir_ / "test.script") << text;
     return RunHost("--fresh --db " + (dir_ / "suite.db").string() + " --out " + (dir_ / "out").string() +
                    " --library " + BuildDir() + "/lib/libkorva_library.so --script " +
@@ -74,7 +74,7 @@ class HostProgram : public ::testing::Test {
 };
 
 TEST_F(HostProgram, AWholeSessionFromAScript) {
-  Run r = Script(R"(# hand-over, sync, checks
+  HostRun r = Script(R"(# hand-over, sync, checks
 session "DEFAULT COMPANY=1" LANGUAGE=2
 session-login
 sql-check "SELECT COUNT(*) FROM KORVA.KORVA_SESSION" "5"
@@ -95,14 +95,14 @@ libexit
 }
 
 TEST_F(HostProgram, FailedChecksFailTheRun) {
-  Run r = Script("dbsync\nlanguage-check 3\n");
+  HostRun r = Script("dbsync\nlanguage-check 3\n");
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_NE(r.out.find("FAILED"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("host: LibExit; library unloaded"), std::string::npos) << r.out;
 }
 
 TEST_F(HostProgram, NoSecretInOutputOrFiles) {
-  Run r = Script(R"(session-login
+  HostRun r = Script(R"(session-login
 session PASSWORD=Db-Secret-5519
 sql "SELECT NAME, C_VALUE FROM KORVA.KORVA_SESSION ORDER BY N_VALUE"
 sql "SELECT C_VALUE FROM KORVA.KORVA_SESSION WHERE NAME = '*BDE*PASSWORD'"
@@ -123,7 +123,8 @@ sql "SELECT 'r0le-Secret-7731' X FROM DUAL"
 
 TEST_F(HostProgram, BadArgumentsAndMissingLibrary) {
   EXPECT_EQ(RunHost("--db x.db").code, 2);
-  Run r = RunHost("--fresh --db " + (dir_ / "x.db").string() + " --library " + (dir_ / "nope.so").string());
+  HostRun r =
+      RunHost("--fresh --db " + (dir_ / "x.db").string() + " --library " + (dir_ / "nope.so").string());
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("cannot load the library"), std::string::npos) << r.out;
 }

@@ -10,6 +10,7 @@
 #include "platform/data/bde.h"
 #include "platform/i18n/silang.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/script.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/loader.h"
 
@@ -139,6 +140,37 @@ TEST_F(Library, AHandleOfAnotherEngineIsRefusedAcrossTheBoundary) {
     EXPECT_NE(e.Message.find("Database handle owned by a different session"), std::string::npos) << e.Message;
   }
   hostDb.SetHandle(nullptr);
+}
+
+// The library's error window, found through the shared platform's list of windows.
+TCustomForm* ErrorWindow() {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->ClassName() == "TF_Erro") return Screen->Forms(i);
+  return nullptr;
+}
+
+TEST_F(Library, ErrorsOfLibraryWindowsReachTheErrorWindowAfterDBSync) {
+  TCustomForm* erro = ErrorWindow();
+  ASSERT_NE(erro, nullptr);
+  TApplication* app = erro->OwnerApplication();
+  ASSERT_NE(app, nullptr);
+  EXPECT_NE(app, Application);  // the library's own application object
+  EXPECT_FALSE(app->OnException);
+  lib_->DBSync(&db_->Sess());
+  ASSERT_TRUE(app->OnException);
+  ScriptedUser().Reset();
+  std::string memo;
+  ScriptedUser().OnShowModal("F_Erro", [&memo](TUser& u) {
+    memo = u.Value("Memo1");
+    u.Click("SpeedButton1");
+  });
+  EDatabaseError e("ORA-20001: Invoice sem container");
+  app->HandleException(nullptr, e);
+  EXPECT_EQ(memo, "Invoice sem container");
+  EAbort silent;
+  app->HandleException(nullptr, silent);  // an error window here would be unscripted
+  EXPECT_TRUE(ScriptedUser().Unused().empty());
+  ScriptedUser().Reset();
 }
 
 TEST_F(Library, LibExitFreesEverythingWithOrWithoutDBSync) {
