@@ -60,6 +60,9 @@ __attribute__((destructor)) void DescarregaBiblioteca() {
 }  // namespace
 
 KORVA_EXPORT void DBSync(void* /*Reserved1*/, sql::Session* Handle, void* /*Reserved2*/) {
+  // A start-up that failed left nothing to hand the session to (it was reported then).
+  if (LibraryApplication == nullptr || DataModule_Library == nullptr || F_Erro == nullptr)
+    throw Exception("A biblioteca não foi inicializada.");
   TLibraryScope scope;
   LibraryApplication->CreateHandle();
   LibraryApplication->OnException = [](TObject* Sender, Exception& E) {
