@@ -572,6 +572,22 @@ Variant TDataSet::RowValue(int row, const TField* field) const {
   return ValueIn(view_[static_cast<size_t>(row)], field);
 }
 
+std::string TDataSet::RowDisplayText(int row, const TField* field) const {
+  if (row < 0 || row >= static_cast<int>(view_.size()) || !field) return "";
+  auto* self = const_cast<TDataSet*>(this);
+  TRecordData* saved = self->row_override_;
+  self->row_override_ = view_[static_cast<size_t>(row)];
+  std::string text;
+  try {
+    text = field->DisplayText();
+  } catch (...) {
+    self->row_override_ = saved;
+    throw;
+  }
+  self->row_override_ = saved;
+  return text;
+}
+
 void TDataSet::CalcRecord(TRecordData* r) {
   bool any = false;
   for (TField* f : fields_->List())

@@ -167,6 +167,8 @@ class TDataSet : public TComponent {
 
   // Read any visible row without moving (for grids and dumps); row is 0-based.
   Variant RowValue(int row, const TField* field) const;
+  // The field's display text on that row (display format and OnGetText applied).
+  std::string RowDisplayText(int row, const TField* field) const;
 
   // Events, in the original's order of firing
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;

@@ -318,6 +318,11 @@ TEST(FieldText, DisplayFormatsAndConversions) {
   f->OnGetText = [](TField*, std::string& text, bool display) { text = display ? "shown" : "edited"; };
   EXPECT_EQ(f->DisplayText(), "shown");
   EXPECT_EQ(f->Text(), "edited");
+  d->Post();
+  d->AppendRecord({Variant(2.5)});
+  f->OnGetText = nullptr;
+  EXPECT_EQ(d->RowDisplayText(1, f), "2,50");  // another row, formatted, cursor kept
+  EXPECT_EQ(d->RecNo(), 2);
 }
 
 TEST(FieldBlob, ModifiedFlagAndFiles) {
