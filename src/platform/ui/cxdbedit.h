@@ -24,12 +24,14 @@ class TcxDBEditDataBinding {
   bool BeginChange();  // puts the dataset into editing; false when it cannot
   void WriteValue();   // the editor's value into the field
   void ReadValue();    // the field's value into the editor
+  void ValuePosted();  // the user's value became the editor's: written into the field
 
  private:
   class Link;
   TcxCustomEdit* edit_;
   std::unique_ptr<Link> link_;
   bool reading_ = false;
+  bool in_update_ = false;
 };
 
 // Declares a data-aware editor over a plain one.

@@ -99,6 +99,7 @@ class TcxCustomGridColumn : public TComponent {
   std::string DisplayText(int recordIndex) const;
 
  private:
+  friend class TcxCustomGridTableView;
   TcxCustomGridTableView* view_ = nullptr;
   std::string caption_;
   bool visible_ = true;

@@ -136,13 +136,16 @@ class TDBCheckBox : public TCustomCheckBox {
   std::string ValueUnchecked = "False";
   bool ReadOnly = false;
   bool IsReadOnly() const override { return ReadOnly; }
+  void DoExit() override;
 
  protected:
   void Toggle() override;
 
  private:
   void ReadField();
+  void WriteField();
   TDBControlBinding binding_;
+  bool reading_ = false;
 };
 
 class TDBComboBox : public TCustomComboBox {
@@ -165,7 +168,7 @@ class TDBComboBox : public TCustomComboBox {
   void ReadField();
   void WriteField();
   TDBControlBinding binding_;
-  bool modified_ = false;
+  bool reading_ = false;
 };
 
 // KeyValue is the chosen key; setting it moves the list dataset to that key. With a
@@ -220,10 +223,13 @@ class TDBRadioGroup : public TCustomRadioGroup {
   bool IsReadOnly() const override { return ReadOnly; }
   std::string Value() const;  // the chosen item's value
   void UserChoose(int index) override;
+  void Click() override;
+  void DoExit() override;
   TNotifyEvent OnChange;
 
  private:
   void ReadField();
+  void WriteField();
   TDBControlBinding binding_;
   bool reading_ = false;
 };

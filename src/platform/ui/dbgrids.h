@@ -163,6 +163,7 @@ class TCustomDBGrid : public TCustomControl {
   void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
   void DefaultKeyPress(char32_t& key) override;
   void DoExit() override;
+  bool MoveColumnOnEnter() override;
   std::string DumpLine() const override;
   void DumpDetails(std::vector<std::string>& lines) const override;
   int ColumnIndexOf(const std::string& fieldOrCaption) const;  // -1 when none

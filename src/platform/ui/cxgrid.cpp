@@ -1,0 +1,1003 @@
+#include "platform/ui/cxgrid.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/core/utf8.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/script.h"
+#include "platform/ui/user_hooks.h"
+
+namespace {
+std::string NoAmp(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != '&') r += c;
+  return r;
+}
+
+TField* FieldOf(const TcxCustomGridColumn* c) {
+  if (auto* d = dynamic_cast<const TcxGridDBColumn*>(c)) return d->Field();
+  if (auto* d = dynamic_cast<const TcxGridDBBandedColumn*>(c)) return d->Field();
+  return nullptr;
+}
+
+std::string FieldNameOf(const TcxCustomGridColumn* c) {
+  if (auto* d = dynamic_cast<const TcxGridDBColumn*>(c)) return d->DataBinding.FieldName;
+  if (auto* d = dynamic_cast<const TcxGridDBBandedColumn*>(c)) return d->DataBinding.FieldName;
+  return "";
+}
+
+// Follows the dataset of a bound view.
+class ViewLink : public TDataLink {
+ public:
+  explicit ViewLink(TcxCustomGridTableView* v) : view_(v) {}
+  int last = -1;
+
+ protected:
+  void ActiveChanged() override { Moved(); }
+  void DataSetChanged() override { Moved(); }
+  void DataSetScrolled(int) override { Moved(); }
+  void RecordChanged(TField*) override {}
+  void UpdateData() override { view_->PostEditor(); }
+
+ private:
+  void Moved() {
+    const int prev = last;
+    last = view_->DataController().FocusedRecordIndex();
+    if (prev != last) view_->FocusedRecordMoved(prev);
+  }
+  TcxCustomGridTableView* view_;
+};
+}  // namespace
+
+// ---- records ----
+
+Variant TcxCustomGridRecord::Values(int itemIndex) const {
+  return view_->CellValue(index_, view_->Columns(itemIndex));
+}
+bool TcxCustomGridRecord::Selected() const {
+  return view_->IsSelected(index_);
+}
+bool TcxCustomGridRecord::Focused() const {
+  return view_->Controller().FocusedRecordIndex() == index_;
+}
+
+// ---- columns ----
+
+TcxCustomGridColumn::TcxCustomGridColumn(TComponent* owner)
+    : TComponent(owner), props_(new TcxTextEditProperties()) {}
+
+TcxCustomGridColumn::~TcxCustomGridColumn() {
+  if (view_) view_->RemoveColumn(this);
+}
+
+void TcxCustomGridColumn::SetGridView(TcxCustomGridTableView* view) {
+  if (view == view_) return;
+  if (view_) view_->RemoveColumn(this);
+  view_ = view;
+  if (view_) view_->AddColumn(this);
+}
+
+int TcxCustomGridColumn::Index() const {
+  if (!view_) return -1;
+  for (int i = 0; i < view_->ColumnCount(); ++i)
+    if (view_->Columns(i) == this) return i;
+  return -1;
+}
+
+int TcxCustomGridColumn::VisibleIndex() const {
+  if (!view_ || !visible_) return -1;
+  int n = 0;
+  for (int i = 0; i < view_->ColumnCount(); ++i) {
+    if (view_->Columns(i) == this) return n;
+    if (view_->Columns(i)->Visible()) ++n;
+  }
+  return -1;
+}
+
+bool TcxCustomGridColumn::Focused() const {
+  return view_ && view_->Controller().FocusedColumn() == this;
+}
+
+void TcxCustomGridColumn::SetFocused(bool b) {
+  if (view_ && b) view_->Controller().SetFocusedColumn(this);
+}
+
+std::string TcxCustomGridColumn::DisplayText(int recordIndex) const {
+  if (!view_) return "";
+  const Variant v = view_->CellValue(recordIndex, this);
+  std::string text;
+  if (auto* cb = dynamic_cast<TcxCheckBoxProperties*>(props_.get())) {
+    text = !v.IsNullOrEmpty() && v == cb->ValueChecked ? "[x]" : "[ ]";
+  } else if (auto* lk = dynamic_cast<TcxLookupComboBoxProperties*>(props_.get()); lk && lk->ListSource) {
+    TDataSet* ds = lk->ListSource->DataSet();
+    std::vector<std::string> shown = SplitFieldNames(lk->ListFieldNames);
+    if (ds && ds->Active() && !v.IsNullOrEmpty() && !shown.empty())
+      text = VarToStr(ds->Lookup(lk->KeyFieldNames, v, shown[0]));
+  } else if (auto* dp = dynamic_cast<TcxDateEditProperties*>(props_.get()); dp && !v.IsNullOrEmpty()) {
+    text = FormatDateTime(dp->DisplayFormat.empty() ? FormatSettings.ShortDateFormat : dp->DisplayFormat,
+                          v.AsDateTime());
+  } else if (TField* f = FieldOf(this); f && recordIndex == view_->DataController().FocusedRecordIndex()) {
+    text = f->DisplayText();
+  } else {
+    text = VarToStr(v);
+  }
+  if (OnGetDisplayText) {
+    TcxCustomGridRecord rec(view_, recordIndex);
+    OnGetDisplayText(const_cast<TcxCustomGridColumn*>(this), &rec, text);
+  }
+  return text;
+}
+
+TField* TcxGridDBColumn::Field() const {
+  TDataSet* ds = GridView() ? GridView()->DataController().DataSet() : nullptr;
+  return ds && ds->Active() && !DataBinding.FieldName.empty() ? ds->FindField(DataBinding.FieldName)
+                                                              : nullptr;
+}
+
+TField* TcxGridDBBandedColumn::Field() const {
+  TDataSet* ds = GridView() ? GridView()->DataController().DataSet() : nullptr;
+  return ds && ds->Active() && !DataBinding.FieldName.empty() ? ds->FindField(DataBinding.FieldName)
+                                                              : nullptr;
+}
+
+// ---- summaries ----
+
+TcxDataSummaryItem* TcxDataSummary::AddFooterSummaryItem(TcxCustomGridColumn* column, TcxSummaryKind kind,
+                                                         const std::string& format) {
+  auto item = std::make_unique<TcxDataSummaryItem>();
+  item->Column = column;
+  item->Kind = kind;
+  item->Format = format;
+  items_.push_back(std::move(item));
+  return items_.back().get();
+}
+
+Variant TcxDataSummary::Compute(TcxSummaryKind kind, const TcxCustomGridColumn* column,
+                                const std::string& field) const {
+  if (kind == skNone) return Variant::Null();
+  const int n = view_->DataController().RecordCount();
+  TDataSet* ds = view_->DataController().DataSet();
+  TField* f = nullptr;
+  if (!column && ds && ds->Active() && !field.empty()) f = ds->FindField(field);
+  if (kind == skCount) return n;
+  double sum = 0, best = 0;
+  int count = 0;
+  for (int r = 0; r < n; ++r) {
+    Variant v;
+    if (column)
+      v = view_->CellValue(r, column);
+    else if (f)
+      v = r == ds->RecNo() - 1 ? f->Value() : ds->RowValue(r, f);
+    if (v.IsNullOrEmpty()) continue;
+    const double x = v.AsFloat();
+    if (count == 0 || (kind == skMin && x < best) || (kind == skMax && x > best)) best = x;
+    sum += x;
+    ++count;
+  }
+  if (count == 0) return Variant::Null();
+  switch (kind) {
+    case skSum:
+      return sum;
+    case skMin:
+    case skMax:
+      return best;
+    case skAverage:
+      return sum / count;
+    default:
+      return Variant::Null();
+  }
+}
+
+Variant TcxDataSummary::FooterSummaryValues(int index) const {
+  const TcxDataSummaryItem* it = FooterSummaryItems(index);
+  return Compute(it->Kind, it->Column, it->FieldName);
+}
+
+std::string TcxDataSummary::FooterSummaryTexts(int index) const {
+  TcxDataSummaryItem* it = FooterSummaryItems(index);
+  const Variant v = FooterSummaryValues(index);
+  std::string text =
+      v.IsNullOrEmpty() ? "" : (it->Format.empty() ? VarToStr(v) : FormatFloat(it->Format, v.AsFloat()));
+  if (it->OnGetText) it->OnGetText(it, v, true, text);
+  return text;
+}
+
+Variant TcxDataSummary::FooterValueOfColumn(const TcxCustomGridColumn* column) const {
+  return Compute(column->Summary.FooterKind, column, "");
+}
+
+// ---- data controller ----
+
+TcxGridDataController::TcxGridDataController(TcxCustomGridTableView* view)
+    : Summary(view), view_(view), link_(new ViewLink(view)) {}
+
+TcxGridDataController::~TcxGridDataController() {
+  link_->SetDataSource(nullptr);
+}
+
+TDataSource* TcxGridDataController::DataSource() const {
+  return link_->DataSource();
+}
+void TcxGridDataController::SetDataSource(TDataSource* ds) {
+  link_->SetDataSource(ds);
+}
+
+TDataSet* TcxGridDataController::DataSet() const {
+  TDataSet* ds = link_->DataSet();
+  return ds && ds->Active() ? ds : nullptr;
+}
+
+int TcxGridDataController::RecordCount() const {
+  if (view_->IsBound()) return DataSet() ? DataSet()->RecordCount() : 0;
+  return static_cast<int>(rows_.size());
+}
+
+void TcxGridDataController::SetRecordCount(int count) {
+  rows_.resize(static_cast<size_t>(std::max(0, count)));
+  if (focused_ >= count) focused_ = count - 1;
+}
+
+Variant TcxGridDataController::Values(int recordIndex, int itemIndex) const {
+  return view_->CellValue(recordIndex, view_->Columns(itemIndex));
+}
+
+void TcxGridDataController::SetValue(int recordIndex, int itemIndex, const Variant& v) {
+  view_->SetCellValue(recordIndex, view_->Columns(itemIndex), v);
+}
+
+int TcxGridDataController::AppendRecord() {
+  if (view_->IsBound()) {
+    if (TDataSet* ds = DataSet()) ds->Append();
+    return RecordCount();
+  }
+  rows_.emplace_back();
+  return static_cast<int>(rows_.size()) - 1;
+}
+
+void TcxGridDataController::DeleteRecord(int recordIndex) {
+  if (view_->IsBound()) {
+    TDataSet* ds = DataSet();
+    if (!ds) return;
+    ds->SetRecNo(recordIndex + 1);
+    ds->Delete();
+    return;
+  }
+  if (recordIndex < 0 || recordIndex >= static_cast<int>(rows_.size()))
+    throw EListError("List index out of bounds (" + std::to_string(recordIndex) + ")");
+  rows_.erase(rows_.begin() + recordIndex);
+  if (focused_ >= static_cast<int>(rows_.size())) focused_ = static_cast<int>(rows_.size()) - 1;
+}
+
+int TcxGridDataController::FocusedRecordIndex() const {
+  if (view_->IsBound()) {
+    TDataSet* ds = DataSet();
+    if (!ds || ds->IsEmpty()) return -1;
+    return ds->State() == dsInsert ? -1 : ds->RecNo() - 1;
+  }
+  return focused_;
+}
+
+void TcxGridDataController::SetFocusedRecordIndex(int index) {
+  if (view_->IsBound()) {
+    TDataSet* ds = DataSet();
+    if (!ds || index < 0 || index >= ds->RecordCount() || ds->RecNo() == index + 1) return;
+    ds->CheckBrowseMode();
+    ds->SetRecNo(index + 1);
+    return;
+  }
+  index = std::clamp(index, -1, static_cast<int>(rows_.size()) - 1);
+  if (index == focused_) return;
+  const int prev = focused_;
+  focused_ = index;
+  view_->FocusedRecordMoved(prev);
+}
+
+int TcxGridDataController::GetSelectedCount() const {
+  return view_->Controller().SelectedRecordCount();
+}
+
+int TcxGridDataController::GetSelectedRowIndex(int index) const {
+  return view_->Controller().SelectedRecords(index)->Index();
+}
+
+void TcxGridDataController::Post() {
+  if (TDataSet* ds = DataSet())
+    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Post();
+}
+
+void TcxGridDataController::Cancel() {
+  if (TDataSet* ds = DataSet())
+    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+}
+
+// ---- controller ----
+
+namespace {
+TcxCustomGridRecord* CachedRecord(std::vector<std::unique_ptr<TcxCustomGridRecord>>& cache,
+                                  TcxCustomGridTableView* view, int index) {
+  for (auto& r : cache)
+    if (r->Index() == index) return r.get();
+  cache.push_back(std::make_unique<TcxCustomGridRecord>(view, index));
+  return cache.back().get();
+}
+}  // namespace
+
+TcxCustomGridRecord* TcxGridTableController::FocusedRecord() const {
+  const int i = FocusedRecordIndex();
+  return i < 0 ? nullptr : CachedRecord(record_cache_, view_, i);
+}
+
+int TcxGridTableController::FocusedRecordIndex() const {
+  return view_->DataController().FocusedRecordIndex();
+}
+void TcxGridTableController::SetFocusedRecordIndex(int index) {
+  view_->DataController().SetFocusedRecordIndex(index);
+}
+
+TcxCustomGridColumn* TcxGridTableController::FocusedColumn() const {
+  if (focused_column_) return focused_column_;
+  return view_->VisibleColumnCount() > 0 ? view_->VisibleColumns(0) : nullptr;
+}
+
+void TcxGridTableController::SetFocusedColumn(TcxCustomGridColumn* c) {
+  if (c == FocusedColumn()) return;
+  view_->PostEditor();
+  focused_column_ = c;
+  if (view_->OnFocusedItemChanged) view_->OnFocusedItemChanged(view_, c);
+}
+
+int TcxGridTableController::SelectedRecordCount() const {
+  int n = 0;
+  for (int i = 0; i < view_->DataController().RecordCount(); ++i)
+    if (view_->IsSelected(i)) ++n;
+  return n;
+}
+
+TcxCustomGridRecord* TcxGridTableController::SelectedRecords(int index) const {
+  for (int i = 0; i < view_->DataController().RecordCount(); ++i)
+    if (view_->IsSelected(i) && index-- == 0) return CachedRecord(record_cache_, view_, i);
+  throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+void TcxGridTableController::ClearSelection() {
+  for (int i = 0; i < view_->DataController().RecordCount(); ++i) view_->SetSelected(i, false);
+}
+
+void TcxGridTableController::SelectAll() {
+  for (int i = 0; i < view_->DataController().RecordCount(); ++i) view_->SetSelected(i, true);
+}
+
+// ---- views ----
+
+bool TcxCustomGridView::Focused() const {
+  return grid_ && grid_->Focused();
+}
+void TcxCustomGridView::SetFocused(bool b) {
+  if (b && grid_) grid_->SetFocus();
+}
+
+TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner)
+    : TcxCustomGridView(owner), data_(this), controller_(this) {}
+
+TcxCustomGridTableView::~TcxCustomGridTableView() {
+  for (TcxCustomGridColumn* c : columns_) c->view_ = nullptr;
+  columns_.clear();
+  data_.SetDataSource(nullptr);
+}
+
+int TcxCustomGridTableView::VisibleColumnCount() const {
+  return static_cast<int>(
+      std::count_if(columns_.begin(), columns_.end(), [](auto* c) { return c->Visible(); }));
+}
+
+TcxCustomGridColumn* TcxCustomGridTableView::VisibleColumns(int index) const {
+  for (TcxCustomGridColumn* c : columns_)
+    if (c->Visible() && index-- == 0) return c;
+  throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+TcxCustomGridColumn* TcxCustomGridTableView::CreateColumn() {
+  auto* c = new TcxGridColumn(Owner());
+  c->SetGridView(this);
+  return c;
+}
+
+TcxCustomGridColumn* TcxGridTableView::CreateColumn() {
+  return TcxCustomGridTableView::CreateColumn();
+}
+
+TcxGridDBTableView::TcxGridDBTableView(TComponent* owner) : TcxGridTableView(owner) {
+  bound_ = true;
+}
+
+TcxCustomGridColumn* TcxGridDBTableView::CreateColumn() {
+  auto* c = new TcxGridDBColumn(Owner());
+  c->SetGridView(this);
+  return c;
+}
+
+TcxCustomGridColumn* TcxGridBandedTableView::CreateColumn() {
+  auto* c = new TcxGridBandedColumn(Owner());
+  c->SetGridView(this);
+  return c;
+}
+
+TcxGridDBBandedTableView::TcxGridDBBandedTableView(TComponent* owner) : TcxGridBandedTableView(owner) {
+  bound_ = true;
+}
+
+TcxCustomGridColumn* TcxGridDBBandedTableView::CreateColumn() {
+  auto* c = new TcxGridDBBandedColumn(Owner());
+  c->SetGridView(this);
+  return c;
+}
+
+TcxCustomGridColumn* TcxCustomGridTableView::GetColumnByFieldName(const std::string& name) const {
+  for (TcxCustomGridColumn* c : columns_)
+    if (SameText(FieldNameOf(c), name)) return c;
+  return nullptr;
+}
+
+TcxCustomGridColumn* TcxCustomGridTableView::FindItemByName(const std::string& name) const {
+  for (TcxCustomGridColumn* c : columns_)
+    if (SameText(c->Name(), name)) return c;
+  return nullptr;
+}
+
+void TcxCustomGridTableView::AddColumn(TcxCustomGridColumn* c) {
+  columns_.push_back(c);
+}
+
+void TcxCustomGridTableView::RemoveColumn(TcxCustomGridColumn* c) {
+  columns_.erase(std::remove(columns_.begin(), columns_.end(), c), columns_.end());
+  if (controller_.focused_column_ == c) controller_.focused_column_ = nullptr;
+  if (controller_.pressed_ == c) controller_.pressed_ = nullptr;
+}
+
+void TcxCustomGridTableView::Notification(TComponent* component, bool removing) {
+  TcxCustomGridView::Notification(component, removing);
+  if (removing && component == data_.DataSource()) data_.SetDataSource(nullptr);
+}
+
+Variant TcxCustomGridTableView::CellValue(int recordIndex, const TcxCustomGridColumn* column) const {
+  if (!column) return Variant::Null();
+  if (bound_) {
+    TField* f = FieldOf(column);
+    TDataSet* ds = data_.DataSet();
+    if (!f || !ds) return Variant::Null();
+    if (recordIndex == data_.FocusedRecordIndex() || (recordIndex < 0 && ds->State() == dsInsert))
+      return f->Value();
+    if (recordIndex < 0 || recordIndex >= ds->RecordCount()) return Variant::Null();
+    return ds->RowValue(recordIndex, f);
+  }
+  const int item = column->Index();
+  if (recordIndex < 0 || recordIndex >= static_cast<int>(data_.rows_.size()) || item < 0)
+    return Variant::Null();
+  const auto& row = data_.rows_[static_cast<size_t>(recordIndex)];
+  return static_cast<size_t>(item) < row.size() ? row[static_cast<size_t>(item)] : Variant::Null();
+}
+
+void TcxCustomGridTableView::SetCellValue(int recordIndex, const TcxCustomGridColumn* column,
+                                          const Variant& v) {
+  if (!column) return;
+  if (bound_) {
+    TField* f = FieldOf(column);
+    TDataSet* ds = data_.DataSet();
+    if (!f || !ds) return;
+    if (recordIndex >= 0 && recordIndex != data_.FocusedRecordIndex())
+      data_.SetFocusedRecordIndex(recordIndex);
+    if (ds->State() == dsBrowse) ds->Edit();
+    f->SetValue(v);
+    return;
+  }
+  const int item = column->Index();
+  if (recordIndex < 0 || recordIndex >= static_cast<int>(data_.rows_.size()) || item < 0)
+    throw EListError("List index out of bounds (" + std::to_string(recordIndex) + ")");
+  auto& row = data_.rows_[static_cast<size_t>(recordIndex)];
+  if (row.size() <= static_cast<size_t>(item)) row.resize(static_cast<size_t>(item) + 1);
+  row[static_cast<size_t>(item)] = v;
+}
+
+bool TcxCustomGridTableView::IsSelected(int recordIndex) const {
+  return std::find(selected_.begin(), selected_.end(), recordIndex) != selected_.end();
+}
+
+void TcxCustomGridTableView::SetSelected(int recordIndex, bool b) {
+  const bool now = IsSelected(recordIndex);
+  if (b && !now) selected_.push_back(recordIndex);
+  if (!b && now)
+    selected_.erase(std::remove(selected_.begin(), selected_.end(), recordIndex), selected_.end());
+}
+
+void TcxCustomGridTableView::FocusedRecordMoved(int previous) {
+  controller_.editing_ = false;
+  const int cur = data_.FocusedRecordIndex();
+  if (cur == previous) return;
+  if (!OptionsSelection.MultiSelect) {
+    selected_.clear();
+    if (cur >= 0) selected_.push_back(cur);
+  }
+  if (OnFocusedRecordChanged) {
+    TcxCustomGridRecord prev(this, previous), now(this, cur);
+    OnFocusedRecordChanged(this, previous >= 0 ? &prev : nullptr, cur >= 0 ? &now : nullptr, true);
+  }
+}
+
+bool TcxCustomGridTableView::CanEdit(TcxCustomGridColumn* c) {
+  if (!c || !OptionsData.Editing || !c->Options.Editing || c->Properties()->ReadOnly) return false;
+  if (bound_) {
+    TField* f = FieldOf(c);
+    TDataSet* ds = data_.DataSet();
+    if (!f || !ds || !ds->CanModify() || !f->CanModify()) return false;
+  }
+  bool allow = true;
+  if (OnEditing) OnEditing(this, c, allow);
+  return allow;
+}
+
+namespace {
+// The in-place editor the column's property events receive as their sender.
+std::unique_ptr<TcxCustomEdit> InplaceEditor(TcxCustomGridColumn* c, const Variant& value) {
+  std::unique_ptr<TcxCustomEdit> e;
+  if (auto* p = c->PropertiesAs<TcxCheckBoxProperties>()) {
+    auto* cb = new TcxCheckBox(nullptr);
+    cb->Properties.ValueChecked = p->ValueChecked;
+    cb->Properties.ValueUnchecked = p->ValueUnchecked;
+    e.reset(cb);
+  } else {
+    e.reset(new TcxTextEdit(nullptr));
+  }
+  e->SetEditValue(value);
+  return e;
+}
+
+void FireChange(TcxCustomGridTableView* view, TcxCustomGridColumn* c, const Variant& v) {
+  TcxCustomEditProperties* p = c->Properties();
+  if (p->OnChange || p->OnEditValueChanged) {
+    auto editor = InplaceEditor(c, v);
+    if (p->OnChange) p->OnChange(editor.get());
+    if (p->OnEditValueChanged) p->OnEditValueChanged(editor.get());
+  }
+  if (view->OnEditValueChanged) view->OnEditValueChanged(view, c);
+}
+}  // namespace
+
+void TcxCustomGridTableView::ToggleCheck(int recordIndex, TcxCustomGridColumn* c) {
+  auto* p = c->PropertiesAs<TcxCheckBoxProperties>();
+  if (!p || !CanEdit(c)) return;
+  const Variant cur = CellValue(recordIndex, c);
+  const Variant next = !cur.IsNullOrEmpty() && cur == p->ValueChecked ? p->ValueUnchecked : p->ValueChecked;
+  if (p->OnValidate) {
+    Variant display = next;
+    std::string error;
+    bool failed = false;
+    auto editor = InplaceEditor(c, next);
+    p->OnValidate(editor.get(), display, error, failed);
+    if (failed) throw Exception(error.empty() ? "Invalid input value" : error);
+  }
+  SetCellValue(recordIndex, c, next);
+  FireChange(this, c, next);
+}
+
+void TcxCustomGridTableView::PostEditor() {
+  if (!controller_.editing_) return;
+  TcxCustomGridColumn* c = controller_.FocusedColumn();
+  const std::string text = controller_.editing_text_;
+  controller_.editing_ = false;
+  if (!c) return;
+  Variant v = text.empty() ? Variant::Null() : Variant(text);
+  if (auto* dp = c->PropertiesAs<TcxDateEditProperties>(); dp && !text.empty())
+    v = Variant::FromDate(StrToDate(text));
+  if (TcxCustomEditProperties* p = c->Properties(); p->OnValidate) {
+    std::string error;
+    bool failed = false;
+    auto editor = InplaceEditor(c, v);
+    p->OnValidate(editor.get(), v, error, failed);
+    if (failed) {
+      controller_.editing_ = true;
+      throw Exception(error.empty() ? "Invalid input value" : error);
+    }
+  }
+  if (TField* f = FieldOf(c); f && v.IsText()) {
+    TDataSet* ds = data_.DataSet();
+    if (ds && ds->State() == dsBrowse) ds->Edit();
+    f->SetText(text);
+  } else {
+    SetCellValue(data_.FocusedRecordIndex(), c, v);
+  }
+  FireChange(this, c, v);
+}
+
+void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TShiftState shift) {
+  PostEditor();
+  data_.SetFocusedRecordIndex(recordIndex);
+  TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
+  if (c && c->Options.Focusing) controller_.SetFocusedColumn(c);
+  if (OptionsSelection.MultiSelect) {
+    if (shift.Contains(ssCtrl)) {
+      SetSelected(recordIndex, !IsSelected(recordIndex));
+    } else {
+      selected_.clear();
+      selected_.push_back(recordIndex);
+    }
+    if (OnSelectionChanged) OnSelectionChanged(this);
+  }
+  if (c && c->PropertiesAs<TcxCheckBoxProperties>()) ToggleCheck(recordIndex, c);
+  if (OnCellClick) {
+    TcxCustomGridRecord rec(this, recordIndex);
+    TcxGridTableDataCellViewInfo info{c ? c : controller_.FocusedColumn(), &rec};
+    bool handled = false;
+    OnCellClick(this, &info, mbLeft, shift, handled);
+  }
+}
+
+void TcxCustomGridTableView::UserDblClickCell(int recordIndex, int columnIndex) {
+  UserClickCell(recordIndex, columnIndex);
+  if (OnCellDblClick) {
+    TcxCustomGridRecord rec(this, recordIndex);
+    TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
+    TcxGridTableDataCellViewInfo info{c ? c : controller_.FocusedColumn(), &rec};
+    bool handled = false;
+    OnCellDblClick(this, &info, mbLeft, TShiftState{ssDouble}, handled);
+  }
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TcxCustomGridTableView::UserClickHeader(int columnIndex) {
+  TcxCustomGridColumn* c = Columns(columnIndex);
+  PostEditor();
+  controller_.pressed_ = c;
+  if (c->Options.Sorting) c->SetSortOrder(c->SortOrder() == soAscending ? soDescending : soAscending);
+  if (OnColumnHeaderClick) OnColumnHeaderClick(this, c);
+}
+
+void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
+  TDataSet* ds = data_.DataSet();
+  TcxCustomGridColumn* c = controller_.FocusedColumn();
+  const int n = data_.RecordCount();
+  const int cur = data_.FocusedRecordIndex();
+  auto moveColumn = [&](int delta) {
+    const int vc = VisibleColumnCount();
+    if (vc == 0) return;
+    int vi = c ? c->VisibleIndex() : 0;
+    vi = std::clamp(vi + delta, 0, vc - 1);
+    controller_.SetFocusedColumn(VisibleColumns(vi));
+  };
+  switch (key) {
+    case VK_DOWN:
+      PostEditor();
+      if (bound_ && ds) {
+        ds->CheckBrowseMode();
+        ds->Next();
+        if (ds->Eof() && OptionsData.Appending && OptionsData.Inserting && ds->CanModify()) ds->Append();
+      } else if (cur < n - 1) {
+        data_.SetFocusedRecordIndex(cur + 1);
+      }
+      return;
+    case VK_UP:
+      PostEditor();
+      if (bound_ && ds) {
+        if (ds->State() == dsInsert && !ds->Modified())
+          ds->Cancel();
+        else {
+          ds->CheckBrowseMode();
+          ds->Prior();
+        }
+      } else if (cur > 0) {
+        data_.SetFocusedRecordIndex(cur - 1);
+      }
+      return;
+    case VK_LEFT:
+      moveColumn(-1);
+      return;
+    case VK_RIGHT:
+      moveColumn(1);
+      return;
+    case VK_TAB:
+      moveColumn(shift.Contains(ssShift) ? -1 : 1);
+      return;
+    case VK_RETURN:
+      PostEditor();
+      if (OptionsBehavior.GoToNextCellOnEnter) moveColumn(1);
+      return;
+    case VK_ESCAPE:
+      if (controller_.editing_)
+        controller_.editing_ = false;
+      else if (bound_)
+        data_.Cancel();
+      return;
+    case VK_SPACE:
+      if (c && c->PropertiesAs<TcxCheckBoxProperties>() && cur >= 0) ToggleCheck(cur, c);
+      return;
+    case VK_INSERT:
+      if (shift.Empty() && OptionsData.Inserting && bound_ && ds && ds->CanModify()) {
+        PostEditor();
+        ds->Insert();
+      }
+      return;
+    case VK_DELETE:
+      if (shift.Contains(ssCtrl) && OptionsData.Deleting && cur >= 0) {
+        if (OptionsData.DeletingConfirmation &&
+            MessageDlg("Delete record?", mtConfirmation, mbOKCancel, 0) == mrCancel)
+          return;
+        data_.DeleteRecord(cur);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void TcxCustomGridTableView::UserChar(char32_t ch) {
+  TcxCustomGridColumn* c = controller_.FocusedColumn();
+  if (!c || ch == 13 || ch == 27 || ch == 9) return;
+  if (c->PropertiesAs<TcxCheckBoxProperties>()) {
+    if (ch == ' ' && data_.FocusedRecordIndex() >= 0) ToggleCheck(data_.FocusedRecordIndex(), c);
+    return;
+  }
+  if (ch == 8) {
+    if (controller_.editing_ && !controller_.editing_text_.empty())
+      controller_.editing_text_ =
+          utf8::Substr(controller_.editing_text_, 0, utf8::Length(controller_.editing_text_) - 1);
+    return;
+  }
+  if (ch < 32 || !CanEdit(c)) return;
+  if (!controller_.editing_) {
+    if (bound_) {
+      TDataSet* ds = data_.DataSet();
+      if (!ds) return;
+      if (ds->State() == dsBrowse) {
+        if (data_.DataSource() && !data_.DataSource()->AutoEdit) return;
+        ds->Edit();
+      }
+    } else if (data_.FocusedRecordIndex() < 0) {
+      return;
+    }
+    controller_.editing_ = true;
+    controller_.editing_text_.clear();
+  }
+  controller_.editing_text_ += utf8::Encode(ch);
+  if (c->Properties()->OnChange) {
+    auto editor = InplaceEditor(c, controller_.editing_text_);
+    c->Properties()->OnChange(editor.get());
+  }
+}
+
+int TcxCustomGridTableView::ColumnIndexOf(const std::string& key) const {
+  for (int i = 0; i < ColumnCount(); ++i)
+    if (SameText(columns_[static_cast<size_t>(i)]->Name(), key)) return i;
+  for (int i = 0; i < ColumnCount(); ++i)
+    if (SameText(FieldNameOf(columns_[static_cast<size_t>(i)]), key)) return i;
+  for (int i = 0; i < ColumnCount(); ++i)
+    if (AnsiSameText(NoAmp(columns_[static_cast<size_t>(i)]->Caption()), NoAmp(key))) return i;
+  return -1;
+}
+
+void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRows) const {
+  std::string head = "  " + ClassName() + " " + Name() + " columns:";
+  bool first = true;
+  for (TcxCustomGridColumn* c : columns_) {
+    if (!c->Visible()) continue;
+    head += std::string(first ? " " : " | ") + c->Caption();
+    if (c == controller_.FocusedColumn()) head += "*";
+    if (c->SortOrder() == soAscending) head += "(asc)";
+    if (c->SortOrder() == soDescending) head += "(desc)";
+    first = false;
+  }
+  lines.push_back(head);
+  const int n = data_.RecordCount();
+  const int cur = data_.FocusedRecordIndex();
+  const int start = std::max(0, std::min(cur - maxRows / 2, n - maxRows));
+  for (int r = start; r < n && r < start + maxRows; ++r) {
+    std::string s =
+        std::string(r == cur ? "  > " : "    ") + (IsSelected(r) && OptionsSelection.MultiSelect ? "* " : "");
+    bool f = true;
+    for (TcxCustomGridColumn* c : columns_) {
+      if (!c->Visible()) continue;
+      std::string v = c->DisplayText(r);
+      if (r == cur && controller_.editing_ && c == controller_.FocusedColumn())
+        v = controller_.editing_text_ + "_";
+      s += (f ? "" : " | ") + v;
+      f = false;
+    }
+    lines.push_back(s);
+  }
+  if (OptionsView.Footer) {
+    std::string foot = "  footer:";
+    for (TcxCustomGridColumn* c : columns_)
+      if (c->Visible() && c->Summary.FooterKind != skNone) {
+        const Variant v = data_.Summary.FooterValueOfColumn(c);
+        foot += " " + c->Caption() + "=" +
+                (v.IsNullOrEmpty()                 ? ""
+                 : c->Summary.FooterFormat.empty() ? VarToStr(v)
+                                                   : FormatFloat(c->Summary.FooterFormat, v.AsFloat()));
+      }
+    for (int i = 0; i < data_.Summary.FooterSummaryCount(); ++i)
+      foot += " [" + data_.Summary.FooterSummaryTexts(i) + "]";
+    lines.push_back(foot);
+  }
+}
+
+// ---- levels and the grid ----
+
+TcxGridLevel::TcxGridLevel(TComponent* owner) : TComponent(owner) {}
+
+TcxGridLevel::~TcxGridLevel() {
+  if (parent_) {
+    auto& v = parent_->levels_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  } else if (grid_) {
+    auto& v = grid_->levels_;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+  }
+  for (TcxGridLevel* l : levels_) l->parent_ = nullptr, l->grid_ = nullptr;
+}
+
+void TcxGridLevel::SetGridView(TcxCustomGridView* v) {
+  if (view_) view_->grid_ = nullptr;
+  view_ = v;
+  if (view_) view_->grid_ = grid_;
+}
+
+TcxGridLevel* TcxGridLevel::Add() {
+  auto* l = new TcxGridLevel(Owner());
+  l->grid_ = grid_;
+  l->parent_ = this;
+  levels_.push_back(l);
+  return l;
+}
+
+TcxGrid::TcxGrid(TComponent* owner) : TcxControl(owner) {
+  TabStop = true;
+  Color = clWindow;
+  AddLevel();
+}
+
+TcxGrid::~TcxGrid() {
+  std::vector<TcxGridLevel*> stack(levels_.begin(), levels_.end());
+  while (!stack.empty()) {
+    TcxGridLevel* l = stack.back();
+    stack.pop_back();
+    l->grid_ = nullptr;
+    if (l->view_) l->view_->grid_ = nullptr;
+    for (TcxGridLevel* c : l->levels_) stack.push_back(c);
+  }
+  for (TcxGridLevel* l : levels_) l->parent_ = nullptr;
+  levels_.clear();
+}
+
+TcxGridLevel* TcxGrid::AddLevel() {
+  auto* l = new TcxGridLevel(Owner());
+  l->grid_ = this;
+  levels_.push_back(l);
+  return l;
+}
+
+TcxGridLevel* TcxGrid::ActiveLevel() const {
+  for (TcxGridLevel* l : levels_)
+    if (l->Visible) return l;
+  return nullptr;
+}
+
+TcxCustomGridView* TcxGrid::ActiveView() const {
+  TcxGridLevel* l = ActiveLevel();
+  return l ? l->GridView() : nullptr;
+}
+
+TcxCustomGridTableView* TcxGrid::ActiveTableView() const {
+  return dynamic_cast<TcxCustomGridTableView*>(ActiveView());
+}
+
+void TcxGrid::Notification(TComponent* component, bool removing) {
+  TcxControl::Notification(component, removing);
+  if (!removing) return;
+  std::vector<TcxGridLevel*> stack(levels_.begin(), levels_.end());
+  while (!stack.empty()) {
+    TcxGridLevel* l = stack.back();
+    stack.pop_back();
+    if (l->view_ == component) l->view_ = nullptr;
+    for (TcxGridLevel* c : l->levels_) stack.push_back(c);
+  }
+}
+
+bool TcxGrid::WantsKey(uint16_t key, TShiftState) const {
+  if (key == VK_TAB) {
+    auto* v = ActiveTableView();
+    return v && v->OptionsBehavior.FocusCellOnTab;
+  }
+  return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_RETURN;
+}
+
+void TcxGrid::DefaultKeyDown(uint16_t& key, TShiftState shift) {
+  auto* v = ActiveTableView();
+  if (!v) return;
+  if (v->OnKeyDown) {
+    v->OnKeyDown(v, key, shift);
+    if (key == 0) return;
+  }
+  v->UserKey(key, shift);
+}
+
+void TcxGrid::DefaultKeyPress(char32_t& key) {
+  auto* v = ActiveTableView();
+  if (!v) return;
+  if (v->OnKeyPress) {
+    v->OnKeyPress(v, key);
+    if (key == 0) return;
+  }
+  v->UserChar(key);
+}
+
+void TcxGrid::DoExit() {
+  if (auto* v = ActiveTableView()) v->PostEditor();
+  TcxControl::DoExit();
+}
+
+void TcxGrid::UserDblClick() {
+  if (auto* v = ActiveTableView()) {
+    const int r = v->DataController().FocusedRecordIndex();
+    TcxCustomGridColumn* c = v->Controller().FocusedColumn();
+    if (r >= 0) v->UserDblClickCell(r, c ? c->Index() : -1);
+  }
+  DblClick();
+}
+
+std::string TcxGrid::DumpLine() const {
+  return TcxControl::DumpLine();
+}
+
+void TcxGrid::DumpDetails(std::vector<std::string>& lines) const {
+  if (auto* v = ActiveTableView()) v->DumpRows(lines, 20);
+}
+
+// ---- the scripted user's access to grid views ----
+
+namespace {
+TcxCustomGridTableView* ViewOf(TComponent* c) {
+  if (auto* v = dynamic_cast<TcxCustomGridTableView*>(c)) return v;
+  if (auto* g = dynamic_cast<TcxGrid*>(c)) return g->ActiveTableView();
+  return nullptr;
+}
+
+// The user's click goes into the grid control first.
+bool FocusGrid(TcxCustomGridTableView* v) {
+  TcxGrid* g = v->Control();
+  if (!g || !g->CanFocus()) return true;
+  if (TCustomForm* f = g->ParentForm(); f && !g->Focused()) f->FocusControl(g);
+  return g->Focused();
+}
+
+int ColumnOf(TcxCustomGridTableView* v, const std::string& column) {
+  if (column.empty()) return -1;
+  const int i = v->ColumnIndexOf(column);
+  if (i < 0) throw EScriptedUserError("grid view '" + v->Name() + "' has no column '" + column + "'");
+  return i;
+}
+
+struct RegisterCxGridHooks {
+  RegisterCxGridHooks() {
+    UserHooks().PickRow.push_back([](TComponent* c, int row, const std::string& column, bool add) {
+      TcxCustomGridTableView* v = ViewOf(c);
+      if (!v) return false;
+      if (row < 0 || row >= v->DataController().RecordCount())
+        throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
+      const int col = ColumnOf(v, column);
+      if (!FocusGrid(v)) return true;
+      v->UserClickCell(row, col, add ? TShiftState{ssCtrl} : TShiftState{});
+      return true;
+    });
+    UserHooks().ClickTitle.push_back([](TComponent* c, const std::string& column) {
+      TcxCustomGridTableView* v = ViewOf(c);
+      if (!v) return false;
+      const int col = ColumnOf(v, column);
+      if (col < 0) throw EScriptedUserError("no column named");
+      v->UserClickHeader(col);
+      return true;
+    });
+  }
+} register_cx_grid_hooks;
+}  // namespace
