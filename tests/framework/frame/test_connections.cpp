@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "frame_fixture.h"
 #include "framework/U_Global_Library.h"
@@ -118,6 +120,38 @@ TEST_F(Connections, LogoOfTheCurrentCompany) {
   EXPECT_EQ(logo->Data, "\x89PNG-bytes");
   dm_->Database1->SetHandle(nullptr);  // any failure gives no logo
   EXPECT_EQ(LogotipoEmpresa(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridLocalizer, WithoutTheFileTheGridsKeepTheirOwnTexts) {
+  TDataModule_Library dm(nullptr);
+  dm.DataModuleCreate(&dm);
+  if (FileExists(PastaExecutavel() + kArquivoTraducaoGrid))
+    GTEST_SKIP() << "a localization file lies beside the tests";
+  EXPECT_FALSE(dm.cxLocalizer->Active);
+  EXPECT_EQ(dm.cxLocalizer->Text("sdxGridNoDataInfoText", "<No data to display>"), "<No data to display>");
+}
+
+TEST(GridLocalizer, LoadsLanguagesAndPicksTheSecond) {
+  std::string path = testing::TempDir() + "traducao_teste.ini";
+  {
+    std::ofstream f(path);
+    f << "[English]\nsdxGridNoDataInfoText=<No data to display>\n[Portuguese (Brazil)]\n"
+         "sdxGridNoDataInfoText=<Nenhum dado para exibir>\n";
+  }
+  TcxLocalizer loc(nullptr);
+  loc.LoadFromFile(path);
+  ASSERT_EQ(loc.Languages().size(), 2u);
+  loc.SetLanguageIndex(1);
+  EXPECT_EQ(loc.Text("sdxGridNoDataInfoText", "x"), "x");  // inactive
+  loc.Active = true;
+  EXPECT_EQ(loc.Text("sdxGridNoDataInfoText", "x"), "<Nenhum dado para exibir>");
+  EXPECT_EQ(loc.Text("outro", "x"), "x");
+  std::remove(path.c_str());
+  EXPECT_THROW(loc.LoadFromFile(path), EInOutError);
 }
 
 }  // namespace
