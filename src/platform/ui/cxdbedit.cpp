@@ -71,6 +71,11 @@ bool TcxDBEditDataBinding::BeginChange() {
   return link_->Edit();
 }
 
+void TcxDBEditDataBinding::Detach() {
+  reading_ = true;  // nothing more reaches the editor
+  link_->SetDataSource(nullptr);
+}
+
 void TcxDBEditDataBinding::ReadValue() {
   if (reading_) return;
   reading_ = true;
@@ -97,7 +102,7 @@ void TcxDBEditDataBinding::ValuePosted() {
 #define KORVA_CX_DB_EDIT_IMPL(name, base)                        \
   name::name(TComponent* owner) : base(owner) {}                 \
   name::~name() {                                                \
-    DataBinding.SetDataSource(nullptr);                          \
+    DataBinding.Detach();                                        \
   }                                                              \
   bool name::IsReadOnly() const {                                \
     return base::IsReadOnly() || !DataBinding.CanModify();       \

@@ -25,6 +25,7 @@ class TcxDBEditDataBinding {
   void WriteValue();   // the editor's value into the field
   void ReadValue();    // the field's value into the editor
   void ValuePosted();  // the user's value became the editor's: written into the field
+  void Detach();       // leaves the data source without touching the editor (its end)
 
  private:
   class Link;

@@ -384,6 +384,7 @@ TcxCustomGridTableView::TcxCustomGridTableView(TComponent* owner)
     : TcxCustomGridView(owner), data_(this), controller_(this) {}
 
 TcxCustomGridTableView::~TcxCustomGridTableView() {
+  dying_ = true;
   for (TcxCustomGridColumn* c : columns_) c->view_ = nullptr;
   columns_.clear();
   data_.SetDataSource(nullptr);
@@ -514,6 +515,7 @@ void TcxCustomGridTableView::SetSelected(int recordIndex, bool b) {
 }
 
 void TcxCustomGridTableView::FocusedRecordMoved(int previous) {
+  if (dying_) return;
   controller_.editing_ = false;
   const int cur = data_.FocusedRecordIndex();
   if (cur == previous) return;

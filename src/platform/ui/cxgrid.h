@@ -352,6 +352,7 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   bool bound_ = false;
 
  private:
+  bool dying_ = false;
   bool CanEdit(TcxCustomGridColumn* c);
   void ToggleCheck(int recordIndex, TcxCustomGridColumn* c);
   std::vector<TcxCustomGridColumn*> columns_;
