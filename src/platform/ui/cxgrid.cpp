@@ -122,6 +122,8 @@ std::string TcxCustomGridColumn::DisplayText(int recordIndex) const {
                           v.AsDateTime());
   } else if (TField* f = FieldOf(this); f && recordIndex == view_->DataController().FocusedRecordIndex()) {
     text = f->DisplayText();
+  } else if (TDataSet* ds = view_->DataController().DataSet(); f && ds && recordIndex >= 0) {
+    text = ds->RowDisplayText(recordIndex, f);
   } else {
     text = VarToStr(v);
   }

@@ -479,7 +479,7 @@ void TCustomDBGrid::DumpDetails(std::vector<std::string>& lines) const {
       if (!c->Visible) continue;
       TField* f = c->Field();
       std::string v;
-      if (f) v = r == cur || r < 0 ? f->DisplayText() : VarToStr(ds->RowValue(r, f));
+      if (f) v = r == cur || r < 0 ? f->DisplayText() : ds->RowDisplayText(r, f);
       if (r == cur && editor_mode_ && i == selected_) v = editor_text_ + "_";
       s += (firstCell ? "" : " | ") + v;
       firstCell = false;
