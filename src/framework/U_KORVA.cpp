@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <set>
-
 #include "platform/core/sysutils.h"
 #include "platform/data/bde.h"
 #include "platform/ui/cxedit.h"
@@ -252,17 +250,6 @@ bool RegistroAlterado(TDataSet* DataSet) {
   return false;
 }
 
-namespace {
-
-// The grid suite's data-aware radio group and date edit, by class name: the platform
-// may make them without deriving from the plain ones.
-bool ClasseHabilitavelPorNome(const std::string& c) {
-  static const std::set<std::string> nomes = {"TcxDBRadioGroup", "TcxDBDateEdit"};
-  return nomes.count(c) > 0;
-}
-
-}  // namespace
-
 void HabilitaControles(TWinControl* Container, bool Habilita) {
   if (Container == nullptr) return;
   for (int i = 0; i < Container->ControlCount(); ++i) {
@@ -275,7 +262,7 @@ void HabilitaControles(TWinControl* Container, bool Habilita) {
                dynamic_cast<TRadioGroup*>(c) || dynamic_cast<TCheckBox*>(c) ||
                dynamic_cast<TDBCheckBox*>(c) || dynamic_cast<TcxRadioGroup*>(c) ||
                dynamic_cast<TcxDateEdit*>(c) || dynamic_cast<TDBLookupComboBox*>(c) ||
-               dynamic_cast<TcxGrid*>(c) || ClasseHabilitavelPorNome(c->ClassName())) {
+               dynamic_cast<TcxGrid*>(c)) {
       c->SetEnabled(Habilita);
     }
   }

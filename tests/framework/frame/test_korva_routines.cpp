@@ -4,6 +4,9 @@
 
 #include "frame_fixture.h"
 #include "framework/U_KORVA.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
 
@@ -255,7 +258,17 @@ TEST(RoutinesNoDb, HabilitaControlesLocksByKind) {
   auto* interno = NewControl<TPanel>(&form, painel, "Interno");
   auto* edit2 = NewControl<TEdit>(&form, interno, "Edit2");
   auto* speed = NewControl<TSpeedButton>(&form, interno, "Speed1");
+  auto* dbedit = NewControl<TDBEdit>(&form, interno, "DBEdit1");
+  auto* dbcheck = NewControl<TDBCheckBox>(&form, interno, "DBCheck1");
+  auto* data = NewControl<TcxDBDateEdit>(&form, interno, "Data1");
+  auto* grade = NewControl<TcxGrid>(&form, interno, "Grade1");
+  auto* texto = NewControl<TcxTextEdit>(&form, interno, "Texto1");  // not a kind it knows
   HabilitaControles(painel, false);
+  EXPECT_TRUE(dbedit->ReadOnly());
+  EXPECT_TRUE(dbedit->Enabled());
+  for (TControl* c : std::initializer_list<TControl*>{dbcheck, data, grade})
+    EXPECT_FALSE(c->Enabled()) << c->Name();
+  EXPECT_TRUE(texto->Enabled());
   for (TCustomEdit* e : {static_cast<TCustomEdit*>(edit), static_cast<TCustomEdit*>(edit2)}) {
     EXPECT_TRUE(e->ReadOnly()) << e->Name();
     EXPECT_TRUE(e->Enabled()) << e->Name();
