@@ -350,6 +350,23 @@ TEST_F(UiTest, MessageBoxesAreAnsweredByTextOrInOrderAndRecorded) {
   EXPECT_EQ(IDNO, 7);
 }
 
+TEST_F(UiTest, FileAndPrintDialogsTakeTheScriptedChoice) {
+  TOpenDialog open(form);
+  TSaveDialog save(form);
+  TPrintDialog print(form);
+  ScriptedUser().ChooseFile("/tmp/pedido.xls");
+  ScriptedUser().ChooseFile("");
+  ScriptedUser().AnswerPrintDialog(true);
+  EXPECT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName, "/tmp/pedido.xls");
+  save.FileName = "antigo.txt";
+  EXPECT_FALSE(save.Execute());
+  EXPECT_EQ(save.FileName, "antigo.txt");
+  EXPECT_TRUE(print.Execute());
+  EXPECT_THROW(open.Execute(), EScriptedUserError);
+  EXPECT_EQ(ScriptedUser().Transcript()[1].Line(), "SaveDialog antigo.txt -> cancel");
+}
+
 TEST_F(UiTest, UnansweredAndMisansweredBoxesFailAtOnce) {
   try {
     MessageDlg("Cliente inativo!", mtError, {mbOK}, 0);
