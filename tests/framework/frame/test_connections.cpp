@@ -155,3 +155,24 @@ TEST(GridLocalizer, LoadsLanguagesAndPicksTheSecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the role password holds, a failing set-up never shows it.
+TEST_F(Connections, RolePasswordNeverInAnErrorText) {
+  for (const char* senha : {"se'gredo x", "segredo;DROP", "\"segredo\"", ""}) {
+    setenv("KORVA_ROLE_PASSWORD", senha, 1);
+    ConexaoPropria("1");
+    std::string erro;
+    try {
+      EmpresaAtual();
+    } catch (const Exception& e) {
+      erro = e.Message;
+    }
+    if (*senha) EXPECT_EQ(erro.find(senha), std::string::npos) << erro;
+    EXPECT_EQ(erro.find("segredo"), std::string::npos) << erro;
+    dm_->Database1->Close();
+  }
+}
+
+}  // namespace
