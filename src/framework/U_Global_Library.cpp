@@ -4,6 +4,7 @@
 
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_PesquisaGlobalXE.h"
 #include "framework/U_Settings.h"
 #include "platform/core/sysutils.h"
 
@@ -77,6 +78,10 @@ TGlobal_Library* AbreGlobalLibrary(TComponent* Owner, const std::string& Servido
       c->Params()->SetValues("DEFAULT COMPANY", Empresa);
       c->Open();
     }
+    // The second family's lookup dialog works on this connection while it exists.
+    if (F_PesquisaGlobalXE != nullptr && F_PesquisaGlobalXE->query != nullptr &&
+        F_PesquisaGlobalXE->query->Connection() == nullptr)
+      F_PesquisaGlobalXE->query->SetConnection(c);
   } catch (...) {
     Global_Library = nullptr;
     g->Free();
@@ -89,6 +94,11 @@ void FechaGlobalLibrary() {
   TGlobal_Library* g = Global_Library;
   if (g == nullptr) return;
   g->DBXConnection->Close();
+  if (F_PesquisaGlobalXE != nullptr && F_PesquisaGlobalXE->query != nullptr &&
+      F_PesquisaGlobalXE->query->Connection() == g->DBXConnection) {
+    F_PesquisaGlobalXE->query->Close();
+    F_PesquisaGlobalXE->query->SetConnection(nullptr);
+  }
   Global_Library = nullptr;
   g->Free();
 }

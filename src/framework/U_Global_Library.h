@@ -26,8 +26,11 @@ class TGlobal_Library : public TForm {
 };
 
 // Makes Global_Library (owned by Owner) when there is none and opens its connection with
-// the host's values; reuses the holder that exists. Returns the holder.
+// the host's values (a connection that fails to open frees the holder again); reuses the
+// holder that exists. The second family's lookup dialog gets the connection when its
+// query has none. Returns the holder.
 TGlobal_Library* AbreGlobalLibrary(TComponent* Owner, const std::string& Servidor, const std::string& Usuario,
                                    const std::string& Senha, const std::string& Empresa);
-// Closes the connection, sets Global_Library to nil and frees the holder.
+// Closes the connection, takes it from the lookup dialog, sets Global_Library to nil and
+// frees the holder.
 void FechaGlobalLibrary();

@@ -8,6 +8,8 @@
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_KORVAXE.h"
+#include "framework/U_PesquisaGlobalXE.h"
+#include "platform/data/firedac.h"
 
 namespace {
 
@@ -75,6 +77,18 @@ TEST_F(Connections, SecondConnectionCompanyAndReuse) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message, "A segunda conexão não está aberta.");
   }
+}
+
+TEST_F(Connections, TheSecondFamilyLookupFollowsTheHolder) {
+  F_PesquisaGlobalXE = CreateForm<TF_PesquisaGlobalXE>(nullptr);
+  ASSERT_NE(F_PesquisaGlobalXE->query, nullptr);
+  EXPECT_EQ(F_PesquisaGlobalXE->query->Connection(), nullptr);
+  TGlobal_Library* g = AbreGlobalLibrary(nullptr, db_->Path(), "KORVA", "senha", "1");
+  EXPECT_EQ(F_PesquisaGlobalXE->query->Connection(), g->DBXConnection);
+  FechaGlobalLibrary();
+  EXPECT_EQ(F_PesquisaGlobalXE->query->Connection(), nullptr);
+  F_PesquisaGlobalXE->Free();
+  F_PesquisaGlobalXE = nullptr;
 }
 
 TEST_F(Connections, TwinsOnTheSecondConnection) {
