@@ -157,7 +157,6 @@ TF_TesteBaseDetalhe::TF_TesteBaseDetalhe(TComponent* AOwner) : TF_DetailGrid5(AO
   DBGridFilhos = NewControl<TDBGrid>(this, this, "DBGridFilhos");
   DBGridFilhos->SetDataSource(DS_Filhos);
   DBGridFilhos->TabStop = true;
-  DBGridFilhos->PopupMenu = PopupMenu2;
   SetActiveControl(edtDescricao);
 
   OnShow = [this](TObject* s) { FormShow(s); };

@@ -145,6 +145,8 @@ TEST_F(BaseWindows, ClosingWithUnsavedChangesAsksYesNoCancel) {
   for (const Caso& c : {Caso{mrYes, "Alfa X", 1}, Caso{mrNo, "Alfa", 1}, Caso{mrCancel, "Alfa", 2}}) {
     SCOPED_TRACE(c.resposta);
     ScriptedUser().Reset();
+    db->Sess().ExecuteDirect("UPDATE KORVA.TESTE_BASE SET DESCRICAO = 'Alfa' WHERE CODIGO = 1");
+    F_TesteBase->Close();
     TUser lista = AbreLista();
     EscolheLinha(lista, "Alfa");
     ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", c.resposta);
@@ -161,7 +163,7 @@ TEST_F(BaseWindows, ClosingWithUnsavedChangesAsksYesNoCancel) {
     });
     lista.Click("B_Altera");
     EXPECT_EQ(Descricao(1), c.gravado);
-    EXPECT_EQ(static_cast<int>(Caixas().size()), c.perguntas);
+    ASSERT_EQ(static_cast<int>(Caixas().size()), c.perguntas);
     EXPECT_EQ(Caixas().front(), "Confirmação|Dados alterados. Deseja gravar o registro?|&Sim,&Não,Cancela");
     EXPECT_FALSE(F_TesteBase->MainTable->UpdatesPending());
     EXPECT_EQ(F_TesteBase->MainTable->State(), dsBrowse);
