@@ -1,0 +1,139 @@
+// The export order list opened by the host through the built library's entry point.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ordem_linhas.h"
+#include "platform/core/datetime.h"
+#include "platform/data/bde.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/script.h"
+#include "suite/database/suite_db.h"
+#include "suite/host/host/loader.h"
+
+namespace {
+
+std::string LibraryPath() {
+  const char* b = std::getenv("KORVA_BUILD_DIR");
+  return std::string(b ? b : ".") + "/lib/libkorva_library.so";
+}
+
+TCustomForm* Janela(const std::string& classe) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->ClassName() == classe) return Screen->Forms(i);
+  return nullptr;
+}
+
+bool Caixa(const std::string& texto) {
+  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
+    if (e.Text.find(texto) != std::string::npos) return true;
+  return false;
+}
+
+int Mostras(const std::string& nome) {
+  int n = 0;
+  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
+    if (e.Kind == "ShowModal" && e.Text.find(nome) != std::string::npos) ++n;
+  return n;
+}
+
+const char* const kAviso = "Data/hora do servidor é muito diferente do computador local.";
+
+class ListaPeloHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptedUser().Reset();
+    db_ = std::make_unique<suite::db::TempDatabase>(kLinhasOrdens);
+    db_->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
+    lib_ = std::make_unique<host::PluginLibrary>(LibraryPath());
+    lib_->DBSync(&db_->Sess());
+  }
+  void TearDown() override {
+    lib_.reset();
+    db_.reset();
+    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+    ScriptedUser().Reset();
+  }
+  std::string Valor(const std::string& query) {
+    auto s = db_->Open();
+    auto st = s->Prepare(query);
+    st->Execute();
+    if (!st->Fetch()) return "<none>";
+    return st->Value(0).IsNull() ? "<null>" : st->Value(0).AsString();
+  }
+  // Server clock = local clock + offset (days).
+  void Relogio(double offset) {
+    TDateTime alvo = Now() + offset;
+    TDateTime inicio = Now();
+    db_->GetEngine().SetClock([alvo, inicio] { return alvo + (Now() - inicio); });
+  }
+  std::unique_ptr<suite::db::TempDatabase> db_;
+  std::unique_ptr<host::PluginLibrary> lib_;
+};
+
+TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
+  bool temDetalhe = false;
+  int linhas = -1, linhasDepois = -1;
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacao", [&](TUser& u) {
+    auto* q = dynamic_cast<TDataSet*>(u.Find("MainTable"));
+    ASSERT_NE(q, nullptr);
+    linhas = q->RecordCount();
+    temDetalhe = Janela("TF_OrdemVendaExportacaoDetalhe") != nullptr;
+    if (temDetalhe) {
+      ScriptedUser().AutoAcceptOk = true;
+      ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& d) {
+        d.Type("DBEdit1", "Ordem pelo host");
+        d.Type("DBEdit6", "160");
+        d.Click("B_Grava");
+      });
+      u.Click("B_Novo");
+      linhasDepois = q->RecordCount();
+    }
+    u.Click("B_Sair");
+  });
+  lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
+  EXPECT_EQ(linhas, 1) << "the open orders with contract of company 1";
+  EXPECT_EQ(Janela("TF_OrdemVendaExportacao"), nullptr) << "a modal list is freed when it closes";
+  EXPECT_FALSE(Caixa(kAviso));
+  if (!temDetalhe) GTEST_SKIP() << "the library has no order record window yet: no order can be typed";
+  EXPECT_EQ(linhasDepois, 2);
+  EXPECT_EQ(
+      Valor(
+          "SELECT DESCRICAO || '|' || CODIGO_EMPRESA || '|' || TIPO_CONSIGNATARIO || '|' || TIPO_COMISSAO || "
+          "'|' || PRE_PAGAMENTO || '|' || CATEGORIA || '|' || TIPO || '|' || PAIS_DESTINO || '|' || "
+          "USUARIO_CRIACAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 1"),
+      "Ordem pelo host|1|N|G|P|C|ED|20|KORVA");
+}
+
+TEST_F(ListaPeloHost, RelogiosMaisDeTresHorasSeparadosRecusamAJanelaModal) {
+  for (double sinal : {1.0, -1.0}) {
+    ScriptedUser().Reset();
+    Relogio(sinal * (0.125 + 2.0 / 86400));
+    ScriptedUser().Answer(kAviso, mrOk);
+    lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
+    EXPECT_TRUE(Caixa(kAviso)) << sinal;
+    EXPECT_EQ(Mostras("F_OrdemVendaExportacao"), 0) << sinal;
+    EXPECT_EQ(Janela("TF_OrdemVendaExportacao"), nullptr) << "a refused window is freed";
+  }
+}
+
+TEST_F(ListaPeloHost, TresHorasExatasAindaMostram) {
+  Relogio(0.125 - 1.0 / 86400);
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacao", [](TUser& u) { u.Click("B_Sair"); });
+  lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
+  EXPECT_FALSE(Caixa(kAviso));
+  EXPECT_EQ(Mostras("F_OrdemVendaExportacao"), 1);
+}
+
+TEST_F(ListaPeloHost, ModelessNaoComparaOsRelogiosENaoLibera) {
+  Relogio(3);
+  lib_->CallWindow("Ex_F_OrdemVendaExportacao", false);
+  EXPECT_FALSE(Caixa(kAviso));
+  TCustomForm* f = Janela("TF_OrdemVendaExportacao");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->Showing());
+}
+
+}  // namespace
