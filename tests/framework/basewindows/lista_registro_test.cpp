@@ -479,3 +479,35 @@ TEST_F(BaseWindows, CriteriaCopyReplacesTheTargetRows) {
   EXPECT_EQ(Trim(destino->FieldByName("VALOR2")->AsString()), "5");
   destino->SetUpdateObject(nullptr);
 }
+
+TEST_F(BaseWindows, ViewHeaderClicksSortAscendingThenDescending) {
+  auto* view = new TcxGridDBTableView(F_TesteBase);
+  view->SetName("cxGrid1DBTableView1");
+  view->DataController().SetDataSource(F_TesteBase->DS_MainTable);
+  for (const char* campo : {"CODIGO", "DESCRICAO"}) {
+    auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
+    c->DataBinding.FieldName = campo;
+    c->SetCaption(campo);
+  }
+  view->OnColumnHeaderClick = [](TcxCustomGridTableView* v, TcxCustomGridColumn* c) {
+    F_TesteBase->CliqueTituloCxGrid(static_cast<TcxGridTableView*>(v), c);
+  };
+  F_TesteBase->Grid = nullptr;
+  F_TesteBase->cxGridTV = view;
+  TUser lista = AbreLista();
+  TQuery* q = F_TesteBase->MainTable;
+  struct Caso {
+    std::string ordem, primeira;
+  };
+  for (const Caso& c :
+       {Caso{"ORDER BY \"DESCRICAO\" ASC", "Alfa"}, Caso{"ORDER BY \"DESCRICAO\" DESC", "Beta"}}) {
+    lista.ClickTitle("cxGrid1DBTableView1", "DESCRICAO");
+    const std::vector<std::string>& linhas = q->SQL()->Lines();
+    ASSERT_GE(linhas.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(linhas.end() - 3, linhas.end()),
+              (std::vector<std::string>{"/* Clausula WHERE */", "/* Clausula ORDER BY */", c.ordem}));
+    q->First();
+    EXPECT_EQ(q->FieldByName("DESCRICAO")->AsString(), c.primeira);
+  }
+  EXPECT_EQ(F_TesteBase->GradeImpressao(), view);
+}
