@@ -115,7 +115,7 @@ sql "SELECT 'r0le-Secret-7731' X FROM DUAL"
   for (const auto& e : fs::recursive_directory_iterator(dir_ / "out"))
     if (e.is_regular_file()) files += ReadAll(e.path());
   EXPECT_FALSE(files.empty());
-  for (const std::string& secret : {"r0le-Secret-7731", "Db-Secret-5519"}) {
+  for (const char* secret : {"r0le-Secret-7731", "Db-Secret-5519"}) {
     EXPECT_EQ(r.out.find(secret), std::string::npos) << r.out;
     EXPECT_EQ(files.find(secret), std::string::npos) << files;
   }

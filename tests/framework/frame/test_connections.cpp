@@ -183,7 +183,9 @@ TEST_F(Connections, RolePasswordNeverInAnErrorText) {
     } catch (const Exception& e) {
       erro = e.Message;
     }
-    if (*senha) EXPECT_EQ(erro.find(senha), std::string::npos) << erro;
+    if (*senha) {
+      EXPECT_EQ(erro.find(senha), std::string::npos) << erro;
+    }
     EXPECT_EQ(erro.find("segredo"), std::string::npos) << erro;
     dm_->Database1->Close();
   }
