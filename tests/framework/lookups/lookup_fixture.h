@@ -33,6 +33,10 @@ inline const char* kLookupSql =
     "SELECT CODIGO \"Código\", NOME \"Descrição\", CADASTRO \"Cadastro\", SIGLA \"Sigla\" "
     "FROM KORVA.LOOKUP_ITEM WHERE CODIGO < 100";
 
+// A column named ROWID (in any letter case) first.
+inline const char* kRowidSql =
+    "SELECT CODIGO * 1000 \"rowid\", CODIGO \"Código\", NOME \"Descrição\" FROM KORVA.LOOKUP_ITEM";
+
 class LookupFixture : public ::testing::Test {
  protected:
   LookupFixture() : db_(kLookupRows) {

@@ -62,8 +62,8 @@ TEST_F(Pesquisa2Test, SortsByTitleKeepsRowidAndCancelGivesNull) {
         sorted = Codes();
         u.Press("Esc");
       },
-      2, 1, "SELECT ROWID, CODIGO \"Código\", NOME \"Descrição\" FROM KORVA.LOOKUP_ITEM");
-  EXPECT_EQ(items, (Lines{"ROWID", "Código", "Descrição"}));
+      2, 1, kRowidSql);
+  EXPECT_EQ(items, (Lines{"rowid", "Código", "Descrição"}));
   EXPECT_EQ(sorted, (Lines{"3", "1", "12", "10"}));
   EXPECT_TRUE(result.IsNull());
 }

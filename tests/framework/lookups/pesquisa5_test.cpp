@@ -82,6 +82,7 @@ TEST_F(Pesquisa5Test, FindsTheRowsOfEachOperatorAndMode) {
       u.Choose("ComboBox2", c.op);
       u.Check(c.mode, true);
       u.Type("Word_Search", c.text);
+      if (!*c.text) u.Key("Word_Search", VK_DELETE);  // clears the text carried over
       u.Press("F3");
       found = Codes();
       statement = Statement();
@@ -93,9 +94,11 @@ TEST_F(Pesquisa5Test, FindsTheRowsOfEachOperatorAndMode) {
       EXPECT_EQ(result.AsString(), c.codes[0]);
     else
       EXPECT_TRUE(result.IsNull());
-    if (*c.text) {
-      for (const std::string& line : statement) EXPECT_EQ(line.find(Trim(c.text)), std::string::npos) << line;
-    }
+    // the typed text reaches the database only as the bound value
+    ASSERT_GE(statement.size(), 5u);
+    std::string condition = StringReplace(statement[4], "'%'", "", rfReplaceAll);
+    EXPECT_EQ(condition.find('\''), std::string::npos) << statement[4];
+    EXPECT_NE(condition.find(":VALOR_PESQUISA"), std::string::npos) << statement[4];
   }
   EXPECT_TRUE(errors_.empty()) << errors_.front();
 }
@@ -300,7 +303,7 @@ TEST_F(Pesquisa5Test, RowidIsHiddenButCounted) {
         u.Type("Word_Search", "santander");
         u.Press("F3");
       },
-      2, 3, 3, "", "SELECT ROWID, CODIGO \"Código\", NOME \"Descrição\" FROM KORVA.LOOKUP_ITEM");
+      2, 3, 3, "", kRowidSql);
   EXPECT_EQ(items, (Lines{"Código", "Descrição"}));
   EXPECT_EQ(selected, 1);
   EXPECT_FALSE(rowidShown);

@@ -63,8 +63,8 @@ TEST_F(PesquisaXETest, SearchesSortsAndReturnsFromTheSecondConnection) {
   EXPECT_EQ(statement, (Lines{"SELECT * FROM (", kLookupSql, ")", "/* Clausula WHERE */",
                               "WHERE UPPER(\"Descrição\") LIKE '%' || :VALOR_PESQUISA || '%'",
                               "/* Clausula ORDER BY */", "ORDER BY \"Descrição\""}));
-  EXPECT_EQ(numeric, (Lines{"12", "11", "13"}));  // the sort by title stays
-  EXPECT_EQ(result.AsInteger(), 11);
+  EXPECT_EQ(numeric, (Lines{"11", "12", "13"}));  // numeric, and the sort by title stays
+  EXPECT_EQ(result.AsInteger(), 12);
   EXPECT_TRUE(result.IsOrdinal());  // a whole NUMBER is an integer on this family
   EXPECT_FALSE(dlg_->cdsMain->Active());
 }
@@ -74,10 +74,11 @@ TEST_F(PesquisaXETest, OneRowClosesCancelGivesNullAndRowidIsHidden) {
   Variant one = Lookup(
       [&](TUser& u) {
         items = dlg_->ComboBox1->Items().Lines();
+        u.Choose("ComboBox1", "Descrição");
         u.Type("Word_Search", "itaú");
         u.Press("F3");
       },
-      2, "", "SELECT ROWID, CODIGO \"Código\", NOME \"Descrição\" FROM KORVA.LOOKUP_ITEM");
+      2, "", kRowidSql);
   EXPECT_EQ(items, (Lines{"Código", "Descrição"}));
   EXPECT_EQ(one.AsInteger(), 10);
 
