@@ -11,6 +11,7 @@
 #include "platform/i18n/silang.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/script.h"
+#include "printing/U_CertificadoInspecao.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/loader.h"
 
@@ -170,6 +171,31 @@ TEST_F(Library, ErrorsOfLibraryWindowsReachTheErrorWindowAfterDBSync) {
   EAbort silent;
   app->HandleException(nullptr, silent);  // an error window here would be unscripted
   EXPECT_TRUE(ScriptedUser().Unused().empty());
+  ScriptedUser().Reset();
+}
+
+TEST_F(Library, TheSilentAbortReachesTheHostAsItself) {
+  // Nothing listed to print: the edition tells the user and ends with the silent abort.
+  lib_->DBSync(&db_->Sess());
+  using PrintProc = void (*)(TF_CertificadoInspecao**);
+  auto print = reinterpret_cast<PrintProc>(lib_->Find("ex_impressao_certificado_sanitario_kelvina"));
+  ASSERT_NE(print, nullptr);
+  auto* janela = new TF_CertificadoInspecao(nullptr);
+  ScriptedUser().Reset();
+  ScriptedUser().AutoAcceptOk = true;
+  bool abortou = false;
+  try {
+    print(&janela);
+  } catch (const EAbort&) {
+    abortou = true;
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.ClassName() << ": " << e.Message;
+  }
+  EXPECT_TRUE(abortou);
+  bool caixa = false;
+  for (const auto& e : ScriptedUser().Transcript()) caixa |= e.Text == "Não há produtos para imprimir!";
+  EXPECT_TRUE(caixa);
+  janela->Free();
   ScriptedUser().Reset();
 }
 
