@@ -1,0 +1,152 @@
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
+#include "printing_fixture.h"
+
+namespace printing_test {
+namespace {
+
+class QuistalTest : public PrintingFixture {
+ public:
+  void SetUp() override {
+    PrintingFixture::SetUp();
+    AbreConsultas();
+    form->edSerie->SetText("1");
+    form->edVias->SetValue(3);
+    form->edGrau1->SetText("-18");
+    form->AdrockDateTimeEdit3->SetTime(EncodeTime(14, 5, 0, 0));
+    form->NumeroDocumento = 815;
+    form->ContagemRegistros = 1;
+    form->RDprint1->Abrir();
+  }
+
+  // n rows of one order, alternating two products; every row carries obs, the last one
+  // ultima when given.
+  static std::vector<Linha> Linhas(int n, const std::string& obs = "", const char* ultima = nullptr) {
+    std::vector<Linha> rows;
+    for (int i = 1; i <= n; ++i) {
+      Linha l{"MIUDO BOVINO CONGELADO " + std::to_string(i), 250.25 * i, 5.0 * i, "CAIXA"};
+      l.Produto = 10 + (i - 1) % 2;
+      l.Observacao = (i == n && ultima) ? std::string(ultima) : obs;
+      rows.push_back(l);
+    }
+    return rows;
+  }
+
+  void Quistal() { U_Impressao_Certificado_Sanitario_Quistal::ImprimeCertificado(form); }
+  void Lunaris() { U_Impressao_Certificado_Sanitario_Quistal_Lunaris::ImprimeCertificado(form); }
+  void Pedravel() { U_Impressao_Certificado_Sanitario_Quistal_Pedravel::ImprimeCertificado(form); }
+  std::string Paginas() const { return form->RDprint1->ReportText(); }
+
+  // Lines of one page that carry something at a column.
+  std::vector<int> LinhasNaColuna(int pagina, int coluna, char primeiro) const {
+    std::vector<int> out;
+    for (const TRDprintItem& it : form->RDprint1->Paginas()[static_cast<size_t>(pagina - 1)].Itens)
+      if (it.Coluna == coluna && !it.Texto.empty() && it.Texto[0] == primeiro) out.push_back(it.Linha);
+    return out;
+  }
+  static std::vector<int> De(int a, int b) {
+    std::vector<int> v;
+    for (int i = a; i <= b; ++i) v.push_back(i);
+    return v;
+  }
+};
+
+TEST_F(QuistalTest, EdibleThreeRowsWithATwoLineObservation) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  form->Memo1->SetText("Produto\r\nmantido a -18 graus.");
+  Relatorio(Linhas(3, std::string(120, 'a')));
+  Quistal();
+  ComparaPaginas("quistal_comestivel", Paginas());
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'M'), De(16, 18));
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'x'), De(19, 31));
+  EXPECT_EQ(Lotes(), "1000:C:815\n1001:C:815\n");
+}
+
+TEST_F(QuistalTest, InedibleRowsPastThePageEndWithTheLastRowsTotals) {
+  Pedido(1, {{10, 0}, {11, 0}});
+  Relatorio(Linhas(15));
+  form->edGrau1->SetText("0");
+  form->edVias->SetValue(0);
+  form->Diversos = true;
+  form->DiversosVerificado = true;
+  Quistal();
+  ComparaPaginas("quistal_nao_comestivel", Paginas());
+  ASSERT_EQ(form->RDprint1->Paginas().size(), 2u);
+  EXPECT_EQ(LinhasNaColuna(2, 8, 'M'), De(19, 19));
+  EXPECT_EQ(LinhasNaColuna(2, 8, 'x'), De(20, 32));
+}
+
+TEST_F(QuistalTest, ObservationOfTheFirstPageIsPrintedAgainOnTheLastPage) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  Relatorio(Linhas(20, std::string(100, 'o'), std::string(100, 'u').c_str()));
+  Quistal();
+  ASSERT_EQ(form->RDprint1->Paginas().size(), 2u);
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'o'), De(33, 33));
+  EXPECT_EQ(LinhasNaColuna(2, 8, 'M'), De(16, 18));
+  EXPECT_EQ(LinhasNaColuna(2, 8, 'x'), De(19, 32));
+  EXPECT_EQ(LinhasNaColuna(2, 8, 'u'), De(33, 33)) << "formed again from the last row";
+}
+
+TEST_F(QuistalTest, ObservationOnlyOnTheLastRowStillEnds) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  Relatorio(Linhas(2, "", std::string(130, 'u').c_str()));
+  Quistal();
+  ASSERT_EQ(form->RDprint1->Paginas().size(), 1u);
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'u'), De(18, 19)) << "right under the rows";
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'x'), std::vector<int>{});
+}
+
+TEST_F(QuistalTest, ObservationOverNineHundredSixtyFollowsTheRows) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  Relatorio(Linhas(5, std::string(961, 'o')));
+  Quistal();
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'o'), De(21, 29));
+}
+
+TEST_F(QuistalTest, EmptyReportShowsTheBoxAndAbortsSilently) {
+  Pedido(1, {{10, 1}});
+  Relatorio({});
+  for (auto edition : {&QuistalTest::Quistal, &QuistalTest::Lunaris, &QuistalTest::Pedravel}) {
+    ScriptedUser().Answer("Não há produtos para imprimir!", mrOk);
+    EXPECT_THROW((this->*edition)(), EAbort);
+  }
+  EXPECT_EQ(form->RDprint1->Paginas()[0].Itens.size(), 0u);
+  EXPECT_EQ(Lotes(), "1000::\n");
+}
+
+TEST_F(QuistalTest, LunarisReservesEightLinesAndDatesToday) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  Relatorio(Linhas(4, std::string(900, 'o')));
+  Lunaris();
+  ComparaPaginas("quistal_lunaris", Paginas());
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'o'), De(21, 28));
+}
+
+TEST_F(QuistalTest, PedravelTrailerColumnsMoveWithTheOccasion) {
+  Pedido(1, {{10, 0}, {11, 0}});
+  Relatorio(Linhas(17));
+  form->Diversos = true;
+  form->DiversosVerificado = true;
+  form->AdrockDateTimeEdit3->SetTime(0);
+  Pedravel();
+  ComparaPaginas("quistal_pedravel", Paginas());
+}
+
+TEST_F(QuistalTest, PedravelCutsTheConsigneeToThirtySixCharacters) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  Relatorio(Linhas(1));
+  form->edit_consignatario->SetText("CONSIGNATÁRIO COM UM NOME MUITO LONGO DEMAIS");
+  Pedravel();
+  bool found = false;
+  for (const TRDprintItem& it : form->RDprint1->Paginas()[0].Itens) {
+    if (it.Linha == 42 && it.Coluna == 112) {
+      EXPECT_EQ(it.Texto, "CONSIGNATÁRIO COM UM NOME MUITO LONG");
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace printing_test
