@@ -363,6 +363,31 @@ TEST_F(Pesquisa5Test, FailuresLeaveTheDialogUsable) {
   EXPECT_EQ(result.AsInteger(), 1);
 }
 
+TEST_F(Pesquisa5Test, ARejectedSearchGoesToTheErrorWindowAndTheNextReplacesIt) {
+  bool activeAfterFailure = true;
+  TCursor cursor = crHourGlass;
+  Lines failed, found;
+  Variant result = Lookup([&](TUser& u) {
+    u.Choose("ComboBox1", "Código");
+    u.Choose("ComboBox2", "=");
+    u.Check("RadioIdentico", true);
+    u.Type("Word_Search", "abc");
+    u.Press("F3");
+    activeAfterFailure = dlg_->Query->Active();
+    cursor = Screen->Cursor;
+    failed = Statement();
+    u.Type("Word_Search", "12");
+    u.Press("F3");
+  });
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("ORA-"), std::string::npos) << errors_[0];
+  EXPECT_FALSE(activeAfterFailure);
+  EXPECT_EQ(cursor, crDefault);
+  ASSERT_EQ(failed.size(), 7u);
+  EXPECT_EQ(failed[4], "WHERE \"Código\" = :VALOR_PESQUISA");
+  EXPECT_EQ(result.AsInteger(), 12);
+}
+
 TEST_F(Pesquisa5Test, ColumnNamesAreQuotedIdentifiers) {
   EXPECT_EQ(pesquisa::NomeColuna("Código"), "\"Código\"");
   EXPECT_EQ(pesquisa::NomeColuna("a\"b"), "\"a\"\"b\"");

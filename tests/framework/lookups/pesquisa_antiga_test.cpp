@@ -87,6 +87,26 @@ TEST_F(PesquisaAntigaTest, OkReturnsTheColumnAndKeepsTheRow) {
   EXPECT_FALSE(dlg_->Query->Active());
 }
 
+TEST_F(PesquisaAntigaTest, WithoutWordSearchTheQueryOpensAsWritten) {
+  bool panel = true, menu = true;
+  Lines rows;
+  dlg_->Query->SQL()->SetText("SELECT CODIGO \"Código\" FROM KORVA.LOOKUP_ITEM WHERE CODIGO > 10 ORDER BY 1");
+  dlg_->ResultField = 1;
+  dlg_->WordSearch = false;
+  ScriptedUser().OnShowModal("F_PesquisaGlobal", [&](TUser& u) {
+    panel = dlg_->Panel1->Visible();
+    menu = dlg_->Pesquisar1->Enabled();
+    rows = Codes();
+    u.PickRow("DBGrid1", 1);
+    u.Key("DBGrid1", VK_RETURN);
+  });
+  Variant result = dlg_->Open();
+  EXPECT_FALSE(panel);
+  EXPECT_FALSE(menu);
+  EXPECT_EQ(rows, (Lines{"11", "12", "13"}));
+  EXPECT_EQ(result.AsInteger(), 12);
+}
+
 TEST_F(PesquisaAntigaTest, TitleClicksToggleTheDirectionAndKeepTheSearch) {
   Lines asc, desc, again;
   std::string ascText, descText;
