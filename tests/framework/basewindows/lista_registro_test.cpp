@@ -511,3 +511,15 @@ TEST_F(BaseWindows, ViewHeaderClicksSortAscendingThenDescending) {
   }
   EXPECT_EQ(F_TesteBase->GradeImpressao(), view);
 }
+
+TEST_F(BaseWindows, ClosingTheListForgetsTheKeptCriteria) {
+  AbreLista();
+  TQuery* criterios = F_TesteBase->Q_Criterio_Filtro2;
+  criterios->AppendRecord({"E", "DESCRICAO", "IGUAL", "Alfa", ""});
+  EXPECT_EQ(criterios->RecordCount(), 1);
+  F_TesteBase->Close();
+  EXPECT_FALSE(criterios->Active());
+  AbreLista();
+  EXPECT_EQ(criterios->RecordCount(), 0);
+  EXPECT_EQ(Conta(), 2);  // the criteria never reach the database
+}
