@@ -783,6 +783,12 @@ class Writer {
         return "row_number() OVER ()";
       }
       if (n == "LEVEL") throw OracleError(1788, "CONNECT BY clause required in this query block");
+      if (n == "ROWID") {
+        for (Scope* s = &sc; s; s = s->parent)
+          for (auto& src : s->src)
+            if (!src.folded.empty() && src.folded[0] != '(') return RowId(src, t);
+        throw OracleError(904, "\"ROWID\": invalid identifier");
+      }
       if (n == "TRUE") return "1";
       if (n == "FALSE") return "0";
     }
@@ -821,6 +827,7 @@ class Writer {
       for (Scope* s = &sc; s; s = s->parent) {
         for (auto& src : s->src) {
           if (src.alias == q || (!full.empty() && src.folded == full)) {
+            if (last == "ROWID" && !src.Find("ROWID")) return RowId(src, t);
             for (auto& c : src.cols)
               if (c.name == last) {
                 t = c.info;
@@ -847,6 +854,13 @@ class Writer {
       return "ora_call(" + QuoteStr(r->Name) + ")";
     }
     throw OracleError(904, "\"" + Join(p, "\".\"") + "\": invalid identifier");
+  }
+
+  // Oracle's ROWID: SQLite's row id (an integer, so that it orders as rows were written)
+  static std::string RowId(const Source& src, ColumnInfo& t) {
+    t = Typed(DataType::Varchar);
+    t.Size = 18;
+    return QuoteIdent(src.alias) + ".rowid";
   }
 
   std::string Args(const Expr& e, Scope& sc, std::vector<ColumnInfo>& types, size_t from = 0) {
