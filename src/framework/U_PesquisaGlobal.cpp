@@ -85,6 +85,17 @@ Clausulas AchaClausulas(const std::string& s) {
   return c;
 }
 
+// True when the text ends inside a "--" comment (what is appended would be commented out).
+bool TerminaEmComentario(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t depois = Salta(s, i);
+    if (depois == s.size() && s.compare(i, 2, "--") == 0) return true;
+    i = depois != i ? depois : i + 1;
+  }
+  return false;
+}
+
 std::string SemQuebraFinal(std::string s) {
   if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\r\n") == 0)
     s.resize(s.size() - 2);
@@ -119,6 +130,7 @@ std::string SqlOrdenadoPorColuna(const std::string& sqlText, const std::string& 
     std::string condicao = Trim(texto.substr(inicio, fim - inicio));
     if (!condicao.empty()) novo += " where " + condicao;
   }
+  if (TerminaEmComentario(novo)) novo += "\r\n";
   novo += " order by " + coluna + (crescente ? " DESC /* ORDER DESC */" : " ASC /* ORDER ASC */");
   return novo;
 }

@@ -172,6 +172,8 @@ TEST_F(PesquisaAntigaTest, SortedStatementsTable) {
        "select * from (select a from t order by a)  where a > 1 order by \"A\" ASC /* ORDER ASC */"},
       {"select 'where' w, a from t WHERE\r\na = 'order by'", "W",
        "select 'where' w, a from t  where a = 'order by' order by \"W\" ASC /* ORDER ASC */"},
+      {"select a from t where a = 1 -- the active ones", "A",
+       "select a from t  where a = 1 -- the active ones\r\n order by \"A\" ASC /* ORDER ASC */"},
       {"select a \"x\"\"y\" from t", "x\"y",
        "select a \"x\"\"y\" from t order by \"x\"\"y\" ASC /* ORDER ASC */"},
   };
