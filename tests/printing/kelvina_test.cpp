@@ -118,6 +118,33 @@ TEST_F(KelvinaTest, EmptySelectionShowsTheBoxAndAbortsSilently) {
   EXPECT_EQ(Lotes(), "");
 }
 
+TEST_F(KelvinaTest, ClosedReportRefusesEveryWriteButTheLotsAreStamped) {
+  Pedido(1, {{10, 1}});
+  Relatorio(Linhas(2));
+  form->RDprint1->Fechar();
+  std::vector<std::string> refusals;
+  form->RDprint1->OnErrorMessage = [&](TObject*, const std::string& m) { refusals.push_back(m); };
+  Certificado();
+  ASSERT_FALSE(refusals.empty());
+  for (const std::string& m : refusals) EXPECT_EQ(m, "Erro #06 - (IMP/IMPF) Relatório não foi aberto...");
+  EXPECT_EQ(Lotes(), "1000:C:4711\n");
+}
+
+TEST_F(KelvinaTest, RefusalWithoutAnErrorEventShowsTheErrorBox) {
+  Pedido(1, {{10, 1}});
+  Relatorio(Linhas(1));
+  form->RDprint1->Fechar();
+  ScriptedUser().AnswerAlways("Relatório não foi aberto", mrOk);
+  Certificado();
+  int boxes = 0;
+  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
+    if (e.Text == "Erro #06 - (IMP/IMPF) Relatório não foi aberto...") ++boxes;
+  int refused = 0;
+  for (const TRDprintLogEntry& e : form->RDprint1->Log()) refused += e.Recusa.empty() ? 0 : 1;
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(boxes, refused);
+}
+
 TEST_F(KelvinaTest, EdibleSelectionWithAnEmptyReportPrintsFillerAndZeroTotals) {
   Pedido(1, {{10, 1}});
   Relatorio({});

@@ -1,5 +1,12 @@
 #include "suite/host/certificates/CertificadoDesign.h"
 
+#include "platform/ui/dialogs.h"
+
+void UsaCaixaDeErro() {
+  if (!TRDprint::ErrorBoxHook)
+    TRDprint::ErrorBoxHook = [](const std::string& m) { MessageDlg(m, mtError, {mbOK}, 0); };
+}
+
 // The orders to print are those listed under key 0 of the scratch list.
 #define KORVA_PEDIDOS_CHAVE_0 "(SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE=0)"
 

@@ -28,6 +28,9 @@ inline void DesignPrinter(TRDprint& p, const TRDprintDesign& d) {
   p.Acentuacao = d.Acentuacao;
 }
 
+// The text printers' refusals without an error event go to the platform's error box.
+void UsaCaixaDeErro();
+
 // The database name the window's queries use; the host attaches a database of that name
 // to its session (it is the name the library's data module uses too).
 inline constexpr const char* kCertificadoDatabase = "Data_Base";

@@ -2,6 +2,7 @@
 // two text printers.
 #include "printing/U_CertificadoInspecao.h"
 
+#include "platform/ui/dialogs.h"
 #include "suite/host/certificates/CertificadoDesign.h"
 
 namespace {
@@ -26,6 +27,7 @@ T* NewLabelled(TWinControl* form, const std::string& name, const std::string& la
 }  // namespace
 
 TF_CertificadoInspecao::TF_CertificadoInspecao(TComponent* owner) : TForm(owner) {
+  UsaCaixaDeErro();
   SetName("F_CertificadoInspecao");
   SetCaption("Certificado de Inspeção");
 

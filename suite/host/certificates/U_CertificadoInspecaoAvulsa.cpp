@@ -17,6 +17,7 @@ TEdit* NewEdit(TForm* form, const std::string& name, const std::string& label, c
 }  // namespace
 
 TF_CertificadoInspecaoAvulsa::TF_CertificadoInspecaoAvulsa(TComponent* owner) : TForm(owner) {
+  UsaCaixaDeErro();
   SetName("F_CertificadoInspecaoAvulsa");
   SetCaption("Certificado de Inspeção Avulso");
   Edit2 = NewEdit(this, "Edit2", "Consignatário:");
