@@ -87,6 +87,21 @@ TEST_F(PesquisaAntigaTest, OkReturnsTheColumnAndKeepsTheRow) {
   EXPECT_FALSE(dlg_->Query->Active());
 }
 
+TEST_F(PesquisaAntigaTest, ASecondOpenWhileShowingIsRefused) {
+  bool refused = false;
+  Variant result = Lookup([&](TUser& u) {
+    try {
+      dlg_->Open();
+    } catch (const Exception&) {
+      refused = true;
+    }
+    u.PickRow("DBGrid1", 2);
+    u.Click("B_OK");
+  });
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(result.AsInteger(), 3);
+}
+
 TEST_F(PesquisaAntigaTest, WithoutWordSearchTheQueryOpensAsWritten) {
   bool panel = true, menu = true;
   Lines rows;
