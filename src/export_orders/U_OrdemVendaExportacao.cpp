@@ -46,6 +46,16 @@ bool AgenteTemTipoComissao(double codigo) {
   return !Trim(VarToStr(tipo)).empty();
 }
 
+TcxGridDBColumn* AdicionaColuna(TcxGridDBTableView* view, TComponent* owner, const std::string& campo,
+                                const std::string& titulo) {
+  auto* c = new TcxGridDBColumn(owner);
+  c->SetName(view->Name() + campo);
+  c->SetCaption(titulo);
+  c->DataBinding.FieldName = campo;
+  c->SetGridView(view);
+  return c;
+}
+
 }  // namespace
 
 TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
@@ -238,7 +248,42 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
   MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
   MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
 
-  // The rows' grid joins the window with the platform's grid suite.
+  grdOV = NewControl<TcxGrid>(this, this, "grdOV");
+  grdOV->Align = alClient;
+  grdOV->TabStop = true;
+  grdOVDBTableView1 = new TcxGridDBTableView(this);
+  grdOVDBTableView1->SetName("grdOVDBTableView1");
+  grdOVDBTableView1->DataController().SetDataSource(DS_MainTable);
+  grdOVDBTableView1->OptionsData.Inserting = false;
+  grdOVDBTableView1->OptionsData.Deleting = false;
+  grdOVDBTableView1->OptionsData.Editing = false;
+  grdOVLevel1 = grdOV->Levels(0);
+  grdOVLevel1->SetName("grdOVLevel1");
+  grdOVLevel1->SetGridView(grdOVDBTableView1);
+  grdOVDBTableView1->OnDblClick = [this](TObject* s) { grdOVDblClick(s); };
+  grdOVDBTableView1STATUS_INTEGRACAO =
+      AdicionaColuna(grdOVDBTableView1, this, "STATUS_INTEGRACAO", "Integração");
+  for (auto [campo, titulo] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"ID_ORDEM_VENDA", "Nº. Ordem V."},
+           {"DESCRICAO", "Descrição"},
+           {"CODIGO_CLIENTE", "Cliente"},
+           {"RAZAO_SOCIAL_CLIENTE", "Razão Social"},
+           {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorifico"},
+           {"NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
+           {"DATA_CRIACAO", "Data Criação"},
+           {"CONTAINER", "Containers"},
+           {"CODIGO_CONSIGNATARIO", "Consignatário"},
+           {"RAZAO_SOCIAL_CONSIGNATARIO", "Razão Social"},
+           {"CODIGO_NOTIFICADO", "Notificado"},
+           {"RAZAO_SOCIAL_NOTIFICADO", "Razão Social"},
+           {"DESCRICAO_PAIS", "País"},
+           {"DESCRICAO_PORTO", "Porto"},
+           {"FECHAMENTO", "Fechamento"}})
+    AdicionaColuna(grdOVDBTableView1, this, campo, titulo);
+  // The products: a read-only memo shown in a pop-up.
+  TcxGridDBColumn* produtos = AdicionaColuna(grdOVDBTableView1, this, "descricao_produto", "Produtos");
+  produtos->SetPropertiesClass<TcxMemoProperties>("TcxPopupEditProperties")->ReadOnly = true;
+  cxGridTV = grdOVDBTableView1;
 
   // ---- weeks, production distribution, proforma products ----
   cdsSemanas = new TClientDataSet(this);
@@ -463,8 +508,8 @@ void TF_OrdemVendaExportacao::MainTableAfterOpen(TDataSet* DataSet) {
     std::string contrato = q->FieldByName("MASCARA_CONTRATO_CAMBIO")->AsString();
     if (!Trim(contrato).empty()) DataSet->FieldByName("NUMERO_CONTRATO_PREFERENCIA")->SetEditMask(contrato);
   }
-  DataSet->FieldByName("STATUS_INTEGRACAO")
-      ->SetVisible(DataSet->FieldByName("utiliza_integracao_dara")->AsInteger() == 1);
+  grdOVDBTableView1STATUS_INTEGRACAO->SetVisible(
+      DataSet->FieldByName("utiliza_integracao_dara")->AsInteger() == 1);
 }
 
 void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {

@@ -8,6 +8,7 @@
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid5.h"
 #include "platform/data/clientdataset.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 
 // What the list asks of the order's record window beyond the base operations. Filled
@@ -37,6 +38,10 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   TGroupBox* GroupBox2;
   TRadioButton* rbComContrato;
   TRadioButton* rbSemContrato;
+  TcxGrid* grdOV;
+  TcxGridDBTableView* grdOVDBTableView1;
+  TcxGridLevel* grdOVLevel1;
+  TcxGridDBColumn* grdOVDBTableView1STATUS_INTEGRACAO = nullptr;
   TQuery* Q_Empresa;
   TDataSource* DS_Empresa;
   TClientDataSet* cdsSemanas;

@@ -52,10 +52,9 @@ TEST_F(OrdemVenda, MascarasEColunaDeIntegracaoPelaEmpresa) {
   AbreLista();
   EXPECT_EQ(lista->MainTable->FieldByName("NUMERO_REFERENCIA_FRIGORIFICO")->EditMask(), "999/99");
   EXPECT_EQ(lista->MainTable->FieldByName("NUMERO_CONTRATO_PREFERENCIA")->EditMask(), "AAA-9;0");
-  EXPECT_TRUE(lista->MainTable->FieldByName("STATUS_INTEGRACAO")->Visible());
+  EXPECT_TRUE(lista->grdOVDBTableView1STATUS_INTEGRACAO->Visible());
   TUser(lista).Click("rbSemContrato");
-  EXPECT_TRUE(lista->MainTable->FieldByName("STATUS_INTEGRACAO")->Visible())
-      << "an empty list keeps the last state";
+  EXPECT_TRUE(lista->grdOVDBTableView1STATUS_INTEGRACAO->Visible()) << "an empty list keeps the last state";
 }
 
 TEST_F(OrdemVenda, NovaOrdemComSeusPadroesEGravada) {
@@ -151,6 +150,23 @@ TEST_F(OrdemVenda, SequenciaInexistenteNaoMostraAJanela) {
     erro = erro || e.Text.find("Sequence korva_ven.sq_ordem_venda não existe!") != std::string::npos;
   EXPECT_TRUE(erro) << ScriptedUser().TranscriptText();
   EXPECT_EQ(Conta("KORVA_VEN.ORDEM_VENDA"), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrdemVenda, DuploCliqueNaGradeAbreAOrdem) {
+  TUser u = AbreLista();
+  bool aberta = false;
+  ScriptedUser().OnShowModal("F_DetalheOrdemTeste", [&](TUser& d) {
+    aberta = lista->MainTable->State() == dsEdit &&
+             lista->MainTable->FieldByName("ID_ORDEM_VENDA")->AsInteger() == 500;
+    d.CloseBox();
+  });
+  u.DoubleClick("grdOV");
+  EXPECT_TRUE(aberta);
+  EXPECT_EQ(lista->grdOVDBTableView1->DataController().RecordCount(), 1);
 }
 
 }  // namespace
