@@ -111,6 +111,14 @@ std::vector<Token> Lex(const std::string& s) {
     } else {
       static const char* two[] = {"||", "<>", "!=", "^=", "<=", ">=", ":=", "..", "=>"};
       t.kind = Tok::Op;
+      // "::=" is an assignment whose colon a client doubled to keep it from being a parameter
+      if (s.compare(i, 3, "::=") == 0) {
+        t.text = ":=";
+        i += 3;
+        t.end = i;
+        out.push_back(std::move(t));
+        continue;
+      }
       for (auto* op : two) {
         if (s.compare(i, 2, op) == 0) {
           t.text = op;
