@@ -1,0 +1,230 @@
+#pragma once
+// The editor of one export sales order: the current row of the order list's query, its
+// header, the tabs of its children (each loaded at its first display after a show) and
+// the export parameters of the order's company that the order's satellite windows read.
+#include <string>
+
+#include "framework/C_DetailGrid5.h"
+#include "framework/C_Form5.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+
+// Free-text addresses of the order, typed into the order row.
+class TF_OrdemVendaExportacaoComplemento : public TF_Single_Form5 {
+  KORVA_CLASS(TF_OrdemVendaExportacaoComplemento)
+ public:
+  explicit TF_OrdemVendaExportacaoComplemento(TComponent* AOwner);
+
+  TGroupBox* GroupBox2;  // importer
+  TDBMemo* DBMemo2;
+  TGroupBox* GroupBox1;  // notify party
+  TDBMemo* DBMemo1;
+  TGroupBox* GroupBox3;  // consignee
+  TDBMemo* DBMemo3;
+
+  // Binds the three memos to the order row.
+  void LigaOrdem(TDataSource* Ordem);
+};
+extern TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento;
+
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+  KORVA_CLASS(TF_OrdemVendaExportacaoDetalhe)
+ public:
+  explicit TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner);
+
+  // Toolbar
+  TSpeedButton* B_Imprimir;
+  TSpeedButton* B_Integrar_DARA;
+
+  // Header
+  TPanel* Panel1;
+  TDBText* lblEmpresa;
+  TDBEdit* dbeOrdemVenda;
+  TDBEdit* DBEdit1;  // description: the focus goes here before every save
+  TDBEdit* dbeUsuarioCriacao;
+  TcxDBRadioGroup* rgCategoria;
+  TPanel* pnlTipo;
+  TcxDBRadioGroup* rdgTipo;
+  TDBEdit* dbIntegracao;
+  TDBEdit* dbOperacao;
+
+  TPageControl* PageControl1;
+  TTabSheet* TabDados;
+  TTabSheet* TabProdutos;
+  TTabSheet* tbContraMarca;
+  TTabSheet* TabLinhaProducao;
+  TTabSheet* tabOrdemCompra;
+  TTabSheet* TabInvoices;
+  TTabSheet* TabFinanceiro;
+  TTabSheet* TabDocumento;
+  TTabSheet* TabDocsAnexos;
+  TTabSheet* tabOrdensPagamento;
+
+  // "Venda"
+  TPageControl* PageControl2;
+  TTabSheet* tabNegociacao;
+  TTabSheet* tabCondicao;
+  TTabSheet* tabDadosBancarios;
+  TTabSheet* tabExigencias;
+  TDBEdit* DBEdit4;  // importer
+  TSpeedButton* SpeedButton9;
+  TDBEdit* dbeNotificado;
+  TSpeedButton* SpeedButton10;
+  TDBEdit* dbeConsignatario;
+  TSpeedButton* SpeedButton11;
+  TDBEdit* DBEdit6;  // country
+  TDBEdit* DBEdit8;  // Incoterms
+  TDBEdit* dbedtDestinoAbate;
+  TDBEdit* dbeComprador;
+  TDBLookupComboBox* dbTipoExportacao;
+  TDBEdit* edtProforma;
+  TSpeedButton* btnProforma;
+  TSpeedButton* btnAddObservacaoExigencia;
+
+  // Tabs' grids and buttons
+  TSpeedButton* btnCopiar;
+  TcxGrid* grdProduto;
+  TcxGridDBTableView* DTVProduto;
+  TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
+  TcxGridDBColumn* DTVProdutoVALOR_FRETE;
+  TcxGridDBColumn* DTVProdutoVALOR_UNITARIO;
+  TcxGrid* cxGrdContraMarca;
+  TcxGridDBTableView* grdContraMarca;
+  TcxGrid* cxGrdProducao;
+  TcxGridDBTableView* DbtvProducao;
+  TcxGridDBColumn* DbtvProducaoLIBERADO;
+  TcxGrid* grdInvoice;
+  TcxGridDBTableView* DTVInvoice;
+  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
+  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
+  TcxGridDBTableView* DTVContainer;
+  TcxGridDBColumn* DTVContainerVALOR_FRETE;
+  TcxGridDBTableView* DTVContainerProduto;
+  TcxGridDBColumn* DTVContainerProdutoVALOR_UNITARIO_FOB;
+  TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL_FOB;
+  TcxGridDBColumn* DTVContainerProdutoVALOR_FRETE;
+  TcxGridDBColumn* DTVContainerProdutoVALOR;
+  TSpeedButton* SpeedButton15;  // shipping close
+  TLabel* lbSaldoAplicacaoContrato;
+  TSpeedButton* B_ImprimeDocumento;
+  TcxGrid* grdDocsAnexos;
+  TcxGridDBTableView* grdDocsAnexosDBTableView1;
+  TcxGrid* cxGridOrdensPagamento;
+  TcxGridDBBandedTableView* cxGridOrdensPagamentoDBBandedTableView1;
+  TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
+  TPanel* pnlResumoFinanceiroOP;
+
+  // Queries, each tied to the order by a parameter copied from the order row.
+  TQuery* Q_ParametroExportacao;
+  TDataSource* DS_ParametroExportacao;
+  TQuery* Q_ParametroMatriz;
+  TQuery* Q_TipoExportacao;
+  TDataSource* DS_TipoExportacao;
+  TQuery* Q_Produto;
+  TUpdateSQL* Upd_Produto;
+  TDataSource* DS_Produto;
+  TQuery* Q_Anexos;
+  TUpdateSQL* Upd_Anexos;
+  TQuery* Q_ContraMarca;
+  TUpdateSQL* upd_ContraMarca;
+  TDataSource* DS_ContraMarca;
+  TQuery* Q_OrdemLinhaOP;
+  TDataSource* DS_OrdemLinhaOP;
+  TQuery* Q_EtqOv;
+  TUpdateSQL* Upd_EtqOv;
+  TQuery* Q_OrdemCompra;
+  TUpdateSQL* up_OrdemCompra;
+  TQuery* Q_Invoice;
+  TUpdateSQL* Upd_Invoice;
+  TDataSource* DS_Invoice;
+  TQuery* Q_Container;
+  TUpdateSQL* Upd_Container;
+  TDataSource* DS_Container;
+  TQuery* Q_ContainerProduto;
+  TUpdateSQL* Upd_ContainerProduto;
+  TDataSource* DS_ContainerProduto;
+  TQuery* Q_Desconto;
+  TUpdateSQL* Upd_Desconto;
+  TQuery* Q_ContratoCambio;
+  TQuery* Q_ResumoFinanceiro;
+  TQuery* Q_OrdemVendaDocumento;
+  TUpdateSQL* Upd_OrdemVendaDocumento;
+  TQuery* qryDocsAnexos;
+  TUpdateSQL* updDocsAnexos;
+  TDataSource* DS_DocsAnexos;
+  TQuery* Q_OrdensPagamento;
+  TDataSource* DS_OrdensPagamento;
+  TQuery* Q_Integracao_DARA;
+  TUpdateSQL* upd_Integracao_DARA;
+  TDataSource* DS_Integracao_DARA;
+
+  // Public state other windows read.
+  std::string TempDir;
+  std::string TempKorva;
+  bool obrigaInformarProforma = false;
+
+  // Reloads the export parameters of the order's company and sets the proforma controls.
+  void buscaParametrosExp();
+  // Every tab reloads its queries at its next display.
+  void reiniciaControlesTela();
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormDestroy(TObject* Sender);
+  void PageControl1Change(TObject* Sender);
+  void TabDadosShow(TObject* Sender);
+  void B_GravaClick(TObject* Sender);
+  void B_NovoClick(TObject* Sender);
+  void B_SairClick(TObject* Sender);
+  void rgCategoriaClick(TObject* Sender);
+  void rgCategoriaPropertiesChange(TObject* Sender);
+  void rdgTipoClick(TObject* Sender);
+  void SpeedButton9Click(TObject* Sender);
+  void SpeedButton10Click(TObject* Sender);
+  void SpeedButton11Click(TObject* Sender);
+  void btnCopiarClick(TObject* Sender);
+  void btnAddObservacaoExigenciaClick(TObject* Sender);
+
+  // Read-only views of the private state, for the order's other windows.
+  bool AbriuProdutos() const { return abriuProdutosInvoice; }
+  bool AbriuProducao() const { return abriuProducao; }
+  bool AbriuInvoice() const { return abriuInvoice; }
+  bool AbriuFinanceiro() const { return abriuFinanceiro; }
+  bool AbriuDocumentos() const { return abriuDocumentos; }
+  bool AbriuDocsAnexos() const { return abriuDocsAnexos; }
+  double EmpresaMatrizOrdem() const { return empresaMatriz; }
+  bool AtivaControleFinanceiroOP() const { return vAtivaControleFinanceiroNaOrdemPagamento; }
+  const std::string& NumeroProformaOld() const { return numeroProformaOld; }
+
+ private:
+  void AjustaAbasCategoria();
+  void AbreLinhasProducao();
+  void AbreEtiquetasOrdem();
+  void AbreInvoice();
+  // Closes q and opens it again with param := the order's column.
+  void Reabre(TQuery* q, const std::string& param, const std::string& coluna);
+  void MostraComplemento(TGroupBox* Grupo);
+  void PreparaPastaTrabalho();
+  bool Categoria_C() const;
+  bool OrdemAberta() const;
+  // The order list's data source: the controls of the order are bound to it.
+  void LigaOrdem();
+
+  TDataSource* DS_Ordem = nullptr;
+  std::string numeroProformaOld;
+  bool vUtilizaAprovacaoWorkflow = false;
+  bool vUtilizaProcessoAceiteWEB = false;
+  bool abriuProdutosInvoice = false;
+  bool abriuProducao = false;
+  bool abriuInvoice = false;
+  bool abriuFinanceiro = false;
+  bool abriuDocumentos = false;
+  bool abriuDocsAnexos = false;
+  double empresaMatriz = 0;
+  Variant ValorMoedaVenda, ValorMoedaNacional, ValorFrete;
+  bool vAtivaControleFinanceiroNaOrdemPagamento = false;
+};
+extern TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe;
