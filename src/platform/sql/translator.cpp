@@ -419,7 +419,24 @@ class Writer {
       items.push_back(e + " AS " + QuoteIdent(name));
     }
     out += Join(items, ", ");
-    if (!dualOnly) {
+    // ROWNUM counts rows before grouping, DISTINCT and analytics: on a single table the
+    // limit moves into the FROM, under the same alias
+    bool wrapped = false;
+    if (limit && !limit->empty() && !dualOnly && s.from.size() == 1 && outerConds.empty() &&
+        (s.distinct || !s.groupBy.empty() || s.having || HasAggregate(s))) {
+      std::vector<std::string> w;
+      for (auto& c : rest) {
+        ColumnInfo t;
+        w.push_back(ExprSql(c, sc, t));
+      }
+      std::string inner = "SELECT * FROM " + fromSql[0] + (w.empty() ? "" : " WHERE " + Join(w, " AND ")) +
+                          " LIMIT " + *limit;
+      out += " FROM (" + inner + ") AS " + QuoteIdent(sc.src[0].alias);
+      limit->clear();
+      rest.clear();
+      wrapped = true;
+    }
+    if (!dualOnly && !wrapped) {
       out += " FROM ";
       bool ansi = false;
       for (auto& tr : s.from) ansi = ansi || !tr.join.empty();
@@ -485,6 +502,23 @@ class Writer {
     }
     if (outCols) *outCols = cols;
     return out;
+  }
+
+  static bool ExprHasAggregate(const ExprP& e) {
+    if (!e) return false;
+    if (e->kind == Expr::Func && e->parts.size() == 1) {
+      static const std::set<std::string> agg = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
+      if (agg.count(e->parts[0]) || e->hasOver) return true;
+    }
+    if (e->kind == Expr::Subquery || e->kind == Expr::Exists) return false;
+    for (auto& a : e->args)
+      if (ExprHasAggregate(a)) return true;
+    return false;
+  }
+  static bool HasAggregate(const Select& s) {
+    for (auto& it : s.items)
+      if (ExprHasAggregate(it.e)) return true;
+    return false;
   }
 
   std::string DefaultName(const Expr& e) {

@@ -128,6 +128,11 @@ TEST_F(OracleDialect, JoinsRownumAndAnalytics) {
        "ROWNUM = 1",
        {"3"}},
       {"SELECT ROWNUM FROM KORVA_FIS.EMPRESA", {"1", "2", "3"}},
+      // ROWNUM counts before aggregation and analytics
+      {"SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE ROWNUM = 1", {"1"}},
+      {"SELECT COUNT(*) FROM KORVA_FIS.EMPRESA E WHERE E.UF = 'MT' AND ROWNUM <= 5", {"2"}},
+      {"SELECT COUNT(*) OVER () FROM KORVA_FIS.EMPRESA WHERE ROWNUM <= 2", {"2", "2"}},
+      {"SELECT DISTINCT UF FROM KORVA_FIS.EMPRESA WHERE ROWNUM <= 2 ORDER BY UF", {"MT", "SP"}},
       {"SELECT SUM(VALOR) OVER (PARTITION BY CODIGO_EMPRESA) FROM KORVA_VEN.PEDIDO ORDER BY "
        "SEQUENCIAL_PEDIDO",
        {"150.5", "150.5", "25.25"}},
