@@ -414,12 +414,12 @@ bool IsNull(sqlite3_value* v) {
   return sqlite3_value_type(v) == SQLITE_NULL;
 }
 
-std::string Text(sqlite3_value* v) {
+std::string Text(sqlite3_value* v, char decimal = '.') {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
       return std::to_string(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-      return OracleNumberText(sqlite3_value_double(v));
+      return OracleNumberText(sqlite3_value_double(v), decimal);
     case SQLITE_NULL:
       return "";
     default: {
@@ -500,7 +500,9 @@ bool AnyNull(int n, sqlite3_value** v, int upto) {
 
 void FConcat(sqlite3_context* c, int n, sqlite3_value** v) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += Text(v[i]);
+  // numbers join as Oracle's implicit TO_CHAR writes them, with the session's decimal character
+  char d = Sess(c)->DecimalChar();
+  for (int i = 0; i < n; ++i) s += Text(v[i], d);
   ResultText(c, s);
 }
 
