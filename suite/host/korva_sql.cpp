@@ -35,13 +35,13 @@ std::string Cell(const Variant& v) {
   return v.AsString();
 }
 
-bool IsBlock(const std::string& text) {
+std::string FirstWord(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   std::string w;
   while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
     w += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
-  return w == "BEGIN" || w == "DECLARE";
+  return w;
 }
 
 void RunOne(sql::Session& s, const std::string& text) {
@@ -56,10 +56,12 @@ void RunOne(sql::Session& s, const std::string& text) {
       for (int i = 0; i < st->ColumnCount(); ++i) line += (i ? "\t" : "") + Cell(st->Value(i));
       std::cout << line << "\n";
     }
-  } else if (IsBlock(text)) {
-    std::cout << "done\n";
   } else {
-    std::cout << st->RowsAffected() << " row(s)\n";
+    std::string w = FirstWord(text);
+    if (w == "INSERT" || w == "UPDATE" || w == "DELETE")
+      std::cout << st->RowsAffected() << " row(s)\n";
+    else
+      std::cout << "done\n";  // blocks, DDL, transaction control
   }
 }
 
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
       suite::db::RegisterRoutines(engine);
       session = engine.Open(db, user);
     }
-    if (commands.empty() && !create) {
+    if (commands.empty()) {
       std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
       commands = sql::SplitScript(input);
     }

@@ -66,14 +66,14 @@ TEST_F(Shell, CreateThenQueryWithCommands) {
 }
 
 TEST_F(Shell, ScriptFromStandardInput) {
-  ASSERT_EQ(Run("--create").rc, 0);
-  auto r = Run("",
+  auto r = Run("--create",
+               "CREATE TABLE KORVA.TESTE_SHELL (X NUMBER);\n"
                "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (7);\n"
                "UPDATE KORVA_FIS.EMPRESA\n   SET RAZAO_SOCIAL = 'Sete';\n"
                "BEGIN\n  KORVA.PKG_KORVA.SET_EMPRESA(7);\nEND;\n/\n"
                "select korva.pkg_korva.get_empresa empresa from dual;\n");
   ASSERT_EQ(r.rc, 0) << r.err;
-  EXPECT_EQ(r.out, "1 row(s)\n1 row(s)\ndone\nEMPRESA\n7\n");
+  EXPECT_EQ(r.out, "done\n1 row(s)\n1 row(s)\ndone\nEMPRESA\n7\n");
 }
 
 TEST_F(Shell, ErrorsGoToStandardErrorWithExitOne) {
