@@ -43,14 +43,20 @@ void TScriptedUser::Reset() {
   AutoAcceptOk = false;
 }
 
-void TScriptedUser::OnShowModal(const std::string& key, TWindowScript script) {
-  scripts_.push_back({key, std::move(script), false, false});
+void TScriptedUser::OnShowModal(const std::string& key, TWindowScript script, const void* owner) {
+  scripts_.push_back({key, std::move(script), false, false, owner});
 }
-void TScriptedUser::OnEveryShowModal(const std::string& key, TWindowScript script) {
-  scripts_.push_back({key, std::move(script), true, false});
+void TScriptedUser::OnEveryShowModal(const std::string& key, TWindowScript script, const void* owner) {
+  scripts_.push_back({key, std::move(script), true, false, owner});
 }
-void TScriptedUser::OnShow(const std::string& key, TWindowScript script) {
-  scripts_.push_back({key, std::move(script), false, true});
+void TScriptedUser::OnShow(const std::string& key, TWindowScript script, const void* owner) {
+  scripts_.push_back({key, std::move(script), false, true, owner});
+}
+void TScriptedUser::ForgetScriptsOf(const void* owner) {
+  if (!owner) return;
+  scripts_.erase(
+      std::remove_if(scripts_.begin(), scripts_.end(), [owner](const Script& s) { return s.owner == owner; }),
+      scripts_.end());
 }
 
 void TScriptedUser::Answer(int result) {
@@ -585,6 +591,10 @@ std::vector<std::string> SplitScriptLine(const std::string& line, std::vector<bo
 
 TScriptRunner::TScriptRunner(TScriptedUser& user) : user_(user) {}
 
+TScriptRunner::~TScriptRunner() {
+  user_.ForgetScriptsOf(this);
+}
+
 void TScriptRunner::Output(const std::string& text) const {
   if (OnOutput) OnOutput(text);
 }
@@ -693,11 +703,11 @@ void TScriptRunner::RunLines(const Lines& lines, size_t& i, TUser* inWindow, boo
         RunLines(blocks_[id], k, &u, false);
       };
       if (l.Command == "on")
-        user_.OnShowModal(l.Args[0], run);
+        user_.OnShowModal(l.Args[0], run, this);
       else if (l.Command == "every")
-        user_.OnEveryShowModal(l.Args[0], run);
+        user_.OnEveryShowModal(l.Args[0], run, this);
       else
-        user_.OnShow(l.Args[0], run);
+        user_.OnShow(l.Args[0], run, this);
       i = j + 1;
       continue;
     }

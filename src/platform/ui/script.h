@@ -16,6 +16,7 @@
 //   ScriptedUser().Answer(mrOk);                      // the next box, whatever its text
 //
 // The same can be written as a script file (docs/scripted-user.md), run by TScriptRunner.
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -53,11 +54,13 @@ class TScriptedUser {
   // The actions to run the next time a window with that name or class name is shown
   // modally (name first). Several scripts for one window run one per showing, in order;
   // OnEveryShowModal runs at every showing that has no one-time script left.
-  void OnShowModal(const std::string& nameOrClass, TWindowScript script);
-  void OnEveryShowModal(const std::string& nameOrClass, TWindowScript script);
+  // owner tags the script, so whoever registered it can take it back (ForgetScriptsOf).
+  void OnShowModal(const std::string& nameOrClass, TWindowScript script, const void* owner = nullptr);
+  void OnEveryShowModal(const std::string& nameOrClass, TWindowScript script, const void* owner = nullptr);
   // Actions for a window shown modelessly, run right after it shows (optional: a modeless
   // window without a script just stays open).
-  void OnShow(const std::string& nameOrClass, TWindowScript script);
+  void OnShow(const std::string& nameOrClass, TWindowScript script, const void* owner = nullptr);
+  void ForgetScriptsOf(const void* owner);
 
   // Box answers: by text (the first answer whose text is contained in the box's text, used
   // once), else the next answer in order. The result is a modal result (mrYes, mrOk...)
@@ -98,6 +101,7 @@ class TScriptedUser {
     TWindowScript run;
     bool every = false;
     bool modeless = false;
+    const void* owner = nullptr;
   };
   struct BoxAnswer {
     std::string text;  // empty: in order
@@ -196,6 +200,10 @@ std::vector<std::string> SplitScriptLine(const std::string& line, std::vector<bo
 class TScriptRunner {
  public:
   explicit TScriptRunner(TScriptedUser& user = ScriptedUser());
+  // The window blocks of its files last as long as the runner.
+  ~TScriptRunner();
+  TScriptRunner(const TScriptRunner&) = delete;
+  TScriptRunner& operator=(const TScriptRunner&) = delete;
   // Commands the runner does not know go here (the host registers open, sql, print...).
   // Return false for an unknown command: the runner reports it as an error.
   using THostCommand = std::function<bool(const TScriptLine& line, TScriptRunner& runner)>;
@@ -226,5 +234,5 @@ class TScriptRunner {
   TScriptedUser& user_;
   std::string window_;  // name chosen by `window`
   int failures_ = 0;
-  std::vector<Lines> blocks_;  // keeps window blocks alive for the scripts that run them
+  std::deque<Lines> blocks_;  // window blocks, kept in place for the scripts that run them
 };

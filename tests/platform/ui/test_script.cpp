@@ -144,6 +144,16 @@ TEST_F(ScriptTest, ScriptErrorsNameTheLine) {
   }
 }
 
+TEST_F(ScriptTest, WindowBlocksLastAsLongAsTheirRunner) {
+  {
+    TScriptRunner other;
+    other.RunText("every F_Pedido\n  close ok\nend\n");
+    EXPECT_EQ(dlg->ShowModal(), mrOk);
+    EXPECT_EQ(dlg->ShowModal(), mrOk);
+  }
+  EXPECT_THROW(dlg->ShowModal(), EScriptedUserError);  // gone with its runner, nothing dangles
+}
+
 TEST_F(ScriptTest, ModelessWindowsAnswersInOrderAndCloseResults) {
   const char* script = R"(show F_Pedido
 window F_Pedido
