@@ -1,14 +1,843 @@
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "export_orders/U_OrdemVendaExportacao.h"
+#include "framework/U_KORVA.h"
+#include "platform/core/sysutils.h"
+
 TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe = nullptr;
 TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
+
+namespace {
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+TQuery* NovaConsulta(TComponent* owner, const std::string& nome, const std::string& texto) {
+  auto* q = new TQuery(owner);
+  q->SetName(nome);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(texto);
+  return q;
+}
+
+// A cached query that writes through its own update object.
+TQuery* NovaConsultaCache(TComponent* owner, const std::string& nome, const std::string& texto,
+                          const std::string& nomeUpd, TUpdateSQL*& upd) {
+  TQuery* q = NovaConsulta(owner, nome, texto);
+  upd = new TUpdateSQL(owner);
+  upd->SetName(nomeUpd);
+  q->SetCachedUpdates(true);
+  q->SetUpdateObject(upd);
+  return q;
+}
+
+TDataSource* NovaFonte(TComponent* owner, const std::string& nome, TDataSet* ds) {
+  auto* s = new TDataSource(owner);
+  s->SetName(nome);
+  s->SetDataSet(ds);
+  return s;
+}
+
+TTabSheet* NovaAba(TComponent* owner, TPageControl* pc, const std::string& nome, const std::string& titulo) {
+  auto* t = NewControl<TTabSheet>(owner, nullptr, nome);
+  t->SetPageControl(pc);
+  t->SetCaption(titulo);
+  return t;
+}
+
+TDBEdit* NovoEdit(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
+  auto* e = NewControl<TDBEdit>(owner, parent, nome);
+  e->SetDataField(campo);
+  e->TabStop = true;
+  return e;
+}
+
+TSpeedButton* NovoBotao(TComponent* owner, TWinControl* parent, const std::string& nome,
+                        const std::string& titulo, TNotifyEvent onClick) {
+  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
+  b->SetCaption(titulo);
+  b->Hint = titulo;
+  b->OnClick = std::move(onClick);
+  return b;
+}
+
+TcxGridDBTableView* NovaVisao(TComponent* owner, TcxGrid* grid, const std::string& nome, TDataSource* ds) {
+  auto* v = new TcxGridDBTableView(owner);
+  v->SetName(nome);
+  v->DataController().SetDataSource(ds);
+  grid->Levels(0)->SetGridView(v);
+  return v;
+}
+
+template <class C = TcxGridDBColumn>
+C* NovaColuna(TcxCustomGridTableView* view, const std::string& nome, const std::string& campo,
+              const std::string& titulo) {
+  auto* c = static_cast<C*>(view->CreateColumn());
+  c->SetName(nome);
+  c->DataBinding.FieldName = campo;
+  c->SetCaption(titulo);
+  return c;
+}
+
+// The styles of the item price column: read-only on a FOB basis, typed otherwise.
+constexpr TColor kCorSomenteLeitura = clBtnFace;
+constexpr TColor kCorEditavel = clWindow;
+
+}  // namespace
+
+// ---- complement window --------------------------------------------------------------------
+
+TF_OrdemVendaExportacaoComplemento::TF_OrdemVendaExportacaoComplemento(TComponent* AOwner)
+    : TF_Single_Form5(AOwner) {
+  SetName("F_OrdemVendaExportacaoComplemento");
+  SetCaption("Complemento Ordem Venda Exportação");
+  auto grupo = [this](const std::string& nome, const std::string& titulo, const std::string& memo,
+                      const std::string& campo, int maximo, TDBMemo*& m) {
+    auto* g = NewControl<TGroupBox>(this, this, nome);
+    g->SetCaption(titulo);
+    g->Align = alTop;
+    g->Height = 120;
+    m = NewControl<TDBMemo>(this, g, memo);
+    m->Align = alClient;
+    m->SetDataField(campo);
+    m->MaxLength = maximo;
+    m->ScrollBars = ssVertical;
+    m->TabStop = true;
+    return g;
+  };
+  GroupBox2 = grupo("GroupBox2", "Endereço Importador", "DBMemo2", "ENDERECO_CLIENTE", 150, DBMemo2);
+  GroupBox1 = grupo("GroupBox1", "Endereço Notificado", "DBMemo1", "ENDERECO_NOTIFICADO", 500, DBMemo1);
+  GroupBox3 = grupo("GroupBox3", "Endereço Consignatário", "DBMemo3", "ENDERECO_CONSIGNATARIO", 500, DBMemo3);
+}
+
+void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
+  for (TDBMemo* m : {DBMemo1, DBMemo2, DBMemo3})
+    if (m->DataSource() != Ordem) m->SetDataSource(Ordem);
+}
+
+// ---- layout -------------------------------------------------------------------------------
 
 TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalhe");
   SetCaption("Detalhes Ordem Venda de Exportação");
+
+  B_Imprimir = NovoBotaoBarra(this, ToolBar1, "B_Imprimir", "&Imprimir", "Imprimir Ordem de Venda");
+  B_Integrar_DARA = NovoBotaoBarra(this, ToolBar1, "B_Integrar_DARA", "Integrar DARA", "Integrar DARA");
+  B_Sair->SetParent(nullptr);
+  B_Sair->SetParent(ToolBar1);
+
+  // ---- queries ----
+  Q_ParametroExportacao = NovaConsulta(
+      this, "Q_ParametroExportacao",
+      "SELECT /*PROG# 7313*/ CODIGO_EMPRESA, UTILIZA_VALOR_BASE_FOB, UTILIZA_ESPECIFICACAO_PRODUTO,\n"
+      "       MASCARA_CERTIFICADO_SANITARIO, MASCARA_NUMERO_CONTAINER, MASCARA_NUMERO_INVOICE,\n"
+      "       PERMITE_ALTERAR_VLR_CONTAINER, DISTRIBUI_PRODUCAO_ENCOMENDADA, TIPO_TRANSFERENCIA,\n"
+      "       NUMERACAO_AUTOMATICA_PROFORMA, PREFIXO_NUMERACAO_PROFORMA, ULTIMO_NUMERO_PROFORMA,\n"
+      "       NUMERACAO_AUTOMATICA_INVOICE, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE,\n"
+      "       UTILIZA_PROFORMA, UTILIZA_INTEGRACAO_DARA,\n"
+      "       NVL(PERMITE_VINC_CONTRATO_INVOICE, 0) PERMITE_VINC_CONTRATO_INVOICE,\n"
+      "       NVL(PERMITE_LIQ_CONTRATO_INVOICE, 0) PERMITE_LIQ_CONTRATO_INVOICE,\n"
+      "       NVL2(MASCARA_CONTRATO_CAMBIO, MASCARA_CONTRATO_CAMBIO || ';0', NULL) MASCARA_CONTRATO_CAMBIO,\n"
+      "       NVL2(MASCARA_NUMERO_RE, MASCARA_NUMERO_RE || ';0', NULL) MASCARA_NUMERO_RE,\n"
+      "       NVL2(MASCARA_NUMERO_SD, MASCARA_NUMERO_SD || ';0', NULL) MASCARA_NUMERO_SD,\n"
+      "       DARA_PERMITE_EDITAR_INVOICE, DARA_PERMITE_EDITAR_CONTAINER, DARA_PERMITE_EDITAR_CONTRATO,\n"
+      "       NVL(ATIVA_VENDA_FINS_EXPORTACAO, 0) ATIVA_VENDA_FINS_EXPORTACAO\n"
+      "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO\n"
+      " WHERE CODIGO_EMPRESA = :codigo_empresa");
+  DS_ParametroExportacao = NovaFonte(this, "DS_ParametroExportacao", Q_ParametroExportacao);
+  Q_ParametroMatriz =
+      NovaConsulta(this, "Q_ParametroMatriz",
+                   "SELECT /*PROG# 7313*/ MASCARA_NUMERO_INVOICE, PREFIXO_NUMERACAO_PROFORMA,\n"
+                   "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
+                   "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO\n"
+                   " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz");
+  Q_TipoExportacao = NovaConsulta(this, "Q_TipoExportacao",
+                                  "SELECT DARA.COD_TP_EXPORTACAO, \n"
+                                  "       DARA.DESC_TP_EXPORTACAO\n"
+                                  "  FROM KORVA_VEN.V_TIPO_EXPORTACAO_DARA DARA");
+  DS_TipoExportacao = NovaFonte(this, "DS_TipoExportacao", Q_TipoExportacao);
+
+  Q_Produto = NovaConsultaCache(this, "Q_Produto",
+                                "SELECT I.*, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO\n"
+                                "  FROM KORVA_VEN.ORDEM_VENDA_ITEM I, KORVA_VEN.PRODUTO P\n"
+                                " WHERE P.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
+                                "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+                                " ORDER BY I.ID_ORDEM_VENDA_ITEM",
+                                "Upd_Produto", Upd_Produto);
+  DS_Produto = NovaFonte(this, "DS_Produto", Q_Produto);
+  Q_Anexos = NovaConsultaCache(this, "Q_Anexos",
+                               "SELECT ID_ORDEM_VENDA_ANEXO, ID_ORDEM_VENDA, DESCRICAO, NOME_ARQUIVO\n"
+                               "  FROM KORVA_VEN.ORDEM_VENDA_ANEXO\n"
+                               " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
+                               "Upd_Anexos", Upd_Anexos);
+  Q_ContraMarca = NovaConsultaCache(this, "Q_ContraMarca",
+                                    "SELECT * FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA\n"
+                                    " WHERE ID_ORDEM_VENDA = :id_ordem_venda",
+                                    "upd_ContraMarca", upd_ContraMarca);
+  DS_ContraMarca = NovaFonte(this, "DS_ContraMarca", Q_ContraMarca);
+  Q_OrdemLinhaOP = NovaConsulta(this, "Q_OrdemLinhaOP",
+                                "SELECT L.*, 1 LIBERADO FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
+                                " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
+  DS_OrdemLinhaOP = NovaFonte(this, "DS_OrdemLinhaOP", Q_OrdemLinhaOP);
+  Q_EtqOv = NovaConsultaCache(this, "Q_EtqOv",
+                              "SELECT L.*, 0 SELECIONADO FROM KORVA_PCP.LOTE_ENTRADA L\n"
+                              " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
+                              "Upd_EtqOv", Upd_EtqOv);
+  Q_OrdemCompra = NovaConsultaCache(this, "Q_OrdemCompra",
+                                    "SELECT * FROM KORVA_MAT.ORDEM_COMPRA\n"
+                                    " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
+                                    "up_OrdemCompra", up_OrdemCompra);
+  Q_Invoice = NovaConsultaCache(this, "Q_Invoice",
+                                "SELECT I.*, :utiliza_valor_base_fob UTILIZA_VALOR_BASE_FOB\n"
+                                "  FROM KORVA_VEN.INVOICE I\n"
+                                " WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+                                " ORDER BY I.ID_INVOICE",
+                                "Upd_Invoice", Upd_Invoice);
+  DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
+  Q_Container =
+      NovaConsultaCache(this, "Q_Container",
+                        "SELECT C.* FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
+                        " WHERE C.ID_INVOICE = I.ID_INVOICE AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+                        " ORDER BY C.ID_CONTAINER",
+                        "Upd_Container", Upd_Container);
+  DS_Container = NovaFonte(this, "DS_Container", Q_Container);
+  Q_ContainerProduto =
+      NovaConsultaCache(this, "Q_ContainerProduto",
+                        "SELECT CP.*, CP.VALOR_UNITARIO_FOB * CP.QUANTIDADE VALOR_TOTAL_FOB\n"
+                        "  FROM KORVA_VEN.CONTAINER_PRODUTO CP, KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
+                        " WHERE CP.ID_CONTAINER = C.ID_CONTAINER AND C.ID_INVOICE = I.ID_INVOICE\n"
+                        "   AND I.ID_ORDEM_VENDA = :id_ordem_venda",
+                        "Upd_ContainerProduto", Upd_ContainerProduto);
+  DS_ContainerProduto = NovaFonte(this, "DS_ContainerProduto", Q_ContainerProduto);
+  Q_Desconto = NovaConsultaCache(this, "Q_Desconto",
+                                 "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DESCONTO\n"
+                                 " WHERE ID_ORDEM_VENDA = :id_ordem_venda",
+                                 "Upd_Desconto", Upd_Desconto);
+  Q_ContratoCambio =
+      NovaConsulta(this, "Q_ContratoCambio",
+                   "SELECT --PRG# 7313\n"
+                   "       I.NUMERO_INVOICE, C.NUMERO_CONTRATO, T.DATA_MOVIMENTO, T.VALOR,\n"
+                   "       SUM(T.VALOR) OVER () VALOR_TOTAL_APLICADO\n"
+                   "  FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO T, KORVA_VEN.INVOICE I,\n"
+                   "       KORVA_FIN.CONTRATO_CAMBIO C\n"
+                   " WHERE T.ID_INVOICE = I.ID_INVOICE AND C.ID_CONTRATO_CAMBIO = T.ID_CONTRATO_CAMBIO\n"
+                   "   AND I.ID_ORDEM_VENDA = :id_ordem_Venda\n"
+                   " ORDER BY I.NUMERO_INVOICE, T.DATA_MOVIMENTO");
+  Q_ResumoFinanceiro =
+      NovaConsulta(this, "Q_ResumoFinanceiro",
+                   "SELECT (SELECT NVL(SUM(D.VALOR), 0) FROM KORVA_VEN.ORDEM_VENDA_DESCONTO D\n"
+                   "         WHERE D.ID_ORDEM_VENDA = :id_ordem_venda) VALOR_DESCONTO\n"
+                   "  FROM DUAL");
+  Q_OrdemVendaDocumento = NovaConsultaCache(this, "Q_OrdemVendaDocumento",
+                                            "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO\n"
+                                            " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
+                                            "Upd_OrdemVendaDocumento", Upd_OrdemVendaDocumento);
+  qryDocsAnexos = NovaConsultaCache(this, "qryDocsAnexos",
+                                    "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO\n"
+                                    " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
+                                    "updDocsAnexos", updDocsAnexos);
+  DS_DocsAnexos = NovaFonte(this, "DS_DocsAnexos", qryDocsAnexos);
+  Q_OrdensPagamento =
+      NovaConsulta(this, "Q_OrdensPagamento",
+                   "SELECT OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO, OP.VALOR, OPI.VALOR_VINCULADO,\n"
+                   "       OPI.TIPO, CAST(NULL AS VARCHAR2(30)) NUMERO_CONTA\n"
+                   "  FROM KORVA_FIN.ORDEM_PAGAMENTO OP, KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI\n"
+                   " WHERE OPI.ID_ORDEM_PAGAMENTO = OP.ID_ORDEM_PAGAMENTO\n"
+                   "   AND OPI.ID_ORDEM_VENDA = :id_ordem_venda\n"
+                   " ORDER BY OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO");
+  DS_OrdensPagamento = NovaFonte(this, "DS_OrdensPagamento", Q_OrdensPagamento);
+  Q_Integracao_DARA = NovaConsultaCache(
+      this, "Q_Integracao_DARA",
+      "SELECT ID_INTEGRACAO_DARA, CHAVE, DATA_TRANSACAO, TABELA, TIPO_TRANSACAO TIPO,\n"
+      "       STATUS_INTEGRACAO STATUS,\n"
+      "       DECODE(TIPO_TRANSACAO, 'I', 'INCLUSÃO', 'U', 'ATUALIZAÇÃO', 'D', 'REMOÇÃO') TIPO_TRANSACAO,\n"
+      "       DECODE(STATUS_INTEGRACAO, 'P', 'PENDENTE', 'I', 'REALIZADA', 'E', 'ERRO') STATUS_INTEGRACAO,\n"
+      "       CODIGO_EMPRESA, USUARIO\n"
+      "  FROM KORVA_VEN.INTEGRACAO_DARA\n"
+      " WHERE CHAVE = :chave\n"
+      "   AND CODIGO_EMPRESA = :codigo_empresa\n"
+      "   AND TABELA = 'ORDEM_VENDA'\n"
+      "   AND ROWNUM <= 1",
+      "upd_Integracao_DARA", upd_Integracao_DARA);
+  Q_Integracao_DARA->ParamByName("chave")->SetAsFloat(0);
+  Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
+  DS_Integracao_DARA = NovaFonte(this, "DS_Integracao_DARA", Q_Integracao_DARA);
+
+  // ---- header ----
+  Panel1 = NewControl<TPanel>(this, this, "Panel1");
+  Panel1->Align = alTop;
+  lblEmpresa = NewControl<TDBText>(this, Panel1, "lblEmpresa");
+  lblEmpresa->DataField = "RAZAO_SOCIAL";
+  dbeOrdemVenda = NovoEdit(this, Panel1, "dbeOrdemVenda", "ID_ORDEM_VENDA");
+  dbeOrdemVenda->SetReadOnly(true);
+  dbeOrdemVenda->TabStop = false;
+  DBEdit1 = NovoEdit(this, Panel1, "DBEdit1", "DESCRICAO");
+  dbeUsuarioCriacao = NovoEdit(this, Panel1, "dbeUsuarioCriacao", "usuario_criacao");
+  dbeUsuarioCriacao->SetReadOnly(true);
+  dbeUsuarioCriacao->TabStop = false;
+  rgCategoria = NewControl<TcxDBRadioGroup>(this, Panel1, "rgCategoria");
+  rgCategoria->DataBinding.SetDataField("CATEGORIA");
+  rgCategoria->Properties.Add("Com Contrato", Variant("C"));
+  rgCategoria->Properties.Add("Sem Contrato", Variant("S"));
+  rgCategoria->Properties.Columns = 2;
+  rgCategoria->TabStop = true;
+  pnlTipo = NewControl<TPanel>(this, Panel1, "pnlTipo");
+  rdgTipo = NewControl<TcxDBRadioGroup>(this, pnlTipo, "rdgTipo");
+  rdgTipo->DataBinding.SetDataField("TIPO");
+  rdgTipo->Properties.Add("Exportação Direta", Variant("ED"));
+  rdgTipo->Properties.Add("Exportação Indireta (Estoque)", Variant("IE"));
+  rdgTipo->Properties.Add("Exportação Indireta (Compra)", Variant("IC"));
+  rdgTipo->Properties.Add("Fins Exportação", Variant("FE"));
+  rdgTipo->Properties.Columns = 4;
+  rdgTipo->TabStop = true;
+  dbIntegracao = NovoEdit(this, Panel1, "dbIntegracao", "status_integracao");
+  dbIntegracao->SetDataSource(DS_Integracao_DARA);
+  dbIntegracao->SetReadOnly(true);
+  dbIntegracao->TabStop = false;
+  dbOperacao = NovoEdit(this, Panel1, "dbOperacao", "tipo_transacao");
+  dbOperacao->SetDataSource(DS_Integracao_DARA);
+  dbOperacao->SetReadOnly(true);
+  dbOperacao->TabStop = false;
+
+  // ---- tabs ----
+  PageControl1 = NewControl<TPageControl>(this, this, "PageControl1");
+  PageControl1->Align = alClient;
+  TabDados = NovaAba(this, PageControl1, "TabDados", "Venda");
+  TabProdutos = NovaAba(this, PageControl1, "TabProdutos", "Produtos");
+  tbContraMarca = NovaAba(this, PageControl1, "tbContraMarca", "Contra Marca");
+  TabLinhaProducao = NovaAba(this, PageControl1, "TabLinhaProducao", "Produção");
+  tabOrdemCompra = NovaAba(this, PageControl1, "tabOrdemCompra", "Ordem Compra");
+  TabInvoices = NovaAba(this, PageControl1, "TabInvoices", "Invoices");
+  TabFinanceiro = NovaAba(this, PageControl1, "TabFinanceiro", "Financeiro");
+  TabDocumento = NovaAba(this, PageControl1, "TabDocumento", "Documentos");
+  TabDocsAnexos = NovaAba(this, PageControl1, "TabDocsAnexos", "Documentos Anexos");
+  tabOrdensPagamento = NovaAba(this, PageControl1, "tabOrdensPagamento", "Ordens Pagamento");
+
+  // "Venda" and its sub-tabs
+  PageControl2 = NewControl<TPageControl>(this, TabDados, "PageControl2");
+  PageControl2->Align = alClient;
+  tabNegociacao = NovaAba(this, PageControl2, "tabNegociacao", "Negociação");
+  tabCondicao = NovaAba(this, PageControl2, "tabCondicao", "Condições");
+  tabDadosBancarios = NovaAba(this, PageControl2, "tabDadosBancarios", "Dados Bancários");
+  tabExigencias = NovaAba(this, PageControl2, "tabExigencias", "Exigências");
+  DBEdit4 = NovoEdit(this, tabNegociacao, "DBEdit4", "CODIGO_CLIENTE");
+  SpeedButton9 = NovoBotao(this, tabNegociacao, "SpeedButton9", "Endereço Importador",
+                           [this](TObject* s) { SpeedButton9Click(s); });
+  dbeNotificado = NovoEdit(this, tabNegociacao, "dbeNotificado", "CODIGO_NOTIFICADO");
+  SpeedButton10 = NovoBotao(this, tabNegociacao, "SpeedButton10", "Endereço Notificado",
+                            [this](TObject* s) { SpeedButton10Click(s); });
+  dbeConsignatario = NovoEdit(this, tabNegociacao, "dbeConsignatario", "CODIGO_CONSIGNATARIO");
+  SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
+                            [this](TObject* s) { SpeedButton11Click(s); });
+  DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
+  DBEdit8 = NovoEdit(this, tabNegociacao, "DBEdit8", "CODIGO_INCOTERMS");
+  dbedtDestinoAbate = NovoEdit(this, tabNegociacao, "dbedtDestinoAbate", "ID_DESTINO_ABATE");
+  dbeComprador = NovoEdit(this, tabNegociacao, "dbeComprador", "CODIGO_COMPRADOR");
+  dbTipoExportacao = NewControl<TDBLookupComboBox>(this, tabNegociacao, "dbTipoExportacao");
+  dbTipoExportacao->SetDataField("TIPO_EXPORTACAO_DARA");
+  dbTipoExportacao->ListSource = DS_TipoExportacao;
+  dbTipoExportacao->KeyField = "COD_TP_EXPORTACAO";
+  dbTipoExportacao->ListField = "DESC_TP_EXPORTACAO";
+  dbTipoExportacao->SetVisible(false);
+  edtProforma = NovoEdit(this, tabNegociacao, "edtProforma", "NUMERO_PROFORMA");
+  btnProforma = NovoBotao(this, tabNegociacao, "btnProforma", "Proforma", nullptr);
+  btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
+                                        [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
+  // The requirements list is not part of the library yet.
+  btnAddObservacaoExigencia->SetEnabled(false);
+
+  // "Produtos"
+  btnCopiar =
+      NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
+  // The copy window is not part of the library yet.
+  btnCopiar->SetEnabled(false);
+  grdProduto = NewControl<TcxGrid>(this, TabProdutos, "grdProduto");
+  DTVProduto = NovaVisao(this, grdProduto, "DTVProduto", DS_Produto);
+  NovaColuna(DTVProduto, "DTVProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
+  NovaColuna(DTVProduto, "DTVProdutoQUANTIDADE", "QUANTIDADE", "Quantidade");
+  DTVProdutoVALOR_UNITARIO_FOB =
+      NovaColuna(DTVProduto, "DTVProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
+  DTVProdutoVALOR_FRETE = NovaColuna(DTVProduto, "DTVProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
+  DTVProdutoVALOR_UNITARIO =
+      NovaColuna(DTVProduto, "DTVProdutoVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário");
+
+  // "Contra Marca"
+  cxGrdContraMarca = NewControl<TcxGrid>(this, tbContraMarca, "cxGrdContraMarca");
+  grdContraMarca = NovaVisao(this, cxGrdContraMarca, "grdContraMarca", DS_ContraMarca);
+  NovaColuna(grdContraMarca, "grdContraMarcaCONTRA_MARCA", "CONTRA_MARCA", "Contra Marca");
+
+  // "Produção"
+  cxGrdProducao = NewControl<TcxGrid>(this, TabLinhaProducao, "cxGrdProducao");
+  DbtvProducao = NovaVisao(this, cxGrdProducao, "DbtvProducao", DS_OrdemLinhaOP);
+  NovaColuna(DbtvProducao, "DbtvProducaoCODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa");
+  DbtvProducaoLIBERADO = NovaColuna(DbtvProducao, "DbtvProducaoLIBERADO", "LIBERADO", "Liberado");
+
+  // "Invoices": containers under their invoice, container items under their container.
+  grdInvoice = NewControl<TcxGrid>(this, TabInvoices, "grdInvoice");
+  DTVInvoice = NovaVisao(this, grdInvoice, "DTVInvoice", DS_Invoice);
+  NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_INVOICE", "NUMERO_INVOICE", "Invoice");
+  DTVInvoiceVALOR_MOEDA_NACIONAL =
+      NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_NACIONAL", "VALOR_MOEDA_NACIONAL", "Valor");
+  DTVInvoiceVALOR_MOEDA_VENDA =
+      NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_VENDA", "VALOR_MOEDA_VENDA", "Valor");
+  DTVInvoice->DataController().Summary.AddFooterSummaryItem(DTVInvoiceVALOR_MOEDA_VENDA, skSum, ",0.00");
+  TcxGridLevel* nivelContainer = grdInvoice->Levels(0)->Add();
+  nivelContainer->SetName("grdInvoiceLevel2");
+  DTVContainer = new TcxGridDBTableView(this);
+  DTVContainer->SetName("DTVContainer");
+  DTVContainer->DataController().SetDataSource(DS_Container);
+  DTVContainer->DataController().KeyFieldNames = "ID_INVOICE";
+  nivelContainer->SetGridView(DTVContainer);
+  NovaColuna(DTVContainer, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "Container");
+  DTVContainerVALOR_FRETE = NovaColuna(DTVContainer, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
+  TcxGridLevel* nivelItem = nivelContainer->Add();
+  nivelItem->SetName("grdInvoiceLevel3");
+  DTVContainerProduto = new TcxGridDBTableView(this);
+  DTVContainerProduto->SetName("DTVContainerProduto");
+  DTVContainerProduto->DataController().SetDataSource(DS_ContainerProduto);
+  DTVContainerProduto->DataController().KeyFieldNames = "ID_CONTAINER";
+  nivelItem->SetGridView(DTVContainerProduto);
+  DTVContainerProdutoVALOR_UNITARIO_FOB = NovaColuna(
+      DTVContainerProduto, "DTVContainerProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
+  DTVContainerProdutoVALOR_TOTAL_FOB =
+      NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR_TOTAL_FOB", "VALOR_TOTAL_FOB", "Total FOB");
+  DTVContainerProdutoVALOR_FRETE =
+      NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
+  DTVContainerProdutoVALOR = NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR", "VALOR", "Valor");
+  SpeedButton15 = NovoBotao(this, TabInvoices, "SpeedButton15", "&Encerrar Expedição", nullptr);
+
+  // "Financeiro"
+  lbSaldoAplicacaoContrato = NewControl<TLabel>(this, TabFinanceiro, "lbSaldoAplicacaoContrato");
+
+  // "Documentos"
+  B_ImprimeDocumento = NovoBotao(this, TabDocumento, "B_ImprimeDocumento", "Imprimir Documento", nullptr);
+  B_ImprimeDocumento->SetEnabled(false);
+
+  // "Documentos Anexos"
+  grdDocsAnexos = NewControl<TcxGrid>(this, TabDocsAnexos, "grdDocsAnexos");
+  grdDocsAnexosDBTableView1 = NovaVisao(this, grdDocsAnexos, "grdDocsAnexosDBTableView1", DS_DocsAnexos);
+  NovaColuna(grdDocsAnexosDBTableView1, "grdDocsAnexosDBTableView1OBSERVACAO", "OBSERVACAO", "Observação");
+
+  // "Ordens Pagamento"
+  cxGridOrdensPagamento = NewControl<TcxGrid>(this, tabOrdensPagamento, "cxGridOrdensPagamento");
+  cxGridOrdensPagamentoDBBandedTableView1 = new TcxGridDBBandedTableView(this);
+  cxGridOrdensPagamentoDBBandedTableView1->SetName("cxGridOrdensPagamentoDBBandedTableView1");
+  cxGridOrdensPagamentoDBBandedTableView1->DataController().SetDataSource(DS_OrdensPagamento);
+  cxGridOrdensPagamento->Levels(0)->SetGridView(cxGridOrdensPagamentoDBBandedTableView1);
+  cxGridOrdensPagamentoDBBandedTableView1->Bands = {{"", true, 0},
+                                                    {"Invoice", true, 0},
+                                                    {"Contrato de Câmbio", true, 0},
+                                                    {"Despesas Financeiras", true, 0}};
+  NovaColuna<TcxGridDBBandedColumn>(cxGridOrdensPagamentoDBBandedTableView1,
+                                    "cxGridOrdensPagamentoDBBandedTableView1DATA", "DATA", "Data");
+  cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA = NovaColuna<TcxGridDBBandedColumn>(
+      cxGridOrdensPagamentoDBBandedTableView1, "cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA",
+      "NUMERO_CONTA", "Conta Corrente");
+  pnlResumoFinanceiroOP = NewControl<TPanel>(this, tabOrdensPagamento, "pnlResumoFinanceiroOP");
+  pnlResumoFinanceiroOP->SetCaption(" Resumo Financeiro ");
+
+  PageControl1->SetActivePage(TabDados);
+  PageControl2->SetActivePage(tabNegociacao);
+  SetActiveControl(DBEdit1);
+
+  LigaOrdem();
+
+  // ---- handlers ----
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnActivate = [this](TObject* s) { FormActivate(s); };
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+  B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
+  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
+  PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
+  TabDados->OnShow = [this](TObject* s) { TabDadosShow(s); };
+  for (TcxDBRadioGroup* g : {rgCategoria, rdgTipo})
+    g->Properties.OnChange = [this](TObject* s) { rgCategoriaPropertiesChange(s); };
+  rgCategoria->OnClick = [this](TObject* s) { rgCategoriaClick(s); };
+  rgCategoria->OnEnter = [this](TObject* s) { rgCategoriaClick(s); };
+  rgCategoria->OnExit = [this](TObject* s) { rgCategoriaClick(s); };
+  rdgTipo->OnClick = [this](TObject* s) { rdgTipoClick(s); };
+  rdgTipo->OnEnter = [this](TObject* s) { rdgTipoClick(s); };
+  rdgTipo->OnExit = [this](TObject* s) { rdgTipoClick(s); };
 }
+
+// ---- helpers ------------------------------------------------------------------------------
+
+void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
+  TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
+  if (ordem == nullptr || ordem == DS_Ordem) return;
+  DS_Ordem = ordem;
+  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, dbeNotificado, dbeConsignatario,
+                     DBEdit6, DBEdit8, dbedtDestinoAbate, dbeComprador, edtProforma})
+    e->SetDataSource(ordem);
+  rgCategoria->DataBinding.SetDataSource(ordem);
+  rdgTipo->DataBinding.SetDataSource(ordem);
+  dbTipoExportacao->SetDataSource(ordem);
+  lblEmpresa->SetDataSource(F_OrdemVendaExportacao->DS_Empresa);
+  if (F_OrdemVendaExportacaoComplemento != nullptr) F_OrdemVendaExportacaoComplemento->LigaOrdem(ordem);
+}
+
+bool TF_OrdemVendaExportacaoDetalhe::OrdemAberta() const {
+  return MainTable != nullptr && MainTable->Active();
+}
+
+bool TF_OrdemVendaExportacaoDetalhe::Categoria_C() const {
+  return rgCategoria->ItemIndex() == 0;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::Reabre(TQuery* q, const std::string& param, const std::string& coluna) {
+  q->Close();
+  q->ParamByName(param)->SetValue(MainTable->FieldByName(coluna)->Value());
+  q->Open();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AbreInvoice() {
+  Q_Invoice->Close();
+  Q_Invoice->ParamByName("id_ordem_venda")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+  Q_Invoice->ParamByName("utiliza_valor_base_fob")
+      ->SetAsInteger(Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger());
+  Q_Invoice->Open();
+}
+
+std::string TF_OrdemVendaExportacaoDetalhe::ArquivoTemporario(const std::string& Nome) const {
+  // Only the last path element of a name read from the database, without "." or "..".
+  std::string base = Nome;
+  const size_t barra = base.find_last_of("/\\");
+  if (barra != std::string::npos) base = base.substr(barra + 1);
+  std::string limpo;
+  for (char c : base)
+    if (static_cast<unsigned char>(c) >= 32 && c != ':') limpo += c;
+  if (limpo.empty() || limpo == "." || limpo == "..") limpo = "arquivo";
+  return TempKorva + limpo;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::PreparaPastaTrabalho() {
+  std::error_code ec;
+  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+  if (ec || tmp.empty()) {
+    TempDir.clear();
+    TempKorva = "/tmp/KORVA/";
+  } else {
+    TempDir = tmp.string();
+    if (TempDir.back() != '/') TempDir += '/';
+    TempKorva = TempDir + "KORVA/";
+  }
+  std::filesystem::create_directories(TempKorva, ec);  // a folder that cannot be made is not reported
+}
+
+void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {
+  TF_OrdemVendaExportacaoComplemento* c = F_OrdemVendaExportacaoComplemento;
+  if (c == nullptr) return;
+  c->LigaOrdem(DS_Ordem);
+  for (TGroupBox* g : {c->GroupBox1, c->GroupBox2, c->GroupBox3}) g->SetVisible(g == Grupo);
+  c->Height = Grupo->Height + 65;
+  c->ShowModal();
+}
+
+// ---- public routines ----------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {
   abriuProdutosInvoice = abriuProducao = abriuInvoice = false;
   abriuFinanceiro = abriuDocumentos = abriuDocsAnexos = false;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
+  if (!OrdemAberta()) return;
+  Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
+
+  const bool proforma =
+      Q_ParametroExportacao->FieldByName("UTILIZA_PROFORMA")->AsInteger() == 1 && Categoria_C();
+  edtProforma->SetReadOnly(!proforma);
+  edtProforma->Color = proforma ? clWindow : clBtnFace;
+  btnProforma->SetEnabled(proforma);
+  obrigaInformarProforma = proforma;
+  if (!proforma) {
+    DbtvProducaoLIBERADO->Options.Editing = true;
+    if (EmEdicao(MainTable))
+      for (const char* c : {"NUMERO_PROFORMA", "ID_PROFORMA", "IMPORTADOR_PROFORMA"})
+        if (TField* f = MainTable->FindField(c); f != nullptr && !f->IsNull()) f->Clear();
+  } else {
+    DbtvProducaoLIBERADO->Options.Editing =
+        Q_ParametroExportacao->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() != 1;
+  }
+
+  if (MainTable->FieldByName("codigo_empresa")->AsFloat() != empresaMatriz) {
+    Q_ParametroMatriz->Close();
+    Q_ParametroMatriz->ParamByName("codigo_empresa_matriz")->SetAsFloat(empresaMatriz);
+    Q_ParametroMatriz->Open();
+  }
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AjustaAbasCategoria() {
+  const bool c = Categoria_C();
+  for (TTabSheet* t : {TabInvoices, TabDocumento, TabDocsAnexos, tabOrdensPagamento}) t->SetTabVisible(c);
+  TabFinanceiro->SetTabVisible(c && !vAtivaControleFinanceiroNaOrdemPagamento);
+  buscaParametrosExp();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AbreLinhasProducao() {
+  if (!TabLinhaProducao->TabVisible()) return;
+  Reabre(Q_OrdemLinhaOP, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AbreEtiquetasOrdem() {
+  if (!TabLinhaProducao->TabVisible()) return;
+  Reabre(Q_EtqOv, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+}
+
+// ---- window events ------------------------------------------------------------------------
+
+void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
+  TF_DetailGrid5::FormCreate(Sender);
+  // The order's other satellite windows join here with their own units.
+  if (F_OrdemVendaExportacaoComplemento == nullptr)
+    F_OrdemVendaExportacaoComplemento = CreateForm<TF_OrdemVendaExportacaoComplemento>(this);
+  LigaOrdem();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
+  if (F_OrdemVendaExportacaoComplemento != nullptr && F_OrdemVendaExportacaoComplemento->Owner() == this) {
+    TF_OrdemVendaExportacaoComplemento* c = F_OrdemVendaExportacaoComplemento;
+    F_OrdemVendaExportacaoComplemento = nullptr;
+    c->Free();
+  }
+  if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
+  LigaOrdem();
+  TF_DetailGrid5::FormShow(Sender);
+  if (!OrdemAberta()) return;
+  TField* F = nullptr;
+  numeroProformaOld = (F = MainTable->FindField("NUMERO_PROFORMA")) != nullptr ? F->AsString() : "";
+  empresaMatriz = EmpresaMatriz(MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat());
+  F = MainTable->FindField("FECHAMENTO");
+  SpeedButton15->SetCaption(F == nullptr || F->IsNull() ? "&Encerrar Expedição"
+                                                        : "&Desfazer Encerramento Expedição");
+  reiniciaControlesTela();
+  PageControl1->SetActivePage(TabDados);
+  buscaParametrosExp();
+  Q_Integracao_DARA->Close();
+  Q_Integracao_DARA->Open();
+  TabDocumento->SetTabVisible(false);
+  cxGrdProducao->SetVisible(
+      Q_ParametroExportacao->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() == 1);
+  B_ImprimeDocumento->SetEnabled(Q_OrdemVendaDocumento->Active() && !Q_OrdemVendaDocumento->IsEmpty());
+  auto cifra = [this](const char* c) {
+    TField* f = MainTable->FindField(c);
+    return f != nullptr ? f->AsString() : std::string();
+  };
+  DTVInvoiceVALOR_MOEDA_NACIONAL->SetCaption("Valor " + cifra("cifra_moeda_nacional"));
+  DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + cifra("cifra_moeda"));
+  if (!Q_ParametroExportacao->IsEmpty()) {
+    const bool fob = Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger() == 1;
+    DTVProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
+    DTVProdutoVALOR_FRETE->SetVisible(fob);
+    DTVProdutoVALOR_UNITARIO->Options.Editing = !fob;
+    DTVProdutoVALOR_UNITARIO->Styles.Color = fob ? kCorSomenteLeitura : kCorEditavel;
+    DTVContainerVALOR_FRETE->SetVisible(!fob);
+    DTVContainerProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
+    DTVContainerProdutoVALOR_TOTAL_FOB->SetVisible(fob);
+    DTVContainerProdutoVALOR_FRETE->SetVisible(fob);
+    DTVContainerProdutoVALOR->SetVisible(true);
+  }
+  PreparaPastaTrabalho();
+  TabDadosShow(this);
+
+  const bool inserindo = MainTable->State() == dsInsert;
+  rgCategoria->SetEnabled(inserindo);
+  rdgTipo->SetEnabled(inserindo);
+
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      "SELECT NVL(ATIVA_CONTROLE_FINANCEIRO_OP,0) ATIVA_CONTROLE_FINANCEIRO_OP\n"
+      "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO P\n"
+      " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+  q->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+  q->Open();
+  vAtivaControleFinanceiroNaOrdemPagamento = q->FieldByName("ATIVA_CONTROLE_FINANCEIRO_OP")->AsInteger() == 1;
+  q.reset();
+  cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
+  cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible = vAtivaControleFinanceiroNaOrdemPagamento;
+  pnlResumoFinanceiroOP->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
+  if (vAtivaControleFinanceiroNaOrdemPagamento)
+    Reabre(Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
+  AjustaAbasCategoria();
+
+  if (inserindo && F_OrdemVendaExportacao != nullptr && F_OrdemVendaExportacao->Q_Empresa->Active())
+    MainTable->FieldByName("MARCA")->SetValue(
+        F_OrdemVendaExportacao->Q_Empresa->FieldByName("NOME_FANTASIA")->Value());
+  if (inserindo) {
+    // A new order has no queue row: the texts empty, and the queue query no longer holds
+    // the previous order's row.
+    Q_Integracao_DARA->Close();
+    Q_Integracao_DARA->ParamByName("chave")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+    Q_Integracao_DARA->ParamByName("codigo_empresa")
+        ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+    Q_Integracao_DARA->Open();
+  }
+  Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  rgCategoriaClick(rgCategoria);
+  rdgTipoClick(rdgTipo);
+  F = MainTable->FindField("exige_controle_contra_marca");
+  tbContraMarca->SetTabVisible(F != nullptr && F->AsInteger() == 1);
+  Reabre(Q_ContraMarca, "id_ordem_venda", "id_ordem_venda");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
+  if (OrdemAberta()) {
+    Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
+    AbreInvoice();
+  }
+  PageControl2->SetActivePage(tabNegociacao);
+  Application->ProcessMessages();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::FormActivate(TObject* Sender) {
+  TF_DetailGrid5::FormActivate(Sender);
+  if (OrdemAberta()) Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
+  // The child queries close whatever the closing question decides.
+  struct Fecha {
+    TF_OrdemVendaExportacaoDetalhe* w;
+    ~Fecha() {
+      w->Q_Invoice->Close();
+      w->Q_Container->Close();
+      w->Q_ContainerProduto->Close();
+      if (EmEdicao(w->Q_OrdemVendaDocumento)) w->Q_OrdemVendaDocumento->CancelUpdates();
+      w->Q_OrdemVendaDocumento->Close();
+    }
+  } fecha{this};
+  TF_DetailGrid5::FormClose(Sender, Action);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
+  if (!OrdemAberta()) return;
+  TTabSheet* aba = PageControl1->ActivePage();
+  if (aba == TabProdutos) {
+    if (EmEdicao(MainTable)) {
+      MainTable->Post();
+      MainTable->Edit();
+    }
+    if (!abriuProdutosInvoice) {
+      Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");
+      Reabre(Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+    }
+    abriuProdutosInvoice = true;
+  } else if (aba == TabLinhaProducao) {
+    if (!abriuProducao) {
+      AbreLinhasProducao();
+      AbreEtiquetasOrdem();
+    }
+    abriuProducao = true;
+  } else if (aba == TabInvoices) {
+    if (!abriuInvoice) {
+      AbreInvoice();
+      Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
+      Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
+    }
+    abriuInvoice = true;
+  } else if (aba == TabFinanceiro) {
+    if (!abriuFinanceiro) {
+      Reabre(Q_Desconto, "id_ordem_venda", "id_ordem_venda");
+      Reabre(Q_ContratoCambio, "id_ordem_Venda", "id_ordem_venda");
+      Reabre(Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
+      double total = 0;
+      try {
+        const Variant v = DTVInvoice->DataController().Summary.FooterSummaryValues(0);
+        if (!v.IsNullOrEmpty()) total = v.AsFloat();
+      } catch (const Exception&) {
+        total = 0;  // an unreadable summary counts as none
+      }
+      const double aplicado = Q_ContratoCambio->FieldByName("valor_total_aplicado")->AsFloat();
+      lbSaldoAplicacaoContrato->SetCaption(FormatFloat(",0.00", total - aplicado));
+    }
+    abriuFinanceiro = true;
+  } else if (aba == TabDocumento) {
+    if (!abriuDocumentos) Reabre(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+    abriuDocumentos = true;
+  } else if (aba == TabDocsAnexos) {
+    if (!abriuDocsAnexos) Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+    abriuDocsAnexos = true;
+  } else if (aba == tabOrdensPagamento) {
+    Reabre(Q_OrdensPagamento, "id_ordem_venda", "id_ordem_venda");
+  }
+}
+
+// ---- toolbar ------------------------------------------------------------------------------
+
+void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(TObject* Sender) {
+  DBEdit1->SetFocus();
+  for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto, Q_OrdemLinhaOP})
+    if (EmEdicao(q)) q->Post();
+  TF_DetailGrid5::B_GravaClick(Sender);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(TObject* Sender) {
+  DBEdit1->SetFocus();
+  for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto})
+    if (EmEdicao(q)) q->Post();
+  TF_DetailGrid5::B_NovoClick(Sender);
+  rgCategoria->SetEnabled(true);
+  rdgTipo->SetEnabled(true);
+  rgCategoriaClick(rgCategoria);
+  rdgTipoClick(rdgTipo);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::B_SairClick(TObject* Sender) {
+  DBEdit1->SetFocus();
+  TF_DetailGrid5::B_SairClick(Sender);
+}
+
+// ---- category and type --------------------------------------------------------------------
+
+void TF_OrdemVendaExportacaoDetalhe::rgCategoriaClick(TObject*) {
+  const bool c = Categoria_C();
+  pnlTipo->SetEnabled(c);
+  pnlTipo->SetVisible(c);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::rgCategoriaPropertiesChange(TObject*) {
+  AjustaAbasCategoria();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::rdgTipoClick(TObject*) {
+  if (!Categoria_C()) return;
+  TabLinhaProducao->SetTabVisible(rdgTipo->ItemIndex() == 0);
+  tabOrdemCompra->SetTabVisible(rdgTipo->ItemIndex() == 2);
+}
+
+// ---- satellite buttons --------------------------------------------------------------------
+
+void TF_OrdemVendaExportacaoDetalhe::SpeedButton9Click(TObject*) {
+  if (F_OrdemVendaExportacaoComplemento != nullptr)
+    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox2);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::SpeedButton10Click(TObject*) {
+  if (F_OrdemVendaExportacaoComplemento != nullptr)
+    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox1);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
+  if (F_OrdemVendaExportacaoComplemento != nullptr)
+    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox3);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
+  // Without the copy window nothing is copied; the items stay as they are.
+}
+
+void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {
+  // Without the requirements list there is nothing to show.
 }

@@ -168,6 +168,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.
   void reiniciaControlesTela();
+  // A file of the working folder named after a name read from the database: only its last
+  // path element is kept, so the file never lies outside the folder.
+  std::string ArquivoTemporario(const std::string& Nome) const;
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
