@@ -234,13 +234,9 @@ Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
     auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
     return Variant(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
   }
+  // text (also a NUMBER column holding text that SQLite could not convert)
   auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  std::string s(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
-  if (type == DataType::Number) {
-    // a NUMBER column holding text that SQLite could not convert stays text
-    return Variant(s);
-  }
-  return Variant(s);
+  return Variant(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
 }
 
 // ------------------------------------------------------------------ statements
@@ -454,8 +450,10 @@ class StatementImpl : public Statement {
 EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std::string& file,
                                      const std::string& user)
     : core_(std::move(core)), file_(file), user_(Upper(user)) {
+  // a session belongs to one thread at a time (as an Oracle session does), so its
+  // connection runs without SQLite's per-call mutex
   int rc = sqlite3_open_v2(file.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
     if (db_) sqlite3_close(db_);
