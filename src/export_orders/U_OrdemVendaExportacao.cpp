@@ -7,7 +7,9 @@
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalhe.h")
+// The record window joins once its unit is complete.
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalhe.h") && \
+                  __has_include("export_orders/U_OrdemVendaExportacaoDetalhe.cpp")
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #define KORVA_COM_DETALHE_ORDEM 1
 #endif
@@ -55,6 +57,28 @@ TcxGridDBColumn* AdicionaColuna(TcxGridDBTableView* view, TComponent* owner, con
   c->SetGridView(view);
   return c;
 }
+
+#ifdef KORVA_COM_DETALHE_ORDEM
+// Each rule is taken from the record window once the window has it.
+template <class T>
+void LigaRegrasDetalhe(TRegrasDetalheOrdem& r) {
+  auto janela = [] { return static_cast<T*>(F_OrdemVendaExportacaoDetalhe); };
+  if constexpr (requires(T & x) { x.AgentePossuiTipoComissao(0.0); })
+    r.AgentePossuiTipoComissao = [janela](double a) {
+      return janela() == nullptr || janela()->AgentePossuiTipoComissao(a);
+    };
+  if constexpr (requires(T & x) { x.permiteAlterarProforma(); })
+    r.permiteAlterarProforma = [janela] { return janela() == nullptr || janela()->permiteAlterarProforma(); };
+  if constexpr (requires(T & x) { static_cast<bool>(x.obrigaInformarProforma); })
+    r.obrigaInformarProforma = [janela] {
+      return janela() != nullptr && static_cast<bool>(janela()->obrigaInformarProforma);
+    };
+  if constexpr (requires(T & x) { x.reiniciaControlesTela(); })
+    r.reiniciaControlesTela = [janela] {
+      if (janela() != nullptr) janela()->reiniciaControlesTela();
+    };
+}
+#endif
 
 }  // namespace
 
@@ -323,10 +347,7 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
       "  COMMIT;\n"
       "END;");
 
-  RegrasDetalhe.AgentePossuiTipoComissao = AgenteTemTipoComissao;
-  RegrasDetalhe.permiteAlterarProforma = [] { return true; };
-  RegrasDetalhe.obrigaInformarProforma = [] { return false; };
-  RegrasDetalhe.reiniciaControlesTela = [] {};
+  RegrasDetalhe = RegrasSemDetalhe();
 
   B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
   B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
@@ -338,6 +359,15 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
 }
 
 // ---- record window ------------------------------------------------------------------------
+
+TRegrasDetalheOrdem TF_OrdemVendaExportacao::RegrasSemDetalhe() {
+  TRegrasDetalheOrdem r;
+  r.AgentePossuiTipoComissao = AgenteTemTipoComissao;
+  r.permiteAlterarProforma = [] { return true; };
+  r.obrigaInformarProforma = [] { return false; };
+  r.reiniciaControlesTela = [] {};
+  return r;
+}
 
 TComponent* TF_OrdemVendaExportacao::ControleDetalhe(const std::string& Nome) const {
   return Detalhe != nullptr ? FindOwnedComponent(Detalhe, Nome) : nullptr;
@@ -371,42 +401,24 @@ void TF_OrdemVendaExportacao::FormCreate(TObject* Sender) {
   TF_EntryGrid5::FormCreate(Sender);
 #ifdef KORVA_COM_DETALHE_ORDEM
   using TDetalhe = TF_OrdemVendaExportacaoDetalhe;
-  if (F_OrdemVendaExportacaoDetalhe == nullptr)
+  if (F_OrdemVendaExportacaoDetalhe == nullptr) {
     F_OrdemVendaExportacaoDetalhe = CreateForm<TDetalhe>(Application);
-  TDetalhe* d = F_OrdemVendaExportacaoDetalhe;
-  Detalhe = d;
-  // Each rule is taken from the record window once the window has it.
-  if constexpr (requires(TDetalhe & x) { x.AgentePossuiTipoComissao(0.0); })
-    RegrasDetalhe.AgentePossuiTipoComissao = [](double a) {
-      return F_OrdemVendaExportacaoDetalhe == nullptr ||
-             F_OrdemVendaExportacaoDetalhe->AgentePossuiTipoComissao(a);
-    };
-  if constexpr (requires(TDetalhe & x) { x.permiteAlterarProforma(); })
-    RegrasDetalhe.permiteAlterarProforma = [] {
-      return F_OrdemVendaExportacaoDetalhe == nullptr ||
-             F_OrdemVendaExportacaoDetalhe->permiteAlterarProforma();
-    };
-  if constexpr (requires(TDetalhe & x) { static_cast<bool>(x.obrigaInformarProforma); })
-    RegrasDetalhe.obrigaInformarProforma = [] {
-      return F_OrdemVendaExportacaoDetalhe != nullptr &&
-             F_OrdemVendaExportacaoDetalhe->obrigaInformarProforma;
-    };
-  if constexpr (requires(TDetalhe & x) { x.reiniciaControlesTela(); })
-    RegrasDetalhe.reiniciaControlesTela = [] {
-      if (F_OrdemVendaExportacaoDetalhe != nullptr) F_OrdemVendaExportacaoDetalhe->reiniciaControlesTela();
-    };
+    DetalheCriado = F_OrdemVendaExportacaoDetalhe;
+  }
+  Detalhe = F_OrdemVendaExportacaoDetalhe;
+  LigaRegrasDetalhe<TDetalhe>(RegrasDetalhe);
 #endif
 }
 
 void TF_OrdemVendaExportacao::FormDestroy(TObject* Sender) {
   TF_EntryGrid5::FormDestroy(Sender);
 #ifdef KORVA_COM_DETALHE_ORDEM
-  if (F_OrdemVendaExportacaoDetalhe != nullptr && Detalhe == F_OrdemVendaExportacaoDetalhe) {
-    auto* d = F_OrdemVendaExportacaoDetalhe;
+  if (DetalheCriado != nullptr && DetalheCriado == F_OrdemVendaExportacaoDetalhe) {
     F_OrdemVendaExportacaoDetalhe = nullptr;
-    d->Free();
+    DetalheCriado->Free();
   }
 #endif
+  DetalheCriado = nullptr;
   Detalhe = nullptr;
   if (F_OrdemVendaExportacao == this) F_OrdemVendaExportacao = nullptr;
 }

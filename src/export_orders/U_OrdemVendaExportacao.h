@@ -53,6 +53,8 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   // The order's record window (the library's one, created here); nullptr without one.
   TF_DetailGrid5* Detalhe = nullptr;
   TRegrasDetalheOrdem RegrasDetalhe;
+  // The rules without a record window.
+  static TRegrasDetalheOrdem RegrasSemDetalhe();
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -87,5 +89,6 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   void ReimportaProdutosProforma(TDataSet* DataSet);
 
   std::string vNumeroProformaOld;
+  TF_DetailGrid5* DetalheCriado = nullptr;  // the record window this list made
 };
 extern TF_OrdemVendaExportacao* F_OrdemVendaExportacao;

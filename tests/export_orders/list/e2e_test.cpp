@@ -80,13 +80,22 @@ TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
     auto* q = dynamic_cast<TDataSet*>(u.Find("MainTable"));
     ASSERT_NE(q, nullptr);
     linhas = q->RecordCount();
-    temDetalhe = Janela("TF_OrdemVendaExportacaoDetalhe") != nullptr;
+    TCustomForm* detalhe = Janela("TF_OrdemVendaExportacaoDetalhe");
+    temDetalhe = detalhe != nullptr && FindOwnedComponent(detalhe, "DBEdit1") != nullptr &&
+                 FindOwnedComponent(detalhe, "DBEdit6") != nullptr;
     if (temDetalhe) {
       ScriptedUser().AutoAcceptOk = true;
       ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& d) {
+        // An indirect export: no production company has to be released first.
+        d.Choose("rdgTipo", "Exportação Indireta (Estoque)");
         d.Type("DBEdit1", "Ordem pelo host");
         d.Type("DBEdit6", "160");
         d.Click("B_Grava");
+        if (d.Form()->ModalResult() == mrNone) {
+          ADD_FAILURE() << "the save did not close the record window:\n" << ScriptedUser().TranscriptText();
+          ScriptedUser().Answer("Dados alterados", mrNo);
+          d.CloseBox();
+        }
       });
       u.Click("B_Novo");
       linhasDepois = q->RecordCount();
@@ -104,7 +113,7 @@ TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
           "SELECT DESCRICAO || '|' || CODIGO_EMPRESA || '|' || TIPO_CONSIGNATARIO || '|' || TIPO_COMISSAO || "
           "'|' || PRE_PAGAMENTO || '|' || CATEGORIA || '|' || TIPO || '|' || PAIS_DESTINO || '|' || "
           "USUARIO_CRIACAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 1"),
-      "Ordem pelo host|1|N|G|P|C|ED|20|KORVA");
+      "Ordem pelo host|1|N|G|P|C|IE|20|KORVA");
 }
 
 TEST_F(ListaPeloHost, RelogiosMaisDeTresHorasSeparadosRecusamAJanelaModal) {
