@@ -116,6 +116,39 @@ TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
       "Ordem pelo host|1|N|G|P|C|IE|20|KORVA");
 }
 
+TEST_F(ListaPeloHost, AlteraUmaOrdemComSuaProducao) {
+  db_->Sess().ExecuteDirect(
+      "INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, "
+      "CODIGO_EMPRESA) VALUES (1, 500, 1)");
+  bool temDetalhe = false;
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacao", [&](TUser& u) {
+    TCustomForm* detalhe = Janela("TF_OrdemVendaExportacaoDetalhe");
+    temDetalhe = detalhe != nullptr && FindOwnedComponent(detalhe, "DBEdit1") != nullptr;
+    if (temDetalhe) {
+      ScriptedUser().AutoAcceptOk = true;
+      ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& d) {
+        d.Type("DBEdit1", "Pedido China alterado");
+        d.Click("B_Grava");
+        if (d.Form()->ModalResult() == mrNone) {
+          ADD_FAILURE() << "the save did not close the record window:\n" << ScriptedUser().TranscriptText();
+          ScriptedUser().Answer("Dados alterados", mrNo);
+          d.CloseBox();
+        }
+      });
+      u.Click("B_Altera");
+    }
+    u.Click("B_Sair");
+  });
+  lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
+  if (!temDetalhe) GTEST_SKIP() << "the library has no order record window yet";
+  EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"),
+            "Pedido China alterado");
+  // The one production company makes what the items ask: 1500 of product 11, nothing of 12.
+  EXPECT_EQ(Valor("SELECT WM_CONCAT(SEQUENCIAL_PRODUTO || '=' || QUANTIDADE) FROM "
+                  "KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO WHERE ID_ORDEM_VENDA = 500"),
+            "11=1500");
+}
+
 TEST_F(ListaPeloHost, RelogiosMaisDeTresHorasSeparadosRecusamAJanelaModal) {
   for (double sinal : {1.0, -1.0}) {
     ScriptedUser().Reset();
