@@ -10,6 +10,7 @@
 #include "platform/data/bde.h"
 #include "platform/i18n/silang.h"
 #include "suite/database/suite_db.h"
+#include "suite/host/host/print_road.h"
 
 namespace host {
 
@@ -92,6 +93,7 @@ void HostApp::Load() {
 }
 
 void HostApp::Unload() {
+  print_.reset();  // the host's certificate window goes before the library
   if (!library_) return;
   bool exited = library_->Exited();
   library_->Unload();
@@ -231,7 +233,8 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& /*runner*/) {
       Print("ok: language " + a[0]);
     }
   } else {
-    return false;
+    if (!print_) print_ = std::make_unique<PrintRoad>(*this);
+    return print_->Command(line);
   }
   return true;
 }

@@ -13,6 +13,8 @@
 
 namespace host {
 
+class PrintRoad;
+
 struct HostOptions {
   std::string DbFile;
   std::string LibraryPath;
@@ -43,6 +45,7 @@ class HostApp {
   sql::Session& Session() { return *session_; }
   sql::Engine& Engine() { return engine_; }
   PluginLibrary* Library() { return library_.get(); }
+  const std::string& OutDir() const { return options_.OutDir; }
   // Prints one line (secrets masked) to the output and the transcript file.
   void Print(const std::string& text);
 
@@ -66,6 +69,7 @@ class HostApp {
   std::unique_ptr<PluginLibrary> library_;
   std::vector<std::string> secrets_;
   int failures_ = 0;
+  std::unique_ptr<PrintRoad> print_;  // the print commands (print_road.h)
 };
 
 // Command line: korva-host [--demo] --db FILE --library SO [--out DIR] [--script FILE]...

@@ -1,0 +1,527 @@
+#include "suite/host/host/print_road.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <variant>
+
+#include "platform/core/sysutils.h"
+#include "platform/data/bde.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/stdctrls.h"
+#include "printing/U_CertificadoInspecao.h"
+#include "printing/U_CertificadoInspecaoAvulsa.h"
+#include "suite/host/host/host_app.h"
+
+namespace host {
+
+namespace {
+
+using TF = TF_CertificadoInspecao;
+using Member = std::variant<int32_t TF::*, bool TF::*, std::string TF::*, double TF::*>;
+
+// The window's private state, in declaration order.
+const std::pair<const char*, Member> kState[] = {
+    {"DeslocamentoColuna", &TF::DeslocamentoColuna},
+    {"Diversos", &TF::Diversos},
+    {"DiversosVerificado", &TF::DiversosVerificado},
+    {"ConsignatarioAnterior", &TF::ConsignatarioAnterior},
+    {"ConsignatarioAtual", &TF::ConsignatarioAtual},
+    {"DestinoAnterior", &TF::DestinoAnterior},
+    {"DestinoAtual", &TF::DestinoAtual},
+    {"QuantidadeTotalMetodoC", &TF::QuantidadeTotalMetodoC},
+    {"PesoTotalMetodoC", &TF::PesoTotalMetodoC},
+    {"UltimoConsignatario", &TF::UltimoConsignatario},
+    {"UltimoDestino", &TF::UltimoDestino},
+    {"QuantidadeTotal", &TF::QuantidadeTotal},
+    {"PesoTotal", &TF::PesoTotal},
+    {"NumeroDocumento", &TF::NumeroDocumento},
+    {"ContagemRegistros", &TF::ContagemRegistros},
+    {"SegundoLayout", &TF::SegundoLayout},
+};
+
+// The host opens its queries in this order before each document.
+const char* const kCertificadoQueries[] = {"Q_Empresa", "Q_Pedidos", "Q_Verifica_Imprime_Dados", "Q_SIF",
+                                           "Q_Relatorio"};
+const char* const kAvulsaQueries[] = {"Q_Empresa", "Q_Certificado_Avulsa"};
+
+[[noreturn]] void Fail(const TScriptLine& line, const std::string& why) {
+  throw EScriptedUserError(line.Where() + ": " + why);
+}
+
+int ToInt(const std::string& s, const TScriptLine& line) {
+  try {
+    size_t used = 0;
+    int v = std::stoi(s, &used);
+    if (used == s.size()) return v;
+  } catch (const std::exception&) {
+  }
+  Fail(line, "'" + s + "' is not a whole number");
+}
+
+double ToDouble(std::string s, const TScriptLine& line) {
+  for (char& c : s)
+    if (c == ',') c = '.';
+  try {
+    size_t used = 0;
+    double v = std::stod(s, &used);
+    if (used == s.size()) return v;
+  } catch (const std::exception&) {
+  }
+  Fail(line, "'" + s + "' is not a number");
+}
+
+bool ToBool(const std::string& s, const TScriptLine& line) {
+  std::string l = LowerCase(s);
+  if (l == "on" || l == "true" || l == "1" || l == "yes") return true;
+  if (l == "off" || l == "false" || l == "0" || l == "no") return false;
+  Fail(line, "'" + s + "' is not on or off");
+}
+
+// "dd/mm/yyyy", "dd/mm/yyyy hh:nn[:ss]" or "hh:nn[:ss]" (a time of day alone).
+TDateTime ToDateTime(const std::string& s, const TScriptLine& line) {
+  int d = 0, m = 0, y = 0, h = 0, n = 0, sec = 0;
+  char tail = 0;
+  int got = std::sscanf(s.c_str(), "%d/%d/%d %d:%d:%d%c", &d, &m, &y, &h, &n, &sec, &tail);
+  if (got == 3 || got == 5 || got == 6) {
+    TDateTime date = 0;
+    if (TryEncodeDate(y, m, d, date) && h < 24 && n < 60 && sec < 60 && h >= 0 && n >= 0 && sec >= 0)
+      return date + EncodeTime(h, n, sec, 0);
+  }
+  h = n = sec = 0;
+  got = std::sscanf(s.c_str(), "%d:%d:%d%c", &h, &n, &sec, &tail);
+  if ((got == 2 || got == 3) && h >= 0 && h < 24 && n >= 0 && n < 60 && sec >= 0 && sec < 60)
+    return EncodeTime(h, n, sec, 0);
+  Fail(line, "'" + s + "' is not a date (dd/mm/yyyy [hh:nn[:ss]]) or a time (hh:nn)");
+}
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// Output files stay inside the output folder.
+bool SafeFileName(const std::string& s) {
+  if (s.empty() || s[0] == '.') return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+  return true;
+}
+
+}  // namespace
+
+PrintRoad::PrintRoad(HostApp& app) : app_(app) {}
+
+PrintRoad::~PrintRoad() {
+  CloseQueries();
+  if (certificado_ != nullptr) certificado_->Free();
+  if (avulsa_ != nullptr) avulsa_->Free();
+  if (clock_fixed_) SetClocks(std::nullopt, std::nullopt);
+}
+
+TForm* PrintRoad::Window() const {
+  if (kind_ == Kind::Avulsa) return avulsa_;
+  return certificado_;
+}
+
+void PrintRoad::NewWindow(Kind kind) {
+  CloseQueries();
+  if (certificado_ != nullptr) certificado_->Free();
+  if (avulsa_ != nullptr) avulsa_->Free();
+  certificado_ = nullptr;
+  avulsa_ = nullptr;
+  sql_.clear();
+  default_.clear();
+  selected_.clear();
+  geometry_.clear();
+  kind_ = kind;
+  TForm* w = nullptr;
+  if (kind == Kind::Certificado)
+    w = certificado_ = new TF_CertificadoInspecao(nullptr);
+  else
+    w = avulsa_ = new TF_CertificadoInspecaoAvulsa(nullptr);
+  for (const char* q :
+       kind == Kind::Certificado
+           ? std::vector<const char*>(std::begin(kCertificadoQueries), std::end(kCertificadoQueries))
+           : std::vector<const char*>(std::begin(kAvulsaQueries), std::end(kAvulsaQueries)))
+    default_[q] = dynamic_cast<TQuery*>(w->FindComponent(q))->SQL()->Text();
+  w->Show();
+}
+
+TForm* PrintRoad::EnsureWindow(Kind kind, const TScriptLine& line) {
+  if (Window() == nullptr) NewWindow(kind);
+  if (kind_ != kind)
+    Fail(line, std::string("the host's window is a ") + (kind_ == Kind::Avulsa ? "loose" : "certificate") +
+                   " window (print-window changes it)");
+  return Window();
+}
+
+TQuery* PrintRoad::Query(const std::string& name, const TScriptLine& line) {
+  if (default_.count(name) == 0) Fail(line, "the window has no host query " + name);
+  return dynamic_cast<TQuery*>(Window()->FindComponent(name));
+}
+
+TRDprint* PrintRoad::Printer(const std::string& name, const TScriptLine& line) {
+  auto* p = dynamic_cast<TRDprint*>(Window()->FindComponent(name));
+  if (p == nullptr) Fail(line, "the window has no text printer " + name);
+  return p;
+}
+
+void PrintRoad::SetField(const std::string& name, const std::vector<std::string>& values,
+                         const TScriptLine& line) {
+  std::string value;
+  for (size_t i = 0; i < values.size(); ++i) value += (i > 0 ? " " : "") + values[i];
+  if (kind_ == Kind::Certificado) {
+    for (const auto& [field, member] : kState) {
+      if (name != field) continue;
+      std::visit(
+          [&](auto m) {
+            using T = std::remove_reference_t<decltype(certificado_->*m)>;
+            if constexpr (std::is_same_v<T, int32_t>)
+              certificado_->*m = ToInt(value, line);
+            else if constexpr (std::is_same_v<T, bool>)
+              certificado_->*m = ToBool(value, line);
+            else if constexpr (std::is_same_v<T, double>)
+              certificado_->*m = ToDouble(value, line);
+            else
+              certificado_->*m = value;
+          },
+          member);
+      return;
+    }
+  }
+  TComponent* c = Window()->FindComponent(name);
+  if (auto* radio = dynamic_cast<TcxRadioGroup*>(c)) {
+    // by position (#n or n) or by the item's caption
+    std::string v = !value.empty() && value[0] == '#' ? value.substr(1) : value;
+    int index = -1;
+    for (size_t i = 0; i < radio->Properties.Items.size(); ++i)
+      if (radio->Properties.Items[i].Caption == value) index = static_cast<int>(i);
+    if (index < 0) index = ToInt(v, line);
+    if (index < 0 || index >= static_cast<int>(radio->Properties.Items.size()))
+      Fail(line, name + " has no item " + value);
+    radio->SetItemIndex(index);
+  } else if (auto* time = dynamic_cast<TcxTimeEdit*>(c)) {
+    time->SetTime(value.empty() || value == "0" ? 0 : TimeOf(ToDateTime(value, line)));
+  } else if (auto* date = dynamic_cast<TcxDateEdit*>(c)) {
+    date->SetDate(value.empty() ? NullDate : ToDateTime(value, line));
+  } else if (auto* num = dynamic_cast<TNumEdit*>(c)) {
+    num->SetValue(ToDouble(value, line));
+  } else if (auto* check = dynamic_cast<TCheckBox*>(c)) {
+    check->SetChecked(ToBool(value, line));
+  } else if (auto* edit = dynamic_cast<TCustomEdit*>(c); edit != nullptr && !edit->IsReadOnly()) {
+    edit->SetText(value);  // edits and memos; a memo splits at line breaks
+  } else {
+    Fail(line, "the window has no field " + name + " that the host sets");
+  }
+}
+
+void PrintRoad::SetClocks(std::optional<TDateTime> workstation, std::optional<TDateTime> sysdate) {
+  if (workstation) {
+    TDateTime t = *workstation;
+    SetClock([t] { return t; });
+  } else {
+    SetClock(nullptr);
+  }
+  if (sysdate) {
+    TDateTime t = *sysdate;
+    app_.Engine().SetClock([t] { return t; });
+  } else {
+    app_.Engine().SetClock(nullptr);
+  }
+  clock_fixed_ = workstation.has_value() || sysdate.has_value();
+}
+
+void PrintRoad::FillOrders() {
+  if (!orders_) return;
+  sql::Session& s = app_.Session();
+  s.ExecuteDirect("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0");
+  for (int order : *orders_) {
+    auto st = s.Prepare("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, :numero)");
+    st->Bind("numero", Variant(order));
+    st->Execute();
+  }
+}
+
+std::unique_ptr<TDatabase> PrintRoad::HandOverSession() {
+  TDatabase* db = ::Session->FindDatabase("Data_Base");
+  if (db != nullptr && db->Handle() == &app_.Session()) return nullptr;
+  if (db != nullptr && app_.Library() != nullptr && !app_.Library()->Exited()) {
+    // A host hands its session over before it calls anything else.
+    app_.Library()->DBSync(&app_.Session());
+    app_.Print("host: DBSync done");
+    return nullptr;
+  }
+  // No library database: the host's window queries get one of their own on its session.
+  auto own = std::make_unique<TDatabase>(nullptr);
+  own->SetDatabaseName("Data_Base");
+  own->SetHandle(&app_.Session());
+  return own;
+}
+
+void PrintRoad::OpenQueries(Kind kind) {
+  for (const auto& [name, text] : default_) {
+    auto it = sql_.find(name);
+    TQuery* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
+    q->Close();
+    q->SQL()->SetText(it != sql_.end() ? it->second : text);
+  }
+  auto open = [&](const char* name) {
+    TQuery* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
+    if (!Trim(q->SQL()->Text()).empty()) q->Open();
+  };
+  if (kind == Kind::Avulsa) {
+    for (const char* name : kAvulsaQueries) open(name);
+    return;
+  }
+  for (const char* name : kCertificadoQueries) open(name);
+  TQuery* pedidos = certificado_->Q_Pedidos;
+  certificado_->DBGrid2->SelectedRows().Clear();
+  for (int order : selected_) {
+    if (!pedidos->Locate("SEQUENCIAL_PEDIDO", Variant(order)))
+      throw Exception("A ordem " + std::to_string(order) + " não está em Q_Pedidos.");
+    certificado_->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
+  }
+  // The grid's current order: the first one selected.
+  if (!selected_.empty())
+    pedidos->Locate("SEQUENCIAL_PEDIDO", Variant(selected_.front()));
+  else
+    pedidos->First();
+}
+
+void PrintRoad::CloseQueries() {
+  TForm* w = Window();
+  if (w == nullptr) return;
+  for (const auto& entry : default_)
+    if (auto* q = dynamic_cast<TQuery*>(w->FindComponent(entry.first))) q->Close();
+}
+
+std::vector<std::string> PrintRoad::StateLines() const {
+  std::vector<std::string> out;
+  if (kind_ != Kind::Certificado) return out;
+  for (const auto& [field, member] : kState) {
+    std::string v = std::visit(
+        [&](auto m) -> std::string {
+          const auto& x = certificado_->*m;
+          using T = std::remove_cv_t<std::remove_reference_t<decltype(x)>>;
+          if constexpr (std::is_same_v<T, bool>)
+            return x ? "true" : "false";
+          else if constexpr (std::is_same_v<T, std::string>)
+            return "\"" + x + "\"";
+          else
+            return Number(static_cast<double>(x));
+        },
+        member);
+    out.push_back(std::string(field) + " = " + v);
+  }
+  return out;
+}
+
+void PrintRoad::Print(const TScriptLine& line) {
+  const auto& a = line.Args;
+  if (a.empty()) Fail(line, "print wants an entry point");
+  std::string entry = a[0];
+  Kind kind = kind_;
+  bool kindGiven = false;
+  std::vector<std::string> printers;
+  std::string name = entry;
+  bool closed = false, log = false, boxes = false, state = false, pages = false;
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string& w = a[i];
+    auto next = [&]() -> const std::string& {
+      if (i + 1 >= a.size()) Fail(line, w + " wants a value");
+      return a[++i];
+    };
+    if (w == "certificate" || w == "avulsa") {
+      kind = w == "avulsa" ? Kind::Avulsa : Kind::Certificado;
+      kindGiven = true;
+    } else if (w == "on") {
+      const std::string& p = next();
+      if (p == "both")
+        printers = {"RDprint1", "RDprint2"};
+      else
+        printers = {p};
+    } else if (w == "as") {
+      name = next();
+      if (!SafeFileName(name)) Fail(line, "'" + name + "' is not a plain file name");
+    } else if (w == "closed") {
+      closed = true;
+    } else if (w == "log") {
+      log = true;
+    } else if (w == "boxes") {
+      boxes = true;
+    } else if (w == "state") {
+      state = true;
+    } else if (w == "pages") {
+      pages = true;
+    } else {
+      Fail(line, "print does not know '" + w + "'");
+    }
+  }
+  if (!kindGiven && Window() == nullptr) kind = Kind::Certificado;
+  EnsureWindow(kind, line);
+  if (printers.empty()) printers = {"RDprint1"};
+  std::vector<TRDprint*> rd;
+  for (const std::string& p : printers) rd.push_back(Printer(p, line));
+
+  app_.Load();
+  void* proc = app_.Library()->Find(entry);
+  if (proc == nullptr) Fail(line, "the library has no entry point " + entry);
+
+  std::string where;
+  for (size_t i = 0; i < printers.size(); ++i) where += (i > 0 ? " and " : "") + printers[i];
+  app_.Print("host: print " + entry + " on " + where + (closed ? " (report not opened)" : ""));
+
+  std::unique_ptr<TDatabase> own = HandOverSession();
+  size_t seen = ScriptedUser().Transcript().size();
+  std::string ended;
+  bool cancelled = false;
+  auto finish = [&] {
+    for (TRDprint* p : rd)
+      if (p->Aberto()) p->Fechar();
+    CloseQueries();
+    own.reset();
+  };
+  try {
+    FillOrders();
+    OpenQueries(kind);
+    for (size_t i = 0; i < rd.size(); ++i) {
+      auto g = geometry_.find(printers[i]);
+      if (g != geometry_.end()) {
+        rd[i]->TamanhoQteLinhas = g->second.Linhas;
+        rd[i]->TamanhoQteColunas = g->second.Colunas;
+      }
+      if (!closed) rd[i]->Abrir();
+    }
+    if (kind == Kind::Certificado) {
+      reinterpret_cast<void (*)(TF_CertificadoInspecao**)>(proc)(&certificado_);
+    } else {
+      reinterpret_cast<void (*)(TF_CertificadoInspecaoAvulsa**)>(proc)(&avulsa_);
+    }
+    ended = "returned";
+  } catch (const EAbort&) {
+    ended = "cancelled print";
+    cancelled = true;
+  } catch (const Exception& e) {
+    ended = "error " + e.ClassName() + ": " + e.Message;
+  } catch (...) {
+    finish();
+    throw;
+  }
+  // Report what the call left before the host refreshes its window.
+  std::vector<std::string> stateLines = StateLines();
+  finish();
+  app_.Print("host: print " + entry + ": " + ended);
+
+  std::string out = app_.OutDir();
+  for (size_t i = 0; i < rd.size(); ++i) {
+    TRDprint* p = rd[i];
+    std::string label = rd.size() > 1 ? printers[i] + ": " : "";
+    if (cancelled) {
+      app_.Print("host: " + label + "nothing printed");
+    } else if (out.empty()) {
+      app_.Print("host: " + label + std::to_string(p->Paginas().size()) +
+                 " page(s); no --out folder to write to");
+    } else {
+      std::string base = rd.size() > 1 ? name + "-" + printers[i] : name;
+      std::filesystem::create_directories(out);
+      std::ofstream(out + "/" + base + ".txt", std::ios::binary) << p->ReportText();
+      p->SaveToPdf(out + "/" + base + ".pdf");
+      app_.Print("host: " + label + std::to_string(p->Paginas().size()) + " page(s) written to " + base +
+                 ".txt and " + base + ".pdf");
+    }
+    if (pages && !cancelled) {
+      std::string text = p->ReportText();
+      size_t start = 0;
+      while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        app_.Print("  | " + text.substr(start, end - start));
+        start = end + 1;
+      }
+    }
+    if (log) {
+      app_.Print("host: " + printers[i] + " call log (" + std::to_string(p->Log().size()) + " call(s)):");
+      for (const TRDprintLogEntry& e : p->Log())
+        app_.Print("  [" + std::to_string(e.Pagina) + "] " + e.Chamada +
+                   (e.Recusa.empty() ? "" : " -> " + e.Recusa));
+    }
+  }
+  if (boxes) {
+    const auto& t = ScriptedUser().Transcript();
+    std::vector<std::string> shown;
+    for (size_t i = seen; i < t.size(); ++i)
+      if (t[i].Kind == "MessageDlg" || t[i].Kind == "ShowMessage" || t[i].Kind == "MessageBox")
+        shown.push_back(t[i].Line());
+    app_.Print("host: " + std::to_string(shown.size()) + " box(es) shown");
+    for (const std::string& s : shown) app_.Print("  " + s);
+  }
+  if (state) {
+    app_.Print("host: window state after the call:");
+    for (const std::string& s : stateLines) app_.Print("  " + s);
+  }
+}
+
+bool PrintRoad::Command(const TScriptLine& line) {
+  const std::string& c = line.Command;
+  const auto& a = line.Args;
+  if (c == "print") {
+    Print(line);
+  } else if (c == "print-window") {
+    // print-window [certificate|avulsa]: a new window, with its designed values
+    Kind kind = !a.empty() && a[0] == "avulsa" ? Kind::Avulsa : Kind::Certificado;
+    if (!a.empty() && a[0] != "avulsa" && a[0] != "certificate")
+      Fail(line, "print-window wants certificate or avulsa");
+    NewWindow(kind);
+    app_.Print(std::string("host: new ") + (kind == Kind::Avulsa ? "loose certificate" : "certificate") +
+               " window");
+  } else if (c == "print-orders") {
+    // print-orders N...: key 0 of the scratch list (none: an empty selection)
+    std::vector<int> orders;
+    for (const std::string& s : a) orders.push_back(ToInt(s, line));
+    orders_ = orders;
+  } else if (c == "print-selected") {
+    EnsureWindow(Kind::Certificado, line);
+    selected_.clear();
+    for (const std::string& s : a) selected_.push_back(ToInt(s, line));
+  } else if (c == "print-query") {
+    // print-query QUERY "SQL" | print-query QUERY default
+    if (a.size() != 2) Fail(line, "print-query wants a query and its text (or default)");
+    EnsureWindow(kind_, line);
+    Query(a[0], line);
+    if (a[1] == "default" && !line.Quoted[1])
+      sql_.erase(a[0]);
+    else
+      sql_[a[0]] = a[1];
+  } else if (c == "print-set") {
+    // print-set FIELD VALUE: a control of the window or one of its state fields
+    if (a.empty()) Fail(line, "print-set wants a field and its value");
+    EnsureWindow(kind_, line);
+    SetField(a[0], std::vector<std::string>(a.begin() + 1, a.end()), line);
+  } else if (c == "print-page") {
+    // print-page PRINTER LINES COLUMNS: the stationery, set before the report opens
+    if (a.size() != 3) Fail(line, "print-page wants a printer, lines and columns");
+    EnsureWindow(kind_, line);
+    Printer(a[0], line);
+    geometry_[a[0]] = Geometry{ToInt(a[1], line), ToInt(a[2], line)};
+  } else if (c == "print-clock") {
+    // print-clock WHEN [SYSDATE] | print-clock system
+    if (a.empty() || a.size() > 2) Fail(line, "print-clock wants a date and time (or system)");
+    if (a.size() == 1 && a[0] == "system") {
+      SetClocks(std::nullopt, std::nullopt);
+      app_.Print("host: clocks follow the system");
+    } else {
+      TDateTime w = ToDateTime(a[0], line);
+      TDateTime s = a.size() > 1 ? ToDateTime(a[1], line) : w;
+      SetClocks(w, s);
+      app_.Print("host: workstation clock " + FormatDateTime("dd/mm/yyyy hh:nn:ss", w) + ", SYSDATE " +
+                 FormatDateTime("dd/mm/yyyy hh:nn:ss", s));
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host
