@@ -222,7 +222,10 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       NovaConsulta(this, "Q_ContratoCambio",
                    "SELECT --PRG# 7313\n"
                    "       I.NUMERO_INVOICE, C.NUMERO_CONTRATO, T.DATA_MOVIMENTO, T.VALOR,\n"
-                   "       SUM(T.VALOR) OVER () VALOR_TOTAL_APLICADO\n"
+                   "       (SELECT NVL(SUM(T2.VALOR), 0) FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO T2,\n"
+                   "               KORVA_VEN.INVOICE I2\n"
+                   "         WHERE T2.ID_INVOICE = I2.ID_INVOICE\n"
+                   "           AND I2.ID_ORDEM_VENDA = :id_ordem_Venda) VALOR_TOTAL_APLICADO\n"
                    "  FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO T, KORVA_VEN.INVOICE I,\n"
                    "       KORVA_FIN.CONTRATO_CAMBIO C\n"
                    " WHERE T.ID_INVOICE = I.ID_INVOICE AND C.ID_CONTRATO_CAMBIO = T.ID_CONTRATO_CAMBIO\n"
@@ -242,14 +245,28 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                                     " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
                                     "updDocsAnexos", updDocsAnexos);
   DS_DocsAnexos = NovaFonte(this, "DS_DocsAnexos", qryDocsAnexos);
-  Q_OrdensPagamento =
-      NovaConsulta(this, "Q_OrdensPagamento",
-                   "SELECT OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO, OP.VALOR, OPI.VALOR_VINCULADO,\n"
-                   "       OPI.TIPO, CAST(NULL AS VARCHAR2(30)) NUMERO_CONTA\n"
-                   "  FROM KORVA_FIN.ORDEM_PAGAMENTO OP, KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI\n"
-                   " WHERE OPI.ID_ORDEM_PAGAMENTO = OP.ID_ORDEM_PAGAMENTO\n"
-                   "   AND OPI.ID_ORDEM_VENDA = :id_ordem_venda\n"
-                   " ORDER BY OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO");
+  Q_OrdensPagamento = NovaConsulta(
+      this, "Q_OrdensPagamento",
+      "SELECT OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO, OP.CODIGO_BANCO, B.NOME DESCRICAO_BANCO,\n"
+      "       MO.CIFRA || ' - ' || MO.DESCRICAO DESCRICAO_MOEDA, OP.VALOR, I.NUMERO_INVOICE,\n"
+      "       OPI.VALOR_VINCULADO VALOR_VINCULADO_INVOICE,\n"
+      "       DECODE(OPI.TIPO, NULL, NULL, 'A', 'Adiantamento', 'Saldo') DESCRICAO_CLASSE,\n"
+      "       C.NUMERO_CONTRATO, OPC.VALOR_VINCULADO VALOR_VINCULADO_CONTRATO,\n"
+      "       CAST(NULL AS VARCHAR2(30)) NUMERO_CONTA, OPM.CODIGO_HISTORICO, OPM.CODIGO_CONTA_CONTABIL,\n"
+      "       OPM.VALOR VALOR_DESPESA_FINANCEIRA, OPM.DATA DATA_DESPESA_FINANCEIRA\n"
+      "  FROM KORVA_FIN.ORDEM_PAGAMENTO OP, KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI,\n"
+      "       KORVA_FIN.ORDEM_PAGAMENTO_CONTRATO OPC, KORVA_FIN.ORDEM_PAGAMENTO_MOVIMENTO OPM,\n"
+      "       KORVA_FIN.BANCO B, KORVA_FIN.INDICE MO, KORVA_VEN.INVOICE I, KORVA_FIN.CONTRATO_CAMBIO C\n"
+      " WHERE OPI.ID_ORDEM_PAGAMENTO = OP.ID_ORDEM_PAGAMENTO\n"
+      "   AND (OPI.ID_ORDEM_VENDA = :id_ordem_venda OR OPI.ID_ORDEM_VENDA IS NULL)\n"
+      "   AND OPC.ID_ORDEM_PAGAMENTO_ITEM(+) = OPI.ID_ORDEM_PAGAMENTO_ITEM\n"
+      "   AND C.ID_CONTRATO_CAMBIO(+) = OPC.ID_CONTRATO_CAMBIO\n"
+      "   AND OPM.ID_ORDEM_PAGAMENTO(+) = OP.ID_ORDEM_PAGAMENTO\n"
+      "   AND OPM.ID_ORDEM_VENDA(+) = :id_ordem_venda\n"
+      "   AND B.CODIGO_BANCO(+) = OP.CODIGO_BANCO\n"
+      "   AND MO.CODIGO_INDICE(+) = OP.CODIGO_INDICE\n"
+      "   AND I.ID_INVOICE(+) = OPI.ID_INVOICE\n"
+      " ORDER BY OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO");
   DS_OrdensPagamento = NovaFonte(this, "DS_OrdensPagamento", Q_OrdensPagamento);
   Q_Integracao_DARA = NovaConsultaCache(
       this, "Q_Integracao_DARA",

@@ -1,0 +1,180 @@
+// Which tabs the order shows by its category, type and export parameters, when each tab
+// loads its queries, and the export parameters read for the company and its head office.
+#include "detalhe_fixture.h"
+
+namespace {
+
+std::string AbasVisiveis(const TF_OrdemVendaExportacaoDetalhe* d) {
+  std::string out;
+  for (int i = 0; i < d->PageControl1->PageCount(); ++i)
+    if (d->PageControl1->Pages(i)->TabVisible())
+      out += (out.empty() ? "" : ",") + d->PageControl1->Pages(i)->Caption();
+  return out;
+}
+
+std::string Campo(TDataSet* q, const std::string& nome) {
+  TField* f = q->FieldByName(nome);
+  return f->IsNull() ? "<null>" : f->AsString();
+}
+
+struct CasoAbas {
+  int ordem;
+  const char* categoria;
+  const char* abas;
+  bool painelTipo;
+};
+
+}  // namespace
+
+TEST_F(DetalheOrdem, AbasPorCategoriaETipo) {
+  // In this order: the sale without contract keeps the two type tabs as the order before it
+  // left them.
+  const CasoAbas casos[] = {
+      {500, "C", "Venda,Produtos,Produção,Invoices,Financeiro,Documentos,Documentos Anexos,Ordens Pagamento",
+       true},
+      {504, "C",
+       "Venda,Produtos,Contra Marca,Invoices,Financeiro,Documentos,Documentos Anexos,Ordens Pagamento", true},
+      {506, "C", "Venda,Produtos,Invoices,Financeiro,Documentos,Documentos Anexos,Ordens Pagamento", true},
+      {505, "C",
+       "Venda,Produtos,Ordem Compra,Invoices,Financeiro,Documentos,Documentos Anexos,Ordens Pagamento", true},
+      {502, "S", "Venda,Produtos,Ordem Compra", false},
+  };
+  AbreLista();
+  for (const CasoAbas& c : casos) {
+    if (std::string(c.categoria) == "S") TUser(lista).Click("rbSemContrato");
+    Altera(c.ordem, [&](TUser& u) {
+      EXPECT_EQ(AbasVisiveis(detalhe), c.abas) << c.ordem;
+      EXPECT_EQ(detalhe->pnlTipo->Visible(), c.painelTipo) << c.ordem;
+      EXPECT_EQ(detalhe->pnlTipo->Enabled(), c.painelTipo) << c.ordem;
+      // Category and type are fixed for a stored order.
+      EXPECT_FALSE(detalhe->rgCategoria->Enabled());
+      EXPECT_FALSE(detalhe->rdgTipo->Enabled());
+      EXPECT_EQ(detalhe->PageControl1->ActivePage(), detalhe->TabDados);
+      u.Click("B_Sair");
+    });
+  }
+  EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
+}
+
+TEST_F(DetalheOrdem, ControleFinanceiroPorOrdemDePagamento) {
+  for (int ativa : {1, 0}) {
+    Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET ATIVA_CONTROLE_FINANCEIRO_OP = " + std::to_string(ativa) +
+        " WHERE CODIGO_EMPRESA = 1;");
+    if (ativa == 1) AbreLista();
+    Altera(500, [&](TUser& u) {
+      const bool on = ativa == 1;
+      EXPECT_EQ(detalhe->TabFinanceiro->TabVisible(), !on);
+      EXPECT_EQ(detalhe->cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->Visible(), on);
+      EXPECT_EQ(detalhe->cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible, on);
+      EXPECT_EQ(detalhe->pnlResumoFinanceiroOP->Visible(), on);
+      EXPECT_EQ(detalhe->AtivaControleFinanceiroOP(), on);
+      if (on) {
+        EXPECT_TRUE(detalhe->Q_ResumoFinanceiro->Active());
+      }
+      u.SelectPage("PageControl1", "tabOrdensPagamento");
+      EXPECT_TRUE(detalhe->Q_OrdensPagamento->Active());
+      u.Click("B_Sair");
+    });
+  }
+}
+
+TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    EXPECT_FALSE(detalhe->Q_Container->Active());
+    EXPECT_TRUE(detalhe->Q_Invoice->Active()) << "the sale tab reads the invoices";
+    u.SelectPage("PageControl1", "TabInvoices");
+    EXPECT_TRUE(detalhe->AbriuInvoice());
+    EXPECT_EQ(detalhe->Q_Container->RecordCount(), 1);
+    EXPECT_EQ(Campo(detalhe->Q_Container, "NUMERO_CONTAINER"), "CNT-80");
+    u.SelectPage("PageControl1", "TabFinanceiro");
+    EXPECT_TRUE(detalhe->Q_Desconto->Active());
+    EXPECT_TRUE(detalhe->Q_ContratoCambio->Active());
+    EXPECT_EQ(detalhe->lbSaldoAplicacaoContrato->Caption(), "0,00");
+    u.SelectPage("PageControl1", "TabProdutos");
+    EXPECT_TRUE(detalhe->Q_Produto->Active());
+    EXPECT_EQ(lista->MainTable->State(), dsEdit) << "posted for the items, then back to editing";
+    EXPECT_TRUE(lista->MainTable->UpdatesPending());
+    ScriptedUser().Answer("Dados alterados", mrNo);
+    u.Click("B_Sair");
+  });
+  // The close closes the invoice tab's queries.
+  EXPECT_FALSE(detalhe->Q_Invoice->Active());
+  EXPECT_FALSE(detalhe->Q_Container->Active());
+  EXPECT_FALSE(detalhe->Q_ContainerProduto->Active());
+  EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
+  Altera(504, [&](TUser& u) {
+    EXPECT_FALSE(detalhe->AbriuInvoice());
+    EXPECT_FALSE(detalhe->AbriuProdutos());
+    EXPECT_FALSE(detalhe->Q_Container->Active());
+    u.SelectPage("PageControl1", "TabInvoices");
+    EXPECT_TRUE(detalhe->Q_Container->Active());
+    EXPECT_EQ(detalhe->Q_Container->RecordCount(), 0);
+    EXPECT_EQ(detalhe->Q_Container->ParamByName("id_ordem_venda")->AsInteger(), 504);
+    u.SelectPage("PageControl1", "TabDocumento");
+    EXPECT_TRUE(detalhe->Q_OrdemVendaDocumento->Active());
+    u.SelectPage("PageControl1", "TabDocsAnexos");
+    EXPECT_TRUE(detalhe->qryDocsAnexos->Active());
+    u.SelectPage("PageControl1", "tbContraMarca");
+    EXPECT_EQ(detalhe->Q_ContraMarca->ParamByName("id_ordem_venda")->AsInteger(), 504);
+    u.Click("B_Sair");
+  });
+}
+
+TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
+  // The branch: its own parameters, numbering from its head office.
+  AbreLista(2);
+  Altera(503, [&](TUser& u) {
+    TQuery* p = detalhe->Q_ParametroExportacao;
+    ASSERT_TRUE(p->Active());
+    EXPECT_EQ(Campo(p, "CODIGO_EMPRESA"), "2");
+    EXPECT_EQ(Campo(p, "MASCARA_NUMERO_RE"), "99/9999999-999;0");
+    EXPECT_EQ(Campo(p, "MASCARA_CONTRATO_CAMBIO"), "AAA-9;0");
+    EXPECT_EQ(Campo(p, "MASCARA_NUMERO_SD"), "<null>");
+    EXPECT_EQ(Campo(p, "PERMITE_VINC_CONTRATO_INVOICE"), "0");
+    EXPECT_EQ(Campo(p, "PERMITE_LIQ_CONTRATO_INVOICE"), "0");
+    EXPECT_EQ(Campo(p, "ATIVA_VENDA_FINS_EXPORTACAO"), "0");
+    EXPECT_EQ(Campo(p, "ULTIMO_NUMERO_INVOICE"), "7");
+    EXPECT_EQ(p->FieldCount(), 26);
+    EXPECT_EQ(detalhe->EmpresaMatrizOrdem(), 1);
+    TQuery* m = detalhe->Q_ParametroMatriz;
+    ASSERT_TRUE(m->Active());
+    EXPECT_EQ(Campo(m, "ULTIMO_NUMERO_INVOICE"), "41");
+    EXPECT_EQ(Campo(m, "SUFIXO_NUMERACAO_INVOICE"), "HQ");
+    EXPECT_EQ(Campo(m, "MASCARA_NUMERO_INVOICE"), "9999/99");
+    EXPECT_EQ(Campo(m, "PREFIXO_NUMERACAO_PROFORMA"), "PF-");
+    EXPECT_EQ(Campo(m, "ULTIMO_NUMERO_PROFORMA"), "12");
+    // Proforma required, production grid shown with its release column locked.
+    EXPECT_TRUE(detalhe->obrigaInformarProforma);
+    EXPECT_FALSE(detalhe->edtProforma->ReadOnly());
+    EXPECT_TRUE(detalhe->btnProforma->Enabled());
+    EXPECT_TRUE(detalhe->cxGrdProducao->Visible());
+    EXPECT_FALSE(detalhe->DbtvProducaoLIBERADO->Options.Editing);
+    // FOB basis.
+    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
+    EXPECT_FALSE(detalhe->DTVContainerVALOR_FRETE->Visible());
+    EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 1);
+    EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_NACIONAL->Caption(), "Valor R$");
+    u.Click("B_Sair");
+  });
+  // The head office: its own row; the head-office query keeps what it read before.
+  TUser(lista).Do([&] {
+    lista->DBLookupComboBox1->SetKeyValue(Variant(1));
+    lista->B_Localiza->Click();
+  });
+  Altera(500, [&](TUser& u) {
+    EXPECT_EQ(Campo(detalhe->Q_ParametroExportacao, "CODIGO_EMPRESA"), "1");
+    EXPECT_EQ(detalhe->EmpresaMatrizOrdem(), 1);
+    EXPECT_EQ(detalhe->Q_ParametroMatriz->ParamByName("codigo_empresa_matriz")->AsInteger(), 1);
+    EXPECT_FALSE(detalhe->obrigaInformarProforma);
+    EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
+    EXPECT_FALSE(detalhe->btnProforma->Enabled());
+    EXPECT_FALSE(detalhe->cxGrdProducao->Visible());
+    EXPECT_TRUE(detalhe->DbtvProducaoLIBERADO->Options.Editing);
+    EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
+    EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
+    u.Click("B_Sair");
+  });
+}

@@ -1,0 +1,165 @@
+// The save, new, exit and closing-question roads of the order's detail window, the
+// complement window and the working folder.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "detalhe_fixture.h"
+#include "framework/U_DataModule_Library.h"
+#include "framework/U_Erro.h"
+#include "framework/U_GlobaisBiblioteca.h"
+
+class GravacaoDetalhe : public DetalheOrdem {
+ protected:
+  std::string Descricao(int id) {
+    return Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = " + std::to_string(id));
+  }
+};
+
+TEST_F(GravacaoDetalhe, GravaEFechaEAListaRecarrega) {
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    EXPECT_EQ(u.Value("DBEdit1"), "Direta");
+    u.Type("DBEdit1", "Direta alterada");
+    u.Click("B_Grava");
+    EXPECT_NE(u.Form()->ModalResult(), mrNone);
+  });
+  EXPECT_EQ(Descricao(500), "Direta alterada");
+  ASSERT_TRUE(lista->MainTable->Locate("ID_ORDEM_VENDA", Variant(500)));
+  EXPECT_EQ(lista->MainTable->FieldByName("DESCRICAO")->AsString(), "Direta alterada");
+  EXPECT_EQ(lista->MainTable->State(), dsBrowse);
+  EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+}
+
+TEST_F(GravacaoDetalhe, PerguntaAoSairComAlteracoes) {
+  struct Caso {
+    int resposta;
+    const char* digitada;
+    const char* gravada;
+    bool fecha;
+  };
+  const Caso casos[] = {{mrNo, "Não gravada", "Direta", true},
+                        {mrCancel, "Cancelada", "Direta", false},
+                        {mrYes, "Sim", "Sim", true}};
+  AbreLista();
+  for (const Caso& c : casos) {
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", c.resposta);
+    Altera(500, [&](TUser& u) {
+      u.SelectPage("PageControl1", "TabInvoices");
+      u.Type("DBEdit1", c.digitada);
+      u.Click("B_Sair");
+      EXPECT_EQ(u.Form()->ModalResult() != mrNone, c.fecha) << c.resposta;
+      // Whatever the answer, the invoice tab's queries are closed.
+      EXPECT_FALSE(detalhe->Q_Invoice->Active());
+      EXPECT_FALSE(detalhe->Q_Container->Active());
+      if (!c.fecha) {
+        EXPECT_EQ(u.Value("DBEdit1"), c.digitada);
+        ScriptedUser().Answer("Dados alterados", mrNo);
+        u.Click("B_Sair");
+      }
+    });
+    EXPECT_EQ(Descricao(500), c.gravada) << c.resposta;
+  }
+  Altera(500, [&](TUser& u) { u.Click("B_Sair"); });  // nothing changed: no question
+}
+
+TEST_F(GravacaoDetalhe, FalhaNoBancoMantemAJanelaComOsValores) {
+  // Descriptions made unique: the description of another order is refused by the database.
+  Sql("CREATE UNIQUE INDEX KORVA_VEN.UK_TESTE_DESCRICAO ON KORVA_VEN.ORDEM_VENDA (DESCRICAO);");
+  std::string erro;
+  ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+    erro = F_Erro->MensagemTecnica();
+    e.Click("SpeedButton1");
+  });
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    u.Type("DBEdit1", "Indireta estoque");
+    u.Click("B_Grava");
+    EXPECT_EQ(u.Form()->ModalResult(), mrNone);
+    EXPECT_EQ(u.Value("DBEdit1"), "Indireta estoque");
+    EXPECT_EQ(lista->MainTable->State(), dsEdit);
+    EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+    u.Type("DBEdit1", "Aceita");
+    u.Click("B_Grava");
+  });
+  EXPECT_TRUE(ErroMostrado());
+  EXPECT_NE(erro.find("ORA-00001"), std::string::npos) << erro;
+  EXPECT_EQ(Descricao(500), "Aceita");
+}
+
+TEST_F(GravacaoDetalhe, NovoGravaAOrdemECriaAProxima) {
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    u.Type("DBEdit1", "Antes do novo");
+    u.Click("B_Novo");
+    EXPECT_EQ(u.Form()->ModalResult(), mrNone);
+    EXPECT_EQ(lista->MainTable->State(), dsInsert);
+    EXPECT_TRUE(detalhe->rgCategoria->Enabled());
+    EXPECT_TRUE(detalhe->rdgTipo->Enabled());
+    EXPECT_EQ(lista->MainTable->FieldByName("MARCA")->AsString(), "Korva");
+    EXPECT_EQ(u.Value("dbIntegracao"), "");
+    EXPECT_FALSE(detalhe->AbriuInvoice());
+    // Without contract: the invoice tabs and the type panel go.
+    u.Choose("rgCategoria", "Sem Contrato");
+    EXPECT_FALSE(detalhe->TabInvoices->TabVisible());
+    EXPECT_FALSE(detalhe->pnlTipo->Visible());
+    u.Choose("rgCategoria", "Com Contrato");
+    EXPECT_TRUE(detalhe->TabInvoices->TabVisible());
+    u.Choose("rdgTipo", "Exportação Indireta (Compra)");
+    EXPECT_TRUE(detalhe->tabOrdemCompra->TabVisible());
+    EXPECT_FALSE(detalhe->TabLinhaProducao->TabVisible());
+    ScriptedUser().Answer("Dados alterados", mrNo);
+    u.Click("B_Sair");
+  });
+  EXPECT_EQ(Descricao(500), "Antes do novo");
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), "6");
+}
+
+TEST_F(GravacaoDetalhe, EnderecosDoComplementoGravamComAOrdem) {
+  AbreLista();
+  int altura = 0;
+  std::vector<bool> visiveis;
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacaoComplemento", [&](TUser& c) {
+    auto* comp = F_OrdemVendaExportacaoComplemento;
+    visiveis = {comp->GroupBox1->Visible(), comp->GroupBox2->Visible(), comp->GroupBox3->Visible()};
+    altura = comp->Height;
+    c.Type("DBMemo1", "Rua do Notificado, 10");
+    c.Click("B_Sair");
+  });
+  Altera(500, [&](TUser& u) {
+    u.Click("SpeedButton10");
+    u.Click("B_Grava");
+  });
+  EXPECT_EQ(visiveis, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(altura, F_OrdemVendaExportacaoComplemento->GroupBox1->Height + 65);
+  EXPECT_EQ(F_OrdemVendaExportacaoComplemento->DBMemo2->MaxLength, 150);
+  EXPECT_EQ(Valor("SELECT ENDERECO_NOTIFICADO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"),
+            "Rua do Notificado, 10");
+}
+
+TEST_F(GravacaoDetalhe, PastaDeTrabalhoSobATemporariaDoUsuario) {
+  const std::filesystem::path tmp =
+      std::filesystem::temp_directory_path() / ("korva_detalhe_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(tmp);
+  const char* antes = std::getenv("TMPDIR");
+  const std::string salvo = antes != nullptr ? antes : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  AbreLista();
+  Altera(500, [&](TUser& u) { u.Click("B_Sair"); });
+  if (antes != nullptr)
+    ::setenv("TMPDIR", salvo.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(detalhe->TempKorva, tmp.string() + "/KORVA/");
+  EXPECT_TRUE(std::filesystem::is_directory(detalhe->TempKorva));
+  const std::pair<const char*, const char*> nomes[] = {{"etiqueta.pdf", "etiqueta.pdf"},
+                                                       {"../../etc/passwd", "passwd"},
+                                                       {"C:\\Docs\\ficha.doc", "ficha.doc"},
+                                                       {"..", "arquivo"},
+                                                       {"", "arquivo"},
+                                                       {"pasta/", "arquivo"}};
+  for (auto [nome, esperado] : nomes)
+    EXPECT_EQ(detalhe->ArquivoTemporario(nome), detalhe->TempKorva + esperado) << nome;
+  std::filesystem::remove_all(tmp);
+}
