@@ -210,8 +210,16 @@ void PrintRoad::SetField(const std::string& name, const std::vector<std::string>
     num->SetValue(ToDouble(value, line));
   } else if (auto* check = dynamic_cast<TCheckBox*>(c)) {
     check->SetChecked(ToBool(value, line));
-  } else if (auto* edit = dynamic_cast<TCustomEdit*>(c); edit != nullptr && !edit->IsReadOnly()) {
-    edit->SetText(value);  // edits and memos; a memo splits at line breaks
+  } else if (auto* memo = dynamic_cast<TMemo*>(c)) {
+    // A line break in a memo is the platform's CR LF, as typing Enter puts it.
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (value[i] == '\n' && (i == 0 || value[i - 1] != '\r')) text += '\r';
+      text += value[i];
+    }
+    memo->SetText(text);
+  } else if (auto* edit = dynamic_cast<TEdit*>(c)) {
+    edit->SetText(value);
   } else {
     Fail(line, "the window has no field " + name + " that the host sets");
   }

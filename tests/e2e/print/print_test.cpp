@@ -1,0 +1,265 @@
+// korva-host prints: the script's set-up, the print entry point called by name through the
+// loader, the report written as text and PDF, and what the host reports about the call.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "printing/printing_fixture.h"
+#include "suite/host/host/host_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using printing_test::Linha;
+using printing_test::Literal;
+
+std::string BuildDir() {
+  const char* b = std::getenv("KORVA_BUILD_DIR");
+  return b ? b : ".";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A script argument between double quotes.
+std::string Q(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+// The report rows the edition tests give Q_Relatorio, as a query text of literal rows.
+std::string RelatorioSql(const std::vector<Linha>& rows) {
+  std::string sql;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Linha& l = rows[i];
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%.3f PESO, %.3f QUANTIDADE", l.Peso, l.Quantidade);
+    sql +=
+        (i > 0 ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(i) + " ORDEM, " +
+        Literal(l.Descricao) + " DESCRICAO, " + numbers + ", " + Literal(l.Natureza) + " NATUREZA_VOLUME, " +
+        Literal(l.Consignatario) + " CONSIGNATARIO, " + Literal(l.Destino) +
+        " DESTINO, '501 a 503' NOTAS, 'CIDADE ALTA - MG' PONTO_EMBARQUE, 'FRIGORIFICO ORIGEM SA' REMETENTE, "
+        "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, "
+        "'ABC1D23' PLACA_VEICULO, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
+        "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
+        std::to_string(l.Pedido) + " SEQUENCIAL_PEDIDO, " + std::to_string(l.Produto) +
+        " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO FROM DUAL";
+  }
+  return "SELECT * FROM (" + sql + ") ORDER BY ORDEM";
+}
+
+// The window's set-up shared by the documents: the other host queries on literal rows,
+// the stationery wider than designed, both clocks fixed.
+const char* const kJanela = R"(print-clock "05/03/2026 09:30"
+print-orders 1
+print-page RDprint1 44 160
+print-query Q_Empresa "SELECT 'CIDADE ALTA - MG' CIDADE, 'FRIGORIFICO ORIGEM SA' NOME_EMPRESA FROM DUAL"
+print-query Q_SIF "SELECT '1234' SIF FROM DUAL"
+print-query Q_Pedidos "SELECT 1 SEQUENCIAL_PEDIDO, NULL OBSERVACAO_CERTIFICADO FROM DUAL"
+print-set edSerie 1
+print-set edVias 3
+print-set AdrockDateTimeEdit3 14:05
+print-set ContagemRegistros 1
+)";
+
+class HostPrint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("korva_print_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    host::HostOptions o;
+    o.DbFile = (dir_ / "suite.db").string();
+    o.LibraryPath = BuildDir() + "/lib/libkorva_library.so";
+    o.OutDir = (dir_ / "out").string();
+    o.Fresh = true;
+    fs::create_directories(dir_);
+    app_ = std::make_unique<host::HostApp>(o, out_);
+    app_->Load();
+  }
+  void TearDown() override {
+    app_.reset();
+    ScriptedUser().Reset();
+    fs::remove_all(dir_);
+  }
+
+  void Sql(const std::string& s) { app_->Session().ExecuteDirect(s); }
+
+  // The order with its products (edible flag each) and one lot each from plant 1234, as
+  // the edition tests build them.
+  void Pedido(int pedido, const std::vector<std::pair<int, int>>& produtos) {
+    std::string p = std::to_string(pedido);
+    Sql("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, SIF) VALUES (7, 1234)");
+    Sql("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (" + p + ", 7)");
+    Sql("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (" + p + "00, " +
+        p + ")");
+    int lote = pedido * 1000;
+    for (auto [produto, comestivel] : produtos) {
+      std::string pr = std::to_string(produto), l = std::to_string(lote++);
+      Sql("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, COMESTIVEL) VALUES (" + pr + ", " +
+          std::to_string(comestivel) + ")");
+      Sql("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO) VALUES (" +
+          p + "00, " + pr + ")");
+      Sql("INSERT INTO KORVA_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO) "
+          "VALUES (" +
+          l + ", " + p + ", " + pr + ")");
+      Sql("INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO) VALUES (" +
+          l + ", " + l + ")");
+      Sql("INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, CODIGO_SIF) VALUES (" +
+          l + ", " + l + ", '1234')");
+    }
+  }
+
+  std::string Run(const std::string& script) {
+    out_.str("");
+    failed_ = app_->RunText(script, "print.script");
+    return out_.str();
+  }
+
+  std::string Lotes() {
+    auto st = app_->Session().Prepare(
+        "SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM KORVA_PCP.LOTE_ENTRADA ORDER BY 1");
+    st->Execute();
+    std::string r;
+    while (st->Fetch())
+      r += st->Value(0).AsString() + ":" + (st->Value(1).IsNullOrEmpty() ? "" : st->Value(1).AsString()) +
+           ":" + (st->Value(2).IsNullOrEmpty() ? "" : st->Value(2).AsString()) + "\n";
+    return r;
+  }
+
+  fs::path Out(const std::string& file) const { return dir_ / "out" / file; }
+
+  fs::path dir_;
+  std::ostringstream out_;
+  std::unique_ptr<host::HostApp> app_;
+  int failed_ = 0;
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(HostPrint, KelvinaCertificateThroughTheEntryPoint) {
+  Pedido(1, {{10, 1}});
+  std::vector<Linha> rows;
+  for (int i = 1; i <= 3; ++i)
+    rows.push_back(Linha{"CORTE BOVINO " + std::to_string(i), 1234.5 * i, 10.0 * i, "CAIXA"});
+  std::string out = Run(std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(rows)) +
+                        "\nprint-set NumeroDocumento 4711\nprint-set edObsGeral " + Q("  Carga lacrada.  ") +
+                        "\nprint-set Memo1 " + Q(std::string(150, 'm')) +
+                        "\nprint ex_impressao_certificado_sanitario_kelvina as kelvina state\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_kelvina: returned")) << out;
+  EXPECT_TRUE(Has(out, "1 page(s) written to kelvina.txt and kelvina.pdf")) << out;
+  EXPECT_EQ(ReadAll(Out("kelvina.txt")), printing_test::Esperado("kelvina_certificado_comestivel"));
+  EXPECT_EQ(ReadAll(Out("kelvina.pdf")).substr(0, 5), "%PDF-");
+  EXPECT_EQ(Lotes(), "1000:C:4711\n");
+  // What the edition handed back, read after the call.
+  for (const char* state : {"UltimoConsignatario = \"FRIGORIFICO DESTINO LTDA\"", "PesoTotal = 7407",
+                            "QuantidadeTotal = 60", "DiversosVerificado = true", "Diversos = false"})
+    EXPECT_TRUE(Has(out, "  " + std::string(state) + "\n")) << state << "\n" << out;
+}
+
+TEST_F(HostPrint, QuistalCertificateThroughTheEntryPoint) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  std::vector<Linha> rows;
+  for (int i = 1; i <= 3; ++i) {
+    Linha l{"MIUDO BOVINO CONGELADO " + std::to_string(i), 250.25 * i, 5.0 * i, "CAIXA"};
+    l.Produto = 10 + (i - 1) % 2;
+    l.Observacao = std::string(120, 'a');
+    rows.push_back(l);
+  }
+  std::string out = Run(std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(rows)) +
+                        "\nprint-set NumeroDocumento 815\nprint-set edGrau1 -18\nprint-set Memo1 " +
+                        Q("Produto\nmantido a -18 graus.") +
+                        "\nprint ex_impressao_certificado_sanitario_quistal as quistal\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_quistal: returned")) << out;
+  EXPECT_EQ(ReadAll(Out("quistal.txt")), printing_test::Esperado("quistal_comestivel"));
+  EXPECT_TRUE(fs::exists(Out("quistal.pdf")));
+  EXPECT_EQ(Lotes(), "1000:C:815\n1001:C:815\n");
+}
+
+TEST_F(HostPrint, EmptySelectionIsACancelledPrint) {
+  // No order chosen: the host's own report text finds nothing.
+  Pedido(1, {{10, 1}});
+  for (const char* entry :
+       {"ex_impressao_certificado_sanitario_kelvina", "ex_impressao_certificado_sanitario_quistal"}) {
+    SCOPED_TRACE(entry);
+    std::string out = Run(std::string("print-orders\nanswer \"Não há produtos para imprimir!\" ok\nprint ") +
+                          entry + " as vazio boxes log\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, std::string("host: print ") + entry + ": cancelled print\nhost: nothing printed\n"))
+        << out;
+    EXPECT_TRUE(
+        Has(out, "host: 1 box(es) shown\n  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n"))
+        << out;
+    EXPECT_TRUE(Has(out, "call log (2 call(s)):\n  [1] Abrir()\n  [1] Fechar()\n")) << out;
+    EXPECT_FALSE(fs::exists(Out("vazio.txt")));
+    EXPECT_EQ(Lotes(), "1000::\n");
+  }
+}
+
+TEST_F(HostPrint, ClosedReportLogsEveryRefusalAndTheHostsPageSettings) {
+  Pedido(1, {{10, 1}});
+  std::string out = Run(std::string(kJanela) + "print-query Q_Relatorio " +
+                        Q(RelatorioSql({Linha{"CORTE", 10, 1, "CAIXA"}})) +
+                        "\nprint-set NumeroDocumento 9\nanswer-always \"Relatório não foi aberto\" ok\n"
+                        "print ex_impressao_certificado_sanitario_kelvina as fechado closed log\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "(report not opened)")) << out;
+  EXPECT_TRUE(Has(out, "  [0] TamanhoQteLinhas := 44\n  [0] TamanhoQteColunas := 160\n")) << out;
+  EXPECT_TRUE(Has(out, ", 64, 536870911) -> Erro #06 - (IMP/IMPF) Relatório não foi aberto...\n")) << out;
+  EXPECT_TRUE(Has(out, "returned")) << out;
+  EXPECT_EQ(Lotes(), "1000:C:9\n") << "the lots are stamped all the same";
+}
+
+TEST_F(HostPrint, DatabaseErrorEndsTheCallAndKeepsWhatWasPrinted) {
+  Pedido(1, {{10, 1}});
+  // A report text without the invoice numbers' column.
+  std::string out = Run(std::string(kJanela) +
+                        "print-query Q_Relatorio \"SELECT 'CORTE' DESCRICAO, 1 PESO, 1 QUANTIDADE, 'CX' "
+                        "NATUREZA_VOLUME, 'C' CONSIGNATARIO, 'D' DESTINO FROM DUAL\"\n"
+                        "print ex_impressao_certificado_sanitario_kelvina as erro\n");
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_kelvina: error EDatabaseError: "))
+      << out;
+  EXPECT_TRUE(fs::exists(Out("erro.txt"))) << out;
+  EXPECT_NE(ReadAll(Out("erro.txt")).find("CORTE"), std::string::npos) << ReadAll(Out("erro.txt"));
+}
+
+TEST_F(HostPrint, SetUpMistakesStopTheScript) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"print-set NoSuchField 1\n", "the window has no field NoSuchField"},
+      {"print-set edVias three\n", "'three' is not a number"},
+      {"print-query Q_Nada \"SELECT 1 FROM DUAL\"\n", "the window has no host query Q_Nada"},
+      {"print-page RDprint3 10 10\n", "the window has no text printer RDprint3"},
+      {"print ex_nao_existe\n", "the library has no entry point ex_nao_existe"},
+      {"print ex_impressao_certificado_sanitario_kelvina as ../fora\n", "is not a plain file name"},
+      {"print-clock \"31/02/2026\"\n", "is not a date"},
+  };
+  for (const Case& c : cases) {
+    std::string out = Run(c.script);
+    EXPECT_EQ(failed_, 1) << c.script;
+    EXPECT_TRUE(Has(out, c.error)) << c.script << out;
+  }
+}
+
+}  // namespace
