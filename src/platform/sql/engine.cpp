@@ -521,7 +521,6 @@ void EngineSessionImpl::Rollback() {
 bool EngineSessionImpl::InTransaction() const {
   return db_ && !sqlite3_get_autocommit(db_);
 }
-void EngineSessionImpl::EndTransactionSideEffects() {}
 
 TDateTime EngineSessionImpl::SysDate() const {
   std::function<TDateTime()> c;

@@ -86,7 +86,6 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   // Turns a SQLite failure into the Oracle error.
   [[noreturn]] void Fail(int rc, const Translation* tr) const;
   void InvalidateCatalog();
-  void EndTransactionSideEffects();
 
  private:
   std::shared_ptr<EngineCore> core_;

@@ -1178,7 +1178,8 @@ class Writer {
       ColumnInfo t;
       std::string x = ExprSql(si.e, sc, t);
       if (si.cols.size() == 1) {
-        sets.push_back(QuoteIdent(si.cols[0]) + " = " + Store(si.e, x, t, target.Find(si.cols[0])->info));
+        const ColMeta* cm = target.Find(si.cols[0]);
+        sets.push_back(QuoteIdent(si.cols[0]) + " = " + (cm ? Store(si.e, x, t, cm->info) : x));
       } else {
         std::vector<std::string> qc;
         for (auto& c : si.cols) qc.push_back(QuoteIdent(c));
