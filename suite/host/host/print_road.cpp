@@ -374,6 +374,8 @@ void PrintRoad::Print(const TScriptLine& line) {
   for (const std::string& p : printers) rd.push_back(Printer(p, line));
 
   app_.Load();
+  if (app_.Library()->Exited())
+    Fail(line, "the library was shut down (libexit); unload it and load it again");
   void* proc = app_.Library()->Find(entry);
   if (proc == nullptr) Fail(line, "the library has no entry point " + entry);
 
