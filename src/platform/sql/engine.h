@@ -67,7 +67,8 @@ class Engine {
   Engine& operator=(const Engine&) = default;
 
   // Opens (creating it when absent) a database file as the given user. The user name is
-  // what USER gives, upper case.
+  // what USER gives, upper case. A session, like an Oracle session, is used by one thread at
+  // a time, and its statements must not outlive it.
   std::unique_ptr<Session> Open(const std::string& dbFile, const std::string& user) const;
 
   // Routines, by dotted name in any letter case. Calls by a shorter name resolve too
