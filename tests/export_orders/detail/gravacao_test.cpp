@@ -163,3 +163,62 @@ TEST_F(GravacaoDetalhe, PastaDeTrabalhoSobATemporariaDoUsuario) {
     EXPECT_EQ(detalhe->ArquivoTemporario(nome), detalhe->TempKorva + esperado) << nome;
   std::filesystem::remove_all(tmp);
 }
+
+TEST_F(GravacaoDetalhe, NovoRecusadoPelaValidacaoFicaNaOrdemNaoGravada) {
+  AbreLista();
+  ScriptedUser().Answer("informar o Descrição", mrOk);
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& u) {
+    EXPECT_EQ(lista->MainTable->State(), dsInsert);
+    EXPECT_TRUE(detalhe->rgCategoria->Enabled());
+    u.Click("B_Novo");
+    EXPECT_EQ(u.Form()->ModalResult(), mrNone);
+    EXPECT_EQ(lista->MainTable->State(), dsInsert);
+    ScriptedUser().Answer("Dados alterados", mrNo);
+    u.Click("B_Sair");
+  });
+  TUser(lista).Click("B_Novo");
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), "6");
+}
+
+TEST_F(GravacaoDetalhe, AbaProdutosComOrdemRecusadaTentaDeNovo) {
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    u.Type("DBEdit1", " ");  // blank: refused by the validation
+    ScriptedUser().Answer("informar o Descrição", mrOk);
+    u.SelectPage("PageControl1", "TabProdutos");
+    EXPECT_FALSE(detalhe->AbriuProdutos());
+    EXPECT_FALSE(detalhe->Q_Produto->Active());
+    u.Type("DBEdit1", "Com itens");
+    u.SelectPage("PageControl1", "TabDados");
+    u.SelectPage("PageControl1", "TabProdutos");
+    EXPECT_TRUE(detalhe->AbriuProdutos());
+    EXPECT_TRUE(detalhe->Q_Produto->Active());
+    u.Click("B_Grava");
+  });
+  EXPECT_EQ(Descricao(500), "Com itens");
+}
+
+TEST_F(GravacaoDetalhe, FilhosEmEdicaoGravamAntesDaOrdem) {
+  AbreLista();
+  std::vector<std::string> ordem;
+  auto depoisDaOrdem = lista->MainTable->AfterPost;
+  lista->MainTable->AfterPost = [&](TDataSet* d) {
+    ordem.push_back("ordem");
+    if (depoisDaOrdem) depoisDaOrdem(d);
+  };
+  detalhe->Q_Invoice->AfterPost = [&](TDataSet*) { ordem.push_back("invoice"); };
+  detalhe->Q_Container->AfterPost = [&](TDataSet*) { ordem.push_back("container"); };
+  Altera(500, [&](TUser& u) {
+    u.SelectPage("PageControl1", "TabInvoices");
+    u.Do([&] {
+      detalhe->Q_Container->Edit();
+      detalhe->Q_Container->FieldByName("LACRE")->SetAsString("L-1");
+      detalhe->Q_Invoice->Edit();
+      detalhe->Q_Invoice->FieldByName("NUMERO_BL")->SetAsString("BL-9");
+    });
+    u.Type("DBEdit1", "Com filhos");
+    u.Click("B_Grava");
+  });
+  EXPECT_EQ(ordem, (std::vector<std::string>{"invoice", "container", "ordem"}));
+  EXPECT_EQ(Descricao(500), "Com filhos");
+}
