@@ -268,7 +268,7 @@ std::unique_ptr<TDatabase> PrintRoad::HandOverSession() {
   return own;
 }
 
-void PrintRoad::OpenQueries(Kind kind) {
+void PrintRoad::OpenQueries(Kind kind, const TScriptLine& line) {
   for (const auto& [name, text] : default_) {
     auto it = sql_.find(name);
     TQuery* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
@@ -288,7 +288,7 @@ void PrintRoad::OpenQueries(Kind kind) {
   certificado_->DBGrid2->SelectedRows().Clear();
   for (int order : selected_) {
     if (!pedidos->Locate("SEQUENCIAL_PEDIDO", Variant(order)))
-      throw Exception("A ordem " + std::to_string(order) + " não está em Q_Pedidos.");
+      Fail(line, "order " + std::to_string(order) + " is not among the rows of Q_Pedidos");
     certificado_->DBGrid2->SelectedRows().SetCurrentRowSelected(true);
   }
   // The grid's current order: the first one selected.
@@ -323,6 +323,12 @@ std::vector<std::string> PrintRoad::StateLines() const {
         member);
     out.push_back(std::string(field) + " = " + v);
   }
+  // What the grid shows: how many orders are selected and which is current.
+  TQuery* pedidos = certificado_->Q_Pedidos;
+  out.push_back("DBGrid2 selected rows = " + std::to_string(certificado_->DBGrid2->SelectedRows().Count()));
+  out.push_back("Q_Pedidos current order = " + (pedidos->Active() && !pedidos->IsEmpty()
+                                                    ? pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsString()
+                                                    : std::string("(none)")));
   return out;
 }
 
@@ -393,9 +399,10 @@ void PrintRoad::Print(const TScriptLine& line) {
     CloseQueries();
     own.reset();
   };
+  // The host's own preparation: a failure here is the script's, not the edition's.
   try {
     FillOrders();
-    OpenQueries(kind);
+    OpenQueries(kind, line);
     for (size_t i = 0; i < rd.size(); ++i) {
       auto g = geometry_.find(printers[i]);
       if (g != geometry_.end()) {
@@ -404,6 +411,14 @@ void PrintRoad::Print(const TScriptLine& line) {
       }
       if (!closed) rd[i]->Abrir();
     }
+  } catch (const Exception& e) {
+    finish();
+    Fail(line, "the host could not prepare the print: " + e.ClassName() + ": " + e.Message);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  try {
     if (kind == Kind::Certificado) {
       reinterpret_cast<void (*)(TF_CertificadoInspecao**)>(proc)(&certificado_);
     } else {

@@ -53,7 +53,7 @@ class PrintRoad {
   void SetClocks(std::optional<TDateTime> workstation, std::optional<TDateTime> sysdate);
   void Print(const TScriptLine& line);
   void FillOrders();
-  void OpenQueries(Kind kind);
+  void OpenQueries(Kind kind, const TScriptLine& line);
   void CloseQueries();
   std::unique_ptr<TDatabase> HandOverSession();
   std::vector<std::string> StateLines() const;

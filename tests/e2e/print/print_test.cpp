@@ -242,6 +242,61 @@ TEST_F(HostPrint, DatabaseErrorEndsTheCallAndKeepsWhatWasPrinted) {
   EXPECT_NE(ReadAll(Out("erro.txt")).find("CORTE"), std::string::npos) << ReadAll(Out("erro.txt"));
 }
 
+TEST_F(HostPrint, SetUpReachesTheWindowsFieldsAndBothClocks) {
+  // What the user would read in each kind of control after the host set it.
+  std::string out = Run(R"(print-clock "05/03/2026 09:30" "06/03/2026 10:15:30"
+sql-check "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL" "06/03/2026 10:15:30"
+print-set edSerie "2 B"
+print-set Memo1 "a\nb"
+print-set CheckBox2 on
+print-set AdrockRadioGroup1 "Guia de Trânsito"
+print-set AdrockDateTimeEdit3 14:05
+print-set edit_data_emissao 20/02/2026
+print-set edVias 3
+dump
+expect edSerie "2 B"
+expect CheckBox2 "[x]"
+expect AdrockRadioGroup1 "Guia de Trânsito"
+expect AdrockDateTimeEdit3 "14:05"
+expect edit_data_emissao "20/02/2026"
+expect edVias "3"
+print-set AdrockRadioGroup1 #2
+expect AdrockRadioGroup1 "Certificado Adicional"
+print-clock system
+)");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "  TMemo Memo1 (2 lines)\n    | a\n    | b\n")) << out;
+}
+
+TEST_F(HostPrint, GridSelectionAndStateFieldsSetByTheHost) {
+  Pedido(1, {{10, 1}});
+  Sql("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (2, 7)");
+  std::string out = Run(R"(print-orders 1 2
+print-selected 2 1
+print-set DeslocamentoColuna -2
+print-set SegundoLayout on
+print-set ConsignatarioAnterior "Mercado X"
+print-set PesoTotalMetodoC 12,5
+answer "Não há produtos" ok
+print ex_impressao_certificado_sanitario_kelvina state
+)");
+  EXPECT_EQ(failed_, 0) << out;
+  for (const char* state :
+       {"DeslocamentoColuna = -2", "SegundoLayout = true", "ConsignatarioAnterior = \"Mercado X\"",
+        "PesoTotalMetodoC = 12.5", "DBGrid2 selected rows = 2", "Q_Pedidos current order = 2"})
+    EXPECT_TRUE(Has(out, "  " + std::string(state) + "\n")) << state << "\n" << out;
+  out = Run("print-selected 3\nprint ex_impressao_certificado_sanitario_kelvina\n");
+  EXPECT_EQ(failed_, 1);
+  EXPECT_TRUE(Has(out, "order 3 is not among the rows of Q_Pedidos")) << out;
+  // A host query text that fails is the host's mistake: the entry point is not called.
+  out =
+      Run("print-selected\nprint-query Q_SIF \"SELECT NADA FROM DUAL\"\n"
+          "print ex_impressao_certificado_sanitario_kelvina\n");
+  EXPECT_EQ(failed_, 1);
+  EXPECT_TRUE(Has(out, "the host could not prepare the print: EOracleError: ORA-00904")) << out;
+  EXPECT_FALSE(Has(out, "returned")) << out;
+}
+
 TEST_F(HostPrint, SetUpMistakesStopTheScript) {
   struct Case {
     const char* script;
