@@ -105,6 +105,7 @@ TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
   lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
   EXPECT_EQ(linhas, 1) << "the open orders with contract of company 1";
   EXPECT_EQ(Janela("TF_OrdemVendaExportacao"), nullptr) << "a modal list is freed when it closes";
+  EXPECT_EQ(Janela("TF_OrdemVendaExportacaoDetalhe"), nullptr) << "and its record window with it";
   EXPECT_FALSE(Caixa(kAviso));
   if (!temDetalhe) GTEST_SKIP() << "the library has no order record window yet: no order can be typed";
   EXPECT_EQ(linhasDepois, 2);
