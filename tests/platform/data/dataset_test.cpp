@@ -1,5 +1,6 @@
 // Dataset behaviour on the in-memory dataset: events, states, navigation, search,
 // bookmarks, fields, filters, data links.
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -334,8 +335,12 @@ TEST(FieldBlob, ModifiedFlagAndFiles) {
   d->AppendRecord({1, Null});
   auto* blob = static_cast<TBlobField*>(d->FieldByName("DOC"));
   EXPECT_FALSE(blob->Modified());
-  std::string in = (std::filesystem::temp_directory_path() / "korva_blob_in.bin").string();
-  std::string out = (std::filesystem::temp_directory_path() / "korva_blob_out.bin").string();
+  std::string in =
+      (std::filesystem::temp_directory_path() / ("korva_blob_in_" + std::to_string(::getpid()) + ".bin"))
+          .string();
+  std::string out =
+      (std::filesystem::temp_directory_path() / ("korva_blob_out_" + std::to_string(::getpid()) + ".bin"))
+          .string();
   std::string bytes("a\0b\xff", 4);
   std::ofstream(in, std::ios::binary).write(bytes.data(), 4);
   d->Edit();

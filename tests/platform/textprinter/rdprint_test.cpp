@@ -1,6 +1,7 @@
 #include "platform/textprinter/rdprint.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -184,7 +185,8 @@ TEST_F(RDprintTest, SavesARealPdfWithOnePagePerPage) {
   printer.ImpF(1, 1, "Certificado Sanitário Nº 12", 64);
   printer.NovaPagina();
   printer.ImpF(3, 5, "ÇÃO", 16);
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "rdprint_test.pdf";
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("rdprint_test_" + std::to_string(::getpid()) + ".pdf");
   printer.SaveToPdf(path.string());
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
