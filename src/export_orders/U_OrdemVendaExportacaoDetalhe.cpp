@@ -781,7 +781,11 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
     }
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
-    if (!abriuDocumentos) Reabre(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+    if (!abriuDocumentos) {
+      Reabre(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+      // The print button follows the model rows of the order now shown.
+      B_ImprimeDocumento->SetEnabled(!Q_OrdemVendaDocumento->IsEmpty());
+    }
     abriuDocumentos = true;
   } else if (aba == TabDocsAnexos) {
     if (!abriuDocsAnexos) Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");

@@ -111,8 +111,10 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     EXPECT_TRUE(detalhe->Q_Container->Active());
     EXPECT_EQ(detalhe->Q_Container->RecordCount(), 0);
     EXPECT_EQ(detalhe->Q_Container->ParamByName("id_ordem_venda")->AsInteger(), 504);
+    EXPECT_FALSE(detalhe->B_ImprimeDocumento->Enabled());
     u.SelectPage("PageControl1", "TabDocumento");
     EXPECT_TRUE(detalhe->Q_OrdemVendaDocumento->Active());
+    EXPECT_TRUE(detalhe->B_ImprimeDocumento->Enabled()) << "the order has a document model";
     u.SelectPage("PageControl1", "TabDocsAnexos");
     EXPECT_TRUE(detalhe->qryDocsAnexos->Active());
     u.SelectPage("PageControl1", "tbContraMarca");
