@@ -248,6 +248,40 @@ TEST_F(Statements, LotStamp) {
       (std::vector<Row>{{"4000", "G", "77"}, {"4001", "NULL", "NULL"}, {"4002", "G", "77"}}));
 }
 
+TEST_F(Statements, LotStampPerReportRow) {
+  const char* block =
+      "BEGIN\n"
+      "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA\n"
+      "              FROM KORVA_FIS.EMPRESA E,\n"
+      "                   KORVA_VEN.PEDIDO P,\n"
+      "                   KORVA_VEN.ITEM_PEDIDO IP,\n"
+      "                   KORVA_VEN.ITEM_PEDIDO_LOTE IPL,\n"
+      "                   KORVA_PCP.LOTE_ENTRADA LE\n"
+      "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA\n"
+      "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO\n"
+      "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO\n"
+      "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE\n"
+      "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF\n"
+      "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+      "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)\n"
+      " LOOP\n"
+      "   UPDATE KORVA_PCP.LOTE_ENTRADA\n"
+      "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,\n"
+      "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO\n"
+      "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;\n"
+      " END LOOP;\n"
+      "END;";
+  // the same row twice stamps the same lots again
+  for (int i = 0; i < 2; ++i)
+    Run(block, {{"SEQUENCIAL_PEDIDO", Variant(1001)},
+                {"SEQUENCIAL_PRODUTO", Variant(51)},
+                {"TIPO_DOCUMENTO", Variant("C")},
+                {"NUMERO_DOCUMENTO", Variant(8)}});
+  EXPECT_EQ(
+      Rows("SELECT ID_LOTE_ENTRADA, TIPO_DOCUMENTO, NUMERO_DOCUMENTO FROM KORVA_PCP.LOTE_ENTRADA ORDER BY 1"),
+      (std::vector<Row>{{"4000", "NULL", "NULL"}, {"4001", "NULL", "NULL"}, {"4002", "C", "8"}}));
+}
+
 std::string GroupedQuery(bool observation) {
   std::vector<std::string> l = {
       " SELECT TMP.*",
