@@ -1,5 +1,8 @@
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -535,18 +538,38 @@ std::string TF_OrdemVendaExportacaoDetalhe::ArquivoTemporario(const std::string&
   return TempKorva + limpo;
 }
 
+namespace {
+
+// A folder of the user's own: a real directory (not a link) owned by this user.
+bool PastaPropria(const std::string& pasta) {
+  struct stat st {};
+  return ::lstat(pasta.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
+
+// Creates the folder (owner-only when new); false when what is there is not the user's own.
+bool CriaPastaPropria(const std::string& pasta) {
+  std::error_code ec;
+  std::filesystem::create_directories(pasta, ec);
+  if (!PastaPropria(pasta)) return false;
+  ::chmod(pasta.c_str(), S_IRWXU);
+  return true;
+}
+
+}  // namespace
+
 void TF_OrdemVendaExportacaoDetalhe::PreparaPastaTrabalho() {
   std::error_code ec;
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-  if (ec || tmp.empty()) {
-    TempDir.clear();
-    TempKorva = "/tmp/KORVA/";
-  } else {
-    TempDir = tmp.string();
-    if (TempDir.back() != '/') TempDir += '/';
-    TempKorva = TempDir + "KORVA/";
+  TempDir = ec ? std::string() : tmp.string();
+  if (TempDir.empty()) TempDir = "/tmp/";
+  if (TempDir.back() != '/') TempDir += '/';
+  TempKorva = TempDir + "KORVA/";
+  // The temporary folder may be shared: a "KORVA" of another user, or a link, is not used.
+  if (!CriaPastaPropria(TempKorva.substr(0, TempKorva.size() - 1))) {
+    TempKorva = TempDir + "KORVA-" + std::to_string(::getuid()) + "/";
+    CriaPastaPropria(
+        TempKorva.substr(0, TempKorva.size() - 1));  // a folder that cannot be made is not reported
   }
-  std::filesystem::create_directories(TempKorva, ec);  // a folder that cannot be made is not reported
 }
 
 void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {

@@ -147,12 +147,22 @@ TEST_F(GravacaoDetalhe, PastaDeTrabalhoSobATemporariaDoUsuario) {
   ::setenv("TMPDIR", tmp.c_str(), 1);
   AbreLista();
   Altera(500, [&](TUser& u) { u.Click("B_Sair"); });
+  const std::string propria = detalhe->TempKorva;
+  // A "KORVA" that is a link to somewhere else is not used.
+  std::filesystem::remove_all(tmp / "KORVA");
+  std::filesystem::create_directories(tmp / "alheia");
+  std::filesystem::create_directory_symlink(tmp / "alheia", tmp / "KORVA");
+  Altera(500, [&](TUser& u) { u.Click("B_Sair"); });
+  const std::string desviada = detalhe->TempKorva;
   if (antes != nullptr)
     ::setenv("TMPDIR", salvo.c_str(), 1);
   else
     ::unsetenv("TMPDIR");
-  EXPECT_EQ(detalhe->TempKorva, tmp.string() + "/KORVA/");
-  EXPECT_TRUE(std::filesystem::is_directory(detalhe->TempKorva));
+  EXPECT_EQ(propria, tmp.string() + "/KORVA/");
+  EXPECT_EQ(desviada, tmp.string() + "/KORVA-" + std::to_string(::getuid()) + "/");
+  EXPECT_TRUE(std::filesystem::is_directory(desviada));
+  EXPECT_EQ(std::filesystem::status(desviada).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
   const std::pair<const char*, const char*> nomes[] = {{"etiqueta.pdf", "etiqueta.pdf"},
                                                        {"../../etc/passwd", "passwd"},
                                                        {"C:\\Docs\\ficha.doc", "ficha.doc"},
