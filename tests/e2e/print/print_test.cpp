@@ -297,6 +297,19 @@ print ex_impressao_certificado_sanitario_kelvina state
   EXPECT_FALSE(Has(out, "returned")) << out;
 }
 
+TEST_F(HostPrint, BothPrintersOpenAndWriteOnePairEach) {
+  Pedido(1, {{10, 1}});
+  std::string out = Run(
+      std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql({Linha{"CORTE", 10, 1, "CAIXA"}})) +
+      "\nprint-page RDprint2 50 92\nprint ex_impressao_certificado_sanitario_kelvina on both as duplo\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "on RDprint1 and RDprint2")) << out;
+  EXPECT_TRUE(Has(out, "RDprint2: 1 page(s) written to duplo-RDprint2.txt and duplo-RDprint2.pdf")) << out;
+  EXPECT_NE(ReadAll(Out("duplo-RDprint1.txt")).find("CORTE"), std::string::npos);
+  EXPECT_EQ(ReadAll(Out("duplo-RDprint2.txt")), std::string(50, '\n'))
+      << "the edition writes to the first one only";
+}
+
 TEST_F(HostPrint, SetUpMistakesStopTheScript) {
   struct Case {
     const char* script;
