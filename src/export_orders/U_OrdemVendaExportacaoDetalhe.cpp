@@ -11,6 +11,48 @@
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
+// The order's satellite windows, each joining once its unit is part of the library.
+#if __has_include("export_orders/U_OrdemVendaDetalheExigencia.h")
+#include "export_orders/U_OrdemVendaDetalheExigencia.h"
+#define KORVA_SATELITE_EXIGENCIA 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheInvoice.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#define KORVA_SATELITE_DETALHEINVOICE 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheContainer.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#define KORVA_SATELITE_DETALHECONTAINER 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheDesconto.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheDesconto.h"
+#define KORVA_SATELITE_DETALHEDESCONTO 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h"
+#define KORVA_SATELITE_DETALHEMOVERCONTAINER 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
+#define KORVA_SATELITE_DETALHECOPIARCONTAINER 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheProduto.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
+#define KORVA_SATELITE_DETALHEPRODUTO 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#define KORVA_SATELITE_DETALHEDOCSANEXOS 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoCopia.h")
+#include "export_orders/U_OrdemVendaExportacaoCopia.h"
+#define KORVA_SATELITE_COPIA 1
+#endif
+#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h")
+#include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
+#define KORVA_SATELITE_DETALHECONTRAMARCA 1
+#endif
+
 TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe = nullptr;
 TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
 
@@ -90,6 +132,20 @@ C* NovaColuna(TcxCustomGridTableView* view, const std::string& nome, const std::
 // The styles of the item price column: read-only on a FOB basis, typed otherwise.
 constexpr TColor kCorSomenteLeitura = clBtnFace;
 constexpr TColor kCorEditavel = clWindow;
+
+// Satellite windows: created once, owned by the order window, each into its global.
+template <class T>
+[[maybe_unused]] void CriaSatelite(TComponent* owner, T*& global) {
+  if (global == nullptr) global = CreateForm<T>(owner);
+}
+
+template <class T>
+[[maybe_unused]] void LiberaSatelite(TComponent* owner, T*& global) {
+  if (global == nullptr || global->Owner() != owner) return;
+  T* f = global;
+  global = nullptr;
+  f->Free();
+}
 
 }  // namespace
 
@@ -368,14 +424,16 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnProforma = NovoBotao(this, tabNegociacao, "btnProforma", "Proforma", nullptr);
   btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
                                         [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
-  // The requirements list is not part of the library yet.
-  btnAddObservacaoExigencia->SetEnabled(false);
+#ifndef KORVA_SATELITE_EXIGENCIA
+  btnAddObservacaoExigencia->SetEnabled(false);  // no requirements list in the library
+#endif
 
   // "Produtos"
   btnCopiar =
       NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
-  // The copy window is not part of the library yet.
-  btnCopiar->SetEnabled(false);
+#ifndef KORVA_SATELITE_COPIA
+  btnCopiar->SetEnabled(false);  // no copy window in the library
+#endif
   grdProduto = NewControl<TcxGrid>(this, TabProdutos, "grdProduto");
   DTVProduto = NovaVisao(this, grdProduto, "DTVProduto", DS_Produto);
   NovaColuna(DTVProduto, "DTVProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
@@ -636,18 +694,68 @@ void TF_OrdemVendaExportacaoDetalhe::AbreEtiquetasOrdem() {
 
 void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
-  // The order's other satellite windows join here with their own units.
-  if (F_OrdemVendaExportacaoComplemento == nullptr)
-    F_OrdemVendaExportacaoComplemento = CreateForm<TF_OrdemVendaExportacaoComplemento>(this);
+  // The satellites read and write through this window while it is being created.
+  if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
+#ifdef KORVA_SATELITE_DETALHEINVOICE
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
+#endif
+#ifdef KORVA_SATELITE_DETALHECONTAINER
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+#endif
+#ifdef KORVA_SATELITE_DETALHEDESCONTO
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
+#endif
+#ifdef KORVA_SATELITE_DETALHEMOVERCONTAINER
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
+#endif
+#ifdef KORVA_SATELITE_DETALHECOPIARCONTAINER
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
+#endif
+#ifdef KORVA_SATELITE_DETALHEPRODUTO
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
+#endif
+  CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
+#ifdef KORVA_SATELITE_DETALHEDOCSANEXOS
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
+#endif
+#ifdef KORVA_SATELITE_COPIA
+  CriaSatelite(this, F_OrdemVendaExportacaoCopia);
+#endif
+#ifdef KORVA_SATELITE_DETALHECONTRAMARCA
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
+#endif
   LigaOrdem();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
-  if (F_OrdemVendaExportacaoComplemento != nullptr && F_OrdemVendaExportacaoComplemento->Owner() == this) {
-    TF_OrdemVendaExportacaoComplemento* c = F_OrdemVendaExportacaoComplemento;
-    F_OrdemVendaExportacaoComplemento = nullptr;
-    c->Free();
-  }
+#ifdef KORVA_SATELITE_DETALHEINVOICE
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
+#endif
+#ifdef KORVA_SATELITE_DETALHECONTAINER
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+#endif
+#ifdef KORVA_SATELITE_DETALHEDESCONTO
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
+#endif
+#ifdef KORVA_SATELITE_DETALHEMOVERCONTAINER
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
+#endif
+#ifdef KORVA_SATELITE_DETALHECOPIARCONTAINER
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
+#endif
+#ifdef KORVA_SATELITE_DETALHEPRODUTO
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
+#endif
+  LiberaSatelite(this, F_OrdemVendaExportacaoComplemento);
+#ifdef KORVA_SATELITE_DETALHEDOCSANEXOS
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
+#endif
+#ifdef KORVA_SATELITE_COPIA
+  LiberaSatelite(this, F_OrdemVendaExportacaoCopia);
+#endif
+#ifdef KORVA_SATELITE_DETALHECONTRAMARCA
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
+#endif
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 
@@ -879,9 +987,24 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
-  // Without the copy window nothing is copied; the items stay as they are.
+#ifdef KORVA_SATELITE_COPIA
+  if (F_OrdemVendaExportacaoCopia == nullptr) return;
+  F_OrdemVendaExportacaoCopia->ShowModal();
+  Q_Produto->Close();
+  Q_Produto->Open();
+#endif
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {
-  // Without the requirements list there is nothing to show.
+#ifdef KORVA_SATELITE_EXIGENCIA
+  F_OrdemVendaDetalheExigencia = CreateForm<TF_OrdemVendaDetalheExigencia>(this);
+  struct Libera {
+    ~Libera() {
+      TF_OrdemVendaDetalheExigencia* f = F_OrdemVendaDetalheExigencia;
+      F_OrdemVendaDetalheExigencia = nullptr;
+      if (f != nullptr) f->Free();
+    }
+  } libera;
+  F_OrdemVendaDetalheExigencia->ShowModal();
+#endif
 }
