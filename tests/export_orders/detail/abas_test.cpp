@@ -104,6 +104,10 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
   EXPECT_FALSE(detalhe->Q_ContainerProduto->Active());
   EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
   Altera(504, [&](TUser& u) {
+    // Reread at every show: the purchase orders, counter-marks and parameters of this order.
+    EXPECT_TRUE(detalhe->Q_OrdemCompra->Active());
+    EXPECT_EQ(detalhe->Q_OrdemCompra->ParamByName("ID_ORDEM_VENDA")->AsInteger(), 504);
+    EXPECT_TRUE(detalhe->Q_ContraMarca->Active());
     EXPECT_FALSE(detalhe->AbriuInvoice());
     EXPECT_FALSE(detalhe->AbriuProdutos());
     EXPECT_FALSE(detalhe->Q_Container->Active());
