@@ -352,6 +352,50 @@ TEST_F(BaseWindows, ChangeFailingInTheDatabaseLeavesTheRowAsItWas) {
   EXPECT_EQ(Descricao(1), "Alfa");
 }
 
+TEST_F(BaseWindows, ClosingQuestionYesWithAFailingSaveKeepsTheWindowOpen) {
+  TUser lista = AbreLista();
+  ScriptedUser().OnShowModal("TF_Erro", [](TUser& u) { u.Click("SpeedButton1"); });
+  ScriptedUser().Answer("Dados alterados", mrYes);
+  ScriptedUser().OnShowModal("F_TesteBaseDetalhe", [](TUser& u) {
+    u.Type("edtDescricao", "Beta");  // the unique key refuses it
+    u.Click("B_Sair");
+    EXPECT_TRUE(u.Form()->Showing());
+    EXPECT_EQ(F_TesteBase->MainTable->State(), dsEdit);
+    EXPECT_EQ(u.Value("edtDescricao"), "Beta");
+    EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+    ScriptedUser().Answer("Dados alterados", mrNo);
+    u.Click("B_Sair");
+  });
+  EscolheLinha(lista, "Alfa");
+  lista.Click("B_Altera");
+  EXPECT_TRUE(ErroMostrado());
+  EXPECT_EQ(Descricao(1), "Alfa");
+  EXPECT_EQ(Caixas().size(), 2u);
+}
+
+TEST_F(BaseWindows, DeleteFailingRollsBackAndDropsTheCache) {
+  AbreLista();
+  TQuery* q = F_TesteBase->MainTable;
+  // The delete statement has run in the transaction when the hook fails.
+  F_TesteBaseDetalhe->OnCommit = [](bool) { throw Exception("recusado"); };
+  q->First();
+  EXPECT_THROW(F_TesteBaseDetalhe->ExcluiRegistro(q, false, mrYes), Exception);
+  EXPECT_EQ(Conta(), 2);
+  EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(F_TesteBaseDetalhe->MainTable, q);
+}
+
+TEST_F(BaseWindows, AFailingRightsQueryLeavesTheListButtonsAsLaidOut) {
+  db->Sess().ExecuteDirect("DROP TABLE KORVA.USUARIO_DIREITO");
+  EXPECT_THROW(AbreLista(), EDatabaseError);
+  EXPECT_FALSE(F_TesteBase->MainTable->Active());
+  for (TComponent* c : std::initializer_list<TComponent*>{F_TesteBase->B_Novo, F_TesteBase->B_Altera,
+                                                          F_TesteBase->B_Exclui, F_TesteBase->B_Print})
+    EXPECT_TRUE(static_cast<TControl*>(c)->Enabled()) << c->Name();
+}
+
 TEST_F(BaseWindows, ASaveJoinsAndCommitsAnOpenTransaction) {
   TDatabase* banco = DataModule_Library->Database1;
   banco->StartTransaction();
