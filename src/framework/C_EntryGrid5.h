@@ -53,9 +53,6 @@ class TF_EntryGrid5 : public TForm {
   TsiLang* siLang_F_EntryGrid5;
 
   TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr;
-  bool NO_Insert = false;
-  bool NO_Update = false;
-  bool NO_Delete = false;
   // The grid that Print lists: the first one set.
   TDBGrid* Grid = nullptr;
   TcxGridTableView* cxGridTV = nullptr;
@@ -90,6 +87,13 @@ class TF_EntryGrid5 : public TForm {
   // What Print lists and under which title (the listing report itself is not built yet).
   TComponent* GradeImpressao() const;
   std::string TituloListagem() const;
+
+ private:
+  // The user's refusals, read at every show (true forbids); descendants go through the
+  // buttons' state, never around it.
+  bool NO_Insert = false;
+  bool NO_Update = false;
+  bool NO_Delete = false;
 };
 
 // Empties target (closing and reopening it) and appends a copy of every row of source,

@@ -29,6 +29,14 @@ bool ErroMostrado() {
   return false;
 }
 
+// The list's rights are its own: a descendant cannot read or change them.
+template <class T>
+concept DireitosVisiveis = requires(T& t) {
+  t.NO_Insert = true;
+};
+static_assert(!DireitosVisiveis<TF_EntryGrid5>);
+static_assert(!DireitosVisiveis<TF_TesteBase>);
+
 }  // namespace
 
 TEST_F(BaseWindows, NewTypedAndSavedWritesTheRowAndRunsTheExitCheckOnce) {
