@@ -35,6 +35,17 @@ void TControlFieldLink::LayoutChanged() {
 
 TDBControlBinding::TDBControlBinding(TWinControl* control) : link_(new TControlFieldLink(control)) {}
 
+void TDBControlBinding::Bind(std::function<void()> read, std::function<void()> write) {
+  link_->OnRecordChanged = std::move(read);
+  link_->OnWriteData = std::move(write);
+}
+
+void TDBControlBinding::Unbind() {
+  link_->OnRecordChanged = nullptr;
+  link_->OnWriteData = nullptr;
+  link_->SetDataSource(nullptr);
+}
+
 bool TDBControlBinding::CanModify() const {
   return link_->CanModify();
 }
@@ -56,16 +67,11 @@ std::string WithField(const std::string& line, const std::string& field) {
 
 // ---- TDBEdit ----
 
-TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner), binding_(this) {
-  binding_.Link().OnRecordChanged = [this] { ReadField(); };
-  binding_.Link().OnWriteData = [this] { WriteField(); };
+TDBEdit::TDBEdit(TComponent* owner) : TDBFieldControl(owner) {
+  binding_.Bind([this] { ReadField(); }, [this] { WriteField(); });
 }
 
-TDBEdit::~TDBEdit() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.Link().OnWriteData = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBEdit::~TDBEdit() = default;
 
 bool TDBEdit::IsReadOnly() const {
   return ReadOnly();
@@ -122,16 +128,11 @@ std::string TDBEdit::DumpLine() const {
 
 // ---- TDBMemo ----
 
-TDBMemo::TDBMemo(TComponent* owner) : TCustomMemo(owner), binding_(this) {
-  binding_.Link().OnRecordChanged = [this] { ReadField(); };
-  binding_.Link().OnWriteData = [this] { WriteField(); };
+TDBMemo::TDBMemo(TComponent* owner) : TDBFieldControl(owner) {
+  binding_.Bind([this] { ReadField(); }, [this] { WriteField(); });
 }
 
-TDBMemo::~TDBMemo() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.Link().OnWriteData = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBMemo::~TDBMemo() = default;
 
 bool TDBMemo::IsReadOnly() const {
   return ReadOnly();
@@ -165,16 +166,8 @@ void TDBMemo::DoExit() {
 
 // ---- TDBText ----
 
-TDBText::TDBText(TComponent* owner) : TLabel(owner), link_(new TFieldDataLink()) {}
-TDBText::~TDBText() {
-  link_->SetDataSource(nullptr);
-}
-TDataSource* TDBText::DataSource() const {
-  return link_->DataSource();
-}
-void TDBText::SetDataSource(TDataSource* ds) {
-  link_->SetDataSource(ds);
-}
+TDBText::TDBText(TComponent* owner) : TDBLinkedControl(owner) {}
+TDBText::~TDBText() = default;
 
 std::string TDBText::Text() const {
   TDataSet* ds = link_->DataSet();
@@ -184,16 +177,11 @@ std::string TDBText::Text() const {
 
 // ---- TDBCheckBox ----
 
-TDBCheckBox::TDBCheckBox(TComponent* owner) : TCustomCheckBox(owner), binding_(this) {
-  binding_.Link().OnRecordChanged = [this] { ReadField(); };
-  binding_.Link().OnWriteData = [this] { WriteField(); };
+TDBCheckBox::TDBCheckBox(TComponent* owner) : TDBFieldControl(owner) {
+  binding_.Bind([this] { ReadField(); }, [this] { WriteField(); });
 }
 
-TDBCheckBox::~TDBCheckBox() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.Link().OnWriteData = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBCheckBox::~TDBCheckBox() = default;
 
 namespace {
 bool ValueMatch(const std::string& values, const std::string& text) {
@@ -256,16 +244,11 @@ void TDBCheckBox::DoExit() {
 
 // ---- TDBComboBox ----
 
-TDBComboBox::TDBComboBox(TComponent* owner) : TCustomComboBox(owner), binding_(this) {
-  binding_.Link().OnRecordChanged = [this] { ReadField(); };
-  binding_.Link().OnWriteData = [this] { WriteField(); };
+TDBComboBox::TDBComboBox(TComponent* owner) : TDBFieldControl(owner) {
+  binding_.Bind([this] { ReadField(); }, [this] { WriteField(); });
 }
 
-TDBComboBox::~TDBComboBox() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.Link().OnWriteData = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBComboBox::~TDBComboBox() = default;
 
 void TDBComboBox::ReadField() {
   TField* f = Field();
@@ -313,16 +296,13 @@ TDataSet* ListDataSet(TDataSource* ls) {
 }
 }  // namespace
 
-TDBLookupComboBox::TDBLookupComboBox(TComponent* owner) : TWinControl(owner), binding_(this) {
+TDBLookupComboBox::TDBLookupComboBox(TComponent* owner) : TDBFieldControl(owner) {
   TabStop = true;
   Color = clWindow;
-  binding_.Link().OnRecordChanged = [this] { ReadField(); };
+  binding_.Bind([this] { ReadField(); });
 }
 
-TDBLookupComboBox::~TDBLookupComboBox() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBLookupComboBox::~TDBLookupComboBox() = default;
 
 void TDBLookupComboBox::ReadField() {
   if (TField* f = Field())
@@ -397,16 +377,11 @@ std::string TDBLookupComboBox::DumpLine() const {
 
 // ---- TDBRadioGroup ----
 
-TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TCustomRadioGroup(owner), binding_(this) {
-  binding_.Link().OnRecordChanged = [this] { ReadField(); };
-  binding_.Link().OnWriteData = [this] { WriteField(); };
+TDBRadioGroup::TDBRadioGroup(TComponent* owner) : TDBFieldControl(owner) {
+  binding_.Bind([this] { ReadField(); }, [this] { WriteField(); });
 }
 
-TDBRadioGroup::~TDBRadioGroup() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.Link().OnWriteData = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBRadioGroup::~TDBRadioGroup() = default;
 
 std::string TDBRadioGroup::Value() const {
   const int i = ItemIndex();
@@ -454,16 +429,11 @@ void TDBRadioGroup::DoExit() {
 
 // ---- TDBNumEdit ----
 
-TDBNumEdit::TDBNumEdit(TComponent* owner) : TNumEdit(owner), binding_(this) {
-  binding_.Link().OnRecordChanged = [this] { ReadField(); };
-  binding_.Link().OnWriteData = [this] { WriteField(); };
+TDBNumEdit::TDBNumEdit(TComponent* owner) : TDBFieldControl(owner) {
+  binding_.Bind([this] { ReadField(); }, [this] { WriteField(); });
 }
 
-TDBNumEdit::~TDBNumEdit() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.Link().OnWriteData = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBNumEdit::~TDBNumEdit() = default;
 
 bool TDBNumEdit::IsReadOnly() const {
   return ReadOnly();
@@ -505,18 +475,15 @@ void TDBNumEdit::DoExit() {
 
 // ---- TDBImage ----
 
-TDBImage::TDBImage(TComponent* owner) : TCustomControl(owner), binding_(this) {
-  binding_.Link().OnRecordChanged = [this] {
+TDBImage::TDBImage(TComponent* owner) : TDBFieldControl(owner) {
+  binding_.Bind([this] {
     TField* f = Field();
     Picture.Clear();
     if (f && !f->IsNull()) Picture.Data = f->AsString();
-  };
+  });
 }
 
-TDBImage::~TDBImage() {
-  binding_.Link().OnRecordChanged = nullptr;
-  binding_.SetDataSource(nullptr);
-}
+TDBImage::~TDBImage() = default;
 
 std::string TDBImage::DisplayValue() const {
   return Picture.Data.empty() ? "" : "(picture, " + std::to_string(Picture.Data.size()) + " bytes)";
@@ -524,16 +491,8 @@ std::string TDBImage::DisplayValue() const {
 
 // ---- TDBNavigator ----
 
-TDBNavigator::TDBNavigator(TComponent* owner) : TCustomPanel(owner), link_(new TDataLink()) {}
-TDBNavigator::~TDBNavigator() {
-  link_->SetDataSource(nullptr);
-}
-TDataSource* TDBNavigator::DataSource() const {
-  return link_->DataSource();
-}
-void TDBNavigator::SetDataSource(TDataSource* ds) {
-  link_->SetDataSource(ds);
-}
+TDBNavigator::TDBNavigator(TComponent* owner) : TDBLinkedControl(owner) {}
+TDBNavigator::~TDBNavigator() = default;
 
 bool TDBNavigator::ButtonEnabled(TNavigateBtn b) const {
   TDataSet* ds = link_->DataSet();
@@ -632,16 +591,8 @@ std::string TDBNavigator::DumpLine() const {
 
 // ---- TDBCtrlGrid ----
 
-TDBCtrlGrid::TDBCtrlGrid(TComponent* owner) : TWinControl(owner), link_(new TDataLink()) {}
-TDBCtrlGrid::~TDBCtrlGrid() {
-  link_->SetDataSource(nullptr);
-}
-TDataSource* TDBCtrlGrid::DataSource() const {
-  return link_->DataSource();
-}
-void TDBCtrlGrid::SetDataSource(TDataSource* ds) {
-  link_->SetDataSource(ds);
-}
+TDBCtrlGrid::TDBCtrlGrid(TComponent* owner) : TDBLinkedControl(owner) {}
+TDBCtrlGrid::~TDBCtrlGrid() = default;
 
 void TDBCtrlGrid::UserSelectRow(int row) {
   TDataSet* ds = link_->DataSet();

@@ -8,6 +8,7 @@
 // the field when the focus leaves the control or the record posts (an error there keeps
 // the focus in the control and travels on); a field's FocusControl focuses its control.
 // Conventions: see platform/ui/controls.h.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ class TDBControlBinding {
   void SetDataField(const std::string& name) { link_->SetFieldName(name); }
   TField* Field() const { return link_->Field(); }
   TControlFieldLink& Link() const { return *link_; }
+  // Wires the link's record-changed and write-data events to the control.
+  void Bind(std::function<void()> read, std::function<void()> write = nullptr);
+  // Clears those events and leaves the data source.
+  void Unbind();
   // Before a user change: the dataset goes into editing. False when it cannot.
   bool BeginChange();
   bool CanModify() const;
@@ -51,16 +56,41 @@ class TDBControlBinding {
   std::unique_ptr<TControlFieldLink> link_;
 };
 
-class TDBEdit : public TCustomMaskEdit {
-  KORVA_CLASS(TDBEdit)
+// A single-field control over a control class: the binding and its properties. Leaving
+// the data source at the end fires no more reads or writes into the (gone) control.
+template <class Base>
+class TDBFieldControl : public Base {
  public:
-  explicit TDBEdit(TComponent* owner);
-  ~TDBEdit() override;
   TDataSource* DataSource() const { return binding_.DataSource(); }
   void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
   const std::string& DataField() const { return binding_.DataField(); }
   void SetDataField(const std::string& name) { binding_.SetDataField(name); }
   TField* Field() const { return binding_.Field(); }
+
+ protected:
+  explicit TDBFieldControl(TComponent* owner) : Base(owner), binding_(this) {}
+  ~TDBFieldControl() override { binding_.Unbind(); }
+  TDBControlBinding binding_;
+};
+
+// A control over a control class with a link of its own to a data source.
+template <class Base, class Link>
+class TDBLinkedControl : public Base {
+ public:
+  TDataSource* DataSource() const { return link_->DataSource(); }
+  void SetDataSource(TDataSource* ds) { link_->SetDataSource(ds); }
+
+ protected:
+  explicit TDBLinkedControl(TComponent* owner) : Base(owner), link_(new Link()) {}
+  ~TDBLinkedControl() override { link_->SetDataSource(nullptr); }
+  std::unique_ptr<Link> link_;
+};
+
+class TDBEdit : public TDBFieldControl<TCustomMaskEdit> {
+  KORVA_CLASS(TDBEdit)
+ public:
+  explicit TDBEdit(TComponent* owner);
+  ~TDBEdit() override;
   bool IsReadOnly() const override;
   // Writes the typed text into the field now (what leaving the control does).
   void UpdateRecordFromControl();
@@ -75,21 +105,15 @@ class TDBEdit : public TCustomMaskEdit {
  private:
   void ReadField();
   void WriteField();
-  TDBControlBinding binding_;
   bool focused_ = false;
   bool writing_ = false;
 };
 
-class TDBMemo : public TCustomMemo {
+class TDBMemo : public TDBFieldControl<TCustomMemo> {
   KORVA_CLASS(TDBMemo)
  public:
   explicit TDBMemo(TComponent* owner);
   ~TDBMemo() override;
-  TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(const std::string& name) { binding_.SetDataField(name); }
-  TField* Field() const { return binding_.Field(); }
   bool IsReadOnly() const override;
   void DoExit() override;
 
@@ -100,38 +124,27 @@ class TDBMemo : public TCustomMemo {
  private:
   void ReadField();
   void WriteField();
-  TDBControlBinding binding_;
   bool reading_ = false;
   bool modified_ = false;
 };
 
-class TDBText : public TLabel {
+class TDBText : public TDBLinkedControl<TLabel, TFieldDataLink> {
   KORVA_CLASS(TDBText)
  public:
   explicit TDBText(TComponent* owner);
   ~TDBText() override;
-  TDataSource* DataSource() const;
-  void SetDataSource(TDataSource* ds);
   std::string DataField;
   std::string Text() const override;  // the field's display text
-
- private:
-  std::unique_ptr<TFieldDataLink> link_;
 };
 
 // ValueChecked / ValueUnchecked: texts compared with the field's text (several values
 // separated by ';', the first one written); for a Boolean field the defaults "True" and
 // "False" compare with its value.
-class TDBCheckBox : public TCustomCheckBox {
+class TDBCheckBox : public TDBFieldControl<TCustomCheckBox> {
   KORVA_CLASS(TDBCheckBox)
  public:
   explicit TDBCheckBox(TComponent* owner);
   ~TDBCheckBox() override;
-  TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(const std::string& name) { binding_.SetDataField(name); }
-  TField* Field() const { return binding_.Field(); }
   std::string ValueChecked = "True";
   std::string ValueUnchecked = "False";
   bool ReadOnly = false;
@@ -144,20 +157,14 @@ class TDBCheckBox : public TCustomCheckBox {
  private:
   void ReadField();
   void WriteField();
-  TDBControlBinding binding_;
   bool reading_ = false;
 };
 
-class TDBComboBox : public TCustomComboBox {
+class TDBComboBox : public TDBFieldControl<TCustomComboBox> {
   KORVA_CLASS(TDBComboBox)
  public:
   explicit TDBComboBox(TComponent* owner);
   ~TDBComboBox() override;
-  TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(const std::string& name) { binding_.SetDataField(name); }
-  TField* Field() const { return binding_.Field(); }
   bool ReadOnly = false;
   bool IsReadOnly() const override { return ReadOnly; }
   void UserChoose(int index) override;
@@ -167,22 +174,16 @@ class TDBComboBox : public TCustomComboBox {
  private:
   void ReadField();
   void WriteField();
-  TDBControlBinding binding_;
   bool reading_ = false;
 };
 
 // KeyValue is the chosen key; setting it moves the list dataset to that key. With a
 // DataSource and DataField the key is the field's value and choosing writes it.
-class TDBLookupComboBox : public TWinControl {
+class TDBLookupComboBox : public TDBFieldControl<TWinControl> {
   KORVA_CLASS(TDBLookupComboBox)
  public:
   explicit TDBLookupComboBox(TComponent* owner);
   ~TDBLookupComboBox() override;
-  TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(const std::string& name) { binding_.SetDataField(name); }
-  TField* Field() const { return binding_.Field(); }
   TDataSource* ListSource = nullptr;
   std::string KeyField;
   std::string ListField;  // "A;B": the first is shown
@@ -203,21 +204,15 @@ class TDBLookupComboBox : public TWinControl {
 
  private:
   void ReadField();
-  TDBControlBinding binding_;
   Variant key_;
 };
 
 // Values: the field value of each item (the item's caption when Values is empty).
-class TDBRadioGroup : public TCustomRadioGroup {
+class TDBRadioGroup : public TDBFieldControl<TCustomRadioGroup> {
   KORVA_CLASS(TDBRadioGroup)
  public:
   explicit TDBRadioGroup(TComponent* owner);
   ~TDBRadioGroup() override;
-  TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(const std::string& name) { binding_.SetDataField(name); }
-  TField* Field() const { return binding_.Field(); }
   TStringList Values;
   bool ReadOnly = false;
   bool IsReadOnly() const override { return ReadOnly; }
@@ -230,20 +225,14 @@ class TDBRadioGroup : public TCustomRadioGroup {
  private:
   void ReadField();
   void WriteField();
-  TDBControlBinding binding_;
   bool reading_ = false;
 };
 
-class TDBNumEdit : public TNumEdit {
+class TDBNumEdit : public TDBFieldControl<TNumEdit> {
   KORVA_CLASS(TDBNumEdit)
  public:
   explicit TDBNumEdit(TComponent* owner);
   ~TDBNumEdit() override;
-  TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(const std::string& name) { binding_.SetDataField(name); }
-  TField* Field() const { return binding_.Field(); }
   bool IsReadOnly() const override;
   void DoExit() override;
 
@@ -254,29 +243,20 @@ class TDBNumEdit : public TNumEdit {
  private:
   void ReadField();
   void WriteField();
-  TDBControlBinding binding_;
   bool reading_ = false;
   bool modified_ = false;
 };
 
-class TDBImage : public TCustomControl {
+class TDBImage : public TDBFieldControl<TCustomControl> {
   KORVA_CLASS(TDBImage)
  public:
   explicit TDBImage(TComponent* owner);
   ~TDBImage() override;
-  TDataSource* DataSource() const { return binding_.DataSource(); }
-  void SetDataSource(TDataSource* ds) { binding_.SetDataSource(ds); }
-  const std::string& DataField() const { return binding_.DataField(); }
-  void SetDataField(const std::string& name) { binding_.SetDataField(name); }
-  TField* Field() const { return binding_.Field(); }
   TPicture Picture;  // Data holds the field's bytes
   bool Stretch = false;
   bool ReadOnly = false;
   bool IsReadOnly() const override { return ReadOnly; }
   std::string DisplayValue() const override;
-
- private:
-  TDBControlBinding binding_;
 };
 
 enum TNavigateBtn {
@@ -291,13 +271,11 @@ enum TNavigateBtn {
   nbCancel,
   nbRefresh
 };
-class TDBNavigator : public TCustomPanel {
+class TDBNavigator : public TDBLinkedControl<TCustomPanel, TDataLink> {
   KORVA_CLASS(TDBNavigator)
  public:
   explicit TDBNavigator(TComponent* owner);
   ~TDBNavigator() override;
-  TDataSource* DataSource() const;
-  void SetDataSource(TDataSource* ds);
   unsigned VisibleButtons = 0x3FF;  // 1 << TNavigateBtn
   bool ConfirmDelete = true;        // asks "Delete record?" (OK/Cancel)
   std::function<void(TObject* Sender, TNavigateBtn Button)> BeforeAction;
@@ -308,20 +286,15 @@ class TDBNavigator : public TCustomPanel {
   void UserClickButton(TNavigateBtn button);
   static TNavigateBtn ButtonFromName(const std::string& name);  // "nbInsert" or "Insert"
   std::string DumpLine() const override;
-
- private:
-  std::unique_ptr<TDataLink> link_;
 };
 
 // The control grid: one panel of data-aware controls shown per row; the controls show the
 // current row (selecting a panel moves the dataset).
-class TDBCtrlGrid : public TWinControl {
+class TDBCtrlGrid : public TDBLinkedControl<TWinControl, TDataLink> {
   KORVA_CLASS(TDBCtrlGrid)
  public:
   explicit TDBCtrlGrid(TComponent* owner);
   ~TDBCtrlGrid() override;
-  TDataSource* DataSource() const;
-  void SetDataSource(TDataSource* ds);
   int RowCount = 3;
   int ColCount = 1;
   int PanelHeight = 72;
@@ -329,7 +302,4 @@ class TDBCtrlGrid : public TWinControl {
   bool AllowDelete = true;
   void UserSelectRow(int row);  // 0-based record of the dataset
   void DumpDetails(std::vector<std::string>& lines) const override;
-
- private:
-  std::unique_ptr<TDataLink> link_;
 };
