@@ -519,11 +519,18 @@ void TWinControl::DoExit() {
   if (OnExit) OnExit(this);
 }
 
+namespace {
+// The window a control's keys go through: itself when it is one, else the one it lies on.
+TCustomForm* KeyWindow(TWinControl* c) {
+  auto* form = dynamic_cast<TCustomForm*>(c);
+  return form ? form : c->ParentForm();
+}
+}  // namespace
+
 bool TWinControl::IsMenuKey(uint16_t key, TShiftState shift) {
   for (TControl* c = this; c; c = c->Parent())
     if (c->PopupMenu && c->PopupMenu->Owner() && c->PopupMenu->IsShortCut(key, shift)) return true;
-  TCustomForm* form = dynamic_cast<TCustomForm*>(this);
-  if (!form) form = ParentForm();
+  TCustomForm* form = KeyWindow(this);
   return form && form->IsShortCut(key, shift);
 }
 
@@ -562,6 +569,37 @@ char32_t CharOfKey(uint16_t key, TShiftState shift) {
   }
 }
 
+// The key-down events: the window's first (key preview), then the control's. False when
+// one of them swallowed the key.
+bool KeyDownEvents(TWinControl* c, TCustomForm* form, uint16_t& key, TShiftState shift) {
+  if (form && form != c && form->KeyPreview && form->OnKeyDown) {
+    form->OnKeyDown(form, key, shift);
+    if (key == 0) return false;
+  }
+  if (c->OnKeyDown) {
+    c->OnKeyDown(c, key, shift);
+    if (key == 0) return false;
+  }
+  return true;
+}
+
+// The window's key-press event (key preview), then the control's: false when it
+// swallowed the character.
+bool PreviewKeyPress(TWinControl* c, TCustomForm* form, char32_t& ch) {
+  if (form && form != c && form->KeyPreview && form->OnKeyPress) {
+    form->OnKeyPress(form, ch);
+    if (ch == 0) return false;
+  }
+  return true;
+}
+bool KeyPressEvent(TWinControl* c, char32_t& ch) {
+  if (c->OnKeyPress) {
+    c->OnKeyPress(c, ch);
+    if (ch == 0) return false;
+  }
+  return true;
+}
+
 uint16_t KeyOfChar(char32_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint16_t>(ch - 'a' + 'A');
   if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ') return static_cast<uint16_t>(ch);
@@ -570,8 +608,7 @@ uint16_t KeyOfChar(char32_t ch) {
 }  // namespace
 
 void TWinControl::UserKey(uint16_t key, TShiftState shift) {
-  TCustomForm* form = dynamic_cast<TCustomForm*>(this);
-  if (!form) form = ParentForm();
+  TCustomForm* form = KeyWindow(this);
   if (IsMenuKey(key, shift)) return;
   // The window's dialog keys, unless the control wants the key itself.
   if (!WantsKey(key, shift)) {
@@ -587,64 +624,34 @@ void TWinControl::UserKey(uint16_t key, TShiftState shift) {
     }
   }
   uint16_t k = key;
-  if (form && form != this && form->KeyPreview && form->OnKeyDown) {
-    form->OnKeyDown(form, k, shift);
-    if (k == 0) return;
-  }
-  if (OnKeyDown) {
-    OnKeyDown(this, k, shift);
-    if (k == 0) return;
-  }
+  if (!KeyDownEvents(this, form, k, shift)) return;
   DefaultKeyDown(k, shift);
   if (k == 0) return;
   char32_t ch = CharOfKey(k, shift);
   if (ch == 9 && !WantsKey(VK_TAB, shift)) ch = 0;
   if (ch == 0) return;
   // The character goes to the window first (key preview), then to the control.
-  if (form && form != this) {
-    if (form->KeyPreview && form->OnKeyPress) {
-      form->OnKeyPress(form, ch);
-      if (ch == 0) return;
-    }
-    if (ch == 13 && form->EnterKeyMode != ekNone) {
-      form->EnterKeyNavigation(ch, form->EnterKeyMode == ekNextControlMemoKeeps);
-      if (ch == 0) return;
-    }
-  }
-  if (OnKeyPress) {
-    OnKeyPress(this, ch);
+  if (!PreviewKeyPress(this, form, ch)) return;
+  if (form && form != this && ch == 13 && form->EnterKeyMode != ekNone) {
+    form->EnterKeyNavigation(ch, form->EnterKeyMode == ekNextControlMemoKeeps);
     if (ch == 0) return;
   }
+  if (!KeyPressEvent(this, ch)) return;
   DefaultKeyPress(ch);
 }
 
 void TWinControl::UserChar(char32_t ch) {
-  TCustomForm* form = dynamic_cast<TCustomForm*>(this);
-  if (!form) form = ParentForm();
+  TCustomForm* form = KeyWindow(this);
   const uint16_t key = KeyOfChar(ch);
   TShiftState shift;
   if (ch >= 'A' && ch <= 'Z') shift << ssShift;
   if (key) {
     if (shift.Empty() && IsMenuKey(key, shift)) return;
     uint16_t k = key;
-    if (form && form != this && form->KeyPreview && form->OnKeyDown) {
-      form->OnKeyDown(form, k, shift);
-      if (k == 0) return;
-    }
-    if (OnKeyDown) {
-      OnKeyDown(this, k, shift);
-      if (k == 0) return;
-    }
+    if (!KeyDownEvents(this, form, k, shift)) return;
   }
   char32_t c = ch;
-  if (form && form != this && form->KeyPreview && form->OnKeyPress) {
-    form->OnKeyPress(form, c);
-    if (c == 0) return;
-  }
-  if (OnKeyPress) {
-    OnKeyPress(this, c);
-    if (c == 0) return;
-  }
+  if (!PreviewKeyPress(this, form, c) || !KeyPressEvent(this, c)) return;
   DefaultKeyPress(c);
 }
 
