@@ -104,20 +104,11 @@ std::string SemQuebraFinal(std::string s) {
   return s;
 }
 
-std::string NomeEntreAspas(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
-
 }  // namespace
 
 std::string SqlOrdenadoPorColuna(const std::string& sqlText, const std::string& fieldName) {
   const std::string texto = SemQuebraFinal(sqlText);
-  const std::string coluna = NomeEntreAspas(fieldName);
+  const std::string coluna = pesquisa::NomeColuna(fieldName);
   const bool crescente = texto.find(" order by " + coluna + " ASC /* ORDER ASC */") != std::string::npos;
 
   Clausulas c = AchaClausulas(texto);
@@ -135,55 +126,29 @@ std::string SqlOrdenadoPorColuna(const std::string& sqlText, const std::string& 
   return novo;
 }
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
-  SetName("F_PesquisaGlobal");
-  SetCaption("Pesquisa ");
+TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TPesquisaBase(owner) {
+  Identifica("F_PesquisaGlobal");
   Position = poScreenCenter;
-  Width = 540;
-  Height = 438;
 
   Query = new TQuery(this);
   Query->SetName("Query");
   Query->SetDatabaseName("Data_Base");
-  DataSource1 = new TDataSource(this);
-  DataSource1->SetName("DataSource1");
-  DataSource1->SetDataSet(Query);
+  CriaFonte(Query);
 
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  Pesquisar1 = NewMenuItem(this, PopupMenu1->Items(), "Pesquisar1", "&Pesquisar", "F3",
-                           [this](TObject* s) { B_PesquisaClick(s); });
-  N1 = NewMenuItem(this, PopupMenu1->Items(), "N1", "-");
-  OK1 = NewMenuItem(this, PopupMenu1->Items(), "OK1", "OK", "Enter", [this](TObject* s) { B_OKClick(s); });
-  Cancela1 = NewMenuItem(this, PopupMenu1->Items(), "Cancela1", "Cancela", "Esc",
-                         [this](TObject* s) { B_CancelaClick(s); });
-  PopupMenu2 = new TPopupMenu(this);
-  PopupMenu2->SetName("PopupMenu2");
+  CriaMenus("&Pesquisar", [this](TObject* s) { B_PesquisaClick(s); });
   Pesquisar2 = NewMenuItem(this, PopupMenu2->Items(), "Pesquisar2", "&Localizar", "Enter",
                            [this](TObject* s) { Pesquisar2Click(s); });
 
-  ToolBar1 = NewControl<TToolBar>(this, this, "ToolBar1");
-  ToolBar1->Align = alTop;
-  ToolBar1->ShowCaptions = true;
-  B_OK = NewControl<TToolButton>(this, ToolBar1, "B_OK");
-  B_OK->SetCaption("&OK");
-  B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
-  B_Cancela = NewControl<TToolButton>(this, ToolBar1, "B_Cancela");
-  B_Cancela->SetCaption("&Cancela");
-  B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
+  CriaBarra();
 
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  Panel1->SetCaption("");
+  CriaPainel();
   Panel1->PopupMenu = PopupMenu2;
   B_Pesquisa = NewControl<TSpeedButton>(this, Panel1, "B_Pesquisa");
   B_Pesquisa->SetCaption("&Pesquisar");
   B_Pesquisa->OnClick = [this](TObject* s) { B_PesquisaClick(s); };
   Label1 = NewControl<TLabel>(this, Panel1, "Label1");
   Label1->SetCaption("Modo de Pesquisa:");
-  Word_Search = NewControl<TEdit>(this, Panel1, "Word_Search");
-  Word_Search->TabStop = true;
-  Word_Search->PopupMenu = PopupMenu2;
+  CriaBusca();
   RB_Conteudo = NewControl<TRadioButton>(this, Panel1, "RB_Conteudo");
   RB_Conteudo->SetCaption("Conteúdo");
   RB_Conteudo->Hint = "Considera o conteúdo do campo para executar a pesquisa";
@@ -195,16 +160,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent* owner) : TForm(owner) {
   RB_Finalizado->Hint = "Considera o final do campo para executar a pesquisa";
   RB_Conteudo->SetChecked(true);
 
-  DBGrid1 = NewControl<TDBGrid>(this, this, "DBGrid1");
-  DBGrid1->Align = alClient;
-  DBGrid1->TabStop = true;
-  DBGrid1->SetReadOnly(true);
-  DBGrid1->Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs;
-  DBGrid1->SetDataSource(DataSource1);
-  DBGrid1->PopupMenu = PopupMenu1;
-  DBGrid1->OnTitleClick = [this](TColumn* c) { DBGrid1TitleClick(c); };
-  DBGrid1->OnDblClick = [this](TObject* s) { DBGrid1DblClick(s); };
-
+  CriaGrade([this](TColumn* c) { DBGrid1TitleClick(c); });
   OnShow = [this](TObject* s) { FormShow(s); };
 }
 
@@ -213,7 +169,7 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal() {
 }
 
 Variant TF_PesquisaGlobal::Open() {
-  if (aberto_) throw Exception("A pesquisa já está aberta; feche-a antes de abrir outra.");
+  if (aberto_) throw Exception(pesquisa::kJaAberta);
   aberto_ = true;
   struct Fim {
     TF_PesquisaGlobal* f;
@@ -275,18 +231,6 @@ void TF_PesquisaGlobal::B_PesquisaClick(TObject*) {
 void TF_PesquisaGlobal::Pesquisar2Click(TObject* Sender) {
   B_PesquisaClick(Sender);
   DBGrid1->SetFocus();
-}
-
-void TF_PesquisaGlobal::B_OKClick(TObject*) {
-  SetModalResult(mrOk);
-}
-
-void TF_PesquisaGlobal::B_CancelaClick(TObject*) {
-  SetModalResult(mrCancel);
-}
-
-void TF_PesquisaGlobal::DBGrid1DblClick(TObject*) {
-  SetModalResult(mrOk);
 }
 
 void TF_PesquisaGlobal::DBGrid1TitleClick(TColumn* Column) {

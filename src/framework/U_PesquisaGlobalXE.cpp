@@ -1,38 +1,12 @@
 #include "framework/U_PesquisaGlobalXE.h"
 
-#include "platform/core/sysutils.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/firedac.h"
-#include "platform/ui/dbgrids.h"
-#include "platform/ui/stdctrls.h"
 
 TF_PesquisaGlobalXE* F_PesquisaGlobalXE = nullptr;
 
-namespace {
-
-const char* const kOperadoresXE[] = {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
-
-// Clears the busy flag and closes the rows when a lookup ends, however it ends.
-struct FimDaPesquisa {
-  bool& aberto;
-  TDataSet* rows;
-  ~FimDaPesquisa() {
-    aberto = false;
-    try {
-      rows->Close();
-    } catch (...) {
-    }
-  }
-};
-
-}  // namespace
-
-TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TForm(owner) {
-  SetName("F_PesquisaGlobalXE");
-  SetCaption("Pesquisa ");
-  Width = 540;
-  Height = 438;
-
+TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TPesquisaEscolha(owner) {
+  Identifica("F_PesquisaGlobalXE");
   query = new TFDQuery(this);
   query->SetName("query");
   dspMain = new TDataSetProvider(this);
@@ -42,218 +16,16 @@ TF_PesquisaGlobalXE::TF_PesquisaGlobalXE(TComponent* owner) : TForm(owner) {
   cdsMain->SetName("cdsMain");
   cdsMain->SetProvider(dspMain);
   cdsMain->AfterOpen = [this](TDataSet* ds) { cdsMainAfterOpen(ds); };
-  DataSource1 = new TDataSource(this);
-  DataSource1->SetName("DataSource1");
-  DataSource1->SetDataSet(cdsMain);
-
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  Pesquisar1 = NewMenuItem(this, PopupMenu1->Items(), "Pesquisar1", "&Localizar", "F3",
-                           [this](TObject* s) { B_LocalizaClick(s); });
-  N1 = NewMenuItem(this, PopupMenu1->Items(), "N1", "-");
-  OK1 = NewMenuItem(this, PopupMenu1->Items(), "OK1", "OK", "Enter", [this](TObject* s) { B_OKClick(s); });
-  Cancela1 = NewMenuItem(this, PopupMenu1->Items(), "Cancela1", "Cancela", "Esc",
-                         [this](TObject* s) { B_CancelaClick(s); });
-  PopupMenu2 = new TPopupMenu(this);
-  PopupMenu2->SetName("PopupMenu2");
-  Localizar1 = NewMenuItem(this, PopupMenu2->Items(), "Localizar1", "Localizar", "Enter",
-                           [this](TObject* s) { Localizar1Click(s); });
-  PopupMenu = PopupMenu1;
-
-  ToolBar1 = NewControl<TToolBar>(this, this, "ToolBar1");
-  ToolBar1->Align = alTop;
-  ToolBar1->ShowCaptions = true;
-  B_OK = NewControl<TToolButton>(this, ToolBar1, "B_OK");
-  B_OK->SetCaption("&OK");
-  B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
-  B_Cancela = NewControl<TToolButton>(this, ToolBar1, "B_Cancela");
-  B_Cancela->SetCaption("&Cancela");
-  B_Cancela->OnClick = [this](TObject* s) { B_CancelaClick(s); };
-  B_Localiza = NewControl<TToolButton>(this, ToolBar1, "B_Localiza");
-  B_Localiza->SetCaption("&Localizar");
-  B_Localiza->Hint = "Localiza um registro";
-  B_Localiza->SetEnabled(false);
-  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
-  B_Tabela = NewControl<TToolButton>(this, ToolBar1, "B_Tabela");
-  B_Tabela->SetCaption("&Tabela");
-  B_Tabela->SetVisible(false);
-
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  Panel1->SetCaption("");
-  Word_Search = NewControl<TEdit>(this, Panel1, "Word_Search");
-  Word_Search->TabStop = true;
-  Word_Search->PopupMenu = PopupMenu2;
-  Word_Search->OnChange = [this](TObject* s) { Word_SearchChange(s); };
-  Word_Search->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { Word_SearchKeyDown(s, k, sh); };
-  ComboBox1 = NewControl<TComboBox>(this, Panel1, "ComboBox1");
-  ComboBox1->Style = csDropDownList;
-  ComboBox1->TabStop = true;
-  ComboBox2 = NewControl<TComboBox>(this, Panel1, "ComboBox2");
-  ComboBox2->Style = csDropDownList;
-  ComboBox2->TabStop = true;
-  for (const char* op : kOperadoresXE) ComboBox2->Items().Add(op);
-  RadioMaiuscula = NewControl<TRadioButton>(this, Panel1, "RadioMaiuscula");
-  RadioMaiuscula->SetCaption("&Maiúsculas");
-  RadioMinuscula = NewControl<TRadioButton>(this, Panel1, "RadioMinuscula");
-  RadioMinuscula->SetCaption("Mi&núsculas");
-  RadioIdentico = NewControl<TRadioButton>(this, Panel1, "RadioIdentico");
-  RadioIdentico->SetCaption("&Idêntico");
-  RadioMaiuscula->SetChecked(true);
-
-  DBGrid1 = NewControl<TDBGrid>(this, this, "DBGrid1");
-  DBGrid1->Align = alClient;
-  DBGrid1->TabStop = true;
-  DBGrid1->SetReadOnly(true);
-  DBGrid1->Options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs;
-  DBGrid1->SetDataSource(DataSource1);
-  DBGrid1->PopupMenu = PopupMenu1;
-  DBGrid1->OnTitleClick = [this](TColumn* c) { DBGrid1TitleClick(c); };
-  DBGrid1->OnDblClick = [this](TObject* s) { DBGrid1DblClick(s); };
-
-  OnShow = [this](TObject* s) { FormShow(s); };
+  CriaFonte(cdsMain);
+  // reopening the in-memory rows has the provider reopen the query and copy the rows anew
+  Liga(cdsMain, query->SQL(), query->Params(), {cdsMain, query});
+  MontaJanela();
 }
 
 TF_PesquisaGlobalXE::~TF_PesquisaGlobalXE() {
   DestroyComponents();
 }
 
-// The provider reopens the query and the in-memory rows are copied anew.
-void TF_PesquisaGlobalXE::Reabre() {
-  cdsMain->Close();
-  cdsMain->Open();
-}
-
-std::string TF_PesquisaGlobalXE::Predicado(const std::string& operador, const std::string& valor) const {
-  return pesquisa::Predicado(operador, valor);
-}
-
-pesquisa::Caixa TF_PesquisaGlobalXE::CaixaEscolhida() const {
-  if (RadioMaiuscula->Checked()) return pesquisa::Caixa::Maiusculas;
-  if (RadioMinuscula->Checked()) return pesquisa::Caixa::Minusculas;
-  return pesquisa::Caixa::Identico;
-}
-
-Variant TF_PesquisaGlobalXE::Open(const std::string& SQL, int ResultField_, int DefaultField,
-                                  int DefaultOperator, pgStyle Style, const std::string& OrderField) {
-  if (aberto_) throw Exception("A pesquisa já está aberta; feche-a antes de abrir outra.");
-  aberto_ = true;
-  FimDaPesquisa fim{aberto_, cdsMain};
-  FimDaPesquisa fimConsulta{aberto_, query};
-
-  cdsMain->Close();
-  query->Close();
-  TStringList sql;
-  pesquisa::Envolve(sql, SQL);
-  if (!Trim(OrderField).empty()) sql.Add("ORDER BY " + pesquisa::NomeColuna(Trim(OrderField)));
-  query->SQL()->Assign(sql);
-  Reabre();
-
-  if (Style == pgWordSearch) {
-    B_Localiza->SetVisible(true);
-    Panel1->SetVisible(true);
-    Pesquisar1->SetEnabled(true);
-    ComboBox1->Items().Clear();
-    for (int i = 0; i < cdsMain->FieldCount(); ++i)
-      ComboBox1->Items().Add(cdsMain->Fields()->Fields(i)->FieldName());
-    int selecionado = DefaultField - 1;
-    if (selecionado < 0 || selecionado >= ComboBox1->Items().Count()) selecionado = -1;
-    for (int i = ComboBox1->Items().Count() - 1; i >= 0; --i) {
-      if (AnsiUpperCase(ComboBox1->Items()[i]) != "ROWID") continue;
-      ComboBox1->Items().Delete(i);
-      if (i < selecionado)
-        --selecionado;
-      else if (i == selecionado)
-        selecionado = -1;
-      break;
-    }
-    ComboBox1->SetItemIndex(selecionado);
-    int operador = DefaultOperator - 1;
-    ComboBox2->SetItemIndex(operador >= 0 && operador < ComboBox2->Items().Count() ? operador : -1);
-    Tag = 1;
-  } else {
-    B_Localiza->SetVisible(false);
-    Panel1->SetVisible(false);
-    Pesquisar1->SetEnabled(false);
-    Tag = 0;
-  }
-
-  Variant result = Variant::Null();
-  if (ShowModal() == mrOk && cdsMain->Active()) {
-    TField* campo = cdsMain->Fields()->Fields(ResultField_ - 1);
-    if (!cdsMain->IsEmpty()) result = campo->Value();
-  }
-  return result;
-}
-
-void TF_PesquisaGlobalXE::FormShow(TObject*) {
-  if (Tag == 1) {
-    SetActiveControl(Word_Search);
-    Word_Search->SelectAll();
-  } else {
-    SetActiveControl(DBGrid1);
-  }
-}
-
 void TF_PesquisaGlobalXE::cdsMainAfterOpen(TDataSet*) {
-  for (int i = 0; i < DBGrid1->Columns().Count(); ++i) {
-    TColumn* coluna = DBGrid1->Columns()[i];
-    if (AnsiUpperCase(coluna->FieldName()) == "ROWID") coluna->Visible = false;
-  }
-}
-
-void TF_PesquisaGlobalXE::B_LocalizaClick(TObject*) {
-  int linhas = 0;
-  {
-    pesquisa::CursorAmpulheta ampulheta;
-    pesquisa::Caixa caixa = CaixaEscolhida();
-    TStringList sql;
-    sql.Assign(*query->SQL());
-    pesquisa::TrocaCondicao(sql, pesquisa::Condicao(ComboBox1->Text(), caixa, ComboBox2->Text()));
-    cdsMain->Close();
-    query->Close();
-    query->SQL()->Assign(sql);
-    if (TParam* p = query->Params()->FindParam(pesquisa::kParametro))
-      p->SetAsString(pesquisa::ValorBusca(Word_Search->Text(), caixa));
-    Reabre();
-    linhas = pesquisa::ContaAteDuas(*cdsMain);
-  }
-  if (linhas == 1) SetModalResult(mrOk);
-  if (linhas == 2) Abort();
-}
-
-void TF_PesquisaGlobalXE::B_OKClick(TObject*) {
-  SetModalResult(mrOk);
-}
-
-void TF_PesquisaGlobalXE::B_CancelaClick(TObject*) {
-  SetModalResult(mrCancel);
-}
-
-void TF_PesquisaGlobalXE::DBGrid1TitleClick(TColumn* Column) {
-  pesquisa::CursorAmpulheta ampulheta;
-  TStringList sql;
-  sql.Assign(*query->SQL());
-  pesquisa::TrocaOrdem(sql, Column->FieldName());
-  cdsMain->Close();
-  query->Close();
-  query->SQL()->Assign(sql);  // the search value is kept with its parameter
-  Reabre();
-}
-
-void TF_PesquisaGlobalXE::DBGrid1DblClick(TObject*) {
-  SetModalResult(mrOk);
-}
-
-void TF_PesquisaGlobalXE::Word_SearchChange(TObject*) {
-  B_Localiza->SetEnabled(!Word_Search->Text().empty());
-}
-
-void TF_PesquisaGlobalXE::Word_SearchKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
-  if (Key == VK_RETURN) B_LocalizaClick(Sender);
-}
-
-void TF_PesquisaGlobalXE::Localizar1Click(TObject* Sender) {
-  B_LocalizaClick(Sender);
-  DBGrid1->SetFocus();
+  EscondeRowid();
 }
