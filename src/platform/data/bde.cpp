@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/data/dataset_internal.h"
+#include "platform/data/statement_internal.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ TConnectionFactory& Factory() {
 // freed late still find it).
 TSession* MakeDefaultSession() {
   return new TSession(nullptr);
-}
-
-std::string Prefixed(const TComponent* c, const std::string& msg) {
-  return c->Name().empty() ? msg : c->Name() + ": " + msg;
 }
 
 bool IsBlock(const std::string& sql) {
@@ -45,6 +42,8 @@ bool IsBlock(const std::string& sql) {
 }
 
 }  // namespace
+
+using data_detail::Prefixed;
 
 TSession* const Session = MakeDefaultSession();
 
@@ -194,12 +193,7 @@ bool TDatabase::InTransaction() const {
 
 int64_t TDatabase::Execute(const std::string& sqlText, const std::vector<Variant>& params) {
   Open();
-  if (IsCommentOnly(sqlText)) return 0;
-  auto st = session_->Prepare(sqlText);
-  for (size_t i = 0; i < params.size() && static_cast<int>(i) < st->ParamCount(); ++i)
-    st->Bind(static_cast<int>(i), params[i]);
-  st->Execute();
-  return st->RowsAffected();
+  return data_detail::ExecuteBound(*session_, sqlText, params);
 }
 
 void TDatabase::RegisterDataSet(TDBDataSet* ds) {
@@ -289,13 +283,7 @@ void TDBDataSet::CommitUpdates() {
 }
 
 void TDBDataSet::InternalApplyRow(TUpdateKind kind) {
-  if (OnUpdateRecord) {
-    TUpdateAction action = uaFail;
-    OnUpdateRecord(this, kind, action);
-    if (action == uaApplied || action == uaSkip) return;
-    if (action == uaAbort) Abort();
-    throw EDatabaseError("Update failed");
-  }
+  if (data_detail::UpdatedByEvent(this, kind)) return;
   if (update_object_) {
     update_object_->Apply(kind);
     return;
@@ -340,12 +328,7 @@ std::string TQuery::Text() const {
 void TQuery::QueryChanged() {
   Close();
   UnPrepare();
-  if (ParamCheck) {
-    TParams list;
-    list.ParseSQL(sql_->Text(), true);
-    list.AssignValues(*params_);
-    params_->Assign(list);
-  }
+  if (ParamCheck) data_detail::ReparseParams(*params_, sql_->Text());
 }
 
 TDataSource* TQuery::DataSource() const {
@@ -399,23 +382,11 @@ bool TQuery::Prepared() const {
 }
 
 void TQuery::BindParams(sql::Statement& st) {
-  st.ClearBindings();
-  for (int i = 0; i < st.ParamCount(); ++i) {
-    TParam* p = params_->FindParam(st.ParamName(i));
-    st.Bind(i, p ? p->BindValue() : Variant::Null());
-  }
+  data_detail::BindByName(st, *params_);
 }
 
 void TQuery::ReadOutParams(sql::Statement& st) {
-  for (int i = 0; i < params_->Count(); ++i) {
-    TParam* p = params_->Items(i);
-    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult) {
-      Variant v = st.BindValue(p->Name());
-      TFieldType t = p->DataType();
-      p->SetValue(v);
-      p->SetDataType(t);
-    }
-  }
+  data_detail::ReadOutParams(st, *params_);
 }
 
 void TQuery::ExecSQL() {
@@ -436,37 +407,6 @@ void TQuery::ExecSQL() {
 
 bool TQuery::CanModify() const {
   return Active() && (CachedUpdates() || UpdateObject() != nullptr || request_live_);
-}
-
-static TFieldType FirstFamilyType(const sql::ColumnInfo& ci, const std::vector<std::vector<Variant>>& rows,
-                                  size_t col) {
-  switch (ci.Type) {
-    case sql::DataType::Number:
-      return ftFloat;
-    case sql::DataType::Varchar:
-      return ftString;
-    case sql::DataType::Char:
-      return ftFixedChar;
-    case sql::DataType::Date:
-      return ftDateTime;
-    case sql::DataType::Clob:
-      return ftMemo;
-    case sql::DataType::Blob:
-      return ftBlob;
-    case sql::DataType::Boolean:
-      return ftBoolean;
-    default:
-      break;
-  }
-  for (const auto& r : rows) {
-    const Variant& v = r[col];
-    if (v.IsNullOrEmpty()) continue;
-    if (v.VarType() == varDate) return ftDateTime;
-    if (v.VarType() == varBoolean) return ftBoolean;
-    if (v.IsNumeric()) return ftFloat;
-    return ftString;
-  }
-  return ftString;
 }
 
 void TQuery::InternalOpen() {
@@ -490,36 +430,12 @@ void TQuery::InternalOpen() {
   BindParams(st);
   st.Execute();
   if (!st.IsQuery()) Error("Error creating cursor handle");
-  size_t n = static_cast<size_t>(st.ColumnCount());
-  std::vector<std::vector<Variant>> rows;
-  while (st.Fetch()) {
-    std::vector<Variant> row(n);
-    for (size_t c = 0; c < n; ++c) row[c] = st.Value(static_cast<int>(c));
-    rows.push_back(std::move(row));
-  }
-  std::vector<Column> cols(n);
-  for (size_t c = 0; c < n; ++c) {
-    const sql::ColumnInfo& ci = st.Column(static_cast<int>(c));
-    std::string name = ci.Name;
-    for (int k = 1;; ++k) {
-      bool dup = false;
-      for (size_t j = 0; j < c; ++j)
-        if (SameText(cols[j].Name, name)) dup = true;
-      if (!dup) break;
-      name = ci.Name + "_" + std::to_string(k);
-    }
-    cols[c].Name = name;
-    cols[c].Type = FirstFamilyType(ci, rows, c);
-    cols[c].Precision = ci.Precision;
-    int size = ci.Size;
-    if (size <= 0 && (cols[c].Type == ftString || cols[c].Type == ftFixedChar)) {
-      size = 1;
-      for (const auto& r : rows)
-        if (r[c].IsText()) size = std::max<int>(size, Length(r[c].AsString()));
-    }
-    cols[c].Size = size;
-  }
-  SetColumns(cols);
+  data_detail::ResultRows rows = data_detail::FetchRows(st);
+  // Every number is a float, every date a date-time.
+  SetColumns(data_detail::ResultColumns<Column>(
+      st, rows, [](const sql::ColumnInfo& ci, const data_detail::ResultRows& r, size_t c) {
+        return data_detail::ResultFieldType(ci, r, c, ftFloat, ftDateTime);
+      }));
   for (auto& r : rows) AddRow(std::move(r));
 }
 

@@ -71,28 +71,20 @@ struct FilterParser {
     if (i != s.size()) Fail();
     return n;
   }
-  Node Or() {
-    Node n = And();
-    while (Keyword("OR")) {
+  // Operands of the next level joined by a keyword, from the left.
+  Node Chain(const char* keyword, TFilterNode::Kind kind, Node (FilterParser::*next)()) {
+    Node n = (this->*next)();
+    while (Keyword(keyword)) {
       auto m = std::make_shared<TFilterNode>();
-      m->kind = TFilterNode::Or;
+      m->kind = kind;
       m->a = n;
-      m->b = And();
+      m->b = (this->*next)();
       n = m;
     }
     return n;
   }
-  Node And() {
-    Node n = NotExpr();
-    while (Keyword("AND")) {
-      auto m = std::make_shared<TFilterNode>();
-      m->kind = TFilterNode::And;
-      m->a = n;
-      m->b = NotExpr();
-      n = m;
-    }
-    return n;
-  }
+  Node Or() { return Chain("OR", TFilterNode::Or, &FilterParser::And); }
+  Node And() { return Chain("AND", TFilterNode::And, &FilterParser::NotExpr); }
   Node NotExpr() {
     if (Keyword("NOT")) {
       auto m = std::make_shared<TFilterNode>();

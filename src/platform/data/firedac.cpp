@@ -4,16 +4,13 @@
 #include <cctype>
 
 #include "platform/data/bde.h"
+#include "platform/data/statement_internal.h"
 
 namespace {
 
 TFDConnectionFactory& Factory() {
   static TFDConnectionFactory f;
   return f;
-}
-
-std::string Prefixed(const TComponent* c, const std::string& msg) {
-  return c->Name().empty() ? msg : c->Name() + ": " + msg;
 }
 
 // The first table named after the first FROM outside literals and comments.
@@ -53,6 +50,8 @@ bool Usable(const TField* f) {
 }
 
 }  // namespace
+
+using data_detail::Prefixed;
 
 // ---------------------------------------------------------------- TFDConnection
 
@@ -139,19 +138,12 @@ bool TFDConnection::InTransaction() const {
 
 int64_t TFDConnection::ExecSQL(const std::string& sqlText, const std::vector<Variant>& params) {
   Open();
-  if (IsCommentOnly(sqlText)) return 0;
-  auto st = session_->Prepare(sqlText);
-  for (size_t i = 0; i < params.size() && static_cast<int>(i) < st->ParamCount(); ++i)
-    st->Bind(static_cast<int>(i), params[i]);
-  st->Execute();
-  return st->RowsAffected();
+  return data_detail::ExecuteBound(*session_, sqlText, params);
 }
 
 Variant TFDConnection::ExecSQLScalar(const std::string& sqlText, const std::vector<Variant>& params) {
   Open();
-  auto st = session_->Prepare(sqlText);
-  for (size_t i = 0; i < params.size() && static_cast<int>(i) < st->ParamCount(); ++i)
-    st->Bind(static_cast<int>(i), params[i]);
+  auto st = data_detail::PrepareBound(*session_, sqlText, params);
   st->Execute();
   if (st->IsQuery() && st->Fetch() && st->ColumnCount() > 0) return st->Value(0);
   return Variant::Null();
@@ -202,10 +194,7 @@ void TFDQuery::SetConnection(TFDConnection* c) {
 void TFDQuery::QueryChanged() {
   Close();
   Unprepare();
-  TParams list;
-  list.ParseSQL(sql_->Text(), true);
-  list.AssignValues(*params_);
-  params_->Assign(list);
+  data_detail::ReparseParams(*params_, sql_->Text());
 }
 
 sql::Statement& TFDQuery::PreparedStatement() {
@@ -231,11 +220,7 @@ bool TFDQuery::Prepared() const {
 }
 
 void TFDQuery::BindParams(sql::Statement& st) {
-  st.ClearBindings();
-  for (int i = 0; i < st.ParamCount(); ++i) {
-    TParam* p = params_->FindParam(st.ParamName(i));
-    st.Bind(i, p ? p->BindValue() : Variant::Null());
-  }
+  data_detail::BindByName(st, *params_);
 }
 
 void TFDQuery::Open(const std::string& sqlText) {
@@ -255,14 +240,7 @@ void TFDQuery::ExecSQL() {
   BindParams(st);
   st.Execute();
   rows_affected_ = st.RowsAffected();
-  for (int i = 0; i < params_->Count(); ++i) {
-    TParam* p = params_->Items(i);
-    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult) {
-      TFieldType t = p->DataType();
-      p->SetValue(st.BindValue(p->Name()));
-      p->SetDataType(t);
-    }
-  }
+  data_detail::ReadOutParams(st, *params_);
 }
 
 void TFDQuery::ExecSQL(const std::string& sqlText) {
@@ -272,43 +250,15 @@ void TFDQuery::ExecSQL(const std::string& sqlText) {
 }
 
 // Number columns follow the connection's mapping rules: decimals become doubles,
-// short whole numbers integer types, dates date-time stamps.
-static TFieldType SecondFamilyType(const sql::ColumnInfo& ci, const std::vector<std::vector<Variant>>& rows,
-                                   size_t col) {
-  switch (ci.Type) {
-    case sql::DataType::Number: {
-      int p = ci.Precision, s = ci.Scale;
-      if (p <= 0 || s > 0) return ftFloat;
-      if (p <= 2) return ftShortint;
-      if (p <= 4) return ftSmallint;
-      if (p <= 8) return ftInteger;
-      if (p <= 18) return ftBCD;
-      return ftFMTBcd;
-    }
-    case sql::DataType::Varchar:
-      return ftString;
-    case sql::DataType::Char:
-      return ftFixedChar;
-    case sql::DataType::Date:
-      return ftTimeStamp;
-    case sql::DataType::Clob:
-      return ftMemo;
-    case sql::DataType::Blob:
-      return ftBlob;
-    case sql::DataType::Boolean:
-      return ftBoolean;
-    default:
-      break;
-  }
-  for (const auto& r : rows) {
-    const Variant& v = r[col];
-    if (v.IsNullOrEmpty()) continue;
-    if (v.VarType() == varDate) return ftTimeStamp;
-    if (v.VarType() == varBoolean) return ftBoolean;
-    if (v.IsNumeric()) return ftFloat;
-    return ftString;
-  }
-  return ftString;
+// short whole numbers integer types.
+static TFieldType SecondFamilyNumberType(const sql::ColumnInfo& ci) {
+  int p = ci.Precision, s = ci.Scale;
+  if (p <= 0 || s > 0) return ftFloat;
+  if (p <= 2) return ftShortint;
+  if (p <= 4) return ftSmallint;
+  if (p <= 8) return ftInteger;
+  if (p <= 18) return ftBCD;
+  return ftFMTBcd;
 }
 
 void TFDQuery::InternalOpen() {
@@ -318,37 +268,12 @@ void TFDQuery::InternalOpen() {
   BindParams(st);
   st.Execute();
   if (!st.IsQuery()) Error("Command returned no result set");
-  size_t n = static_cast<size_t>(st.ColumnCount());
-  std::vector<std::vector<Variant>> rows;
-  while (st.Fetch()) {
-    std::vector<Variant> row(n);
-    for (size_t c = 0; c < n; ++c) row[c] = st.Value(static_cast<int>(c));
-    rows.push_back(std::move(row));
-  }
-  std::vector<Column> cols(n);
-  for (size_t c = 0; c < n; ++c) {
-    const sql::ColumnInfo& ci = st.Column(static_cast<int>(c));
-    std::string name = ci.Name;
-    for (int k = 1;; ++k) {
-      bool dup = false;
-      for (size_t j = 0; j < c; ++j)
-        if (SameText(cols[j].Name, name)) dup = true;
-      if (!dup) break;
-      name = ci.Name + "_" + std::to_string(k);
-    }
-    cols[c].Name = name;
-    cols[c].Type = SecondFamilyType(ci, rows, c);
-    cols[c].Precision = ci.Precision;
-    int size = ci.Size;
-    if (size <= 0 && (cols[c].Type == ftString || cols[c].Type == ftFixedChar)) {
-      size = 1;
-      for (const auto& r : rows)
-        if (r[c].IsText()) size = std::max<int>(size, Length(r[c].AsString()));
-    }
-    cols[c].Size = size;
-    cols[c].Required = false;
-  }
-  SetColumns(cols);
+  data_detail::ResultRows rows = data_detail::FetchRows(st);
+  // Dates are date-time stamps; no column is required.
+  SetColumns(data_detail::ResultColumns<Column>(
+      st, rows, [](const sql::ColumnInfo& ci, const data_detail::ResultRows& r, size_t c) {
+        return data_detail::ResultFieldType(ci, r, c, SecondFamilyNumberType(ci), ftTimeStamp);
+      }));
   for (auto& r : rows) AddRow(std::move(r));
 }
 
@@ -458,13 +383,7 @@ std::string TFDQuery::GeneratedSQL(TUpdateKind kind) const {
 }
 
 void TFDQuery::InternalApplyRow(TUpdateKind kind) {
-  if (OnUpdateRecord) {
-    TUpdateAction action = uaFail;
-    OnUpdateRecord(this, kind, action);
-    if (action == uaApplied || action == uaSkip) return;
-    if (action == uaAbort) Abort();
-    throw EDatabaseError("Update failed");
-  }
+  if (data_detail::UpdatedByEvent(this, kind)) return;
   if ((kind == ukInsert && !UpdateOptions.EnableInsert) ||
       (kind == ukModify && !UpdateOptions.EnableUpdate) || (kind == ukDelete && !UpdateOptions.EnableDelete))
     Error("The operation is not allowed by the update options");

@@ -1,0 +1,75 @@
+#pragma once
+// Statement plumbing shared by the two database-access families (not part of the public
+// interface).
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/data/dataset.h"
+#include "platform/data/params.h"
+#include "platform/sql/session.h"
+
+namespace data_detail {
+
+// "<Name>: message", or the message alone for a component without a name.
+std::string Prefixed(const TComponent* c, const std::string& msg);
+
+// Prepares a statement and binds the values by position (values past its parameters
+// are dropped).
+std::unique_ptr<sql::Statement> PrepareBound(sql::Session& session, const std::string& text,
+                                             const std::vector<Variant>& params);
+// Runs one statement with values by position and returns the rows affected; a statement
+// that is only a comment does nothing.
+int64_t ExecuteBound(sql::Session& session, const std::string& text, const std::vector<Variant>& params);
+
+// Binds the statement's parameters by name from the list; one not in the list is NULL.
+void BindByName(sql::Statement& st, const TParams& params);
+// Output parameters take the statement's values, keeping their declared type.
+void ReadOutParams(sql::Statement& st, TParams& params);
+// The list follows the text's parameters; those that keep their name keep their values.
+void ReparseParams(TParams& params, const std::string& text);
+
+// Runs the dataset's OnUpdateRecord when it has one: true when the row was applied or
+// skipped there; an abort or a failure raises. False when there is no handler.
+bool UpdatedByEvent(TDataSet* ds, TUpdateKind kind);
+
+using ResultRows = std::vector<std::vector<Variant>>;
+ResultRows FetchRows(sql::Statement& st);
+// A result column's field type by the server's type (numbers and dates as the family
+// maps them), or from the values when the server gives none.
+TFieldType ResultFieldType(const sql::ColumnInfo& ci, const ResultRows& rows, size_t col, TFieldType number,
+                           TFieldType date);
+
+// The column list of a result: repeated names get "_1", "_2"...; a text column the server
+// gives no size takes the longest value's.
+template <class Column, class TypeOf>
+std::vector<Column> ResultColumns(sql::Statement& st, const ResultRows& rows, TypeOf typeOf) {
+  const size_t n = static_cast<size_t>(st.ColumnCount());
+  std::vector<Column> cols(n);
+  for (size_t c = 0; c < n; ++c) {
+    const sql::ColumnInfo& ci = st.Column(static_cast<int>(c));
+    std::string name = ci.Name;
+    for (int k = 1;; ++k) {
+      bool dup = false;
+      for (size_t j = 0; j < c; ++j)
+        if (SameText(cols[j].Name, name)) dup = true;
+      if (!dup) break;
+      name = ci.Name + "_" + std::to_string(k);
+    }
+    cols[c].Name = name;
+    cols[c].Type = typeOf(ci, rows, c);
+    cols[c].Precision = ci.Precision;
+    int size = ci.Size;
+    if (size <= 0 && (cols[c].Type == ftString || cols[c].Type == ftFixedChar)) {
+      size = 1;
+      for (const auto& r : rows)
+        if (r[c].IsText()) size = std::max<int>(size, Length(r[c].AsString()));
+    }
+    cols[c].Size = size;
+  }
+  return cols;
+}
+
+}  // namespace data_detail
