@@ -4,7 +4,7 @@
 
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
-#include "platform/ui/dialogs.h"
+#include "printing/ConsultasCertificado.h"
 #include "printing/Rotinas.h"
 
 namespace modelo_curto {
@@ -19,34 +19,13 @@ const char* const kVerificacao[] = {
     "   AND NOTA.SEQUENCIAL_PEDIDO in (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE=0)",
 };
 
-const char* const kCarimbo[] = {
-    "BEGIN",
-    "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
-    "              FROM KORVA_FIS.EMPRESA E,",
-    "                   KORVA_VEN.PEDIDO P,",
-    "                   KORVA_VEN.ITEM_PEDIDO IP,",
-    "                   KORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
-    "                   KORVA_PCP.LOTE_ENTRADA LE",
-    "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-    "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-    "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
-    "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
-    "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+const char* const kCarimboItens[] = {
     "               AND IP.SEQUENCIAL_PEDIDO IN (select numero from korva.clausula_in where chave = 0))",
-    " LOOP",
-    "   UPDATE KORVA_PCP.LOTE_ENTRADA",
-    "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
-    "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
-    "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
-    " END LOOP;",
-    "END;",
 };
+constexpr auto kCarimbo =
+    consultas_certificado::MontaCarimbo("FOR REG IN (SELECT LE.ID_LOTE_ENTRADA", kCarimboItens);
 
-std::unique_ptr<TQuery> NovaQuery() {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  return q;
-}
+using consultas_certificado::NovaQuery;
 
 // One document: the routine's working state and its nested trailer.
 class Impressao {
@@ -109,11 +88,7 @@ class Impressao {
     auto q = NovaQuery();
     q->SQL()->Add(m_.PrimeiraLinhaVerificacao);
     for (const char* l : kVerificacao) q->SQL()->Add(l);
-    q->Open();
-    if (q->Eof()) {
-      MessageDlg("Não há produtos para imprimir!", mtError, {mbOK}, 0);
-      Abort();
-    }
+    consultas_certificado::ExigeProdutos(*q);
     return q->FieldByName("COMESTIVEL")->AsInteger();
   }
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/core/sysutils.h"
-#include "platform/ui/dialogs.h"
+#include "printing/ConsultasCertificado.h"
 #include "printing/Rotinas.h"
 
 namespace modelo_pagina_inteira {
@@ -18,37 +18,19 @@ const char* const kVerificacaoQuistal[7] = {
     "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO",
 };
 
-const char* const kCarimboQuistal[21] = {
-    "BEGIN",
-    "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
-    "              FROM KORVA_FIS.EMPRESA E,",
-    "                   KORVA_VEN.PEDIDO P,",
-    "                   KORVA_VEN.ITEM_PEDIDO IP,",
-    "                   KORVA_VEN.ITEM_PEDIDO_LOTE IPL,",
-    "                   KORVA_PCP.LOTE_ENTRADA LE",
-    "             WHERE E.CODIGO_EMPRESA = P.CODIGO_EMPRESA",
-    "               AND P.SEQUENCIAL_PEDIDO = IP.SEQUENCIAL_PEDIDO",
-    "               AND IP.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO",
-    "               AND IPL.ID_ITEM_PEDIDO_LOTE = LE.ID_ITEM_PEDIDO_LOTE",
-    "               AND TO_CHAR(E.SIF) = LE.CODIGO_SIF",
+namespace {
+const char* const kCarimboItens[] = {
     "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
     "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
-    " LOOP",
-    "   UPDATE KORVA_PCP.LOTE_ENTRADA",
-    "      SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO,",
-    "          NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO",
-    "    WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA;",
-    " END LOOP;",
-    "END;",
 };
+}  // namespace
+
+constexpr std::array<const char*, 21> kCarimboQuistal =
+    consultas_certificado::MontaCarimbo("FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA", kCarimboItens);
 
 namespace {
 
-std::unique_ptr<TQuery> NovaQuery() {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  return q;
-}
+using consultas_certificado::NovaQuery;
 
 class Impressao {
  public:
@@ -134,11 +116,7 @@ class Impressao {
     TQuery* q = f_->Q_Relatorio;
     c->ParamByName("SEQUENCIAL_PEDIDO")
         ->SetAsInteger(q->IsEmpty() ? 0 : q->FieldByName("SEQUENCIAL_PEDIDO")->AsInteger());
-    c->Open();
-    if (c->Eof()) {
-      MessageDlg("Não há produtos para imprimir!", mtError, {mbOK}, 0);
-      Abort();
-    }
+    consultas_certificado::ExigeProdutos(*c);
     return c->FieldByName("COMESTIVEL")->AsInteger() == 1;
   }
 

@@ -3,6 +3,7 @@
 // report row, the observation on lines reserved at the foot of the body, 'x' filler lines,
 // lots stamped row by row and a trailer block at every page break and at the end.
 // The editions differ by the tables below only.
+#include <array>
 #include <span>
 #include <string>
 
@@ -67,27 +68,28 @@ struct Layout {
 
 enum class DataEmissao { DoRelatorio, Hoje };  // the fallback of an empty issue-date edit
 
+// The edible-check and lot-stamp texts of the Quistal family.
+extern const char* const kVerificacaoQuistal[7];
+extern const std::array<const char*, 21> kCarimboQuistal;
+
+// The defaults are the plain Quistal edition's; the other editions name what they change.
 struct Modelo {
-  std::span<const char* const> Verificacao;  // edible check, bound :SEQUENCIAL_PEDIDO
-  std::span<const char* const> Carimbo;      // lot stamp block
+  std::span<const char* const> Verificacao = kVerificacaoQuistal;  // edible check, bound :SEQUENCIAL_PEDIDO
+  std::span<const char* const> Carimbo = kCarimboQuistal;          // lot stamp block
   Layout Comestivel;
   Layout NaoComestivel;
-  int ColunaObservacao;
-  int LarguraObservacao;
-  int MaximoReservadas;  // lines reserved for the observation at most
-  DataEmissao SemDataEmissao;
-  const char* ColunaVeiculo;           // PLACAS or PLACA_VEICULO
-  const char* MascaraAno;              // "YYYY" or "YY"
-  const char* HoraLacreVazia;          // printed for a zero seal time (nullptr: nothing)
-  int LarguraConsignatario;            // typed and stored consignee cut to it (0: whole)
-  std::span<const ItemRodape> Rodape;  // in print order
+  int ColunaObservacao = 8;
+  int LarguraObservacao = 120;
+  int MaximoReservadas = 8;  // lines reserved for the observation at most
+  DataEmissao SemDataEmissao = DataEmissao::DoRelatorio;
+  const char* ColunaVeiculo = "PLACAS";  // PLACAS or PLACA_VEICULO
+  const char* MascaraAno = "YYYY";       // "YYYY" or "YY"
+  const char* HoraLacreVazia = nullptr;  // printed for a zero seal time (nullptr: nothing)
+  int LarguraConsignatario = 0;          // typed and stored consignee cut to it (0: whole)
+  std::span<const ItemRodape> Rodape;    // in print order
 };
 
 inline constexpr int kAtributo = 64;
-
-// The edible-check and lot-stamp texts of the Quistal family.
-extern const char* const kVerificacaoQuistal[7];
-extern const char* const kCarimboQuistal[21];
 
 // Prints one certificate of the window's report with the template m.
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m);

@@ -35,18 +35,8 @@ constexpr ItemRodape kRodape[] = {
 };
 
 constexpr Modelo kModelo{
-    .Verificacao = kVerificacaoQuistal,
-    .Carimbo = kCarimboQuistal,
     .Comestivel = {16, 18, 8, 80, 103, 122},
     .NaoComestivel = {19, 14, 8, 78, 100, 119},
-    .ColunaObservacao = 8,
-    .LarguraObservacao = 120,
-    .MaximoReservadas = 8,
-    .SemDataEmissao = DataEmissao::DoRelatorio,
-    .ColunaVeiculo = "PLACAS",
-    .MascaraAno = "YYYY",
-    .HoraLacreVazia = nullptr,
-    .LarguraConsignatario = 0,
     .Rodape = kRodape,
 };
 }  // namespace

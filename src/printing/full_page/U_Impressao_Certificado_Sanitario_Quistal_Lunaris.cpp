@@ -35,18 +35,10 @@ constexpr ItemRodape kRodape[] = {
 };
 
 constexpr Modelo kModelo{
-    .Verificacao = kVerificacaoQuistal,
-    .Carimbo = kCarimboQuistal,
     .Comestivel = {17, 12, 8, 85, 106, 130},
     .NaoComestivel = {17, 12, 8, 85, 106, 130},
-    .ColunaObservacao = 8,
-    .LarguraObservacao = 120,
-    .MaximoReservadas = 8,
     .SemDataEmissao = DataEmissao::Hoje,
     .ColunaVeiculo = "PLACA_VEICULO",
-    .MascaraAno = "YYYY",
-    .HoraLacreVazia = nullptr,
-    .LarguraConsignatario = 0,
     .Rodape = kRodape,
 };
 }  // namespace

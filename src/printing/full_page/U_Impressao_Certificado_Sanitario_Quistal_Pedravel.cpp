@@ -36,15 +36,9 @@ constexpr ItemRodape kRodape[] = {
 };
 
 constexpr Modelo kModelo{
-    .Verificacao = kVerificacaoQuistal,
-    .Carimbo = kCarimboQuistal,
     .Comestivel = {20, 16, 8, 77, 100, 130},
     .NaoComestivel = {20, 16, 8, 77, 100, 130},
-    .ColunaObservacao = 8,
-    .LarguraObservacao = 120,
-    .MaximoReservadas = 8,
     .SemDataEmissao = DataEmissao::Hoje,
-    .ColunaVeiculo = "PLACAS",
     .MascaraAno = "YY",
     .HoraLacreVazia = "XXXXXX",
     .LarguraConsignatario = 36,
