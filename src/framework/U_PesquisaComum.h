@@ -179,6 +179,7 @@ class TPesquisaColuna : public TPesquisaBase {
   void Ordena(TColumn* column);
 
  private:
+  // Closes what Liga named, in its order.
   void Fecha();
   // The rows (re)opened on the statement.
   void Abre();
