@@ -344,15 +344,7 @@ void TDataSet::DoOpen() {
     for (auto& r : records_) CalcRecord(r.get());
     RebuildView();
   } catch (...) {
-    try {
-      InternalClose();
-    } catch (...) {
-    }
-    ClearData();
-    std::vector<TField*> dyn;
-    for (TField* f : fields_->List())
-      if (f->dynamic_) dyn.push_back(f);
-    for (TField* f : dyn) delete f;
+    DropData();
     throw;
   }
   cur_ = view_.empty() ? -1 : 0;
@@ -361,9 +353,7 @@ void TDataSet::DoOpen() {
   SetState(dsBrowse);
 }
 
-void TDataSet::DoClose() {
-  state_ = dsInactive;
-  modified_ = false;
+void TDataSet::DropData() {
   try {
     InternalClose();
   } catch (...) {
@@ -373,6 +363,12 @@ void TDataSet::DoClose() {
   for (TField* f : fields_->List())
     if (f->dynamic_) dyn.push_back(f);
   for (TField* f : dyn) delete f;
+}
+
+void TDataSet::DoClose() {
+  state_ = dsInactive;
+  modified_ = false;
+  DropData();
   for (TField* f : fields_->List()) f->column_ = -1;
   columns_.clear();
   DataEvent(deUpdateState);

@@ -239,6 +239,8 @@ class TDataSet : public TComponent {
   void SetState(TDataSetState s);
   void DoOpen();
   void DoClose();
+  // Closes the store (its errors ignored), drops the rows and frees the dynamic fields.
+  void DropData();
   void DoBeforeScroll();
   void DoAfterScroll();
   void BeginInsertAppend(bool append);
