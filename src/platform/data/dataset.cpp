@@ -1178,14 +1178,18 @@ void TDataSet::ParseFilter() {
     filter_expr_ = FilterParser(t).Parse();
 }
 
-void TDataSet::SetFilter(const std::string& text) {
-  filter_text_ = text;
-  ParseFilter();
+void TDataSet::Refilter() {
   if (Active() && filtered_) {
     CheckBrowseMode();
     RebuildView();
     First();
   }
+}
+
+void TDataSet::SetFilter(const std::string& text) {
+  filter_text_ = text;
+  ParseFilter();
+  Refilter();
 }
 
 void TDataSet::SetFiltered(bool f) {
@@ -1200,11 +1204,7 @@ void TDataSet::SetFiltered(bool f) {
 
 void TDataSet::SetFilterOptions(TFilterOptions o) {
   filter_options_ = o;
-  if (Active() && filtered_) {
-    CheckBrowseMode();
-    RebuildView();
-    First();
-  }
+  Refilter();
 }
 
 // ---------------------------------------------------------------- cached updates

@@ -261,6 +261,7 @@ class TDataSet : public TComponent {
   void FinishRecord(TRecordData* r);
   void CheckRequiredFields();
   void ParseFilter();
+  void Refilter();  // a changed filter shows at once on an open, filtered dataset
 
   TDataSetState state_ = dsInactive;
   std::unique_ptr<TFields> fields_;
