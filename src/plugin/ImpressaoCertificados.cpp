@@ -1,5 +1,7 @@
 // Print entry points: each hands the address of the host's window variable to its edition.
-// Nothing is caught: the silent abort and every failure go back to the host.
+// Nothing is caught: the silent abort and every failure go back to the host. The edition
+// runs under the library's application, as the library's windows do.
+#include "framework/U_GlobaisBiblioteca.h"
 #include "plugin/entry_points.h"
 #include "printing/U_ImpressaoCertificadoSanitarioKelvina.h"
 #include "printing/U_ImpressaoGuiaTransitoKelvina.h"
@@ -8,21 +10,26 @@
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
 
 KORVA_EXPORT void ex_impressao_certificado_sanitario_kelvina(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
   U_ImpressaoCertificadoSanitarioKelvina::ImprimeCertificado(*Form);
 }
 
 KORVA_EXPORT void ex_ImpressaoGuiaTransitoKelvina(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
   U_ImpressaoGuiaTransitoKelvina::ImprimeGuia(*Form);
 }
 
 KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
   U_Impressao_Certificado_Sanitario_Quistal::ImprimeCertificado(*Form);
 }
 
 KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal_lunaris(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
   U_Impressao_Certificado_Sanitario_Quistal_Lunaris::ImprimeCertificado(*Form);
 }
 
 KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal_pedravel(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
   U_Impressao_Certificado_Sanitario_Quistal_Pedravel::ImprimeCertificado(*Form);
 }
