@@ -184,3 +184,29 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     u.Click("B_Sair");
   });
 }
+
+TEST_F(DetalheOrdem, EmpresaSemParametrosDeExportacao) {
+  AbreLista(2);
+  // The row goes after the list read the order: the window finds no parameters.
+  Sql("DELETE FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 2;");
+  Altera(503, [&](TUser& u) {
+    ASSERT_TRUE(detalhe->Q_ParametroExportacao->Active());
+    EXPECT_TRUE(detalhe->Q_ParametroExportacao->IsEmpty());
+    // Read as 0: no proforma, no production grid, no payment-order control.
+    EXPECT_FALSE(detalhe->obrigaInformarProforma);
+    EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
+    EXPECT_FALSE(detalhe->btnProforma->Enabled());
+    EXPECT_FALSE(detalhe->cxGrdProducao->Visible());
+    EXPECT_FALSE(detalhe->AtivaControleFinanceiroOP());
+    EXPECT_TRUE(detalhe->TabFinanceiro->TabVisible());
+    EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 0);
+    // The price columns are left as the layout has them.
+    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
+    // The head office's numbering is still read.
+    EXPECT_EQ(Campo(detalhe->Q_ParametroMatriz, "ULTIMO_NUMERO_INVOICE"), "41");
+    u.Click("B_Sair");
+  });
+  EXPECT_FALSE(ErroMostrado());
+  EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
+}
