@@ -505,6 +505,9 @@ void TF_OrdemVendaExportacao::MainTableAfterOpen(TDataSet* DataSet) {
   TF_EntryGrid5::MainTableAfterOpen(DataSet);
   for (const char* c : {"percentual_comissao", "valor_adiantamento"})
     if (TField* f = DataSet->FindField(c)) f->SetDisplayFormat(",0.00");
+  // An empty list has no company with the integration: the column goes.
+  grdOVDBTableView1STATUS_INTEGRACAO->SetVisible(
+      DataSet->FieldByName("utiliza_integracao_dara")->AsInteger() == 1);
   if (DataSet->IsEmpty()) return;
   auto q = Consulta(
       "select mascara_referencia_frigorifico, \n"
@@ -520,8 +523,6 @@ void TF_OrdemVendaExportacao::MainTableAfterOpen(TDataSet* DataSet) {
     std::string contrato = q->FieldByName("MASCARA_CONTRATO_CAMBIO")->AsString();
     if (!Trim(contrato).empty()) DataSet->FieldByName("NUMERO_CONTRATO_PREFERENCIA")->SetEditMask(contrato);
   }
-  grdOVDBTableView1STATUS_INTEGRACAO->SetVisible(
-      DataSet->FieldByName("utiliza_integracao_dara")->AsInteger() == 1);
 }
 
 void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {

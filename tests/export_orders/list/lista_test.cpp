@@ -53,8 +53,14 @@ TEST_F(OrdemVenda, MascarasEColunaDeIntegracaoPelaEmpresa) {
   EXPECT_EQ(lista->MainTable->FieldByName("NUMERO_REFERENCIA_FRIGORIFICO")->EditMask(), "999/99");
   EXPECT_EQ(lista->MainTable->FieldByName("NUMERO_CONTRATO_PREFERENCIA")->EditMask(), "AAA-9;0");
   EXPECT_TRUE(lista->grdOVDBTableView1STATUS_INTEGRACAO->Visible());
-  TUser(lista).Click("rbSemContrato");
-  EXPECT_TRUE(lista->grdOVDBTableView1STATUS_INTEGRACAO->Visible()) << "an empty list keeps the last state";
+  TUser u(lista);
+  u.Click("rbSemContrato");
+  EXPECT_TRUE(lista->grdOVDBTableView1STATUS_INTEGRACAO->Visible());
+  u.Click("RdBtnFechadas");  // no closed order without contract
+  ASSERT_TRUE(lista->MainTable->IsEmpty());
+  EXPECT_FALSE(lista->grdOVDBTableView1STATUS_INTEGRACAO->Visible()) << "an empty list has no integration";
+  u.Click("rbComContrato");
+  EXPECT_TRUE(lista->grdOVDBTableView1STATUS_INTEGRACAO->Visible());
 }
 
 TEST_F(OrdemVenda, NovaOrdemComSeusPadroesEGravada) {
