@@ -29,8 +29,9 @@ bool TipoNumerico(TVarType t) {
 }  // namespace
 
 std::unique_ptr<TPicture> LogotipoEmpresaXE() {
+  // A missing second connection is the caller's mistake, not a missing logo.
+  auto q = NovaQuery();
   try {
-    auto q = NovaQuery();
     q->SQL()->Add("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA");
     q->SQL()->Add(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
     q->Open();
@@ -96,8 +97,9 @@ Variant EmpresaAtualXE() {
 
 double ProximoSequencialXE(const std::string& Sequencia) {
   std::string nome = Trim(Sequencia);
+  // Without the second connection the sequence's error would blame the wrong thing.
+  auto q = NovaQuery();
   try {
-    auto q = NovaQuery();
     q->SQL()->Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
     q->Open();
     return q->FieldByName("SEQUENCIAL")->AsFloat();

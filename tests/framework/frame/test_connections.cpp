@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "frame_fixture.h"
 #include "framework/U_Global_Library.h"
@@ -71,11 +72,27 @@ TEST_F(Connections, SecondConnectionCompanyAndReuse) {
     FechaGlobalLibrary();
     EXPECT_EQ(Global_Library, nullptr);
   }
-  try {
-    EmpresaAtualXE();
-    ADD_FAILURE() << "no second connection";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "A segunda conexão não está aberta.");
+  // Without the holder every twin says so, also those that swallow their own failures.
+  struct Twin {
+    const char* nome;
+    std::function<void()> chama;
+  };
+  for (const Twin& t :
+       {Twin{"EmpresaAtualXE", [] { EmpresaAtualXE(); }}, Twin{"UsuarioAtualXE", [] { UsuarioAtualXE(); }},
+        Twin{"BuscaValorXE", [] { BuscaValorXE("KORVA_VEN.ENTIDADE", "ATIVA", "ID_ENTIDADE", "", 5); }},
+        Twin{"BuscaRegistroXE", [] { BuscaRegistroXE("KORVA_VEN.ENTIDADE", "*", "ID_ENTIDADE", "", 5); }},
+        Twin{"ValorConfiguracaoXE", [] { ValorConfiguracaoXE("NOME_SISTEMA"); }},
+        Twin{"ProximoSequencialXE", [] { ProximoSequencialXE("KORVA.SQ_TESTE"); }},
+        Twin{"DataHoraServidorXE", [] { DataHoraServidorXE(); }},
+        Twin{"LimpaClausulaInXE", [] { LimpaClausulaInXE(20); }},
+        Twin{"InsereClausulaInXE", [] { InsereClausulaInXE(20, Variant(1)); }},
+        Twin{"LogotipoEmpresaXE", [] { LogotipoEmpresaXE(); }}}) {
+    try {
+      t.chama();
+      ADD_FAILURE() << t.nome << ": no second connection";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, "A segunda conexão não está aberta.") << t.nome;
+    }
   }
 }
 
