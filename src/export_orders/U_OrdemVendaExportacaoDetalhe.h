@@ -41,7 +41,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TPanel* Panel1;
   TDBText* lblEmpresa;
   TDBEdit* dbeOrdemVenda;
+  TLabel* lblDescricao;
   TDBEdit* DBEdit1;  // description: the focus goes here before every save
+  TLabel* lblUsuarioCriacao;
   TDBEdit* dbeUsuarioCriacao;
   TcxDBRadioGroup* rgCategoria;
   TPanel* pnlTipo;

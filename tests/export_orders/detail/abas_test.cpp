@@ -210,3 +210,35 @@ TEST_F(DetalheOrdem, EmpresaSemParametrosDeExportacao) {
   EXPECT_FALSE(ErroMostrado());
   EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
 }
+
+TEST_F(DetalheOrdem, TitulosDaJanela) {
+  const std::pair<const TControl*, const char*> titulos[] = {
+      {detalhe, "Detalhes Ordem Venda de Exportação"},
+      {detalhe->B_Imprimir, "&Imprimir"},
+      {detalhe->B_Integrar_DARA, "Integrar DARA"},
+      {detalhe->lblDescricao, "Descrição"},
+      {detalhe->lblUsuarioCriacao, "Usuário Digitação"},
+      {detalhe->rgCategoria, "Categoria"},
+      {detalhe->rdgTipo, "Tipo"},
+      {detalhe->SpeedButton9, "Endereço Importador"},
+      {detalhe->SpeedButton10, "Endereço Notificado"},
+      {detalhe->SpeedButton11, "Endereço Consignatário"},
+      {detalhe->btnCopiar, "Copia Itens"},
+      {F_OrdemVendaExportacaoComplemento, "Complemento Ordem Venda Exportação"},
+      {F_OrdemVendaExportacaoComplemento->GroupBox2, "Endereço Importador"},
+      {F_OrdemVendaExportacaoComplemento->GroupBox1, "Endereço Notificado"},
+      {F_OrdemVendaExportacaoComplemento->GroupBox3, "Endereço Consignatário"},
+  };
+  for (const auto& [c, titulo] : titulos) EXPECT_EQ(c->Caption(), titulo) << c->Name();
+  EXPECT_EQ(detalhe->B_Imprimir->Hint, "Imprimir Ordem de Venda");
+  EXPECT_EQ(detalhe->lblDescricao->FocusControl, detalhe->DBEdit1);
+  std::vector<std::string> tipos, categorias;
+  for (const auto& i : detalhe->rdgTipo->Properties.Items)
+    tipos.push_back(i.Caption + "=" + i.Value.AsString());
+  for (const auto& i : detalhe->rgCategoria->Properties.Items)
+    categorias.push_back(i.Caption + "=" + i.Value.AsString());
+  EXPECT_EQ(tipos, (std::vector<std::string>{"Exportação Direta=ED", "Exportação Indireta (Estoque)=IE",
+                                             "Exportação Indireta (Compra)=IC", "Venda Fins Exportação=FE"}));
+  EXPECT_EQ(categorias, (std::vector<std::string>{"Com Contrato=C", "Sem Contrato=S"}));
+  EXPECT_EQ(detalhe->rdgTipo->Properties.Columns, 4);
+}
