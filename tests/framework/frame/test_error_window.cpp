@@ -196,8 +196,14 @@ TEST_F(Mostra, ModalClockCheck) {
     EXPECT_EQ(f, nullptr) << c.diferenca;  // freed and cleared either way
     EXPECT_EQ(mostrada, c.mostrada) << c.diferenca;
     bool aviso = false;
-    for (const auto& e : ScriptedUser().Transcript())
-      aviso |= e.Text == "Data/hora do servidor é muito diferente do computador local.";
+    for (const auto& e : ScriptedUser().Transcript()) {
+      if (e.Text != "Data/hora do servidor é muito diferente do computador local.") continue;
+      aviso = true;
+      // A warning box with one OK button.
+      EXPECT_EQ(e.Kind, "MessageDlg");
+      EXPECT_EQ(e.Title, DefaultDialogTitle(mtWarning));
+      EXPECT_EQ(e.Buttons, std::vector<std::string>{DefaultButtonCaption(mbOK)});
+    }
     EXPECT_EQ(aviso, !c.mostrada) << c.diferenca;
   }
 }
