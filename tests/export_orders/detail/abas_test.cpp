@@ -242,3 +242,18 @@ TEST_F(DetalheOrdem, TitulosDaJanela) {
   EXPECT_EQ(categorias, (std::vector<std::string>{"Com Contrato=C", "Sem Contrato=S"}));
   EXPECT_EQ(detalhe->rdgTipo->Properties.Columns, 4);
 }
+
+TEST_F(DetalheOrdem, SaldoDeAplicacaoDosContratos) {
+  Sql("INSERT INTO KORVA_FIN.CONTRATO_CAMBIO (ID_CONTRATO_CAMBIO, NUMERO_CONTRATO, CODIGO_EMPRESA) "
+      "VALUES (9, 'CC-9', 1);\n"
+      "INSERT INTO KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO, "
+      "ID_INVOICE, CODIGO_EMPRESA, VALOR) VALUES (1, 9, 70, 1, 1250.5);");
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    u.SelectPage("PageControl1", "TabFinanceiro");
+    EXPECT_EQ(detalhe->Q_ContratoCambio->RecordCount(), 1);
+    // The invoices' footer sum (none here) less what the contracts applied.
+    EXPECT_EQ(detalhe->lbSaldoAplicacaoContrato->Caption(), "-1.250,50");
+    u.Click("B_Sair");
+  });
+}
