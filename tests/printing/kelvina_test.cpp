@@ -155,5 +155,152 @@ TEST_F(KelvinaTest, EdibleSelectionWithAnEmptyReportPrintsFillerAndZeroTotals) {
   EXPECT_NE(page.find("0,000"), std::string::npos);
 }
 
+// Where (line, column) and how (attribute) each trailer item goes, in the order it is put:
+// later items cover earlier ones on the stationery.
+struct Posicao {
+  int Linha;
+  int Coluna;
+  int Atributo;
+  bool operator==(const Posicao&) const = default;
+};
+
+std::vector<Posicao> ItensDesde(const TRDprintPage& page, int linha) {
+  std::vector<Posicao> out;
+  for (const TRDprintItem& it : page.Itens)
+    if (it.Linha >= linha) out.push_back({it.Linha, it.Coluna, it.Atributos});
+  return out;
+}
+
+TEST_F(KelvinaTest, TrailerItemsGoOutInTheTablesOrderWithTheirAttributes) {
+  struct Case {
+    const char* name;
+    int comestivel;
+    bool guia;
+    int primeira;
+    std::vector<Posicao> rodape;
+  } cases[] = {
+      {"edible certificate", 1, false, 15, {{25, 22, 64},  {25, 55, 64}, {25, 72, 64},  {25, 92, 64},
+                                            {25, 109, 64}, {27, 33, 64}, {28, 33, 64},  {29, 33, 64},
+                                            {30, 33, 64},  {31, 33, 64}, {31, 89, 64},  {27, 89, 64},
+                                            {28, 89, 64},  {29, 89, 64}, {30, 89, 64},  {33, 71, 64},
+                                            {35, 62, 64},  {35, 94, 16}, {35, 107, 16}, {35, 130, 16}}},
+      {"inedible certificate",
+       0,
+       false,
+       12,
+       {{25, 22, 64},
+        {25, 55, 64},
+        {25, 76, 64},
+        {25, 96, 64},
+        {25, 113, 64},
+        {31, 33, 64},
+        {31, 89, 64},
+        {27, 89, 64},
+        {28, 89, 64},
+        {29, 89, 64},
+        {30, 89, 64},
+        {35, 75, 16},
+        {35, 103, 16},
+        {35, 121, 16}}},
+      {"guide",
+       1,
+       true,
+       15,
+       {{26, 20, 64},
+        {26, 53, 64},
+        {26, 77, 64},
+        {26, 97, 64},
+        {26, 114, 64},
+        {28, 34, 64},
+        {29, 34, 64},
+        {30, 34, 64},
+        {31, 34, 64},
+        {32, 34, 64},
+        {32, 90, 64},
+        {28, 90, 64},
+        {29, 90, 64},
+        {30, 90, 64},
+        {31, 90, 64},
+        {34, 70, 64},
+        {36, 95, 16},
+        {36, 108, 16},
+        {36, 131, 16}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->Close();
+    LimpaPedidos();
+    Pedido(1, {{10, c.comestivel}});
+    Relatorio(Linhas(1));
+    c.guia ? Guia() : Certificado();
+    const TRDprintPage& page = form->RDprint1->Paginas()[0];
+    // The body: one goods row, then '*' lines to the end of the body, all with 64.
+    for (const TRDprintItem& it : page.Itens)
+      if (it.Linha < c.rodape.front().Linha) {
+        EXPECT_EQ(it.Atributos, 64) << it.Linha << ":" << it.Coluna;
+      }
+    EXPECT_EQ(page.Itens.front().Linha, c.primeira);
+    EXPECT_EQ(ItensDesde(page, c.rodape.front().Linha), c.rodape);
+  }
+}
+
+TEST_F(KelvinaTest, PageBreakTrailerTakesTheDestinationOfTheNextPagesFirstRow) {
+  Pedido(1, {{10, 1}});
+  std::vector<Linha> rows = Linhas(12);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].Destino = "DESTINO " + std::to_string(i + 1);
+    rows[i].Consignatario = "CLIENTE " + std::to_string(i + 1);
+  }
+  Relatorio(rows);
+  Certificado();
+  ASSERT_EQ(form->RDprint1->Paginas().size(), 2u);
+  auto at = [&](int pagina, int linha, int coluna) {
+    for (const TRDprintItem& it : form->RDprint1->Paginas()[static_cast<size_t>(pagina - 1)].Itens)
+      if (it.Linha == linha && it.Coluna == coluna) return it.Texto;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(at(1, 30, 89), "DESTINO 11") << "the row that opens page 2";
+  EXPECT_EQ(at(2, 30, 89), "DESTINO 12") << "the last row";
+  EXPECT_EQ(at(1, 28, 89), "CLIENTE 1");
+  EXPECT_EQ(at(2, 28, 89), "CLIENTE 1");
+  EXPECT_EQ(form->UltimoDestino, "DESTINO 1");
+  EXPECT_EQ(form->ConsignatarioAtual, "CLIENTE 12");
+}
+
+TEST_F(KelvinaTest, AFullBodyBreaksOnlyWhenAnObservationFollows) {
+  struct Case {
+    const char* obs;
+    size_t pages;
+  } cases[] = {{"", 1}, {"Carga lacrada.", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.obs);
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->Close();
+    LimpaPedidos();
+    Pedido(1, {{10, 1}});
+    Relatorio(Linhas(10));
+    form->edObsGeral->SetText(c.obs);
+    Certificado();
+    const auto& pages = form->RDprint1->Paginas();
+    ASSERT_EQ(pages.size(), c.pages);
+    for (const TRDprintItem& it : pages[0].Itens)
+      EXPECT_EQ(it.Texto.find('*'), std::string::npos) << "no filler on the full page, line " << it.Linha;
+    if (c.pages == 2) {
+      const std::string page2 = form->RDprint1->PageText(2);
+      EXPECT_NE(form->RDprint1->PageText(1).find("CONTINUA..."), std::string::npos);
+      EXPECT_EQ(pages[1].Itens[0].Linha, 15);
+      EXPECT_EQ(pages[1].Itens[0].Texto, "OBS: Carga lacrada." + std::string(113, '*'));
+      int filler = 0;
+      for (const TRDprintItem& it : pages[1].Itens) filler += it.Texto == std::string(132, '*') ? 1 : 0;
+      EXPECT_EQ(filler, 9);
+      for (const TRDprintItem& it : pages[1].Itens)
+        if (it.Linha == 25 && (it.Coluna == 72 || it.Coluna == 92)) {
+          EXPECT_EQ(Trim(it.Texto), "0,000") << "the second page holds no rows";
+        }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace printing_test

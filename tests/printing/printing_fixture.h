@@ -81,6 +81,14 @@ class PrintingFixture : public ::testing::Test {
     }
   }
 
+  // Drops the orders, products and lots of earlier cases.
+  void LimpaPedidos() {
+    for (const char* t : {"KORVA.CLAUSULA_IN", "KORVA_VEN.PRODUTO", "KORVA_MAT.NOTA_SAIDA",
+                          "KORVA_VEN.ITEM_SAIDA_PRODUTO", "KORVA_FIS.EMPRESA", "KORVA_VEN.PEDIDO",
+                          "KORVA_VEN.ITEM_PEDIDO", "KORVA_VEN.ITEM_PEDIDO_LOTE", "KORVA_PCP.LOTE_ENTRADA"})
+      Sql(std::string("DELETE FROM ") + t);
+  }
+
   // Gives Q_Relatorio literal rows with the columns the editions read, and opens it.
   void Relatorio(const std::vector<Linha>& linhas) {
     std::string sql;
