@@ -30,7 +30,9 @@ TEST_F(Pesquisa2Test, OperatorsBeginWithContainsAndOneRowDoesNotClose) {
   Lines operators, statement, found;
   std::string preselected;
   int modal = -1;
+  TWinControl* focus = nullptr;
   Variant result = Lookup([&](TUser& u) {
+    focus = dlg_->ActiveControl();
     operators = dlg_->ComboBox2->Items().Lines();
     preselected = dlg_->ComboBox2->Text();
     u.Type("Word_Search", "caixa");
@@ -42,6 +44,7 @@ TEST_F(Pesquisa2Test, OperatorsBeginWithContainsAndOneRowDoesNotClose) {
   });
   EXPECT_EQ(operators, (Lines{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}));
   EXPECT_EQ(preselected, "Contendo");
+  EXPECT_EQ(focus, dlg_->Word_Search);
   EXPECT_EQ(found, Lines{"2"});
   EXPECT_EQ(modal, mrNone);
   EXPECT_EQ(statement, (Lines{"SELECT * FROM (", kLookupSql, ")", "/* Clausula WHERE */",

@@ -102,6 +102,21 @@ TEST_F(PesquisaAntigaTest, ASecondOpenWhileShowingIsRefused) {
   EXPECT_EQ(result.AsInteger(), 3);
 }
 
+TEST_F(PesquisaAntigaTest, EnterInThePanelMovesToTheGridAndF3SearchesFromIt) {
+  TWinControl* afterEnter = nullptr;
+  Lines found;
+  Lookup([&](TUser& u) {
+    u.Type("Word_Search", "banco\n");
+    afterEnter = dlg_->ActiveControl();
+    u.Type("Word_Search", "santander");
+    u.Key("DBGrid1", "F3");
+    found = Codes();
+    u.Press("Esc");
+  });
+  EXPECT_EQ(afterEnter, dlg_->DBGrid1);
+  EXPECT_EQ(found, (Lines{"13"}));
+}
+
 TEST_F(PesquisaAntigaTest, WithoutWordSearchTheQueryOpensAsWritten) {
   bool panel = true, menu = true;
   Lines rows;
