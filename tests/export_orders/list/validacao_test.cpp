@@ -14,7 +14,7 @@ struct Caso {
   bool alterar = false;  // change the stored order 500 instead of a new one
   std::string sql;       // rows the case needs
   Valores valores;       // typed into the order row before saving
-  std::string caixa;     // "kind|title|text"; MessageDlg titles are the platform's, left out
+  std::string caixa;     // "kind|title|text"
   std::string foco;      // control focused after the refusal; "" when the focus does not move
   std::function<void(TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste*)> antes;
 };
@@ -28,8 +28,9 @@ const char* const kEstado =
     "NVL(TO_CHAR(ID_DESTINO_ABATE), "
     "'-') || '/' || NVL(TO_CHAR(CODIGO_CLIENTE), '-') FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500";
 
-std::string Dlg(const std::string& texto) {
-  return "MessageDlg|" + texto;
+// A MessageDlg box: its kind shows as the translated title (warning, error, information).
+std::string Dlg(const std::string& tipo, const std::string& texto) {
+  return "MessageDlg|" + tipo + "|" + texto;
 }
 
 std::vector<Caso> Casos() {
@@ -39,7 +40,7 @@ std::vector<Caso> Casos() {
        false,
        "",
        {{"DESCRICAO", Variant::Null()}},
-       Dlg("ATENÇÃO: É necessário informar o Descrição da Ordem de Venda."),
+       Dlg("Advertência", "ATENÇÃO: É necessário informar o Descrição da Ordem de Venda."),
        "DBEdit1",
        nullptr},
       // a new order of an integrated company: its parameter comes from the table, not the row
@@ -47,35 +48,36 @@ std::vector<Caso> Casos() {
        false,
        "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_DARA = 1 WHERE CODIGO_EMPRESA = 1;",
        {},
-       Dlg("ATENÇÃO: É necessário informar o código Incoterms."),
+       Dlg("Advertência", "ATENÇÃO: É necessário informar o código Incoterms."),
        "DBEdit8",
        nullptr},
       {"IncotermsOrdemIntegrada",
        true,
        "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_DARA = 1 WHERE CODIGO_EMPRESA = 1;",
        {},
-       Dlg("ATENÇÃO: É necessário informar o código Incoterms."),
+       Dlg("Advertência", "ATENÇÃO: É necessário informar o código Incoterms."),
        "DBEdit8",
        nullptr},
       {"SemPais",
        false,
        "",
        {{"CODIGO_PAIS", Variant::Null()}},
-       Dlg("ATENÇÃO: É necessário informar o País."),
+       Dlg("Advertência", "ATENÇÃO: É necessário informar o País."),
        "DBEdit6",
        nullptr},
       {"ContratoInexistente",
        false,
        "",
        {{"NUMERO_CONTRATO_PREFERENCIA", Variant("XX-9")}},
-       Dlg("Contrato câmbio preferêncial inexistente nesta empresa!"),
+       Dlg("Erro", "Contrato câmbio preferêncial inexistente nesta empresa!"),
        "",
        nullptr},
       {"ContratoDeOutroBanco",
        false,
        "",
        {{"NUMERO_CONTRATO_PREFERENCIA", Variant("ACC-1")}, {"CODIGO_BANCO_PREFERENCIA", Variant(237)}},
-       Dlg("Contrato câmbio preferêncial inexistente nesta empresa para o banco preferêncial informado !"),
+       Dlg("Erro",
+           "Contrato câmbio preferêncial inexistente nesta empresa para o banco preferêncial informado !"),
        "",
        nullptr},
       {"ImportadorComInvoice",
@@ -83,7 +85,7 @@ std::vector<Caso> Casos() {
        "INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA) VALUES (70, 'INV-1', "
        "500);",
        {{"CODIGO_CLIENTE", Variant::Null()}},
-       Dlg("O importador não pode ser nulo se existir invoice cadastrada!"),
+       Dlg("Informação", "O importador não pode ser nulo se existir invoice cadastrada!"),
        "DBEdit4",
        [](TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste* d) {
          d->Q_Invoice->ParamByName("ID_ORDEM_VENDA")->SetAsFloat(500);
@@ -93,7 +95,7 @@ std::vector<Caso> Casos() {
        false,
        "",
        {},
-       Dlg("É necessário selecionar pelo menos uma empresa para liberar a produção!"),
+       Dlg("Advertência", "É necessário selecionar pelo menos uma empresa para liberar a produção!"),
        "",
        [](TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste* d) { d->TabLinhaProducao->SetTabVisible(true); }},
       {"AgenteSemTipoComissao",
@@ -163,28 +165,31 @@ std::vector<Caso> Casos() {
        false,
        "",
        {{"CODIGO_CLIENTE", Variant(101)}},
-       Dlg("Atenção! Esse Importador encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+       Dlg("Erro",
+           "Atenção! Esse Importador encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
        "",
        nullptr},
       {"ImportadorBloqueado",
        false,
        "",
        {{"CODIGO_CLIENTE", Variant(102)}},
-       Dlg("Não é possível realizar esta operação com um Cliente Bloqueado!"),
+       Dlg("Erro", "Não é possível realizar esta operação com um Cliente Bloqueado!"),
        "",
        nullptr},
       {"NotificadoInativo",
        false,
        "",
        {{"CODIGO_NOTIFICADO", Variant(101)}},
-       Dlg("Atenção! Esse Notificador encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+       Dlg("Erro",
+           "Atenção! Esse Notificador encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
        "",
        nullptr},
       {"ConsignatarioInativo",
        false,
        "",
        {{"CODIGO_CONSIGNATARIO", Variant(101)}},
-       Dlg("Atenção! Esse Consignatário encontra-se inativado no Sistema. Verificar o Cadastro de "
+       Dlg("Erro",
+           "Atenção! Esse Consignatário encontra-se inativado no Sistema. Verificar o Cadastro de "
            "Entidades! "),
        "",
        nullptr},
@@ -192,21 +197,24 @@ std::vector<Caso> Casos() {
        false,
        "",
        {{"CODIGO_DESPACHANTE", Variant(40)}},
-       Dlg("Atenção! Esse Despachante encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+       Dlg("Erro",
+           "Atenção! Esse Despachante encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
        "",
        nullptr},
       {"AgenteInativo",
        false,
        "",
        {{"CODIGO_AGENTE", Variant(8)}},
-       Dlg("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+       Dlg("Erro",
+           "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
        "",
        nullptr},
       {"ProformaEmProducao",
        true,
        "",
        {{"NUMERO_PROFORMA", Variant("PF-2")}},
-       Dlg("Operação não Permitida! Não é possível alterar a Proforma, pois a Ordem de Venda já está "
+       Dlg("Advertência",
+           "Operação não Permitida! Não é possível alterar a Proforma, pois a Ordem de Venda já está "
            "relacionada a "
            "uma Ordem de Produção."),
        "",
@@ -217,7 +225,7 @@ std::vector<Caso> Casos() {
        false,
        "",
        {},
-       Dlg("Atenção! É Obrigatório informar a Proforma. Por favor verifique! "),
+       Dlg("Erro", "Atenção! É Obrigatório informar a Proforma. Por favor verifique! "),
        "",
        [](TF_OrdemVendaExportacao* l, TF_DetalheOrdemTeste*) {
          l->RegrasDetalhe.obrigaInformarProforma = [] { return true; };
@@ -226,7 +234,7 @@ std::vector<Caso> Casos() {
        false,
        "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET OBRIGA_COMPRADOR_ORDEM_VENDA = 1 WHERE CODIGO_EMPRESA = 1;",
        {},
-       Dlg("É necessário informar o campo Comprador!"),
+       Dlg("Advertência", "É necessário informar o campo Comprador!"),
        "dbeComprador",
        nullptr},
   };
@@ -268,10 +276,7 @@ TEST_P(Validacao, RecusaComMensagemFocoENadaGravado) {
   }
   std::vector<std::string> caixas = Caixas();
   ASSERT_EQ(caixas.size(), 2u) << ::testing::PrintToString(caixas);
-  std::string primeira = caixas[0];
-  if (primeira.rfind("MessageDlg|", 0) == 0)
-    primeira = "MessageDlg|" + primeira.substr(primeira.find('|', 11) + 1);
-  EXPECT_EQ(primeira, caso.caixa);
+  EXPECT_EQ(caixas[0], caso.caixa);
   EXPECT_NE(caixas[1].find("Dados alterados"), std::string::npos);
   if (!caso.foco.empty()) {
     EXPECT_EQ(foco, caso.foco);
