@@ -257,3 +257,19 @@ TEST_F(DetalheOrdem, SaldoDeAplicacaoDosContratos) {
     u.Click("B_Sair");
   });
 }
+
+TEST_F(DetalheOrdem, AtivacaoReleAsOrdensDeCompra) {
+  AbreLista();
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacaoComplemento", [&](TUser& c) {
+    // A purchase order tied to the order while another window is in front.
+    Sql("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ID_ORDEM_VENDA) "
+        "VALUES (2026, 1, 505);");
+    c.Click("B_Sair");
+  });
+  Altera(505, [&](TUser& u) {
+    EXPECT_EQ(detalhe->Q_OrdemCompra->RecordCount(), 0);
+    u.Click("SpeedButton9");
+    EXPECT_EQ(detalhe->Q_OrdemCompra->RecordCount(), 1) << "reread when the window is active again";
+    u.Click("B_Sair");
+  });
+}

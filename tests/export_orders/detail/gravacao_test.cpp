@@ -232,3 +232,27 @@ TEST_F(GravacaoDetalhe, FilhosEmEdicaoGravamAntesDaOrdem) {
   EXPECT_EQ(ordem, (std::vector<std::string>{"invoice", "container", "ordem"}));
   EXPECT_EQ(Descricao(500), "Com filhos");
 }
+
+TEST_F(GravacaoDetalhe, ModeloDeDocumentoEmEdicaoSeDescartaAoFechar) {
+  AbreLista();
+  Altera(504, [&](TUser& u) {
+    u.SelectPage("PageControl1", "TabDocumento");
+    u.Do([&] {
+      detalhe->Q_OrdemVendaDocumento->Edit();
+      detalhe->Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->SetAsInteger(8);
+    });
+    u.Click("B_Sair");
+    EXPECT_NE(u.Form()->ModalResult(), mrNone);
+  });
+  EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
+  EXPECT_FALSE(ErroMostrado());
+  Altera(504, [&](TUser& u) {
+    u.SelectPage("PageControl1", "TabDocumento");
+    EXPECT_EQ(detalhe->Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->AsInteger(), 3);
+    EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->UpdatesPending());
+    u.Click("B_Sair");
+  });
+  EXPECT_EQ(
+      Valor("SELECT ID_MODELO_DOCUMENTO FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO WHERE ID_ORDEM_VENDA = 504"),
+      "3");
+}
