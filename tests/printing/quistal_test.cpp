@@ -1,3 +1,5 @@
+#include <sstream>
+
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
@@ -44,6 +46,12 @@ class QuistalTest : public PrintingFixture {
     for (const TRDprintItem& it : form->RDprint1->Paginas()[static_cast<size_t>(pagina - 1)].Itens)
       if (it.Coluna == coluna && !it.Texto.empty() && it.Texto[0] == primeiro) out.push_back(it.Linha);
     return out;
+  }
+  // Column of the item with that text on a line of a page, 0 when there is none.
+  int ColunaDe(int pagina, int linha, const std::string& texto) const {
+    for (const TRDprintItem& it : form->RDprint1->Paginas()[static_cast<size_t>(pagina - 1)].Itens)
+      if (it.Linha == linha && it.Texto == texto) return it.Coluna;
+    return 0;
   }
   static std::vector<int> De(int a, int b) {
     std::vector<int> v;
@@ -146,6 +154,86 @@ TEST_F(QuistalTest, PedravelCutsTheConsigneeToThirtySixCharacters) {
     }
   }
   EXPECT_TRUE(found);
+}
+
+TEST_F(QuistalTest, ContinuationPageCarriesTheLastRowsObservationAndZeroTotals) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  Relatorio(Linhas(35, std::string(100, 'o'), std::string(100, 'u').c_str()));
+  Quistal();
+  ASSERT_EQ(form->RDprint1->Paginas().size(), 3u);
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'o'), De(33, 33));
+  EXPECT_EQ(LinhasNaColuna(2, 8, 'M'), De(16, 33)) << "rows 18 to 35 fill page 2";
+  EXPECT_EQ(LinhasNaColuna(3, 8, 'x'), De(16, 32));
+  EXPECT_EQ(LinhasNaColuna(3, 8, 'u'), De(33, 33));
+  EXPECT_EQ(LinhasNaColuna(3, 8, 'M'), std::vector<int>{});
+  const std::string page3 = form->RDprint1->PageText(3);
+  std::istringstream lines(page3);
+  std::string line;
+  for (int i = 1; i <= 35 && std::getline(lines, line); ++i) {
+  }
+  EXPECT_EQ(line.substr(79), "          0,000              0,00         -18 GRAUS")
+      << "zero totals at 80 and 103";
+  for (const TRDprintPage& page : form->RDprint1->Paginas())
+    for (const TRDprintItem& it : page.Itens) {
+      EXPECT_EQ(it.Atributos, 64) << it.Linha << ":" << it.Coluna;
+    }
+}
+
+TEST_F(QuistalTest, PageBreakTrailerTakesTheNextRowsValuesAndTheStoredConsignee) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  std::vector<Linha> rows = Linhas(20);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    rows[i].Destino = "DESTINO " + std::to_string(i + 1);
+    rows[i].Consignatario = "CLIENTE " + std::to_string(i + 1);
+  }
+  Relatorio(rows);
+  Quistal();
+  ASSERT_EQ(form->RDprint1->Paginas().size(), 2u);
+  auto at = [&](int pagina, int linha, int coluna) {
+    for (const TRDprintItem& it : form->RDprint1->Paginas()[static_cast<size_t>(pagina - 1)].Itens)
+      if (it.Linha == linha && it.Coluna == coluna) return it.Texto;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(at(1, 43, 106), "DESTINO 19") << "the row that opens page 2";
+  EXPECT_EQ(at(2, 43, 106), "DESTINO 20");
+  EXPECT_EQ(at(1, 39, 106), "CLIENTE 1");
+  EXPECT_EQ(at(2, 39, 106), "CLIENTE 1");
+}
+
+TEST_F(QuistalTest, PedravelColumnsOfTheThreeTrailerOccasions) {
+  // 31 rows and a one-line observation: a trailer at the page break between rows (page 1),
+  // one at the page break while completing the body (page 2), and the closing (page 3).
+  struct Esperado {
+    int consignatario, destino, lacre;
+  };
+  struct Case {
+    int comestivel;
+    Esperado pagina[3];
+  } cases[] = {
+      {1, {{112, 112, 112}, {112, 112, 112}, {112, 115, 115}}},
+      {0, {{112, 112, 115}, {112, 112, 112}, {115, 112, 112}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comestivel);
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->Close();
+    LimpaPedidos();
+    Pedido(1, {{10, c.comestivel}, {11, c.comestivel}});
+    Relatorio(Linhas(31, std::string(100, 'o')));
+    form->Diversos = true;
+    form->DiversosVerificado = true;
+    Pedravel();
+    ASSERT_EQ(form->RDprint1->Paginas().size(), 3u);
+    EXPECT_EQ(LinhasNaColuna(3, 8, 'x'), De(20, 34));
+    EXPECT_EQ(LinhasNaColuna(3, 8, 'o'), De(35, 35));
+    for (int p = 1; p <= 3; ++p) {
+      SCOPED_TRACE(p);
+      const Esperado& e = c.pagina[p - 1];
+      EXPECT_EQ(ColunaDe(p, 42, "DIVERSOS"), e.consignatario);
+      EXPECT_EQ(ColunaDe(p, 46, "DIVERSOS"), e.destino);
+      EXPECT_EQ(ColunaDe(p, 48, "778899"), e.lacre);
+    }
+  }
 }
 
 }  // namespace
