@@ -302,5 +302,46 @@ TEST_F(KelvinaTest, AFullBodyBreaksOnlyWhenAnObservationFollows) {
   }
 }
 
+TEST_F(KelvinaTest, MetodoCComparesTheHandedBackFirstRowWithTheNextRow) {
+  struct Case {
+    const char* name;
+    int rows;
+    bool diversos;
+    const char* consignatario;
+    const char* destino;
+  } cases[] = {
+      {"one row is compared with itself", 1, false, "CLIENTE 1", "DESTINO 1"},
+      {"the first row against the second", 2, true, "DIVERSOS", "DIVERSOS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->Close();
+    LimpaPedidos();
+    Sql("DELETE FROM KORVA.CONFIG_KORVA");
+    Sql("INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO) VALUES ('METODO_C')");
+    Pedido(1, {{10, 1}});
+    std::vector<Linha> rows = Linhas(c.rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].Consignatario = "CLIENTE " + std::to_string(i + 1);
+      rows[i].Destino = "DESTINO " + std::to_string(i + 1);
+    }
+    Relatorio(rows);
+    form->ContagemRegistros = 2;
+    form->Diversos = false;
+    form->DiversosVerificado = false;
+    Certificado();
+    EXPECT_EQ(form->Diversos, c.diversos);
+    EXPECT_EQ(form->ConsignatarioAnterior, "CLIENTE 1");
+    std::string consignatario, destino;
+    for (const TRDprintItem& it : form->RDprint1->Paginas()[0].Itens) {
+      if (it.Linha == 28 && it.Coluna == 89) consignatario = it.Texto;
+      if (it.Linha == 30 && it.Coluna == 89) destino = it.Texto;
+    }
+    EXPECT_EQ(consignatario, c.consignatario);
+    EXPECT_EQ(destino, c.destino);
+  }
+}
+
 }  // namespace
 }  // namespace printing_test
