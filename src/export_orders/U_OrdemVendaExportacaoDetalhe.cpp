@@ -862,18 +862,22 @@ void TF_OrdemVendaExportacaoDetalhe::FormActivate(TObject* Sender) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
-  // The child queries close whatever the closing question decides.
-  struct Fecha {
-    TF_OrdemVendaExportacaoDetalhe* w;
-    ~Fecha() {
-      w->Q_Invoice->Close();
-      w->Q_Container->Close();
-      w->Q_ContainerProduto->Close();
-      if (EmEdicao(w->Q_OrdemVendaDocumento)) w->Q_OrdemVendaDocumento->CancelUpdates();
-      w->Q_OrdemVendaDocumento->Close();
-    }
-  } fecha{this};
-  TF_DetailGrid5::FormClose(Sender, Action);
+  // The child queries close whatever the closing question decides; a failure while closing
+  // them travels like any other (not from a destructor, where it would end the program).
+  auto fecha = [this] {
+    Q_Invoice->Close();
+    Q_Container->Close();
+    Q_ContainerProduto->Close();
+    if (EmEdicao(Q_OrdemVendaDocumento)) Q_OrdemVendaDocumento->CancelUpdates();
+    Q_OrdemVendaDocumento->Close();
+  };
+  try {
+    TF_DetailGrid5::FormClose(Sender, Action);
+  } catch (...) {
+    fecha();
+    throw;
+  }
+  fecha();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {

@@ -256,3 +256,22 @@ TEST_F(GravacaoDetalhe, ModeloDeDocumentoEmEdicaoSeDescartaAoFechar) {
       Valor("SELECT ID_MODELO_DOCUMENTO FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO WHERE ID_ORDEM_VENDA = 504"),
       "3");
 }
+
+TEST_F(GravacaoDetalhe, FalhaAoFecharUmaConsultaChegaAJanelaDeErro) {
+  bool falhou = false;
+  ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) { e.Click("SpeedButton1"); });
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    detalhe->Q_Invoice->BeforeClose = [&](TDataSet*) {
+      if (falhou) return;
+      falhou = true;
+      throw Exception("Falha ao fechar");
+    };
+    u.Click("B_Sair");
+    if (u.Form()->ModalResult() == mrNone) u.Click("B_Sair");
+  });
+  detalhe->Q_Invoice->BeforeClose = nullptr;
+  EXPECT_TRUE(falhou);
+  EXPECT_TRUE(ErroMostrado());
+  EXPECT_FALSE(detalhe->Q_Invoice->Active());
+}
