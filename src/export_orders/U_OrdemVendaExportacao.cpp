@@ -383,12 +383,12 @@ void TF_OrdemVendaExportacao::FocaDetalhe(const std::string& Nome, bool SoHabili
   if (c->CanFocus()) c->SetFocus();
 }
 
-void TF_OrdemVendaExportacao::AtivaAbaDetalhe(const std::string& Aba) {
+void TF_OrdemVendaExportacao::AtivaAbaDetalhe(const std::string& Aba, bool RodaMudanca) {
   auto* aba = dynamic_cast<TTabSheet*>(ControleDetalhe(Aba));
   if (aba == nullptr || aba->PageControl() == nullptr) return;
   TPageControl* pc = aba->PageControl();
   pc->SetActivePage(aba);
-  if (pc->OnChange) pc->OnChange(pc);
+  if (RodaMudanca && pc->OnChange) pc->OnChange(pc);
 }
 
 void TF_OrdemVendaExportacao::Recusa() {
@@ -652,7 +652,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   // 5. country
   if (F("codigo_pais")->IsNull()) {
     MessageDlg("ATENÇÃO: É necessário informar o País.", mtWarning, {mbOK}, 0);
-    AtivaAbaDetalhe("TabDados");
+    AtivaAbaDetalhe("TabDados", true);
     FocaDetalhe("DBEdit6", true);
     Recusa();
   }
@@ -672,7 +672,8 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
     auto* invoices = dynamic_cast<TDataSet*>(ControleDetalhe("Q_Invoice"));
     if (invoices != nullptr && invoices->Active() && !invoices->IsEmpty()) {
       MessageDlg("O importador não pode ser nulo se existir invoice cadastrada!", mtInformation, {mbOK}, 0);
-      AtivaAbaDetalhe("TabDados");
+      // Only the page: its data is not reloaded here.
+      AtivaAbaDetalhe("TabDados", false);
       auto* cliente = dynamic_cast<TWinControl*>(ControleDetalhe("DBEdit4"));
       if (cliente != nullptr && cliente->Enabled() && cliente->CanFocus()) cliente->SetFocus();
       Recusa();
@@ -689,7 +690,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
     if (q->FieldByName("QTD_EMPRESA")->AsInteger() == 0) {
       MessageDlg("É necessário selecionar pelo menos uma empresa para liberar a produção!", mtWarning, {mbOK},
                  0);
-      AtivaAbaDetalhe("TabLinhaProducao");
+      AtivaAbaDetalhe("TabLinhaProducao", true);
       Recusa();
     }
     Q_AtualizaDistribuicao->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());

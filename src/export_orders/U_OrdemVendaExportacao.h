@@ -80,7 +80,8 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   // A control of the record window by name (nullptr without the window or the control).
   TComponent* ControleDetalhe(const std::string& Nome) const;
   void FocaDetalhe(const std::string& Nome, bool SoHabilitado);
-  void AtivaAbaDetalhe(const std::string& Aba);
+  // Makes a page of the record window active; RodaMudanca runs its page-change handler.
+  void AtivaAbaDetalhe(const std::string& Aba, bool RodaMudanca);
   [[noreturn]] void Recusa();
   void ValidaContratoPreferencial(TDataSet* DataSet);
   void ValidaEntidade(TDataSet* DataSet, const std::string& CampoCodigo, const std::string& Tabela,

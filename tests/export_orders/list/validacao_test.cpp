@@ -17,6 +17,8 @@ struct Caso {
   std::string caixa;     // "kind|title|text"
   std::string foco;      // control focused after the refusal; "" when the focus does not move
   std::function<void(TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste*)> antes;
+  std::string aba = "";  // the record window's page made active; "" when not checked
+  int mudancasAba = 0;   // runs of the record window's page-change handler by the save
 };
 
 void PrintTo(const Caso& c, std::ostream* os) {
@@ -64,7 +66,9 @@ std::vector<Caso> Casos() {
        {{"CODIGO_PAIS", Variant::Null()}},
        Dlg("Advertência", "ATENÇÃO: É necessário informar o País."),
        "DBEdit6",
-       nullptr},
+       nullptr,
+       "TabDados",
+       1},
       {"ContratoInexistente",
        false,
        "",
@@ -90,14 +94,18 @@ std::vector<Caso> Casos() {
        [](TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste* d) {
          d->Q_Invoice->ParamByName("ID_ORDEM_VENDA")->SetAsFloat(500);
          d->Q_Invoice->Open();
-       }},
+       },
+       "TabDados",
+       0},
       {"ProducaoSemEmpresa",
        false,
        "",
        {},
        Dlg("Advertência", "É necessário selecionar pelo menos uma empresa para liberar a produção!"),
        "",
-       [](TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste* d) { d->TabLinhaProducao->SetTabVisible(true); }},
+       [](TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste* d) { d->TabLinhaProducao->SetTabVisible(true); },
+       "TabLinhaProducao",
+       1},
       {"AgenteSemTipoComissao",
        false,
        "",
@@ -261,8 +269,14 @@ TEST_P(Validacao, RecusaComMensagemFocoENadaGravado) {
       }
       for (const auto& [campo, valor] : caso.valores) o->FieldByName(campo)->SetValue(valor);
     });
+    const int mudancas = detalhe->MudancasAba;
     d.Click("B_Grava");
     foco = detalhe->ActiveControl() != nullptr ? detalhe->ActiveControl()->Name() : "";
+    EXPECT_EQ(detalhe->MudancasAba - mudancas, caso.mudancasAba);
+    if (!caso.aba.empty()) {
+      ASSERT_NE(detalhe->PageControl1->ActivePage(), nullptr);
+      EXPECT_EQ(detalhe->PageControl1->ActivePage()->Name(), caso.aba);
+    }
     EXPECT_TRUE(detalhe->Showing()) << "a refused save keeps the window open";
     EXPECT_TRUE(lista->MainTable->State() == dsEdit || lista->MainTable->State() == dsInsert);
     ScriptedUser().Answer("Dados alterados", mrNo);
