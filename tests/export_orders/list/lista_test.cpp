@@ -22,6 +22,12 @@ TEST_F(OrdemVenda, AbreComAsOrdensAbertasComContratoDaEmpresaAtual) {
   EXPECT_EQ(lista->MainTable->FieldByName("TIPO_EXPORTACAO_DARA")->AsString(), "08");
   EXPECT_EQ(lista->MainTable->FieldByName("DESCRICAO_PRODUTO")->AsString(), "Picanha,Picanha,Maminha");
   EXPECT_EQ(lista->WindowState, wsMaximized);
+  // Exit moves right after the advanced search's separator.
+  TWinControl* barra = lista->ToolBar1;
+  ASSERT_GE(barra->ControlCount(), 2);
+  EXPECT_EQ(barra->Controls(barra->ControlCount() - 1), lista->B_Sair);
+  EXPECT_EQ(barra->Controls(barra->ControlCount() - 2), lista->SeparadorInvoice);
+  EXPECT_FALSE(lista->B_Print->Visible());
   EXPECT_EQ(lista->cdsSemanas->RecordCount(), 52);
   lista->cdsSemanas->First();
   EXPECT_EQ(lista->cdsSemanas->FieldByName("SEMANA")->AsString(), "Week 52");
