@@ -343,5 +343,20 @@ TEST_F(KelvinaTest, MetodoCComparesTheHandedBackFirstRowWithTheNextRow) {
   }
 }
 
+TEST_F(KelvinaTest, TheDesignedPageHoldsEveryItem) {
+  Pedido(1, {{10, 1}});
+  Relatorio(Linhas(11));
+  form->Memo1->SetText(std::string(300, 'o'));
+  form->RDprint1->TamanhoQteColunas.Design(136);
+  std::vector<std::string> refusals;
+  form->RDprint1->OnErrorMessage = [&](TObject*, const std::string& m) { refusals.push_back(m); };
+  for (auto edition : {&KelvinaTest::Certificado, &KelvinaTest::Guia}) {
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->First();
+    (this->*edition)();
+  }
+  EXPECT_EQ(refusals, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace printing_test

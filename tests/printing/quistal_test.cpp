@@ -236,5 +236,17 @@ TEST_F(QuistalTest, PedravelColumnsOfTheThreeTrailerOccasions) {
   }
 }
 
+TEST_F(QuistalTest, OnTheDesignedPageOnlyTheYearIsRefused) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  Relatorio(Linhas(1));
+  form->RDprint1->TamanhoQteColunas.Design(136);
+  form->RDprint1->Abrir();
+  std::vector<std::string> refusals;
+  form->RDprint1->OnErrorMessage = [&](TObject*, const std::string& m) { refusals.push_back(m); };
+  Quistal();
+  EXPECT_EQ(refusals, std::vector<std::string>{"Erro #09 - (POSIÇÃO INVÁLIDA) Linha 50, Coluna 150"});
+  EXPECT_EQ(ColunaDe(1, 50, "Fevereiro"), 115) << "the date line goes on";
+}
+
 }  // namespace
 }  // namespace printing_test
