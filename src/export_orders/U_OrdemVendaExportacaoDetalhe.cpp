@@ -242,6 +242,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_OrdemLinhaOP = NovaConsulta(this, "Q_OrdemLinhaOP",
                                 "SELECT L.*, 1 LIBERADO FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
                                 " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
+  // Editable (the release tick); its own before-post handler writes the release.
+  Q_OrdemLinhaOP->SetCachedUpdates(true);
   DS_OrdemLinhaOP = NovaFonte(this, "DS_OrdemLinhaOP", Q_OrdemLinhaOP);
   Q_EtqOv = NovaConsultaCache(this, "Q_EtqOv",
                               "SELECT L.*, 0 SELECIONADO FROM KORVA_PCP.LOTE_ENTRADA L\n"

@@ -275,3 +275,62 @@ TEST_F(GravacaoDetalhe, FalhaAoFecharUmaConsultaChegaAJanelaDeErro) {
   EXPECT_TRUE(ErroMostrado());
   EXPECT_FALSE(detalhe->Q_Invoice->Active());
 }
+
+TEST_F(GravacaoDetalhe, FilhosPostadosPorGravaENovo) {
+  Sql("INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, QUANTIDADE) VALUES (90, "
+      "80, "
+      "1);\n"
+      "INSERT INTO KORVA_VEN.ORDEM_VENDA_DESCONTO (ID_ORDEM_VENDA_DESCONTO, ID_ORDEM_VENDA, VALOR) VALUES "
+      "(95, "
+      "500, 10);");
+  struct Caso {
+    const char* botao;
+    std::vector<std::string> postados;
+  };
+  const Caso casos[] = {
+      {"B_Grava",
+       {"Q_Invoice", "Q_Container", "Q_ContainerProduto", "Q_Desconto", "Q_OrdemLinhaOP", "ordem"}},
+      // The production lines are not posted by New.
+      {"B_Novo", {"Q_Invoice", "Q_Container", "Q_ContainerProduto", "Q_Desconto", "ordem"}},
+  };
+  ScriptedUser().OnEveryShowModal("TF_Erro", [&](TUser& e) {
+    ADD_FAILURE() << F_Erro->MensagemTecnica();
+    e.Click("SpeedButton1");
+  });
+  AbreLista();
+  for (const Caso& c : casos) {
+    std::vector<std::string> postados;
+    auto depoisDaOrdem = lista->MainTable->AfterPost;
+    lista->MainTable->AfterPost = [&](TDataSet* d) {
+      postados.push_back("ordem");
+      if (depoisDaOrdem) depoisDaOrdem(d);
+    };
+    TQuery* filhos[] = {detalhe->Q_OrdemLinhaOP, detalhe->Q_Desconto, detalhe->Q_ContainerProduto,
+                        detalhe->Q_Container, detalhe->Q_Invoice};
+    for (TQuery* q : filhos) q->BeforePost = [&postados, q](TDataSet*) { postados.push_back(q->Name()); };
+    Altera(500, [&](TUser& u) {
+      u.SelectPage("PageControl1", "TabInvoices");
+      u.SelectPage("PageControl1", "TabFinanceiro");
+      u.SelectPage("PageControl1", "TabLinhaProducao");
+      u.Do([&] {
+        for (TQuery* q : filhos) {
+          ASSERT_FALSE(q->IsEmpty()) << q->Name();
+          q->Edit();
+        }
+      });
+      u.Type("DBEdit1", std::string("Filhos ") + c.botao);
+      u.Click(c.botao);
+      if (std::string(c.botao) == "B_Novo") {
+        ScriptedUser().Answer("Dados alterados", mrNo);
+        u.Click("B_Sair");
+      }
+    });
+    for (TQuery* q : filhos) {
+      q->BeforePost = nullptr;
+      if (q->State() == dsEdit) q->Cancel();
+    }
+    lista->MainTable->AfterPost = depoisDaOrdem;
+    EXPECT_EQ(postados, c.postados) << c.botao;
+    EXPECT_EQ(Descricao(500), std::string("Filhos ") + c.botao);
+  }
+}
