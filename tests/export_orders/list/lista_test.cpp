@@ -107,6 +107,26 @@ TEST_F(OrdemVenda, SemIntegracaoIncotermsVazioPassaESemChave) {
       "-|20");
 }
 
+TEST_F(OrdemVenda, EmbarqueQueViraOAnoPassa) {
+  TUser u = AbreLista();
+  ScriptedUser().OnShowModal("F_DetalheOrdemTeste", [&](TUser& d) {
+    d.Do([&] {
+      TDataSet* o = lista->MainTable;
+      o->FieldByName("DESCRICAO")->SetAsString("Virada");
+      o->FieldByName("CODIGO_PAIS")->SetAsFloat(160);
+      o->FieldByName("SHIP_ANO_INICIO")->SetAsFloat(2024);
+      o->FieldByName("SHIP_SEMANA_INICIO")->SetAsFloat(10);
+      o->FieldByName("SHIP_ANO_FINAL")->SetAsFloat(2025);
+      o->FieldByName("SHIP_SEMANA_FINAL")->SetAsFloat(1);
+    });
+    d.Click("B_Grava");
+  });
+  u.Click("B_Novo");
+  EXPECT_EQ(Valor("SELECT SHIP_ANO_FINAL || '/' || SHIP_SEMANA_FINAL FROM KORVA_VEN.ORDEM_VENDA WHERE "
+                  "ID_ORDEM_VENDA = 1"),
+            "2025/1");
+}
+
 TEST_F(OrdemVenda, ContratoPreferencialDeOutraFilialDaMesmaMatriz) {
   Sql("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Korva Norte');\n"
       "INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (1, 3);\n"
