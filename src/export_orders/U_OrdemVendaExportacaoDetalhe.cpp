@@ -625,6 +625,7 @@ bool CriaPastaPropria(const std::string& pasta) {
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::PreparaPastaTrabalho() {
+  const std::string anterior = TempKorva;
   std::error_code ec;
   std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
   TempDir = ec ? std::string() : tmp.string();
@@ -632,11 +633,19 @@ void TF_OrdemVendaExportacaoDetalhe::PreparaPastaTrabalho() {
   if (TempDir.back() != '/') TempDir += '/';
   TempKorva = TempDir + "KORVA/";
   // The temporary folder may be shared: a "KORVA" of another user, or a link, is not used.
-  if (!CriaPastaPropria(TempKorva.substr(0, TempKorva.size() - 1))) {
-    TempKorva = TempDir + "KORVA-" + std::to_string(::getuid()) + "/";
-    CriaPastaPropria(
-        TempKorva.substr(0, TempKorva.size() - 1));  // a folder that cannot be made is not reported
+  if (CriaPastaPropria(TempKorva.substr(0, TempKorva.size() - 1))) return;
+  TempKorva = TempDir + "KORVA-" + std::to_string(::getuid()) + "/";
+  if (CriaPastaPropria(TempKorva.substr(0, TempKorva.size() - 1))) return;
+  // That name taken too: a private folder of a unique name, kept from one show to the next.
+  const std::string prefixo = TempDir + "KORVA-";
+  if (anterior.size() > prefixo.size() && anterior.rfind(prefixo, 0) == 0 &&
+      PastaPropria(anterior.substr(0, anterior.size() - 1))) {
+    TempKorva = anterior;
+    return;
   }
+  std::string modelo = prefixo + "XXXXXX";
+  if (::mkdtemp(modelo.data()) != nullptr) TempKorva = modelo + "/";
+  // a folder that cannot be made is not reported
 }
 
 void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {

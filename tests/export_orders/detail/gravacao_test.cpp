@@ -154,15 +154,29 @@ TEST_F(GravacaoDetalhe, PastaDeTrabalhoSobATemporariaDoUsuario) {
   std::filesystem::create_directory_symlink(tmp / "alheia", tmp / "KORVA");
   Altera(500, [&](TUser& u) { u.Click("B_Sair"); });
   const std::string desviada = detalhe->TempKorva;
+  EXPECT_TRUE(std::filesystem::is_directory(desviada));
+  EXPECT_EQ(std::filesystem::status(desviada).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  // Both names links: a private folder of its own name, the same at the next show.
+  std::filesystem::remove_all(tmp / ("KORVA-" + std::to_string(::getuid())));
+  std::filesystem::create_directory_symlink(tmp / "alheia", tmp / ("KORVA-" + std::to_string(::getuid())));
+  Altera(500, [&](TUser& u) { u.Click("B_Sair"); });
+  const std::string unica = detalhe->TempKorva;
+  Altera(500, [&](TUser& u) { u.Click("B_Sair"); });
+  EXPECT_EQ(detalhe->TempKorva, unica);
   if (antes != nullptr)
     ::setenv("TMPDIR", salvo.c_str(), 1);
   else
     ::unsetenv("TMPDIR");
   EXPECT_EQ(propria, tmp.string() + "/KORVA/");
   EXPECT_EQ(desviada, tmp.string() + "/KORVA-" + std::to_string(::getuid()) + "/");
-  EXPECT_TRUE(std::filesystem::is_directory(desviada));
-  EXPECT_EQ(std::filesystem::status(desviada).permissions() & std::filesystem::perms::all,
+  EXPECT_EQ(unica.rfind(tmp.string() + "/KORVA-", 0), 0u) << unica;
+  EXPECT_NE(unica, desviada);
+  ASSERT_FALSE(unica.empty());
+  EXPECT_FALSE(std::filesystem::is_symlink(unica.substr(0, unica.size() - 1)));
+  EXPECT_EQ(std::filesystem::status(unica).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp / "alheia"));
   const std::pair<const char*, const char*> nomes[] = {{"etiqueta.pdf", "etiqueta.pdf"},
                                                        {"../../etc/passwd", "passwd"},
                                                        {"C:\\Docs\\ficha.doc", "ficha.doc"},
