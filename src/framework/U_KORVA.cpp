@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "framework/U_KORVA_Consultas.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/bde.h"
 #include "platform/ui/cxedit.h"
@@ -18,24 +19,6 @@ std::unique_ptr<TQuery> NovaQuery() {
   return q;
 }
 
-bool TipoNumerico(TVarType t) {
-  switch (t) {
-    case varSmallint:
-    case varInteger:
-    case varByte:
-    case varSingle:
-    case varDouble:
-    case varCurrency:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool TipoTexto(TVarType t) {
-  return t == varOleStr || t == varString || t == varUString;
-}
-
 }  // namespace
 
 std::string NomeEmpresa(double Empresa) {
@@ -50,13 +33,7 @@ std::string NomeEmpresa(double Empresa) {
 std::unique_ptr<TPicture> LogotipoEmpresa() {
   try {
     auto q = NovaQuery();
-    q->SQL()->Add("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA");
-    q->SQL()->Add(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
-    q->Open();
-    if (q->IsEmpty() || q->FieldByName("LOGOTIPO")->IsNull()) return nullptr;
-    auto bmp = std::make_unique<TPicture>();
-    bmp->Data = q->FieldByName("LOGOTIPO")->AsString();
-    return bmp;
+    return korva_consultas::LeLogotipo(*q);
   } catch (const Exception&) {
     return nullptr;
   }
@@ -64,26 +41,14 @@ std::unique_ptr<TPicture> LogotipoEmpresa() {
 
 std::string UsuarioAtual() {
   auto q = NovaQuery();
-  q->SQL()->Add("select user \"USER\" from dual");
-  q->Open();
-  return q->FieldByName("USER")->AsString();
+  return korva_consultas::UsuarioAtual(*q);
 }
-
-namespace {
-void MontaBusca(TQuery& q, const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
-                const std::string& Condicao) {
-  q.SQL()->Add("SELECT " + Campo + " FROM " + Tabela + " WHERE " + CampoChave + " = :1");
-  if (!Condicao.empty()) q.SQL()->Add("AND (" + Condicao + ")");
-}
-}  // namespace
 
 Variant BuscaValor(const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
                    const std::string& Condicao, const Variant& Chave) {
   auto q = NovaQuery();
-  MontaBusca(*q, Tabela, Campo, CampoChave, Condicao);
-  q->Params()->Items(0)->SetAsString(VarToStr(Chave));
-  q->Open();
-  if (q->IsEmpty()) return Variant::Null();
+  if (!korva_consultas::AbreBusca(*q, Tabela, Campo, CampoChave, Condicao, Chave, true))
+    return Variant::Null();
   return q->Fields()->Fields(0)->Value();
 }
 
@@ -96,43 +61,24 @@ std::unique_ptr<TParams> BuscaRegistro(const std::string& Tabela, const std::str
                                        const std::string& CampoChave, const std::string& Condicao,
                                        const Variant& Chave) {
   auto q = NovaQuery();
-  MontaBusca(*q, Tabela, Campo, CampoChave, Condicao);
-  q->Params()->Items(0)->SetValue(Chave);
-  q->Open();
-  if (q->IsEmpty()) return nullptr;
-  auto params = std::make_unique<TParams>();
-  for (int i = 0; i < q->FieldCount(); ++i) {
-    TField* f = q->Fields()->Fields(i);
-    TParam* p = params->CreateParam(ftString, f->FieldName(), ptInputOutput);
-    p->SetAsString(f->IsNull() ? std::string() : f->AsString());
-  }
-  return params;
+  return korva_consultas::BuscaRegistro(*q, Tabela, Campo, CampoChave, Condicao, Chave);
 }
 
 Variant ValorConfiguracao(const std::string& Campo) {
   auto q = NovaQuery();
-  q->SQL()->Add("SELECT " + Campo + " FROM KORVA.CONFIG_KORVA");
-  q->Open();
-  if (q->IsEmpty()) return Variant::Null();
-  return q->FieldByName(Campo)->Value();
+  return korva_consultas::ValorConfiguracao(*q, Campo);
 }
 
 Variant EmpresaAtual() {
   auto q = NovaQuery();
-  q->SQL()->Add("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual");
-  q->Open();
-  TField* f = q->FieldByName("EMPRESA");
-  if (f->IsNull()) return Variant::Null();
-  return Variant(f->AsInteger());
+  return korva_consultas::EmpresaAtual(*q);
 }
 
 double ProximoSequencial(const std::string& Sequencia) {
   std::string nome = Trim(Sequencia);
   try {
     auto q = NovaQuery();
-    q->SQL()->Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-    q->Open();
-    return q->FieldByName("SEQUENCIAL")->AsFloat();
+    return korva_consultas::LeSequencial(*q, nome);
   } catch (const Exception&) {
     throw Exception("Sequence " + nome + " não existe!");
   }
@@ -140,36 +86,18 @@ double ProximoSequencial(const std::string& Sequencia) {
 
 TDateTime DataHoraServidor() {
   auto q = NovaQuery();
-  q->SQL()->Add("SELECT SYSDATE \"Data\" FROM DUAL");
-  q->Open();
-  return q->FieldByName("Data")->AsDateTime();
+  return korva_consultas::DataHoraServidor(*q);
 }
 
 void LimpaClausulaIn(int Chave) {
   auto q = NovaQuery();
-  q->SQL()->Add("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave");
-  q->ParamByName("Chave")->SetAsInteger(Chave);
-  q->ExecSQL();
+  korva_consultas::LimpaClausulaIn(*q, Chave);
 }
 
 void InsereClausulaIn(int Chave, const Variant& Valor) {
-  std::string coluna;
-  TVarType t = Valor.VarType();
-  if (TipoNumerico(t))
-    coluna = "NUMERO ) ";
-  else if (t == varDate)
-    coluna = "DATA )";
-  else if (TipoTexto(t))
-    coluna = "CARACTER ) ";
-  else
-    throw Exception("Tipo de dado inválido!");
+  std::string coluna = korva_consultas::ColunaClausulaIn(Valor);
   auto q = NovaQuery();
-  q->SQL()->Add("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , ");
-  q->SQL()->Add(coluna);
-  q->SQL()->Add("VALUES ( :CHAVE , :DADOS )");
-  q->ParamByName("CHAVE")->SetAsInteger(Chave);
-  q->ParamByName("DADOS")->SetAsString(VarToStr(Valor));
-  q->ExecSQL();
+  korva_consultas::InsereClausulaIn(*q, Chave, coluna, Valor, true);
 }
 
 int EmpresaMatriz(double Empresa) {

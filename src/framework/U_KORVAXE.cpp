@@ -3,6 +3,7 @@
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_KORVA_Consultas.h"
 #include "platform/core/sysutils.h"
 
 namespace {
@@ -15,30 +16,13 @@ std::unique_ptr<TFDQuery> NovaQuery() {
   return q;
 }
 
-void MontaBusca(TFDQuery& q, const std::string& Tabela, const std::string& Campo,
-                const std::string& CampoChave, const std::string& Condicao) {
-  q.SQL()->Add("SELECT " + Campo + " FROM " + Tabela + " WHERE " + CampoChave + " = :1");
-  if (!Condicao.empty()) q.SQL()->Add("AND (" + Condicao + ")");
-}
-
-bool TipoNumerico(TVarType t) {
-  return t == varSmallint || t == varInteger || t == varByte || t == varSingle || t == varDouble ||
-         t == varCurrency;
-}
-
 }  // namespace
 
 std::unique_ptr<TPicture> LogotipoEmpresaXE() {
   // A missing second connection is the caller's mistake, not a missing logo.
   auto q = NovaQuery();
   try {
-    q->SQL()->Add("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA");
-    q->SQL()->Add(" WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA");
-    q->Open();
-    if (q->IsEmpty() || q->FieldByName("LOGOTIPO")->IsNull()) return nullptr;
-    auto bmp = std::make_unique<TPicture>();
-    bmp->Data = q->FieldByName("LOGOTIPO")->AsString();
-    return bmp;
+    return korva_consultas::LeLogotipo(*q);
   } catch (const Exception&) {
     return nullptr;
   }
@@ -46,18 +30,14 @@ std::unique_ptr<TPicture> LogotipoEmpresaXE() {
 
 std::string UsuarioAtualXE() {
   auto q = NovaQuery();
-  q->SQL()->Add("select user \"USER\" from dual");
-  q->Open();
-  return q->FieldByName("USER")->AsString();
+  return korva_consultas::UsuarioAtual(*q);
 }
 
 Variant BuscaValorXE(const std::string& Tabela, const std::string& Campo, const std::string& CampoChave,
                      const std::string& Condicao, const Variant& Chave) {
   auto q = NovaQuery();
-  MontaBusca(*q, Tabela, Campo, CampoChave, Condicao);
-  q->Params()->Items(0)->SetValue(Chave);
-  q->Open();
-  if (q->IsEmpty()) return Variant::Null();
+  if (!korva_consultas::AbreBusca(*q, Tabela, Campo, CampoChave, Condicao, Chave, false))
+    return Variant::Null();
   return Variant(q->Fields()->Fields(0)->AsString());
 }
 
@@ -65,34 +45,17 @@ std::unique_ptr<TParams> BuscaRegistroXE(const std::string& Tabela, const std::s
                                          const std::string& CampoChave, const std::string& Condicao,
                                          const Variant& Chave) {
   auto q = NovaQuery();
-  MontaBusca(*q, Tabela, Campo, CampoChave, Condicao);
-  q->Params()->Items(0)->SetValue(Chave);
-  q->Open();
-  if (q->IsEmpty()) return nullptr;
-  auto params = std::make_unique<TParams>();
-  for (int i = 0; i < q->FieldCount(); ++i) {
-    TField* f = q->Fields()->Fields(i);
-    params->CreateParam(ftString, f->FieldName(), ptInputOutput)
-        ->SetAsString(f->IsNull() ? "" : f->AsString());
-  }
-  return params;
+  return korva_consultas::BuscaRegistro(*q, Tabela, Campo, CampoChave, Condicao, Chave);
 }
 
 Variant ValorConfiguracaoXE(const std::string& Campo) {
   auto q = NovaQuery();
-  q->SQL()->Add("SELECT " + Campo + " FROM KORVA.CONFIG_KORVA");
-  q->Open();
-  if (q->IsEmpty()) return Variant::Null();
-  return q->FieldByName(Campo)->Value();
+  return korva_consultas::ValorConfiguracao(*q, Campo);
 }
 
 Variant EmpresaAtualXE() {
   auto q = NovaQuery();
-  q->SQL()->Add("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual");
-  q->Open();
-  TField* f = q->FieldByName("EMPRESA");
-  if (f->IsNull()) return Variant::Null();
-  return Variant(f->AsInteger());
+  return korva_consultas::EmpresaAtual(*q);
 }
 
 double ProximoSequencialXE(const std::string& Sequencia) {
@@ -100,9 +63,7 @@ double ProximoSequencialXE(const std::string& Sequencia) {
   // Without the second connection the sequence's error would blame the wrong thing.
   auto q = NovaQuery();
   try {
-    q->SQL()->Add("SELECT " + nome + ".NEXTVAL SEQUENCIAL FROM DUAL");
-    q->Open();
-    return q->FieldByName("SEQUENCIAL")->AsFloat();
+    return korva_consultas::LeSequencial(*q, nome);
   } catch (const Exception&) {
     throw Exception("Sequence " + nome + " não existe!");
   }
@@ -110,9 +71,7 @@ double ProximoSequencialXE(const std::string& Sequencia) {
 
 TDateTime DataHoraServidorXE() {
   auto q = NovaQuery();
-  q->SQL()->Add("SELECT SYSDATE \"Data\" FROM DUAL");
-  q->Open();
-  return q->FieldByName("Data")->AsDateTime();
+  return korva_consultas::DataHoraServidor(*q);
 }
 
 bool RegistroAlteradoXE(TFDQuery* DataSet) {
@@ -121,27 +80,11 @@ bool RegistroAlteradoXE(TFDQuery* DataSet) {
 
 void LimpaClausulaInXE(int Chave) {
   auto q = NovaQuery();
-  q->SQL()->Add("DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave");
-  q->ParamByName("Chave")->SetAsInteger(Chave);
-  q->ExecSQL();
+  korva_consultas::LimpaClausulaIn(*q, Chave);
 }
 
 void InsereClausulaInXE(int Chave, const Variant& Valor) {
-  std::string coluna;
-  TVarType t = Valor.VarType();
-  if (TipoNumerico(t))
-    coluna = "NUMERO ) ";
-  else if (t == varDate)
-    coluna = "DATA )";
-  else if (t == varOleStr || t == varString || t == varUString)
-    coluna = "CARACTER ) ";
-  else
-    throw Exception("Tipo de dado inválido!");
+  std::string coluna = korva_consultas::ColunaClausulaIn(Valor);
   auto q = NovaQuery();
-  q->SQL()->Add("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , ");
-  q->SQL()->Add(coluna);
-  q->SQL()->Add("VALUES ( :CHAVE , :DADOS )");
-  q->ParamByName("CHAVE")->SetAsInteger(Chave);
-  q->ParamByName("DADOS")->SetValue(Valor);
-  q->ExecSQL();
+  korva_consultas::InsereClausulaIn(*q, Chave, coluna, Valor, false);
 }
