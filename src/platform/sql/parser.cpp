@@ -901,36 +901,19 @@ class Parser {
     while (Accept("||")) a = Bin("||", a, ParseAdd());
     return a;
   }
-  ExprP ParseAdd() {
-    ExprP a = ParseMul();
+  // One left-associative level: operands from Next, joined by either operator.
+  ExprP LeftAssoc(ExprP (Parser::*Next)(), const char* Op1, const char* Op2) {
+    ExprP a = (this->*Next)();
     for (;;) {
-      if (Is("+")) {
-        ++p_;
-        a = Bin("+", a, ParseMul());
-      } else if (Is("-")) {
-        ++p_;
-        a = Bin("-", a, ParseMul());
-      } else {
-        break;
-      }
+      const char* op = Is(Op1) ? Op1 : Is(Op2) ? Op2 : nullptr;
+      if (op == nullptr) break;
+      ++p_;
+      a = Bin(op, a, (this->*Next)());
     }
     return a;
   }
-  ExprP ParseMul() {
-    ExprP a = ParseUnary();
-    for (;;) {
-      if (Is("*")) {
-        ++p_;
-        a = Bin("*", a, ParseUnary());
-      } else if (Is("/")) {
-        ++p_;
-        a = Bin("/", a, ParseUnary());
-      } else {
-        break;
-      }
-    }
-    return a;
-  }
+  ExprP ParseAdd() { return LeftAssoc(&Parser::ParseMul, "+", "-"); }
+  ExprP ParseMul() { return LeftAssoc(&Parser::ParseUnary, "*", "/"); }
   ExprP ParseUnary() {
     if (Is("-") || Is("+")) {
       size_t b = Cur().pos;
@@ -1201,6 +1184,13 @@ class Parser {
     return t;
   }
 
+  // The statements after LOOP, as the statement's one branch, and the closing END LOOP.
+  void ParseLoopBody(PlStmt& s) {
+    s.branches.push_back(ParsePlStmts({"END"}));
+    Expect("END");
+    Expect("LOOP");
+  }
+
   std::vector<PlStmtP> ParsePlStmts(std::initializer_list<const char*> enders) {
     std::vector<PlStmtP> v;
     for (;;) {
@@ -1264,21 +1254,15 @@ class Parser {
         s->hi = ParseConcat();
       }
       Expect("LOOP");
-      s->branches.push_back(ParsePlStmts({"END"}));
-      Expect("END");
-      Expect("LOOP");
+      ParseLoopBody(*s);
     } else if (Accept("WHILE")) {
       s->kind = PlStmt::While;
       s->expr = ParseExpr();
       Expect("LOOP");
-      s->branches.push_back(ParsePlStmts({"END"}));
-      Expect("END");
-      Expect("LOOP");
+      ParseLoopBody(*s);
     } else if (Accept("LOOP")) {
       s->kind = PlStmt::Loop;
-      s->branches.push_back(ParsePlStmts({"END"}));
-      Expect("END");
-      Expect("LOOP");
+      ParseLoopBody(*s);
     } else if (Accept("EXIT")) {
       s->kind = PlStmt::Exit;
       if (Accept("WHEN")) s->expr = ParseExpr();

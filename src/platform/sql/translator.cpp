@@ -424,13 +424,9 @@ class Writer {
     bool wrapped = false;
     if (limit && !limit->empty() && !dualOnly && s.from.size() == 1 && outerConds.empty() &&
         (s.distinct || !s.groupBy.empty() || s.having || HasAggregate(s))) {
-      std::vector<std::string> w;
-      for (auto& c : rest) {
-        ColumnInfo t;
-        w.push_back(ExprSql(c, sc, t));
-      }
-      std::string inner = "SELECT * FROM " + fromSql[0] + (w.empty() ? "" : " WHERE " + Join(w, " AND ")) +
-                          " LIMIT " + *limit;
+      std::string w = ExprList(rest, sc, " AND ");
+      std::string inner =
+          "SELECT * FROM " + fromSql[0] + (rest.empty() ? "" : " WHERE " + w) + " LIMIT " + *limit;
       out += " FROM (" + inner + ") AS " + QuoteIdent(sc.src[0].alias);
       limit->clear();
       rest.clear();
@@ -466,31 +462,13 @@ class Writer {
         if (inner.empty()) throw OracleError(1468, "a predicate may reference only one outer-joined table");
         out += Join(inner, ", ");
         for (auto& [idx, cs] : outerConds) {
-          std::vector<std::string> on;
-          for (auto& c : cs) {
-            ColumnInfo t;
-            on.push_back(ExprSql(c, sc, t));
-          }
-          out += " LEFT JOIN " + fromSql[idx] + " ON " + Join(on, " AND ");
+          std::string on = ExprList(cs, sc, " AND ");
+          out += " LEFT JOIN " + fromSql[idx] + " ON " + on;
         }
       }
     }
-    if (!rest.empty()) {
-      std::vector<std::string> w;
-      for (auto& c : rest) {
-        ColumnInfo t;
-        w.push_back(ExprSql(c, sc, t));
-      }
-      out += " WHERE " + Join(w, " AND ");
-    }
-    if (!s.groupBy.empty()) {
-      std::vector<std::string> g;
-      for (auto& e : s.groupBy) {
-        ColumnInfo t;
-        g.push_back(ExprSql(e, sc, t));
-      }
-      out += " GROUP BY " + Join(g, ", ");
-    }
+    if (!rest.empty()) out += " WHERE " + ExprList(rest, sc, " AND ");
+    if (!s.groupBy.empty()) out += " GROUP BY " + ExprList(s.groupBy, sc, ", ");
     if (s.having) {
       ColumnInfo t;
       out += " HAVING " + ExprSql(s.having, sc, t);
@@ -907,17 +885,20 @@ class Writer {
     return Join(v, ", ");
   }
 
+  // Each expression's SQL in order, its type not wanted, joined by Sep.
+  std::string ExprList(const std::vector<ExprP>& es, Scope& sc, const std::string& Sep) {
+    std::vector<std::string> v;
+    for (auto& e : es) {
+      ColumnInfo t;
+      v.push_back(ExprSql(e, sc, t));
+    }
+    return Join(v, Sep);
+  }
+
   std::string Over(const Expr& e, Scope& sc) {
     if (!e.hasOver) return "";
     std::string out = " OVER (";
-    if (!e.partition.empty()) {
-      std::vector<std::string> v;
-      for (auto& p : e.partition) {
-        ColumnInfo t;
-        v.push_back(ExprSql(p, sc, t));
-      }
-      out += "PARTITION BY " + Join(v, ", ");
-    }
+    if (!e.partition.empty()) out += "PARTITION BY " + ExprList(e.partition, sc, ", ");
     if (!e.overOrder.empty()) {
       std::vector<std::string> v;
       for (auto& o : e.overOrder) v.push_back(OrderTerm(o, sc, {}, false));
