@@ -68,27 +68,32 @@ TSpeedButton* NovoBotaoBarra(TComponent* owner, TWinControl* parent, const std::
   return b;
 }
 
+namespace {
+// A white, borderless panel of the tool bar area.
+TPanel* NovoPainelBranco(TComponent* owner, TWinControl* parent, const std::string& name, TAlign align,
+                         int height) {
+  auto* p = NewControl<TPanel>(owner, parent, name);
+  p->Align = align;
+  p->Color = clWhite;
+  p->BevelOuter = bvNone;
+  p->Height = height;
+  return p;
+}
+}  // namespace
+
 TF_Global_Form5::TF_Global_Form5(TComponent* AOwner) : TForm(AOwner) {
   BorderStyle = bsSingle;
   Position = poScreenCenter;
   SetCaption("<Inserir um Título>");
 
-  Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar");
-  Panel_ToolBar->Align = alTop;
-  Panel_ToolBar->Color = clWhite;
-  Panel_ToolBar->BevelOuter = bvNone;
-  Panel_ToolBar->Height = 33;
+  Panel_ToolBar = NovoPainelBranco(this, this, "Panel_ToolBar", alTop, 33);
 
   Bevel_Panel = NewControl<TBevel>(this, Panel_ToolBar, "Bevel_Panel");
   Bevel_Panel->Align = alBottom;
   Bevel_Panel->Shape = TBevel::bsBottomLine;
   Bevel_Panel->Height = 2;
 
-  Panel_TopToolBar = NewControl<TPanel>(this, Panel_ToolBar, "Panel_TopToolBar");
-  Panel_TopToolBar->Align = alTop;
-  Panel_TopToolBar->Color = clWhite;
-  Panel_TopToolBar->BevelOuter = bvNone;
-  Panel_TopToolBar->Height = 2;
+  Panel_TopToolBar = NovoPainelBranco(this, Panel_ToolBar, "Panel_TopToolBar", alTop, 2);
 
   ToolBar1 = NewControl<TToolBar>(this, Panel_ToolBar, "ToolBar1");
   ToolBar1->Align = alClient;
