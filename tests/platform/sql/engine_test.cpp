@@ -263,4 +263,16 @@ TEST_F(EngineTest, UserAndSysdate) {
   EXPECT_DOUBLE_EQ(d.AsDateTime(), 46371.5);
 }
 
+TEST_F(EngineTest, ArithmeticGroupsLeftToRightWithProductsFirst) {
+  const struct {
+    const char* sql;
+    const char* value;
+  } cases[] = {
+      {"SELECT 10 - 2 - 3 FROM DUAL", "5"},   {"SELECT 2 + 3 * 4 FROM DUAL", "14"},
+      {"SELECT 24 / 4 / 2 FROM DUAL", "3"},   {"SELECT 20 - 6 / 2 + 1 FROM DUAL", "18"},
+      {"SELECT -2 * 3 - -1 FROM DUAL", "-5"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(One(c.sql), c.value) << c.sql;
+}
+
 }  // namespace
