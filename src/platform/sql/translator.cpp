@@ -729,22 +729,10 @@ class Writer {
       t = Typed(DataType::Number);
       return "ora_div(" + l + ", " + r + ")";
     }
-    if (op == "+" || op == "-") {
-      if (a.Type == DataType::Date && b.Type == DataType::Date)
-        t = Typed(DataType::Number);
-      else if (a.Type == DataType::Date)
-        t = Typed(DataType::Date);
-      else if (b.Type == DataType::Date && op == "+")
-        t = Typed(DataType::Date);
-      else
-        t = Typed(DataType::Number);
-      if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar)
-        l = Want(l, DataType::Number, "ora_num");
-      if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
-        r = Want(r, DataType::Number, "ora_num");
-      return "(" + l + " " + op + " " + r + ")";
-    }
-    t = Typed(DataType::Number);
+    // A date plus or minus days, or days plus a date, is a date; all else is a number.
+    const bool aData = a.Type == DataType::Date, bData = b.Type == DataType::Date;
+    const bool data = (op == "+" || op == "-") && aData != bData && (aData || op == "+");
+    t = Typed(data ? DataType::Date : DataType::Number);
     if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar)
       l = Want(l, DataType::Number, "ora_num");
     if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
