@@ -97,6 +97,18 @@ TEST_F(EngineTest, ColumnInfoFromTheTableDdlAndExpressions) {
   }
 }
 
+TEST_F(EngineTest, DateArithmeticTypes) {
+  // days on either side of + and after - keep a date; two dates or other operators give a number
+  auto q = s->Prepare(
+      "SELECT 1 + EMISSAO A, EMISSAO - 2 B, EMISSAO + 0.5 C, EMISSAO - EMISSAO D, VALOR - 1 E "
+      "FROM KORVA_VEN.ORDEM_VENDA");
+  q->Execute();
+  ASSERT_EQ(q->ColumnCount(), 5);
+  const sql::DataType want[] = {sql::DataType::Date, sql::DataType::Date, sql::DataType::Date,
+                                sql::DataType::Number, sql::DataType::Number};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(q->Column(i).Type, want[i]) << q->Column(i).Name;
+}
+
 TEST_F(EngineTest, DateTypeSurvivesViewsAndSubqueries) {
   Script(R"(
 CREATE VIEW KORVA_VEN.V_ORDEM AS SELECT NUMERO, EMISSAO, TRUNC(SYSDATE) HOJE, NUMERO + 1 PROX FROM KORVA_VEN.ORDEM_VENDA;
