@@ -610,8 +610,8 @@ double Int(double value) {
 // ---- Format ----
 
 namespace {
-[[noreturn]] void FormatError(const std::string& spec) {
-  throw EConvertError("Format '" + spec + "' invalid or incompatible with argument");
+[[noreturn]] void FormatError(const std::string& specifier) {
+  throw EConvertError("Format '" + specifier + "' invalid or incompatible with argument");
 }
 }  // namespace
 
@@ -670,8 +670,8 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
     }
     if (i >= fmt.size()) FormatError(fmt.substr(start));
     const char conv = static_cast<char>(std::tolower(static_cast<unsigned char>(fmt[i++])));
-    const std::string spec = fmt.substr(start, i - start);
-    if (argIndex >= args.size()) throw EConvertError("No argument for format '" + spec + "'");
+    const std::string specifier = fmt.substr(start, i - start);
+    if (argIndex >= args.size()) throw EConvertError("No argument for format '" + specifier + "'");
     const Variant& a = args[argIndex++];
     std::string text;
     switch (conv) {
@@ -680,7 +680,7 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
         // A whole float passes too: field values reach here as floats.
         const bool whole = a.IsFloat() && std::isfinite(a.AsFloat()) &&
                            a.AsFloat() == std::trunc(a.AsFloat()) && std::fabs(a.AsFloat()) < 9e18;
-        if (!a.IsOrdinal() && !whole) FormatError(spec);
+        if (!a.IsOrdinal() && !whole) FormatError(specifier);
         int64_t v = a.AsInt64();
         if (conv == 'u' && v < 0) v = static_cast<int64_t>(static_cast<uint32_t>(v));
         std::string digits = std::to_string(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
@@ -690,7 +690,7 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
         break;
       }
       case 'x': {
-        if (!a.IsOrdinal()) FormatError(spec);
+        if (!a.IsOrdinal()) FormatError(specifier);
         int64_t v = a.AsInt64();
         if (v < 0 && a.VarType() != varInt64 && a.VarType() != varUInt64) {
           v = static_cast<int64_t>(static_cast<uint32_t>(v));  // 32-bit values print as 32 bits
@@ -703,7 +703,7 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
       case 'm':
       case 'e':
       case 'g': {
-        if (!a.IsNumeric() && a.VarType() != varDate) FormatError(spec);
+        if (!a.IsNumeric() && a.VarType() != varDate) FormatError(specifier);
         const double v = a.AsFloat();
         if (conv == 'f') {
           text = FloatToStrF(v, ffFixed, 18, precision < 0 ? 2 : precision);
@@ -723,7 +723,7 @@ std::string Format(const std::string& fmt, const std::vector<Variant>& args) {
         if (precision >= 0) text = utf8::Substr(text, 0, static_cast<size_t>(precision));
         break;
       default:
-        FormatError(spec);
+        FormatError(specifier);
     }
     if (width > 0) {
       text = left ? utf8::PadRight(text, static_cast<size_t>(width))
