@@ -495,14 +495,7 @@ class Parser {
       return;
     } else if (Accept("REFERENCES")) {
       k.kind = "FOREIGN KEY";
-      std::string s, n;
-      QualifiedName(s, n);
-      k.refTable = s.empty() ? n : s + "." + n;
-      if (Accept("(")) {
-        do k.refCols.push_back(Name());
-        while (Accept(","));
-        Expect(")");
-      }
+      ParseReferencesTarget(k);
     } else if (Accept("CHECK")) {
       k.kind = "CHECK";
       k.checkText = ParenText();
@@ -510,6 +503,17 @@ class Parser {
       Fail();
     }
     st.constraints.push_back(std::move(k));
+  }
+  // The table, and optionally its columns, after REFERENCES.
+  void ParseReferencesTarget(Constraint& k) {
+    std::string s, n;
+    QualifiedName(s, n);
+    k.refTable = s.empty() ? n : s + "." + n;
+    if (Accept("(")) {
+      do k.refCols.push_back(Name());
+      while (Accept(","));
+      Expect(")");
+    }
   }
   std::string ParenText() {
     size_t b = Cur().pos;
@@ -546,14 +550,7 @@ class Parser {
     Expect(")");
     if (k.kind == "FOREIGN KEY") {
       Expect("REFERENCES");
-      std::string s, n;
-      QualifiedName(s, n);
-      k.refTable = s.empty() ? n : s + "." + n;
-      if (Accept("(")) {
-        do k.refCols.push_back(Name());
-        while (Accept(","));
-        Expect(")");
-      }
+      ParseReferencesTarget(k);
       if (Accept("ON")) {
         Expect("DELETE");
         if (!Accept("CASCADE")) {
@@ -1075,8 +1072,7 @@ class Parser {
             Expect("BY");
             e->overOrder = ParseOrderList();
           }
-          if (Is("ROWS") || Is("RANGE"))
-            throw OracleError(30484, "missing window specification for this function");
+          if (Is("ROWS") || Is("RANGE")) throw OracleError(30484, "missing window clause for this function");
           Expect(")");
         }
       } else if (Is("(")) {
