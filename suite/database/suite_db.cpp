@@ -108,4 +108,18 @@ std::unique_ptr<sql::Session> TempDatabase::Open(const std::string& user) const 
   return engine_.Open(path_, user);
 }
 
+void TempDatabase::Run(const std::string& script) {
+  for (const std::string& s : sql::SplitScript(script)) session_->ExecuteDirect(s);
+  if (session_->InTransaction()) session_->Commit();
+}
+
+std::string TempDatabase::FirstValue(const std::string& query) const {
+  auto s = Open();
+  auto st = s->Prepare(query);
+  st->Execute();
+  if (!st->Fetch()) return "<none>";
+  Variant v = st->Value(0);
+  return v.IsNull() ? "<null>" : v.AsString();
+}
+
 }  // namespace suite::db

@@ -38,6 +38,11 @@ class TempDatabase {
   sql::Session& Sess() { return *session_; }
   sql::Engine& GetEngine() { return engine_; }
   std::unique_ptr<sql::Session> Open(const std::string& user = "KORVA") const;
+  // Runs a script on Sess() and commits it.
+  void Run(const std::string& script);
+  // The first value of a query on a session of its own, as text: "<none>" without a
+  // row, "<null>" for NULL.
+  std::string FirstValue(const std::string& query) const;
 
  private:
   std::string path_;

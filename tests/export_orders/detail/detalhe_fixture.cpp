@@ -75,17 +75,11 @@ void DetalheOrdem::TearDown() {
 }
 
 void DetalheOrdem::Sql(const std::string& script) {
-  for (const std::string& s : sql::SplitScript(script)) db->Sess().ExecuteDirect(s);
-  if (db->Sess().InTransaction()) db->Sess().Commit();
+  db->Run(script);
 }
 
 std::string DetalheOrdem::Valor(const std::string& query) {
-  auto s = db->Open();
-  auto st = s->Prepare(query);
-  st->Execute();
-  if (!st->Fetch()) return "<none>";
-  Variant v = st->Value(0);
-  return v.IsNull() ? "<null>" : v.AsString();
+  return db->FirstValue(query);
 }
 
 TUser DetalheOrdem::AbreLista(int empresa, const std::string& categoria) {

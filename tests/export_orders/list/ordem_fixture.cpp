@@ -71,17 +71,11 @@ void OrdemVenda::TearDown() {
 }
 
 void OrdemVenda::Sql(const std::string& script) {
-  for (const std::string& s : sql::SplitScript(script)) db->Sess().ExecuteDirect(s);
-  if (db->Sess().InTransaction()) db->Sess().Commit();
+  db->Run(script);
 }
 
 std::string OrdemVenda::Valor(const std::string& query) {
-  auto s = db->Open();
-  auto st = s->Prepare(query);
-  st->Execute();
-  if (!st->Fetch()) return "<none>";
-  Variant v = st->Value(0);
-  return v.IsNull() ? "<null>" : v.AsString();
+  return db->FirstValue(query);
 }
 
 int64_t OrdemVenda::Conta(const std::string& tableWhere) {
