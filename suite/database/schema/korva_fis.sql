@@ -12,6 +12,13 @@ CREATE TABLE KORVA_FIS.EMPRESA (
   SIF                       NUMBER(6),
   ESTABELECIMENTO_ORIGEM    VARCHAR2(100),
   LOGOTIPO                  BLOB,
+  SMTP                           VARCHAR2(100),
+  PORTA                          NUMBER(5),
+  POP3                           NUMBER(5),
+  POSSUI_CONEXAO_SEGURA_SSL      NUMBER(1),
+  UTILIZA_AUTENTICACAO_SERVIDOR  NUMBER(1),
+  E_MAIL                         VARCHAR2(100),
+  FONE_EMPRESA                   VARCHAR2(20),
   CONSTRAINT PK_EMPRESA PRIMARY KEY (CODIGO_EMPRESA)
 );
 
