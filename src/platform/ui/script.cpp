@@ -871,7 +871,11 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
     const std::string v = u.Value(a[0]);
     if (v != a[1]) {
       ++failures_;
-      Output(l.Where() + ": expected " + a[0] + " = \"" + a[1] + "\", found \"" + v + "\"\n");
+      // A password edit's text is printed masked, as the window shows it.
+      auto* edit = dynamic_cast<TCustomEdit*>(u.Find(a[0]));
+      const bool secret = edit != nullptr && edit->PasswordChar != 0;
+      auto shown = [secret](const std::string& t) { return secret ? std::string(utf8::Length(t), '*') : t; };
+      Output(l.Where() + ": expected " + a[0] + " = \"" + shown(a[1]) + "\", found \"" + shown(v) + "\"\n");
     }
   } else if (c == "expect-state") {
     NeedArgs(l, 2);
