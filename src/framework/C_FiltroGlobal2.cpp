@@ -224,7 +224,8 @@ void TF_FiltroGlobal2::Filtro(TQuery*& MTable) {
 
   try {
     // 4: the dialog.
-    if (Q_Criterio->Active()) Q_Criterio->First();
+    if (!Q_Criterio->Active()) Q_Criterio->Open();
+    Q_Criterio->First();
     OK = false;
     if (ShowModal() != mrOk) {
       ParametersValues.clear();
@@ -232,7 +233,6 @@ void TF_FiltroGlobal2::Filtro(TQuery*& MTable) {
     }
 
     // 5: the query's own text, and its sort kept aside.
-    if (!Q_Criterio->Active()) Q_Criterio->Open();
     Q_Criterio->First();
     int where = -1, order = -1;
     for (int i = 0; i < trabalho->Count(); ++i) {
@@ -298,7 +298,6 @@ void TF_FiltroGlobal2::Filtro(TQuery*& MTable) {
         linha += " " + valor(valor1);
         linha += " AND " + valor(Trim(Q_Criterio->FieldByName("VALOR2")->AsString()));
       } else if (nomeOp == "DENTRO") {
-        TStringList partes;
         std::string lista;
         size_t inicio = 0;
         while (true) {
