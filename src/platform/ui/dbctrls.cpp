@@ -636,18 +636,22 @@ void TDBCtrlGrid::DumpDetails(std::vector<std::string>& lines) const {
                     std::to_string(ds->RecNo()));
     // Each panel shows its row through the panel's controls; the current one edits it.
     const int atual = ds->RecNo() - 1;
-    const int topo = TopRow();
-    for (int r = topo; r < std::min(ds->RecordCount(), topo + RowCount); ++r) {
-      std::string linha = (r == atual ? "  > " : "    ") + std::to_string(r) + ":";
+    auto linha = [&](const std::string& inicio, int r) {
+      std::string l = inicio;
       for (int i = 0; i < ControlCount(); ++i) {
         TField* f = CampoDoControle(Controls(i));
         if (!f) continue;
         std::string v = r == atual ? Controls(i)->DisplayValue() : ds->RowDisplayText(r, f);
         while (!v.empty() && v.back() == ' ') v.pop_back();
-        linha += " " + Controls(i)->Name() + "=\"" + v + "\"";
+        l += " " + Controls(i)->Name() + "=\"" + v + "\"";
       }
-      lines.push_back(linha);
-    }
+      lines.push_back(l);
+    };
+    // A row being inserted has no place among the stored ones yet.
+    if (ds->State() == dsInsert) linha("  > new:", atual);
+    const int topo = TopRow();
+    for (int r = topo; r < std::min(ds->RecordCount(), topo + RowCount); ++r)
+      linha((r == atual ? "  > " : "    ") + std::to_string(r) + ":", r);
   }
   TWinControl::DumpDetails(lines);
 }

@@ -279,6 +279,11 @@ TEST_F(FiltroLista, RowEditingRules) {
     EXPECT_EQ(d->DBComboBox1->Items().Lines(), (Linhas{"CODIGO", "DESCRICAO", "QTD", "DATA", "OBS"}));
     EXPECT_EQ(d->DBComboBox2->Items().Count(), 12);
     u.Choose("DBNavigator1", "Insert");
+    const std::string novo = d->Dump();
+    EXPECT_NE(novo.find("> new: DBComboBox1=\"CODIGO\" DBComboBox2=\"IGUAL\" DBEdit1=\"\" DBEdit2=\"\" "
+                        "DBComboBox3=\"E\""),
+              std::string::npos)
+        << novo;
     TQuery* q = d->Q_Criterio;
     EXPECT_EQ(Trim(q->FieldByName("CONECTOR")->AsString()), "E");
     EXPECT_EQ(Trim(q->FieldByName("OPERADOR")->AsString()), "IGUAL");
@@ -337,4 +342,27 @@ TEST_F(FiltroLista, TheDialogShowsTheKeptCriteriaAgainAndItsGridListsEachRow) {
       << dump;
   EXPECT_NE(dump.find("  > 1: DBComboBox1=\"OBS\" DBComboBox2=\"NULO\""), std::string::npos) << dump;
   EXPECT_EQ(Mantidos(), (Linhas{"E|DESCRICAO|IGUAL|Alfa|", "OU|OBS|NULO||"}));
+}
+
+TEST_F(FiltroLista, TheControlGridShowsEightRowsAroundTheCurrentOne) {
+  TUser lista = AbreLista();
+  for (int i = 0; i < 10; ++i)
+    F_TesteFiltro->Q_Criterio_Filtro2->AppendRecord({"E", "CODIGO", "DIFERENTE", std::to_string(i), ""});
+  std::string inicio, fim;
+  ScriptedUser().OnShowModal("F_FiltroGlobal2", [&](TUser& u) {
+    inicio = u.Form()->Dump();
+    u.PickRow("DBCtrlGrid1", 9);
+    fim = u.Form()->Dump();
+    u.Click("B_Cancela");
+  });
+  lista.Click("B_Filtro");
+  auto mostra = [](const std::string& dump, int r) {
+    return dump.find(" " + std::to_string(r) + ": DBComboBox1") != std::string::npos;
+  };
+  for (int r = 0; r < 10; ++r) {
+    EXPECT_EQ(mostra(inicio, r), r < 8) << r << "\n" << inicio;
+    EXPECT_EQ(mostra(fim, r), r >= 2) << r << "\n" << fim;
+  }
+  EXPECT_NE(inicio.find("  > 0: "), std::string::npos) << inicio;
+  EXPECT_NE(fim.find("  > 9: "), std::string::npos) << fim;
 }
