@@ -249,7 +249,7 @@ void TF_FiltroGlobal2::Filtro(TQuery*& MTable) {
       while (trabalho->Count() > where) trabalho->Delete(where);
 
     // 6: one line per criterion; every value is a parameter after the query's own.
-    std::vector<std::string> proprios = ParseParamNames(trabalho->Text());
+    const std::vector<std::string> proprios = ParseParamNames(trabalho->Text() + cauda->Text());
     int numero = 0;
     auto novoNome = [&] {
       std::string nome;
