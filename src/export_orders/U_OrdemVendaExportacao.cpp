@@ -240,8 +240,8 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
       "           AND NVL(O.CATEGORIA, 'C') = :CATEGORIA\n"
       "           AND DECODE(:Situacao, 'AB', 1, 'A', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 0, 1),\n"
       "                      'F', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 1, 0), 0) = 1\n"
-      "       )\n"
-      " ORDER BY ID_ORDEM_VENDA DESC");
+      "         ORDER BY O.ID_ORDEM_VENDA DESC\n"
+      "       )");
 
   static const char* const kColunas =
       "ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE, "

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "framework/C_FiltroGlobal2.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_Listagem5.h"
 
 bool JanelaListaCriada = false;
 std::string UltimaJanelaLista;
@@ -189,14 +191,45 @@ void TF_EntryGrid5::B_LocalizaClick(TObject*) {
 }
 
 void TF_EntryGrid5::B_FiltroClick(TObject*) {
-  // The criteria filter dialog is not part of the library yet: Filter leaves the list
-  // and the kept criteria as they are.
+  F_FiltroGlobal2 = new TF_FiltroGlobal2(this);
+  try {
+    CopiaRegistros(Q_Criterio_Filtro2, F_FiltroGlobal2->Q_Criterio);
+    F_FiltroGlobal2->Filtro(MainTable);
+    // The criteria come back only with a filter that was applied.
+    if (F_FiltroGlobal2->OK) CopiaRegistros(F_FiltroGlobal2->Q_Criterio, Q_Criterio_Filtro2);
+  } catch (...) {
+    F_FiltroGlobal2->Free();
+    F_FiltroGlobal2 = nullptr;
+    throw;
+  }
+  F_FiltroGlobal2->Free();
+  F_FiltroGlobal2 = nullptr;
 }
 
 void TF_EntryGrid5::B_PrintClick(TObject*) {
-  // The listing report is not part of the library yet: with or without a grid set,
-  // Print shows nothing.
-  (void)GradeImpressao();
+  if (GradeImpressao() == nullptr) return;
+  F_Listagem5 = new TF_Listagem5(Application);
+  try {
+    if (Grid != nullptr) {
+      F_Listagem5->CriaRelatorio(Grid);
+    } else if (cxGridTV != nullptr) {
+      // The view's own kind decides which columns are listed.
+      if (auto* bandas = dynamic_cast<TcxGridDBBandedTableView*>(cxGridTV))
+        F_Listagem5->CriaRelatorio(bandas);
+      else if (auto* tabela = dynamic_cast<TcxGridDBTableView*>(cxGridTV))
+        F_Listagem5->CriaRelatorio(tabela);
+    } else if (auto* bandas = dynamic_cast<TcxGridDBBandedTableView*>(cxGridBandTV)) {
+      F_Listagem5->CriaRelatorio(bandas);
+    }
+    F_Listagem5->QRLabel1->Caption = TituloListagem();
+    F_Listagem5->Preview();
+  } catch (...) {
+    delete F_Listagem5;
+    F_Listagem5 = nullptr;
+    throw;
+  }
+  delete F_Listagem5;
+  F_Listagem5 = nullptr;
 }
 
 void TF_EntryGrid5::B_SairClick(TObject*) {

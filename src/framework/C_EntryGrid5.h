@@ -84,7 +84,7 @@ class TF_EntryGrid5 : public TForm {
   void CliqueTitulo(TColumn* Column);
   void CliqueTituloCxGrid(TcxGridTableView* pGrid, TcxCustomGridColumn* Column);
 
-  // What Print lists and under which title (the listing report itself is not built yet).
+  // What Print lists (the first grid set) and under which title.
   TComponent* GradeImpressao() const;
   std::string TituloListagem() const;
 

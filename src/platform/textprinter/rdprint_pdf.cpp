@@ -7,35 +7,18 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "platform/core/sysutils.h"
 #include "platform/core/utf8.h"
+#include "platform/textprinter/cairo_pdf.h"
 #include "platform/textprinter/rdprint.h"
 
 namespace {
 constexpr double kPointsPerInch = 72.0;
 constexpr double kMargin = 18.0;  // a quarter inch round the grid
-// Loaded from its file rather than through fontconfig, whose caches never go away.
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-
-// The font face, made once and kept for the life of the process: cairo caches
-// scaled fonts that refer to it.
-cairo_font_face_t* MonospaceFace() {
-  static FT_Library library = nullptr;
-  static cairo_font_face_t* face = nullptr;
-  if (face) return face;
-  if (!library && FT_Init_FreeType(&library) != 0) {
-    library = nullptr;
-    return nullptr;
-  }
-  FT_Face ft = nullptr;
-  if (FT_New_Face(library, kFontFile, 0, &ft) != 0) return nullptr;
-  face = cairo_ft_font_face_create_for_ft_face(ft, 0);
-  static cairo_user_data_key_t key;
-  cairo_font_face_set_user_data(face, &key, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); });
-  return face;
-}
 
 double CharsPerInch(int fonte) {
   switch (fonte) {
@@ -56,20 +39,47 @@ double LinesPerInch(int lpp) {
   return lpp == lpp8 ? 8 : 6;
 }
 
-struct SurfaceCloser {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextCloser {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 }  // namespace
 
-void TRDprint::SaveToPdf(const std::string& path) const {
-  std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(cairo_pdf_surface_create(path.c_str(), 595, 842));
+namespace pdf {
+
+Surface CreatePdf(const std::string& path, double width, double height) {
+  Surface surface(cairo_pdf_surface_create(path.c_str(), width, height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     throw EInOutError("Cannot create file \"" + path + "\"");
-  std::unique_ptr<cairo_t, ContextCloser> cr(cairo_create(surface.get()));
-  cairo_font_face_t* face = MonospaceFace();
+  return surface;
+}
+
+void FinishPdf(Context& context, Surface& surface, const std::string& path) {
+  context.reset();
+  cairo_surface_finish(surface.get());
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+    throw EInOutError("Cannot write file \"" + path + "\"");
+}
+
+cairo_font_face_t* FontFaceFromFile(const std::string& path) {
+  static FT_Library library = nullptr;
+  static std::map<std::string, cairo_font_face_t*> faces;
+  if (auto it = faces.find(path); it != faces.end()) return it->second;
+  if (!library && FT_Init_FreeType(&library) != 0) {
+    library = nullptr;
+    return nullptr;
+  }
+  FT_Face ft = nullptr;
+  if (FT_New_Face(library, path.c_str(), 0, &ft) != 0) return nullptr;
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static cairo_user_data_key_t key;
+  cairo_font_face_set_user_data(face, &key, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); });
+  faces[path] = face;
+  return face;
+}
+
+}  // namespace pdf
+
+void TRDprint::SaveToPdf(const std::string& path) const {
+  pdf::Surface surface = pdf::CreatePdf(path, 595, 842);
+  pdf::Context cr(cairo_create(surface.get()));
+  cairo_font_face_t* face = pdf::FontFaceFromFile(kFontFile);
   if (!face) throw EInOutError("Cannot load font \"" + std::string(kFontFile) + "\"");
   cairo_set_font_face(cr.get(), face);
 
@@ -108,8 +118,5 @@ void TRDprint::SaveToPdf(const std::string& path) const {
     }
     cairo_show_page(cr.get());
   }
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    throw EInOutError("Cannot write file \"" + path + "\"");
+  pdf::FinishPdf(cr, surface, path);
 }

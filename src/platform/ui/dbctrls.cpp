@@ -602,11 +602,57 @@ void TDBCtrlGrid::UserSelectRow(int row) {
   if (ds->RecNo() != row + 1) ds->SetRecNo(row + 1);
 }
 
+namespace {
+// The field a data-aware control of a panel shows.
+TField* CampoDoControle(const TControl* c) {
+  if (auto* e = dynamic_cast<const TDBEdit*>(c)) return e->Field();
+  if (auto* cb = dynamic_cast<const TDBComboBox*>(c)) return cb->Field();
+  if (auto* m = dynamic_cast<const TDBMemo*>(c)) return m->Field();
+  if (auto* k = dynamic_cast<const TDBCheckBox*>(c)) return k->Field();
+  if (auto* n = dynamic_cast<const TDBNumEdit*>(c)) return n->Field();
+  if (auto* r = dynamic_cast<const TDBRadioGroup*>(c)) return r->Field();
+  if (auto* l = dynamic_cast<const TDBLookupComboBox*>(c)) return l->Field();
+  if (auto* t = dynamic_cast<const TDBText*>(c))
+    return t->DataSource() && t->DataSource()->DataSet() ? t->DataSource()->DataSet()->FindField(t->DataField)
+                                                         : nullptr;
+  return nullptr;
+}
+}  // namespace
+
+int TDBCtrlGrid::TopRow() const {
+  TDataSet* ds = link_->DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty()) return 0;
+  const int atual = ds->RecNo() - 1;
+  if (atual < top_) top_ = atual;
+  if (atual >= top_ + RowCount) top_ = atual - RowCount + 1;
+  top_ = std::clamp(top_, 0, std::max(0, ds->RecordCount() - 1));
+  return top_;
+}
+
 void TDBCtrlGrid::DumpDetails(std::vector<std::string>& lines) const {
   TDataSet* ds = link_->DataSet();
-  if (ds && ds->Active())
+  if (ds && ds->Active()) {
     lines.push_back("  rows: " + std::to_string(ds->RecordCount()) + ", current " +
                     std::to_string(ds->RecNo()));
+    // Each panel shows its row through the panel's controls; the current one edits it.
+    const int atual = ds->RecNo() - 1;
+    auto linha = [&](const std::string& inicio, int r) {
+      std::string l = inicio;
+      for (int i = 0; i < ControlCount(); ++i) {
+        TField* f = CampoDoControle(Controls(i));
+        if (!f) continue;
+        std::string v = r == atual ? Controls(i)->DisplayValue() : ds->RowDisplayText(r, f);
+        while (!v.empty() && v.back() == ' ') v.pop_back();
+        l += " " + Controls(i)->Name() + "=\"" + v + "\"";
+      }
+      lines.push_back(l);
+    };
+    // A row being inserted has no place among the stored ones yet.
+    if (ds->State() == dsInsert) linha("  > new:", atual);
+    const int topo = TopRow();
+    for (int r = topo; r < std::min(ds->RecordCount(), topo + RowCount); ++r)
+      linha((r == atual ? "  > " : "    ") + std::to_string(r) + ":", r);
+  }
   TWinControl::DumpDetails(lines);
 }
 

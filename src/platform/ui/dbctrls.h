@@ -288,8 +288,9 @@ class TDBNavigator : public TDBLinkedControl<TCustomPanel, TDataLink> {
   std::string DumpLine() const override;
 };
 
-// The control grid: one panel of data-aware controls shown per row; the controls show the
-// current row (selecting a panel moves the dataset).
+// The control grid: RowCount panels, one per row, each showing its row through the
+// grid's data-aware controls; the controls edit the current row (selecting a panel moves
+// the dataset). The dump lists the rows the panels show, the current one marked ">".
 class TDBCtrlGrid : public TDBLinkedControl<TWinControl, TDataLink> {
   KORVA_CLASS(TDBCtrlGrid)
  public:
@@ -301,5 +302,10 @@ class TDBCtrlGrid : public TDBLinkedControl<TWinControl, TDataLink> {
   bool AllowInsert = true;
   bool AllowDelete = true;
   void UserSelectRow(int row);  // 0-based record of the dataset
+  // The row of the first panel: the panels scroll to keep the current row shown.
+  int TopRow() const;
   void DumpDetails(std::vector<std::string>& lines) const override;
+
+ private:
+  mutable int top_ = 0;
 };

@@ -491,7 +491,7 @@ TEST_F(BaseWindows, TitleClicksKeepOneSortBlock) {
   EXPECT_EQ(Screen->Cursor, crDefault);
 }
 
-TEST_F(BaseWindows, FilterAndPrintDoNothingYet) {
+TEST_F(BaseWindows, FilterCancelledAndPrintWithoutAGridChangeNothing) {
   TUser lista = AbreLista();
   const std::vector<std::string> texto = F_TesteBase->MainTable->SQL()->Lines();
   TQuery* criterios = F_TesteBase->Q_Criterio_Filtro2;
@@ -501,13 +501,23 @@ TEST_F(BaseWindows, FilterAndPrintDoNothingYet) {
   for (int i = 0; i < criterios->FieldCount(); ++i)
     colunas.push_back(criterios->Fields()->Fields(i)->FieldName());
   EXPECT_EQ(colunas, (std::vector<std::string>{"CONECTOR", "CAMPO", "OPERADOR", "VALOR1", "VALOR2"}));
-  lista.Click("B_Filtro");
+  ScriptedUser().OnShowModal("F_FiltroGlobal2", [](TUser& u) {
+    u.Choose("DBNavigator1", "Insert");
+    u.Type("DBEdit1", "Alfa");
+    u.Click("B_Cancela");
+  });
+  lista.Press("Ctrl+F");
+  EXPECT_EQ(F_TesteBase->GradeImpressao(), F_TesteBase->DBGrid1);
+  F_TesteBase->Grid = nullptr;
   lista.Press("Ctrl+P");
   EXPECT_EQ(F_TesteBase->MainTable->SQL()->Lines(), texto);
   EXPECT_EQ(F_TesteBase->MainTable->RecordCount(), 2);
-  EXPECT_EQ(F_TesteBase->GradeImpressao(), F_TesteBase->DBGrid1);
+  EXPECT_EQ(criterios->RecordCount(), 0);
+  EXPECT_EQ(F_TesteBase->F_FiltroGlobal2, nullptr);
   EXPECT_TRUE(Caixas().empty());
-  for (const TTranscriptEntry& e : ScriptedUser().Transcript()) EXPECT_NE(e.Kind, "ShowModal") << e.Line();
+  int janelas = 0;
+  for (const TTranscriptEntry& e : ScriptedUser().Transcript()) janelas += e.Kind == "ShowModal";
+  EXPECT_EQ(janelas, 1) << ScriptedUser().TranscriptText();
 }
 
 TEST_F(BaseWindows, CriteriaCopyReplacesTheTargetRows) {

@@ -1,0 +1,131 @@
+// The prepared pages of a report as a PDF through cairo: A4 in the page's orientation,
+// the items at their pixels (96 to the inch) inside the margins, Arial's stand-in DejaVu
+// Sans, pictures in PNG form drawn stretched to their frames.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/core/sysutils.h"
+#include "platform/report/quickrpt.h"
+#include "platform/textprinter/cairo_pdf.h"
+
+namespace {
+
+constexpr double kPontosPorPixel = 72.0 / kQRPixelsPerInch;
+constexpr const char* kFonte = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFonteNegrito = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+double Pontos(int tenthsOfMm) {
+  return tenthsOfMm / 254.0 * 72.0;
+}
+
+void Cor(cairo_t* cr, TColor c) {
+  // TColor is 0x00BBGGRR.
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
+}
+
+struct Leitura {
+  const std::string* dados;
+  size_t pos = 0;
+};
+
+cairo_status_t LePng(void* closure, unsigned char* data, unsigned int length) {
+  auto* l = static_cast<Leitura*>(closure);
+  if (l->pos + length > l->dados->size()) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, l->dados->data() + l->pos, length);
+  l->pos += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+void Imagem(cairo_t* cr, const TQRPageItem& it) {
+  if (it.ImageData.size() < 8 || it.ImageData.compare(0, 4, "\x89PNG") != 0) return;
+  Leitura l{&it.ImageData};
+  pdf::Surface img(cairo_image_surface_create_from_png_stream(LePng, &l));
+  if (cairo_surface_status(img.get()) != CAIRO_STATUS_SUCCESS) return;
+  const int w = cairo_image_surface_get_width(img.get()), h = cairo_image_surface_get_height(img.get());
+  if (w <= 0 || h <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, it.X, it.Y);
+  cairo_scale(cr, static_cast<double>(it.W) / w, static_cast<double>(it.H) / h);
+  cairo_set_source_surface(cr, img.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void Texto(cairo_t* cr, const TQRPageItem& it) {
+  if (it.Text.empty()) return;
+  cairo_font_face_t* face = pdf::FontFaceFromFile((it.Font.Style & fsBold) ? kFonteNegrito : kFonte);
+  if (!face) throw EInOutError("Cannot load font \"" + std::string(kFonte) + "\"");
+  cairo_save(cr);
+  cairo_rectangle(cr, it.X, it.Y, it.W, it.H);
+  cairo_clip(cr);
+  cairo_set_font_face(cr, face);
+  cairo_set_font_size(cr, it.Font.Size / kPontosPorPixel);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr, it.Text.c_str(), &ext);
+  double x = it.X;
+  if (it.Alignment == taRightJustify) x = it.X + it.W - ext.x_advance;
+  if (it.Alignment == taCenter) x = it.X + (it.W - ext.x_advance) / 2;
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  Cor(cr, it.Font.Color & ~0xFFFFFF ? 0 : it.Font.Color);
+  cairo_move_to(cr, x, it.Y + fe.ascent);
+  cairo_show_text(cr, it.Text.c_str());
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+void TCustomQuickRep::ExportToPdf(const std::string& path) {
+  if (pages_.empty()) Prepare();
+  auto tamanho = [this](TPrinterOrientation o, double& w, double& h) {
+    const bool deitada = (Page.Width() > Page.Length()) != (o == poLandscape);
+    w = Pontos(deitada ? Page.Length() : Page.Width());
+    h = Pontos(deitada ? Page.Width() : Page.Length());
+  };
+  double w = 0, h = 0;
+  tamanho(pages_.empty() ? Page.Orientation() : pages_.front().Orientation, w, h);
+  pdf::Surface surface = pdf::CreatePdf(path, w, h);
+  pdf::Context cr(cairo_create(surface.get()));
+  for (const TQRPreparedPage& page : pages_) {
+    tamanho(page.Orientation, w, h);
+    cairo_pdf_surface_set_size(surface.get(), w, h);
+    cairo_save(cr.get());
+    cairo_translate(cr.get(), Pontos(Page.LeftMargin), Pontos(Page.TopMargin));
+    cairo_scale(cr.get(), kPontosPorPixel, kPontosPorPixel);
+    cairo_set_line_width(cr.get(), 1);
+    for (const TQRPageItem& it : page.Items) {
+      if (it.Kind == "band") {
+        if (it.Color != clWhite) {
+          Cor(cr.get(), it.Color);
+          cairo_rectangle(cr.get(), it.X, it.Y, it.W, it.H);
+          cairo_fill(cr.get());
+        }
+        if (it.FrameTop) {
+          Cor(cr.get(), 0);
+          cairo_move_to(cr.get(), it.X, it.Y + 0.5);
+          cairo_line_to(cr.get(), it.X + it.W, it.Y + 0.5);
+          cairo_stroke(cr.get());
+        }
+      } else if (it.Kind == "image") {
+        Imagem(cr.get(), it);
+      } else if (it.Kind == "shape") {
+        Cor(cr.get(), 0);
+        if (it.Shape == qrsHorLine) {
+          cairo_move_to(cr.get(), it.X, it.Y + it.H / 2.0);
+          cairo_line_to(cr.get(), it.X + it.W, it.Y + it.H / 2.0);
+        } else {
+          cairo_rectangle(cr.get(), it.X + 0.5, it.Y + 0.5, it.W - 1, it.H - 1);
+        }
+        cairo_stroke(cr.get());
+      } else {
+        Texto(cr.get(), it);
+      }
+    }
+    cairo_restore(cr.get());
+    cairo_show_page(cr.get());
+  }
+  pdf::FinishPdf(cr, surface, path);
+}
