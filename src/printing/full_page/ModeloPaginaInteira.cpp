@@ -64,8 +64,9 @@ class Impressao {
     // - when the rows of the first page stop right above the reserved lines, the observation
     //   fills them there; when that was the last row the document is whole;
     // - otherwise the observation is formed again from the last row and closes the last
-    //   page. With lines reserved it goes on them after filler lines, and what does not fit
-    //   goes to the reserved lines of a continuation page after its filler lines. With none
+    //   page. With lines reserved it goes on them after filler lines (a reserved line left
+    //   once it is used up stays empty), and what does not fit goes to the reserved lines of
+    //   a continuation page after its filler lines. With none
     //   reserved it follows the last row at once, goes on from the first body line of a
     //   continuation page when the body is full, and filler lines close the body after it;
     // - an observation is never dropped and every page ends with its trailer.
