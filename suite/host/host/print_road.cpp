@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <stdexcept>
 #include <variant>
 
 #include "platform/core/sysutils.h"
@@ -112,6 +113,14 @@ bool SafeFileName(const std::string& s) {
   return true;
 }
 
+// A component the host's window is designed with.
+template <class T>
+T& Part(const TForm* w, const std::string& name) {
+  auto* p = dynamic_cast<T*>(w->FindComponent(name));
+  if (p == nullptr) throw std::logic_error("the host's window has no " + name);
+  return *p;
+}
+
 // The page settings a script may give a printer before its report opens.
 TRDprintSetting* PrinterSetting(TRDprint* p, const std::string& name) {
   if (name == "TamanhoQteLinhas") return &p->TamanhoQteLinhas;
@@ -182,7 +191,7 @@ void PrintRoad::NewWindow(Kind kind) {
        kind == Kind::Certificado
            ? std::vector<const char*>(std::begin(kCertificadoQueries), std::end(kCertificadoQueries))
            : std::vector<const char*>(std::begin(kAvulsaQueries), std::end(kAvulsaQueries)))
-    default_[q] = dynamic_cast<TQuery*>(w->FindComponent(q))->SQL()->Text();
+    default_[q] = Part<TQuery>(w, q).SQL()->Text();
   w->Show();
 }
 
@@ -443,7 +452,7 @@ std::vector<std::string> PrintRoad::FieldLines(const std::string& name, const TS
 std::vector<std::string> PrintRoad::CallLog(uint64_t since) const {
   std::vector<std::pair<const TRDprintLogEntry*, std::string>> all;
   for (const std::string& name : PrinterNames())
-    for (const TRDprintLogEntry& e : dynamic_cast<TRDprint*>(Window()->FindComponent(name))->Log())
+    for (const TRDprintLogEntry& e : Part<TRDprint>(Window(), name).Log())
       if (e.Ordem > since) all.emplace_back(&e, name);
   std::sort(all.begin(), all.end(),
             [](const auto& a, const auto& b) { return a.first->Ordem < b.first->Ordem; });
@@ -502,12 +511,12 @@ std::unique_ptr<TDatabase> PrintRoad::HandOverSession() {
 void PrintRoad::OpenQueries(Kind kind, const TScriptLine& line) {
   for (const auto& [name, text] : default_) {
     auto it = sql_.find(name);
-    TQuery* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
+    TQuery* q = &Part<TQuery>(Window(), name);
     q->Close();
     q->SQL()->SetText(it != sql_.end() ? it->second : text);
   }
   auto open = [&](const char* name) {
-    TQuery* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
+    TQuery* q = &Part<TQuery>(Window(), name);
     if (!Trim(q->SQL()->Text()).empty()) q->Open();
   };
   if (kind == Kind::Avulsa) {
