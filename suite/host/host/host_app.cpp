@@ -237,11 +237,11 @@ void HostApp::RunSql(sql::Session& session, const std::string& text, const std::
   Print("  (" + std::to_string(rows) + " row(s))");
 }
 
-std::string HostApp::FirstValue(const std::string& text) {
+std::string HostApp::FirstValue(const std::string& text, bool& secret) {
   auto st = session_->Inner().Prepare(text);
   st->Execute();
+  secret = st->IsQuery() && st->ColumnCount() > 0 && IsSecretName(st->Column(0).Name);
   if (!st->IsQuery() || !st->Fetch()) return "(no row)";
-  if (st->ColumnCount() > 0 && IsSecretName(st->Column(0).Name)) return "****";
   return CellText(st->Value(0));
 }
 
@@ -463,16 +463,20 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     // sql-check "SELECT ..." "expected first value"
     if (a.size() != 2) fail("sql-check wants a query and the expected value");
     std::string got;
+    bool secret = false;
     try {
-      got = FirstValue(a[0]);
+      got = FirstValue(a[0], secret);
     } catch (const Exception& e) {
       fail("sql-check: " + e.Message);
     }
+    // a column named like a password is compared, never shown
+    std::string shown = secret ? "****" : got;
     if (got != a[1]) {
       ++failures_;
-      Print("FAILED " + line.Where() + ": " + a[0] + " gave '" + got + "', expected '" + a[1] + "'");
+      Print("FAILED " + line.Where() + ": " + a[0] + " gave '" + shown + "', expected '" +
+            (secret ? "****" : a[1]) + "'");
     } else {
-      Print("ok: " + a[0] + " = " + got);
+      Print("ok: " + a[0] + " = " + shown);
     }
   } else if (c == "commit") {
     if (session_->InTransaction()) session_->Commit();
@@ -555,8 +559,8 @@ int HostMain(int argc, char** argv) {
       o.User = next();
     else if (arg == "--company") {
       std::string v = next();
-      if (!TryStrToInt(v, o.Company) || o.Company < 1)
-        throw std::runtime_error("--company wants a company number (a whole number from 1), not '" + v + "'");
+      if (!TryStrToInt(v, o.Company))
+        throw std::runtime_error("--company wants a company number (a whole number), not '" + v + "'");
     } else
       throw std::runtime_error("unknown argument " + arg);
   }

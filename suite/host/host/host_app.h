@@ -72,7 +72,7 @@ class HostApp {
   bool WindowCommand(const TScriptLine& line, TScriptRunner& runner);
   void OpenDatabase();
   void RunSql(sql::Session& session, const std::string& sql, const std::string& label);
-  std::string FirstValue(const std::string& sql);
+  std::string FirstValue(const std::string& sql, bool& secret);
   void Guard(const std::string& what, const std::function<void()>& call);
   void Expect(bool ok, const TScriptLine& line, const std::string& what, const std::string& found);
   void OverrideRoutine(const TScriptLine& line);

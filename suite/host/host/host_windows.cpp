@@ -147,17 +147,22 @@ bool HostApp::WindowCommand(const TScriptLine& line, TScriptRunner& runner) {
   };
 
   if (c == "dataset") {
-    // dataset DATASET: prints its state, row, ends, cached updates and every field
-    if (a.size() != 1) Stop(line, "dataset wants a dataset name");
+    // dataset DATASET [FIELD...|*]: prints its state, row, ends, cached updates and the
+    // fields asked for
+    if (a.empty()) Stop(line, "dataset wants a dataset name");
     TDataSet* ds = dataset(a[0]);
     Print("dataset " + ds->Name() + ": " + StateName(ds->State()) + ", row " + std::to_string(ds->RecNo()) +
           " of " + std::to_string(ds->Active() ? ds->RecordCount() : 0) + ", eof " + YesNo(ds->Eof()) +
           ", bof " + YesNo(ds->Bof()) + ", updates pending " +
           YesNo(ds->CachedUpdates() && ds->Active() && ds->UpdatesPending()));
-    for (int i = 0; ds->Active() && i < ds->Fields()->Count(); ++i) {
-      TField* f = ds->Fields()->Fields(i);
-      Print("  " + f->FieldName() + " = " + FieldText(f));
+    std::vector<TField*> shown;
+    for (size_t i = 1; i < a.size(); ++i) {
+      if (a[i] == "*" && !line.Quoted[i])
+        for (int k = 0; k < ds->Fields()->Count(); ++k) shown.push_back(ds->Fields()->Fields(k));
+      else
+        shown.push_back(field(ds, a[i]));
     }
+    for (TField* f : shown) Print("  " + f->FieldName() + " = " + (ds->Active() ? FieldText(f) : "(closed)"));
   } else if (c == "expect-dataset") {
     // expect-dataset DATASET state S | row N | count N | eof yes|no | bof yes|no |
     //                pending yes|no | field FIELD "value" | field FIELD null

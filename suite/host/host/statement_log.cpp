@@ -46,6 +46,9 @@ class TracingStatement : public sql::Statement {
   }
   void Bind(const std::string& name, const Variant& value) override {
     inner_->Bind(name, value);
+    // as the statement writes it
+    for (int i = 0; i < inner_->ParamCount(); ++i)
+      if (SameText(inner_->ParamName(i), name)) return Note(inner_->ParamName(i), value);
     Note(name, value);
   }
   void ClearBindings() override {
