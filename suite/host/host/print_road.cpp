@@ -634,6 +634,14 @@ void PrintRoad::Print(const TScriptLine& line) {
   std::vector<TRDprint*> rd;
   for (const std::string& p : printers) rd.push_back(Printer(p, line));
 
+  if (entry.rfind("ex_", 0) != 0)
+    Fail(line, "print calls print entry points (ex_...); " + entry + " is none (windows open with call)");
+  for (const std::string& p : printers) {
+    std::string base = printers.size() > 1 ? name + "-" + p : name;
+    for (const char* ext : {".txt", ".pdf"})
+      if (!app_.OutDir().empty() && app_.IsHostFile(app_.OutDir() + "/" + base + ext))
+        Fail(line, "'" + base + ext + "' is one of the host's own files; choose another name");
+  }
   app_.Load();
   if (app_.Library()->Exited())
     Fail(line, "the library was shut down (libexit); unload it and load it again");
@@ -786,7 +794,9 @@ bool PrintRoad::Command(const TScriptLine& line) {
     if (a.size() != 3) Fail(line, "print-page wants a printer, lines and columns");
     EnsureWindow(kind_, line);
     Printer(a[0], line);
-    geometry_[a[0]] = Geometry{ToInt(a[1], line), ToInt(a[2], line)};
+    Geometry g{ToInt(a[1], line), ToInt(a[2], line)};
+    if (g.Linhas < 1 || g.Colunas < 1) Fail(line, "a page has at least one line and one column");
+    geometry_[a[0]] = g;
   } else if (c == "print-printer") {
     // print-printer PRINTER SETTING VALUE: a page setting written before the report opens
     if (a.size() != 3) Fail(line, "print-printer wants a printer, a page setting and its value");
