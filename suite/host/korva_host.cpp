@@ -8,7 +8,10 @@ int main(int argc, char** argv) {
   try {
     return host::HostMain(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << "korva-host: " << e.what() << "\n";
+    std::cerr << "korva-host: " << host::MaskSecrets(e.what(), host::HostSecrets()) << "\n";
+    return 2;
+  } catch (...) {
+    std::cerr << "korva-host: stopped by an unknown error\n";
     return 2;
   }
 }

@@ -1,5 +1,6 @@
 #include <sstream>
 
+#include "printing/Rotinas.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
@@ -102,14 +103,80 @@ TEST_F(QuistalTest, ObservationOnlyOnTheLastRowStillEnds) {
   Quistal();
   ASSERT_EQ(form->RDprint1->Paginas().size(), 1u);
   EXPECT_EQ(LinhasNaColuna(1, 8, 'u'), De(18, 19)) << "right under the rows";
-  EXPECT_EQ(LinhasNaColuna(1, 8, 'x'), std::vector<int>{});
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'x'), De(20, 33)) << "the rest of the body closed";
 }
 
 TEST_F(QuistalTest, ObservationOverNineHundredSixtyFollowsTheRows) {
   Pedido(1, {{10, 1}, {11, 1}});
   Relatorio(Linhas(5, std::string(961, 'o')));
   Quistal();
-  EXPECT_EQ(LinhasNaColuna(1, 8, 'o'), De(21, 29));
+  ASSERT_EQ(form->RDprint1->Paginas().size(), 1u);
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'o'), De(21, 29)) << "eight full slices and one character";
+  EXPECT_EQ(LinhasNaColuna(1, 8, 'x'), De(30, 33));
+}
+
+// The observation that has no reserved lines (the first row had none, or it is longer than
+// eight slices) on the edible layout, body lines 16 to 33: it follows the last row, goes on
+// from line 16 of a continuation page and filler lines close the body after it.
+TEST_F(QuistalTest, ObservationWithoutReservedLinesIsNeverDropped) {
+  struct Case {
+    const char* what;
+    int rows;
+    std::string first, last;  // observation of the first rows and of the last one
+    size_t pages;
+    std::vector<int> rowsLast, obsLast, fillerLast;  // on the last page
+    std::vector<int> obsFirst;                       // observation lines of page 1
+  } cases[] = {
+      // 18 rows fill page 1; the last row's 100 characters open page 2.
+      {"body exactly full", 18, "", std::string(100, 'u'), 2, {}, De(16, 16), De(17, 33), {}},
+      // 1000 characters: 9 slices, 8 under the rows of page 1 (26 to 33), the ninth on 16.
+      {"runs onto a second page",
+       10,
+       std::string(1000, 'o'),
+       std::string(1000, 'o'),
+       2,
+       {},
+       De(16, 16),
+       De(17, 33),
+       De(26, 33)},
+      // 18 rows and 961 characters: nothing fits on page 1; nine slices from line 16.
+      {"long and body full",
+       18,
+       std::string(961, 'o'),
+       std::string(961, 'o'),
+       2,
+       {},
+       De(16, 24),
+       De(25, 33),
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->Close();
+    LimpaPedidos();
+    Pedido(1, {{10, 1}, {11, 1}});
+    Relatorio(Linhas(c.rows, c.first, c.last.c_str()));
+    Quistal();
+    ASSERT_EQ(form->RDprint1->Paginas().size(), c.pages);
+    const int last = static_cast<int>(c.pages);
+    const char o = c.last[0];
+    EXPECT_EQ(LinhasNaColuna(1, 8, o), c.obsFirst);
+    EXPECT_EQ(LinhasNaColuna(last, 8, 'M'), c.rowsLast);
+    EXPECT_EQ(LinhasNaColuna(last, 8, o), c.obsLast) << "from the first body line, no filler before";
+    EXPECT_EQ(LinhasNaColuna(last, 8, 'x'), c.fillerLast);
+    // one trailer per page, the last one with zero totals
+    EXPECT_EQ(ColunaDe(last, 35, AlinhaDireita("0,000", 15)), 80);
+  }
+}
+
+TEST_F(QuistalTest, ObservationRunningOntoASecondPage) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  std::string obs;
+  for (char c = 'a'; c <= 'i'; ++c) obs += std::string(c == 'i' ? 40 : 120, c);
+  Relatorio(Linhas(10, obs));
+  Quistal();
+  ComparaPaginas("quistal_observacao_continua", Paginas());
 }
 
 TEST_F(QuistalTest, EmptyReportShowsTheBoxAndAbortsSilently) {

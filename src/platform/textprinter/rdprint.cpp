@@ -1,6 +1,7 @@
 #include "platform/textprinter/rdprint.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "platform/core/sysutils.h"
@@ -65,7 +66,8 @@ TRDprint::TRDprint(TComponent* owner) : TComponent(owner) {}
 TRDprint::~TRDprint() = default;
 
 void TRDprint::Append(TRDOperation op, std::string call, std::string refusal) {
-  log_.push_back(TRDprintLogEntry{PaginaAtual(), op, std::move(call), std::move(refusal)});
+  static std::atomic<uint64_t> ordem{0};
+  log_.push_back(TRDprintLogEntry{PaginaAtual(), op, std::move(call), std::move(refusal), ++ordem});
 }
 
 void TRDprint::SettingWritten(const TRDprintSetting& setting) {

@@ -62,6 +62,7 @@ struct TRDprintLogEntry {
   TRDOperation Operacao = TRDOperation::ImpF;
   std::string Chamada;  // the call with its arguments, e.g. ImpF(3, 10, "ABC", 64, 536870911)
   std::string Recusa;   // refusal text, empty when the call was taken
+  uint64_t Ordem = 0;   // process-wide call order, so that two printers' logs interleave
 };
 
 using TRDErrorEvent = std::function<void(TObject* Sender, const std::string& Mensagem)>;

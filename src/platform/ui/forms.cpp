@@ -420,14 +420,41 @@ void TDataModule::Free() {
 
 // ---- TApplication ----
 
+namespace {
+// Never destroyed: applications may go after static destruction began.
+std::vector<TFormVariable>& Variables() {
+  static auto* v = new std::vector<TFormVariable>;
+  return *v;
+}
+}  // namespace
+
+const std::vector<TFormVariable>& FormVariables() {
+  return Variables();
+}
+
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
 TApplication::~TApplication() {
   BeforeDestroyOwned(this);
   DestroyComponents();
+  auto& vars = Variables();
+  vars.erase(
+      std::remove_if(vars.begin(), vars.end(), [this](const TFormVariable& v) { return v.App == this; }),
+      vars.end());
   // Windows of this application owned elsewhere fall back to no application.
   for (TCustomForm* f : forms_) f->application_ = nullptr;
   if (Application == this) Application = nullptr;
+}
+
+void TApplication::NoteVariable(const void* address, TComponent* made, std::function<TComponent*()> read) {
+  TFormVariable v{made->Name(), made->ClassName(), std::move(read), this, address};
+  auto& all = Variables();
+  for (TFormVariable& e : all)
+    if (e.Address == address) {
+      e = std::move(v);
+      return;
+    }
+  all.push_back(std::move(v));
 }
 
 void TApplication::ScheduleRelease(TCustomForm* f) {

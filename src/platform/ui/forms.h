@@ -220,6 +220,7 @@ class TApplication : public TComponent {
   void CreateForm(T*& ref) {
     T* f = new T(this);
     ref = f;
+    NoteVariable(&ref, f, [&ref]() -> TComponent* { return ref; });
     f->DoCreate();
   }
 
@@ -259,6 +260,7 @@ class TApplication : public TComponent {
  private:
   friend class TCustomForm;
   void ScheduleRelease(TCustomForm* f);
+  void NoteVariable(const void* address, TComponent* made, std::function<TComponent*()> read);
   std::vector<TCustomForm*> releases_;
   std::vector<TCustomForm*> forms_;
   HWND handle_ = 0;
@@ -268,6 +270,17 @@ class TApplication : public TComponent {
 // The current module's application. The platform makes one for the process (the host's);
 // a library makes its own and sets it while its code runs.
 extern TApplication* Application;
+
+// The variables that CreateForm filled (a module's F_... globals), so that a host can see
+// whether a window's variable was emptied. An application's go with it.
+struct TFormVariable {
+  std::string Name;  // the component's name and class when it was made
+  std::string ClassName;
+  std::function<TComponent*()> Read;
+  const TApplication* App = nullptr;
+  const void* Address = nullptr;
+};
+const std::vector<TFormVariable>& FormVariables();
 
 // Sets Application for a scope and puts the previous one back.
 class TApplicationScope {

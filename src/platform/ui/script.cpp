@@ -626,6 +626,11 @@ TCustomForm* TScriptRunner::CurrentWindow() const {
   return f;
 }
 
+TCustomForm* TScriptRunner::ActingWindow() const {
+  if (!acting_.empty()) return acting_.back();
+  return CurrentWindow();
+}
+
 int TScriptRunner::RunFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EScriptedUserError("cannot read script file " + path);
@@ -700,7 +705,14 @@ void TScriptRunner::RunLines(const Lines& lines, size_t& i, TUser* inWindow, boo
       const size_t id = blocks_.size() - 1;
       TWindowScript run = [this, id](TUser& u) {
         size_t k = 0;
-        RunLines(blocks_[id], k, &u, false);
+        acting_.push_back(u.Form());
+        try {
+          RunLines(blocks_[id], k, &u, false);
+        } catch (...) {
+          acting_.pop_back();
+          throw;
+        }
+        acting_.pop_back();
       };
       if (l.Command == "on")
         user_.OnShowModal(l.Args[0], run, this);
@@ -724,6 +736,11 @@ void TScriptRunner::RunLines(const Lines& lines, size_t& i, TUser* inWindow, boo
       const std::string what = e.what();
       if (what.find(l.Source + ":") == 0) throw;
       throw EScriptedUserError(l.Where() + ": " + what);
+    } catch (Exception& e) {
+      // whatever stops the script says where it stopped
+      throw EScriptedUserError(l.Where() + ": stopped by " + e.ClassName() + ": " + e.Message);
+    } catch (std::exception& e) {
+      throw EScriptedUserError(l.Where() + ": stopped by " + e.what());
     }
     ++i;
   }

@@ -221,6 +221,9 @@ class TScriptRunner {
   // The window that window-level commands act in: the one chosen with `window`, or the
   // active window.
   TCustomForm* CurrentWindow() const;
+  // The window a line acts in: the window of the block it runs in (on/every/onshow), else
+  // CurrentWindow().
+  TCustomForm* ActingWindow() const;
   void Output(const std::string& text) const;
   int Failures() const { return failures_; }
   // Parses a modal result or an ID: ok, cancel, yes, no, abort, retry, ignore, all, close, or a number.
@@ -232,7 +235,8 @@ class TScriptRunner {
   void RunAction(const TScriptLine& line, TUser& user);
   bool RunGlobal(const TScriptLine& line);
   TScriptedUser& user_;
-  std::string window_;  // name chosen by `window`
+  std::string window_;                // name chosen by `window`
+  std::vector<TCustomForm*> acting_;  // windows of the blocks running, innermost last
   int failures_ = 0;
   std::deque<Lines> blocks_;  // window blocks, kept in place for the scripts that run them
 };

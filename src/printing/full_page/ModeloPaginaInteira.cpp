@@ -57,17 +57,29 @@ class Impressao {
       emissao_ = q->FieldByName("DATA_EMISSAO")->AsDateTime();
     }
 
+    // The observation rule of the family, whole:
+    // - the first row's observation (Memo1 and its OBSERVACAO_CERTIFICADO) reserves one line
+    //   per started slice at the foot of the body, up to the layout's maximum; an empty one
+    //   or one too long for the maximum reserves none;
+    // - when the rows of the first page stop right above the reserved lines, the observation
+    //   fills them there; when that was the last row the document is whole;
+    // - otherwise the observation is formed again from the last row and closes the last
+    //   page. With lines reserved it goes on them after filler lines (a reserved line left
+    //   once it is used up stays empty), and what does not fit goes to the reserved lines of
+    //   a continuation page after its filler lines. With none
+    //   reserved it follows the last row at once, goes on from the first body line of a
+    //   continuation page when the body is full, and filler lines close the body after it;
+    // - an observation is never dropped and every page ends with its trailer.
     std::string obs = Observacao();
-    int tamanho = Length(obs);
-    // One line per started slice; a text longer than the reserved lines can hold reserves
-    // none and follows the goods rows of the last page.
+    const int tamanho = Length(obs);
     int reservadas = 0;
     if (tamanho > 0 && tamanho <= m_.LarguraObservacao * m_.MaximoReservadas)
       reservadas = (tamanho + m_.LarguraObservacao - 1) / m_.LarguraObservacao;
-    int ultimaLivre = tamanho > m_.LarguraObservacao * m_.MaximoReservadas ? primeira : fim - 1 - reservadas;
+    const int ultimaLivre = fim - 1 - reservadas;
     const int linhasAntesDaObs = lay_.TamanhoCorpo - reservadas;
 
     int linhas = 0;
+    bool fechouPrimeira = false;  // the first page's reserved lines carry the observation
     while (!q->Eof()) {
       ++linhas;
       CarimbaLotes();
@@ -81,30 +93,24 @@ class Impressao {
       q->Next();
       ++linha_;
       VerificaDiversos(f_);
-      if (!obs.empty() && linhas == linhasAntesDaObs) {
+      if (reservadas > 0 && linhas == linhasAntesDaObs) {
         while (linha_ < fim && !obs.empty()) {
           Fatia(obs);
           ++linha_;
         }
+        fechouPrimeira = true;
       }
     }
 
-    if (linhas != linhasAntesDaObs) {
-      obs = Observacao();
-      // Nothing was reserved at the start (the first row had no observation) but the last
-      // row has one: it follows the goods rows, as a text too long to reserve lines for,
-      // so that the body can end.
-      if (reservadas == 0 && !obs.empty()) ultimaLivre = primeira;
-    }
+    if (!(fechouPrimeira && linhas == linhasAntesDaObs)) obs = Observacao();
     while (!obs.empty() || linha_ < fim) {
-      if (linha_ == fim && !obs.empty()) QuebraPagina(Completa);
-      if (linha_ < fim && linha_ <= ultimaLivre) {
-        Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(120, m_.LarguraObservacao));
-        ++linha_;
-      } else if (linha_ < fim) {
+      if (linha_ == fim) QuebraPagina(Completa);  // observation text remains
+      const bool naObservacao = reservadas > 0 ? linha_ > ultimaLivre : !obs.empty();
+      if (naObservacao)
         Fatia(obs);
-        ++linha_;
-      }
+      else
+        Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(120, m_.LarguraObservacao));
+      ++linha_;
     }
     Rodape(Fecho);
   }

@@ -28,6 +28,9 @@ inline void DesignPrinter(TRDprint& p, const TRDprintDesign& d) {
   p.Acentuacao = d.Acentuacao;
 }
 
+// Characters a line of the windows' memos shows.
+inline constexpr int kMemoColunas = 64;
+
 // The text printers' refusals without an error event go to the platform's error box.
 void UsaCaixaDeErro();
 

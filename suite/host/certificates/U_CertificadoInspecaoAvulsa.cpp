@@ -49,6 +49,8 @@ TF_CertificadoInspecaoAvulsa::TF_CertificadoInspecaoAvulsa(TComponent* owner) : 
   Edit14 = NewEdit(this, "Edit14", "Estabelecimento de Origem:");
   Edit15 = NewEdit(this, "Edit15", "Embarcador:");
   Memo1 = NewControl<TMemo>(this, this, "Memo1");
+  Memo1->SetWordWrap(true);
+  Memo1->SetWrapColumns(kMemoColunas);
   TLabel* l = NewControl<TLabel>(this, this, "lbl_Memo1");
   l->SetCaption("Observação");
   l->FocusControl = Memo1;

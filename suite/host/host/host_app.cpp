@@ -1,6 +1,9 @@
 #include "suite/host/host/host_app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +13,7 @@
 #include "platform/data/bde.h"
 #include "platform/i18n/silang.h"
 #include "suite/database/suite_db.h"
+#include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
 
 namespace host {
@@ -17,6 +21,7 @@ namespace host {
 namespace {
 
 std::string ReadFile(const std::string& path) {
+  if (std::filesystem::is_directory(path)) throw std::runtime_error(path + " is a folder, not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream s;
@@ -34,8 +39,17 @@ std::string CellText(const Variant& v) {
   return v.IsNullOrEmpty() ? "(null)" : v.AsString();
 }
 
-bool IsSecretName(const std::string& name) {
-  return UpperCase(name).find("PASSWORD") != std::string::npos;
+// "dd/mm/yyyy [hh:nn[:ss]]"
+bool ParseMoment(const std::string& s, TDateTime& out) {
+  int d = 0, m = 0, y = 0, h = 0, n = 0, sec = 0;
+  char tail = 0;
+  int got = std::sscanf(s.c_str(), "%d/%d/%d %d:%d:%d%c", &d, &m, &y, &h, &n, &sec, &tail);
+  if (got != 3 && got != 5 && got != 6) return false;
+  TDateTime date = 0;
+  if (!TryEncodeDate(y, m, d, date) || h < 0 || h > 23 || n < 0 || n > 59 || sec < 0 || sec > 59)
+    return false;
+  out = date + EncodeTime(h, n, sec, 0);
+  return true;
 }
 
 }  // namespace
@@ -44,21 +58,21 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   secrets_ = HostSecrets();
   if (options_.User.empty())
     options_.User = KorvaSetting(kSettingUser).empty() ? "KORVA" : KorvaSetting(kSettingUser);
+  for (const std::string& f : options_.Scripts)
+    if (std::filesystem::is_directory(f))
+      throw std::runtime_error("--script " + f + " is a folder, not a file");
+  for (const std::string& f : options_.RowFiles)
+    if (std::filesystem::is_directory(f))
+      throw std::runtime_error("--rows " + f + " is a folder, not a file");
+  OpenDatabase();
   if (!options_.OutDir.empty()) {
     std::filesystem::create_directories(options_.OutDir);
     transcript_ = std::make_unique<std::ofstream>(options_.OutDir + "/transcript.txt");
   }
-  if (options_.Fresh || !std::filesystem::exists(options_.DbFile)) {
-    std::string rows;
-    for (const std::string& f : options_.RowFiles) rows += ReadFile(f) + "\n";
-    session_ = suite::db::CreateDatabase(options_.DbFile, rows, options_.User, engine_);
-  } else {
-    suite::db::RegisterRoutines(engine_);
-    session_ = engine_.Open(options_.DbFile, options_.User);
-  }
   // The host works inside a prepared session: national-language settings and its company.
-  session_->ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
-  auto empresa = session_->Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+  sql::Session& own = session_->Inner();
+  own.ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+  auto empresa = own.Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
   empresa->Bind("empresa", Variant(options_.Company));
   empresa->Execute();
   // A library database that connects by itself (no host handle) opens the same file.
@@ -70,11 +84,83 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   });
 }
 
+void HostApp::OpenDatabase() {
+  const std::string& file = options_.DbFile;
+  std::error_code ec;
+  bool build = options_.Fresh || !std::filesystem::exists(file) || std::filesystem::file_size(file, ec) == 0;
+  if (std::filesystem::is_directory(file))
+    throw std::runtime_error("--db " + file + " is a folder, not a file");
+  if (!build) {
+    suite::db::RegisterRoutines(engine_);
+    session_ = std::make_unique<TracingSession>(engine_.Open(file, options_.User), log_);
+    return;
+  }
+  // Replacing a file another program has open would pull its rows from under it.
+  if (std::filesystem::exists(file) && DatabaseInUse(file))
+    throw std::runtime_error("the database " + file +
+                             " is open in another program; close it there before building a new one");
+  std::string rows;
+  for (const std::string& f : options_.RowFiles) rows += ReadFile(f) + "\n";
+  // Built beside the file and moved into place only once schema and rows all loaded, so a
+  // failed build leaves no half-built database behind.
+  std::string temp = file + ".building-" + std::to_string(::getpid());
+  try {
+    suite::db::CreateDatabase(temp, rows, options_.User, engine_).reset();
+  } catch (const std::exception& e) {
+    suite::db::RemoveDatabaseFiles(temp);
+    throw std::runtime_error("cannot build the database " + file + ": " + e.what());
+  }
+  ReplaceDatabaseFile(temp, file);
+  session_ = std::make_unique<TracingSession>(engine_.Open(file, options_.User), log_);
+}
+
+bool HostApp::IsHostFile(const std::string& path) const {
+  namespace fs = std::filesystem;
+  auto same = [&](const std::string& other) {
+    if (other.empty()) return false;
+    std::error_code ec;
+    return fs::weakly_canonical(fs::absolute(path), ec) == fs::weakly_canonical(fs::absolute(other), ec);
+  };
+  if (!options_.OutDir.empty() && same(options_.OutDir + "/transcript.txt")) return true;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    if (same(options_.DbFile + suffix)) return true;
+  for (const std::string& f : options_.Scripts)
+    if (same(f)) return true;
+  for (const std::string& f : options_.RowFiles)
+    if (same(f)) return true;
+  return false;
+}
+
+void HostApp::RemoveHandOverRows() {
+  if (handOver_.empty() || !session_) return;
+  sql::Session& own = session_->Inner();
+  // the run ended: what was not committed goes, as when the session closes
+  if (own.InTransaction()) own.Rollback();
+  auto del = own.Prepare("DELETE FROM KORVA.KORVA_SESSION WHERE NAME = :name");
+  for (const std::string& n : handOver_) {
+    del->ClearBindings();
+    del->Bind("name", Variant("*BDE*" + n));
+    del->Execute();
+  }
+  if (own.InTransaction()) own.Commit();
+  handOver_.clear();
+}
+
 HostApp::~HostApp() {
   try {
     Unload();
   } catch (...) {
     // reported by an explicit Unload where it matters
+  }
+  try {
+    other_.reset();
+    RemoveHandOverRows();
+  } catch (const std::exception& e) {
+    Print(std::string("host: could not remove the session hand-over rows: ") + e.what());
+  }
+  if (clockFixed_) {
+    SetClock(nullptr);
+    engine_.SetClock(nullptr);
   }
   TDatabase::SetConnectionFactory(nullptr);
 }
@@ -130,16 +216,16 @@ int HostApp::LibraryLanguage() const {
   return d == nullptr ? 0 : d->ActiveLanguage();
 }
 
-void HostApp::RunSql(const std::string& text) {
-  auto st = session_->Prepare(text);
+void HostApp::RunSql(sql::Session& session, const std::string& text, const std::string& label) {
+  auto st = session.Prepare(text);
   st->Execute();
   if (!st->IsQuery()) {
-    Print("sql: " + std::to_string(st->RowsAffected()) + " row(s)");
+    Print(label + ": " + std::to_string(st->RowsAffected()) + " row(s)");
     return;
   }
   std::vector<std::string> head;
   for (int i = 0; i < st->ColumnCount(); ++i) head.push_back(st->Column(i).Name);
-  Print("sql: " + Join(head, 0, " | "));
+  Print(label + ": " + Join(head, 0, " | "));
   int rows = 0;
   while (st->Fetch()) {
     std::vector<std::string> cells;
@@ -151,17 +237,178 @@ void HostApp::RunSql(const std::string& text) {
   Print("  (" + std::to_string(rows) + " row(s))");
 }
 
-std::string HostApp::FirstValue(const std::string& text) {
-  auto st = session_->Prepare(text);
+std::string HostApp::FirstValue(const std::string& text, bool& secret) {
+  auto st = session_->Inner().Prepare(text);
   st->Execute();
+  secret = st->IsQuery() && st->ColumnCount() > 0 && IsSecretName(st->Column(0).Name);
   if (!st->IsQuery() || !st->Fetch()) return "(no row)";
   return CellText(st->Value(0));
 }
 
-bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& /*runner*/) {
+void HostApp::Expect(bool ok, const TScriptLine& line, const std::string& what, const std::string& found) {
+  if (ok) {
+    Print("ok: " + what);
+    return;
+  }
+  ++failures_;
+  Print("FAILED " + line.Where() + ": expected " + what + ", found " + found);
+}
+
+void HostApp::SetClocks(const TScriptLine& line) {
+  // clock "dd/mm/yyyy hh:nn[:ss]" ["SYSDATE"] | clock system
+  const auto& a = line.Args;
+  if (a.empty() || a.size() > 2)
+    throw EScriptedUserError(line.Where() + ": clock wants a date and time (or system)");
+  if (a.size() == 1 && a[0] == "system" && !line.Quoted[0]) {
+    SetClock(nullptr);
+    engine_.SetClock(nullptr);
+    clockFixed_ = false;
+    Print("host: clocks follow the system");
+    return;
+  }
+  TDateTime w = 0, d = 0;
+  if (!ParseMoment(a[0], w) || !ParseMoment(a.size() > 1 ? a[1] : a[0], d))
+    throw EScriptedUserError(line.Where() + ": '" + Join(a, 0, "' '") +
+                             "' is not a date and time (dd/mm/yyyy [hh:nn[:ss]])");
+  SetClock([w] { return w; });
+  engine_.SetClock([d] { return d; });
+  clockFixed_ = true;
+  Print("host: workstation clock " + FormatDateTime("dd/mm/yyyy hh:nn:ss", w) + ", SYSDATE " +
+        FormatDateTime("dd/mm/yyyy hh:nn:ss", d));
+}
+
+void HostApp::OverrideRoutine(const TScriptLine& line) {
+  // routine NAME "EXPRESSION": a function gives the expression's value, with its
+  // arguments bound as :1, :2...; a procedure runs the statement so bound
+  const auto& a = line.Args;
+  if (a.size() != 2) throw EScriptedUserError(line.Where() + ": routine wants a name and an expression");
+  const sql::Routine* old = engine_.FindRoutine(a[0]);
+  if (old == nullptr)
+    throw EScriptedUserError(line.Where() + ": the database has no routine " + a[0] +
+                             " (routine replaces one that exists)");
+  std::string name = old->Name;
+  std::vector<sql::RoutineParam> params = old->Params;
+  bool function = old->IsFunction;
+  sql::DataType type = old->ResultType;
+  std::string body = a[1];
+  std::string text = function ? "SELECT " + body + " FROM DUAL" : body;
+  auto run = [text, function](sql::CallContext& ctx) -> Variant {
+    auto st = ctx.Sess().Prepare(text);
+    for (int i = 0; i < st->ParamCount(); ++i) {
+      int n = 0;
+      std::string p = st->ParamName(i);
+      if (!TryStrToInt(p, n) || n < 1) ctx.Raise(20001, "the script's routine binds :1, :2..., not :" + p);
+      st->Bind(i, ctx.Arg(n - 1));
+    }
+    st->Execute();
+    if (!function) return Variant::Null();
+    return st->Fetch() ? st->Value(0) : Variant::Null();
+  };
+  if (function)
+    engine_.RegisterFunction(name, params, run, type);
+  else
+    engine_.RegisterProcedure(name, params, run);
+  Print("host: " + name + " replaced for this run: " + body);
+}
+
+bool HostApp::SessionCommand(const TScriptLine& line) {
   const std::string& c = line.Command;
   const auto& a = line.Args;
   auto fail = [&](const std::string& why) { throw EScriptedUserError(line.Where() + ": " + why); };
+  auto guardSql = [&](sql::Session& s, const std::string& label, const std::string& text) {
+    try {
+      RunSql(s, text, label);
+      return true;
+    } catch (const Exception& e) {
+      ++failures_;
+      Print("FAILED " + line.Where() + ": " + label + ": " + e.Message);
+      return false;
+    }
+  };
+  auto other = [&]() -> sql::Session& {
+    if (!other_) {
+      other_ = engine_.Open(options_.DbFile, options_.User);
+      Print("host: other session opened as " + other_->UserName());
+    }
+    return *other_;
+  };
+  if (c == "sql") {
+    if (a.empty()) fail("sql wants a statement");
+    guardSql(session_->Inner(), "sql", Join(a, 0, " "));
+  } else if (c == "other-session") {
+    // other-session "STATEMENT": another user's program runs it and commits
+    if (a.size() != 1) fail("other-session wants one statement (between quotes)");
+    sql::Session& o = other();
+    bool ok = guardSql(o, "other-session", a[0]);
+    if (ok && o.InTransaction()) o.Commit();
+    if (!ok && o.InTransaction()) o.Rollback();
+  } else if (c == "other-session-lock") {
+    // other-session-lock "STATEMENT": runs it in an open transaction that holds its locks
+    if (a.size() != 1) fail("other-session-lock wants one statement (between quotes)");
+    sql::Session& o = other();
+    o.StartTransaction();
+    if (guardSql(o, "other-session", a[0]))
+      Print("host: the other session holds its lock until other-session-release");
+    else if (o.InTransaction())
+      o.Rollback();
+  } else if (c == "other-session-release") {
+    // other-session-release [commit|rollback]
+    bool commit = !a.empty() && a[0] == "commit";
+    if (!a.empty() && a[0] != "commit" && a[0] != "rollback")
+      fail("other-session-release wants commit or rollback");
+    if (other_ && other_->InTransaction()) {
+      if (commit)
+        other_->Commit();
+      else
+        other_->Rollback();
+    }
+    Print(std::string("host: the other session ") + (commit ? "committed" : "rolled back") +
+          " and holds no lock");
+  } else if (c == "expect-transaction") {
+    if (a.size() != 1 || (a[0] != "open" && a[0] != "none")) fail("expect-transaction wants open or none");
+    bool open = session_->InTransaction();
+    Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? "open" : "none");
+  } else if (c == "statement-log") {
+    // statement-log on|off|clear|print
+    if (a.size() != 1) fail("statement-log wants on, off, clear or print");
+    if (a[0] == "on") {
+      log_.Start();
+      Print("host: statement log on");
+    } else if (a[0] == "off") {
+      log_.Stop();
+      Print("host: statement log off");
+    } else if (a[0] == "clear") {
+      log_.Clear();
+    } else if (a[0] == "print") {
+      Print("host: statement log (" + std::to_string(log_.Entries().size()) + " entries):");
+      for (const std::string& l : log_.Lines()) Print("  " + l);
+    } else {
+      fail("statement-log wants on, off, clear or print");
+    }
+  } else if (c == "expect-statement") {
+    // expect-statement "TEXT": a statement logged since statement-log on contains TEXT
+    if (a.size() != 1) fail("expect-statement wants a text");
+    if (!log_.Recording() && log_.Entries().empty()) fail("the statement log is off (statement-log on)");
+    bool found = false;
+    for (size_t i = 0; i < log_.Entries().size() && !found; ++i)
+      found = StatementLog::Line(i + 1, log_.Entries()[i]).find(a[0]) != std::string::npos;
+    Expect(found, line, "a logged statement with \"" + a[0] + "\"",
+           std::to_string(log_.Entries().size()) + " statement(s) without it");
+  } else if (c == "clock") {
+    SetClocks(line);
+  } else if (c == "routine") {
+    OverrideRoutine(line);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
+  const std::string& c = line.Command;
+  const auto& a = line.Args;
+  auto fail = [&](const std::string& why) { throw EScriptedUserError(line.Where() + ": " + why); };
+  if (SessionCommand(line) || WindowCommand(line, runner)) return true;
   if (c == "session") {
     // session NAME=VALUE ... : hand-over rows ("*BDE*" + NAME)
     std::vector<std::pair<std::string, std::string>> params;
@@ -170,14 +417,18 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& /*runner*/) {
       size_t eq = arg.find('=');
       if (eq == std::string::npos) fail("session wants NAME=VALUE, got '" + arg + "'");
       params.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
-      shown.push_back(IsSecretName(params.back().first) ? params.back().first + "=****" : arg);
+      bool secret = IsSecretName(params.back().first);
+      if (secret && !params.back().second.empty()) secrets_.push_back(params.back().second);
+      shown.push_back(secret ? params.back().first + "=****" : arg);
     }
-    WriteSessionRows(*session_, params);
+    for (const auto& p : params) handOver_.push_back(p.first);
+    WriteSessionRows(session_->Inner(), params);
     Print("host: session rows " + Join(shown, 0, ", "));
   } else if (c == "session-login") {
     // the host's own connection values, from its settings
     auto params = HostConnectionParams();
-    WriteSessionRows(*session_, params);
+    for (const auto& p : params) handOver_.push_back(p.first);
+    WriteSessionRows(session_->Inner(), params);
     std::vector<std::string> names;
     for (const auto& p : params) names.push_back(p.first);
     Print("host: session rows from the settings: " +
@@ -189,10 +440,16 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& /*runner*/) {
     Guard("DBSync", [&] { library_->DBSync(session_.get()); });
     Print("host: DBSync done");
   } else if (c == "call") {
-    // call ENTRY [modal|modeless]
+    // call ENTRY [modal|modeless]: window entry points only
     if (a.empty()) fail("call wants an entry point");
+    if (a[0].rfind("Ex_F_", 0) != 0)
+      fail("call opens window entry points (Ex_F_...); " + a[0] +
+           " is none (print entry points go to print)");
     bool modal = a.size() < 2 || a[1] != "modeless";
+    if (a.size() > 1 && a[1] != "modal" && a[1] != "modeless")
+      fail("call wants modal or modeless, not " + a[1]);
     Load();
+    if (!library_->Has(a[0])) fail("the library has no entry point " + a[0]);
     Guard(a[0], [&] { library_->CallWindow(a[0], modal); });
     Print("host: " + a[0] + " returned");
   } else if (c == "libexit") {
@@ -202,18 +459,24 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& /*runner*/) {
     }
   } else if (c == "unload") {
     Unload();
-  } else if (c == "sql") {
-    if (a.empty()) fail("sql wants a statement");
-    Guard("sql", [&] { RunSql(Join(a, 0, " ")); });
   } else if (c == "sql-check") {
     // sql-check "SELECT ..." "expected first value"
     if (a.size() != 2) fail("sql-check wants a query and the expected value");
-    std::string got = FirstValue(a[0]);
+    std::string got;
+    bool secret = false;
+    try {
+      got = FirstValue(a[0], secret);
+    } catch (const Exception& e) {
+      fail("sql-check: " + e.Message);
+    }
+    // a column named like a password is compared, never shown
+    std::string shown = secret ? "****" : got;
     if (got != a[1]) {
       ++failures_;
-      Print("FAILED " + line.Where() + ": " + a[0] + " gave '" + got + "', expected '" + a[1] + "'");
+      Print("FAILED " + line.Where() + ": " + a[0] + " gave '" + shown + "', expected '" +
+            (secret ? "****" : a[1]) + "'");
     } else {
-      Print("ok: " + a[0] + " = " + got);
+      Print("ok: " + a[0] + " = " + shown);
     }
   } else if (c == "commit") {
     if (session_->InTransaction()) session_->Commit();
@@ -294,9 +557,11 @@ int HostMain(int argc, char** argv) {
       o.RowFiles.push_back(next());
     else if (arg == "--user")
       o.User = next();
-    else if (arg == "--company")
-      o.Company = std::stoi(next());
-    else
+    else if (arg == "--company") {
+      std::string v = next();
+      if (!TryStrToInt(v, o.Company))
+        throw std::runtime_error("--company wants a company number (a whole number), not '" + v + "'");
+    } else
       throw std::runtime_error("unknown argument " + arg);
   }
   if (o.DbFile.empty() || o.LibraryPath.empty())

@@ -10,6 +10,7 @@
 #include "platform/sql/engine.h"
 #include "platform/ui/script.h"
 #include "suite/host/host/loader.h"
+#include "suite/host/host/statement_log.h"
 
 namespace host {
 
@@ -42,10 +43,20 @@ class HostApp {
   // LibExit (unless the script ran it) and dlclose.
   void Unload();
 
+  // The host's session as handed to the library and the host's windows: statements run
+  // on it go to the statement log while it records.
   sql::Session& Session() { return *session_; }
   sql::Engine& Engine() { return engine_; }
   PluginLibrary* Library() { return library_.get(); }
   const std::string& OutDir() const { return options_.OutDir; }
+  // The statement log (statement-log on|off|clear|print); the print road reads it too.
+  StatementLog& Log() { return log_; }
+  // Whether a file the host would write is one of the host's own (its transcript, the
+  // database, a script or rows file): output names must not replace them.
+  bool IsHostFile(const std::string& path) const;
+  // Removes the session hand-over rows the host wrote that are still there (the run's
+  // end does it in any case).
+  void RemoveHandOverRows();
   // Prints one line (secrets masked) to the output and the transcript file.
   void Print(const std::string& text);
 
@@ -57,17 +68,27 @@ class HostApp {
 
  private:
   bool HostCommand(const TScriptLine& line, TScriptRunner& runner);
-  void RunSql(const std::string& sql);
-  std::string FirstValue(const std::string& sql);
+  bool SessionCommand(const TScriptLine& line);
+  bool WindowCommand(const TScriptLine& line, TScriptRunner& runner);
+  void OpenDatabase();
+  void RunSql(sql::Session& session, const std::string& sql, const std::string& label);
+  std::string FirstValue(const std::string& sql, bool& secret);
   void Guard(const std::string& what, const std::function<void()>& call);
+  void Expect(bool ok, const TScriptLine& line, const std::string& what, const std::string& found);
+  void OverrideRoutine(const TScriptLine& line);
+  void SetClocks(const TScriptLine& line);
 
   HostOptions options_;
   std::ostream& out_;
   std::unique_ptr<std::ostream> transcript_;
   sql::Engine engine_;
-  std::unique_ptr<sql::Session> session_;
+  StatementLog log_;
+  std::unique_ptr<TracingSession> session_;
+  std::unique_ptr<sql::Session> other_;  // the other user's session (other-session)
   std::unique_ptr<PluginLibrary> library_;
   std::vector<std::string> secrets_;
+  std::vector<std::string> handOver_;  // names of the hand-over rows the host wrote
+  bool clockFixed_ = false;
   int failures_ = 0;
   std::unique_ptr<PrintRoad> print_;  // the print commands (print_road.h)
 };

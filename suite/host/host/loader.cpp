@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "framework/U_Settings.h"
@@ -101,11 +103,34 @@ std::vector<std::string> HostSecrets() {
 }
 
 std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets) {
-  std::string out = text;
-  for (const std::string& s : secrets) {
-    if (s.empty()) continue;
-    for (size_t p = out.find(s); p != std::string::npos; p = out.find(s, p + 4))
-      out.replace(p, s.size(), "****");
+  auto lower = [](std::string v) {
+    for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return v;
+  };
+  std::vector<std::string> keys;
+  for (const std::string& s : secrets)
+    if (!s.empty()) keys.push_back(lower(s));
+  if (keys.empty()) return text;
+  const std::string t = lower(text);
+  std::string out;
+  size_t i = 0;
+  while (i < t.size()) {
+    size_t masked = 0;
+    for (const std::string& k : keys) {
+      // a piece long enough to give the secret away: half of it, at least 4 characters
+      const size_t least = std::min(k.size(), std::max<size_t>(4, (k.size() + 1) / 2));
+      for (size_t j = 0; j < k.size(); ++j) {
+        size_t n = 0;
+        while (i + n < t.size() && j + n < k.size() && t[i + n] == k[j + n]) ++n;
+        if (n >= least && n > masked) masked = n;
+      }
+    }
+    if (masked > 0) {
+      out += "****";
+      i += masked;
+    } else {
+      out += text[i++];
+    }
   }
   return out;
 }

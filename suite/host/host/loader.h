@@ -50,7 +50,8 @@ std::vector<std::pair<std::string, std::string>> HostConnectionParams();
 
 // Every non-empty secret the host knows (settings values); transcripts mask them.
 std::vector<std::string> HostSecrets();
-// Replaces every occurrence of each secret in text with "****".
+// Replaces with "****" every part of text that is a secret in any letter case, or a piece
+// of one long enough to give it away (half of it, at least 4 characters).
 std::string MaskSecrets(const std::string& text, const std::vector<std::string>& secrets);
 
 }  // namespace host

@@ -1,12 +1,16 @@
 #include "suite/host/host/print_road.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <stdexcept>
 #include <variant>
 
 #include "platform/core/sysutils.h"
 #include "platform/data/bde.h"
+#include "platform/textprinter/rdprint.h"
 #include "platform/ui/cxedit.h"
 #include "platform/ui/stdctrls.h"
 #include "printing/U_CertificadoInspecao.h"
@@ -109,11 +113,50 @@ bool SafeFileName(const std::string& s) {
   return true;
 }
 
+// A component the host's window is designed with.
+template <class T>
+T& Part(const TForm* w, const std::string& name) {
+  auto* p = dynamic_cast<T*>(w->FindComponent(name));
+  if (p == nullptr) throw std::logic_error("the host's window has no " + name);
+  return *p;
+}
+
+// The page settings a script may give a printer before its report opens.
+TRDprintSetting* PrinterSetting(TRDprint* p, const std::string& name) {
+  if (name == "TamanhoQteLinhas") return &p->TamanhoQteLinhas;
+  if (name == "TamanhoQteColunas") return &p->TamanhoQteColunas;
+  if (name == "TamanhoQteLPP") return &p->TamanhoQteLPP;
+  if (name == "FonteTamanhoPadrao") return &p->FonteTamanhoPadrao;
+  return nullptr;
+}
+
+// A setting's value by its enumeration name (lpp6, cpp17...) or number.
+int SettingValue(const std::string& name, const std::string& value, const TScriptLine& line) {
+  static const std::pair<const char*, int> kLpp[] = {{"lpp6", lpp6}, {"lpp8", lpp8}};
+  static const std::pair<const char*, int> kFonte[] = {
+      {"cpp10", cpp10}, {"cpp12", cpp12}, {"cpp15", cpp15}, {"cpp17", cpp17}, {"cpp20", cpp20}};
+  std::span<const std::pair<const char*, int>> names;
+  if (name == "TamanhoQteLPP") names = kLpp;
+  if (name == "FonteTamanhoPadrao") names = kFonte;
+  for (const auto& [n, v] : names)
+    if (value == n) return v;
+  int v = ToInt(value, line);
+  bool ok = names.empty() ? v > 0 : false;
+  for (const auto& entry : names) ok = ok || entry.second == v;
+  if (!ok) Fail(line, "'" + value + "' is not a value of " + name);
+  return v;
+}
+
+std::string YesNo(bool b) {
+  return b ? "true" : "false";
+}
+
 }  // namespace
 
 PrintRoad::PrintRoad(HostApp& app) : app_(app) {}
 
 PrintRoad::~PrintRoad() {
+  if (saved_format_) FormatSettings = *saved_format_;
   CloseQueries();
   if (certificado_ != nullptr) certificado_->Free();
   if (avulsa_ != nullptr) avulsa_->Free();
@@ -135,6 +178,9 @@ void PrintRoad::NewWindow(Kind kind) {
   default_.clear();
   selected_.clear();
   geometry_.clear();
+  settings_.clear();
+  error_event_.clear();
+  rows_.clear();
   kind_ = kind;
   TForm* w = nullptr;
   if (kind == Kind::Certificado)
@@ -145,7 +191,7 @@ void PrintRoad::NewWindow(Kind kind) {
        kind == Kind::Certificado
            ? std::vector<const char*>(std::begin(kCertificadoQueries), std::end(kCertificadoQueries))
            : std::vector<const char*>(std::begin(kAvulsaQueries), std::end(kAvulsaQueries)))
-    default_[q] = dynamic_cast<TQuery*>(w->FindComponent(q))->SQL()->Text();
+    default_[q] = Part<TQuery>(w, q).SQL()->Text();
   w->Show();
 }
 
@@ -225,6 +271,200 @@ void PrintRoad::SetField(const std::string& name, const std::vector<std::string>
   }
 }
 
+void PrintRoad::SetFormat(const std::string& name, const std::string& value, const TScriptLine& line) {
+  TFormatSettings f = FormatSettings;
+  auto separator = [&](char& c) {
+    if (value.size() != 1 || static_cast<unsigned char>(value[0]) < 0x20 ||
+        static_cast<unsigned char>(value[0]) >= 0x80)
+      Fail(line, name + " wants one character, got '" + value + "'");
+    c = value[0];
+  };
+  auto format = [&](std::string& s) {
+    if (Trim(value).empty()) Fail(line, name + " wants a format");
+    s = value;
+  };
+  if (name == "DecimalSeparator")
+    separator(f.DecimalSeparator);
+  else if (name == "ThousandSeparator")
+    separator(f.ThousandSeparator);
+  else if (name == "DateSeparator")
+    separator(f.DateSeparator);
+  else if (name == "TimeSeparator")
+    separator(f.TimeSeparator);
+  else if (name == "ShortDateFormat")
+    format(f.ShortDateFormat);
+  else if (name == "LongTimeFormat")
+    format(f.LongTimeFormat);
+  else if (name == "ShortTimeFormat")
+    format(f.ShortTimeFormat);
+  else
+    Fail(line, "the workstation has no format setting " + name);
+  if (!saved_format_) saved_format_ = FormatSettings;
+  FormatSettings = f;
+}
+
+void PrintRoad::SetPrinter(const std::string& printer, const std::string& name, const std::string& value,
+                           const TScriptLine& line) {
+  TRDprint* p = Printer(printer, line);
+  if (PrinterSetting(p, name) == nullptr)
+    Fail(line, printer + " has no page setting " + name +
+                   " (TamanhoQteLinhas, TamanhoQteColunas, TamanhoQteLPP, FonteTamanhoPadrao)");
+  settings_[printer].emplace_back(name, SettingValue(name, value, line));
+}
+
+void PrintRoad::SetMemo(const std::string& name, const std::string& value, const TScriptLine& line) {
+  auto* memo = dynamic_cast<TCustomMemo*>(Window()->FindComponent(name));
+  if (memo == nullptr) Fail(line, "the window has no memo " + name);
+  if (value == "off") {
+    memo->SetWordWrap(false);
+  } else if (value == "on") {
+    memo->SetWordWrap(true);
+  } else {
+    int width = ToInt(value, line);
+    if (width <= 0) Fail(line, "a memo's width is a number of characters above 0");
+    memo->SetWrapColumns(width);
+    memo->SetWordWrap(true);
+  }
+}
+
+std::vector<std::string> PrintRoad::PrinterNames() const {
+  std::vector<std::string> out;
+  for (const char* n : {"RDprint1", "RDprint2"})
+    if (Window() != nullptr && dynamic_cast<TRDprint*>(Window()->FindComponent(n)) != nullptr)
+      out.push_back(n);
+  return out;
+}
+
+// Every printer of the window gets the host's page and settings, opened or not.
+void PrintRoad::PreparePrinters(const TScriptLine& line) {
+  event_got_.clear();
+  for (const std::string& name : PrinterNames()) {
+    TRDprint* p = Printer(name, line);
+    auto g = geometry_.find(name);
+    if (g != geometry_.end()) {
+      p->TamanhoQteLinhas = g->second.Linhas;
+      p->TamanhoQteColunas = g->second.Colunas;
+    }
+    auto s = settings_.find(name);
+    if (s != settings_.end())
+      for (const auto& [setting, value] : s->second) *PrinterSetting(p, setting) = value;
+    if (error_event_.count(name) > 0) {
+      p->OnErrorMessage = [this, p](TObject*, const std::string&) {
+        if (!p->Log().empty()) event_got_.insert(p->Log().back().Ordem);
+      };
+    } else {
+      p->OnErrorMessage = nullptr;
+    }
+  }
+}
+
+// Queries the script wants on a row other than the first; Q_Pedidos' row is set after the
+// grid's selection, which it then stands apart from.
+void PrintRoad::PlaceQueries(const TScriptLine& line) {
+  for (const auto& [name, row] : rows_) {
+    TQuery* q = Query(name, line);
+    if (!q->Active()) Fail(line, name + " is not open (its text is empty)");
+    int count = q->RecordCount();
+    if (row > count)
+      Fail(line, name + " has " + std::to_string(count) + " row(s): row " + std::to_string(row) +
+                     " is past the end");
+    q->SetRecNo(row);
+  }
+}
+
+std::vector<std::string> PrintRoad::QueryLines(const std::string& name) const {
+  std::vector<std::string> out;
+  auto* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
+  if (q == nullptr) return out;
+  if (q->Active())
+    out.push_back(name + ": open, Eof = " + YesNo(q->Eof()) + ", row " +
+                  std::to_string(std::max(0, q->RecNo())) + " of " + std::to_string(q->RecordCount()));
+  else
+    out.push_back(name + ": closed");
+  const TStrings* sql = q->SQL();
+  out.push_back(name + " SQL (" + std::to_string(sql->Count()) + " line(s)):");
+  for (int i = 0; i < sql->Count(); ++i) out.push_back("  | " + (*sql)[i]);
+  return out;
+}
+
+std::vector<std::string> PrintRoad::PrinterLines(const std::string& name) const {
+  auto* p = dynamic_cast<TRDprint*>(Window()->FindComponent(name));
+  if (p == nullptr) return {};
+  return {name + ": report " + (p->Aberto() ? "open" : "not open") +
+          ", TamanhoQteLinhas = " + std::to_string(p->TamanhoQteLinhas.Value()) +
+          ", TamanhoQteColunas = " + std::to_string(p->TamanhoQteColunas.Value()) +
+          ", TamanhoQteLPP = " + std::to_string(p->TamanhoQteLPP.Value()) +
+          ", FonteTamanhoPadrao = " + std::to_string(p->FonteTamanhoPadrao.Value()) + ", error event " +
+          (p->OnErrorMessage ? "assigned" : "not assigned")};
+}
+
+std::vector<std::string> PrintRoad::MemoLines(const std::string& name) const {
+  auto* m = dynamic_cast<TCustomMemo*>(Window()->FindComponent(name));
+  if (m == nullptr) return {};
+  std::vector<std::string> out;
+  out.push_back(name + " = " + RDQuote(m->Text()));
+  const TStringList& l = m->Lines();
+  out.push_back(name + " lines (" + std::to_string(l.Count()) + ", " +
+                (m->WordWrap() && m->WrapColumns() > 0 ? "wrapped at " + std::to_string(m->WrapColumns())
+                                                       : std::string("not wrapped")) +
+                "):");
+  for (int i = 0; i < l.Count(); ++i) out.push_back("  | " + l[i]);
+  return out;
+}
+
+// One field of the window as the host reads it.
+std::vector<std::string> PrintRoad::FieldLines(const std::string& name, const TScriptLine& line) const {
+  if (kind_ == Kind::Certificado) {
+    for (const auto& entry : kState)
+      if (name == entry.first)
+        for (const std::string& s : StateLines())
+          if (s.rfind(name + " = ", 0) == 0) return {s};
+  }
+  TComponent* c = Window()->FindComponent(name);
+  if (dynamic_cast<TQuery*>(c) != nullptr) return QueryLines(name);
+  if (dynamic_cast<TRDprint*>(c) != nullptr) return PrinterLines(name);
+  if (dynamic_cast<TCustomMemo*>(c) != nullptr) return MemoLines(name);
+  std::string v;
+  if (auto* radio = dynamic_cast<TcxRadioGroup*>(c)) {
+    int i = radio->ItemIndex();
+    v = "#" + std::to_string(i) +
+        (i >= 0 && i < static_cast<int>(radio->Properties.Items.size())
+             ? " \"" + radio->Properties.Items[static_cast<size_t>(i)].Caption + "\""
+             : std::string());
+  } else if (auto* time = dynamic_cast<TcxTimeEdit*>(c)) {
+    v = time->Time() == 0 ? "0" : FormatDateTime("hh:nn:ss", time->Time());
+  } else if (auto* date = dynamic_cast<TcxDateEdit*>(c)) {
+    v = date->Date() <= 0 ? "(none)" : FormatDateTime("dd/mm/yyyy", date->Date());
+  } else if (auto* num = dynamic_cast<TNumEdit*>(c)) {
+    v = Number(num->Value());
+  } else if (auto* check = dynamic_cast<TCheckBox*>(c)) {
+    v = check->Checked() ? "on" : "off";
+  } else if (auto* edit = dynamic_cast<TEdit*>(c)) {
+    v = RDQuote(edit->Text());
+  } else {
+    Fail(line, "the window has no field " + name + " that the host reads");
+  }
+  return {name + " = " + v};
+}
+
+// The calls of every printer of the window since the host began this print, in the order
+// they were made; refusals that reached an error event say so.
+std::vector<std::string> PrintRoad::CallLog(uint64_t since) const {
+  std::vector<std::pair<const TRDprintLogEntry*, std::string>> all;
+  for (const std::string& name : PrinterNames())
+    for (const TRDprintLogEntry& e : Part<TRDprint>(Window(), name).Log())
+      if (e.Ordem > since) all.emplace_back(&e, name);
+  std::sort(all.begin(), all.end(),
+            [](const auto& a, const auto& b) { return a.first->Ordem < b.first->Ordem; });
+  std::vector<std::string> out;
+  out.push_back("host: call log (" + std::to_string(all.size()) + " call(s)):");
+  for (const auto& [e, name] : all)
+    out.push_back("  " + name + " [" + std::to_string(e->Pagina) + "] " + e->Chamada +
+                  (e->Recusa.empty() ? "" : " -> " + e->Recusa) +
+                  (event_got_.count(e->Ordem) > 0 ? " (to the error event)" : ""));
+  return out;
+}
+
 void PrintRoad::SetClocks(std::optional<TDateTime> workstation, std::optional<TDateTime> sysdate) {
   if (workstation) {
     TDateTime t = *workstation;
@@ -271,12 +511,12 @@ std::unique_ptr<TDatabase> PrintRoad::HandOverSession() {
 void PrintRoad::OpenQueries(Kind kind, const TScriptLine& line) {
   for (const auto& [name, text] : default_) {
     auto it = sql_.find(name);
-    TQuery* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
+    TQuery* q = &Part<TQuery>(Window(), name);
     q->Close();
     q->SQL()->SetText(it != sql_.end() ? it->second : text);
   }
   auto open = [&](const char* name) {
-    TQuery* q = dynamic_cast<TQuery*>(Window()->FindComponent(name));
+    TQuery* q = &Part<TQuery>(Window(), name);
     if (!Trim(q->SQL()->Text()).empty()) q->Open();
   };
   if (kind == Kind::Avulsa) {
@@ -307,7 +547,14 @@ void PrintRoad::CloseQueries() {
 
 std::vector<std::string> PrintRoad::StateLines() const {
   std::vector<std::string> out;
-  if (kind_ != Kind::Certificado) return out;
+  if (kind_ != Kind::Certificado) {
+    for (const char* q : kAvulsaQueries)
+      for (std::string& l : QueryLines(q)) out.push_back(std::move(l));
+    for (std::string& l : MemoLines("Memo1")) out.push_back(std::move(l));
+    for (const std::string& p : PrinterNames())
+      for (std::string& l : PrinterLines(p)) out.push_back(std::move(l));
+    return out;
+  }
   for (const auto& [field, member] : kState) {
     std::string v = std::visit(
         [&](auto m) -> std::string {
@@ -329,6 +576,11 @@ std::vector<std::string> PrintRoad::StateLines() const {
   out.push_back("Q_Pedidos current order = " + (pedidos->Active() && !pedidos->IsEmpty()
                                                     ? pedidos->FieldByName("SEQUENCIAL_PEDIDO")->AsString()
                                                     : std::string("(none)")));
+  for (const char* q : kCertificadoQueries)
+    for (std::string& l : QueryLines(q)) out.push_back(std::move(l));
+  for (std::string& l : MemoLines("Memo1")) out.push_back(std::move(l));
+  for (const std::string& p : PrinterNames())
+    for (std::string& l : PrinterLines(p)) out.push_back(std::move(l));
   return out;
 }
 
@@ -373,12 +625,23 @@ void PrintRoad::Print(const TScriptLine& line) {
       Fail(line, "print does not know '" + w + "'");
     }
   }
+  if (FormatSettings.DecimalSeparator == FormatSettings.ThousandSeparator)
+    Fail(line, "the workstation's decimal and thousands separators are both '" +
+                   std::string(1, FormatSettings.DecimalSeparator) + "'");
   if (!kindGiven && Window() == nullptr) kind = Kind::Certificado;
   EnsureWindow(kind, line);
   if (printers.empty()) printers = {"RDprint1"};
   std::vector<TRDprint*> rd;
   for (const std::string& p : printers) rd.push_back(Printer(p, line));
 
+  if (entry.rfind("ex_", 0) != 0)
+    Fail(line, "print calls print entry points (ex_...); " + entry + " is none (windows open with call)");
+  for (const std::string& p : printers) {
+    std::string base = printers.size() > 1 ? name + "-" + p : name;
+    for (const char* ext : {".txt", ".pdf"})
+      if (!app_.OutDir().empty() && app_.IsHostFile(app_.OutDir() + "/" + base + ext))
+        Fail(line, "'" + base + ext + "' is one of the host's own files; choose another name");
+  }
   app_.Load();
   if (app_.Library()->Exited())
     Fail(line, "the library was shut down (libexit); unload it and load it again");
@@ -399,18 +662,19 @@ void PrintRoad::Print(const TScriptLine& line) {
     CloseQueries();
     own.reset();
   };
+  uint64_t since = 0;
+  for (const std::string& p : PrinterNames()) {
+    const auto& l = Printer(p, line)->Log();
+    if (!l.empty()) since = std::max(since, l.back().Ordem);
+  }
   // The host's own preparation: a failure here is the script's, not the edition's.
   try {
     FillOrders();
     OpenQueries(kind, line);
-    for (size_t i = 0; i < rd.size(); ++i) {
-      auto g = geometry_.find(printers[i]);
-      if (g != geometry_.end()) {
-        rd[i]->TamanhoQteLinhas = g->second.Linhas;
-        rd[i]->TamanhoQteColunas = g->second.Colunas;
-      }
-      if (!closed) rd[i]->Abrir();
-    }
+    PlaceQueries(line);
+    PreparePrinters(line);
+    if (!closed)
+      for (TRDprint* p : rd) p->Abrir();
   } catch (const Exception& e) {
     finish();
     Fail(line, "the host could not prepare the print: " + e.ClassName() + ": " + e.Message);
@@ -437,6 +701,7 @@ void PrintRoad::Print(const TScriptLine& line) {
   // Report what the call left before the host refreshes its window.
   std::vector<std::string> stateLines = StateLines();
   finish();
+  std::vector<std::string> logLines = CallLog(since);
   app_.Print("host: print " + entry + ": " + ended);
 
   std::string out = app_.OutDir();
@@ -466,13 +731,9 @@ void PrintRoad::Print(const TScriptLine& line) {
         start = end + 1;
       }
     }
-    if (log) {
-      app_.Print("host: " + printers[i] + " call log (" + std::to_string(p->Log().size()) + " call(s)):");
-      for (const TRDprintLogEntry& e : p->Log())
-        app_.Print("  [" + std::to_string(e.Pagina) + "] " + e.Chamada +
-                   (e.Recusa.empty() ? "" : " -> " + e.Recusa));
-    }
   }
+  if (log)
+    for (const std::string& l : logLines) app_.Print(l);
   if (boxes) {
     const auto& t = ScriptedUser().Transcript();
     std::vector<std::string> shown;
@@ -519,6 +780,10 @@ bool PrintRoad::Command(const TScriptLine& line) {
       sql_.erase(a[0]);
     else
       sql_[a[0]] = a[1];
+    // The query holds its text from now on, as print-get shows it.
+    TQuery* q = Query(a[0], line);
+    q->Close();
+    q->SQL()->SetText(sql_.count(a[0]) > 0 ? sql_[a[0]] : default_[a[0]]);
   } else if (c == "print-set") {
     // print-set FIELD VALUE: a control of the window or one of its state fields
     if (a.empty()) Fail(line, "print-set wants a field and its value");
@@ -529,7 +794,51 @@ bool PrintRoad::Command(const TScriptLine& line) {
     if (a.size() != 3) Fail(line, "print-page wants a printer, lines and columns");
     EnsureWindow(kind_, line);
     Printer(a[0], line);
-    geometry_[a[0]] = Geometry{ToInt(a[1], line), ToInt(a[2], line)};
+    Geometry g{ToInt(a[1], line), ToInt(a[2], line)};
+    if (g.Linhas < 1 || g.Colunas < 1) Fail(line, "a page has at least one line and one column");
+    geometry_[a[0]] = g;
+  } else if (c == "print-printer") {
+    // print-printer PRINTER SETTING VALUE: a page setting written before the report opens
+    if (a.size() != 3) Fail(line, "print-printer wants a printer, a page setting and its value");
+    EnsureWindow(kind_, line);
+    SetPrinter(a[0], a[1], a[2], line);
+  } else if (c == "print-error-event") {
+    // print-error-event PRINTER on|off: the host assigns the printer's error event or not
+    if (a.size() != 2) Fail(line, "print-error-event wants a printer and on or off");
+    EnsureWindow(kind_, line);
+    Printer(a[0], line);
+    if (ToBool(a[1], line))
+      error_event_.insert(a[0]);
+    else
+      error_event_.erase(a[0]);
+  } else if (c == "print-row") {
+    // print-row QUERY N: the row the host leaves the query on (1 is the first)
+    if (a.size() != 2) Fail(line, "print-row wants a host query and a row number");
+    EnsureWindow(kind_, line);
+    Query(a[0], line);
+    int row = ToInt(a[1], line);
+    if (row < 1) Fail(line, "a row number starts at 1");
+    rows_[a[0]] = row;
+  } else if (c == "print-memo") {
+    // print-memo MEMO WIDTH|on|off: the memo's width in characters, or its word wrap
+    if (a.size() != 2) Fail(line, "print-memo wants a memo and a width (or on, off)");
+    EnsureWindow(kind_, line);
+    SetMemo(a[0], a[1], line);
+  } else if (c == "print-format") {
+    // print-format SETTING VALUE | print-format default: the workstation's format settings
+    if (a.size() == 1 && a[0] == "default") {
+      if (saved_format_) FormatSettings = *saved_format_;
+      saved_format_.reset();
+    } else if (a.size() == 2) {
+      SetFormat(a[0], a[1], line);
+    } else {
+      Fail(line, "print-format wants a setting and its value (or default)");
+    }
+  } else if (c == "print-get") {
+    // print-get FIELD: what the host reads in a field of its window
+    if (a.size() != 1) Fail(line, "print-get wants a field");
+    EnsureWindow(kind_, line);
+    for (const std::string& l : FieldLines(a[0], line)) app_.Print("host: " + l);
   } else if (c == "print-clock") {
     // print-clock WHEN [SYSDATE] | print-clock system
     if (a.empty() || a.size() > 2) Fail(line, "print-clock wants a date and time (or system)");

@@ -7,11 +7,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/core/datetime.h"
+#include "platform/core/sysutils.h"
 #include "platform/ui/script.h"
 
 class TDatabase;
@@ -50,6 +52,18 @@ class PrintRoad {
   TQuery* Query(const std::string& name, const TScriptLine& line);
   TRDprint* Printer(const std::string& name, const TScriptLine& line);
   void SetField(const std::string& name, const std::vector<std::string>& values, const TScriptLine& line);
+  void SetFormat(const std::string& name, const std::string& value, const TScriptLine& line);
+  void SetPrinter(const std::string& printer, const std::string& name, const std::string& value,
+                  const TScriptLine& line);
+  void SetMemo(const std::string& name, const std::string& value, const TScriptLine& line);
+  void PreparePrinters(const TScriptLine& line);
+  void PlaceQueries(const TScriptLine& line);
+  std::vector<std::string> FieldLines(const std::string& name, const TScriptLine& line) const;
+  std::vector<std::string> QueryLines(const std::string& name) const;
+  std::vector<std::string> PrinterLines(const std::string& name) const;
+  std::vector<std::string> MemoLines(const std::string& name) const;
+  std::vector<std::string> CallLog(uint64_t since) const;
+  std::vector<std::string> PrinterNames() const;
   void SetClocks(std::optional<TDateTime> workstation, std::optional<TDateTime> sysdate);
   void Print(const TScriptLine& line);
   void FillOrders();
@@ -68,6 +82,12 @@ class PrintRoad {
   std::map<std::string, std::string> default_;  // query name -> the window's own text
   std::vector<int> selected_;                   // the grid's selected orders
   std::map<std::string, Geometry> geometry_;    // printer name -> lines and columns
+  // printer name -> page settings written before the report opens, in order
+  std::map<std::string, std::vector<std::pair<std::string, int>>> settings_;
+  std::set<std::string> error_event_;            // printers whose error event the host assigns
+  std::set<uint64_t> event_got_;                 // log entries whose refusal reached an error event
+  std::map<std::string, int> rows_;              // query name -> the row it stands on (1-based)
+  std::optional<TFormatSettings> saved_format_;  // the workstation's own, while changed
   bool clock_fixed_ = false;
 };
 

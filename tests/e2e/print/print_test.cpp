@@ -209,7 +209,7 @@ TEST_F(HostPrint, EmptySelectionIsACancelledPrint) {
     EXPECT_TRUE(
         Has(out, "host: 1 box(es) shown\n  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n"))
         << out;
-    EXPECT_TRUE(Has(out, "call log (2 call(s)):\n  [1] Abrir()\n  [1] Fechar()\n")) << out;
+    EXPECT_TRUE(Has(out, "call log (2 call(s)):\n  RDprint1 [1] Abrir()\n  RDprint1 [1] Fechar()\n")) << out;
     EXPECT_FALSE(fs::exists(Out("vazio.txt")));
     EXPECT_EQ(Lotes(), "1000::\n");
   }
@@ -223,7 +223,8 @@ TEST_F(HostPrint, ClosedReportLogsEveryRefusalAndTheHostsPageSettings) {
                         "print ex_impressao_certificado_sanitario_kelvina as fechado closed log\n");
   EXPECT_EQ(failed_, 0) << out;
   EXPECT_TRUE(Has(out, "(report not opened)")) << out;
-  EXPECT_TRUE(Has(out, "  [0] TamanhoQteLinhas := 44\n  [0] TamanhoQteColunas := 160\n")) << out;
+  EXPECT_TRUE(Has(out, "  RDprint1 [0] TamanhoQteLinhas := 44\n  RDprint1 [0] TamanhoQteColunas := 160\n"))
+      << out;
   EXPECT_TRUE(Has(out, ", 64, 536870911) -> Erro #06 - (IMP/IMPF) Relatório não foi aberto...\n")) << out;
   EXPECT_TRUE(Has(out, "returned")) << out;
   EXPECT_EQ(Lotes(), "1000:C:9\n") << "the lots are stamped all the same";
@@ -328,6 +329,313 @@ TEST_F(HostPrint, SetUpMistakesStopTheScript) {
     EXPECT_EQ(failed_, 1) << c.script;
     EXPECT_TRUE(Has(out, c.error)) << c.script << out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of the full-page edition tests: n rows of order 1, two products alternating.
+std::vector<Linha> PaginaInteira(int n, const std::string& obs = "") {
+  std::vector<Linha> rows;
+  for (int i = 1; i <= n; ++i) {
+    Linha l{"MIUDO BOVINO CONGELADO " + std::to_string(i), 250.25 * i, 5.0 * i, "CAIXA"};
+    l.Produto = 10 + (i - 1) % 2;
+    l.Observacao = obs;
+    rows.push_back(l);
+  }
+  return rows;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+class HostPrintRoad : public HostPrint {
+ protected:
+  void Limpa() {
+    for (const char* t : {"KORVA_VEN.PRODUTO", "KORVA_MAT.NOTA_SAIDA", "KORVA_VEN.ITEM_SAIDA_PRODUTO",
+                          "KORVA_FIS.EMPRESA", "KORVA_VEN.PEDIDO", "KORVA_VEN.ITEM_PEDIDO",
+                          "KORVA_VEN.ITEM_PEDIDO_LOTE", "KORVA_PCP.LOTE_ENTRADA"})
+      Sql(std::string("DELETE FROM ") + t);
+  }
+  // The report's text line by line (form feeds between pages kept as lines).
+  std::vector<std::string> Report(const std::string& name) { return Lines(ReadAll(Out(name + ".txt"))); }
+};
+
+TEST_F(HostPrintRoad, EveryPrintEntryPointByName) {
+  // The same rows and fields as the edition tests, each export called by its name: two
+  // swapped exports give the other edition's pages.
+  struct Case {
+    const char* entry;
+    std::vector<std::pair<int, int>> produtos;
+    std::vector<Linha> rows;
+    std::string set;
+    const char* expected;
+    const char* lots;
+  } cases[] = {
+      {"ex_ImpressaoGuiaTransitoKelvina",
+       {{10, 0}},
+       [] {
+         std::vector<Linha> r;
+         for (int i = 1; i <= 11; ++i)
+           r.push_back(Linha{"CORTE BOVINO " + std::to_string(i), 1234.5 * i, 10.0 * i, "CAIXA"});
+         return r;
+       }(),
+       "print-set NumeroDocumento 4711\nprint-set Memo1 " + Q(std::string(140, 'g')) +
+           "\nprint-set CheckBox2 on\nprint-set edtPontoEmbarque \"PORTO SECO\"\n"
+           "print-set edtRemetente \"REMETENTE DA TRANSFERÊNCIA\"\n",
+       "kelvina_guia",
+       "1000:C:4711\n"},
+      {"ex_impressao_certificado_sanitario_quistal_lunaris",
+       {{10, 1}, {11, 1}},
+       PaginaInteira(4, std::string(900, 'o')),
+       "print-set NumeroDocumento 815\nprint-set edGrau1 -18\n",
+       "quistal_lunaris",
+       "1000:C:815\n1001:C:815\n"},
+      {"ex_impressao_certificado_sanitario_quistal_pedravel",
+       {{10, 0}, {11, 0}},
+       PaginaInteira(17),
+       "print-set NumeroDocumento 815\nprint-set edGrau1 -18\nprint-set Diversos on\n"
+       "print-set DiversosVerificado on\nprint-set AdrockDateTimeEdit3 0\n",
+       "quistal_pedravel",
+       "1000:C:815\n1001:C:815\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Limpa();
+    Pedido(1, c.produtos);
+    std::string out =
+        Run("print-window\n" + std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(c.rows)) +
+            "\n" + c.set + "print " + c.entry + " as " + c.expected + "\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, "host: print " + std::string(c.entry) + ": returned")) << out;
+    EXPECT_EQ(ReadAll(Out(std::string(c.expected) + ".txt")), printing_test::Esperado(c.expected));
+    EXPECT_EQ(Lotes(), c.lots);
+  }
+}
+
+TEST_F(HostPrintRoad, WorkstationFormatSettingsReachTheEdition) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  std::string script = std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(PaginaInteira(3))) +
+                       "\nprint-set edGrau1 -18\n";
+  std::string out = Run(script +
+                        "print-format DecimalSeparator .\nprint-format ThousandSeparator ,\n"
+                        "print-format LongTimeFormat hh.nn\n"
+                        "print ex_impressao_certificado_sanitario_quistal as ponto\n");
+  EXPECT_EQ(failed_, 0) << out;
+  std::vector<std::string> page = Report("ponto");
+  ASSERT_GE(page.size(), 45u);
+  EXPECT_EQ(page[15].substr(79, 15), "        250.250") << "a row's weight";
+  EXPECT_EQ(page[34].substr(79, 15), "      1,501.500") << "the page's weight";
+  EXPECT_EQ(page[44].substr(48, 5), "14.05") << "the seal time in the long time format";
+  // Back to the workstation's own settings.
+  out = Run("print-format default\nprint ex_impressao_certificado_sanitario_quistal as virgula\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_EQ(Report("virgula")[34].substr(79, 15), "      1.501,500");
+  struct Case {
+    const char* line;
+    const char* error;
+  } mistakes[] = {
+      {"print-format DecimalSeparator ..\n", "DecimalSeparator wants one character, got '..'"},
+      {"print-format Moeda R$\n", "the workstation has no format setting Moeda"},
+      {"print-format ThousandSeparator ,\n",
+       "the workstation's decimal and thousands separators are both ','"},
+      {"print-format ShortDateFormat \"\"\n", "ShortDateFormat wants a format"},
+  };
+  for (const Case& m : mistakes) {
+    out = Run(std::string(m.line) + "print ex_impressao_certificado_sanitario_quistal as nunca\n");
+    EXPECT_EQ(failed_, 1) << m.line;
+    EXPECT_TRUE(Has(out, m.error)) << out;
+    EXPECT_FALSE(Has(out, "host: print ")) << "stopped before the call\n" << out;
+  }
+  EXPECT_EQ(FormatSettings.DecimalSeparator, ',') << "a refused setting changes nothing";
+  Run("print-format default\n");
+}
+
+TEST_F(HostPrintRoad, QueriesStandWhereTheHostLeftThem) {
+  // Rows 1 and 2 of order 1 (edible), row 3 of order 2 (inedible): the full-page edition
+  // checks the order of the row current on entry, then prints from the first row.
+  Pedido(1, {{10, 1}, {11, 1}});
+  Sql("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (2, 7)");
+  Sql("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (200, 2)");
+  Sql("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, COMESTIVEL) VALUES (20, 0)");
+  Sql("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO) VALUES (200, "
+      "20)");
+  std::vector<Linha> rows = PaginaInteira(3);
+  rows[2].Pedido = 2;
+  rows[2].Produto = 20;
+  std::string script =
+      std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(rows)) +
+      "\nprint-query Q_Empresa \"SELECT 'CIDADE ALTA - MG' CIDADE FROM DUAL UNION ALL SELECT 'PORTO NOVO - "
+      "SC' "
+      "CIDADE FROM DUAL\"\n"
+      "print-query Q_SIF \"SELECT '1234' SIF FROM DUAL UNION ALL SELECT '5678' FROM DUAL\"\n"
+      "print-query Q_Pedidos \"SELECT 1 SEQUENCIAL_PEDIDO, NULL OBSERVACAO_CERTIFICADO FROM DUAL UNION ALL "
+      "SELECT 2, NULL FROM DUAL\"\n"
+      "print-selected 1\n";
+  std::string out =
+      Run(script +
+          "print-row Q_Relatorio 3\nprint-row Q_Empresa 2\nprint-row Q_SIF 2\nprint-row Q_Pedidos 2\n"
+          "print ex_impressao_certificado_sanitario_quistal as terceira state\n");
+  EXPECT_EQ(failed_, 0) << out;
+  std::vector<std::string> page = Report("terceira");
+  ASSERT_GE(page.size(), 49u);
+  EXPECT_EQ(page[18].substr(7, 24), "MIUDO BOVINO CONGELADO 1") << "inedible body from line 19\n" << out;
+  EXPECT_EQ(page[48].substr(61, 30), std::string(15, ' ') + "PORTO NOVO - SC") << "the second company's city";
+  for (const char* state :
+       {"Q_Relatorio: open, Eof = true, row 3 of 3", "Q_Empresa: open, Eof = false, row 2 of 2",
+        "Q_SIF: open, Eof = false, row 2 of 2", "Q_Pedidos: open, Eof = false, row 2 of 2",
+        "Q_Pedidos current order = 2", "DBGrid2 selected rows = 1",
+        "Q_SIF SQL (1 line(s)):", "Q_Verifica_Imprime_Dados: open, Eof = true, row 0 of 0"})
+    EXPECT_TRUE(Has(out, "  " + std::string(state))) << state << "\n" << out;
+
+  // A row past the end stops the script before the call.
+  out = Run("print-row Q_Relatorio 4\nprint ex_impressao_certificado_sanitario_quistal as nunca\n");
+  EXPECT_EQ(failed_, 1);
+  EXPECT_TRUE(Has(out, "Q_Relatorio has 3 row(s): row 4 is past the end")) << out;
+  EXPECT_FALSE(Has(out, ": returned")) << out;
+  for (const char* bad : {"print-row Q_Relatorio 0\n", "print-row Q_Nada 1\n"}) {
+    Run(bad);
+    EXPECT_EQ(failed_, 1) << bad;
+  }
+}
+
+TEST_F(HostPrintRoad, MemoLinesAreTheLinesItShows) {
+  const std::string text =
+      "Carga inspecionada e lacrada na origem, mantida congelada a menos dezoito graus.\n"
+      "Sem avarias.";
+  std::string out = Run("print-set Memo1 " + Q(text) +
+                        "\nprint-get Memo1\nprint-memo Memo1 40\nprint-get Memo1\nprint-memo Memo1 off\n"
+                        "print-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  const std::string quoted =
+      "host: Memo1 = \"Carga inspecionada e lacrada na origem, mantida congelada a menos dezoito graus.\\r\\n"
+      "Sem avarias.\"\n";
+  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 64):\n"
+                                "host:   | Carga inspecionada e lacrada na origem, mantida congelada a\n"
+                                "host:   | menos dezoito graus.\n"
+                                "host:   | Sem avarias.\n"))
+      << out;
+  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 40):\n"
+                                "host:   | Carga inspecionada e lacrada na origem,\n"
+                                "host:   | mantida congelada a menos dezoito graus.\n"
+                                "host:   | Sem avarias.\n"))
+      << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 lines (2, not wrapped):\n")) << out;
+  out = Run("print-memo Memo1 0\n");
+  EXPECT_EQ(failed_, 1);
+  EXPECT_TRUE(Has(out, "a memo's width is a number of characters above 0")) << out;
+}
+
+TEST_F(HostPrintRoad, BothPrintersInOneOrderedLogWithTheErrorEvent) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  std::string out =
+      Run(std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(PaginaInteira(1))) +
+          "\nprint-page RDprint1 44 136\nprint-error-event RDprint1 on\n"
+          "print-page RDprint2 50 92\nprint-printer RDprint2 FonteTamanhoPadrao cpp12\n"
+          "print-printer RDprint2 TamanhoQteLPP lpp8\n"
+          "print ex_impressao_certificado_sanitario_quistal as evento log state\n");
+  EXPECT_EQ(failed_, 0) << out;
+  // RDprint2's report was not opened; its settings come first, then RDprint1's report.
+  EXPECT_TRUE(Has(out,
+                  "  RDprint2 [0] TamanhoQteLinhas := 50\n  RDprint2 [0] TamanhoQteColunas := 92\n"
+                  "  RDprint2 [0] FonteTamanhoPadrao := 1\n  RDprint2 [0] TamanhoQteLPP := 1\n"
+                  "  RDprint1 [1] Abrir()\n"))
+      << out;
+  EXPECT_TRUE(Has(out,
+                  "  RDprint1 [1] ImpF(50, 150, \"2026\", 64, 536870911) -> Erro #09 - (POSIÇÃO INVÁLIDA) "
+                  "Linha 50, Coluna 150 (to the error event)\n  RDprint1 [1] Fechar()\n"))
+      << out;
+  EXPECT_TRUE(
+      Has(out,
+          "  RDprint1: report open, TamanhoQteLinhas = 44, TamanhoQteColunas = 136, TamanhoQteLPP = 0, "
+          "FonteTamanhoPadrao = 3, error event assigned\n"
+          "  RDprint2: report not open, TamanhoQteLinhas = 50, TamanhoQteColunas = 92, "
+          "TamanhoQteLPP = 1, FonteTamanhoPadrao = 1, error event not assigned\n"))
+      << out;
+  // Without the event the refusal of a closed report goes to a message box.
+  out =
+      Run("print-error-event RDprint1 off\nanswer-always \"Relatório não foi aberto\" ok\n"
+          "print ex_impressao_certificado_sanitario_quistal as fechado closed log boxes\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "-> Erro #06 - (IMP/IMPF) Relatório não foi aberto...\n")) << out;
+  EXPECT_FALSE(Has(out, "(to the error event)")) << out;
+  EXPECT_TRUE(Has(out, "MessageDlg [Error] Erro #06 - (IMP/IMPF) Relatório não foi aberto...")) << out;
+  for (const char* bad :
+       {"print-printer RDprint2 FonteTamanhoPadrao cpp13\n", "print-printer RDprint2 Cor 1\n",
+        "print-printer RDprint1 TamanhoQteColunas 0\n", "print-error-event RDprint3 on\n"}) {
+    Run(bad);
+    EXPECT_EQ(failed_, 1) << bad;
+  }
+}
+
+TEST_F(HostPrintRoad, PrintGetReadsAnyWindowField) {
+  std::string out = Run(R"(print-set edSerie "2 B"
+print-set CheckBox2 on
+print-set AdrockRadioGroup1 "Guia de Trânsito"
+print-set AdrockDateTimeEdit3 14:05
+print-set edit_data_emissao 20/02/2026
+print-set edVias 3
+print-set NumeroDocumento 5101
+print-set Diversos on
+print-get edSerie
+print-get edGrau2
+print-get CheckBox2
+print-get CheckBox1
+print-get AdrockRadioGroup1
+print-get AdrockDateTimeEdit3
+print-get edit_data_emissao
+print-get edVias
+print-get NumeroDocumento
+print-get Diversos
+print-get RDprint2
+print-get Q_SIF
+)");
+  EXPECT_EQ(failed_, 0) << out;
+  for (const char* v : {"host: edSerie = \"2 B\"\n", "host: edGrau2 = \"GRAUS\"\n", "host: CheckBox2 = on\n",
+                        "host: CheckBox1 = off\n", "host: AdrockRadioGroup1 = #0 \"Guia de Trânsito\"\n",
+                        "host: AdrockDateTimeEdit3 = 14:05:00\n", "host: edit_data_emissao = 20/02/2026\n",
+                        "host: edVias = 3\n", "host: NumeroDocumento = 5101\n", "host: Diversos = true\n",
+                        "host: RDprint2: report not open, TamanhoQteLinhas = 50, TamanhoQteColunas = 92",
+                        "host: Q_SIF: closed\nhost: Q_SIF SQL ("})
+    EXPECT_TRUE(Has(out, v)) << v << "\n" << out;
+  out = Run("print-get Nada\n");
+  EXPECT_EQ(failed_, 1);
+  EXPECT_TRUE(Has(out, "the window has no field Nada")) << out;
+  // The loose window: its goods query and its memo.
+  out =
+      Run("print-window avulsa\nprint-query Q_Certificado_Avulsa \"SELECT 'CORTE' DESCRICAO FROM DUAL\"\n"
+          "print-get Q_Certificado_Avulsa\nprint-get Edit7\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out,
+                  "host: Q_Certificado_Avulsa: closed\nhost: Q_Certificado_Avulsa SQL (1 line(s)):\n"
+                  "host:   | SELECT 'CORTE' DESCRICAO FROM DUAL\n"))
+      << out;
+  EXPECT_TRUE(Has(out, "host: Edit7 = \"03\"\n")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 lines (0, wrapped at 64):\n")) << out;
+}
+
+TEST_F(HostPrintRoad, BillingDateOfTheSuite) {
+  // The billing-date editions' query, with rows a script gives.
+  std::string out = Run(
+      R"S(sql "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, DATA_EMISSAO) VALUES (1, 7, TO_DATE('02/03/2026', 'DD/MM/YYYY'))"
+sql "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, DATA_EMISSAO) VALUES (2, 7, TO_DATE('04/03/2026', 'DD/MM/YYYY'))"
+sql "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, DATA_EMISSAO) VALUES (3, 8, TO_DATE('09/03/2026', 'DD/MM/YYYY'))"
+sql-check "SELECT TO_CHAR(KORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(7), 'DD/MM/YYYY') FROM DUAL" "04/03/2026"
+sql-check "SELECT KORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(9) FROM DUAL" "(null)"
+)S");
+  EXPECT_EQ(failed_, 0) << out;
+  auto st = app_->Session().Prepare(
+      "SELECT KORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(:CODIGO_EMPRESA) Data_Faturamento FROM DUAL");
+  st->Bind("CODIGO_EMPRESA", Variant(8));
+  st->Execute();
+  ASSERT_TRUE(st->Fetch());
+  EXPECT_EQ(st->Column(0).Name, "DATA_FATURAMENTO");
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy", st->Value(0).AsDateTime()), "09/03/2026");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/ui/ui_test_window.h"
 
@@ -53,6 +54,12 @@ class ScriptTest : public ::testing::Test {
       }
       if (l.Command == "show") {
         dynamic_cast<TCustomForm*>(app->FindComponent(l.Args.at(0)))->Show();
+        return true;
+      }
+      if (l.Command == "raise") throw Exception("falhou");
+      if (l.Command == "raise-std") throw std::runtime_error("stoi");
+      if (l.Command == "acting") {
+        output += "acting " + runner.ActingWindow()->Name() + "\n";
         return true;
       }
       return false;
@@ -131,6 +138,10 @@ TEST_F(ScriptTest, ScriptErrorsNameTheLine) {
       {"show F_Pedido\nclick Nada\n", "s.txt:2: window F_Pedido (TF_Teste) has no component 'Nada'"},
       {"on F_Pedido\n  click B_OK\nend\nopen F_Pedido\n",
        "s.txt:2: unanswered MessageDlg [Confirm]: \"Confirma o pedido?\""},
+      // whatever stops a script says where
+      {"\nraise\n", "s.txt:2: stopped by Exception: falhou"},
+      {"raise-std\n", "s.txt:1: stopped by stoi"},
+      {"on F_Pedido\n  raise\nend\nopen F_Pedido\n", "s.txt:2: stopped by Exception: falhou"},
   };
   for (const auto& c : cases) {
     ScriptedUser().Reset();
@@ -142,6 +153,15 @@ TEST_F(ScriptTest, ScriptErrorsNameTheLine) {
       EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
     }
   }
+}
+
+// A host command in a window's block acts in that window, even under another one.
+TEST_F(ScriptTest, HostCommandsInABlockActInTheBlocksWindow) {
+  auto* other = CreateForm<TF_Teste>(app);
+  other->SetName("F_Outra");
+  EXPECT_EQ(runner.RunText("on F_Pedido\n  show F_Outra\n  acting\n  close ok\nend\nopen F_Pedido\nacting\n"),
+            0);
+  EXPECT_NE(output.find("acting F_Pedido\nacting F_Outra\n"), std::string::npos) << output;
 }
 
 TEST_F(ScriptTest, WindowBlocksLastAsLongAsTheirRunner) {

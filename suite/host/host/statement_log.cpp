@@ -1,0 +1,159 @@
+#include "suite/host/host/statement_log.h"
+
+#include <map>
+
+#include "platform/core/sysutils.h"
+
+namespace host {
+
+namespace {
+
+std::string Fold(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+std::string ValueText(const Variant& v) {
+  if (v.IsNullOrEmpty()) return "NULL";
+  if (v.VarType() == varDate) return FormatDateTime("'dd/mm/yyyy hh:nn:ss'", v.AsDateTime());
+  if (v.IsText()) {
+    std::string s = "'";
+    for (char c : v.AsString()) s += c == '\'' ? std::string("''") : std::string(1, c);
+    return s + "'";
+  }
+  return v.AsString();
+}
+
+class TracingStatement : public sql::Statement {
+ public:
+  TracingStatement(std::unique_ptr<sql::Statement> inner, std::string text, StatementLog& log)
+      : inner_(std::move(inner)), text_(std::move(text)), log_(log) {}
+  int ParamCount() const override { return inner_->ParamCount(); }
+  std::string ParamName(int index) const override { return inner_->ParamName(index); }
+  void Bind(int index, const Variant& value) override {
+    inner_->Bind(index, value);
+    Note(inner_->ParamName(index), value);
+  }
+  void Bind(const std::string& name, const Variant& value) override {
+    inner_->Bind(name, value);
+    // as the statement writes it
+    for (int i = 0; i < inner_->ParamCount(); ++i)
+      if (SameText(inner_->ParamName(i), name)) return Note(inner_->ParamName(i), value);
+    Note(name, value);
+  }
+  void ClearBindings() override {
+    inner_->ClearBindings();
+    binds_.clear();
+  }
+  void Execute() override {
+    LoggedStatement e{"execute", Fold(text_), binds_, ""};
+    try {
+      inner_->Execute();
+    } catch (const Exception& x) {
+      e.Error = x.Message;
+      if (log_.Recording()) log_.Add(std::move(e));
+      throw;
+    }
+    if (log_.Recording()) log_.Add(std::move(e));
+  }
+  bool IsQuery() const override { return inner_->IsQuery(); }
+  bool Fetch() override { return inner_->Fetch(); }
+  int ColumnCount() const override { return inner_->ColumnCount(); }
+  const sql::ColumnInfo& Column(int index) const override { return inner_->Column(index); }
+  Variant Value(int index) const override { return inner_->Value(index); }
+  int64_t RowsAffected() const override { return inner_->RowsAffected(); }
+  Variant BindValue(const std::string& name) const override { return inner_->BindValue(name); }
+
+ private:
+  void Note(const std::string& name, const Variant& value) {
+    for (auto& b : binds_)
+      if (SameText(b.first, name)) {
+        b.second = value;
+        return;
+      }
+    binds_.emplace_back(name, value);
+  }
+  std::unique_ptr<sql::Statement> inner_;
+  std::string text_;
+  StatementLog& log_;
+  std::vector<std::pair<std::string, Variant>> binds_;
+};
+
+}  // namespace
+
+bool IsSecretName(const std::string& name) {
+  std::string u = UpperCase(name);
+  return u.find("PASSWORD") != std::string::npos || u.find("SENHA") != std::string::npos;
+}
+
+void StatementLog::Start() {
+  entries_.clear();
+  recording_ = true;
+}
+
+void StatementLog::Add(LoggedStatement entry) {
+  entries_.push_back(std::move(entry));
+}
+
+std::string StatementLog::Line(size_t number, const LoggedStatement& e) {
+  std::string s = "#" + std::to_string(number) + " ";
+  if (e.Kind != "execute") return s + e.Kind;
+  s += e.Text;
+  if (!e.Binds.empty()) {
+    s += " [";
+    for (size_t i = 0; i < e.Binds.size(); ++i)
+      s += (i > 0 ? ", " : "") + e.Binds[i].first + "=" +
+           (IsSecretName(e.Binds[i].first) ? std::string("****") : ValueText(e.Binds[i].second));
+    s += "]";
+  }
+  if (!e.Error.empty()) s += " -> " + e.Error;
+  return s;
+}
+
+std::vector<std::string> StatementLog::Lines(size_t from) const {
+  std::vector<std::string> out;
+  for (size_t i = from; i < entries_.size(); ++i) out.push_back(Line(i + 1, entries_[i]));
+  return out;
+}
+
+TracingSession::TracingSession(std::unique_ptr<sql::Session> inner, StatementLog& log)
+    : inner_(std::move(inner)), log_(log) {}
+
+std::unique_ptr<sql::Statement> TracingSession::Prepare(const std::string& oracleText) {
+  try {
+    return std::make_unique<TracingStatement>(inner_->Prepare(oracleText), oracleText, log_);
+  } catch (const Exception& x) {
+    // a statement that does not even translate was still run by its caller
+    if (log_.Recording()) log_.Add({"execute", Fold(oracleText), {}, x.Message});
+    throw;
+  }
+}
+
+void TracingSession::Step(const char* kind, void (sql::Session::*step)()) {
+  bool was = inner_->InTransaction();
+  ((*inner_).*step)();
+  // only steps that did something: a commit with nothing open is no step
+  if (log_.Recording() && was != inner_->InTransaction()) log_.Add({kind, "", {}, ""});
+}
+
+void TracingSession::StartTransaction() {
+  Step("start transaction", &sql::Session::StartTransaction);
+}
+void TracingSession::Commit() {
+  Step("commit", &sql::Session::Commit);
+}
+void TracingSession::Rollback() {
+  Step("rollback", &sql::Session::Rollback);
+}
+
+}  // namespace host

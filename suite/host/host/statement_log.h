@@ -1,0 +1,66 @@
+#pragma once
+// The host's statement log: the session the host hands to the library (and to its own
+// windows) is a tracing decorator of the engine's session, so every statement and block
+// run on it, with its bound values, and every transaction step can be printed on request.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/sql/session.h"
+
+namespace host {
+
+struct LoggedStatement {
+  std::string Kind;  // "execute", "start transaction", "commit", "rollback"
+  std::string Text;  // the statement as run, blanks and line breaks folded to one blank
+  std::vector<std::pair<std::string, Variant>> Binds;  // name (or :N) and value, bind order
+  std::string Error;                                   // the error it raised, if any
+};
+
+class StatementLog {
+ public:
+  // on: forgets what was recorded and records from now; off: stops recording.
+  void Start();
+  void Stop() { recording_ = false; }
+  void Clear() { entries_.clear(); }
+  bool Recording() const { return recording_; }
+  void Add(LoggedStatement entry);
+  const std::vector<LoggedStatement>& Entries() const { return entries_; }
+  // One line per entry: "#3 UPDATE T SET A = :A WHERE B = :B [A='x', B=5]". Values of
+  // binds named like a password are "****".
+  std::vector<std::string> Lines(size_t from = 0) const;
+  static std::string Line(size_t number, const LoggedStatement& e);
+
+ private:
+  bool recording_ = false;
+  std::vector<LoggedStatement> entries_;
+};
+
+// Whether a column, parameter or bind name names a password (PASSWORD, SENHA, in any case).
+bool IsSecretName(const std::string& name);
+
+// A session that forwards everything to the inner one and writes what it runs to a log.
+class TracingSession : public sql::Session {
+ public:
+  TracingSession(std::unique_ptr<sql::Session> inner, StatementLog& log);
+  sql::Session& Inner() { return *inner_; }
+
+  std::unique_ptr<sql::Statement> Prepare(const std::string& oracleText) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override { return inner_->InTransaction(); }
+  std::string UserName() const override { return inner_->UserName(); }
+  const void* EngineId() const override { return inner_->EngineId(); }
+  std::unique_ptr<sql::Session> OpenSibling(const std::string& user) const override {
+    return inner_->OpenSibling(user);
+  }
+
+ private:
+  void Step(const char* kind, void (sql::Session::*step)());
+  std::unique_ptr<sql::Session> inner_;
+  StatementLog& log_;
+};
+
+}  // namespace host

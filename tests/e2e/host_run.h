@@ -1,0 +1,110 @@
+#pragma once
+// Runs korva-host as a program on a folder of its own: the script, the rows, the database
+// and the output folder live there; secrets come from the environment.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+inline std::string BuildDir() {
+  const char* b = std::getenv("KORVA_BUILD_DIR");
+  return b ? b : ".";
+}
+
+struct HostRun {
+  int code = -1;
+  std::string out;
+  bool Has(const std::string& text) const { return out.find(text) != std::string::npos; }
+};
+
+inline HostRun Finish(FILE* p) {
+  HostRun r;
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+inline FILE* StartHost(const std::string& args) {
+  std::string cmd = BuildDir() + "/bin/korva-host " + args + " 2>&1";
+  return popen(cmd.c_str(), "r");
+}
+
+inline HostRun RunHost(const std::string& args) {
+  return Finish(StartHost(args));
+}
+
+inline std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Company 1 with its export parameters and two open orders with contract (500, 501).
+inline const char* const kOrderRows = R"(
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CIDADE, UF) VALUES (1, 'Frigorífico Korva Ltda', 'Korva', 'Chapecó', 'SC');
+INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO, NOME_SISTEMA, MOEDA_NACIONAL) VALUES ('PESO', 'Korva', 1);
+INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
+INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA) VALUES (1);
+INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (20, 160, 'China');
+INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, CATEGORIA) VALUES (500, 1, 'Pedido China', 20, 'C');
+INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, CATEGORIA) VALUES (501, 1, 'Pedido Japão', 20, 'C');
+)";
+
+class HostFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("korva_host_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    // Secrets the run must never print: the settings come from the environment.
+    setenv("KORVA_ROLE_PASSWORD", "r0le-Secret-7731", 1);
+    setenv("KORVA_DB_PASSWORD", "Db-Secret-5519", 1);
+    setenv("KORVA_DB_USER", "KORVA", 1);
+    setenv("KORVA_DB_SERVER", (dir_ / "suite.db").string().c_str(), 1);
+  }
+  void TearDown() override {
+    for (const char* v : {"KORVA_ROLE_PASSWORD", "KORVA_DB_PASSWORD", "KORVA_DB_USER", "KORVA_DB_SERVER"})
+      unsetenv(v);
+    fs::remove_all(dir_);
+  }
+  std::string Db() const { return (dir_ / "suite.db").string(); }
+  std::string Library() const { return " --library " + BuildDir() + "/lib/libkorva_library.so"; }
+  // Writes the script (and rows, when given) and runs the host on the folder's database
+  // (fresh unless told).
+  std::string Args(const std::string& script, const std::string& rows = "", bool fresh = true,
+                   const std::string& name = "test") {
+    std::ofstream(dir_ / (name + ".script")) << script;
+    std::string args = std::string(fresh ? "--fresh " : "") + "--db " + Db() + " --out " +
+                       (dir_ / (name == "test" ? std::string("out") : "out-" + name)).string() + Library() +
+                       " --script " + (dir_ / (name + ".script")).string();
+    if (!rows.empty()) {
+      std::ofstream(dir_ / (name + ".sql")) << rows;
+      args += " --rows " + (dir_ / (name + ".sql")).string();
+    }
+    return args;
+  }
+  HostRun Script(const std::string& script, const std::string& rows = "", bool fresh = true) {
+    return RunHost(Args(script, rows, fresh));
+  }
+  fs::path dir_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,232 @@
+// What a host script sees beyond the controls: datasets, the other user's session, the
+// host's session (transaction, statement log, clock), window lifetime and routine
+// overrides, all through korva-host and the export order windows.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/host_run.h"
+
+namespace {
+
+using e2e::HostRun;
+
+class HostScripts : public e2e::HostFolder {
+ protected:
+  HostRun Orders(const std::string& script) {
+    return Script("session \"DEFAULT COMPANY=1\"\ndbsync\n" + script, e2e::kOrderRows);
+  }
+};
+
+// A refused save leaves the order in insert; a value written through the field is what
+// the save stores; the list's rows, position and fields read as they are.
+TEST_F(HostScripts, DatasetsReadAndWrittenFromAScript) {
+  HostRun r = Orders(R"S(on F_OrdemVendaExportacao
+  expect-dataset MainTable state browse
+  expect-dataset MainTable count 2
+  expect-dataset MainTable row 1
+  expect-dataset MainTable bof yes
+  expect-dataset MainTable eof no
+  expect-dataset MainTable field ID_ORDEM_VENDA "501"
+  expect-dataset MainTable field DESCRICAO "Pedido Japão"
+  expect-dataset MainTable field CODIGO_CLIENTE null
+  expect-dataset MainTable pending no
+  dataset MainTable ID_ORDEM_VENDA DESCRICAO
+  answer "Descrição da Ordem de Venda" ok
+  on F_OrdemVendaExportacaoDetalhe
+    click B_Grava
+    expect-dataset F_OrdemVendaExportacao.MainTable state insert
+    expect-dataset F_OrdemVendaExportacao.MainTable state browse
+    expect-transaction none
+    set-field F_OrdemVendaExportacao.MainTable DESCRICAO "Escrita pelo campo"
+    expect DBEdit1 "Escrita pelo campo"
+    choose rdgTipo "Exportação Indireta (Estoque)"
+    type DBEdit6 "160"
+    click B_Grava
+  end
+  click B_Novo
+  expect-dataset MainTable state browse
+  expect-dataset MainTable count 3
+  set-field MainTable DESCRICAO "fora de edição"
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 1" "Escrita pelo campo"
+)S");
+  // exactly one expectation fails: the one that says browse where the save left insert
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(r.Has("host: 1 failure(s)")) << r.out;
+  EXPECT_TRUE(r.Has("expected MainTable state browse, found insert")) << r.out;
+  EXPECT_TRUE(
+      r.Has("dataset MainTable: browse, row 1 of 2, eof no, bof yes, updates pending no\n"
+            "  ID_ORDEM_VENDA = \"501\"\n  DESCRICAO = \"Pedido Japão\""))
+      << r.out;
+  EXPECT_TRUE(r.Has("host: MainTable.DESCRICAO set to \"Escrita pelo campo\"")) << r.out;
+  EXPECT_TRUE(r.Has("host: set-field MainTable.DESCRICAO: exception")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 1 = Escrita"))
+      << r.out;
+}
+
+// Unknown names stop the script, naming what was asked and what there is.
+TEST_F(HostScripts, UnknownNamesStopWithWhatExists) {
+  struct Case {
+    std::string lines, says;
+  } cases[] = {
+      {"  expect-dataset Q_Nada state browse\n", "has no dataset Q_Nada; its datasets: "},
+      {"  dataset MainTable NADA\n", "dataset MainTable has no field NADA; its fields: ID_ORDEM_VENDA, "},
+      {"  set-field MainTable NADA 1\n", "dataset MainTable has no field NADA; its fields: "},
+      {"  expect-dataset F_Nada.MainTable state browse\n", "no window F_Nada exists; windows: "},
+      {"  expect-window F_Nada shown\n", "no window F_Nada was made in this run; windows: "},
+      {"  expect-variable F_Nada empty\n", "no window variable F_Nada; variables: "},
+      {"  expect-dataset MainTable state parado\n", "is inactive, browse, edit or insert, not 'parado'"},
+  };
+  for (const Case& c : cases) {
+    HostRun r = Orders("on F_OrdemVendaExportacao\n" + c.lines +
+                       "  click B_Sair\nend\ncall Ex_F_OrdemVendaExportacao modal\n");
+    EXPECT_EQ(r.code, 1) << c.lines << r.out;
+    EXPECT_TRUE(r.Has("test.script:4: ")) << c.lines << r.out;
+    EXPECT_TRUE(r.Has(c.says)) << c.lines << r.out;
+  }
+  HostRun r = Orders(
+      "on F_OrdemVendaExportacao\n  expect-dataset Q_Nada state browse\n  click B_Sair\nend\n"
+      "call Ex_F_OrdemVendaExportacao modal\n");
+  EXPECT_TRUE(r.Has("MainTable")) << r.out;
+  EXPECT_TRUE(r.Has("F_OrdemVendaExportacao (TF_OrdemVendaExportacao)")) << r.out;
+}
+
+// The other user's committed row is seen by the window's next query; its lock makes the
+// window's save fail as on the server; its errors print with their number.
+TEST_F(HostScripts, AnotherSessionCommitsAndLocksWhileTheWindowIsOpen) {
+  HostRun r = Orders(R"S(on F_OrdemVendaExportacao
+  other-session "INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, CATEGORIA) VALUES (502, 1, 'Pedido Coreia', 20, 'C')"
+  expect-dataset MainTable count 2
+  click B_Localiza
+  expect-dataset MainTable count 3
+  expect-dataset MainTable field DESCRICAO "Pedido Coreia"
+  other-session-lock "UPDATE KORVA_VEN.ORDEM_VENDA SET DESCRICAO = DESCRICAO WHERE ID_ORDEM_VENDA = 500"
+  pick grdOV 2
+  expect-dataset MainTable field ID_ORDEM_VENDA "500"
+  on F_OrdemVendaExportacaoDetalhe
+    on F_Erro
+      expect Memo1 "Registro em uso por outro usuário. Tente novamente em instantes."
+      close
+    end
+    type DBEdit1 "Trancado"
+    click B_Grava
+    expect-dataset F_OrdemVendaExportacao.MainTable state edit
+    expect-transaction none
+    other-session-release
+    click B_Grava
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500" "Trancado"
+other-session "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"
+other-session "INSERT INTO KORVA_VEN.NADA VALUES (1)"
+)S");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(r.Has("host: 1 failure(s)")) << r.out;
+  EXPECT_TRUE(r.Has("other-session: DESCRICAO\n  Trancado\n")) << r.out;
+  EXPECT_TRUE(r.Has("test.script:30: other-session: ORA-00942: table or view does not exist")) << r.out;
+}
+
+// A window the library frees is told apart from one it only hides, and the variable it
+// was kept in is seen emptied.
+TEST_F(HostScripts, WindowLifetimeAndItsVariable) {
+  HostRun r = Orders(R"S(on F_OrdemVendaExportacao
+  expect-window F_OrdemVendaExportacao shown
+  expect-window TF_OrdemVendaExportacao shown
+  expect-variable F_OrdemVendaExportacao set
+  pick grdOV 0
+  on F_OrdemVendaExportacaoDetalhe
+    expect-window F_OrdemVendaExportacaoDetalhe shown
+    click B_Sair
+  end
+  click B_Altera
+  expect-window F_OrdemVendaExportacaoDetalhe hidden
+  expect-window F_OrdemVendaExportacaoDetalhe freed
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+expect-window F_OrdemVendaExportacao freed
+expect-window TF_OrdemVendaExportacao freed
+expect-variable F_OrdemVendaExportacao empty
+expect-window F_OrdemVendaExportacao shown
+)S");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(r.Has("host: 2 failure(s)")) << r.out;
+  EXPECT_TRUE(r.Has("expected window F_OrdemVendaExportacaoDetalhe freed, found hidden")) << r.out;
+  EXPECT_TRUE(r.Has("expected window F_OrdemVendaExportacao shown, found freed")) << r.out;
+  EXPECT_TRUE(r.Has("ok: variable F_OrdemVendaExportacao empty")) << r.out;
+}
+
+// The host's session: the statements the library ran, in order with their values, and
+// whether a transaction is left open.
+TEST_F(HostScripts, StatementLogAndTransactionOfTheHostsSession) {
+  HostRun r = Orders(R"S(statement-log on
+on F_OrdemVendaExportacao
+  pick grdOV 0
+  on F_OrdemVendaExportacaoDetalhe
+    type DBEdit1 "Pedido revisto"
+    click B_Grava
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+expect-transaction none
+expect-statement "UPDATE /*PRG #7314*/ KORVA_VEN.ORDEM_VENDA SET"
+expect-statement "DESCRICAO='Pedido revisto'"
+expect-statement "OLD_ID_ORDEM_VENDA=501"
+expect-statement "DELETE FROM NADA"
+statement-log print
+statement-log off
+sql "SELECT 1 FROM DUAL"
+expect-transaction open
+)S");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(r.Has("host: 2 failure(s)")) << r.out;
+  EXPECT_TRUE(r.Has("test.script:18: expected a logged statement with \"DELETE FROM NADA\"")) << r.out;
+  EXPECT_TRUE(r.Has("test.script:22: expected transaction open, found none")) << r.out;
+  // in order: the save's transaction around its statements
+  size_t start = r.out.find("start transaction", r.out.find("host: statement log ("));
+  size_t update = r.out.find("UPDATE /*PRG #7314*/", start);
+  size_t commit = r.out.find("commit", update);
+  EXPECT_NE(start, std::string::npos) << r.out;
+  EXPECT_NE(update, std::string::npos) << r.out;
+  EXPECT_NE(commit, std::string::npos) << r.out;
+}
+
+// The script's clock reaches SYSDATE in the host's and the other session, and a routine
+// the script replaces answers for the rest of the run.
+TEST_F(HostScripts, FixedClockAndRoutineOverride) {
+  HostRun r = Script(
+      R"S(sql-check "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-20001: Texto do erro') FROM DUAL" "Texto do erro"
+routine KORVA.PKG_ERRO.MENSAGEM_ERRO "'<' || :1 || '>'"
+sql-check "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-20001: Texto do erro') FROM DUAL" "<ORA-20001: Texto do erro>"
+sql-check "SELECT PKG_ERRO.MENSAGEM_ERRO('x') FROM DUAL" "<x>"
+clock "05/03/2026 09:30"
+sql-check "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL" "05/03/2026 09:30:00"
+other-session "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') AGORA FROM DUAL"
+clock "05/03/2026 09:30" "01/02/2027 23:59:58"
+sql-check "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL" "01/02/2027 23:59:58"
+)S");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("other-session: AGORA\n  05/03/2026 09:30\n")) << r.out;
+  HostRun bad = Script("routine KORVA.PKG_NADA.NADA \":1\"\n");
+  EXPECT_EQ(bad.code, 1) << bad.out;
+  EXPECT_TRUE(bad.Has("test.script:1: the database has no routine KORVA.PKG_NADA.NADA")) << bad.out;
+}
+
+// A column default of SYSDATE takes the script's clock too. Off until the engine's column
+// defaults read its clock.
+TEST_F(HostScripts, DISABLED_ColumnDefaultOfSysdateTakesTheFixedClock) {
+  HostRun r = Script(R"S(clock "05/03/2026 09:30"
+sql "CREATE TABLE KORVA.T_RELOGIO (ID NUMBER, QUANDO DATE DEFAULT SYSDATE)"
+sql "INSERT INTO KORVA.T_RELOGIO (ID) VALUES (1)"
+sql-check "SELECT TO_CHAR(QUANDO, 'DD/MM/YYYY HH24:MI') FROM KORVA.T_RELOGIO" "05/03/2026 09:30"
+)S");
+  EXPECT_EQ(r.code, 0) << r.out;
+}
+
+}  // namespace
