@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "suite/host/host/db_file.h"
 #include "tests/e2e/host_run.h"
 
 namespace {
@@ -160,12 +161,14 @@ TEST_F(HostProgram, FreshRefusesADatabaseAnotherProgramHasOpen) {
   std::string shell = e2e::BuildDir() + "/bin/korva-sql --db " + Db();
   FILE* holder = popen(shell.c_str(), "w");  // open until its input ends
   ASSERT_NE(holder, nullptr);
-  // the shell has the file open once its log index exists (bounded wait)
-  for (int i = 0; i < 2000 && !fs::exists(Db() + "-shm"); ++i)
+  // bounded wait for the shell to have the file open
+  for (int i = 0; i < 2000 && !host::DatabaseInUse(Db()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(host::DatabaseInUse(Db()));
   HostRun fresh = Script("sql \"SELECT 1 FROM DUAL\"\n");
   fputs("SELECT COUNT(*) FROM KORVA_FIS.PAIS;\n", holder);
   pclose(holder);
+  EXPECT_FALSE(host::DatabaseInUse(Db()));
   EXPECT_EQ(fresh.code, 2) << fresh.out;
   EXPECT_TRUE(fresh.Has("is open in another program")) << fresh.out;
   HostRun kept =
