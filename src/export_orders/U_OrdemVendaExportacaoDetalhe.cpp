@@ -7,51 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export_orders/AtualizacoesOrdem.h"
+#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
-
-// The order's satellite windows, each joining once its unit is part of the library.
-#if __has_include("export_orders/U_OrdemVendaDetalheExigencia.h")
-#include "export_orders/U_OrdemVendaDetalheExigencia.h"
-#define KORVA_SATELITE_EXIGENCIA 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheInvoice.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
-#define KORVA_SATELITE_DETALHEINVOICE 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheContainer.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
-#define KORVA_SATELITE_DETALHECONTAINER 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheDesconto.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheDesconto.h"
-#define KORVA_SATELITE_DETALHEDESCONTO 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h"
-#define KORVA_SATELITE_DETALHEMOVERCONTAINER 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
-#define KORVA_SATELITE_DETALHECOPIARCONTAINER 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheProduto.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
-#define KORVA_SATELITE_DETALHEPRODUTO 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
-#define KORVA_SATELITE_DETALHEDOCSANEXOS 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoCopia.h")
-#include "export_orders/U_OrdemVendaExportacaoCopia.h"
-#define KORVA_SATELITE_COPIA 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
-#define KORVA_SATELITE_DETALHECONTRAMARCA 1
-#endif
 
 TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe = nullptr;
 TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
@@ -135,12 +95,12 @@ constexpr TColor kCorEditavel = clWindow;
 
 // Satellite windows: created once, owned by the order window, each into its global.
 template <class T>
-[[maybe_unused]] void CriaSatelite(TComponent* owner, T*& global) {
+void CriaSatelite(TComponent* owner, T*& global) {
   if (global == nullptr) global = CreateForm<T>(owner);
 }
 
 template <class T>
-[[maybe_unused]] void LiberaSatelite(TComponent* owner, T*& global) {
+void LiberaSatelite(TComponent* owner, T*& global) {
   if (global == nullptr || global->Owner() != owner) return;
   T* f = global;
   global = nullptr;
@@ -345,6 +305,39 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_Integracao_DARA->ParamByName("chave")->SetAsFloat(0);
   Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
   DS_Integracao_DARA = NovaFonte(this, "DS_Integracao_DARA", Q_Integracao_DARA);
+  Q_VerificaOrdemProducao = NovaConsulta(this, "Q_VerificaOrdemProducao",
+                                         "SELECT 1\n"
+                                         "from korva_pcp.item_tabela_pcp itp\n"
+                                         "WHERE itp.id_ordem_venda = :id_ordem_venda");
+  atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
+
+  // New child rows: the key from the table's sequence, the parent link from the order, or
+  // from the invoice or container row the new row belongs to.
+  auto ordem = [this] { return MainTable; };
+  auto filho = [this, ordem](TQuery* q, const char* chave, const char* sequencia) {
+    q->AfterInsert = [this, ordem, chave, sequencia](TDataSet* d) {
+      NovoFilho(d, chave, sequencia, "ID_ORDEM_VENDA", ordem(), "ID_ORDEM_VENDA");
+    };
+  };
+  filho(Q_Produto, "ID_ORDEM_VENDA_ITEM", "KORVA_VEN.SQ_ORDEM_VENDA_ITEM");
+  filho(Q_Anexos, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO");
+  filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
+  filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
+  filho(Q_Invoice, "ID_INVOICE", "KORVA_VEN.SQ_INVOICE");
+  filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
+  filho(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA_DOCUMENTO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO");
+  filho(qryDocsAnexos, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO");
+  Q_Container->AfterInsert = [this](TDataSet* d) {
+    NovoFilho(d, "ID_CONTAINER", "KORVA_VEN.SQ_CONTAINER", "ID_INVOICE", Q_Invoice, "ID_INVOICE");
+  };
+  Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
+    NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
+              "ID_CONTAINER");
+  };
+  // A queue row announces the order: its key is the order's.
+  Q_Integracao_DARA->AfterInsert = [this, ordem](TDataSet* d) {
+    NovoFilho(d, "ID_INTEGRACAO_DARA", "KORVA_VEN.SQ_INTEGRACAO_DARA", "CHAVE", ordem(), "ID_ORDEM_VENDA");
+  };
 
   // ---- header ----
   Panel1 = NewControl<TPanel>(this, this, "Panel1");
@@ -413,10 +406,10 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DBEdit4 = NovoEdit(this, tabNegociacao, "DBEdit4", "CODIGO_CLIENTE");
   SpeedButton9 = NovoBotao(this, tabNegociacao, "SpeedButton9", "Endereço Importador",
                            [this](TObject* s) { SpeedButton9Click(s); });
-  dbeNotificado = NovoEdit(this, tabNegociacao, "dbeNotificado", "CODIGO_NOTIFICADO");
+  DBEdit15 = NovoEdit(this, tabNegociacao, "DBEdit15", "CODIGO_NOTIFICADO");
   SpeedButton10 = NovoBotao(this, tabNegociacao, "SpeedButton10", "Endereço Notificado",
                             [this](TObject* s) { SpeedButton10Click(s); });
-  dbeConsignatario = NovoEdit(this, tabNegociacao, "dbeConsignatario", "CODIGO_CONSIGNATARIO");
+  DBEdit5 = NovoEdit(this, tabNegociacao, "DBEdit5", "CODIGO_CONSIGNATARIO");
   SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
                             [this](TObject* s) { SpeedButton11Click(s); });
   DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
@@ -433,18 +426,14 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnProforma = NovoBotao(this, tabNegociacao, "btnProforma", "Proforma", nullptr);
   btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
                                         [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
-#ifndef KORVA_SATELITE_EXIGENCIA
-  btnAddObservacaoExigencia->SetEnabled(false);  // no requirements list in the library
-#endif
+  btnAddObservacaoExigencia->SetEnabled(false);  // nao_construido::kExigencia
 
   // "Produtos"
   btnCopiar =
       NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
-#ifndef KORVA_SATELITE_COPIA
-  btnCopiar->SetEnabled(false);  // no copy window in the library
-#endif
-  grdProduto = NewControl<TcxGrid>(this, TabProdutos, "grdProduto");
-  DTVProduto = NovaVisao(this, grdProduto, "DTVProduto", DS_Produto);
+  btnCopiar->SetEnabled(false);  // nao_construido::kCopia
+  cxGrid3 = NewControl<TcxGrid>(this, TabProdutos, "cxGrid3");
+  DTVProduto = NovaVisao(this, cxGrid3, "DTVProduto", DS_Produto);
   NovaColuna(DTVProduto, "DTVProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
   NovaColuna(DTVProduto, "DTVProdutoQUANTIDADE", "QUANTIDADE", "Quantidade");
   DTVProdutoVALOR_UNITARIO_FOB =
@@ -465,30 +454,32 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DbtvProducaoLIBERADO = NovaColuna(DbtvProducao, "DbtvProducaoLIBERADO", "LIBERADO", "Liberado");
 
   // "Invoices": containers under their invoice, container items under their container.
-  grdInvoice = NewControl<TcxGrid>(this, TabInvoices, "grdInvoice");
-  DTVInvoice = NovaVisao(this, grdInvoice, "DTVInvoice", DS_Invoice);
+  cxGrid1 = NewControl<TcxGrid>(this, TabInvoices, "cxGrid1");
+  cxGrid1Level1 = cxGrid1->Levels(0);
+  cxGrid1Level1->SetName("cxGrid1Level1");
+  DTVInvoice = NovaVisao(this, cxGrid1, "DTVInvoice", DS_Invoice);
   NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_INVOICE", "NUMERO_INVOICE", "Invoice");
   DTVInvoiceVALOR_MOEDA_NACIONAL =
       NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_NACIONAL", "VALOR_MOEDA_NACIONAL", "Valor");
   DTVInvoiceVALOR_MOEDA_VENDA =
       NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_VENDA", "VALOR_MOEDA_VENDA", "Valor");
   DTVInvoice->DataController().Summary.AddFooterSummaryItem(DTVInvoiceVALOR_MOEDA_VENDA, skSum, ",0.00");
-  TcxGridLevel* nivelContainer = grdInvoice->Levels(0)->Add();
-  nivelContainer->SetName("grdInvoiceLevel2");
+  cxGrid1Level2 = cxGrid1Level1->Add();
+  cxGrid1Level2->SetName("cxGrid1Level2");
   DTVContainer = new TcxGridDBTableView(this);
   DTVContainer->SetName("DTVContainer");
   DTVContainer->DataController().SetDataSource(DS_Container);
   DTVContainer->DataController().KeyFieldNames = "ID_INVOICE";
-  nivelContainer->SetGridView(DTVContainer);
+  cxGrid1Level2->SetGridView(DTVContainer);
   NovaColuna(DTVContainer, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "Container");
   DTVContainerVALOR_FRETE = NovaColuna(DTVContainer, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
-  TcxGridLevel* nivelItem = nivelContainer->Add();
-  nivelItem->SetName("grdInvoiceLevel3");
+  cxGrid1Level3 = cxGrid1Level2->Add();
+  cxGrid1Level3->SetName("cxGrid1Level3");
   DTVContainerProduto = new TcxGridDBTableView(this);
   DTVContainerProduto->SetName("DTVContainerProduto");
   DTVContainerProduto->DataController().SetDataSource(DS_ContainerProduto);
   DTVContainerProduto->DataController().KeyFieldNames = "ID_CONTAINER";
-  nivelItem->SetGridView(DTVContainerProduto);
+  cxGrid1Level3->SetGridView(DTVContainerProduto);
   DTVContainerProdutoVALOR_UNITARIO_FOB = NovaColuna(
       DTVContainerProduto, "DTVContainerProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
   DTVContainerProdutoVALOR_TOTAL_FOB =
@@ -534,6 +525,16 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 
   LigaOrdem();
 
+  // Not built yet: the buttons stay disabled (or follow their own enabling rule) and do nothing.
+  B_Imprimir->SetEnabled(false);
+  B_Imprimir->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kImpressao); };
+  B_Integrar_DARA->SetEnabled(false);
+  B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
+  SpeedButton15->SetEnabled(false);
+  SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
+  btnProforma->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kPesquisaProforma); };
+  B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
+
   // ---- handlers ----
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
@@ -561,8 +562,8 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
   if (ordem == nullptr || ordem == DS_Ordem) return;
   DS_Ordem = ordem;
-  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, dbeNotificado, dbeConsignatario,
-                     DBEdit6, DBEdit8, dbedtDestinoAbate, dbeComprador, edtProforma})
+  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit6, DBEdit8,
+                     dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
   rgCategoria->DataBinding.SetDataSource(ordem);
   rdgTipo->DataBinding.SetDataSource(ordem);
@@ -659,6 +660,51 @@ void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {
 
 // ---- public routines ----------------------------------------------------------------------
 
+bool TF_OrdemVendaExportacaoDetalhe::AgentePossuiTipoComissao(double CodigoAgente) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      "select r.razao_social, r.id_tipo_comissao\n"
+      "  from korva_fin.representante r, korva_fin.tipo_comissao t\n"
+      " where r.id_tipo_comissao = t.id_tipo_comissao(+)\n"
+      "   and r.codigo_representante = :codigo_representante");
+  q->ParamByName("codigo_representante")->SetAsFloat(CodigoAgente);
+  q->Open();
+  return !q->IsEmpty() && !Trim(q->FieldByName("id_tipo_comissao")->AsString()).empty();
+}
+
+bool TF_OrdemVendaExportacaoDetalhe::permiteAlterarProforma() {
+  // The order row is the list's, also before the window was first shown.
+  TQuery* ordem = MainTable != nullptr ? MainTable : F_OrdemVendaExportacao->MainTable;
+  Q_VerificaOrdemProducao->Close();
+  Q_VerificaOrdemProducao->ParamByName("id_ordem_venda")
+      ->SetValue(ordem->FieldByName("ID_ORDEM_VENDA")->Value());
+  Q_VerificaOrdemProducao->Open();
+  return Q_VerificaOrdemProducao->IsEmpty();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia,
+                                               const char* Pai, TDataSet* Mestre, const char* ColunaMestre) {
+  if (Chave != nullptr) Filho->FieldByName(Chave)->SetAsFloat(ProximoSequencial(Sequencia));
+  if (Mestre != nullptr && Mestre->Active() && !Mestre->IsEmpty())
+    Filho->FieldByName(Pai)->SetValue(Mestre->FieldByName(ColunaMestre)->Value());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
+  const std::vector<TQuery*> filhos = {
+      Q_Produto,   Q_Anexos,           Q_ContraMarca, Q_OrdemCompra,         Q_Invoice,
+      Q_Container, Q_ContainerProduto, Q_Desconto,    Q_OrdemVendaDocumento, qryDocsAnexos};
+  std::vector<TQuery*> pendentes;
+  for (TQuery* q : filhos)
+    if (q->Active() && q->UpdatesPending()) pendentes.push_back(q);
+  if (pendentes.empty()) return;
+  for (TQuery* q : pendentes) q->ApplyUpdates();
+  // The caches are cleared only after the commit: a failed save keeps every row pending.
+  TDatabase* db = MainTable->Database();
+  if (db != nullptr && db->InTransaction()) db->Commit();
+  for (TQuery* q : pendentes) q->CommitUpdates();
+}
+
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {
   abriuProdutosInvoice = abriuProducao = abriuInvoice = false;
   abriuFinanceiro = abriuDocumentos = abriuDocsAnexos = false;
@@ -714,66 +760,19 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-#ifdef KORVA_SATELITE_DETALHEINVOICE
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTAINER
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEDESCONTO
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
-#endif
-#ifdef KORVA_SATELITE_DETALHEMOVERCONTAINER
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHECOPIARCONTAINER
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEPRODUTO
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
-#endif
+  // Of the ten satellites only the complement window is built; the others are listed as
+  // not built (nao_construido::kSatelites) and nothing is created for them.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
-#ifdef KORVA_SATELITE_DETALHEDOCSANEXOS
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
-#endif
-#ifdef KORVA_SATELITE_COPIA
-  CriaSatelite(this, F_OrdemVendaExportacaoCopia);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTRAMARCA
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
-#endif
+  // The child rows are written by the order's save, after the order row and in its
+  // transaction.
+  OnCommit = [this](bool Excluindo) {
+    if (!Excluindo) GravaFilhos();
+  };
   LigaOrdem();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
-#ifdef KORVA_SATELITE_DETALHEINVOICE
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTAINER
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEDESCONTO
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
-#endif
-#ifdef KORVA_SATELITE_DETALHEMOVERCONTAINER
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHECOPIARCONTAINER
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEPRODUTO
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
-#endif
   LiberaSatelite(this, F_OrdemVendaExportacaoComplemento);
-#ifdef KORVA_SATELITE_DETALHEDOCSANEXOS
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
-#endif
-#ifdef KORVA_SATELITE_COPIA
-  LiberaSatelite(this, F_OrdemVendaExportacaoCopia);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTRAMARCA
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
-#endif
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 
@@ -1009,24 +1008,9 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
-#ifdef KORVA_SATELITE_COPIA
-  if (F_OrdemVendaExportacaoCopia == nullptr) return;
-  F_OrdemVendaExportacaoCopia->ShowModal();
-  Q_Produto->Close();
-  Q_Produto->Open();
-#endif
+  nao_construido::Chama(nao_construido::kCopia);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {
-#ifdef KORVA_SATELITE_EXIGENCIA
-  F_OrdemVendaDetalheExigencia = CreateForm<TF_OrdemVendaDetalheExigencia>(this);
-  struct Libera {
-    ~Libera() {
-      TF_OrdemVendaDetalheExigencia* f = F_OrdemVendaDetalheExigencia;
-      F_OrdemVendaDetalheExigencia = nullptr;
-      if (f != nullptr) f->Free();
-    }
-  } libera;
-  F_OrdemVendaDetalheExigencia->ShowModal();
-#endif
+  nao_construido::Chama(nao_construido::kExigencia);
 }

@@ -71,9 +71,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TTabSheet* tabExigencias;
   TDBEdit* DBEdit4;  // importer
   TSpeedButton* SpeedButton9;
-  TDBEdit* dbeNotificado;
+  TDBEdit* DBEdit15;  // notify party
   TSpeedButton* SpeedButton10;
-  TDBEdit* dbeConsignatario;
+  TDBEdit* DBEdit5;  // consignee
   TSpeedButton* SpeedButton11;
   TDBEdit* DBEdit6;  // country
   TDBEdit* DBEdit8;  // Incoterms
@@ -86,7 +86,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
 
   // Tabs' grids and buttons
   TSpeedButton* btnCopiar;
-  TcxGrid* grdProduto;
+  TcxGrid* cxGrid3;  // items
   TcxGridDBTableView* DTVProduto;
   TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
   TcxGridDBColumn* DTVProdutoVALOR_FRETE;
@@ -96,7 +96,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGrid* cxGrdProducao;
   TcxGridDBTableView* DbtvProducao;
   TcxGridDBColumn* DbtvProducaoLIBERADO;
-  TcxGrid* grdInvoice;
+  TcxGrid* cxGrid1;  // invoices, their containers and the containers' items
+  TcxGridLevel* cxGrid1Level1;
+  TcxGridLevel* cxGrid1Level2;
+  TcxGridLevel* cxGrid1Level3;
   TcxGridDBTableView* DTVInvoice;
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
@@ -160,12 +163,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_Integracao_DARA;
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
+  TQuery* Q_VerificaOrdemProducao;
 
   // Public state other windows read.
   std::string TempDir;
   std::string TempKorva;
   bool obrigaInformarProforma = false;
 
+  // Whether the agent has a commission type of the suite's list.
+  bool AgentePossuiTipoComissao(double CodigoAgente);
+  // False once a production plan item refers to the order.
+  bool permiteAlterarProforma();
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.
@@ -205,6 +213,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
 
  private:
+  // Writes the posted child rows of every open child query, parents first, inside the
+  // order's save; their caches end only once that transaction has committed.
+  void GravaFilhos();
+  // A new child row: its key from its sequence and its parent link.
+  void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai, TDataSet* Mestre,
+                 const char* ColunaMestre);
   void AjustaAbasCategoria();
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
