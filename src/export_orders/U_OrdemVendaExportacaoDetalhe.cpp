@@ -760,8 +760,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites only the complement window is built; the others are listed as
-  // not built (nao_construido::kSatelites) and nothing is created for them.
+  // Of the ten satellites only the complement window is built; the other nine are entries
+  // of nao_construido (kDetalheInvoice ... kDetalheContraMarca) and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
   // The child rows are written by the order's save, after the order row and in its
   // transaction.

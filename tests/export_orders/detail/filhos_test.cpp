@@ -225,10 +225,52 @@ TEST_F(FilhosDaOrdem, DescontoGuardaADataDoCambioSemHoraEContainerSuasDatasDaInc
       "L-7|01/02/2026|01/02/2026");
 }
 
+TEST_F(FilhosDaOrdem, FilaDeIntegracaoIncluiEExcluiMasNuncaAltera) {
+  // The queue writes its own rows at once (not with the order's save): its query's cache
+  // applied as that road does, with the codes in the columns that show decoded texts.
+  AbreLista();
+  TQuery* q = nullptr;
+  Altera(500, [&](TUser& u) {
+    q = detalhe->Q_Integracao_DARA;
+    u.Do([&] {
+      q->Insert();
+      q->FieldByName("TABELA")->SetAsString("ORDEM_VENDA");
+      q->FieldByName("TIPO_TRANSACAO")->SetAsString("I");
+      q->FieldByName("STATUS_INTEGRACAO")->SetAsString("P");
+      q->FieldByName("CODIGO_EMPRESA")->SetAsInteger(1);
+      q->FieldByName("USUARIO")->SetAsString("ANA");
+      q->Post();
+      q->ApplyUpdates();
+      q->CommitUpdates();
+    });
+    EXPECT_EQ(
+        Valor("SELECT ID_INTEGRACAO_DARA || '|' || CHAVE || '|' || TIPO_TRANSACAO || STATUS_INTEGRACAO || "
+              "'|' || USUARIO FROM KORVA_VEN.INTEGRACAO_DARA"),
+        "1|500|IP|ANA");
+    u.Do([&] {
+      q->Edit();
+      q->FieldByName("USUARIO")->SetAsString("BIA");
+      q->Post();
+      q->ApplyUpdates();
+      q->CommitUpdates();
+    });
+    EXPECT_EQ(Valor("SELECT USUARIO FROM KORVA_VEN.INTEGRACAO_DARA"), "ANA")
+        << "the modify statement is empty";
+    u.Do([&] {
+      q->Delete();
+      q->ApplyUpdates();
+      q->CommitUpdates();
+    });
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INTEGRACAO_DARA"), "0");
+    u.Click("B_Sair");
+  });
+}
+
 TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
-  // The item key the sequence gives first is taken: the item's insert is refused.
-  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO) "
-      "VALUES (1, 504, 11);");
+  // The attachment key the sequence gives first is taken: the attachment's insert is refused
+  // after the order row and the item (written before it) went to the database.
+  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_ANEXO (ID_ORDEM_VENDA_ANEXO, ID_ORDEM_VENDA, DESCRICAO) "
+      "VALUES (1, 504, 'De outra ordem');");
   std::string erro;
   ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
     erro = F_Erro->MensagemTecnica();
@@ -243,26 +285,30 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
       detalhe->Q_Produto->Insert();
       detalhe->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->SetAsInteger(12);
       detalhe->Q_Produto->Post();
+      detalhe->Q_Anexos->Insert();
+      detalhe->Q_Anexos->FieldByName("DESCRICAO")->SetAsString("Foto");
+      detalhe->Q_Anexos->Post();
     });
     u.Click("B_Grava");
     EXPECT_EQ(u.Form()->ModalResult(), mrNone) << "a failed save keeps the window open";
     EXPECT_NE(erro.find("ORA-00001"), std::string::npos) << erro;
-    // Nothing written, master included; both rows still pending.
+    // Nothing written, master included; every row still pending.
     EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), "Direta");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 500"), "0");
     EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
     EXPECT_TRUE(detalhe->Q_Produto->UpdatesPending());
+    EXPECT_TRUE(detalhe->Q_Anexos->UpdatesPending());
     EXPECT_EQ(lista->MainTable->State(), dsEdit);
-    // The cause removed, the same save goes through.
-    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA_ITEM = 1");
+    // The cause removed, the same save writes everything once.
+    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA_ANEXO = 1");
     u.Click("B_Grava");
     EXPECT_NE(u.Form()->ModalResult(), mrNone);
   });
   EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), "Com item novo");
-  EXPECT_EQ(
-      Valor("SELECT ID_ORDEM_VENDA_ITEM || '|' || SEQUENCIAL_PRODUTO FROM KORVA_VEN.ORDEM_VENDA_ITEM WHERE "
-            "ID_ORDEM_VENDA = 500"),
-      "1|12");
+  EXPECT_EQ(Valor("SELECT COUNT(*) || '|' || MAX(ID_ORDEM_VENDA_ITEM) || '|' || MAX(SEQUENCIAL_PRODUTO) FROM "
+                  "KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 500"),
+            "1|1|12");
+  EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA = 500"), "Foto");
 }
 
 }  // namespace
