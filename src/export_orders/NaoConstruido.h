@@ -24,6 +24,7 @@ enum TAlvo {
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
   kPesquisaProforma,       // proforma lookup, btnProforma
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
+  kPesquisasVenda,         // the lookup buttons of the sale tab (b_moeda, b_agente)
 };
 
 // The call of something not built: nothing happens.

@@ -413,6 +413,31 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
                             [this](TObject* s) { SpeedButton11Click(s); });
   DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
+  DBEdit11 = NovoEdit(this, TabDados, "DBEdit11", "CODIGO_MOEDA");
+  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda",
+                      [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
+  GroupBoxComissao = NewControl<TGroupBox>(this, tabNegociacao, "GroupBoxComissao");
+  GroupBoxComissao->SetCaption("Comissão");
+  GroupBoxComissao->OnEnter = [this](TObject* s) { GroupBoxComissaoEnter(s); };
+  DBEdit12 = NovoEdit(this, GroupBoxComissao, "DBEdit12", "CODIGO_AGENTE");
+  DBEdit13 = NovoEdit(this, GroupBoxComissao, "DBEdit13", "PERCENTUAL_COMISSAO");
+  DBMemo1 = NewControl<TDBMemo>(this, GroupBoxComissao, "DBMemo1");
+  DBMemo1->SetDataField("DADOS_BANCO");
+  DBMemo1->TabStop = true;
+  AdrockDBRadioGroup2 = NewControl<TDBRadioGroup>(this, GroupBoxComissao, "AdrockDBRadioGroup2");
+  AdrockDBRadioGroup2->SetDataField("TIPO_COMISSAO");
+  for (auto [titulo, valor] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"Conta Gráfica", "G"},
+                                                                  {"Remeter", "R"},
+                                                                  {"Sem Comissão", "S"},
+                                                                  {"Pago em Território Nacional", "P"},
+                                                                  {"Deduzido da Fatura", "D"}}) {
+    AdrockDBRadioGroup2->Items().Add(titulo);
+    AdrockDBRadioGroup2->Values.Add(valor);
+  }
+  AdrockDBRadioGroup2->TabStop = true;
+  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente",
+                       [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
   DBEdit8 = NovoEdit(this, tabNegociacao, "DBEdit8", "CODIGO_INCOTERMS");
   dbedtDestinoAbate = NovoEdit(this, tabNegociacao, "dbedtDestinoAbate", "ID_DESTINO_ABATE");
   dbeComprador = NovoEdit(this, tabNegociacao, "dbeComprador", "CODIGO_COMPRADOR");
@@ -464,6 +489,11 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DTVInvoiceVALOR_MOEDA_VENDA =
       NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_VENDA", "VALOR_MOEDA_VENDA", "Valor");
   DTVInvoice->DataController().Summary.AddFooterSummaryItem(DTVInvoiceVALOR_MOEDA_VENDA, skSum, ",0.00");
+  DTVInvoiceNOME_NAVIO = NovaColuna(DTVInvoice, "DTVInvoiceNOME_NAVIO", "NOME_NAVIO", "Navio");
+  DTVInvoiceNUMERO_BL = NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_BL", "NUMERO_BL", "Número BL");
+  DTVInvoiceDATA_BL = NovaColuna(DTVInvoice, "DTVInvoiceDATA_BL", "DATA_BL", "Data BL");
+  DTVInvoiceDEAD_LINE_CARGA =
+      NovaColuna(DTVInvoice, "DTVInvoiceDEAD_LINE_CARGA", "DEAD_LINE_CARGA", "Dead Line Carga");
   cxGrid1Level2 = cxGrid1Level1->Add();
   cxGrid1Level2->SetName("cxGrid1Level2");
   DTVContainer = new TcxGridDBTableView(this);
@@ -562,9 +592,11 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
   if (ordem == nullptr || ordem == DS_Ordem) return;
   DS_Ordem = ordem;
-  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit6, DBEdit8,
-                     dbedtDestinoAbate, dbeComprador, edtProforma})
+  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit11,
+                     DBEdit12, DBEdit13, DBEdit6, DBEdit8, dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
+  DBMemo1->SetDataSource(ordem);
+  AdrockDBRadioGroup2->SetDataSource(ordem);
   rgCategoria->DataBinding.SetDataSource(ordem);
   rdgTipo->DataBinding.SetDataSource(ordem);
   dbTipoExportacao->SetDataSource(ordem);
@@ -705,6 +737,80 @@ void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
   for (TQuery* q : pendentes) q->CommitUpdates();
 }
 
+void TF_OrdemVendaExportacaoDetalhe::ConfiguraCamposComissao(bool OnOff) {
+  for (TDBEdit* e : {DBEdit12, DBEdit13}) {
+    e->SetReadOnly(!OnOff);
+    e->Color = OnOff ? clWindow : clMenu;
+  }
+  DBMemo1->SetReadOnly(!OnOff);
+  DBMemo1->Color = OnOff ? clWindow : clMenu;
+  AdrockDBRadioGroup2->SetEnabled(OnOff);
+  b_agente->SetEnabled(OnOff);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::GroupBoxComissaoEnter(TObject*) {
+  if (AdrockDBRadioGroup2->Enabled()) return;
+  MessageDlg(
+      "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\r\nAltere a comissão "
+      "dentro do detalhe invoice!",
+      mtInformation, {mbOK}, 0);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      " SELECT c.id_container, \n"
+      "        c.data_liberacao_expedicao \n"
+      "   FROM korva_ven.container c, \n"
+      "        korva_ven.invoice i, \n"
+      "        korva_ven.ordem_venda o \n"
+      "  WHERE c.data_liberacao_expedicao IS NOT NULL \n"
+      "    AND c.situacao = 'F' \n"
+      "    AND c.id_invoice = i.id_invoice \n"
+      "    AND i.id_ordem_venda = o.id_ordem_venda \n"
+      "    AND i.id_ordem_venda = :id_ordem_venda  ");
+  q->ParamByName("id_ordem_venda")->SetAsFloat(vIdOrdemVenda);
+  q->Open();
+  const bool livre = q->IsEmpty();
+  DBEdit11->SetEnabled(livre);
+  b_moeda->SetEnabled(livre);
+  DBEdit11->Color = livre ? clWindow : clMenu;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AjustaCaptionsModoTransporte() {
+  DTVInvoiceNOME_NAVIO->Width = 110;
+  TField* f = Q_Invoice->Active() ? Q_Invoice->FindField("MODO_TRANSPORTE") : nullptr;
+  const std::string modo = f != nullptr ? f->AsString() : "";
+  struct Titulos {
+    const char *modo, *navio, *bl, *data;
+    bool deadLine;
+  };
+  static const Titulos titulos[] = {
+      {"M", "Navio", "Número BL", "Data BL", true},
+      {"A", "No. Vôo", "Número AWB", "Data AWB", true},
+      {"R", "No. Veículo", "Número Doc. Transporte", "Data Doc. Transporte", false}};
+  for (const Titulos& t : titulos) {
+    if (modo != t.modo) continue;
+    DTVInvoiceNOME_NAVIO->SetCaption(t.navio);
+    DTVInvoiceNUMERO_BL->SetCaption(t.bl);
+    DTVInvoiceDATA_BL->SetCaption(t.data);
+    DTVInvoiceDEAD_LINE_CARGA->SetVisible(t.deadLine);
+  }
+}
+
+void TF_OrdemVendaExportacaoDetalhe::validaCambio(TDataSet* Dataset) {
+  if (Dataset->FieldByName("CAMBIO")->AsString() != "N") return;
+  TField* data = Dataset->FieldByName("DATA_TAXA_CAMBIO");
+  TField* valor = Dataset->FieldByName("VALOR_TAXA_CAMBIO");
+  if (!data->IsNull() && valor->AsFloat() != 0) return;
+  MessageDlg(
+      "Atenção!  Para câmbio negociado é obrigatório informar a data e o valor do câmbio! Por favor, "
+      "verifique!",
+      mtWarning, {mbOK}, 0);
+  Abort();
+}
+
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {
   abriuProdutosInvoice = abriuProducao = abriuInvoice = false;
   abriuFinanceiro = abriuDocumentos = abriuDocsAnexos = false;
@@ -815,6 +921,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   }
   PreparaPastaTrabalho();
   TabDadosShow(this);
+  HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
 
   const bool inserindo = MainTable->State() == dsInsert;
   rgCategoria->SetEnabled(inserindo);
@@ -861,6 +968,8 @@ void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
   if (OrdemAberta()) {
     Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
     AbreInvoice();
+    // The commission of an order with invoices is held per invoice.
+    ConfiguraCamposComissao(Q_Invoice->IsEmpty());
   }
   PageControl2->SetActivePage(tabNegociacao);
   Application->ProcessMessages();
@@ -912,6 +1021,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {
       AbreInvoice();
+      AjustaCaptionsModoTransporte();
       Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
       Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
     }

@@ -75,7 +75,15 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TSpeedButton* SpeedButton10;
   TDBEdit* DBEdit5;  // consignee
   TSpeedButton* SpeedButton11;
-  TDBEdit* DBEdit6;  // country
+  TDBEdit* DBEdit6;   // country
+  TDBEdit* DBEdit11;  // currency
+  TSpeedButton* b_moeda;
+  TGroupBox* GroupBoxComissao;
+  TDBEdit* DBEdit12;                   // agent
+  TDBEdit* DBEdit13;                   // commission percentage
+  TDBMemo* DBMemo1;                    // bank data
+  TDBRadioGroup* AdrockDBRadioGroup2;  // commission kind
+  TSpeedButton* b_agente;
   TDBEdit* DBEdit8;  // Incoterms
   TDBEdit* dbedtDestinoAbate;
   TDBEdit* dbeComprador;
@@ -103,6 +111,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBTableView* DTVInvoice;
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
+  TcxGridDBColumn* DTVInvoiceNOME_NAVIO;
+  TcxGridDBColumn* DTVInvoiceNUMERO_BL;
+  TcxGridDBColumn* DTVInvoiceDATA_BL;
+  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
   TcxGridDBTableView* DTVContainer;
   TcxGridDBColumn* DTVContainerVALOR_FRETE;
   TcxGridDBTableView* DTVContainerProduto;
@@ -174,6 +186,15 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool AgentePossuiTipoComissao(double CodigoAgente);
   // False once a production plan item refers to the order.
   bool permiteAlterarProforma();
+  // Unlocks (True) or locks (False) the commission group.
+  void ConfiguraCamposComissao(bool OnOff);
+  // The currency is locked once a container of the order is released and invoiced.
+  void HabilitaMoeda(double vIdOrdemVenda);
+  // The invoice grid's captions by the current invoice's transport mode.
+  void AjustaCaptionsModoTransporte();
+  // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
+  void validaCambio(TDataSet* Dataset);
+  void GroupBoxComissaoEnter(TObject* Sender);
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.

@@ -66,7 +66,9 @@ TEST_F(Instrucoes, AsJanelasUsamAsInstrucoesDaTabela) {
       auto* upd = dynamic_cast<TUpdateSQL*>(FindOwnedComponent(c.janela, i.Objeto));
       ASSERT_NE(upd, nullptr);
       EXPECT_EQ(StringReplace(Trim(upd->SQL(i.Tipo)->Text()), "\r\n", "\n", rfReplaceAll), Trim(i.Texto));
-      if (*i.Texto != '\0') EXPECT_NE(std::string(i.Texto).find(c.marca), std::string::npos);
+      if (*i.Texto != '\0') {
+        EXPECT_NE(std::string(i.Texto).find(c.marca), std::string::npos);
+      }
     }
   }
   // Values only as parameters: no statement has a literal beyond NVL's 1.
