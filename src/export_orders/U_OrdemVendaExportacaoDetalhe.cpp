@@ -410,6 +410,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   SpeedButton10 = NovoBotao(this, tabNegociacao, "SpeedButton10", "Endereço Notificado",
                             [this](TObject* s) { SpeedButton10Click(s); });
   DBEdit5 = NovoEdit(this, tabNegociacao, "DBEdit5", "CODIGO_CONSIGNATARIO");
+  DBEdit14 = NovoEdit(this, tabNegociacao, "DBEdit14", "CODIGO_DESPACHANTE");
   SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
                             [this](TObject* s) { SpeedButton11Click(s); });
   DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
@@ -566,6 +567,14 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
 
   // ---- handlers ----
+  DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
+  DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
+  DBEdit15->OnExit = [this](TObject* s) { DBEdit15Exit(s); };
+  DBEdit14->OnExit = [this](TObject* s) { DBEdit14Exit(s); };
+  dbeComprador->OnExit = [this](TObject* s) { dbeCompradorExit(s); };
+  DBEdit12->OnExit = [this](TObject* s) { DBEdit12Exit(s); };
+  DBEdit11->OnExit = [this](TObject* s) { DBEdit11Exit(s); };
+  DBEdit8->OnExit = [this](TObject* s) { DBEdit8Exit(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -592,8 +601,9 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
   if (ordem == nullptr || ordem == DS_Ordem) return;
   DS_Ordem = ordem;
-  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit11,
-                     DBEdit12, DBEdit13, DBEdit6, DBEdit8, dbedtDestinoAbate, dbeComprador, edtProforma})
+  for (TDBEdit* e :
+       {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit14, DBEdit11, DBEdit12,
+        DBEdit13, DBEdit6, DBEdit8, dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
   DBMemo1->SetDataSource(ordem);
   AdrockDBRadioGroup2->SetDataSource(ordem);
@@ -809,6 +819,100 @@ void TF_OrdemVendaExportacaoDetalhe::validaCambio(TDataSet* Dataset) {
       "verifique!",
       mtWarning, {mbOK}, 0);
   Abort();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::SaidaParte(const char* ColunaCodigo, const char* ColunaNome,
+                                                const char* Tabela, const char* CampoNome,
+                                                const char* CampoChave, const char* Papel,
+                                                const std::function<void()>& EntreOsPassos) {
+  TField* codigo = MainTable->FieldByName(ColunaCodigo);
+  TField* nome = MainTable->FieldByName(ColunaNome);
+  nome->SetValue(BuscaValor(Tabela, CampoNome, CampoChave, "", codigo->Value()));
+  if (codigo->IsNull() || codigo->AsFloat() == 0 || Trim(nome->AsString()).empty()) return;
+  if (EntreOsPassos) EntreOsPassos();
+  const Variant entidade = BuscaValor(Tabela, "id_entidade", CampoChave, "", codigo->Value());
+  // A party without an entity has nothing to be inactive in.
+  if (Trim(VarToStr(entidade)).empty() || EntidadeAtiva(StrToFloat(VarToStr(entidade))) == 1) return;
+  MessageDlg(std::string("Atenção! Esse ") + Papel +
+                 " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+             mtError, {mbOK}, 0);
+  Abort();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit4Exit(TObject*) {
+  SaidaParte("CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "korva_fin.cliente", "razao_social", "codigo_cliente",
+             "Importador");
+  TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
+  if (cliente->IsNull() || cliente->AsFloat() == 0 ||
+      Trim(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString()).empty())
+    return;
+  if (!MainTable->FieldByName("CODIGO_COMPRADOR")->IsNull()) return;
+  // The company may ask for a buyer: the importer's own entity by default.
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
+      "KORVA_VEN.PARAMETRO_EXPORTACAO t \n"
+      " where codigo_empresa = :codigo_empresa ");
+  q->ParamByName("codigo_empresa")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+  q->Open();
+  if (q->IsEmpty() || q->FieldByName("OBRIGA_COMPRADOR_ORDEM_VENDA")->AsInteger() != 1) return;
+  MainTable->FieldByName("CODIGO_COMPRADOR")
+      ->SetValue(BuscaValor("korva_fin.cliente", "id_entidade", "codigo_cliente", "", cliente->Value()));
+  MainTable->FieldByName("NOME_COMPRADOR")->SetValue(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->Value());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit5Exit(TObject*) {
+  SaidaParte("CODIGO_CONSIGNATARIO", "RAZAO_SOCIAL_CONSIGNATARIO", "korva_fin.cliente", "razao_social",
+             "codigo_cliente", "Consignatário");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit15Exit(TObject*) {
+  SaidaParte("CODIGO_NOTIFICADO", "RAZAO_SOCIAL_NOTIFICADO", "korva_fin.cliente", "razao_social",
+             "codigo_cliente", "Notificador");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit14Exit(TObject*) {
+  SaidaParte("CODIGO_DESPACHANTE", "RAZAO_SOCIAL_DESPACHANTE", "korva_mat.fornecedor", "razao_social",
+             "codigo_fornecedor", "Despachante");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::dbeCompradorExit(TObject*) {
+  SaidaParte("CODIGO_COMPRADOR", "NOME_COMPRADOR", "korva_ven.entidade", "nome", "id_entidade", "Comprador");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit12Exit(TObject*) {
+  SaidaParte(
+      "CODIGO_AGENTE", "RAZAO_SOCIAL_AGENTE", "korva_fin.representante", "razao_social",
+      "codigo_representante", "Agente", [this] {
+        if (MainTable->FieldByName("tipo_comissao")->AsString() == "S") return;
+        if (AgentePossuiTipoComissao(MainTable->FieldByName("CODIGO_AGENTE")->AsFloat())) return;
+        Application->MessageBox(
+            "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\rSomente agentes com Tipo "
+            "de Comissão serão aceitos!",
+            ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
+      });
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit11Exit(TObject*) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      "select /*PRG# 7313*/ descricao, cifra from korva_fin.indice where codigo_indice = :codigo_indice");
+  q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("codigo_moeda")->Value());
+  q->Open();
+  MainTable->FieldByName("descricao_moeda")
+      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("descricao")->Value());
+  MainTable->FieldByName("cifra_moeda")
+      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("cifra")->Value());
+  DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + MainTable->FieldByName("cifra_moeda")->AsString());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit8Exit(TObject*) {
+  TField* codigo = MainTable->FieldByName("codigo_incoterms");
+  MainTable->FieldByName("descricao_incoterms")
+      ->SetValue(BuscaValor("korva_ven.incoterms", "descricao", "codigo_incoterms", "",
+                            Variant(codigo->AsString())));
 }
 
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {

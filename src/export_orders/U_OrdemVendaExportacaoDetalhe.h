@@ -2,6 +2,7 @@
 // The editor of one export sales order: the current row of the order list's query, its
 // header, the tabs of its children (each loaded at its first display after a show) and
 // the export parameters of the order's company that the order's satellite windows read.
+#include <functional>
 #include <string>
 
 #include "framework/C_DetailGrid5.h"
@@ -73,7 +74,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TSpeedButton* SpeedButton9;
   TDBEdit* DBEdit15;  // notify party
   TSpeedButton* SpeedButton10;
-  TDBEdit* DBEdit5;  // consignee
+  TDBEdit* DBEdit5;   // consignee
+  TDBEdit* DBEdit14;  // forwarder
   TSpeedButton* SpeedButton11;
   TDBEdit* DBEdit6;   // country
   TDBEdit* DBEdit11;  // currency
@@ -195,6 +197,15 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
   void validaCambio(TDataSet* Dataset);
   void GroupBoxComissaoEnter(TObject* Sender);
+  // Exit checks of the parties: the name from the code, then an inactive entity refused.
+  void DBEdit4Exit(TObject* Sender);
+  void DBEdit5Exit(TObject* Sender);
+  void DBEdit15Exit(TObject* Sender);
+  void DBEdit14Exit(TObject* Sender);
+  void dbeCompradorExit(TObject* Sender);
+  void DBEdit12Exit(TObject* Sender);
+  void DBEdit11Exit(TObject* Sender);
+  void DBEdit8Exit(TObject* Sender);
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.
@@ -234,6 +245,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
 
  private:
+  // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
+  // EntreOsPassos runs between them, when the name was found.
+  void SaidaParte(const char* ColunaCodigo, const char* ColunaNome, const char* Tabela, const char* CampoNome,
+                  const char* CampoChave, const char* Papel,
+                  const std::function<void()>& EntreOsPassos = nullptr);
   // Writes the posted child rows of every open child query, parents first, inside the
   // order's save; their caches end only once that transaction has committed.
   void GravaFilhos();

@@ -1,6 +1,8 @@
 // Rules of the sale tab that the detail window's show and tabs run: the commission lock,
 // the currency lock, the invoice captions by transport mode and the negotiated exchange.
 #include "detalhe_fixture.h"
+#include "framework/U_Erro.h"
+#include "framework/U_GlobaisBiblioteca.h"
 
 namespace {
 
@@ -117,14 +119,152 @@ TEST_F(Venda, CambioNegociadoPedeDataEValor) {
       const std::vector<std::string> caixas = Caixas();
       if (c.recusa) {
         ASSERT_EQ(caixas.size(), 1u);
-        EXPECT_EQ(
-            caixas[0],
-            "MessageDlg|Advertência|Atenção!  Para câmbio negociado é obrigatório informar a data e o valor do "
-            "câmbio! Por favor, verifique!");
+        EXPECT_EQ(caixas[0],
+                  "MessageDlg|Advertência|Atenção!  Para câmbio negociado é obrigatório informar a data e o "
+                  "valor do "
+                  "câmbio! Por favor, verifique!");
       } else {
         EXPECT_TRUE(caixas.empty());
       }
     }
+    u.Click("B_Sair");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kPartes = R"(
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (501, 'Parte Inativa', 0);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (101, 'Parte Inativa', 501);
+INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (40, 'Despachante inativo', 501);
+INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (41, 'Despachante', 500);
+INSERT INTO KORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO) VALUES (1, 'Conta Gráfica');
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (7, 'Agente sem tipo', 500, NULL);
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (8, 'Agente inativo', 501, 1);
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (9, 'Agente', 500, 1);
+)";
+
+const char* const kInativo = " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ";
+
+TEST_F(Venda, SaidaDasPartesEscreveONomeERecusaEntidadeInativa) {
+  struct Caso {
+    const char* campo;
+    const char* codigo;
+    const char* colunaNome;
+    const char* nome;   // "" when none
+    const char* caixa;  // part of the one box shown, "" for none
+    bool recusa;        // the exit aborts: focus and code stay
+  } casos[] = {
+      {"DBEdit4", "100", "RAZAO_SOCIAL_CLIENTE", "Importadora Ativa", "", false},
+      {"DBEdit4", "101", "RAZAO_SOCIAL_CLIENTE", "Parte Inativa", "Esse Importador", true},
+      {"DBEdit4", "999", "RAZAO_SOCIAL_CLIENTE", "", "", false},
+      {"DBEdit4", "0", "RAZAO_SOCIAL_CLIENTE", "", "", false},
+      {"DBEdit5", "101", "RAZAO_SOCIAL_CONSIGNATARIO", "Parte Inativa", "Esse Consignatário", true},
+      {"DBEdit15", "101", "RAZAO_SOCIAL_NOTIFICADO", "Parte Inativa", "Esse Notificador", true},
+      {"DBEdit15", "100", "RAZAO_SOCIAL_NOTIFICADO", "Importadora Ativa", "", false},
+      {"DBEdit14", "40", "RAZAO_SOCIAL_DESPACHANTE", "Despachante inativo", "Esse Despachante", true},
+      {"DBEdit14", "41", "RAZAO_SOCIAL_DESPACHANTE", "Despachante", "", false},
+      {"dbeComprador", "501", "NOME_COMPRADOR", "Parte Inativa", "Esse Comprador", true},
+      {"DBEdit12", "8", "RAZAO_SOCIAL_AGENTE", "Agente inativo", "Esse Agente", true},
+      {"DBEdit12", "9", "RAZAO_SOCIAL_AGENTE", "Agente", "", false},
+      // without a commission type: a warning, and the exit goes on
+      {"DBEdit12", "7", "RAZAO_SOCIAL_AGENTE", "Agente sem tipo", "Agente não possui \"Tipo de Comissão\"",
+       false},
+  };
+  Sql(kPartes);
+  ScriptedUser().AutoAcceptOk = true;
+  AbreLista();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + "=" + c.codigo);
+    ScriptedUser().Reset();
+    ScriptedUser().AutoAcceptOk = true;
+    ScriptedUser().OnEveryShowModal("TF_Erro", [&](TUser& e) {
+      ADD_FAILURE() << F_Erro->MensagemTecnica();
+      e.Click("SpeedButton1");
+    });
+    Altera(504, [&](TUser& u) {
+      u.Type(c.campo, c.codigo);
+      u.Focus("DBEdit1");
+      EXPECT_EQ(lista->MainTable->FieldByName(c.colunaNome)->AsString(), c.nome);
+      const std::vector<std::string> caixas = Caixas();
+      if (*c.caixa == '\0') {
+        EXPECT_TRUE(caixas.empty()) << ::testing::PrintToString(caixas);
+      } else {
+        ASSERT_EQ(caixas.size(), 1u) << ::testing::PrintToString(caixas);
+        EXPECT_NE(caixas[0].find(c.caixa), std::string::npos) << caixas[0];
+        if (c.recusa) {
+          EXPECT_NE(caixas[0].find(kInativo), std::string::npos) << caixas[0];
+        }
+      }
+      EXPECT_EQ(detalhe->ActiveControl()->Name(), c.recusa ? c.campo : "DBEdit1");
+      EXPECT_EQ(u.Value(c.campo), c.codigo);
+      // Leave without saving: the typed values go, the row stays in editing.
+      u.Do([&] {
+        lista->MainTable->Cancel();
+        lista->MainTable->Edit();
+      });
+      u.Click("B_Sair");
+    });
+  }
+}
+
+TEST_F(Venda, ImportadorPreencheOCompradorQuandoAEmpresaOExige) {
+  struct Caso {
+    const char* obriga;     // the company's OBRIGA_COMPRADOR_ORDEM_VENDA
+    const char* comprador;  // the order's buyer before
+    const char* esperado;   // CODIGO_COMPRADOR|NOME_COMPRADOR after the importer's exit
+  } casos[] = {{"1", "NULL", "500|Importadora Ativa"},
+               {"0", "NULL", "|"},
+               {"NULL", "NULL", "|"},
+               {"1", "501", "501|"}};
+  Sql(kPartes);
+  AbreLista();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.obriga) + "/" + c.comprador);
+    Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET OBRIGA_COMPRADOR_ORDEM_VENDA = ") + c.obriga +
+        " WHERE CODIGO_EMPRESA = 1;");
+    Altera(504, [&](TUser& u) {
+      u.Do([&] {
+        lista->MainTable->FieldByName("CODIGO_COMPRADOR")
+            ->SetValue(std::string(c.comprador) == "NULL" ? Variant::Null() : Variant(StrToInt(c.comprador)));
+        lista->MainTable->FieldByName("NOME_COMPRADOR")->Clear();
+      });
+      u.Type("DBEdit4", "100");
+      u.Focus("DBEdit1");
+      EXPECT_EQ(lista->MainTable->FieldByName("CODIGO_COMPRADOR")->AsString() + "|" +
+                    lista->MainTable->FieldByName("NOME_COMPRADOR")->AsString(),
+                c.esperado);
+      u.Do([&] { lista->MainTable->Cancel(); });
+      u.Click("B_Sair");
+    });
+  }
+}
+
+TEST_F(Venda, MoedaEIncotermsEscrevemSuasDescricoes) {
+  Sql("INSERT INTO KORVA_VEN.INCOTERMS (ID_INCOTERMS, CODIGO_INCOTERMS, DESCRICAO) VALUES (4, 'FOB', 'Free "
+      "on "
+      "board');");
+  AbreLista();
+  Altera(504, [&](TUser& u) {
+    u.Type("DBEdit11", "2");
+    u.Focus("DBEdit1");
+    EXPECT_EQ(lista->MainTable->FieldByName("DESCRICAO_MOEDA")->AsString() + "|" +
+                  lista->MainTable->FieldByName("CIFRA_MOEDA")->AsString(),
+              "Dólar|US$");
+    EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Caption(), "Valor US$");
+    u.Type("DBEdit11", "77");
+    u.Focus("DBEdit1");
+    EXPECT_EQ(lista->MainTable->FieldByName("CIFRA_MOEDA")->AsString(), "");
+    EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Caption(), "Valor ");
+    u.Type("DBEdit8", "FOB");
+    u.Focus("DBEdit1");
+    EXPECT_EQ(lista->MainTable->FieldByName("DESCRICAO_INCOTERMS")->AsString(), "Free on board");
+    u.Type("DBEdit8", "XYZ");
+    u.Focus("DBEdit1");
+    EXPECT_TRUE(lista->MainTable->FieldByName("DESCRICAO_INCOTERMS")->IsNull());
+    u.Do([&] { lista->MainTable->Cancel(); });
     u.Click("B_Sair");
   });
 }
