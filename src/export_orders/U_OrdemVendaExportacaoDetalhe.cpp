@@ -415,6 +415,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                             [this](TObject* s) { SpeedButton11Click(s); });
   DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
   DBEdit11 = NovoEdit(this, TabDados, "DBEdit11", "CODIGO_MOEDA");
+  edtIdioma = NovoEdit(this, TabDados, "edtIdioma", "ID_IDIOMA");
+  edtPortoDestino = NovoEdit(this, tabCondicao, "edtPortoDestino", "porto_destino");
+  DBEdit16 = NovoEdit(this, tabDadosBancarios, "DBEdit16", "CODIGO_BANCO");
   b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda",
                       [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
   GroupBoxComissao = NewControl<TGroupBox>(this, tabNegociacao, "GroupBoxComissao");
@@ -575,6 +578,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DBEdit12->OnExit = [this](TObject* s) { DBEdit12Exit(s); };
   DBEdit11->OnExit = [this](TObject* s) { DBEdit11Exit(s); };
   DBEdit8->OnExit = [this](TObject* s) { DBEdit8Exit(s); };
+  DBEdit16->OnExit = [this](TObject* s) { DBEdit16Exit(s); };
+  edtIdioma->OnExit = [this](TObject* s) { edtIdiomaExit(s); };
+  edtPortoDestino->OnExit = [this](TObject* s) { edtPortoDestinoExit(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -601,9 +607,9 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
   if (ordem == nullptr || ordem == DS_Ordem) return;
   DS_Ordem = ordem;
-  for (TDBEdit* e :
-       {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit14, DBEdit11, DBEdit12,
-        DBEdit13, DBEdit6, DBEdit8, dbedtDestinoAbate, dbeComprador, edtProforma})
+  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit14,
+                     DBEdit11, edtIdioma, edtPortoDestino, DBEdit16, DBEdit12, DBEdit13, DBEdit6, DBEdit8,
+                     dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
   DBMemo1->SetDataSource(ordem);
   AdrockDBRadioGroup2->SetDataSource(ordem);
@@ -913,6 +919,53 @@ void TF_OrdemVendaExportacaoDetalhe::DBEdit8Exit(TObject*) {
   MainTable->FieldByName("descricao_incoterms")
       ->SetValue(BuscaValor("korva_ven.incoterms", "descricao", "codigo_incoterms", "",
                             Variant(codigo->AsString())));
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit16Exit(TObject*) {
+  MainTable->FieldByName("nome_banco")
+      ->SetValue(BuscaValor("korva_fin.banco", "nome", "codigo_banco", "",
+                            MainTable->FieldByName("codigo_banco")->Value()));
+}
+
+void TF_OrdemVendaExportacaoDetalhe::edtIdiomaExit(TObject*) {
+  TField* idioma = MainTable->FieldByName("ID_IDIOMA");
+  TField* descricao = MainTable->FieldByName("DESCRICAO_IDIOMA");
+  if (idioma->IsNull() || idioma->AsFloat() == 0) {
+    descricao->SetAsString("");
+    return;
+  }
+  const Variant nome = BuscaValor("korva_pcp.idioma", "descricao", "id_idioma", "", idioma->Value());
+  if (nome.IsNull()) {
+    MessageDlg("Idioma não cadastrado no Sistema!", mtError, {mbOK}, 0);
+    descricao->SetAsString("");
+    idioma->Clear();
+    Abort();
+  }
+  descricao->SetValue(nome);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::edtPortoDestinoExit(TObject*) {
+  TField* pais = MainTable->FieldByName("codigo_pais");
+  if (pais->IsNull() || Trim(pais->AsString()).empty()) {
+    MessageDlg("Informe o País de Origem!", mtError, {mbOK}, 0);
+    Abort();
+  }
+  TField* porto = MainTable->FieldByName("porto_destino");
+  if (porto->IsNull() || Trim(porto->AsString()).empty()) {
+    MainTable->FieldByName("DESCRICAO_PORTO")->Clear();
+    return;
+  }
+  // The country code is the row's number, written as a whole number.
+  const Variant nome =
+      BuscaValor("korva_ven.porto p, korva_fis.pais pais", "p.descricao", "p.sequencial_porto",
+                 "p.id_pais = pais.id_pais and pais.codigo_pais = " +
+                     std::to_string(static_cast<long long>(pais->AsFloat())),
+                 porto->Value());
+  if (nome.IsNull()) {
+    MessageDlg("Porto não cadastrado no Sistema ou não corresponte ao país informado!", mtError, {mbOK}, 0);
+    Abort();
+  }
+  MainTable->FieldByName("DESCRICAO_PORTO")->SetValue(nome);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {

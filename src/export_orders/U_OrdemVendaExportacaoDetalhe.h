@@ -79,6 +79,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TSpeedButton* SpeedButton11;
   TDBEdit* DBEdit6;   // country
   TDBEdit* DBEdit11;  // currency
+  TDBEdit* edtIdioma;
+  TDBEdit* edtPortoDestino;
+  TDBEdit* DBEdit16;  // beneficiary bank
   TSpeedButton* b_moeda;
   TGroupBox* GroupBoxComissao;
   TDBEdit* DBEdit12;                   // agent
@@ -206,6 +209,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void DBEdit12Exit(TObject* Sender);
   void DBEdit11Exit(TObject* Sender);
   void DBEdit8Exit(TObject* Sender);
+  void DBEdit16Exit(TObject* Sender);
+  void edtIdiomaExit(TObject* Sender);
+  void edtPortoDestinoExit(TObject* Sender);
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.

@@ -270,3 +270,76 @@ TEST_F(Venda, MoedaEIncotermsEscrevemSuasDescricoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Venda, PortoIdiomaEBancoConferemSeusCodigos) {
+  Sql("INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (30, 249, 'Chile');\n"
+      "INSERT INTO KORVA_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, ID_PAIS, MODO_TRANSPORTE) VALUES (5, "
+      "'Xangai', "
+      "20, 'M');\n"
+      "INSERT INTO KORVA_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, ID_PAIS, MODO_TRANSPORTE) VALUES (6, "
+      "'Valparaíso', 30, 'M');\n"
+      "INSERT INTO KORVA_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (3, 'Inglês');\n"
+      "INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Um');");
+  struct Caso {
+    const char* pais;  // the order's country code ("" for none)
+    const char* campo;
+    const char* codigo;
+    const char* coluna;
+    const char* descricao;  // "<null>" for null
+    const char* caixa;      // the error shown, "" for none; an error keeps the focus
+  } casos[] = {
+      {"160", "edtPortoDestino", "5", "DESCRICAO_PORTO", "Xangai", ""},
+      {"160", "edtPortoDestino", "6", "DESCRICAO_PORTO", "<null>",
+       "Porto não cadastrado no Sistema ou não corresponte ao país informado!"},
+      {"160", "edtPortoDestino", "99", "DESCRICAO_PORTO", "<null>",
+       "Porto não cadastrado no Sistema ou não corresponte ao país informado!"},
+      {"160", "edtPortoDestino", "", "DESCRICAO_PORTO", "<null>", ""},
+      {"", "edtPortoDestino", "5", "DESCRICAO_PORTO", "<null>", "Informe o País de Origem!"},
+      {"160", "edtIdioma", "3", "DESCRICAO_IDIOMA", "Inglês", ""},
+      {"160", "edtIdioma", "0", "DESCRICAO_IDIOMA", "<null>", ""},
+      {"160", "edtIdioma", "8", "DESCRICAO_IDIOMA", "<null>", "Idioma não cadastrado no Sistema!"},
+      {"160", "DBEdit16", "341", "NOME_BANCO", "Banco Um", ""},
+      {"160", "DBEdit16", "999", "NOME_BANCO", "<null>", ""},
+  };
+  ScriptedUser().AutoAcceptOk = true;
+  AbreLista();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.campo) + "=" + c.codigo + " pais " + c.pais);
+    ScriptedUser().Reset();
+    ScriptedUser().AutoAcceptOk = true;
+    Altera(504, [&](TUser& u) {
+      u.Do([&] {
+        TField* pais = lista->MainTable->FieldByName("CODIGO_PAIS");
+        if (*c.pais == '\0')
+          pais->Clear();
+        else
+          pais->SetAsString(c.pais);
+      });
+      const std::string campo = c.campo;
+      if (campo == "edtPortoDestino") u.SelectPage("PageControl2", "tabCondicao");
+      if (campo == "DBEdit16") u.SelectPage("PageControl2", "tabDadosBancarios");
+      u.Type(c.campo, c.codigo);
+      u.Focus("DBEdit1");
+      TField* f = lista->MainTable->FieldByName(c.coluna);
+      EXPECT_EQ(f->IsNull() ? std::string("<null>") : f->AsString(), c.descricao);
+      const std::vector<std::string> caixas = Caixas();
+      if (*c.caixa == '\0') {
+        EXPECT_TRUE(caixas.empty()) << ::testing::PrintToString(caixas);
+        EXPECT_EQ(detalhe->ActiveControl()->Name(), "DBEdit1");
+      } else {
+        ASSERT_EQ(caixas.size(), 1u) << ::testing::PrintToString(caixas);
+        EXPECT_EQ(caixas[0], std::string("MessageDlg|Erro|") + c.caixa);
+        EXPECT_EQ(detalhe->ActiveControl()->Name(), c.campo);
+      }
+      u.Do([&] {
+        lista->MainTable->Cancel();
+        lista->MainTable->Edit();
+      });
+      u.Click("B_Sair");
+    });
+  }
+}
+
+}  // namespace
