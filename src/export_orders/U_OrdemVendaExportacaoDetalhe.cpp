@@ -968,6 +968,20 @@ void TF_OrdemVendaExportacaoDetalhe::edtPortoDestinoExit(TObject*) {
   MainTable->FieldByName("DESCRICAO_PORTO")->SetValue(nome);
 }
 
+void TF_OrdemVendaExportacaoDetalhe::PreencheTiposExportacao() {
+  if (!OrdemAberta()) return;
+  Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
+  const bool finsExportacao =
+      Q_ParametroExportacao->FieldByName("ATIVA_VENDA_FINS_EXPORTACAO")->AsInteger() == 1 ||
+      MainTable->FieldByName("TIPO")->AsString() == "FE";
+  rdgTipo->Properties.Items.clear();
+  rdgTipo->Properties.Add("Exportação Direta", Variant("ED"));
+  rdgTipo->Properties.Add("Exportação Indireta (Estoque)", Variant("IE"));
+  rdgTipo->Properties.Add("Exportação Indireta (Compra)", Variant("IC"));
+  if (finsExportacao) rdgTipo->Properties.Add("Venda Fins Exportação", Variant("FE"));
+  rdgTipo->Properties.Columns = finsExportacao ? 4 : 3;
+}
+
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {
   abriuProdutosInvoice = abriuProducao = abriuInvoice = false;
   abriuFinanceiro = abriuDocumentos = abriuDocsAnexos = false;
@@ -1026,6 +1040,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   // Of the ten satellites only the complement window is built; the other nine are entries
   // of nao_construido (kDetalheInvoice ... kDetalheContraMarca) and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
+  PreencheTiposExportacao();  // no order yet: the layout's choices stay
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
   OnCommit = [this](bool Excluindo) {
@@ -1052,6 +1067,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   reiniciaControlesTela();
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
+  // At every show, for the order's company (at creation no order exists yet).
+  PreencheTiposExportacao();
   Q_Integracao_DARA->Close();
   Q_Integracao_DARA->Open();
   TabDocumento->SetTabVisible(false);

@@ -212,6 +212,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void DBEdit16Exit(TObject* Sender);
   void edtIdiomaExit(TObject* Sender);
   void edtPortoDestinoExit(TObject* Sender);
+  // The export type choices of the order's company: "Venda Fins Exportação" only where its
+  // export parameter allows it (or the order already is of that type).
+  void PreencheTiposExportacao();
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.

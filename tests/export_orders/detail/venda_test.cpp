@@ -343,3 +343,30 @@ TEST_F(Venda, PortoIdiomaEBancoConferemSeusCodigos) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Venda, TiposDeExportacaoPeloParametroDaEmpresa) {
+  struct Caso {
+    const char* parametro;
+    int ordem;
+    size_t itens;
+  } casos[] = {{"NULL", 500, 3u}, {"1", 500, 4u}, {"0", 506, 4u}};  // 506 already is FE: its type stays
+  AbreLista();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.parametro) + " " + std::to_string(c.ordem));
+    Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET ATIVA_VENDA_FINS_EXPORTACAO = ") +
+        c.parametro + " WHERE CODIGO_EMPRESA = 1;");
+    Altera(c.ordem, [&](TUser& u) {
+      ASSERT_EQ(detalhe->rdgTipo->Properties.Items.size(), c.itens);
+      EXPECT_EQ(detalhe->rdgTipo->Properties.Columns, static_cast<int>(c.itens));
+      if (c.itens == 4u) {
+        EXPECT_EQ(detalhe->rdgTipo->Properties.Items[3].Caption, "Venda Fins Exportação");
+      }
+      EXPECT_EQ(u.Value("rdgTipo"), c.ordem == 506 ? "Venda Fins Exportação" : "Exportação Direta");
+      u.Click("B_Sair");
+    });
+  }
+}
+
+}  // namespace
