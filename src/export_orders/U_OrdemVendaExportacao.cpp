@@ -7,12 +7,9 @@
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
-// The record window joins once its unit is complete.
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalhe.h") && \
-                  __has_include("export_orders/U_OrdemVendaExportacaoDetalhe.cpp")
+#include "export_orders/AtualizacoesOrdem.h"
+#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
-#define KORVA_COM_DETALHE_ORDEM 1
-#endif
 
 TF_OrdemVendaExportacao* F_OrdemVendaExportacao = nullptr;
 
@@ -41,13 +38,6 @@ std::string Inteiro(double v) {
   return std::to_string(static_cast<long long>(v));
 }
 
-// The agent's own commission type, for lists without the record window.
-bool AgenteTemTipoComissao(double codigo) {
-  Variant tipo =
-      BuscaValor("korva_fin.representante", "tipo_comissao", "codigo_representante", "", Variant(codigo));
-  return !Trim(VarToStr(tipo)).empty();
-}
-
 TcxGridDBColumn* AdicionaColuna(TcxGridDBTableView* view, TComponent* owner, const std::string& campo,
                                 const std::string& titulo) {
   auto* c = new TcxGridDBColumn(owner);
@@ -57,28 +47,6 @@ TcxGridDBColumn* AdicionaColuna(TcxGridDBTableView* view, TComponent* owner, con
   c->SetGridView(view);
   return c;
 }
-
-#ifdef KORVA_COM_DETALHE_ORDEM
-// Each rule is taken from the record window once the window has it.
-template <class T>
-void LigaRegrasDetalhe(TRegrasDetalheOrdem& r) {
-  auto janela = [] { return static_cast<T*>(F_OrdemVendaExportacaoDetalhe); };
-  if constexpr (requires(T & x) { x.AgentePossuiTipoComissao(0.0); })
-    r.AgentePossuiTipoComissao = [janela](double a) {
-      return janela() == nullptr || janela()->AgentePossuiTipoComissao(a);
-    };
-  if constexpr (requires(T & x) { x.permiteAlterarProforma(); })
-    r.permiteAlterarProforma = [janela] { return janela() == nullptr || janela()->permiteAlterarProforma(); };
-  if constexpr (requires(T & x) { static_cast<bool>(x.obrigaInformarProforma); })
-    r.obrigaInformarProforma = [janela] {
-      return janela() != nullptr && static_cast<bool>(janela()->obrigaInformarProforma);
-    };
-  if constexpr (requires(T & x) { x.reiniciaControlesTela(); })
-    r.reiniciaControlesTela = [janela] {
-      if (janela() != nullptr) janela()->reiniciaControlesTela();
-    };
-}
-#endif
 
 }  // namespace
 
@@ -176,7 +144,8 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
       "               BA.NOME NOME_BANCO, CC.NUMERO_CONTRATO NUMERO_CONTRATO_PREFERENCIA,\n"
       "               CC.CODIGO_BANCO CODIGO_BANCO_PREFERENCIA, BC.NOME NOME_BANCO_PREFERENCIA,\n"
       "               DA.DESCRICAO DESCRICAO_DESTINO_ABATE, DA.EXIGE_CONTROLE_CONTRA_MARCA,\n"
-      "               DA.QUANTIDADE_MAXIMA_VOLUME, DA.QUANTIDADE_MAXIMA_PESO,\n"
+      "               DA.VOLUME_MAXIMO_CONTRA_MARCA QUANTIDADE_MAXIMA_VOLUME,\n"
+      "               DA.PESO_MAXIMO_CONTRA_MARCA QUANTIDADE_MAXIMA_PESO,\n"
       "               PF.NUMERO_PROFORMA, NVL(PF.IMPORTADOR, EI.NOME) IMPORTADOR_PROFORMA,\n"
       "               ID.DESCRICAO DESCRICAO_IDIOMA, EC.NOME NOME_COMPRADOR,\n"
       "               DECODE(O.TIPO_CONSIGNATARIO, 'N', 'Nominal', 'Ao Portador') "
@@ -221,7 +190,7 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
       "           AND O.CODIGO_CONSIGNATARIO = CO.CODIGO_CLIENTE(+)\n"
       "           AND O.CODIGO_NOTIFICADO = NT.CODIGO_CLIENTE(+)\n"
       "           AND O.PAIS_DESTINO = PA.ID_PAIS(+)\n"
-      "           AND O.PORTO_DESTINO = PO.CODIGO_PORTO(+)\n"
+      "           AND O.PORTO_DESTINO = PO.SEQUENCIAL_PORTO(+)\n"
       "           AND O.ID_INCOTERMS = IC.ID_INCOTERMS(+)\n"
       "           AND O.ID_FORMA_PAGAMENTO_EXPORTACAO = FP.ID_FORMA_PAGAMENTO_EXPORTACAO(+)\n"
       "           AND O.CODIGO_MOEDA = MO.CODIGO_INDICE(+)\n"
@@ -243,30 +212,7 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
       "         ORDER BY O.ID_ORDEM_VENDA DESC\n"
       "       )");
 
-  static const char* const kColunas =
-      "ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, NUMERO_REFERENCIA_FRIGORIFICO, NUMERO_REFERENCIA_CLIENTE, "
-      "CODIGO_CLIENTE, CODIGO_CONSIGNATARIO, TIPO_CONSIGNATARIO, CODIGO_NOTIFICADO, PAIS_DESTINO, "
-      "PORTO_DESTINO, "
-      "ID_INCOTERMS, SHIPPING_MARKS, ID_FORMA_PAGAMENTO_EXPORTACAO, CODIGO_MOEDA, CODIGO_AGENTE, "
-      "PERCENTUAL_COMISSAO, TIPO_COMISSAO, DADOS_BANCO, CODIGO_DESPACHANTE, CODIGO_BANCO, OBSERVACAO, "
-      "BANCO_EXTERIOR, BANCO_CO_RESPONSAVEL, OBSERVACAO_INCOTERMS, VALOR_ADIANTAMENTO, ENDERECO_CLIENTE, "
-      "ENDERECO_NOTIFICADO, ENDERECO_CONSIGNATARIO, ID_CONTRATO_CAMBIO_PREFERENCIA, ID_DESTINO_ABATE, "
-      "TEXTO_ETIQUETA_INTERNA, BANCO_BRASIL, SHIPPER_BL, VALIDITY, TEMPERATURE, PACKING, SHIPMENTS_DATE, "
-      "INSURANCE, EXIGENCIA, REQUER_INSPECAO, INSPETOR, LICENCA_IMPORTACAO, OUTRAS_INSTRUCOES, "
-      "OBSERVACAO_EXIGENCIA, OBSERVACAO_CONDICAO, USUARIO_CRIACAO, SHIP_ANO_INICIO, SHIP_ANO_FINAL, "
-      "SHIP_SEMANA_INICIO, SHIP_SEMANA_FINAL, ID_PROFORMA, ID_IDIOMA, PRE_PAGAMENTO, CATEGORIA, MARCA, "
-      "TIPO_EXPORTACAO_DARA, TIPO, CODIGO_COMPRADOR";
-  std::string valores, atribuicoes;
-  for (const std::string& c : SplitFieldNames(StringReplace(kColunas, ",", ";", rfReplaceAll))) {
-    valores += (valores.empty() ? ":" : ", :") + c;
-    atribuicoes += (atribuicoes.empty() ? "" : ", ") + c + " = :" + c;
-  }
-  UPD_MainTable->InsertSQL()->SetText("INSERT /*PRG #7314*/ INTO KORVA_VEN.ORDEM_VENDA (" +
-                                      std::string(kColunas) + ")\nVALUES (" + valores + ")");
-  UPD_MainTable->ModifySQL()->SetText("UPDATE /*PRG #7314*/ KORVA_VEN.ORDEM_VENDA SET " + atribuicoes +
-                                      "\n WHERE ID_ORDEM_VENDA = :OLD_ID_ORDEM_VENDA");
-  UPD_MainTable->DeleteSQL()->SetText(
-      "DELETE /*PRG #7314*/ FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = :OLD_ID_ORDEM_VENDA");
+  atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Lista());
   MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
   MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
   MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
@@ -318,14 +264,55 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
   dsSemanas->SetName("dsSemanas");
   dsSemanas->SetDataSet(cdsSemanas);
 
-  // Runs inside the save's transaction: a refused save takes the distribution back too.
+  // Commits after each product: production planning reads these rows, and they stay when
+  // a later step refuses the save.
   Q_AtualizaDistribuicao = new TQuery(this);
   Q_AtualizaDistribuicao->SetName("Q_AtualizaDistribuicao");
   Q_AtualizaDistribuicao->SetDatabaseName("Data_Base");
   Q_AtualizaDistribuicao->SQL()->SetText(
+      "DECLARE\n"
+      "  V_EMPRESAS NUMBER;\n"
+      "  V_EMPRESA  NUMBER;\n"
+      "  V_EXISTE   NUMBER;\n"
       "BEGIN\n"
       "  /*PROG# 7314*/\n"
-      "  KORVA_VEN.PKG_ORDEM_VENDA.ATUALIZA_DISTRIBUICAO(:ID_ORDEM_VENDA);\n"
+      "  SELECT COUNT(1), MAX(CODIGO_EMPRESA) INTO V_EMPRESAS, V_EMPRESA\n"
+      "    FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
+      "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA;\n"
+      "  IF V_EMPRESAS = 1 THEN\n"
+      "    FOR R IN (SELECT SEQUENCIAL_PRODUTO, NVL(SUM(QUANTIDADE), 0) QUANTIDADE\n"
+      "                FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+      "               WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "                 AND SEQUENCIAL_PRODUTO IS NOT NULL\n"
+      "               GROUP BY SEQUENCIAL_PRODUTO) LOOP\n"
+      "      IF R.QUANTIDADE = 0 THEN\n"
+      "        DELETE FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+      "         WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "           AND CODIGO_EMPRESA = V_EMPRESA\n"
+      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+      "      ELSE\n"
+      "        SELECT COUNT(1) INTO V_EXISTE\n"
+      "          FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+      "         WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "           AND CODIGO_EMPRESA = V_EMPRESA\n"
+      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+      "        IF V_EXISTE = 0 THEN\n"
+      "          INSERT INTO KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+      "            (ID_ITEM_DISTRIBUICAO_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+      "QUANTIDADE)\n"
+      "          VALUES (KORVA_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :ID_ORDEM_VENDA, V_EMPRESA,\n"
+      "                  R.SEQUENCIAL_PRODUTO, R.QUANTIDADE);\n"
+      "        ELSE\n"
+      "          UPDATE KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+      "             SET QUANTIDADE = R.QUANTIDADE\n"
+      "           WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "             AND CODIGO_EMPRESA = V_EMPRESA\n"
+      "             AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+      "        END IF;\n"
+      "      END IF;\n"
+      "      COMMIT;\n"
+      "    END LOOP;\n"
+      "  END IF;\n"
       "END;");
   Q_VerificaDistribuicao = new TQuery(this);
   Q_VerificaDistribuicao->SetName("Q_VerificaDistribuicao");
@@ -342,12 +329,33 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
   Q_InseriProdutosProforma->SQL()->SetText(
       "BEGIN\n"
       "  /*PROG# 7314*/\n"
-      "  KORVA_VEN.PKG_ORDEM_VENDA.INSERE_PRODUTOS_PROFORMA(:CODIGO_EMPRESA, :ID_ORDEM_VENDA,\n"
-      "                                                     :NUMERO_PROFORMA, :NUMERO_PROFORMA_OLD);\n"
+      "  DELETE FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+      "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "     AND SEQUENCIAL_PRODUTO IN (SELECT PI.SEQUENCIAL_PRODUTO\n"
+      "                                  FROM KORVA_VEN.PROFORMA_ITEM PI, KORVA_VEN.PROFORMA P\n"
+      "                                 WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
+      "                                   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+      "                                   AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA_OLD);\n"
+      "  FOR R IN (SELECT PI.SEQUENCIAL_PRODUTO, PI.PESO_LIQUIDO, PI.VALOR, PI.DESCRICAO_PRODUTO,\n"
+      "                   PR.ID_FICHA_TECNICA\n"
+      "              FROM KORVA_VEN.PROFORMA_ITEM PI, KORVA_VEN.PROFORMA P, KORVA_VEN.PRODUTO PR\n"
+      "             WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
+      "               AND PR.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO\n"
+      "               AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+      "               AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA\n"
+      "               AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ORDEM_VENDA_ITEM I\n"
+      "                                WHERE I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+      "                                  AND I.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO)\n"
+      "             ORDER BY PI.ID_PROFORMA_ITEM) LOOP\n"
+      "    INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM\n"
+      "      (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE,\n"
+      "       VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
+      "    VALUES (KORVA_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :ID_ORDEM_VENDA, R.SEQUENCIAL_PRODUTO, 'P',\n"
+      "            R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0, R.DESCRICAO_PRODUTO,\n"
+      "            R.ID_FICHA_TECNICA);\n"
+      "  END LOOP;\n"
       "  COMMIT;\n"
       "END;");
-
-  RegrasDetalhe = RegrasSemDetalhe();
 
   B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
   B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
@@ -359,15 +367,6 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
 }
 
 // ---- record window ------------------------------------------------------------------------
-
-TRegrasDetalheOrdem TF_OrdemVendaExportacao::RegrasSemDetalhe() {
-  TRegrasDetalheOrdem r;
-  r.AgentePossuiTipoComissao = AgenteTemTipoComissao;
-  r.permiteAlterarProforma = [] { return true; };
-  r.obrigaInformarProforma = [] { return false; };
-  r.reiniciaControlesTela = [] {};
-  return r;
-}
 
 TComponent* TF_OrdemVendaExportacao::ControleDetalhe(const std::string& Nome) const {
   return Detalhe != nullptr ? FindOwnedComponent(Detalhe, Nome) : nullptr;
@@ -399,25 +398,19 @@ void TF_OrdemVendaExportacao::Recusa() {
 
 void TF_OrdemVendaExportacao::FormCreate(TObject* Sender) {
   TF_EntryGrid5::FormCreate(Sender);
-#ifdef KORVA_COM_DETALHE_ORDEM
-  using TDetalhe = TF_OrdemVendaExportacaoDetalhe;
   if (F_OrdemVendaExportacaoDetalhe == nullptr) {
-    F_OrdemVendaExportacaoDetalhe = CreateForm<TDetalhe>(Application);
+    F_OrdemVendaExportacaoDetalhe = CreateForm<TF_OrdemVendaExportacaoDetalhe>(Application);
     DetalheCriado = F_OrdemVendaExportacaoDetalhe;
   }
   Detalhe = F_OrdemVendaExportacaoDetalhe;
-  LigaRegrasDetalhe<TDetalhe>(RegrasDetalhe);
-#endif
 }
 
 void TF_OrdemVendaExportacao::FormDestroy(TObject* Sender) {
   TF_EntryGrid5::FormDestroy(Sender);
-#ifdef KORVA_COM_DETALHE_ORDEM
   if (DetalheCriado != nullptr && DetalheCriado == F_OrdemVendaExportacaoDetalhe) {
     F_OrdemVendaExportacaoDetalhe = nullptr;
     DetalheCriado->Free();
   }
-#endif
   DetalheCriado = nullptr;
   Detalhe = nullptr;
   if (F_OrdemVendaExportacao == this) F_OrdemVendaExportacao = nullptr;
@@ -479,7 +472,7 @@ void TF_OrdemVendaExportacao::B_ExcluiClick(TObject* Sender) {
 }
 
 void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject*) {
-  // The advanced search window is not part of the library yet: nothing opens.
+  nao_construido::Chama(nao_construido::kLocalizaInvoice);
 }
 
 void TF_OrdemVendaExportacao::grdOVDblClick(TObject*) {
@@ -539,16 +532,13 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {
   F("categoria")->SetAsString("C");
   F("TIPO")->SetAsString("ED");
   // The export-type box stores a code; its shown text is a description.
-  Variant tipo = Variant::Null();
-  if (auto* box = dynamic_cast<TDBLookupComboBox*>(ControleDetalhe("dbTipoExportacao")))
-    tipo = box->KeyValue();
-  F("TIPO_EXPORTACAO_DARA")->SetValue(tipo);
+  F("TIPO_EXPORTACAO_DARA")->SetValue(F_OrdemVendaExportacaoDetalhe->dbTipoExportacao->KeyValue());
   auto q = Consulta(
       "select /*PROG# 7314*/  I.cifra from korva.config_korva C, korva_fin.indice I\n"
       " where I.codigo_indice = C.moeda_nacional ");
   q->Open();
   F("cifra_moeda_nacional")->SetValue(q->IsEmpty() ? Variant::Null() : q->Fields()->Fields(0)->Value());
-  RegrasDetalhe.reiniciaControlesTela();
+  F_OrdemVendaExportacaoDetalhe->reiniciaControlesTela();
 }
 
 void TF_OrdemVendaExportacao::ValidaContratoPreferencial(TDataSet* DataSet) {
@@ -694,7 +684,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
       Recusa();
     }
     Q_AtualizaDistribuicao->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
-    Q_AtualizaDistribuicao->ExecSQL();
+    ExecutaBlocoQueConfirma(Q_AtualizaDistribuicao);
     Q_VerificaDistribuicao->Close();
     Q_VerificaDistribuicao->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
     Q_VerificaDistribuicao->Open();
@@ -705,7 +695,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   }
   // 10. the agent's commission type
   if (!F("codigo_agente")->IsNull() && F("tipo_comissao")->AsString() != "S" &&
-      !RegrasDetalhe.AgentePossuiTipoComissao(F("codigo_agente")->AsFloat())) {
+      !F_OrdemVendaExportacaoDetalhe->AgentePossuiTipoComissao(F("codigo_agente")->AsFloat())) {
     Application->MessageBox(
         "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\rSomente agentes com Tipo de "
         "Comissão "
@@ -768,7 +758,8 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   // 16. proforma change
   TField* proforma = F("NUMERO_PROFORMA");
   vNumeroProformaOld = DataSet->State() == dsInsert ? "" : VarToStr(proforma->OldValue());
-  if (proforma->AsString() != vNumeroProformaOld && !RegrasDetalhe.permiteAlterarProforma()) {
+  if (proforma->AsString() != vNumeroProformaOld &&
+      !F_OrdemVendaExportacaoDetalhe->permiteAlterarProforma()) {
     MessageDlg(
         "Operação não Permitida! Não é possível alterar a Proforma, pois a Ordem de Venda já está "
         "relacionada a uma "
@@ -778,7 +769,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
     Recusa();
   }
   // 17. proforma required
-  if (RegrasDetalhe.obrigaInformarProforma() && Vazio(proforma)) {
+  if (F_OrdemVendaExportacaoDetalhe->obrigaInformarProforma && Vazio(proforma)) {
     MessageDlg("Atenção! É Obrigatório informar a Proforma. Por favor verifique! ", mtError, {mbOK}, 0);
     Recusa();
   }
@@ -819,7 +810,6 @@ void TF_OrdemVendaExportacao::MainTableAfterPost(TDataSet* DataSet) {
 
 void TF_OrdemVendaExportacao::ReimportaProdutosProforma(TDataSet* DataSet) {
   MainTable->ApplyUpdates();
-  MainTable->CommitUpdates();
   Q_InseriProdutosProforma->ParamByName("CODIGO_EMPRESA")
       ->SetValue(DataSet->FieldByName("CODIGO_EMPRESA")->Value());
   Q_InseriProdutosProforma->ParamByName("ID_ORDEM_VENDA")
@@ -827,5 +817,16 @@ void TF_OrdemVendaExportacao::ReimportaProdutosProforma(TDataSet* DataSet) {
   Q_InseriProdutosProforma->ParamByName("NUMERO_PROFORMA")
       ->SetAsString(DataSet->FieldByName("NUMERO_PROFORMA")->AsString());
   Q_InseriProdutosProforma->ParamByName("NUMERO_PROFORMA_OLD")->SetAsString(vNumeroProformaOld);
-  Q_InseriProdutosProforma->ExecSQL();
+  ExecutaBlocoQueConfirma(Q_InseriProdutosProforma);
+  // Only now, with the row committed by the block, does its cached change end: when the
+  // block fails the save rolls back and the change stays pending for the retry.
+  MainTable->CommitUpdates();
+}
+
+void TF_OrdemVendaExportacao::ExecutaBlocoQueConfirma(TQuery* Bloco) {
+  TDatabase* db = MainTable->Database();
+  const bool emTransacao = db != nullptr && db->InTransaction();
+  Bloco->ExecSQL();
+  // The block's commit ended the save's transaction; the rest of the save runs in a new one.
+  if (emTransacao && !db->InTransaction()) db->StartTransaction();
 }

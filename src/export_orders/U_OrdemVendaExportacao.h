@@ -2,7 +2,6 @@
 // The export sales order list: the orders of one company, owner of the order rows that
 // the order's record window edits. Its insert handler gives a new order its key and
 // defaults, its before-post handler is the validation of the order header.
-#include <functional>
 #include <string>
 
 #include "framework/C_DetailGrid5.h"
@@ -10,16 +9,6 @@
 #include "platform/data/clientdataset.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
-
-// What the list asks of the order's record window beyond the base operations. Filled
-// from the record window when the library has one; the defaults keep the list working
-// without it (no proforma rule, the agent's commission type read from the database).
-struct TRegrasDetalheOrdem {
-  std::function<bool(double CodigoAgente)> AgentePossuiTipoComissao;
-  std::function<bool()> permiteAlterarProforma;
-  std::function<bool()> obrigaInformarProforma;
-  std::function<void()> reiniciaControlesTela;
-};
 
 class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   KORVA_CLASS(TF_OrdemVendaExportacao)
@@ -50,11 +39,9 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
   TQuery* Q_VerificaDistribuicao;
   TQuery* Q_InseriProdutosProforma;
 
-  // The order's record window (the library's one, created here); nullptr without one.
+  // The record window the list hands its rows to: the order detail window, created here.
+  // The validation's rules are the detail window's own (F_OrdemVendaExportacaoDetalhe).
   TF_DetailGrid5* Detalhe = nullptr;
-  TRegrasDetalheOrdem RegrasDetalhe;
-  // The rules without a record window.
-  static TRegrasDetalheOrdem RegrasSemDetalhe();
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -88,6 +75,9 @@ class TF_OrdemVendaExportacao : public TF_EntryGrid5 {
                       const std::string& CampoChave, const std::string& Papel);
   void ValidaBloqueioCliente(TDataSet* DataSet);
   void ReimportaProdutosProforma(TDataSet* DataSet);
+  // Runs a block that commits by itself inside the save, which then goes on in a
+  // transaction of its own.
+  void ExecutaBlocoQueConfirma(TQuery* Bloco);
 
   std::string vNumeroProformaOld;
   TF_DetailGrid5* DetalheCriado = nullptr;  // the record window this list made

@@ -7,51 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export_orders/AtualizacoesOrdem.h"
+#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
-
-// The order's satellite windows, each joining once its unit is part of the library.
-#if __has_include("export_orders/U_OrdemVendaDetalheExigencia.h")
-#include "export_orders/U_OrdemVendaDetalheExigencia.h"
-#define KORVA_SATELITE_EXIGENCIA 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheInvoice.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
-#define KORVA_SATELITE_DETALHEINVOICE 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheContainer.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
-#define KORVA_SATELITE_DETALHECONTAINER 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheDesconto.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheDesconto.h"
-#define KORVA_SATELITE_DETALHEDESCONTO 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h"
-#define KORVA_SATELITE_DETALHEMOVERCONTAINER 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
-#define KORVA_SATELITE_DETALHECOPIARCONTAINER 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheProduto.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
-#define KORVA_SATELITE_DETALHEPRODUTO 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
-#define KORVA_SATELITE_DETALHEDOCSANEXOS 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoCopia.h")
-#include "export_orders/U_OrdemVendaExportacaoCopia.h"
-#define KORVA_SATELITE_COPIA 1
-#endif
-#if __has_include("export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h")
-#include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
-#define KORVA_SATELITE_DETALHECONTRAMARCA 1
-#endif
 
 TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe = nullptr;
 TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
@@ -135,12 +95,12 @@ constexpr TColor kCorEditavel = clWindow;
 
 // Satellite windows: created once, owned by the order window, each into its global.
 template <class T>
-[[maybe_unused]] void CriaSatelite(TComponent* owner, T*& global) {
+void CriaSatelite(TComponent* owner, T*& global) {
   if (global == nullptr) global = CreateForm<T>(owner);
 }
 
 template <class T>
-[[maybe_unused]] void LiberaSatelite(TComponent* owner, T*& global) {
+void LiberaSatelite(TComponent* owner, T*& global) {
   if (global == nullptr || global->Owner() != owner) return;
   T* f = global;
   global = nullptr;
@@ -345,6 +305,39 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_Integracao_DARA->ParamByName("chave")->SetAsFloat(0);
   Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
   DS_Integracao_DARA = NovaFonte(this, "DS_Integracao_DARA", Q_Integracao_DARA);
+  Q_VerificaOrdemProducao = NovaConsulta(this, "Q_VerificaOrdemProducao",
+                                         "SELECT 1\n"
+                                         "from korva_pcp.item_tabela_pcp itp\n"
+                                         "WHERE itp.id_ordem_venda = :id_ordem_venda");
+  atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
+
+  // New child rows: the key from the table's sequence, the parent link from the order, or
+  // from the invoice or container row the new row belongs to.
+  auto ordem = [this] { return MainTable; };
+  auto filho = [this, ordem](TQuery* q, const char* chave, const char* sequencia) {
+    q->AfterInsert = [this, ordem, chave, sequencia](TDataSet* d) {
+      NovoFilho(d, chave, sequencia, "ID_ORDEM_VENDA", ordem(), "ID_ORDEM_VENDA");
+    };
+  };
+  filho(Q_Produto, "ID_ORDEM_VENDA_ITEM", "KORVA_VEN.SQ_ORDEM_VENDA_ITEM");
+  filho(Q_Anexos, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO");
+  filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
+  filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
+  filho(Q_Invoice, "ID_INVOICE", "KORVA_VEN.SQ_INVOICE");
+  filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
+  filho(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA_DOCUMENTO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO");
+  filho(qryDocsAnexos, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO");
+  Q_Container->AfterInsert = [this](TDataSet* d) {
+    NovoFilho(d, "ID_CONTAINER", "KORVA_VEN.SQ_CONTAINER", "ID_INVOICE", Q_Invoice, "ID_INVOICE");
+  };
+  Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
+    NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
+              "ID_CONTAINER");
+  };
+  // A queue row announces the order: its key is the order's.
+  Q_Integracao_DARA->AfterInsert = [this, ordem](TDataSet* d) {
+    NovoFilho(d, "ID_INTEGRACAO_DARA", "KORVA_VEN.SQ_INTEGRACAO_DARA", "CHAVE", ordem(), "ID_ORDEM_VENDA");
+  };
 
   // ---- header ----
   Panel1 = NewControl<TPanel>(this, this, "Panel1");
@@ -413,13 +406,42 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DBEdit4 = NovoEdit(this, tabNegociacao, "DBEdit4", "CODIGO_CLIENTE");
   SpeedButton9 = NovoBotao(this, tabNegociacao, "SpeedButton9", "Endereço Importador",
                            [this](TObject* s) { SpeedButton9Click(s); });
-  dbeNotificado = NovoEdit(this, tabNegociacao, "dbeNotificado", "CODIGO_NOTIFICADO");
+  DBEdit15 = NovoEdit(this, tabNegociacao, "DBEdit15", "CODIGO_NOTIFICADO");
   SpeedButton10 = NovoBotao(this, tabNegociacao, "SpeedButton10", "Endereço Notificado",
                             [this](TObject* s) { SpeedButton10Click(s); });
-  dbeConsignatario = NovoEdit(this, tabNegociacao, "dbeConsignatario", "CODIGO_CONSIGNATARIO");
+  DBEdit5 = NovoEdit(this, tabNegociacao, "DBEdit5", "CODIGO_CONSIGNATARIO");
+  DBEdit14 = NovoEdit(this, tabNegociacao, "DBEdit14", "CODIGO_DESPACHANTE");
   SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
                             [this](TObject* s) { SpeedButton11Click(s); });
   DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
+  DBEdit11 = NovoEdit(this, TabDados, "DBEdit11", "CODIGO_MOEDA");
+  edtIdioma = NovoEdit(this, TabDados, "edtIdioma", "ID_IDIOMA");
+  edtPortoDestino = NovoEdit(this, tabCondicao, "edtPortoDestino", "porto_destino");
+  DBEdit16 = NovoEdit(this, tabDadosBancarios, "DBEdit16", "CODIGO_BANCO");
+  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda",
+                      [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
+  GroupBoxComissao = NewControl<TGroupBox>(this, tabNegociacao, "GroupBoxComissao");
+  GroupBoxComissao->SetCaption("Comissão");
+  GroupBoxComissao->OnEnter = [this](TObject* s) { GroupBoxComissaoEnter(s); };
+  DBEdit12 = NovoEdit(this, GroupBoxComissao, "DBEdit12", "CODIGO_AGENTE");
+  DBEdit13 = NovoEdit(this, GroupBoxComissao, "DBEdit13", "PERCENTUAL_COMISSAO");
+  DBMemo1 = NewControl<TDBMemo>(this, GroupBoxComissao, "DBMemo1");
+  DBMemo1->SetDataField("DADOS_BANCO");
+  DBMemo1->TabStop = true;
+  AdrockDBRadioGroup2 = NewControl<TDBRadioGroup>(this, GroupBoxComissao, "AdrockDBRadioGroup2");
+  AdrockDBRadioGroup2->SetDataField("TIPO_COMISSAO");
+  for (auto [titulo, valor] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"Conta Gráfica", "G"},
+                                                                  {"Remeter", "R"},
+                                                                  {"Sem Comissão", "S"},
+                                                                  {"Pago em Território Nacional", "P"},
+                                                                  {"Deduzido da Fatura", "D"}}) {
+    AdrockDBRadioGroup2->Items().Add(titulo);
+    AdrockDBRadioGroup2->Values.Add(valor);
+  }
+  AdrockDBRadioGroup2->TabStop = true;
+  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente",
+                       [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
   DBEdit8 = NovoEdit(this, tabNegociacao, "DBEdit8", "CODIGO_INCOTERMS");
   dbedtDestinoAbate = NovoEdit(this, tabNegociacao, "dbedtDestinoAbate", "ID_DESTINO_ABATE");
   dbeComprador = NovoEdit(this, tabNegociacao, "dbeComprador", "CODIGO_COMPRADOR");
@@ -433,18 +455,14 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnProforma = NovoBotao(this, tabNegociacao, "btnProforma", "Proforma", nullptr);
   btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
                                         [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
-#ifndef KORVA_SATELITE_EXIGENCIA
-  btnAddObservacaoExigencia->SetEnabled(false);  // no requirements list in the library
-#endif
+  btnAddObservacaoExigencia->SetEnabled(false);  // nao_construido::kExigencia
 
   // "Produtos"
   btnCopiar =
       NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
-#ifndef KORVA_SATELITE_COPIA
-  btnCopiar->SetEnabled(false);  // no copy window in the library
-#endif
-  grdProduto = NewControl<TcxGrid>(this, TabProdutos, "grdProduto");
-  DTVProduto = NovaVisao(this, grdProduto, "DTVProduto", DS_Produto);
+  btnCopiar->SetEnabled(false);  // nao_construido::kCopia
+  cxGrid3 = NewControl<TcxGrid>(this, TabProdutos, "cxGrid3");
+  DTVProduto = NovaVisao(this, cxGrid3, "DTVProduto", DS_Produto);
   NovaColuna(DTVProduto, "DTVProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
   NovaColuna(DTVProduto, "DTVProdutoQUANTIDADE", "QUANTIDADE", "Quantidade");
   DTVProdutoVALOR_UNITARIO_FOB =
@@ -465,30 +483,37 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DbtvProducaoLIBERADO = NovaColuna(DbtvProducao, "DbtvProducaoLIBERADO", "LIBERADO", "Liberado");
 
   // "Invoices": containers under their invoice, container items under their container.
-  grdInvoice = NewControl<TcxGrid>(this, TabInvoices, "grdInvoice");
-  DTVInvoice = NovaVisao(this, grdInvoice, "DTVInvoice", DS_Invoice);
+  cxGrid1 = NewControl<TcxGrid>(this, TabInvoices, "cxGrid1");
+  cxGrid1Level1 = cxGrid1->Levels(0);
+  cxGrid1Level1->SetName("cxGrid1Level1");
+  DTVInvoice = NovaVisao(this, cxGrid1, "DTVInvoice", DS_Invoice);
   NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_INVOICE", "NUMERO_INVOICE", "Invoice");
   DTVInvoiceVALOR_MOEDA_NACIONAL =
       NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_NACIONAL", "VALOR_MOEDA_NACIONAL", "Valor");
   DTVInvoiceVALOR_MOEDA_VENDA =
       NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_VENDA", "VALOR_MOEDA_VENDA", "Valor");
   DTVInvoice->DataController().Summary.AddFooterSummaryItem(DTVInvoiceVALOR_MOEDA_VENDA, skSum, ",0.00");
-  TcxGridLevel* nivelContainer = grdInvoice->Levels(0)->Add();
-  nivelContainer->SetName("grdInvoiceLevel2");
+  DTVInvoiceNOME_NAVIO = NovaColuna(DTVInvoice, "DTVInvoiceNOME_NAVIO", "NOME_NAVIO", "Navio");
+  DTVInvoiceNUMERO_BL = NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_BL", "NUMERO_BL", "Número BL");
+  DTVInvoiceDATA_BL = NovaColuna(DTVInvoice, "DTVInvoiceDATA_BL", "DATA_BL", "Data BL");
+  DTVInvoiceDEAD_LINE_CARGA =
+      NovaColuna(DTVInvoice, "DTVInvoiceDEAD_LINE_CARGA", "DEAD_LINE_CARGA", "Dead Line Carga");
+  cxGrid1Level2 = cxGrid1Level1->Add();
+  cxGrid1Level2->SetName("cxGrid1Level2");
   DTVContainer = new TcxGridDBTableView(this);
   DTVContainer->SetName("DTVContainer");
   DTVContainer->DataController().SetDataSource(DS_Container);
   DTVContainer->DataController().KeyFieldNames = "ID_INVOICE";
-  nivelContainer->SetGridView(DTVContainer);
+  cxGrid1Level2->SetGridView(DTVContainer);
   NovaColuna(DTVContainer, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "Container");
   DTVContainerVALOR_FRETE = NovaColuna(DTVContainer, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
-  TcxGridLevel* nivelItem = nivelContainer->Add();
-  nivelItem->SetName("grdInvoiceLevel3");
+  cxGrid1Level3 = cxGrid1Level2->Add();
+  cxGrid1Level3->SetName("cxGrid1Level3");
   DTVContainerProduto = new TcxGridDBTableView(this);
   DTVContainerProduto->SetName("DTVContainerProduto");
   DTVContainerProduto->DataController().SetDataSource(DS_ContainerProduto);
   DTVContainerProduto->DataController().KeyFieldNames = "ID_CONTAINER";
-  nivelItem->SetGridView(DTVContainerProduto);
+  cxGrid1Level3->SetGridView(DTVContainerProduto);
   DTVContainerProdutoVALOR_UNITARIO_FOB = NovaColuna(
       DTVContainerProduto, "DTVContainerProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
   DTVContainerProdutoVALOR_TOTAL_FOB =
@@ -534,7 +559,28 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 
   LigaOrdem();
 
+  // Not built yet: the buttons stay disabled (or follow their own enabling rule) and do nothing.
+  B_Imprimir->SetEnabled(false);
+  B_Imprimir->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kImpressao); };
+  B_Integrar_DARA->SetEnabled(false);
+  B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
+  SpeedButton15->SetEnabled(false);
+  SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
+  btnProforma->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kPesquisaProforma); };
+  B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
+
   // ---- handlers ----
+  DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
+  DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
+  DBEdit15->OnExit = [this](TObject* s) { DBEdit15Exit(s); };
+  DBEdit14->OnExit = [this](TObject* s) { DBEdit14Exit(s); };
+  dbeComprador->OnExit = [this](TObject* s) { dbeCompradorExit(s); };
+  DBEdit12->OnExit = [this](TObject* s) { DBEdit12Exit(s); };
+  DBEdit11->OnExit = [this](TObject* s) { DBEdit11Exit(s); };
+  DBEdit8->OnExit = [this](TObject* s) { DBEdit8Exit(s); };
+  DBEdit16->OnExit = [this](TObject* s) { DBEdit16Exit(s); };
+  edtIdioma->OnExit = [this](TObject* s) { edtIdiomaExit(s); };
+  edtPortoDestino->OnExit = [this](TObject* s) { edtPortoDestinoExit(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
@@ -561,9 +607,12 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
   if (ordem == nullptr || ordem == DS_Ordem) return;
   DS_Ordem = ordem;
-  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, dbeNotificado, dbeConsignatario,
-                     DBEdit6, DBEdit8, dbedtDestinoAbate, dbeComprador, edtProforma})
+  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit14,
+                     DBEdit11, edtIdioma, edtPortoDestino, DBEdit16, DBEdit12, DBEdit13, DBEdit6, DBEdit8,
+                     dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
+  DBMemo1->SetDataSource(ordem);
+  AdrockDBRadioGroup2->SetDataSource(ordem);
   rgCategoria->DataBinding.SetDataSource(ordem);
   rdgTipo->DataBinding.SetDataSource(ordem);
   dbTipoExportacao->SetDataSource(ordem);
@@ -659,6 +708,280 @@ void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {
 
 // ---- public routines ----------------------------------------------------------------------
 
+bool TF_OrdemVendaExportacaoDetalhe::AgentePossuiTipoComissao(double CodigoAgente) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      "select r.razao_social, r.id_tipo_comissao\n"
+      "  from korva_fin.representante r, korva_fin.tipo_comissao t\n"
+      " where r.id_tipo_comissao = t.id_tipo_comissao(+)\n"
+      "   and r.codigo_representante = :codigo_representante");
+  q->ParamByName("codigo_representante")->SetAsFloat(CodigoAgente);
+  q->Open();
+  return !q->IsEmpty() && !Trim(q->FieldByName("id_tipo_comissao")->AsString()).empty();
+}
+
+bool TF_OrdemVendaExportacaoDetalhe::permiteAlterarProforma() {
+  // The order row is the list's, also before the window was first shown.
+  TQuery* ordem = MainTable != nullptr ? MainTable : F_OrdemVendaExportacao->MainTable;
+  Q_VerificaOrdemProducao->Close();
+  Q_VerificaOrdemProducao->ParamByName("id_ordem_venda")
+      ->SetValue(ordem->FieldByName("ID_ORDEM_VENDA")->Value());
+  Q_VerificaOrdemProducao->Open();
+  return Q_VerificaOrdemProducao->IsEmpty();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia,
+                                               const char* Pai, TDataSet* Mestre, const char* ColunaMestre) {
+  if (Chave != nullptr) Filho->FieldByName(Chave)->SetAsFloat(ProximoSequencial(Sequencia));
+  if (Mestre != nullptr && Mestre->Active() && !Mestre->IsEmpty())
+    Filho->FieldByName(Pai)->SetValue(Mestre->FieldByName(ColunaMestre)->Value());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
+  const std::vector<TQuery*> filhos = {
+      Q_Produto,   Q_Anexos,           Q_ContraMarca, Q_OrdemCompra,         Q_Invoice,
+      Q_Container, Q_ContainerProduto, Q_Desconto,    Q_OrdemVendaDocumento, qryDocsAnexos};
+  std::vector<TQuery*> pendentes;
+  for (TQuery* q : filhos)
+    if (q->Active() && q->UpdatesPending()) pendentes.push_back(q);
+  if (pendentes.empty()) return;
+  for (TQuery* q : pendentes) q->ApplyUpdates();
+  // The caches are cleared only after the commit: a failed save keeps every row pending.
+  TDatabase* db = MainTable->Database();
+  if (db != nullptr && db->InTransaction()) db->Commit();
+  for (TQuery* q : pendentes) q->CommitUpdates();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::ConfiguraCamposComissao(bool OnOff) {
+  for (TDBEdit* e : {DBEdit12, DBEdit13}) {
+    e->SetReadOnly(!OnOff);
+    e->Color = OnOff ? clWindow : clMenu;
+  }
+  DBMemo1->SetReadOnly(!OnOff);
+  DBMemo1->Color = OnOff ? clWindow : clMenu;
+  AdrockDBRadioGroup2->SetEnabled(OnOff);
+  b_agente->SetEnabled(OnOff);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::GroupBoxComissaoEnter(TObject*) {
+  if (AdrockDBRadioGroup2->Enabled()) return;
+  MessageDlg(
+      "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\r\nAltere a comissão "
+      "dentro do detalhe invoice!",
+      mtInformation, {mbOK}, 0);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      " SELECT c.id_container, \n"
+      "        c.data_liberacao_expedicao \n"
+      "   FROM korva_ven.container c, \n"
+      "        korva_ven.invoice i, \n"
+      "        korva_ven.ordem_venda o \n"
+      "  WHERE c.data_liberacao_expedicao IS NOT NULL \n"
+      "    AND c.situacao = 'F' \n"
+      "    AND c.id_invoice = i.id_invoice \n"
+      "    AND i.id_ordem_venda = o.id_ordem_venda \n"
+      "    AND i.id_ordem_venda = :id_ordem_venda  ");
+  q->ParamByName("id_ordem_venda")->SetAsFloat(vIdOrdemVenda);
+  q->Open();
+  const bool livre = q->IsEmpty();
+  DBEdit11->SetEnabled(livre);
+  b_moeda->SetEnabled(livre);
+  DBEdit11->Color = livre ? clWindow : clMenu;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AjustaCaptionsModoTransporte() {
+  DTVInvoiceNOME_NAVIO->Width = 110;
+  TField* f = Q_Invoice->Active() ? Q_Invoice->FindField("MODO_TRANSPORTE") : nullptr;
+  const std::string modo = f != nullptr ? f->AsString() : "";
+  struct Titulos {
+    const char *modo, *navio, *bl, *data;
+    bool deadLine;
+  };
+  static const Titulos titulos[] = {
+      {"M", "Navio", "Número BL", "Data BL", true},
+      {"A", "No. Vôo", "Número AWB", "Data AWB", true},
+      {"R", "No. Veículo", "Número Doc. Transporte", "Data Doc. Transporte", false}};
+  for (const Titulos& t : titulos) {
+    if (modo != t.modo) continue;
+    DTVInvoiceNOME_NAVIO->SetCaption(t.navio);
+    DTVInvoiceNUMERO_BL->SetCaption(t.bl);
+    DTVInvoiceDATA_BL->SetCaption(t.data);
+    DTVInvoiceDEAD_LINE_CARGA->SetVisible(t.deadLine);
+  }
+}
+
+void TF_OrdemVendaExportacaoDetalhe::validaCambio(TDataSet* Dataset) {
+  if (Dataset->FieldByName("CAMBIO")->AsString() != "N") return;
+  TField* data = Dataset->FieldByName("DATA_TAXA_CAMBIO");
+  TField* valor = Dataset->FieldByName("VALOR_TAXA_CAMBIO");
+  if (!data->IsNull() && valor->AsFloat() != 0) return;
+  MessageDlg(
+      "Atenção!  Para câmbio negociado é obrigatório informar a data e o valor do câmbio! Por favor, "
+      "verifique!",
+      mtWarning, {mbOK}, 0);
+  Abort();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::SaidaParte(const char* ColunaCodigo, const char* ColunaNome,
+                                                const char* Tabela, const char* CampoNome,
+                                                const char* CampoChave, const char* Papel,
+                                                const std::function<void()>& EntreOsPassos) {
+  TField* codigo = MainTable->FieldByName(ColunaCodigo);
+  TField* nome = MainTable->FieldByName(ColunaNome);
+  nome->SetValue(BuscaValor(Tabela, CampoNome, CampoChave, "", codigo->Value()));
+  if (codigo->IsNull() || codigo->AsFloat() == 0 || Trim(nome->AsString()).empty()) return;
+  if (EntreOsPassos) EntreOsPassos();
+  const Variant entidade = BuscaValor(Tabela, "id_entidade", CampoChave, "", codigo->Value());
+  // A party without an entity has nothing to be inactive in.
+  if (Trim(VarToStr(entidade)).empty() || EntidadeAtiva(StrToFloat(VarToStr(entidade))) == 1) return;
+  MessageDlg(std::string("Atenção! Esse ") + Papel +
+                 " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+             mtError, {mbOK}, 0);
+  Abort();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit4Exit(TObject*) {
+  SaidaParte("CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "korva_fin.cliente", "razao_social", "codigo_cliente",
+             "Importador");
+  TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
+  if (cliente->IsNull() || cliente->AsFloat() == 0 ||
+      Trim(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString()).empty())
+    return;
+  if (!MainTable->FieldByName("CODIGO_COMPRADOR")->IsNull()) return;
+  // The company may ask for a buyer: the importer's own entity by default.
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
+      "KORVA_VEN.PARAMETRO_EXPORTACAO t \n"
+      " where codigo_empresa = :codigo_empresa ");
+  q->ParamByName("codigo_empresa")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+  q->Open();
+  if (q->IsEmpty() || q->FieldByName("OBRIGA_COMPRADOR_ORDEM_VENDA")->AsInteger() != 1) return;
+  MainTable->FieldByName("CODIGO_COMPRADOR")
+      ->SetValue(BuscaValor("korva_fin.cliente", "id_entidade", "codigo_cliente", "", cliente->Value()));
+  MainTable->FieldByName("NOME_COMPRADOR")->SetValue(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->Value());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit5Exit(TObject*) {
+  SaidaParte("CODIGO_CONSIGNATARIO", "RAZAO_SOCIAL_CONSIGNATARIO", "korva_fin.cliente", "razao_social",
+             "codigo_cliente", "Consignatário");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit15Exit(TObject*) {
+  SaidaParte("CODIGO_NOTIFICADO", "RAZAO_SOCIAL_NOTIFICADO", "korva_fin.cliente", "razao_social",
+             "codigo_cliente", "Notificador");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit14Exit(TObject*) {
+  SaidaParte("CODIGO_DESPACHANTE", "RAZAO_SOCIAL_DESPACHANTE", "korva_mat.fornecedor", "razao_social",
+             "codigo_fornecedor", "Despachante");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::dbeCompradorExit(TObject*) {
+  SaidaParte("CODIGO_COMPRADOR", "NOME_COMPRADOR", "korva_ven.entidade", "nome", "id_entidade", "Comprador");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit12Exit(TObject*) {
+  SaidaParte(
+      "CODIGO_AGENTE", "RAZAO_SOCIAL_AGENTE", "korva_fin.representante", "razao_social",
+      "codigo_representante", "Agente", [this] {
+        if (MainTable->FieldByName("tipo_comissao")->AsString() == "S") return;
+        if (AgentePossuiTipoComissao(MainTable->FieldByName("CODIGO_AGENTE")->AsFloat())) return;
+        Application->MessageBox(
+            "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\rSomente agentes com Tipo "
+            "de Comissão serão aceitos!",
+            ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
+      });
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit11Exit(TObject*) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(
+      "select /*PRG# 7313*/ descricao, cifra from korva_fin.indice where codigo_indice = :codigo_indice");
+  q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("codigo_moeda")->Value());
+  q->Open();
+  MainTable->FieldByName("descricao_moeda")
+      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("descricao")->Value());
+  MainTable->FieldByName("cifra_moeda")
+      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("cifra")->Value());
+  DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + MainTable->FieldByName("cifra_moeda")->AsString());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit8Exit(TObject*) {
+  TField* codigo = MainTable->FieldByName("codigo_incoterms");
+  MainTable->FieldByName("descricao_incoterms")
+      ->SetValue(BuscaValor("korva_ven.incoterms", "descricao", "codigo_incoterms", "",
+                            Variant(codigo->AsString())));
+}
+
+void TF_OrdemVendaExportacaoDetalhe::DBEdit16Exit(TObject*) {
+  MainTable->FieldByName("nome_banco")
+      ->SetValue(BuscaValor("korva_fin.banco", "nome", "codigo_banco", "",
+                            MainTable->FieldByName("codigo_banco")->Value()));
+}
+
+void TF_OrdemVendaExportacaoDetalhe::edtIdiomaExit(TObject*) {
+  TField* idioma = MainTable->FieldByName("ID_IDIOMA");
+  TField* descricao = MainTable->FieldByName("DESCRICAO_IDIOMA");
+  if (idioma->IsNull() || idioma->AsFloat() == 0) {
+    descricao->SetAsString("");
+    return;
+  }
+  const Variant nome = BuscaValor("korva_pcp.idioma", "descricao", "id_idioma", "", idioma->Value());
+  if (nome.IsNull()) {
+    MessageDlg("Idioma não cadastrado no Sistema!", mtError, {mbOK}, 0);
+    descricao->SetAsString("");
+    idioma->Clear();
+    Abort();
+  }
+  descricao->SetValue(nome);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::edtPortoDestinoExit(TObject*) {
+  TField* pais = MainTable->FieldByName("codigo_pais");
+  if (pais->IsNull() || Trim(pais->AsString()).empty()) {
+    MessageDlg("Informe o País de Origem!", mtError, {mbOK}, 0);
+    Abort();
+  }
+  TField* porto = MainTable->FieldByName("porto_destino");
+  if (porto->IsNull() || Trim(porto->AsString()).empty()) {
+    MainTable->FieldByName("DESCRICAO_PORTO")->Clear();
+    return;
+  }
+  // The country code is the row's number, written as a whole number.
+  const Variant nome =
+      BuscaValor("korva_ven.porto p, korva_fis.pais pais", "p.descricao", "p.sequencial_porto",
+                 "p.id_pais = pais.id_pais and pais.codigo_pais = " +
+                     std::to_string(static_cast<long long>(pais->AsFloat())),
+                 porto->Value());
+  if (nome.IsNull()) {
+    MessageDlg("Porto não cadastrado no Sistema ou não corresponte ao país informado!", mtError, {mbOK}, 0);
+    Abort();
+  }
+  MainTable->FieldByName("DESCRICAO_PORTO")->SetValue(nome);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::PreencheTiposExportacao() {
+  if (!OrdemAberta()) return;
+  Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
+  const bool finsExportacao =
+      Q_ParametroExportacao->FieldByName("ATIVA_VENDA_FINS_EXPORTACAO")->AsInteger() == 1 ||
+      MainTable->FieldByName("TIPO")->AsString() == "FE";
+  rdgTipo->Properties.Items.clear();
+  rdgTipo->Properties.Add("Exportação Direta", Variant("ED"));
+  rdgTipo->Properties.Add("Exportação Indireta (Estoque)", Variant("IE"));
+  rdgTipo->Properties.Add("Exportação Indireta (Compra)", Variant("IC"));
+  if (finsExportacao) rdgTipo->Properties.Add("Venda Fins Exportação", Variant("FE"));
+  rdgTipo->Properties.Columns = finsExportacao ? 4 : 3;
+}
+
 void TF_OrdemVendaExportacaoDetalhe::reiniciaControlesTela() {
   abriuProdutosInvoice = abriuProducao = abriuInvoice = false;
   abriuFinanceiro = abriuDocumentos = abriuDocsAnexos = false;
@@ -714,66 +1037,20 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-#ifdef KORVA_SATELITE_DETALHEINVOICE
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTAINER
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEDESCONTO
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
-#endif
-#ifdef KORVA_SATELITE_DETALHEMOVERCONTAINER
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHECOPIARCONTAINER
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEPRODUTO
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
-#endif
+  // Of the ten satellites only the complement window is built; the other nine are entries
+  // of nao_construido (kDetalheInvoice ... kDetalheContraMarca) and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
-#ifdef KORVA_SATELITE_DETALHEDOCSANEXOS
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
-#endif
-#ifdef KORVA_SATELITE_COPIA
-  CriaSatelite(this, F_OrdemVendaExportacaoCopia);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTRAMARCA
-  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
-#endif
+  PreencheTiposExportacao();  // no order yet: the layout's choices stay
+  // The child rows are written by the order's save, after the order row and in its
+  // transaction.
+  OnCommit = [this](bool Excluindo) {
+    if (!Excluindo) GravaFilhos();
+  };
   LigaOrdem();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
-#ifdef KORVA_SATELITE_DETALHEINVOICE
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTAINER
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEDESCONTO
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
-#endif
-#ifdef KORVA_SATELITE_DETALHEMOVERCONTAINER
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHECOPIARCONTAINER
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
-#endif
-#ifdef KORVA_SATELITE_DETALHEPRODUTO
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
-#endif
   LiberaSatelite(this, F_OrdemVendaExportacaoComplemento);
-#ifdef KORVA_SATELITE_DETALHEDOCSANEXOS
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
-#endif
-#ifdef KORVA_SATELITE_COPIA
-  LiberaSatelite(this, F_OrdemVendaExportacaoCopia);
-#endif
-#ifdef KORVA_SATELITE_DETALHECONTRAMARCA
-  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
-#endif
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 
@@ -790,6 +1067,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   reiniciaControlesTela();
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
+  // At every show, for the order's company (at creation no order exists yet).
+  PreencheTiposExportacao();
   Q_Integracao_DARA->Close();
   Q_Integracao_DARA->Open();
   TabDocumento->SetTabVisible(false);
@@ -816,6 +1095,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   }
   PreparaPastaTrabalho();
   TabDadosShow(this);
+  HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
 
   const bool inserindo = MainTable->State() == dsInsert;
   rgCategoria->SetEnabled(inserindo);
@@ -862,6 +1142,8 @@ void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
   if (OrdemAberta()) {
     Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
     AbreInvoice();
+    // The commission of an order with invoices is held per invoice.
+    ConfiguraCamposComissao(Q_Invoice->IsEmpty());
   }
   PageControl2->SetActivePage(tabNegociacao);
   Application->ProcessMessages();
@@ -913,6 +1195,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {
       AbreInvoice();
+      AjustaCaptionsModoTransporte();
       Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
       Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
     }
@@ -1009,24 +1292,9 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
-#ifdef KORVA_SATELITE_COPIA
-  if (F_OrdemVendaExportacaoCopia == nullptr) return;
-  F_OrdemVendaExportacaoCopia->ShowModal();
-  Q_Produto->Close();
-  Q_Produto->Open();
-#endif
+  nao_construido::Chama(nao_construido::kCopia);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {
-#ifdef KORVA_SATELITE_EXIGENCIA
-  F_OrdemVendaDetalheExigencia = CreateForm<TF_OrdemVendaDetalheExigencia>(this);
-  struct Libera {
-    ~Libera() {
-      TF_OrdemVendaDetalheExigencia* f = F_OrdemVendaDetalheExigencia;
-      F_OrdemVendaDetalheExigencia = nullptr;
-      if (f != nullptr) f->Free();
-    }
-  } libera;
-  F_OrdemVendaDetalheExigencia->ShowModal();
-#endif
+  nao_construido::Chama(nao_construido::kExigencia);
 }

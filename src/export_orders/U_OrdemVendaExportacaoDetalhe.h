@@ -2,6 +2,7 @@
 // The editor of one export sales order: the current row of the order list's query, its
 // header, the tabs of its children (each loaded at its first display after a show) and
 // the export parameters of the order's company that the order's satellite windows read.
+#include <functional>
 #include <string>
 
 #include "framework/C_DetailGrid5.h"
@@ -71,11 +72,23 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TTabSheet* tabExigencias;
   TDBEdit* DBEdit4;  // importer
   TSpeedButton* SpeedButton9;
-  TDBEdit* dbeNotificado;
+  TDBEdit* DBEdit15;  // notify party
   TSpeedButton* SpeedButton10;
-  TDBEdit* dbeConsignatario;
+  TDBEdit* DBEdit5;   // consignee
+  TDBEdit* DBEdit14;  // forwarder
   TSpeedButton* SpeedButton11;
-  TDBEdit* DBEdit6;  // country
+  TDBEdit* DBEdit6;   // country
+  TDBEdit* DBEdit11;  // currency
+  TDBEdit* edtIdioma;
+  TDBEdit* edtPortoDestino;
+  TDBEdit* DBEdit16;  // beneficiary bank
+  TSpeedButton* b_moeda;
+  TGroupBox* GroupBoxComissao;
+  TDBEdit* DBEdit12;                   // agent
+  TDBEdit* DBEdit13;                   // commission percentage
+  TDBMemo* DBMemo1;                    // bank data
+  TDBRadioGroup* AdrockDBRadioGroup2;  // commission kind
+  TSpeedButton* b_agente;
   TDBEdit* DBEdit8;  // Incoterms
   TDBEdit* dbedtDestinoAbate;
   TDBEdit* dbeComprador;
@@ -86,7 +99,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
 
   // Tabs' grids and buttons
   TSpeedButton* btnCopiar;
-  TcxGrid* grdProduto;
+  TcxGrid* cxGrid3;  // items
   TcxGridDBTableView* DTVProduto;
   TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
   TcxGridDBColumn* DTVProdutoVALOR_FRETE;
@@ -96,10 +109,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGrid* cxGrdProducao;
   TcxGridDBTableView* DbtvProducao;
   TcxGridDBColumn* DbtvProducaoLIBERADO;
-  TcxGrid* grdInvoice;
+  TcxGrid* cxGrid1;  // invoices, their containers and the containers' items
+  TcxGridLevel* cxGrid1Level1;
+  TcxGridLevel* cxGrid1Level2;
+  TcxGridLevel* cxGrid1Level3;
   TcxGridDBTableView* DTVInvoice;
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
+  TcxGridDBColumn* DTVInvoiceNOME_NAVIO;
+  TcxGridDBColumn* DTVInvoiceNUMERO_BL;
+  TcxGridDBColumn* DTVInvoiceDATA_BL;
+  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
   TcxGridDBTableView* DTVContainer;
   TcxGridDBColumn* DTVContainerVALOR_FRETE;
   TcxGridDBTableView* DTVContainerProduto;
@@ -160,12 +180,41 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_Integracao_DARA;
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
+  TQuery* Q_VerificaOrdemProducao;
 
   // Public state other windows read.
   std::string TempDir;
   std::string TempKorva;
   bool obrigaInformarProforma = false;
 
+  // Whether the agent has a commission type of the suite's list.
+  bool AgentePossuiTipoComissao(double CodigoAgente);
+  // False once a production plan item refers to the order.
+  bool permiteAlterarProforma();
+  // Unlocks (True) or locks (False) the commission group.
+  void ConfiguraCamposComissao(bool OnOff);
+  // The currency is locked once a container of the order is released and invoiced.
+  void HabilitaMoeda(double vIdOrdemVenda);
+  // The invoice grid's captions by the current invoice's transport mode.
+  void AjustaCaptionsModoTransporte();
+  // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
+  void validaCambio(TDataSet* Dataset);
+  void GroupBoxComissaoEnter(TObject* Sender);
+  // Exit checks of the parties: the name from the code, then an inactive entity refused.
+  void DBEdit4Exit(TObject* Sender);
+  void DBEdit5Exit(TObject* Sender);
+  void DBEdit15Exit(TObject* Sender);
+  void DBEdit14Exit(TObject* Sender);
+  void dbeCompradorExit(TObject* Sender);
+  void DBEdit12Exit(TObject* Sender);
+  void DBEdit11Exit(TObject* Sender);
+  void DBEdit8Exit(TObject* Sender);
+  void DBEdit16Exit(TObject* Sender);
+  void edtIdiomaExit(TObject* Sender);
+  void edtPortoDestinoExit(TObject* Sender);
+  // The export type choices of the order's company: "Venda Fins Exportação" only where its
+  // export parameter allows it (or the order already is of that type).
+  void PreencheTiposExportacao();
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.
@@ -205,6 +254,17 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
 
  private:
+  // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
+  // EntreOsPassos runs between them, when the name was found.
+  void SaidaParte(const char* ColunaCodigo, const char* ColunaNome, const char* Tabela, const char* CampoNome,
+                  const char* CampoChave, const char* Papel,
+                  const std::function<void()>& EntreOsPassos = nullptr);
+  // Writes the posted child rows of every open child query, parents first, inside the
+  // order's save; their caches end only once that transaction has committed.
+  void GravaFilhos();
+  // A new child row: its key from its sequence and its parent link.
+  void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai, TDataSet* Mestre,
+                 const char* ColunaMestre);
   void AjustaAbasCategoria();
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();

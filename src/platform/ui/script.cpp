@@ -814,9 +814,10 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
     return true;
   }
   // Window commands and host commands are not global.
-  static const char* window_commands[] = {
-      "type",   "typehere", "key",  "press", "click", "dblclick", "check", "choose", "page",        "pick",
-      "select", "title",    "tick", "focus", "close", "closebox", "dump",  "expect", "expect-state"};
+  static const char* window_commands[] = {"type",     "typehere", "key",    "press",        "click",
+                                          "dblclick", "check",    "choose", "page",         "pick",
+                                          "select",   "title",    "tick",   "focus",        "close",
+                                          "closebox", "dump",     "expect", "expect-state", "expect-color"};
   for (const char* w : window_commands)
     if (c == w) return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
@@ -924,6 +925,21 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
     if (!ok) {
       ++failures_;
       Output(l.Where() + ": expected " + a[0] + " " + s + "\n");
+    }
+  } else if (c == "expect-color") {
+    // expect-color NAME COLOR [TEXTCOLOR]: the control's colour and its text colour by name
+    NeedArgs(l, 2);
+    auto* ctl = dynamic_cast<TControl*>(u.Find(a[0]));
+    if (ctl == nullptr) throw EScriptedUserError("'" + a[0] + "' is not a control");
+    std::string achado = ColorToString(ctl->Color);
+    std::string esperado = a[1];
+    if (a.size() > 2) {
+      achado += " " + ColorToString(ctl->Font.Color);
+      esperado += " " + a[2];
+    }
+    if (!SameText(achado, esperado)) {
+      ++failures_;
+      Output(l.Where() + ": expected " + a[0] + " coloured " + esperado + ", found " + achado + "\n");
     }
   } else {
     throw EScriptedUserError("unknown window command '" + c + "'");

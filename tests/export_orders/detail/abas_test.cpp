@@ -273,3 +273,21 @@ TEST_F(DetalheOrdem, AtivacaoReleAsOrdensDeCompra) {
     u.Click("B_Sair");
   });
 }
+
+TEST_F(DetalheOrdem, UmScriptConfereACorDoCampoDaProforma) {
+  // The proforma field's lock is a colour: a script reads it with expect-color.
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    std::string saida;
+    TScriptRunner r;
+    r.OnOutput = [&](const std::string& t) { saida += t; };
+    EXPECT_EQ(
+        r.RunText("expect-color edtProforma clBtnFace\nexpect-color edtProforma clBtnFace clWindowText\n"
+                  "expect-color edtProforma clWindow\n"),
+        1);
+    EXPECT_NE(saida.find("expected edtProforma coloured clWindow, found clBtnFace"), std::string::npos)
+        << saida;
+    EXPECT_THROW(r.RunText("expect-color Q_Produto clWindow\n"), EScriptedUserError);
+    u.Click("B_Sair");
+  });
+}

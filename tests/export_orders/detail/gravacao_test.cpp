@@ -291,9 +291,9 @@ TEST_F(GravacaoDetalhe, FalhaAoFecharUmaConsultaChegaAJanelaDeErro) {
 }
 
 TEST_F(GravacaoDetalhe, FilhosPostadosPorGravaENovo) {
-  Sql("INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, QUANTIDADE) VALUES (90, "
-      "80, "
-      "1);\n"
+  // The order window finds a container item by its container, company and product.
+  Sql("INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA, "
+      "SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (90, 80, 1, 11, 1);\n"
       "INSERT INTO KORVA_VEN.ORDEM_VENDA_DESCONTO (ID_ORDEM_VENDA_DESCONTO, ID_ORDEM_VENDA, VALOR) VALUES "
       "(95, "
       "500, 10);");

@@ -107,7 +107,7 @@ TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
   EXPECT_EQ(Janela("TF_OrdemVendaExportacao"), nullptr) << "a modal list is freed when it closes";
   EXPECT_EQ(Janela("TF_OrdemVendaExportacaoDetalhe"), nullptr) << "and its record window with it";
   EXPECT_FALSE(Caixa(kAviso));
-  if (!temDetalhe) GTEST_SKIP() << "the library has no order record window yet: no order can be typed";
+  ASSERT_TRUE(temDetalhe) << "the list creates its record window";
   EXPECT_EQ(linhasDepois, 2);
   EXPECT_EQ(
       Valor(
@@ -141,7 +141,7 @@ TEST_F(ListaPeloHost, AlteraUmaOrdemComSuaProducao) {
     u.Click("B_Sair");
   });
   lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
-  if (!temDetalhe) GTEST_SKIP() << "the library has no order record window yet";
+  ASSERT_TRUE(temDetalhe) << "the list creates its record window";
   EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"),
             "Pedido China alterado");
   // The one production company makes what the items ask: 1500 of product 11, nothing of 12.

@@ -2,6 +2,9 @@
 // a changed proforma.
 #include "ordem_fixture.h"
 
+#include "framework/U_Erro.h"
+#include "framework/U_GlobaisBiblioteca.h"
+
 namespace {
 
 const char* const kProducao = R"(
@@ -54,7 +57,9 @@ TEST_F(Gravacao, DistribuicaoSegueOsItensQuandoAOrdemGrava) {
   EXPECT_FALSE(Mostrou("ajustar a distribuição"));
 }
 
-TEST_F(Gravacao, SaveRecusadoDepoisDaDistribuicaoNaoAMantem) {
+TEST_F(Gravacao, SaveRecusadoDepoisDaDistribuicaoMantemADistribuicao) {
+  // The distribution commits product by product: a later refusal leaves it, and the
+  // sequence value it took, as production planning already may have read them.
   Sql(kProducao);
   AbreLista();
   detalhe->TabLinhaProducao->SetTabVisible(true);
@@ -65,7 +70,24 @@ TEST_F(Gravacao, SaveRecusadoDepoisDaDistribuicaoNaoAMantem) {
   });
   EXPECT_TRUE(Mostrou("Agente não possui"));
   EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), "Pedido China");
-  EXPECT_EQ(Valor(kDistribuicao), "11=700,12=50");
+  EXPECT_EQ(Valor(kDistribuicao), "11=1500,13=10");
+  EXPECT_EQ(Valor("SELECT ID_ITEM_DISTRIBUICAO_PRODUCAO FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO WHERE "
+                  "SEQUENCIAL_PRODUTO = 13"),
+            "1");
+  EXPECT_EQ(Valor("SELECT KORVA_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL FROM DUAL"), "2");
+  EXPECT_FALSE(db->Sess().InTransaction());
+}
+
+TEST_F(Gravacao, OsBlocosSaoDaJanelaNaoDoBanco) {
+  // The suite's database has no package routines for them: the window sends its blocks.
+  for (const char* rotina : {"ATUALIZA_DISTRIBUICAO", "INSERE_PRODUTOS_PROFORMA"})
+    EXPECT_ANY_THROW(
+        db->Sess().ExecuteDirect(std::string("BEGIN KORVA_VEN.PKG_ORDEM_VENDA.") + rotina + "(1); END;"))
+        << rotina;
+  for (TQuery* q : {lista->Q_AtualizaDistribuicao, lista->Q_InseriProdutosProforma}) {
+    EXPECT_EQ(q->SQL()->Text().find("PKG_"), std::string::npos) << q->Name();
+    EXPECT_NE(q->SQL()->Text().find("COMMIT;"), std::string::npos) << q->Name();
+  }
 }
 
 TEST_F(Gravacao, DuasEmpresasNaoDistribuemEAvisamADiferenca) {
@@ -123,6 +145,45 @@ TEST_F(Gravacao, ProformaTrocadaENaoConfirmadaGuardaAAnterior) {
       Valor("SELECT DESCRICAO || '|' || ID_PROFORMA FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"),
       "Sem trocar|60");
   EXPECT_EQ(Valor(kItens), "11:1000:-:-:-,11:500:-:-:-,12:0:-:-:-");
+}
+
+TEST_F(Gravacao, ReimportacaoQueFalhaNaoDeixaNadaEORetornoRefazTudo) {
+  Sql(kProformas);
+  // The first item key the sequence gives is taken: the re-import fails in the middle.
+  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO) "
+      "VALUES "
+      "(1, 502, 11);");
+  const std::string itensAntes = Valor(kItens);
+  std::string erro;
+  ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+    erro = F_Erro->MensagemTecnica();
+    e.Click("SpeedButton1");
+  });
+  ScriptedUser().Answer("O número do proforma foi alterado", mrYes);
+  ScriptedUser().Answer("O número do proforma foi alterado", mrYes);
+  TUser u = AbreLista();
+  ASSERT_TRUE(lista->MainTable->Locate("ID_ORDEM_VENDA", Variant(500)));
+  ScriptedUser().OnShowModal("F_DetalheOrdemTeste", [&](TUser& d) {
+    d.Do([&] { lista->MainTable->FieldByName("NUMERO_PROFORMA")->SetAsString("PF-2"); });
+    d.Click("B_Grava");
+    EXPECT_EQ(d.Form()->ModalResult(), mrNone);
+    EXPECT_NE(erro.find("ORA-00001"), std::string::npos) << erro;
+    EXPECT_EQ(Valor("SELECT ID_PROFORMA FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), "60");
+    EXPECT_EQ(Valor(kItens), itensAntes);
+    // Nothing of the failed save stays in the list's cache: the change is pending as typed.
+    EXPECT_TRUE(lista->MainTable->UpdatesPending());
+    EXPECT_EQ(VarToStr(lista->MainTable->FieldByName("NUMERO_PROFORMA")->OldValue()), "PF-1");
+    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA_ITEM = 1");
+    d.Click("B_Grava");
+    EXPECT_NE(d.Form()->ModalResult(), mrNone);
+  });
+  u.Click("B_Altera");
+  int perguntas = 0;
+  for (const std::string& c : Caixas())
+    if (c.find("O número do proforma foi alterado") != std::string::npos) ++perguntas;
+  EXPECT_EQ(perguntas, 2) << "the retry asks again";
+  EXPECT_EQ(Valor("SELECT ID_PROFORMA FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), "61");
+  EXPECT_EQ(Valor(kItens), "11:3000:3.5:Picanha PF:71,13:1200:4.5:Fraldinha PF:73");
 }
 
 TEST_F(Gravacao, NovaOrdemComProformaPerguntaEImporta) {

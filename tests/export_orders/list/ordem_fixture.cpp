@@ -56,7 +56,6 @@ void OrdemVenda::SetUp() {
   lista = F_OrdemVendaExportacao;
   detalhe = CreateForm<TF_DetalheOrdemTeste>(LibraryApplication, lista->DS_MainTable);
   lista->Detalhe = detalhe;
-  lista->RegrasDetalhe = TF_OrdemVendaExportacao::RegrasSemDetalhe();
 }
 
 void OrdemVenda::TearDown() {

@@ -5,6 +5,8 @@
 
 #include "ordem_fixture.h"
 
+#include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+
 namespace {
 
 using Valores = std::vector<std::pair<std::string, Variant>>;
@@ -219,24 +221,22 @@ std::vector<Caso> Casos() {
        nullptr},
       {"ProformaEmProducao",
        true,
-       "",
+       "INSERT INTO KORVA_PCP.ITEM_TABELA_PCP (ID_TABELA_PCP, ID_ORDEM_VENDA) VALUES (1, 500);",
        {{"NUMERO_PROFORMA", Variant("PF-2")}},
        Dlg("Advertência",
            "Operação não Permitida! Não é possível alterar a Proforma, pois a Ordem de Venda já está "
            "relacionada a "
            "uma Ordem de Produção."),
        "",
-       [](TF_OrdemVendaExportacao* l, TF_DetalheOrdemTeste*) {
-         l->RegrasDetalhe.permiteAlterarProforma = [] { return false; };
-       }},
+       nullptr},
       {"ProformaObrigatoria",
        false,
        "",
        {},
        Dlg("Erro", "Atenção! É Obrigatório informar a Proforma. Por favor verifique! "),
        "",
-       [](TF_OrdemVendaExportacao* l, TF_DetalheOrdemTeste*) {
-         l->RegrasDetalhe.obrigaInformarProforma = [] { return true; };
+       [](TF_OrdemVendaExportacao*, TF_DetalheOrdemTeste*) {
+         F_OrdemVendaExportacaoDetalhe->obrigaInformarProforma = true;
        }},
       {"CompradorObrigatorio",
        false,

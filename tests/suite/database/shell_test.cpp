@@ -23,7 +23,7 @@ class Shell : public ::testing::Test {
   void SetUp() override {
     const char* build = std::getenv("KORVA_BUILD_DIR");
     exe_ = std::string(build ? build : ".") + "/bin/korva-sql";
-    if (!std::filesystem::exists(exe_)) GTEST_SKIP() << "korva-sql not built";
+    ASSERT_TRUE(std::filesystem::exists(exe_)) << exe_;
     auto base = std::filesystem::temp_directory_path() / ("korva_shell_" + std::to_string(::getpid()));
     db_ = base.string() + ".db";
     in_ = base.string() + ".in";

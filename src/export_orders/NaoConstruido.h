@@ -1,0 +1,33 @@
+#pragma once
+// What the export order windows call but the library does not build yet, each by name.
+// A control that opens one of them stays disabled and its handler calls Chama, which does
+// nothing. The README lists these entries; the change that builds one removes its entry,
+// and the compiler then shows every call to replace by the real one.
+namespace nao_construido {
+
+enum TAlvo {
+  // satellite windows of the order detail window, created once by it
+  kDetalheInvoice,      // TF_OrdemVendaExportacaoDetalheInvoice
+  kDetalheContainer,    // TF_OrdemVendaExportacaoDetalheContainer
+  kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
+  kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
+  kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
+  kDetalheProduto,      // TF_OrdemVendaExportacaoDetalheProduto
+  kDetalheDocsAnexos,   // TF_OrdemVendaExportacaoDetalheDocsAnexos
+  kCopia,               // TF_OrdemVendaExportacaoCopia ("Copia Itens")
+  kDetalheContraMarca,  // TF_OrdemVendaExportacaoDetalheContraMarca
+  // windows and handlers created per use
+  kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
+  kImpressao,              // TF_OrdemVendaImpressao (order print dialog, B_Imprimir)
+  kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
+  kIntegracaoDARA,         // the integration button B_Integrar_DARA
+  kEncerramentoExpedicao,  // shipping close, SpeedButton15
+  kPesquisaProforma,       // proforma lookup, btnProforma
+  kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
+  kPesquisasVenda,         // the lookup buttons of the sale tab (b_moeda, b_agente)
+};
+
+// The call of something not built: nothing happens.
+inline void Chama(TAlvo) {}
+
+}  // namespace nao_construido
