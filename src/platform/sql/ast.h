@@ -66,6 +66,7 @@ struct Expr {
   std::vector<OrderItem> overOrder;
   SelectP sub;
   size_t srcBegin = 0, srcEnd = 0;
+  int height = 1;  // of the tree below, sub-queries included (bounded by the parser)
 };
 
 struct SelectItem {
@@ -93,8 +94,9 @@ struct Select {
   ExprP having;
   std::vector<std::pair<std::string, SelectP>> compound;  // "UNION", "UNION ALL", "MINUS", "INTERSECT"
   std::vector<OrderItem> orderBy;
-  bool forUpdate = false;
+  bool forUpdate = false, nowait = false;
   std::vector<std::pair<std::string, SelectP>> with;  // WITH name AS (...)
+  int height = 1;
 };
 
 struct ColumnDef {

@@ -317,6 +317,7 @@ class StatementImpl : public Statement {
     }
     const Translation& tr = c_->tr;
     if (tr.sql.empty()) return;
+    if (!tr.isQuery || tr.lockRows) s_.BeginWrite(tr.nowait);
     for (auto& p : tr.pre) s_.Exec(p);
     if (!st_) {
       if (sqlite3_prepare_v2(s_.Db(), tr.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
@@ -350,7 +351,12 @@ class StatementImpl : public Statement {
     }
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st_);
-      s_.Fail(rc, &tr);
+      try {
+        s_.Fail(rc, &tr);
+      } catch (...) {
+        s_.RestoreSequences();
+        throw;
+      }
     }
     rows_ = sqlite3_changes(s_.Db());
     sqlite3_reset(st_);
@@ -460,17 +466,24 @@ EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std
     db_ = nullptr;
     throw OracleError(12154, "TNS:could not resolve the connect identifier specified (" + m + ")");
   }
-  sqlite3_extended_result_codes(db_, 0);
-  // unknown "QUOTED" names are errors, never strings
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(db_, core_->busyTimeoutMs);
-  RegisterOracleFunctions(db_, this);
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA foreign_keys=ON");
-  Exec("PRAGMA case_sensitive_like=ON");
-  Exec("PRAGMA synchronous=NORMAL");
-  sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
+  try {
+    sqlite3_extended_result_codes(db_, 0);
+    // unknown "QUOTED" names are errors, never strings
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db_, core_->busyTimeoutMs);
+    RegisterOracleFunctions(db_, this);
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA foreign_keys=ON");
+    Exec("PRAGMA case_sensitive_like=ON");
+    Exec("PRAGMA synchronous=NORMAL");
+    sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
+  } catch (...) {
+    // a file that is no database (or cannot be read) fails here: the handle goes with it
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
+  }
 }
 
 EngineSessionImpl::~EngineSessionImpl() {
@@ -481,6 +494,19 @@ EngineSessionImpl::~EngineSessionImpl() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
   }
+  if (seqDb_) sqlite3_close_v2(seqDb_);
+}
+
+sqlite3* EngineSessionImpl::OpenConnection(const std::string& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string m = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    throw OracleError(12154, "TNS:could not resolve the connect identifier specified (" + m + ")");
+  }
+  sqlite3_busy_timeout(db, core_->busyTimeoutMs);
+  return db;
 }
 
 void EngineSessionImpl::Exec(const std::string& text) {
@@ -506,20 +532,54 @@ void EngineSessionImpl::SetState(const std::string& key, const Variant& v) {
   state_[Upper(key)] = v;
 }
 
+// A transaction is open from StartTransaction on, but SQLite's starts only at the first
+// write: until then every statement reads the latest committed data, and a write never
+// meets a snapshot another session's commit made stale.
 void EngineSessionImpl::StartTransaction() {
-  if (InTransaction()) return;
-  Exec("BEGIN");
+  txOpen_ = true;
 }
 void EngineSessionImpl::Commit() {
-  if (!InTransaction()) return;
-  Exec("COMMIT");
+  txOpen_ = false;
+  if (Writing()) Exec("COMMIT");
+  taken_.clear();
 }
 void EngineSessionImpl::Rollback() {
-  if (!InTransaction()) return;
-  Exec("ROLLBACK");
+  txOpen_ = false;
+  if (!Writing()) return;
+  if (taken_.empty()) return Exec("ROLLBACK");
+  // the work goes, the sequence values taken stay taken (still under the write lock)
+  Exec("ROLLBACK TO ora_tx");
+  RestoreSequences();
+  Exec("COMMIT");
 }
 bool EngineSessionImpl::InTransaction() const {
-  return db_ && !sqlite3_get_autocommit(db_);
+  return txOpen_ || Writing();
+}
+
+void EngineSessionImpl::BeginWrite(bool nowait) {
+  if (Writing() || (!txOpen_ && blockDepth_ == 0)) return;  // alone, a statement is its own
+  if (nowait) sqlite3_busy_timeout(db_, 0);
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (nowait) sqlite3_busy_timeout(db_, core_->busyTimeoutMs);
+  if (rc != SQLITE_OK) Fail(rc, nullptr);
+  Exec("SAVEPOINT ora_tx");
+}
+
+void EngineSessionImpl::RestoreSequences() {
+  if (taken_.empty()) return;
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db_,
+                     "UPDATE \"ORA$SEQUENCES\" SET LASTVAL = ?2 WHERE NAME = ?1 AND "
+                     "((INCR > 0 AND LASTVAL < ?2) OR (INCR < 0 AND LASTVAL > ?2))",
+                     -1, &q, nullptr);
+  for (auto& [name, v] : taken_) {
+    sqlite3_reset(q);
+    sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, v);
+    sqlite3_step(q);
+  }
+  sqlite3_finalize(q);
+  if (!Writing()) taken_.clear();
 }
 
 TDateTime EngineSessionImpl::SysDate() const {
@@ -633,6 +693,9 @@ void EngineSessionImpl::Fail(int rc, const Translation* tr) const {
         2291, "integrity constraint (" + constraintName("'R'", "") + ") violated - parent key not found");
   }
   if (msg.find("syntax error") != std::string::npos) throw OracleError(900, "invalid SQL statement");
+  if (msg.find("parser stack overflow") != std::string::npos ||
+      msg.find("too large (maximum") != std::string::npos)
+    throw OracleError(6553, "PLS-123: program too large (statement nested too deeply)");
   if (msg.find("misuse of aggregate") != std::string::npos || msg.find("GROUP BY") != std::string::npos)
     throw OracleError(979, "not a GROUP BY expression");
   if (msg.find("wrong number of arguments") != std::string::npos)
@@ -807,25 +870,37 @@ std::string EngineSessionImpl::Translate(const std::string& text) {
 
 int64_t EngineSessionImpl::NextVal(const std::string& seqIn) {
   std::string seq = Upper(seqIn);
+  // Under this session's write lock the value is taken here (and kept through a rollback);
+  // otherwise on a connection of its own, committed at once, as the server's sequences are.
+  bool here = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+  if (!here && !seqDb_) seqDb_ = OpenConnection(file_);
+  sqlite3* db = here ? db_ : seqDb_;
   auto run = [&](const std::string& name) -> bool {
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(
-        db_, "UPDATE \"ORA$SEQUENCES\" SET LASTVAL = LASTVAL + INCR WHERE NAME = ?1 RETURNING LASTVAL", -1,
-        &q, nullptr);
+        db, "UPDATE \"ORA$SEQUENCES\" SET LASTVAL = LASTVAL + INCR WHERE NAME = ?1 RETURNING LASTVAL", -1, &q,
+        nullptr);
     sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(q);
     bool ok = rc == SQLITE_ROW;
-    if (ok) currval_[name] = sqlite3_column_int64(q, 0), currval_[seq] = currval_[name];
+    if (ok) {
+      currval_[name] = sqlite3_column_int64(q, 0), currval_[seq] = currval_[name];
+      if (here) taken_[name] = currval_[name];
+    }
     while (rc == SQLITE_ROW) rc = sqlite3_step(q);
     sqlite3_finalize(q);
-    if (rc != SQLITE_DONE) Fail(rc, nullptr);
+    if (rc != SQLITE_DONE) {
+      if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw OracleError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+      throw OracleError(604, std::string("error occurred at recursive SQL level 1: ") + sqlite3_errmsg(db));
+    }
     return ok;
   };
   if (run(seq)) return currval_[seq];
   if (seq.find('.') == std::string::npos) {
     sqlite3_stmt* q = nullptr;
     std::vector<std::string> names;
-    sqlite3_prepare_v2(db_, "SELECT NAME FROM \"ORA$SEQUENCES\" WHERE NAME LIKE '%.' || ?1", -1, &q, nullptr);
+    sqlite3_prepare_v2(db, "SELECT NAME FROM \"ORA$SEQUENCES\" WHERE NAME LIKE '%.' || ?1", -1, &q, nullptr);
     sqlite3_bind_text(q, 1, seq.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(q) == SQLITE_ROW)
       names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));

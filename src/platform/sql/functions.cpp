@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/utf8.h"
+#include "platform/sql/builtins.h"
 #include "platform/sql/engine_impl.h"
 
 namespace sql {
@@ -86,11 +88,14 @@ std::string FormatOracleNumber(double v, const std::string& fmtIn, char decimal,
     if (c == '9' || c == '0') ++decimals;
   bool neg = v < 0;
   double a = std::fabs(v);
-  double scale = std::pow(10.0, decimals);
-  double r = std::round(a * scale) / scale;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-  std::string num = buf;
+  // beyond what a double holds, printf's own rounding is the one that counts
+  double r = a;
+  if (decimals <= 15) {
+    double scale = std::pow(10.0, decimals);
+    r = std::round(a * scale) / scale;
+  }
+  std::string num(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, r)), '\0');
+  std::snprintf(num.data(), num.size() + 1, "%.*f", decimals, r);
   std::string idig = num.substr(0, num.find('.'));
   std::string fdig = decimals ? num.substr(num.find('.') + 1) : "";
   if (idig == "0") idig.clear();
@@ -647,8 +652,11 @@ void FMonthsBetween(sqlite3_context* c, int, sqlite3_value** v) {
 void FPad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
   if (AnyNull(n, v, 3)) return sqlite3_result_null(c);
   std::u32string s = utf8::Decode(Text(v[0]));
-  double w = Num(v[1]);
-  if (w < 1) return sqlite3_result_null(c);
+  double w = std::trunc(Num(v[1]));
+  if (!(w >= 1)) return sqlite3_result_null(c);
+  // a VARCHAR2 in SQL holds 4000 bytes
+  if (w > kMaxVarchar)
+    throw OracleError(6502, "PL/SQL: numeric or value error: character string buffer too small");
   size_t width = static_cast<size_t>(w);
   std::u32string pad = n > 2 ? utf8::Decode(Text(v[2])) : U" ";
   if (pad.empty()) return sqlite3_result_null(c);
@@ -656,7 +664,10 @@ void FPad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
   std::u32string fill;
   while (fill.size() < width - s.size()) fill += pad;
   fill.resize(width - s.size());
-  ResultText(c, utf8::Encode(left ? fill + s : s + fill));
+  std::string out = utf8::Encode(left ? fill + s : s + fill);
+  if (out.size() > static_cast<size_t>(kMaxVarchar))
+    throw OracleError(6502, "PL/SQL: numeric or value error: character string buffer too small");
+  ResultText(c, out);
 }
 void FLpad(sqlite3_context* c, int n, sqlite3_value** v) {
   FPad(c, n, v, true);
@@ -821,6 +832,7 @@ void FSysdate(sqlite3_context* c, int, sqlite3_value**) {
   sqlite3_result_double(c, Sess(c)->SysDate());
 }
 void FCall(sqlite3_context* c, int n, sqlite3_value** v) {
+  if (n < 1) throw OracleError(909, "invalid number of arguments");
   std::vector<Variant> args;
   for (int i = 1; i < n; ++i) {
     switch (sqlite3_value_type(v[i])) {
@@ -874,12 +886,13 @@ void AggConcatFinal(sqlite3_context* c) {
 void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
   struct Def {
     const char* name;
-    int nargs;
+    int nargs;  // fewest arguments
     Fn fn;
     bool det;
+    int most = 0;  // most arguments when more than nargs (-1: any)
   };
   static const Def defs[] = {
-      {"ora_concat", -1, Guard<FConcat>, true},
+      {"ora_concat", 0, Guard<FConcat>, true, -1},
       {"ora_div", 2, Guard<FDiv>, true},
       {"ora_mod", 2, Guard<FMod>, true},
       {"ora_num", 1, Guard<FNum>, true},
@@ -889,27 +902,27 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_tochar_date", 1, Guard<FToCharDate>, false},
       {"ora_tochar_date", 2, Guard<FToCharDate>, false},
       {"ora_tochar_date", 3, Guard<FToCharDate>, false},
-      {"ora_to_number", -1, Guard<FToNumber>, false},
-      {"ora_to_date", -1, Guard<FToDate>, false},
+      {"ora_to_number", 1, Guard<FToNumber>, false, 3},
+      {"ora_to_date", 1, Guard<FToDate>, false, 3},
       {"ora_as_date", 1, Guard<FAsDate>, false},
-      {"ora_trunc", -1, Guard<FTruncNum>, true},
-      {"ora_round", -1, Guard<FRoundNum>, true},
-      {"ora_trunc_date", -1, Guard<FTruncDate>, false},
-      {"ora_round_date", -1, Guard<FRoundDate>, false},
+      {"ora_trunc", 1, Guard<FTruncNum>, true, 2},
+      {"ora_round", 1, Guard<FRoundNum>, true, 2},
+      {"ora_trunc_date", 1, Guard<FTruncDate>, false, 2},
+      {"ora_round_date", 1, Guard<FRoundDate>, false, 2},
       {"ora_add_months", 2, Guard<FAddMonths>, false},
       {"ora_last_day", 1, Guard<FLastDay>, true},
       {"ora_months_between", 2, Guard<FMonthsBetween>, true},
-      {"ora_lpad", -1, Guard<FLpad>, true},
-      {"ora_rpad", -1, Guard<FRpad>, true},
-      {"ora_substr", -1, Guard<FSubstr>, true},
-      {"ora_instr", -1, Guard<FInstr>, true},
+      {"ora_lpad", 2, Guard<FLpad>, true, 3},
+      {"ora_rpad", 2, Guard<FRpad>, true, 3},
+      {"ora_substr", 2, Guard<FSubstr>, true, 3},
+      {"ora_instr", 2, Guard<FInstr>, true, 4},
       {"ora_upper", 1, Guard<FUpper>, true},
       {"ora_lower", 1, Guard<FLower>, true},
       {"ora_initcap", 1, Guard<FInitcap>, true},
-      {"ora_replace", -1, Guard<FReplace>, true},
-      {"ora_trim", -1, Guard<FTrim>, true},
-      {"ora_ltrim", -1, Guard<FLtrim>, true},
-      {"ora_rtrim", -1, Guard<FRtrim>, true},
+      {"ora_replace", 2, Guard<FReplace>, true, 3},
+      {"ora_trim", 1, Guard<FTrim>, true, 2},
+      {"ora_ltrim", 1, Guard<FLtrim>, true, 2},
+      {"ora_rtrim", 1, Guard<FRtrim>, true, 2},
       {"ora_length", 1, Guard<FLength>, true},
       {"ora_chr", 1, Guard<FChr>, true},
       {"ora_ascii", 1, Guard<FAscii>, true},
@@ -920,12 +933,19 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_sign", 1, Guard<FSign>, true},
       {"ora_nextval", 1, Guard<FNextval>, false},
       {"ora_currval", 1, Guard<FCurrval>, false},
-      {"ora_call", -1, Guard<FCall>, false},
+      {"ora_call", 1, Guard<FCall>, false, -1},
       {"ora_sysdate", 0, Guard<FSysdate>, false},
   };
+  // each count registered on its own: SQLite refuses any other, so no function reads
+  // an argument it was not given
   for (auto& d : defs) {
     int flags = SQLITE_UTF8 | (d.det ? SQLITE_DETERMINISTIC : 0);
-    sqlite3_create_function_v2(db, d.name, d.nargs, flags, s, d.fn, nullptr, nullptr, nullptr);
+    if (d.most < 0) {
+      sqlite3_create_function_v2(db, d.name, -1, flags, s, d.fn, nullptr, nullptr, nullptr);
+      continue;
+    }
+    for (int k = d.nargs; k <= std::max(d.nargs, d.most); ++k)
+      sqlite3_create_function_v2(db, d.name, k, flags, s, d.fn, nullptr, nullptr, nullptr);
   }
   sqlite3_create_function_v2(db, "ora_wm_concat", 1, SQLITE_UTF8, s, nullptr, AggConcatStep, AggConcatFinal,
                              nullptr);

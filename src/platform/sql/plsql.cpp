@@ -530,6 +530,7 @@ class Runner {
           for (size_t c = 0; c < n.targets.size(); ++c) Assign(n.targets[c], row[c]);
           return;
         }
+        s_.BeginWrite();
         sqlite3_stmt* st = Start(*n.sql);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -691,26 +692,39 @@ std::shared_ptr<PlProgram> BuildProgram(EngineSessionImpl& s, const std::shared_
 }
 
 void RunBlock(EngineSessionImpl& s, PlProgram& prog, std::map<std::string, Variant>& binds) {
-  // A block is one statement: on failure its own work goes, the transaction stays.
-  s.Exec("SAVEPOINT ora_block");
+  // A block is one statement: on failure its own work goes, the transaction stays. Without
+  // a write transaction yet, the block's first write starts one, and it is the block's own.
+  bool writing = s.Writing();
+  if (writing) s.Exec("SAVEPOINT ora_block");
+  int depth = s.EnterBlock();
+  auto undo = [&] {
+    s.LeaveBlock();
+    if (writing && s.Writing()) {
+      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
+      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+      s.RestoreSequences();
+    } else if (!writing && s.Writing()) {
+      sqlite3_exec(s.Db(), "ROLLBACK TO ora_tx", nullptr, nullptr, nullptr);
+      s.RestoreSequences();
+      sqlite3_exec(s.Db(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+  };
   Runner r(s, binds);
   try {
     r.Block(*prog.root);
   } catch (const ReturnSignal&) {
   } catch (const UserException& ue) {
-    if (s.InTransaction()) {
-      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
-      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
-    }
+    undo();
     throw OracleError(6510, "PL/SQL: unhandled user-defined exception");
   } catch (...) {
-    if (s.InTransaction()) {
-      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
-      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
-    }
+    undo();
     throw;
   }
-  if (s.InTransaction()) sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+  s.LeaveBlock();
+  if (writing && s.Writing())
+    sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+  else if (!writing && s.Writing() && depth == 1 && !s.WantsTransaction())
+    s.Commit();  // outside a transaction the block commits as one statement
 }
 
 }  // namespace sql

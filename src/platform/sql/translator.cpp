@@ -6,6 +6,8 @@
 #include <functional>
 #include <set>
 
+#include "platform/sql/builtins.h"
+
 namespace sql {
 
 using namespace ast;
@@ -685,12 +687,28 @@ class Writer {
     return sqlText;
   }
 
+  // A left operand of the same level needs no parentheses of its own: long chains
+  // (a AND b AND ..., 1 + 2 + ...) then stay flat for SQLite's parser.
+  static bool SameLevel(const std::string& op, const ExprP& left) {
+    if (left->kind != Expr::Binary) return false;
+    const std::string& l = left->text;
+    if (op == "AND" || op == "OR" || op == "*") return l == op;
+    if (op == "+" || op == "-") return l == "+" || l == "-";
+    return false;
+  }
+  static std::string Unwrap(std::string s) {
+    if (s.size() >= 2 && s.front() == '(' && s.back() == ')') return s.substr(1, s.size() - 2);
+    return s;
+  }
+
   std::string Binary(const Expr& e, Scope& sc, ColumnInfo& t) {
     const std::string& op = e.text;
     if (op == "AND" || op == "OR") {
       ColumnInfo a, b;
       t = Typed(DataType::Boolean);
-      return "(" + ExprSql(e.args[0], sc, a) + " " + op + " " + ExprSql(e.args[1], sc, b) + ")";
+      std::string l = ExprSql(e.args[0], sc, a);
+      if (SameLevel(op, e.args[0])) l = Unwrap(l);
+      return "(" + l + " " + op + " " + ExprSql(e.args[1], sc, b) + ")";
     }
     if (op == "||") {
       std::vector<ExprP> parts;
@@ -737,6 +755,7 @@ class Writer {
       l = Want(l, DataType::Number, "ora_num");
     if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
       r = Want(r, DataType::Number, "ora_num");
+    if (SameLevel(op, e.args[0]) && l.front() == '(') l = Unwrap(l);
     return "(" + l + " " + op + " " + r + ")";
   }
 
@@ -906,7 +925,9 @@ class Writer {
     auto need = [&](size_t lo, size_t hi) {
       if (n < lo || n > hi) throw OracleError(909, "invalid number of arguments");
     };
-    if (e.parts.size() == 1) {
+    const Builtin* builtin = e.parts.size() == 1 ? FindBuiltin(name) : nullptr;
+    if (builtin) CheckArity(*builtin, n);
+    if (builtin) {
       const std::string& f = name;
       ColumnInfo a0, a1;
       if (f == "NVL") {
@@ -1001,8 +1022,11 @@ class Writer {
         std::string a = Args(e, sc, ts);
         t = Typed(DataType::Varchar);
         t.Size = ts.empty() ? 0 : ts[0].Size;
-        if ((f == "LPAD" || f == "RPAD") && n > 1 && e.args[1]->kind == Expr::Number)
-          t.Size = std::stoi(e.args[1]->text);
+        if ((f == "LPAD" || f == "RPAD") && n > 1 && e.args[1]->kind == Expr::Number) {
+          // the column's size: the literal width, at most what a VARCHAR2 holds in SQL
+          double w = std::strtod(e.args[1]->text.c_str(), nullptr);
+          t.Size = w >= 1 && w <= kMaxVarchar ? static_cast<int>(w) : kMaxVarchar;
+        }
         if (f == "CHR") t.Size = 1;
         if (!ts.empty() && ts[0].Type == DataType::Date) {
           // a date as text: the session's format
@@ -1073,6 +1097,8 @@ class Writer {
     // a database routine
     if (auto* r = env_.FindRoutine(name)) {
       if (!r->IsFunction) throw OracleError(904, "\"" + name + "\": invalid identifier");
+      if (!r->Params.empty() && n > r->Params.size())
+        throw OracleError(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'");
       std::vector<ColumnInfo> ts;
       std::string a = Args(e, sc, ts);
       t = Typed(r->ResultType);
@@ -1235,6 +1261,8 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
   switch (st.kind) {
     case ast::Statement::Select: {
       tr.isQuery = true;
+      tr.lockRows = st.query->forUpdate;
+      tr.nowait = st.query->nowait;
       tr.sql = w.Query(*st.query, nullptr, &tr.columns);
       break;
     }
