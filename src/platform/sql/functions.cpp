@@ -364,8 +364,8 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
     if (!pm && hh == 12) hh = 0;
   }
   if (m < 1 || m > 12) throw OracleError(1843, "not a valid month");
-  if (dd < 1 || dd > DaysInMonth(y, m))
-    throw OracleError(1847, "day of month must be between 1 and last day of month");
+  if (dd < 1 || dd > 31) throw OracleError(1847, "day of month must be between 1 and last day of month");
+  if (dd > DaysInMonth(y, m)) throw OracleError(1839, "date not valid for month specified");
   if (hh > 23) throw OracleError(1850, "hour must be between 0 and 23");
   if (mi > 59) throw OracleError(1851, "minutes must be between 0 and 59");
   if (ss > 59) throw OracleError(1852, "seconds must be between 0 and 59");
@@ -881,6 +881,80 @@ void AggConcatFinal(sqlite3_context* c) {
   a->s = nullptr;
 }
 
+// LISTAGG(value, sep) WITHIN GROUP (ORDER BY keys): ora_listagg(value, sep, flags, key...),
+// one flag per key: A ascending, D descending; lower case when NULLs go the other way.
+struct ListAggKey {
+  int type;
+  double num;
+  std::string text;
+};
+struct ListAggRow {
+  std::vector<ListAggKey> keys;
+  std::string value;
+};
+struct ListAgg {
+  std::vector<ListAggRow>* rows;
+  std::string* sep;
+  std::string* flags;
+};
+void ListAggStep(sqlite3_context* c, int n, sqlite3_value** v) {
+  auto* a = static_cast<ListAgg*>(sqlite3_aggregate_context(c, sizeof(ListAgg)));
+  if (!a) return;
+  if (!a->rows) {
+    a->rows = new std::vector<ListAggRow>;
+    a->sep = new std::string(Text(v[1]));
+    a->flags = new std::string(Text(v[2]));
+  }
+  if (IsNull(v[0])) return;
+  ListAggRow r;
+  r.value = Text(v[0]);
+  for (int i = 3; i < n; ++i) {
+    int t = sqlite3_value_type(v[i]);
+    r.keys.push_back({t, t == SQLITE_INTEGER || t == SQLITE_FLOAT ? sqlite3_value_double(v[i]) : 0.0,
+                      t == SQLITE_TEXT ? Text(v[i]) : std::string()});
+  }
+  a->rows->push_back(std::move(r));
+}
+void ListAggFinal(sqlite3_context* c) {
+  auto* a = static_cast<ListAgg*>(sqlite3_aggregate_context(c, 0));
+  if (!a || !a->rows) return sqlite3_result_null(c);
+  const std::string flags = *a->flags;
+  std::stable_sort(a->rows->begin(), a->rows->end(), [&](const ListAggRow& x, const ListAggRow& y) {
+    for (size_t i = 0; i < x.keys.size() && i < y.keys.size(); ++i) {
+      char f = i < flags.size() ? flags[i] : 'A';
+      bool desc = f == 'D' || f == 'd';
+      bool nullsFirst = f == 'D' || f == 'a';
+      const ListAggKey &p = x.keys[i], &q = y.keys[i];
+      bool pn = p.type == SQLITE_NULL, qn = q.type == SQLITE_NULL;
+      if (pn || qn) {
+        if (pn && qn) continue;
+        return pn ? nullsFirst : !nullsFirst;
+      }
+      int cmp;
+      bool pnum = p.type != SQLITE_TEXT, qnum = q.type != SQLITE_TEXT;
+      if (pnum && qnum)
+        cmp = p.num < q.num ? -1 : p.num > q.num ? 1 : 0;
+      else if (pnum != qnum)
+        cmp = pnum ? -1 : 1;
+      else
+        cmp = p.text.compare(q.text) < 0 ? -1 : p.text == q.text ? 0 : 1;
+      if (cmp != 0) return desc ? cmp > 0 : cmp < 0;
+    }
+    return false;
+  });
+  std::string out;
+  for (size_t i = 0; i < a->rows->size(); ++i) out += (i ? *a->sep : std::string()) + (*a->rows)[i].value;
+  delete a->rows;
+  delete a->sep;
+  delete a->flags;
+  a->rows = nullptr;
+  if (out.size() > static_cast<size_t>(kMaxVarchar)) {
+    sqlite3_result_error(c, "ORA-01489: result of string concatenation is too long", -1);
+    return;
+  }
+  ResultText(c, out);
+}
+
 }  // namespace
 
 void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
@@ -950,6 +1024,8 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
   sqlite3_create_function_v2(db, "ora_wm_concat", 1, SQLITE_UTF8, s, nullptr, AggConcatStep, AggConcatFinal,
                              nullptr);
   sqlite3_create_function_v2(db, "ora_wm_concat", 2, SQLITE_UTF8, s, nullptr, AggConcatStep, AggConcatFinal,
+                             nullptr);
+  sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8, s, nullptr, ListAggStep, ListAggFinal,
                              nullptr);
 }
 

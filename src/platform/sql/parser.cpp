@@ -231,6 +231,13 @@ class Parser {
     }
     return false;
   }
+  // A statement this server does not carry out.
+  [[noreturn]] void Unsupported() const {
+    std::string what;
+    for (size_t k = 0; k < t_.size() && k < 3 && t_[k].kind == Tok::Ident; ++k)
+      what += (k ? " " : "") + t_[k].text;
+    throw OracleError(3001, "unimplemented feature: " + what);
+  }
   [[noreturn]] void Fail() const {
     if (At(Tok::End)) throw OracleError(900, "invalid SQL statement");
     throw OracleError(933, "SQL command not properly ended");
@@ -310,6 +317,9 @@ class Parser {
       if (Accept("WHERE")) st->where = ParseExpr();
     } else if (Is("CREATE")) {
       ParseCreate(*st);
+    } else if (Is("DROP") &&
+               (PeekIs(1, "USER") || PeekIs(1, "ROLE") || PeekIs(1, "SYNONYM") || PeekIs(1, "PUBLIC"))) {
+      Unsupported();
     } else if (Accept("DROP")) {
       st->kind = Statement::Drop;
       st->dropKind = Name();
@@ -347,11 +357,12 @@ class Parser {
           st->colDefs.push_back(ParseColumnDef(*st));
         }
       } else {
-        // MODIFY / DROP / RENAME: types and sizes are not enforced here
-        st->kind = Statement::Ignored;
-        p_ = t_.size() - 1;
+        // MODIFY / DROP / RENAME would change nothing here: refused, never reported as done
+        Unsupported();
       }
-    } else if (Is("GRANT") || Is("REVOKE") || Is("COMMENT") || Is("ANALYZE")) {
+    } else if (Is("GRANT") || Is("REVOKE") || (Is("ALTER") && (PeekIs(1, "USER") || PeekIs(1, "ROLE")))) {
+      Unsupported();
+    } else if (Is("COMMENT") || Is("ANALYZE")) {
       st->kind = Statement::Ignored;
       p_ = t_.size() - 1;
     } else if (Accept("CALL") || Accept("EXEC") || Accept("EXECUTE")) {
@@ -440,8 +451,7 @@ class Parser {
       Expect(")");
       SkipToEnd();
     } else if (Is("SYNONYM") || Is("PUBLIC") || Is("ROLE") || Is("USER")) {
-      st.kind = Statement::Ignored;
-      p_ = t_.size() - 1;
+      Unsupported();
     } else {
       Fail();
     }

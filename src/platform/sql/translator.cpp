@@ -1075,6 +1075,23 @@ class Writer {
         if (f == "AVG" && !e.hasOver) return "avg(" + std::string(e.distinct ? "DISTINCT " : "") + a + ")";
         return Upper(f) + "(" + (e.distinct ? "DISTINCT " : "") + a + ")" + Over(e, sc);
       }
+      if (f == "LISTAGG" && !e.hasOver) {
+        // Oracle's LISTAGG has no separator unless one is given, and joins in the
+        // WITHIN GROUP order
+        ColumnInfo vt, st;
+        std::string out = "ora_listagg(" + ExprSql(e.args[0], sc, vt) + ", " +
+                          (n > 1 ? "ifnull(" + ExprSql(e.args[1], sc, st) + ", '')" : std::string("''"));
+        std::string flags, keys;
+        for (auto& o : e.overOrder) {
+          bool nullsFirst = o.nulls == 1 || (o.nulls == 0 && o.desc);
+          flags += o.desc ? (nullsFirst ? 'D' : 'd') : (nullsFirst ? 'a' : 'A');
+          ColumnInfo kt;
+          keys += ", " + ExprSql(o.e, sc, kt);
+        }
+        t = Typed(DataType::Varchar);
+        t.Size = kMaxVarchar;
+        return out + ", '" + flags + "'" + keys + ")";
+      }
       if (f == "WM_CONCAT" || f == "LISTAGG") {
         std::vector<ColumnInfo> ts;
         std::string a = Args(e, sc, ts);
@@ -1243,8 +1260,8 @@ std::string DefaultSql(const ColumnDef& c, TranslateEnv& env) {
   if (e.kind == Expr::String) return QuoteStr(e.text);
   if (e.kind == Expr::Null) return "NULL";
   if (e.kind == Expr::Unary && e.text == "-" && e.args[0]->kind == Expr::Number) return "-" + e.args[0]->text;
-  if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "SYSDATE")
-    return "(julianday('now', 'localtime') - 2415018.5)";
+  // the session's clock, as SYSDATE in a statement
+  if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "SYSDATE") return "(ora_sysdate())";
   if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "USER") return QuoteStr(env.User());
   (void)env;
   return "";

@@ -1,0 +1,121 @@
+// The server's answers, case by case: conversions, declared types, refused statements,
+// PL/SQL cursors and exceptions, ordering and dates.
+#include "platform/sql/engine.h"
+#include "platform/sql/sql_fixture.h"
+
+namespace {
+
+struct Case {
+  const char* sql;
+  const char* want;  // the first column of the rows, joined by '|', or "ORA-nnnnn"
+};
+
+class OracleRules : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    Script(R"(
+CREATE TABLE KORVA.T (
+  ID NUMBER(5) NOT NULL,
+  NOME VARCHAR2(5),
+  SIGLA CHAR(2),
+  VALOR NUMBER(5,2),
+  DATA DATE DEFAULT SYSDATE,
+  CONSTRAINT PK_T PRIMARY KEY (ID)
+);
+INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (1, 'b', 2.5);
+INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (2, NULL, 1);
+INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (3, 'a', NULL);
+)");
+  }
+  // The answer as the table states it.
+  std::string Answer(const std::string& text) {
+    try {
+      auto st = s->Prepare(text);
+      st->Execute();
+      std::string out;
+      bool first = true;
+      while (st->IsQuery() && st->Fetch()) {
+        out += (first ? "" : "|") + Str(st->Value(0));
+        first = false;
+      }
+      return out;
+    } catch (const sql::OracleError& e) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "ORA-%05d", e.Code);
+      return buf;
+    }
+  }
+  void Check(const std::vector<Case>& cases) {
+    for (auto& c : cases) EXPECT_EQ(Answer(c.sql), c.want) << c.sql;
+  }
+};
+
+TEST_F(OracleRules, ImplicitConversions) {
+  Check({
+      {"SELECT 1 FROM DUAL WHERE '10' = 10", "1"},
+      {"SELECT 1 FROM DUAL WHERE 10 = ' 10'", "1"},
+      {"SELECT 1 FROM DUAL WHERE 'abc' = 1", "ORA-01722"},
+      {"SELECT ID FROM KORVA.T WHERE ID = '2'", "2"},
+      {"SELECT DECODE('1', 1, 'y', 'n') FROM DUAL", "y"},
+      {"SELECT DECODE(1, '01', 'y', 'n') FROM DUAL", "y"},
+      {"SELECT CASE 1 WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "y"},
+      {"SELECT 'n' || 1.5 FROM DUAL", "n1.5"},
+      {"SELECT 'n' || 0.5 FROM DUAL", "n.5"},
+      {"SELECT '2' + 3 FROM DUAL", "5"},
+      {"SELECT 'x' + 3 FROM DUAL", "ORA-01722"},
+  });
+}
+
+TEST_F(OracleRules, StatementsThatAreNotCarriedOutAreRefused) {
+  Check({
+      {"ALTER TABLE KORVA.T MODIFY (NOME VARCHAR2(10))", "ORA-03001"},
+      {"ALTER TABLE KORVA.T DROP COLUMN NOME", "ORA-03001"},
+      {"ALTER TABLE KORVA.T RENAME COLUMN NOME TO NOME2", "ORA-03001"},
+      {"GRANT SELECT ON KORVA.T TO PUBLIC", "ORA-03001"},
+      {"REVOKE SELECT ON KORVA.T FROM PUBLIC", "ORA-03001"},
+      {"CREATE SYNONYM T2 FOR KORVA.T", "ORA-03001"},
+      {"CREATE PUBLIC SYNONYM T2 FOR KORVA.T", "ORA-03001"},
+      {"CREATE ROLE R1", "ORA-03001"},
+      {"DROP ROLE R1", "ORA-03001"},
+      {"CREATE USER U1 IDENTIFIED BY x", "ORA-03001"},
+      {"ALTER TABLE KORVA.T ADD (EXTRA NUMBER(3))", ""},
+  });
+  // the session stays usable and the transaction keeps its work
+  s->StartTransaction();
+  Exec("INSERT INTO KORVA.T (ID) VALUES (9)");
+  EXPECT_EQ(Answer("GRANT SELECT ON KORVA.T TO PUBLIC"), "ORA-03001");
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE ID = 9"), "1");
+  s->Commit();
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE ID = 9"), "1");
+}
+
+TEST_F(OracleRules, Ordering) {
+  Check({
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME", "a|b|NULL"},
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME DESC", "NULL|b|a"},
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME NULLS FIRST", "NULL|a|b"},
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME DESC NULLS LAST", "b|a|NULL"},
+      {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM KORVA.T", "a,b"},
+      {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME DESC) FROM KORVA.T", "b,a"},
+      {"SELECT LISTAGG(ID, '-') WITHIN GROUP (ORDER BY VALOR DESC) FROM KORVA.T", "3-1-2"},
+      {"SELECT LISTAGG(NOME) WITHIN GROUP (ORDER BY ID) FROM KORVA.T", "ba"},
+      // ROWNUM numbers the rows before the sort; the sorted sub-query limits after it
+      {"SELECT ROWNUM FROM KORVA.T ORDER BY ID DESC", "3|2|1"},
+      {"SELECT ID FROM (SELECT ID FROM KORVA.T ORDER BY ID DESC) WHERE ROWNUM <= 2", "3|2"},
+  });
+}
+
+TEST_F(OracleRules, Dates) {
+  Check({
+      {"SELECT TO_DATE('31/02/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01839"},
+      {"SELECT TO_DATE('29/02/2025', 'DD/MM/YYYY') FROM DUAL", "ORA-01839"},
+      {"SELECT TO_DATE('32/01/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01847"},
+      {"SELECT TO_DATE('10/13/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01843"},
+      {"SELECT TO_CHAR(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') FROM DUAL", "29/02/2024"},
+      // a column default takes the session's clock
+      {"SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM KORVA.T WHERE ID = 1", "15/12/2026 12:00"},
+  });
+}
+
+}  // namespace
