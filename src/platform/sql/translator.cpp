@@ -556,12 +556,19 @@ class Writer {
         std::string out = "CASE";
         size_t i = 0;
         ColumnInfo bt;
+        ExprP base = e.hasBase ? e.args[0] : nullptr;
         if (e.hasBase) out += " " + ExprSql(e.args[i++], sc, bt);
         size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
         bool first = true;
         for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
           ColumnInfo ct, rt;
-          out += " WHEN " + ExprSql(e.args[i], sc, ct) + " THEN " + ExprSql(e.args[i + 1], sc, rt);
+          std::string w = ExprSql(e.args[i], sc, ct);
+          // a simple CASE compares values of one type family, or the server refuses it
+          if (base && ((IsNumber(base, bt) && IsText(e.args[i], ct)) ||
+                       (IsText(base, bt) && IsNumber(e.args[i], ct))))
+            throw OracleError(932, std::string("inconsistent datatypes: expected ") +
+                                       (IsNumber(base, bt) ? "NUMBER got CHAR" : "CHAR got NUMBER"));
+          out += " WHEN " + w + " THEN " + ExprSql(e.args[i + 1], sc, rt);
           if (first || t.Type == DataType::Unknown) t = rt;
           first = false;
         }
@@ -684,7 +691,15 @@ class Writer {
                                    : "ora_as_date(" + sqlText + ")";
     if (want.Type == DataType::Number && e->kind == Expr::Bind)
       return Want(sqlText, DataType::Number, "ora_num");
+    // text against a number: the text is converted (ORA-01722 when it is none)
+    if (want.Type == DataType::Number && IsText(e, have)) return "ora_num(" + sqlText + ")";
     return sqlText;
+  }
+  static bool IsText(const ExprP& e, const ColumnInfo& t) {
+    return e->kind == Expr::String || t.Type == DataType::Varchar || t.Type == DataType::Char;
+  }
+  static bool IsNumber(const ExprP& e, const ColumnInfo& t) {
+    return e->kind == Expr::Number || t.Type == DataType::Number;
   }
 
   // A left operand of the same level needs no parentheses of its own: long chains
@@ -947,12 +962,23 @@ class Writer {
       if (f == "DECODE") {
         if (n < 3) throw OracleError(938, "not enough arguments for function");
         std::string base = arg(0, a0);
+        // everything compares as the first search value's type
+        ColumnInfo s0;
+        (void)arg(1, s0);
+        const bool toNumber = IsNumber(e.args[1], s0), toText = IsText(e.args[1], s0);
+        auto as = [&](const ExprP& x, const std::string& sqlx, const ColumnInfo& tx) {
+          if (toNumber && IsText(x, tx)) return "ora_num(" + sqlx + ")";
+          if (toText && IsNumber(x, tx)) return "ora_concat(" + sqlx + ")";
+          return sqlx;
+        };
+        base = as(e.args[0], base, a0);
         std::string out = "(CASE";
         size_t i = 1;
         bool first = true;
         for (; i + 1 < n; i += 2) {
           ColumnInfo st, rt;
-          std::string sv = Coerce(e.args[i], arg(i, st), st, a0);
+          std::string sx = arg(i, st);
+          std::string sv = toNumber || toText ? as(e.args[i], sx, st) : Coerce(e.args[i], sx, st, a0);
           // DECODE matches NULL with NULL
           out += " WHEN " + base + " IS " + sv + " THEN " + arg(i + 1, rt);
           if (first || t.Type == DataType::Unknown) t = rt;

@@ -58,8 +58,13 @@ TEST_F(OracleRules, ImplicitConversions) {
       {"SELECT 1 FROM DUAL WHERE 'abc' = 1", "ORA-01722"},
       {"SELECT ID FROM KORVA.T WHERE ID = '2'", "2"},
       {"SELECT DECODE('1', 1, 'y', 'n') FROM DUAL", "y"},
-      {"SELECT DECODE(1, '01', 'y', 'n') FROM DUAL", "y"},
-      {"SELECT CASE 1 WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "y"},
+      // the first search value's type decides: '01' is text, so is 1 then
+      {"SELECT DECODE(1, '01', 'y', 'n') FROM DUAL", "n"},
+      {"SELECT DECODE(1, '1', 'y', 'n') FROM DUAL", "y"},
+      {"SELECT DECODE(NOME, 1, 'one', 'other') FROM KORVA.T WHERE ID = 1", "ORA-01722"},
+      // a simple CASE takes one type family
+      {"SELECT CASE 1 WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "ORA-00932"},
+      {"SELECT CASE '1' WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "y"},
       {"SELECT 'n' || 1.5 FROM DUAL", "n1.5"},
       {"SELECT 'n' || 0.5 FROM DUAL", "n.5"},
       {"SELECT '2' + 3 FROM DUAL", "5"},
