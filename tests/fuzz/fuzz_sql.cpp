@@ -1,13 +1,16 @@
 // Feeds the engine mutated statements and blocks: every input must end in success or an
 // Oracle error; a crash, a sanitizer report or any other exception is a finding.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -290,7 +293,7 @@ struct Runner {
 
 int main(int argc, char** argv) {
   long inputs = 0;
-  double seconds = 0;
+  double seconds = 0, hang = 10;
   uint64_t seed = 1;
   std::vector<std::string> seedFiles, reproDirs;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -323,7 +326,34 @@ int main(int argc, char** argv) {
   auto t0 = std::chrono::steady_clock::now();
   {
     Runner run(path);
+    // an input that runs for more than --hang seconds is a finding too: the watchdog
+    // prints it and ends the run
+    std::mutex mu;
+    std::string current;
+    std::atomic<long> started{0};
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+      long seen = -1;
+      auto since = std::chrono::steady_clock::now();
+      while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        long now = started;
+        if (now != seen) {
+          seen = now;
+          since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since > std::chrono::duration<double>(hang)) {
+          std::lock_guard<std::mutex> lock(mu);
+          std::cerr << "finding (hang): no answer in " << hang << " s\n--- input ---\n" << current << "\n";
+          std::_Exit(2);
+        }
+      }
+    });
     auto one = [&](const std::string& text, const std::string& label) {
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        current = text;
+      }
+      ++started;
       std::string what;
       ++ran;
       if (!run.Run(text, what)) {
@@ -341,6 +371,8 @@ int main(int argc, char** argv) {
       if ((seconds > 0 && el >= seconds) || (seconds <= 0 && n >= inputs)) break;
       one(Mutate(seeds[r.Below(seeds.size())], seeds, r), "mutation " + std::to_string(n));
     }
+    done = true;
+    watchdog.join();
   }
   for (const char* sfx : {"", "-wal", "-shm"}) std::filesystem::remove(path + sfx);
   double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

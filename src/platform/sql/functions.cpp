@@ -881,6 +881,44 @@ void AggConcatFinal(sqlite3_context* c) {
   a->s = nullptr;
 }
 
+// ora_fits(value, kind, size, scale, 'SCHEMA.TABLE.COLUMN'): the column's declared type.
+void FFits(sqlite3_context* c, int, sqlite3_value** v) {
+  sqlite3_result_int(c, 1);
+  if (IsNull(v[0])) return;
+  std::string kind = Text(v[1]);
+  int size = static_cast<int>(sqlite3_value_int64(v[2]));
+  int scale = static_cast<int>(sqlite3_value_int64(v[3]));
+  if (kind == "V") {
+    size_t n = utf8::Length(Text(v[0]));
+    if (n > static_cast<size_t>(size)) {
+      std::string name = Text(v[4]), quoted;
+      size_t i = 0;
+      for (;;) {
+        size_t d = name.find('.', i);
+        quoted += (quoted.empty() ? "\"" : ".\"") + name.substr(i, d == std::string::npos ? d : d - i) + "\"";
+        if (d == std::string::npos) break;
+        i = d + 1;
+      }
+      throw OracleError(12899, "value too large for column " + quoted + " (actual: " + std::to_string(n) +
+                                   ", maximum: " + std::to_string(size) + ")");
+    }
+    return;
+  }
+  double x;
+  int t = sqlite3_value_type(v[0]);
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+    x = sqlite3_value_double(v[0]);
+  else if (!TextToNumber(Text(v[0]), x))
+    throw OracleError(1722, "invalid number");
+  if (size <= 0) return;
+  // digits left of the point, after rounding to the scale
+  double r = std::fabs(x);
+  if (scale >= 0 && scale <= 15) r = std::round(r * std::pow(10.0, scale)) / std::pow(10.0, scale);
+  int intDigits = size - std::max(scale, 0);
+  if (r >= std::pow(10.0, intDigits))
+    throw OracleError(1438, "value larger than specified precision allowed for this column");
+}
+
 // LISTAGG(value, sep) WITHIN GROUP (ORDER BY keys): ora_listagg(value, sep, flags, key...),
 // one flag per key: A ascending, D descending; lower case when NULLs go the other way.
 struct ListAggKey {
@@ -1009,6 +1047,7 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_currval", 1, Guard<FCurrval>, false},
       {"ora_call", 1, Guard<FCall>, false, -1},
       {"ora_sysdate", 0, Guard<FSysdate>, false},
+      {"ora_fits", 5, Guard<FFits>, true},
   };
   // each count registered on its own: SQLite refuses any other, so no function reads
   // an argument it was not given

@@ -1195,6 +1195,12 @@ class Writer {
   // a value stored into a column: dates from text, text from numbers as Oracle writes them
   std::string Store(const ExprP& e, const std::string& x, const ColumnInfo& have, const ColumnInfo& col) {
     if (col.Type == DataType::Date) return Coerce(e, x, have, col);
+    // NUMBER(p,s) keeps the value rounded to its scale
+    if (col.Type == DataType::Number && col.Precision > 0 && col.Scale >= 0 && e->kind != Expr::Null) {
+      std::string v = e->kind == Expr::Bind || IsText(e, have) ? Want(x, DataType::Number, "ora_num") : x;
+      if (e->kind == Expr::Number && e->text.find_first_of(".eE") == std::string::npos) return v;
+      return "ora_round(" + v + ", " + std::to_string(col.Scale) + ")";
+    }
     if (col.Type == DataType::Number && e->kind == Expr::Bind) return Want(x, DataType::Number, "ora_num");
     if ((col.Type == DataType::Varchar || col.Type == DataType::Char || col.Type == DataType::Clob) &&
         (have.Type == DataType::Number || have.Type == DataType::Unknown) && e->kind != Expr::Null)
@@ -1280,6 +1286,25 @@ std::string QualifiedConstraint(const std::string& table, const std::string& nam
   return s.empty() ? name : s + "." + name;
 }
 
+// The declared type holds on every write, however the value came (literal, bound, computed,
+// INSERT ... SELECT): a CHECK that raises the server's error for the column.
+std::string TypeCheck(const std::string& table, const std::string& col, const ColumnInfo& t) {
+  std::string kind;
+  int size = 0, scale = -1;
+  if ((t.Type == DataType::Varchar || t.Type == DataType::Char) && t.Size > 0) {
+    kind = "V";
+    size = t.Size;
+  } else if (t.Type == DataType::Number) {
+    kind = "N";
+    size = t.Precision;
+    scale = t.Scale;
+  } else {
+    return "";
+  }
+  return " CHECK (ora_fits(" + QuoteIdent(col) + ", '" + kind + "', " + std::to_string(size) + ", " +
+         std::to_string(scale) + ", " + QuoteStr(table + "." + col) + "))";
+}
+
 std::string DefaultSql(const ColumnDef& c, TranslateEnv& env) {
   const Expr& e = *c.defaultExpr;
   if (e.kind == Expr::Number) return e.text;
@@ -1337,6 +1362,7 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
           std::string ds = DefaultSql(c, env);
           if (!ds.empty()) d += " DEFAULT " + ds;
         }
+        d += TypeCheck(name, c.name, ti);
         defs.push_back(d);
       }
       for (auto& k : st.constraints) {
@@ -1376,6 +1402,7 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
             "ALTER TABLE " + QuoteIdent(name) + " ADD COLUMN " + QuoteIdent(c.name) + " " + c.typeText;
         std::string ds = c.defaultExpr ? DefaultSql(c, env) : "";
         if (!ds.empty()) d += " DEFAULT " + ds;
+        d += TypeCheck(name, c.name, ParseOracleType(c.typeText));
         if (c.notNull) {
           if (ds.empty()) throw OracleError(1758, "table must be empty to add mandatory (NOT NULL) column");
           d += " NOT NULL";

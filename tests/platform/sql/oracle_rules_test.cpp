@@ -72,6 +72,38 @@ TEST_F(OracleRules, ImplicitConversions) {
   });
 }
 
+TEST_F(OracleRules, DeclaredTypesHoldOnEveryWrite) {
+  Check({
+      {"INSERT INTO KORVA.T (ID, NOME) VALUES (10, 'abcdef')", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, NOME) VALUES (10, 'ãéíõú')", ""},  // characters, not bytes
+      {"UPDATE KORVA.T SET NOME = NOME || 'xxxxx' WHERE ID = 1", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, NOME) SELECT 11, 'abcdefg' FROM DUAL", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, SIGLA) VALUES (12, 'abc')", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (13, 1000)", "ORA-01438"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (13, 999.994)", ""},
+      {"SELECT VALOR FROM KORVA.T WHERE ID = 13", "999.99"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, 999.995)", "ORA-01438"},  // rounds to 1000.00
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, 'abc')", "ORA-01722"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, '12.345')", ""},
+      {"SELECT VALOR FROM KORVA.T WHERE ID = 14", "12.35"},
+      {"INSERT INTO KORVA.T (ID) VALUES (123456)", "ORA-01438"},
+      {"INSERT INTO KORVA.T (ID) VALUES (2.4)", "ORA-00001"},  // NUMBER(5) rounds to 2
+      {"INSERT INTO KORVA.T (NOME) VALUES ('x')", "ORA-01400"},
+      {"UPDATE KORVA.T SET ID = NULL WHERE ID = 1", "ORA-01407"},
+  });
+  // bound values too; nothing of a refused statement is written
+  auto st = s->Prepare("INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (:id, :nome, :valor)");
+  st->Bind("id", Variant(20));
+  st->Bind("nome", Variant("abcdefgh"));
+  st->Bind("valor", Variant(1));
+  EXPECT_THROW(st->Execute(), sql::OracleError);
+  st->Bind("nome", Variant("ok"));
+  st->Bind("valor", Variant("7,5x"));
+  EXPECT_THROW(st->Execute(), sql::OracleError);
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE ID = 20"), "0");
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE NOME = 'b'"), "1");  // the UPDATE left it
+}
+
 TEST_F(OracleRules, StatementsThatAreNotCarriedOutAreRefused) {
   Check({
       {"ALTER TABLE KORVA.T MODIFY (NOME VARCHAR2(10))", "ORA-03001"},
