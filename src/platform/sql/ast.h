@@ -128,6 +128,7 @@ struct PlDecl {
   std::string typeText;  // for %TYPE: "T.COL%TYPE"
   ExprP init;
   std::vector<std::string> params;  // cursor parameters
+  std::vector<std::string> paramTypes;
   SelectP query;
 };
 
@@ -160,7 +161,10 @@ struct PlStmt {
     Raise,
     RaiseAppError,
     Return,
-    Block
+    Block,
+    Open,
+    Fetch,
+    Close
   } kind = Null;
   std::vector<std::string> target;             // Assign target / loop variable / called name
   ExprP expr;                                  // assigned value, EXIT WHEN, WHILE condition
@@ -169,9 +173,10 @@ struct PlStmt {
   ExprP lo, hi;
   bool reverse = false;
   std::string cursorName;
-  std::vector<ExprP> args;  // call arguments / cursor arguments
-  SelectP query;            // FOR rec IN (query)
-  StatementP sql;           // embedded SQL
+  std::vector<std::vector<std::string>> into;  // FETCH ... INTO targets
+  std::vector<ExprP> args;                     // call arguments / cursor arguments
+  SelectP query;                               // FOR rec IN (query)
+  StatementP sql;                              // embedded SQL
   std::shared_ptr<PlBlock> block;
 };
 

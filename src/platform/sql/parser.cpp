@@ -1101,6 +1101,14 @@ class Parser {
         e->quoted.push_back(At(Tok::QIdent));
         Next();
       }
+      // cursor attributes: c%FOUND, SQL%ROWCOUNT
+      if (Is("%") &&
+          (PeekIs(1, "FOUND") || PeekIs(1, "NOTFOUND") || PeekIs(1, "ROWCOUNT") || PeekIs(1, "ISOPEN"))) {
+        Next();
+        e->parts.push_back("%" + Cur().text);
+        e->quoted.push_back(false);
+        Next();
+      }
       if (Is("(") && !(Peek().kind == Tok::Op && Peek().text == "+" && PeekIs(2, ")"))) {
         e->kind = Expr::Func;
         Next();
@@ -1217,7 +1225,7 @@ class Parser {
         do {
           d.params.push_back(Name());
           Accept("IN");
-          PlTypeText();
+          d.paramTypes.push_back(PlTypeText());
           if (Accept(":=") || Accept("DEFAULT")) ParseExpr();
         } while (Accept(","));
         Expect(")");
@@ -1355,6 +1363,34 @@ class Parser {
       do s->args.push_back(ParseExpr());
       while (Accept(","));
       Expect(")");
+    } else if (Is("OPEN") && Peek().kind == Tok::Ident) {
+      Next();
+      s->kind = PlStmt::Open;
+      s->cursorName = Name();
+      if (Accept("(")) {
+        do s->args.push_back(ParseExpr());
+        while (Accept(","));
+        Expect(")");
+      }
+    } else if (Is("FETCH") && Peek().kind == Tok::Ident) {
+      Next();
+      s->kind = PlStmt::Fetch;
+      s->cursorName = Name();
+      Expect("INTO");
+      do {
+        std::vector<std::string> tgt;
+        if (At(Tok::Bind))
+          tgt.push_back(":" + Take().text);
+        else {
+          tgt.push_back(Name());
+          while (Accept(".")) tgt.push_back(Name());
+        }
+        s->into.push_back(tgt);
+      } while (Accept(","));
+    } else if (Is("CLOSE") && Peek().kind == Tok::Ident) {
+      Next();
+      s->kind = PlStmt::Close;
+      s->cursorName = Name();
     } else if (Is("SELECT") || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("WITH")) {
       s->kind = PlStmt::Sql;
       s->sql = ParseStatement();

@@ -17,12 +17,31 @@ std::string Upper(std::string s) {
   return s;
 }
 
+struct Sql;
+using SqlP = std::shared_ptr<Sql>;
+
+// An explicit cursor: its query, translated once, and the slots of its parameters. Its
+// attributes are variables named after its slot: "C#3%FOUND".
+struct CursorInfo {
+  std::string base;
+  std::vector<std::string> paramSlots;
+  std::vector<ColumnInfo> paramTypes;
+  SqlP query;
+  std::vector<ColMeta> fields;
+};
+using CursorP = std::shared_ptr<CursorInfo>;
+
 struct VarInfo {
   std::string slot;
   ColumnInfo type;
   bool record = false;
   std::vector<ColMeta> fields;
+  CursorP cursor;
 };
+
+ColumnInfo AttributeType(const std::string& attr) {
+  return ParseOracleType(attr == "%ROWCOUNT" ? "NUMBER" : "BOOLEAN");
+}
 
 class PlScope : public VarScope {
  public:
@@ -31,10 +50,24 @@ class PlScope : public VarScope {
               ColumnInfo& type) override {
     if (parts.empty()) return false;
     if (parts[0].size() > 1 && parts[0][0] == ':') return false;
+    bool attr = parts.size() == 2 && !parts[1].empty() && parts[1][0] == '%';
+    if (attr && parts[0] == "SQL") {
+      used = 2;
+      slot = "$SQL" + parts[1];
+      type = AttributeType(parts[1]);
+      return true;
+    }
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
       auto f = it->find(parts[0]);
       if (f == it->end()) continue;
       const VarInfo& v = f->second;
+      if (v.cursor) {
+        if (!attr) return false;
+        used = 2;
+        slot = v.slot + parts[1];
+        type = AttributeType(parts[1]);
+        return true;
+      }
       if (v.record) {
         if (parts.size() < 2) return false;
         for (auto& c : v.fields)
@@ -70,7 +103,6 @@ struct Sql {
     if (st) sqlite3_finalize(st);
   }
 };
-using SqlP = std::shared_ptr<Sql>;
 
 struct Target {
   std::string slot;  // variable slot, or ":NAME" for a user bind
@@ -102,6 +134,8 @@ struct Node {
   std::vector<std::pair<Target, SqlP>> inits;
   std::vector<NodeP> body;
   std::vector<Handler> handlers;
+  CursorP cursor;                        // OPEN / FETCH / CLOSE
+  std::vector<std::string> cursorBases;  // a block's explicit cursors
 };
 
 struct ExitSignal {};
@@ -141,10 +175,35 @@ class Builder {
       }
       if (d.kind == PlDecl::Cursor) {
         cursors_[d.name] = &d;
+        auto ci = std::make_shared<CursorInfo>();
+        ci->base = NewSlot(d.name);
+        scope_.frames.emplace_back();
+        for (size_t i = 0; i < d.params.size(); ++i) {
+          VarInfo pv;
+          pv.slot = NewSlot(d.params[i]);
+          if (i < d.paramTypes.size()) pv.type = TypeOf(d.paramTypes[i]);
+          scope_.frames.back()[d.params[i]] = pv;
+          ci->paramSlots.push_back(pv.slot);
+          ci->paramTypes.push_back(pv.type);
+        }
+        ci->query = Query(d.query);
+        scope_.frames.pop_back();
+        ci->fields = ci->query->tr.columns;
+        VarInfo cv;
+        cv.slot = ci->base;
+        cv.cursor = ci;
+        scope_.frames.back()[d.name] = cv;
+        n->cursorBases.push_back(ci->base);
         continue;
       }
       VarInfo v;
       v.slot = NewSlot(d.name);
+      if (d.typeText.size() > 8 && d.typeText.compare(d.typeText.size() - 8, 8, "%ROWTYPE") == 0) {
+        v.record = true;
+        v.fields = RowType(d.typeText.substr(0, d.typeText.size() - 8));
+        scope_.frames.back()[d.name] = v;
+        continue;
+      }
       v.type = TypeOf(d.typeText);
       if (d.init) n->inits.push_back({Target{v.slot, v.type}, Expr(d.init)});
       scope_.frames.back()[d.name] = v;
@@ -190,6 +249,37 @@ class Builder {
     const TableMeta* m = s_.Table(table);
     if (!m || !m->Find(col)) throw OracleError(6550, "PLS-00201: identifier '" + ref + "' must be declared");
     return m->Find(col)->info;
+  }
+
+  // The fields of cursor%ROWTYPE or [schema.]table%ROWTYPE.
+  std::vector<ColMeta> RowType(const std::string& ref) {
+    if (const VarInfo* v = scope_.Find(ref); v && v->cursor) return v->cursor->fields;
+    size_t d = ref.find('.');
+    std::string table =
+        d == std::string::npos ? s_.ResolveTable("", ref) : FoldName(ref.substr(0, d), ref.substr(d + 1));
+    const TableMeta* m = s_.Table(table);
+    if (!m) throw OracleError(6550, "PLS-00201: identifier '" + ref + "' must be declared");
+    return m->cols;
+  }
+
+  // INTO targets: one record takes the row field by field.
+  std::vector<Target> IntoTargets(const std::vector<std::vector<std::string>>& into) {
+    std::vector<Target> out;
+    if (into.size() == 1 && into[0].size() == 1) {
+      const VarInfo* v = scope_.Find(into[0][0]);
+      if (v && v->record) {
+        for (auto& f : v->fields) out.push_back(Target{v->slot + "." + f.name, f.info});
+        return out;
+      }
+    }
+    for (auto& t : into) out.push_back(TargetOf(t));
+    return out;
+  }
+
+  CursorP CursorOf(const std::string& name) {
+    const VarInfo* v = scope_.Find(name);
+    if (!v || !v->cursor) throw OracleError(6550, "PLS-00201: identifier '" + name + "' must be declared");
+    return v->cursor;
   }
 
   SqlP Expr(const ExprP& e) {
@@ -310,10 +400,25 @@ class Builder {
       }
       case PlStmt::Sql: {
         n->sql = Stmt(*s.sql);
-        if (s.sql->query)
-          for (auto& t : s.sql->query->into) n->targets.push_back(TargetOf(t));
+        if (s.sql->query) n->targets = IntoTargets(s.sql->query->into);
         break;
       }
+      case PlStmt::Open:
+        n->cursor = CursorOf(s.cursorName);
+        if (s.args.size() > n->cursor->paramSlots.size())
+          throw OracleError(
+              6550, "PLS-00306: wrong number or types of arguments in call to '" + s.cursorName + "'");
+        for (auto& a : s.args) n->args.push_back(Expr(a));
+        break;
+      case PlStmt::Fetch:
+        n->cursor = CursorOf(s.cursorName);
+        n->targets = IntoTargets(s.into);
+        if (n->targets.size() != n->cursor->fields.size())
+          throw OracleError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+        break;
+      case PlStmt::Close:
+        n->cursor = CursorOf(s.cursorName);
+        break;
       case PlStmt::Call: {
         std::string name;
         for (auto& p : s.target) name += (name.empty() ? "" : ".") + p;
@@ -362,6 +467,10 @@ class Runner {
   Runner(EngineSessionImpl& s, std::map<std::string, Variant>& binds) : s_(s), binds_(binds) {}
 
   void Block(const Node& n) {
+    for (auto& b : n.cursorBases) {
+      open_.erase(b);
+      vars_[b + "%ISOPEN"] = Variant(false);
+    }
     try {
       for (auto& [t, e] : n.inits) Assign(t, Eval(*e));
       Run(n.body);
@@ -377,6 +486,34 @@ class Runner {
   std::map<std::string, Variant>& binds_;
   std::map<std::string, Variant> vars_;
   std::vector<std::pair<int, std::string>> current_;  // errors being handled (for RAISE;)
+  struct OpenCursor {
+    std::vector<std::vector<Variant>> rows;
+    size_t next = 0;
+  };
+  std::map<std::string, OpenCursor> open_;  // by cursor slot
+
+  void SetSqlAttributes(int64_t rows) {
+    vars_["$SQL%ROWCOUNT"] = Variant(rows);
+    vars_["$SQL%FOUND"] = Variant(rows > 0);
+    vars_["$SQL%NOTFOUND"] = Variant(rows == 0);
+    vars_["$SQL%ISOPEN"] = Variant(false);
+  }
+
+  // Every row of a query, read at once: the block may change the tables it reads.
+  std::vector<std::vector<Variant>> ReadAll(Sql& q, const std::vector<ColMeta>& fields) {
+    std::vector<std::vector<Variant>> rows;
+    sqlite3_stmt* st = Start(q);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<Variant> row;
+      for (size_t c = 0; c < fields.size(); ++c)
+        row.push_back(ReadValue(st, static_cast<int>(c), fields[c].info.Type));
+      rows.push_back(std::move(row));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) s_.Fail(rc, &q.tr);
+    return rows;
+  }
 
   bool Handle(const Node& n, int code, const std::string& msg, const std::string& userName) {
     static const std::map<std::string, int> named = {{"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},
@@ -528,6 +665,7 @@ class Runner {
                                   ? "too many values"
                                   : "not enough values");
           for (size_t c = 0; c < n.targets.size(); ++c) Assign(n.targets[c], row[c]);
+          SetSqlAttributes(1);
           return;
         }
         s_.BeginWrite();
@@ -537,6 +675,43 @@ class Runner {
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) s_.Fail(rc, &n.sql->tr);
+        SetSqlAttributes(sqlite3_changes(s_.Db()));
+        return;
+      }
+      case PlStmt::Open: {
+        const CursorInfo& c = *n.cursor;
+        if (open_.count(c.base)) throw OracleError(6511, "PL/SQL: cursor already open");
+        for (size_t i = 0; i < c.paramSlots.size(); ++i)
+          vars_[c.paramSlots[i]] =
+              i < n.args.size() ? Convert(Eval(*n.args[i]), c.paramTypes[i]) : Variant::Null();
+        OpenCursor oc;
+        oc.rows = ReadAll(*c.query, c.fields);
+        open_[c.base] = std::move(oc);
+        vars_[c.base + "%ISOPEN"] = Variant(true);
+        vars_[c.base + "%ROWCOUNT"] = Variant(static_cast<int64_t>(0));
+        vars_[c.base + "%FOUND"] = Variant::Null();
+        vars_[c.base + "%NOTFOUND"] = Variant::Null();
+        return;
+      }
+      case PlStmt::Fetch: {
+        const CursorInfo& c = *n.cursor;
+        auto it = open_.find(c.base);
+        if (it == open_.end()) throw OracleError(1001, "invalid cursor");
+        OpenCursor& oc = it->second;
+        bool got = oc.next < oc.rows.size();
+        if (got) {
+          const auto& row = oc.rows[oc.next++];
+          for (size_t k = 0; k < n.targets.size() && k < row.size(); ++k) Assign(n.targets[k], row[k]);
+        }
+        vars_[c.base + "%ROWCOUNT"] = Variant(static_cast<int64_t>(oc.next));
+        vars_[c.base + "%FOUND"] = Variant(got);
+        vars_[c.base + "%NOTFOUND"] = Variant(!got);
+        return;
+      }
+      case PlStmt::Close: {
+        const CursorInfo& c = *n.cursor;
+        if (!open_.erase(c.base)) throw OracleError(1001, "invalid cursor");
+        vars_[c.base + "%ISOPEN"] = Variant(false);
         return;
       }
       case PlStmt::Call: {
