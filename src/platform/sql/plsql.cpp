@@ -157,8 +157,8 @@ class Builder {
  public:
   Builder(EngineSessionImpl& s, const std::string& src) : s_(s), src_(src) {
     std::map<std::string, VarInfo> root;
-    VarInfo code{"$SQLCODE", ParseOracleType("NUMBER"), false, {}};
-    VarInfo errm{"$SQLERRM", ParseOracleType("VARCHAR2(512)"), false, {}};
+    VarInfo code{"$SQLCODE", ParseOracleType("NUMBER"), false, {}, nullptr};
+    VarInfo errm{"$SQLERRM", ParseOracleType("VARCHAR2(512)"), false, {}, nullptr};
     root["SQLCODE"] = code;
     root["SQLERRM"] = errm;
     scope_.frames.push_back(root);
