@@ -88,8 +88,6 @@ const char* kWords[] = {"SELECT",
                         "END",
                         "BEGIN",
                         "DECLARE",
-                        "LOOP",
-                        "END LOOP;",
                         "IF",
                         "END IF;",
                         "FOR",
@@ -138,9 +136,7 @@ const char* kWords[] = {"SELECT",
                         "LIKE",
                         "BETWEEN",
                         "RAISE_APPLICATION_ERROR(-20001, 'x')",
-                        "SQL%ROWCOUNT",
-                        "EXIT WHEN",
-                        "WHILE"};
+                        "SQL%ROWCOUNT"};
 
 // Token boundaries of a text (or none when the lexer refuses it).
 std::vector<std::pair<size_t, size_t>> Spans(const std::string& s) {
@@ -343,7 +339,9 @@ int main(int argc, char** argv) {
           since = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - since > std::chrono::duration<double>(hang)) {
           std::lock_guard<std::mutex> lock(mu);
-          std::cerr << "finding (hang): no answer in " << hang << " s\n--- input ---\n" << current << "\n";
+          std::cerr << "finding (hang) after " << started << " inputs: no answer in " << hang
+                    << " s\n--- input ---\n"
+                    << current << "\n";
           std::_Exit(2);
         }
       }

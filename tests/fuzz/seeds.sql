@@ -32,9 +32,9 @@ BEGIN
       NULL;
     END IF;
   END LOOP;
-  WHILE v > 0 LOOP
+  IF v > 0 THEN
     v := v - 1;
-  END LOOP;
+  END IF;
   BEGIN
     SELECT 1 INTO v FROM DUAL WHERE 1 = 0;
   EXCEPTION

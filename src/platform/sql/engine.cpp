@@ -4,17 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/sysutils.h"
 #include "platform/sql/engine_impl.h"
 #include "platform/sql/functions.h"
 
 namespace sql {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 const char* kCatalogDdl =
     "CREATE TABLE IF NOT EXISTS \"ORA$SEQUENCES\" (NAME TEXT PRIMARY KEY, LASTVAL INTEGER, INCR INTEGER);"
@@ -31,7 +27,7 @@ const char* kCatalogDdl =
 
 const Routine* EngineCore::Find(const std::string& dotted) const {
   std::lock_guard<std::mutex> lock(mu);
-  std::string n = Upper(dotted);
+  std::string n = UpperCase(dotted);
   auto it = routines.find(n);
   if (it != routines.end()) return &it->second;
   const Routine* found = nullptr;
@@ -56,7 +52,7 @@ void Engine::RegisterFunction(const std::string& name, std::vector<RoutineParam>
                               DataType result) {
   std::lock_guard<std::mutex> lock(core_->mu);
   Routine r;
-  r.Name = Upper(name);
+  r.Name = UpperCase(name);
   r.IsFunction = true;
   r.Params = std::move(params);
   r.ResultType = result;
@@ -67,7 +63,7 @@ void Engine::RegisterFunction(const std::string& name, std::vector<RoutineParam>
 void Engine::RegisterProcedure(const std::string& name, std::vector<RoutineParam> params, RoutineFn fn) {
   std::lock_guard<std::mutex> lock(core_->mu);
   Routine r;
-  r.Name = Upper(name);
+  r.Name = UpperCase(name);
   r.IsFunction = false;
   r.Params = std::move(params);
   r.Fn = std::move(fn);
@@ -254,7 +250,7 @@ std::vector<std::string> ParamsOf(const std::string& text) {
   for (auto& t : toks) {
     if (t.kind != ast::Tok::Bind) continue;
     bool seen = false;
-    for (auto& o : out) seen = seen || Upper(o) == Upper(t.text);
+    for (auto& o : out) seen = seen || UpperCase(o) == UpperCase(t.text);
     if (!seen) out.push_back(t.text);
   }
   return out;
@@ -297,7 +293,7 @@ class StatementImpl : public Statement {
         s_.Rollback();
         return;
       case ast::Statement::AlterSession: {
-        std::string n = Upper(c_->tree->nlsName);
+        std::string n = UpperCase(c_->tree->nlsName);
         if (n == "NLS_DATE_FORMAT")
           s_.SetDateFormat(c_->tree->nlsValue);
         else if (n == "NLS_NUMERIC_CHARACTERS" && c_->tree->nlsValue.size() >= 2)
@@ -396,7 +392,7 @@ class StatementImpl : public Statement {
   }
   int64_t RowsAffected() const override { return rows_; }
   Variant BindValue(const std::string& name) const override {
-    std::string n = Upper(name);
+    std::string n = UpperCase(name);
     if (!n.empty() && n[0] == ':') n.erase(0, 1);
     auto it = blockBinds_.find(n);
     if (it != blockBinds_.end()) return it->second;
@@ -435,7 +431,7 @@ class StatementImpl : public Statement {
   std::shared_ptr<PlProgram> prog_;
   sqlite3_stmt* st_ = nullptr;
   int IndexOf(const std::string& name) const {
-    std::string n = Upper(name);
+    std::string n = UpperCase(name);
     if (!n.empty() && n[0] == ':') n.erase(0, 1);
     for (size_t i = 0; i < c_->upperParams.size(); ++i)
       if (c_->upperParams[i] == n) return static_cast<int>(i);
@@ -455,7 +451,7 @@ class StatementImpl : public Statement {
 
 EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std::string& file,
                                      const std::string& user)
-    : core_(std::move(core)), file_(file), user_(Upper(user)) {
+    : core_(std::move(core)), file_(file), user_(UpperCase(user)) {
   // a session belongs to one thread at a time (as an Oracle session does), so its
   // connection runs without SQLite's per-call mutex
   int rc = sqlite3_open_v2(file.c_str(), &db_,
@@ -525,11 +521,11 @@ Engine EngineSessionImpl::GetEngine() const {
 }
 
 Variant EngineSessionImpl::GetState(const std::string& key) const {
-  auto it = state_.find(Upper(key));
+  auto it = state_.find(UpperCase(key));
   return it == state_.end() ? Variant::Null() : it->second;
 }
 void EngineSessionImpl::SetState(const std::string& key, const Variant& v) {
-  state_[Upper(key)] = v;
+  state_[UpperCase(key)] = v;
 }
 
 // A transaction is open from StartTransaction on, but SQLite's starts only at the first
@@ -799,7 +795,7 @@ std::shared_ptr<Compiled> EngineSessionImpl::Compile(const std::string& text) {
   auto c = std::make_shared<Compiled>();
   c->tree = ast::Parse(text);
   c->params = ParamsOf(text);
-  for (auto& p : c->params) c->upperParams.push_back(Upper(p));
+  for (auto& p : c->params) c->upperParams.push_back(UpperCase(p));
   auto k = c->tree->kind;
   if (k != ast::Statement::Block && k != ast::Statement::Call && k != ast::Statement::Empty &&
       k != ast::Statement::SetRole && k != ast::Statement::Commit && k != ast::Statement::Rollback &&
@@ -812,7 +808,7 @@ std::shared_ptr<Compiled> EngineSessionImpl::Compile(const std::string& text) {
     int idx = -1;
     if (slot.kind == BindSlot::User)
       for (size_t i = 0; i < c->upperParams.size(); ++i)
-        if (c->upperParams[i] == Upper(slot.name)) idx = static_cast<int>(i);
+        if (c->upperParams[i] == UpperCase(slot.name)) idx = static_cast<int>(i);
     c->slotParam.push_back(idx);
   }
   // SET ROLE texts carry a password: never cached
@@ -869,7 +865,7 @@ std::string EngineSessionImpl::Translate(const std::string& text) {
 }
 
 int64_t EngineSessionImpl::NextVal(const std::string& seqIn) {
-  std::string seq = Upper(seqIn);
+  std::string seq = UpperCase(seqIn);
   // Under this session's write lock the value is taken here (and kept through a rollback);
   // otherwise on a connection of its own, committed at once, as the server's sequences are.
   bool here = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
@@ -911,7 +907,7 @@ int64_t EngineSessionImpl::NextVal(const std::string& seqIn) {
 }
 
 int64_t EngineSessionImpl::CurrVal(const std::string& seqIn) {
-  std::string seq = Upper(seqIn);
+  std::string seq = UpperCase(seqIn);
   auto it = currval_.find(seq);
   if (it == currval_.end())
     throw OracleError(8002, "sequence " + seq + ".CURRVAL is not yet defined in this session");
@@ -965,7 +961,7 @@ std::vector<std::string> SplitScript(const std::string& script) {
       flush();
     } else {
       if (cur.find_first_not_of(" \t\r\n") == std::string::npos) {
-        std::string u = Upper(trimmed);
+        std::string u = UpperCase(trimmed);
         inBlock = u.rfind("BEGIN", 0) == 0 || u.rfind("DECLARE", 0) == 0 ||
                   (u.rfind("CREATE", 0) == 0 &&
                    (u.find(" PROCEDURE") != std::string::npos || u.find(" FUNCTION") != std::string::npos ||

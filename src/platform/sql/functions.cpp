@@ -1,5 +1,6 @@
 // Oracle built-ins on SQLite. Text results that come out empty are NULL, as in Oracle.
 #include "platform/sql/functions.h"
+#include "platform/core/sysutils.h"
 
 #include <sqlite3.h>
 
@@ -17,11 +18,6 @@
 namespace sql {
 
 namespace {
-
-std::string UpperAscii(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 const char* kMonthsShort[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
                               "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
@@ -74,7 +70,7 @@ std::string OracleNumberText(double v, char decimal) {
 }
 
 std::string FormatOracleNumber(double v, const std::string& fmtIn, char decimal, char group) {
-  std::string fmt = UpperAscii(fmtIn);
+  std::string fmt = UpperCase(fmtIn);
   bool fm = false;
   if (fmt.rfind("FM", 0) == 0) {
     fm = true;
@@ -186,7 +182,7 @@ std::vector<DateTok> DateTokens(const std::string& fmt) {
     bool found = false;
     for (auto* t : toks) {
       size_t n = std::strlen(t);
-      if (fmt.size() - i >= n && UpperAscii(fmt.substr(i, n)) == t) {
+      if (fmt.size() - i >= n && UpperCase(fmt.substr(i, n)) == t) {
         out.push_back({t, false});
         i += n;
         found = true;
@@ -337,7 +333,7 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
       readInt(2, ss);
     } else if (k == "AM" || k == "PM") {
       hasAmPm = true;
-      pm = UpperAscii(text.substr(i, 2)) == "PM";
+      pm = UpperCase(text.substr(i, 2)) == "PM";
       i += 2;
     } else if (k == "DY" || k == "DAY" || k == "D") {
       while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
@@ -373,7 +369,7 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
 }
 
 TDateTime TruncDate(TDateTime d, const std::string& fmtIn) {
-  std::string f = UpperAscii(fmtIn);
+  std::string f = UpperCase(fmtIn);
   int y, m, dd, hh, mi, ss;
   Split(d, y, m, dd, hh, mi, ss);
   if (f.empty() || f == "DD" || f == "DDD" || f == "J") return std::floor(d);
@@ -389,7 +385,7 @@ TDateTime TruncDate(TDateTime d, const std::string& fmtIn) {
 }
 
 TDateTime RoundDate(TDateTime d, const std::string& fmtIn) {
-  std::string f = UpperAscii(fmtIn);
+  std::string f = UpperCase(fmtIn);
   if (f.empty() || f == "DD") return std::floor(d + 0.5);
   int y, m, dd, hh, mi, ss;
   Split(d, y, m, dd, hh, mi, ss);
@@ -566,7 +562,7 @@ void FToNumber(sqlite3_context* c, int n, sqlite3_value** v) {
   char d = '.', g = ',';
   if (n > 1) {
     NumericChars(c, n, v, 2, d, g);
-    std::string f = UpperAscii(Text(v[1]));
+    std::string f = UpperCase(Text(v[1]));
     std::string t;
     for (char ch : s) {
       if (ch == g && f.find('G') != std::string::npos) continue;

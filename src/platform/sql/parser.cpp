@@ -4,16 +4,12 @@
 #include <charconv>
 #include <set>
 
+#include "platform/core/sysutils.h"
 #include "platform/sql/ast.h"
 
 namespace sql::ast {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool IdentStart(unsigned char c) {
   return std::isalpha(c) || c >= 0x80;
@@ -48,7 +44,7 @@ std::vector<Token> Lex(const std::string& s) {
       size_t b = i;
       while (i < n && IdentChar(static_cast<unsigned char>(s[i]))) ++i;
       t.kind = Tok::Ident;
-      t.text = Upper(s.substr(b, i - b));
+      t.text = UpperCase(s.substr(b, i - b));
     } else if (c == '"') {
       size_t e = s.find('"', i + 1);
       if (e == std::string::npos) throw OracleError(1740, "missing double quote in identifier");

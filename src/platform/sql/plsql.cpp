@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/sysutils.h"
 #include "platform/sql/engine_impl.h"
 #include "platform/sql/functions.h"
 
@@ -11,11 +12,6 @@ namespace sql {
 using namespace ast;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct Sql;
 using SqlP = std::shared_ptr<Sql>;
@@ -301,7 +297,7 @@ class Builder {
 
   Target TargetOf(const std::vector<std::string>& name) {
     if (!name.empty() && name[0].size() > 1 && name[0][0] == ':')
-      return Target{":" + Upper(name[0].substr(1)), {}};
+      return Target{":" + UpperCase(name[0].substr(1)), {}};
     size_t used;
     std::string slot;
     ColumnInfo t;
@@ -422,7 +418,7 @@ class Builder {
       case PlStmt::Call: {
         std::string name;
         for (auto& p : s.target) name += (name.empty() ? "" : ".") + p;
-        std::string u = Upper(name);
+        std::string u = UpperCase(name);
         if (u == "DBMS_OUTPUT.PUT_LINE" || u == "DBMS_OUTPUT.PUT" || u == "DBMS_OUTPUT.ENABLE" ||
             u == "DBMS_OUTPUT.DISABLE") {
           n->kind = PlStmt::Null;
@@ -595,6 +591,9 @@ class Runner {
         Variant lo = Eval(*n.lo), hi = Eval(*n.hi);
         if (lo.IsNullOrEmpty() || hi.IsNullOrEmpty())
           throw OracleError(6502, "PL/SQL: numeric or value error");
+        // the bounds are PLS_INTEGERs
+        for (double b : {lo.AsFloat(), hi.AsFloat()})
+          if (!(std::fabs(b) < 2147483648.0)) throw OracleError(1426, "numeric overflow");
         int64_t a = static_cast<int64_t>(std::llround(lo.AsFloat())),
                 b = static_cast<int64_t>(std::llround(hi.AsFloat()));
         try {
@@ -832,7 +831,7 @@ class Runner {
         if (!haveNow) now = s_.SysDate(), haveNow = true;
         sqlite3_bind_double(q.st, idx, now);
       } else if (b.kind == BindSlot::User) {
-        auto it = binds_.find(Upper(b.name));
+        auto it = binds_.find(UpperCase(b.name));
         BindAs(q.st, idx, it == binds_.end() ? Variant::Null() : it->second, b.want, s_);
       } else {
         auto it = vars_.find(b.name);

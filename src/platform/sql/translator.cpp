@@ -1,5 +1,6 @@
 // Writes SQLite SQL from the Oracle tree, resolving names and keeping column types.
 #include "platform/sql/translator.h"
+#include "platform/core/sysutils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,11 +14,6 @@ namespace sql {
 using namespace ast;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Join(const std::vector<std::string>& v, const std::string& sep) {
   std::string out;
@@ -38,7 +34,7 @@ ColumnInfo Typed(DataType t) {
 }
 
 bool IsDateFormatText(const std::string& f) {
-  std::string u = Upper(f);
+  std::string u = UpperCase(f);
   for (const char* k : {"DD", "MM", "YY", "RR", "HH", "MI", "SS", "MON", "DAY", "DY"})
     if (u.find(k) != std::string::npos) return true;
   return false;
@@ -58,7 +54,7 @@ std::string FoldName(const std::string& schema, const std::string& name) {
 
 ColumnInfo ParseOracleType(const std::string& typeText) {
   ColumnInfo c;
-  std::string t = Upper(typeText);
+  std::string t = UpperCase(typeText);
   std::string base = t.substr(0, t.find('('));
   while (!base.empty() && base.back() == ' ') base.pop_back();
   std::vector<int> nums;
@@ -163,7 +159,8 @@ class Writer {
   Writer(TranslateEnv& env, VarScope* vars, Translation& tr) : env_(env), vars_(vars), tr_(tr) {}
 
   std::string Slot(BindSlot::Kind k, const std::string& name) {
-    std::string key = std::to_string(static_cast<int>(k)) + ":" + (k == BindSlot::User ? Upper(name) : name);
+    std::string key =
+        std::to_string(static_cast<int>(k)) + ":" + (k == BindSlot::User ? UpperCase(name) : name);
     auto it = slots_.find(key);
     if (it != slots_.end()) return "?" + std::to_string(it->second);
     tr_.slots.push_back({k, name});
@@ -1034,7 +1031,7 @@ class Writer {
       if (f == "ADD_MONTHS" || f == "LAST_DAY") {
         std::vector<ColumnInfo> ts;
         t = Typed(DataType::Date);
-        return "ora_" + Upper(f) + "(" + Args(e, sc, ts) + ")";
+        return "ora_" + UpperCase(f) + "(" + Args(e, sc, ts) + ")";
       }
       if (f == "MONTHS_BETWEEN") {
         std::vector<ColumnInfo> ts;
@@ -1099,7 +1096,7 @@ class Writer {
           t = Typed(DataType::Number);
         t.Name.clear();
         if (f == "AVG" && !e.hasOver) return "avg(" + std::string(e.distinct ? "DISTINCT " : "") + a + ")";
-        return Upper(f) + "(" + (e.distinct ? "DISTINCT " : "") + a + ")" + Over(e, sc);
+        return UpperCase(f) + "(" + (e.distinct ? "DISTINCT " : "") + a + ")" + Over(e, sc);
       }
       if (f == "LISTAGG" && !e.hasOver) {
         // Oracle's LISTAGG has no separator unless one is given, and joins in the
@@ -1128,13 +1125,13 @@ class Writer {
       }
       if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK") {
         t = Typed(DataType::Number);
-        return Upper(f) + "()" + Over(e, sc);
+        return UpperCase(f) + "()" + Over(e, sc);
       }
       if (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE") {
         std::vector<ColumnInfo> ts;
         std::string a = Args(e, sc, ts);
         t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
-        return Upper(f) + "(" + a + ")" + Over(e, sc);
+        return UpperCase(f) + "(" + a + ")" + Over(e, sc);
       }
     }
     // a database routine
