@@ -359,7 +359,10 @@ int main(int argc, char** argv) {
         std::cerr << "finding (" << label << "): " << what << "\n--- input ---\n"
                   << text << "\n-------------\n";
       }
-      if (ran % 500 == 0) run.Fresh();  // a DROP or a COMMIT of an earlier input goes
+      if (ran % 500 == 0) {
+        run.Fresh();  // a DROP or a COMMIT of an earlier input goes
+        ++started;    // building the database is no input's time
+      }
     };
     for (auto& sd : seeds) one(sd, "seed");
     for (auto& [name, text] : repro) one(text, name);
