@@ -33,13 +33,6 @@ ColumnInfo Typed(DataType t) {
   return c;
 }
 
-bool IsDateFormatText(const std::string& f) {
-  std::string u = UpperCase(f);
-  for (const char* k : {"DD", "MM", "YY", "RR", "HH", "MI", "SS", "MON", "DAY", "DY"})
-    if (u.find(k) != std::string::npos) return true;
-  return false;
-}
-
 }  // namespace
 
 std::string QuoteIdent(const std::string& s) {
@@ -484,8 +477,8 @@ class Writer {
   static bool ExprHasAggregate(const ExprP& e) {
     if (!e) return false;
     if (e->kind == Expr::Func && e->parts.size() == 1) {
-      static const std::set<std::string> agg = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
-      if (agg.count(e->parts[0]) || e->hasOver) return true;
+      const Builtin* b = FindBuiltin(e->parts[0]);
+      if ((b && b->aggregate) || e->hasOver) return true;
     }
     if (e->kind == Expr::Subquery || e->kind == Expr::Exists) return false;
     for (auto& a : e->args)
@@ -691,12 +684,6 @@ class Writer {
     // text against a number: the text is converted (ORA-01722 when it is none)
     if (want.Type == DataType::Number && IsText(e, have)) return "ora_num(" + sqlText + ")";
     return sqlText;
-  }
-  static bool IsText(const ExprP& e, const ColumnInfo& t) {
-    return e->kind == Expr::String || t.Type == DataType::Varchar || t.Type == DataType::Char;
-  }
-  static bool IsNumber(const ExprP& e, const ColumnInfo& t) {
-    return e->kind == Expr::Number || t.Type == DataType::Number;
   }
 
   // A left operand of the same level needs no parentheses of its own: long chains
@@ -926,6 +913,27 @@ class Writer {
     return out + ")";
   }
 
+  // A built-in's generator writes through this, in the scope of the call.
+  class BuiltinCall final : public CallWriter {
+   public:
+    BuiltinCall(Writer& w, const Expr& e, Scope& sc) : w_(w), e_(e), sc_(sc) {}
+    const Expr& Call() const override { return e_; }
+    std::string Sql(const ExprP& x, ColumnInfo& t) override { return w_.ExprSql(x, sc_, t); }
+    std::string Args(size_t from, std::vector<ColumnInfo>& types) override {
+      return w_.Args(e_, sc_, types, from);
+    }
+    std::string Over() override { return w_.Over(e_, sc_); }
+    std::string Coerce(const ExprP& x, const std::string& sqlText, const ColumnInfo& have,
+                       const ColumnInfo& want) override {
+      return w_.Coerce(x, sqlText, have, want);
+    }
+
+   private:
+    Writer& w_;
+    const Expr& e_;
+    Scope& sc_;
+  };
+
   std::string Func(const Expr& e, Scope& sc, ColumnInfo& t) {
     if (e.parts.size() == 1 && e.parts[0] == "(") {
       std::string x = ExprSql(e.args[0], sc, t);
@@ -933,206 +941,10 @@ class Writer {
     }
     std::string name = Join(e.parts, ".");
     size_t n = e.args.size();
-    auto arg = [&](size_t i, ColumnInfo& at) { return ExprSql(e.args[i], sc, at); };
-    auto need = [&](size_t lo, size_t hi) {
-      if (n < lo || n > hi) throw OracleError(909, "invalid number of arguments");
-    };
-    const Builtin* builtin = e.parts.size() == 1 ? FindBuiltin(name) : nullptr;
-    if (builtin) CheckArity(*builtin, n);
-    if (builtin) {
-      const std::string& f = name;
-      ColumnInfo a0, a1;
-      if (f == "NVL") {
-        need(2, 2);
-        std::string x = arg(0, a0), y = arg(1, a1);
-        t = a0.Type != DataType::Unknown ? a0 : a1;
-        if (a0.Type == DataType::Date) y = Coerce(e.args[1], y, a1, a0);
-        return "ifnull(" + x + ", " + y + ")";
-      }
-      if (f == "NVL2") {
-        need(3, 3);
-        ColumnInfo a2;
-        std::string x = arg(0, a0), y = arg(1, a1), z = arg(2, a2);
-        t = a1.Type != DataType::Unknown ? a1 : a2;
-        return "(CASE WHEN " + x + " IS NOT NULL THEN " + y + " ELSE " + z + " END)";
-      }
-      if (f == "DECODE") {
-        if (n < 3) throw OracleError(938, "not enough arguments for function");
-        std::string base = arg(0, a0);
-        // everything compares as the first search value's type
-        ColumnInfo s0;
-        (void)arg(1, s0);
-        const bool toNumber = IsNumber(e.args[1], s0), toText = IsText(e.args[1], s0);
-        auto as = [&](const ExprP& x, const std::string& sqlx, const ColumnInfo& tx) {
-          if (toNumber && IsText(x, tx)) return "ora_num(" + sqlx + ")";
-          if (toText && IsNumber(x, tx)) return "ora_concat(" + sqlx + ")";
-          return sqlx;
-        };
-        base = as(e.args[0], base, a0);
-        std::string out = "(CASE";
-        size_t i = 1;
-        bool first = true;
-        for (; i + 1 < n; i += 2) {
-          ColumnInfo st, rt;
-          std::string sx = arg(i, st);
-          std::string sv = toNumber || toText ? as(e.args[i], sx, st) : Coerce(e.args[i], sx, st, a0);
-          // DECODE matches NULL with NULL
-          out += " WHEN " + base + " IS " + sv + " THEN " + arg(i + 1, rt);
-          if (first || t.Type == DataType::Unknown) t = rt;
-          first = false;
-        }
-        if (i < n) {
-          ColumnInfo rt;
-          out += " ELSE " + arg(i, rt);
-          if (t.Type == DataType::Unknown) t = rt;
-        }
-        return out + " END)";
-      }
-      if (f == "TO_CHAR") {
-        need(1, 3);
-        std::string x = arg(0, a0);
-        std::vector<ColumnInfo> ts;
-        std::string rest = n > 1 ? ", " + Args(e, sc, ts, 1) : "";
-        bool isDate = a0.Type == DataType::Date ||
-                      (a0.Type == DataType::Unknown && n > 1 && e.args[1]->kind == Expr::String &&
-                       IsDateFormatText(e.args[1]->text));
-        t = Typed(DataType::Varchar);
-        t.Size = n > 1 && e.args[1]->kind == Expr::String ? static_cast<int>(e.args[1]->text.size()) + 1 : 40;
-        if (isDate) return "ora_tochar_date(" + x + rest + ")";
-        if (a0.Type == DataType::Varchar || a0.Type == DataType::Char) t.Size = a0.Size;
-        return "ora_tochar(" + x + rest + ")";
-      }
-      if (f == "TO_NUMBER") {
-        need(1, 3);
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        return "ora_to_number(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "TO_DATE" || f == "TO_TIMESTAMP") {
-        need(1, 3);
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Date);
-        std::string x = arg(0, a0);
-        std::string rest = n > 1 ? ", " + arg(1, a1) : "";
-        return "ora_to_date(" + x + rest + ")";
-      }
-      if (f == "TRUNC" || f == "ROUND") {
-        need(1, 2);
-        std::string x = arg(0, a0);
-        std::string rest = n > 1 ? ", " + arg(1, a1) : "";
-        bool isDate = a0.Type == DataType::Date || (n > 1 && e.args[1]->kind == Expr::String);
-        if (isDate) {
-          t = Typed(DataType::Date);
-          return (f == "TRUNC" ? "ora_trunc_date(" : "ora_round_date(") + x + rest + ")";
-        }
-        t = Typed(DataType::Number);
-        return (f == "TRUNC" ? "ora_trunc(" : "ora_round(") + x + rest + ")";
-      }
-      if (f == "ADD_MONTHS" || f == "LAST_DAY") {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Date);
-        return "ora_" + UpperCase(f) + "(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "MONTHS_BETWEEN") {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        return "ora_months_between(" + Args(e, sc, ts) + ")";
-      }
-      static const std::set<std::string> textFns = {"LPAD",    "RPAD", "SUBSTR", "UPPER", "LOWER", "INITCAP",
-                                                    "REPLACE", "TRIM", "LTRIM",  "RTRIM", "CHR"};
-      if (textFns.count(f)) {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = Typed(DataType::Varchar);
-        t.Size = ts.empty() ? 0 : ts[0].Size;
-        if ((f == "LPAD" || f == "RPAD") && n > 1 && e.args[1]->kind == Expr::Number) {
-          // the column's size: the literal width, at most what a VARCHAR2 holds in SQL
-          double w = std::strtod(e.args[1]->text.c_str(), nullptr);
-          t.Size = w >= 1 && w <= kMaxVarchar ? static_cast<int>(w) : kMaxVarchar;
-        }
-        if (f == "CHR") t.Size = 1;
-        if (!ts.empty() && ts[0].Type == DataType::Date) {
-          // a date as text: the session's format
-          a = "ora_tochar_date(" + ExprSql(e.args[0], sc, a0) + ")" +
-              a.substr(a.find(',') == std::string::npos ? a.size() : a.find(','));
-        }
-        std::string fn = f == "SUBSTR" ? "ora_substr" : "ora_" + std::string(f);
-        for (auto& c : fn) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return fn + "(" + a + ")";
-      }
-      static const std::set<std::string> numFns = {"INSTR", "LENGTH", "ASCII", "FLOOR", "CEIL",
-                                                   "POWER", "SQRT",   "SIGN",  "MOD"};
-      if (numFns.count(f)) {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        std::string fn = "ora_" + f;
-        for (auto& c : fn) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return fn + "(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "ABS") {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        return "abs(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "COALESCE" || f == "NULLIF" || f == "GREATEST" || f == "LEAST") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
-        std::string fn = f == "GREATEST"   ? "max"
-                         : f == "LEAST"    ? "min"
-                         : f == "COALESCE" ? "coalesce"
-                                           : "nullif";
-        return fn + "(" + a + ")";
-      }
-      if (f == "TO_CLOB" || f == "TO_NCHAR" || f == "TO_NCLOB") {
-        return arg(0, t);
-      }
-      if (f == "COUNT" || f == "SUM" || f == "MIN" || f == "MAX" || f == "AVG") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        if (f == "MIN" || f == "MAX")
-          t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
-        else
-          t = Typed(DataType::Number);
-        t.Name.clear();
-        if (f == "AVG" && !e.hasOver) return "avg(" + std::string(e.distinct ? "DISTINCT " : "") + a + ")";
-        return UpperCase(f) + "(" + (e.distinct ? "DISTINCT " : "") + a + ")" + Over(e, sc);
-      }
-      if (f == "LISTAGG" && !e.hasOver) {
-        // Oracle's LISTAGG has no separator unless one is given, and joins in the
-        // WITHIN GROUP order
-        ColumnInfo vt, st;
-        std::string out = "ora_listagg(" + ExprSql(e.args[0], sc, vt) + ", " +
-                          (n > 1 ? "ifnull(" + ExprSql(e.args[1], sc, st) + ", '')" : std::string("''"));
-        std::string flags, keys;
-        for (auto& o : e.overOrder) {
-          bool nullsFirst = o.nulls == 1 || (o.nulls == 0 && o.desc);
-          flags += o.desc ? (nullsFirst ? 'D' : 'd') : (nullsFirst ? 'a' : 'A');
-          ColumnInfo kt;
-          keys += ", " + ExprSql(o.e, sc, kt);
-        }
-        t = Typed(DataType::Varchar);
-        t.Size = kMaxVarchar;
-        return out + ", '" + flags + "'" + keys + ")";
-      }
-      if (f == "WM_CONCAT" || f == "LISTAGG") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = Typed(DataType::Varchar);
-        t.Size = 4000;
-        if (e.distinct) return "ora_wm_concat(DISTINCT " + a + ")" + Over(e, sc);
-        return "ora_wm_concat(" + a + ")" + Over(e, sc);
-      }
-      if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK") {
-        t = Typed(DataType::Number);
-        return UpperCase(f) + "()" + Over(e, sc);
-      }
-      if (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
-        return UpperCase(f) + "(" + a + ")" + Over(e, sc);
-      }
+    if (const Builtin* builtin = e.parts.size() == 1 ? FindBuiltin(name) : nullptr) {
+      CheckArity(*builtin, n);
+      BuiltinCall call(*this, e, sc);
+      return builtin->generate(call, t);
     }
     // a database routine
     if (auto* r = env_.FindRoutine(name)) {
