@@ -66,6 +66,7 @@ struct Expr {
   std::vector<OrderItem> overOrder;
   SelectP sub;
   size_t srcBegin = 0, srcEnd = 0;
+  int height = 1;  // of the tree below, sub-queries included (bounded by the parser)
 };
 
 struct SelectItem {
@@ -93,8 +94,9 @@ struct Select {
   ExprP having;
   std::vector<std::pair<std::string, SelectP>> compound;  // "UNION", "UNION ALL", "MINUS", "INTERSECT"
   std::vector<OrderItem> orderBy;
-  bool forUpdate = false;
+  bool forUpdate = false, nowait = false;
   std::vector<std::pair<std::string, SelectP>> with;  // WITH name AS (...)
+  int height = 1;
 };
 
 struct ColumnDef {
@@ -126,6 +128,7 @@ struct PlDecl {
   std::string typeText;  // for %TYPE: "T.COL%TYPE"
   ExprP init;
   std::vector<std::string> params;  // cursor parameters
+  std::vector<std::string> paramTypes;
   SelectP query;
 };
 
@@ -158,7 +161,10 @@ struct PlStmt {
     Raise,
     RaiseAppError,
     Return,
-    Block
+    Block,
+    Open,
+    Fetch,
+    Close
   } kind = Null;
   std::vector<std::string> target;             // Assign target / loop variable / called name
   ExprP expr;                                  // assigned value, EXIT WHEN, WHILE condition
@@ -167,9 +173,10 @@ struct PlStmt {
   ExprP lo, hi;
   bool reverse = false;
   std::string cursorName;
-  std::vector<ExprP> args;  // call arguments / cursor arguments
-  SelectP query;            // FOR rec IN (query)
-  StatementP sql;           // embedded SQL
+  std::vector<std::vector<std::string>> into;  // FETCH ... INTO targets
+  std::vector<ExprP> args;                     // call arguments / cursor arguments
+  SelectP query;                               // FOR rec IN (query)
+  StatementP sql;                              // embedded SQL
   std::shared_ptr<PlBlock> block;
 };
 

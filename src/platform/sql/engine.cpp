@@ -4,17 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/sysutils.h"
 #include "platform/sql/engine_impl.h"
 #include "platform/sql/functions.h"
 
 namespace sql {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 const char* kCatalogDdl =
     "CREATE TABLE IF NOT EXISTS \"ORA$SEQUENCES\" (NAME TEXT PRIMARY KEY, LASTVAL INTEGER, INCR INTEGER);"
@@ -31,7 +27,7 @@ const char* kCatalogDdl =
 
 const Routine* EngineCore::Find(const std::string& dotted) const {
   std::lock_guard<std::mutex> lock(mu);
-  std::string n = Upper(dotted);
+  std::string n = UpperCase(dotted);
   auto it = routines.find(n);
   if (it != routines.end()) return &it->second;
   const Routine* found = nullptr;
@@ -56,7 +52,7 @@ void Engine::RegisterFunction(const std::string& name, std::vector<RoutineParam>
                               DataType result) {
   std::lock_guard<std::mutex> lock(core_->mu);
   Routine r;
-  r.Name = Upper(name);
+  r.Name = UpperCase(name);
   r.IsFunction = true;
   r.Params = std::move(params);
   r.ResultType = result;
@@ -67,7 +63,7 @@ void Engine::RegisterFunction(const std::string& name, std::vector<RoutineParam>
 void Engine::RegisterProcedure(const std::string& name, std::vector<RoutineParam> params, RoutineFn fn) {
   std::lock_guard<std::mutex> lock(core_->mu);
   Routine r;
-  r.Name = Upper(name);
+  r.Name = UpperCase(name);
   r.IsFunction = false;
   r.Params = std::move(params);
   r.Fn = std::move(fn);
@@ -254,7 +250,7 @@ std::vector<std::string> ParamsOf(const std::string& text) {
   for (auto& t : toks) {
     if (t.kind != ast::Tok::Bind) continue;
     bool seen = false;
-    for (auto& o : out) seen = seen || Upper(o) == Upper(t.text);
+    for (auto& o : out) seen = seen || UpperCase(o) == UpperCase(t.text);
     if (!seen) out.push_back(t.text);
   }
   return out;
@@ -297,7 +293,7 @@ class StatementImpl : public Statement {
         s_.Rollback();
         return;
       case ast::Statement::AlterSession: {
-        std::string n = Upper(c_->tree->nlsName);
+        std::string n = UpperCase(c_->tree->nlsName);
         if (n == "NLS_DATE_FORMAT")
           s_.SetDateFormat(c_->tree->nlsValue);
         else if (n == "NLS_NUMERIC_CHARACTERS" && c_->tree->nlsValue.size() >= 2)
@@ -317,6 +313,7 @@ class StatementImpl : public Statement {
     }
     const Translation& tr = c_->tr;
     if (tr.sql.empty()) return;
+    if (!tr.isQuery || tr.lockRows) s_.BeginWrite(tr.nowait);
     for (auto& p : tr.pre) s_.Exec(p);
     if (!st_) {
       if (sqlite3_prepare_v2(s_.Db(), tr.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
@@ -350,7 +347,12 @@ class StatementImpl : public Statement {
     }
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st_);
-      s_.Fail(rc, &tr);
+      try {
+        s_.Fail(rc, &tr);
+      } catch (...) {
+        s_.RestoreSequences();
+        throw;
+      }
     }
     rows_ = sqlite3_changes(s_.Db());
     sqlite3_reset(st_);
@@ -390,7 +392,7 @@ class StatementImpl : public Statement {
   }
   int64_t RowsAffected() const override { return rows_; }
   Variant BindValue(const std::string& name) const override {
-    std::string n = Upper(name);
+    std::string n = UpperCase(name);
     if (!n.empty() && n[0] == ':') n.erase(0, 1);
     auto it = blockBinds_.find(n);
     if (it != blockBinds_.end()) return it->second;
@@ -429,7 +431,7 @@ class StatementImpl : public Statement {
   std::shared_ptr<PlProgram> prog_;
   sqlite3_stmt* st_ = nullptr;
   int IndexOf(const std::string& name) const {
-    std::string n = Upper(name);
+    std::string n = UpperCase(name);
     if (!n.empty() && n[0] == ':') n.erase(0, 1);
     for (size_t i = 0; i < c_->upperParams.size(); ++i)
       if (c_->upperParams[i] == n) return static_cast<int>(i);
@@ -449,7 +451,7 @@ class StatementImpl : public Statement {
 
 EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std::string& file,
                                      const std::string& user)
-    : core_(std::move(core)), file_(file), user_(Upper(user)) {
+    : core_(std::move(core)), file_(file), user_(UpperCase(user)) {
   // a session belongs to one thread at a time (as an Oracle session does), so its
   // connection runs without SQLite's per-call mutex
   int rc = sqlite3_open_v2(file.c_str(), &db_,
@@ -460,17 +462,24 @@ EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std
     db_ = nullptr;
     throw OracleError(12154, "TNS:could not resolve the connect identifier specified (" + m + ")");
   }
-  sqlite3_extended_result_codes(db_, 0);
-  // unknown "QUOTED" names are errors, never strings
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  sqlite3_busy_timeout(db_, core_->busyTimeoutMs);
-  RegisterOracleFunctions(db_, this);
-  Exec("PRAGMA journal_mode=WAL");
-  Exec("PRAGMA foreign_keys=ON");
-  Exec("PRAGMA case_sensitive_like=ON");
-  Exec("PRAGMA synchronous=NORMAL");
-  sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
+  try {
+    sqlite3_extended_result_codes(db_, 0);
+    // unknown "QUOTED" names are errors, never strings
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db_, core_->busyTimeoutMs);
+    RegisterOracleFunctions(db_, this);
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA foreign_keys=ON");
+    Exec("PRAGMA case_sensitive_like=ON");
+    Exec("PRAGMA synchronous=NORMAL");
+    sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
+  } catch (...) {
+    // a file that is no database (or cannot be read) fails here: the handle goes with it
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
+  }
 }
 
 EngineSessionImpl::~EngineSessionImpl() {
@@ -481,6 +490,19 @@ EngineSessionImpl::~EngineSessionImpl() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
   }
+  if (seqDb_) sqlite3_close_v2(seqDb_);
+}
+
+sqlite3* EngineSessionImpl::OpenConnection(const std::string& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string m = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    throw OracleError(12154, "TNS:could not resolve the connect identifier specified (" + m + ")");
+  }
+  sqlite3_busy_timeout(db, core_->busyTimeoutMs);
+  return db;
 }
 
 void EngineSessionImpl::Exec(const std::string& text) {
@@ -499,27 +521,61 @@ Engine EngineSessionImpl::GetEngine() const {
 }
 
 Variant EngineSessionImpl::GetState(const std::string& key) const {
-  auto it = state_.find(Upper(key));
+  auto it = state_.find(UpperCase(key));
   return it == state_.end() ? Variant::Null() : it->second;
 }
 void EngineSessionImpl::SetState(const std::string& key, const Variant& v) {
-  state_[Upper(key)] = v;
+  state_[UpperCase(key)] = v;
 }
 
+// A transaction is open from StartTransaction on, but SQLite's starts only at the first
+// write: until then every statement reads the latest committed data, and a write never
+// meets a snapshot another session's commit made stale.
 void EngineSessionImpl::StartTransaction() {
-  if (InTransaction()) return;
-  Exec("BEGIN");
+  txOpen_ = true;
 }
 void EngineSessionImpl::Commit() {
-  if (!InTransaction()) return;
-  Exec("COMMIT");
+  txOpen_ = false;
+  if (Writing()) Exec("COMMIT");
+  taken_.clear();
 }
 void EngineSessionImpl::Rollback() {
-  if (!InTransaction()) return;
-  Exec("ROLLBACK");
+  txOpen_ = false;
+  if (!Writing()) return;
+  if (taken_.empty()) return Exec("ROLLBACK");
+  // the work goes, the sequence values taken stay taken (still under the write lock)
+  Exec("ROLLBACK TO ora_tx");
+  RestoreSequences();
+  Exec("COMMIT");
 }
 bool EngineSessionImpl::InTransaction() const {
-  return db_ && !sqlite3_get_autocommit(db_);
+  return txOpen_ || Writing();
+}
+
+void EngineSessionImpl::BeginWrite(bool nowait) {
+  if (Writing() || (!txOpen_ && blockDepth_ == 0)) return;  // alone, a statement is its own
+  if (nowait) sqlite3_busy_timeout(db_, 0);
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (nowait) sqlite3_busy_timeout(db_, core_->busyTimeoutMs);
+  if (rc != SQLITE_OK) Fail(rc, nullptr);
+  Exec("SAVEPOINT ora_tx");
+}
+
+void EngineSessionImpl::RestoreSequences() {
+  if (taken_.empty()) return;
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db_,
+                     "UPDATE \"ORA$SEQUENCES\" SET LASTVAL = ?2 WHERE NAME = ?1 AND "
+                     "((INCR > 0 AND LASTVAL < ?2) OR (INCR < 0 AND LASTVAL > ?2))",
+                     -1, &q, nullptr);
+  for (auto& [name, v] : taken_) {
+    sqlite3_reset(q);
+    sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(q, 2, v);
+    sqlite3_step(q);
+  }
+  sqlite3_finalize(q);
+  if (!Writing()) taken_.clear();
 }
 
 TDateTime EngineSessionImpl::SysDate() const {
@@ -633,6 +689,9 @@ void EngineSessionImpl::Fail(int rc, const Translation* tr) const {
         2291, "integrity constraint (" + constraintName("'R'", "") + ") violated - parent key not found");
   }
   if (msg.find("syntax error") != std::string::npos) throw OracleError(900, "invalid SQL statement");
+  if (msg.find("parser stack overflow") != std::string::npos ||
+      msg.find("too large (maximum") != std::string::npos)
+    throw OracleError(6553, "PLS-123: program too large (statement nested too deeply)");
   if (msg.find("misuse of aggregate") != std::string::npos || msg.find("GROUP BY") != std::string::npos)
     throw OracleError(979, "not a GROUP BY expression");
   if (msg.find("wrong number of arguments") != std::string::npos)
@@ -736,7 +795,7 @@ std::shared_ptr<Compiled> EngineSessionImpl::Compile(const std::string& text) {
   auto c = std::make_shared<Compiled>();
   c->tree = ast::Parse(text);
   c->params = ParamsOf(text);
-  for (auto& p : c->params) c->upperParams.push_back(Upper(p));
+  for (auto& p : c->params) c->upperParams.push_back(UpperCase(p));
   auto k = c->tree->kind;
   if (k != ast::Statement::Block && k != ast::Statement::Call && k != ast::Statement::Empty &&
       k != ast::Statement::SetRole && k != ast::Statement::Commit && k != ast::Statement::Rollback &&
@@ -749,7 +808,7 @@ std::shared_ptr<Compiled> EngineSessionImpl::Compile(const std::string& text) {
     int idx = -1;
     if (slot.kind == BindSlot::User)
       for (size_t i = 0; i < c->upperParams.size(); ++i)
-        if (c->upperParams[i] == Upper(slot.name)) idx = static_cast<int>(i);
+        if (c->upperParams[i] == UpperCase(slot.name)) idx = static_cast<int>(i);
     c->slotParam.push_back(idx);
   }
   // SET ROLE texts carry a password: never cached
@@ -806,26 +865,38 @@ std::string EngineSessionImpl::Translate(const std::string& text) {
 }
 
 int64_t EngineSessionImpl::NextVal(const std::string& seqIn) {
-  std::string seq = Upper(seqIn);
+  std::string seq = UpperCase(seqIn);
+  // Under this session's write lock the value is taken here (and kept through a rollback);
+  // otherwise on a connection of its own, committed at once, as the server's sequences are.
+  bool here = sqlite3_txn_state(db_, "main") == SQLITE_TXN_WRITE;
+  if (!here && !seqDb_) seqDb_ = OpenConnection(file_);
+  sqlite3* db = here ? db_ : seqDb_;
   auto run = [&](const std::string& name) -> bool {
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(
-        db_, "UPDATE \"ORA$SEQUENCES\" SET LASTVAL = LASTVAL + INCR WHERE NAME = ?1 RETURNING LASTVAL", -1,
-        &q, nullptr);
+        db, "UPDATE \"ORA$SEQUENCES\" SET LASTVAL = LASTVAL + INCR WHERE NAME = ?1 RETURNING LASTVAL", -1, &q,
+        nullptr);
     sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(q);
     bool ok = rc == SQLITE_ROW;
-    if (ok) currval_[name] = sqlite3_column_int64(q, 0), currval_[seq] = currval_[name];
+    if (ok) {
+      currval_[name] = sqlite3_column_int64(q, 0), currval_[seq] = currval_[name];
+      if (here) taken_[name] = currval_[name];
+    }
     while (rc == SQLITE_ROW) rc = sqlite3_step(q);
     sqlite3_finalize(q);
-    if (rc != SQLITE_DONE) Fail(rc, nullptr);
+    if (rc != SQLITE_DONE) {
+      if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw OracleError(54, "resource busy and acquire with NOWAIT specified or timeout expired");
+      throw OracleError(604, std::string("error occurred at recursive SQL level 1: ") + sqlite3_errmsg(db));
+    }
     return ok;
   };
   if (run(seq)) return currval_[seq];
   if (seq.find('.') == std::string::npos) {
     sqlite3_stmt* q = nullptr;
     std::vector<std::string> names;
-    sqlite3_prepare_v2(db_, "SELECT NAME FROM \"ORA$SEQUENCES\" WHERE NAME LIKE '%.' || ?1", -1, &q, nullptr);
+    sqlite3_prepare_v2(db, "SELECT NAME FROM \"ORA$SEQUENCES\" WHERE NAME LIKE '%.' || ?1", -1, &q, nullptr);
     sqlite3_bind_text(q, 1, seq.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(q) == SQLITE_ROW)
       names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
@@ -836,7 +907,7 @@ int64_t EngineSessionImpl::NextVal(const std::string& seqIn) {
 }
 
 int64_t EngineSessionImpl::CurrVal(const std::string& seqIn) {
-  std::string seq = Upper(seqIn);
+  std::string seq = UpperCase(seqIn);
   auto it = currval_.find(seq);
   if (it == currval_.end())
     throw OracleError(8002, "sequence " + seq + ".CURRVAL is not yet defined in this session");
@@ -890,7 +961,7 @@ std::vector<std::string> SplitScript(const std::string& script) {
       flush();
     } else {
       if (cur.find_first_not_of(" \t\r\n") == std::string::npos) {
-        std::string u = Upper(trimmed);
+        std::string u = UpperCase(trimmed);
         inBlock = u.rfind("BEGIN", 0) == 0 || u.rfind("DECLARE", 0) == 0 ||
                   (u.rfind("CREATE", 0) == 0 &&
                    (u.find(" PROCEDURE") != std::string::npos || u.find(" FUNCTION") != std::string::npos ||

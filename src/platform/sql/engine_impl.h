@@ -86,6 +86,17 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   // Turns a SQLite failure into the Oracle error.
   [[noreturn]] void Fail(int rc, const Translation* tr) const;
   void InvalidateCatalog();
+  // Before a statement that writes (or locks rows): inside a transaction, the write
+  // transaction starts here as an immediate one, waiting for another writer up to the busy
+  // timeout (not at all with NOWAIT). Reads before it saw the latest committed data.
+  void BeginWrite(bool nowait = false);
+  // Blocks: the transaction a block began at its first write is the block's own.
+  int EnterBlock() { return ++blockDepth_; }
+  void LeaveBlock() { --blockDepth_; }
+  bool WantsTransaction() const { return txOpen_; }
+  bool Writing() const { return db_ && !sqlite3_get_autocommit(db_); }
+  // Sequence values are outside transactions: whatever a rollback undid is taken again.
+  void RestoreSequences();
 
  private:
   std::shared_ptr<EngineCore> core_;
@@ -101,6 +112,11 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
   std::unordered_map<std::string, std::shared_ptr<PlProgram>> blocks_;
   void LoadTableNames();
+  bool txOpen_ = false;  // StartTransaction called, not yet ended
+  int blockDepth_ = 0;
+  std::map<std::string, int64_t> taken_;  // sequence values taken inside the write transaction
+  sqlite3* seqDb_ = nullptr;              // takes sequence values outside it
+  sqlite3* OpenConnection(const std::string& file);
 };
 
 // Binds a Variant to a SQLite parameter as Oracle would see it.

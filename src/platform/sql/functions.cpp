@@ -1,8 +1,10 @@
 // Oracle built-ins on SQLite. Text results that come out empty are NULL, as in Oracle.
 #include "platform/sql/functions.h"
+#include "platform/core/sysutils.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,16 +12,12 @@
 #include <vector>
 
 #include "platform/core/utf8.h"
+#include "platform/sql/builtins.h"
 #include "platform/sql/engine_impl.h"
 
 namespace sql {
 
 namespace {
-
-std::string UpperAscii(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 const char* kMonthsShort[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
                               "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
@@ -72,7 +70,7 @@ std::string OracleNumberText(double v, char decimal) {
 }
 
 std::string FormatOracleNumber(double v, const std::string& fmtIn, char decimal, char group) {
-  std::string fmt = UpperAscii(fmtIn);
+  std::string fmt = UpperCase(fmtIn);
   bool fm = false;
   if (fmt.rfind("FM", 0) == 0) {
     fm = true;
@@ -86,11 +84,14 @@ std::string FormatOracleNumber(double v, const std::string& fmtIn, char decimal,
     if (c == '9' || c == '0') ++decimals;
   bool neg = v < 0;
   double a = std::fabs(v);
-  double scale = std::pow(10.0, decimals);
-  double r = std::round(a * scale) / scale;
-  char buf[128];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, r);
-  std::string num = buf;
+  // beyond what a double holds, printf's own rounding is the one that counts
+  double r = a;
+  if (decimals <= 15) {
+    double scale = std::pow(10.0, decimals);
+    r = std::round(a * scale) / scale;
+  }
+  std::string num(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, r)), '\0');
+  std::snprintf(num.data(), num.size() + 1, "%.*f", decimals, r);
   std::string idig = num.substr(0, num.find('.'));
   std::string fdig = decimals ? num.substr(num.find('.') + 1) : "";
   if (idig == "0") idig.clear();
@@ -181,7 +182,7 @@ std::vector<DateTok> DateTokens(const std::string& fmt) {
     bool found = false;
     for (auto* t : toks) {
       size_t n = std::strlen(t);
-      if (fmt.size() - i >= n && UpperAscii(fmt.substr(i, n)) == t) {
+      if (fmt.size() - i >= n && UpperCase(fmt.substr(i, n)) == t) {
         out.push_back({t, false});
         i += n;
         found = true;
@@ -332,7 +333,7 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
       readInt(2, ss);
     } else if (k == "AM" || k == "PM") {
       hasAmPm = true;
-      pm = UpperAscii(text.substr(i, 2)) == "PM";
+      pm = UpperCase(text.substr(i, 2)) == "PM";
       i += 2;
     } else if (k == "DY" || k == "DAY" || k == "D") {
       while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) ++i;
@@ -359,8 +360,8 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
     if (!pm && hh == 12) hh = 0;
   }
   if (m < 1 || m > 12) throw OracleError(1843, "not a valid month");
-  if (dd < 1 || dd > DaysInMonth(y, m))
-    throw OracleError(1847, "day of month must be between 1 and last day of month");
+  if (dd < 1 || dd > 31) throw OracleError(1847, "day of month must be between 1 and last day of month");
+  if (dd > DaysInMonth(y, m)) throw OracleError(1839, "date not valid for month specified");
   if (hh > 23) throw OracleError(1850, "hour must be between 0 and 23");
   if (mi > 59) throw OracleError(1851, "minutes must be between 0 and 59");
   if (ss > 59) throw OracleError(1852, "seconds must be between 0 and 59");
@@ -368,7 +369,7 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
 }
 
 TDateTime TruncDate(TDateTime d, const std::string& fmtIn) {
-  std::string f = UpperAscii(fmtIn);
+  std::string f = UpperCase(fmtIn);
   int y, m, dd, hh, mi, ss;
   Split(d, y, m, dd, hh, mi, ss);
   if (f.empty() || f == "DD" || f == "DDD" || f == "J") return std::floor(d);
@@ -384,7 +385,7 @@ TDateTime TruncDate(TDateTime d, const std::string& fmtIn) {
 }
 
 TDateTime RoundDate(TDateTime d, const std::string& fmtIn) {
-  std::string f = UpperAscii(fmtIn);
+  std::string f = UpperCase(fmtIn);
   if (f.empty() || f == "DD") return std::floor(d + 0.5);
   int y, m, dd, hh, mi, ss;
   Split(d, y, m, dd, hh, mi, ss);
@@ -561,7 +562,7 @@ void FToNumber(sqlite3_context* c, int n, sqlite3_value** v) {
   char d = '.', g = ',';
   if (n > 1) {
     NumericChars(c, n, v, 2, d, g);
-    std::string f = UpperAscii(Text(v[1]));
+    std::string f = UpperCase(Text(v[1]));
     std::string t;
     for (char ch : s) {
       if (ch == g && f.find('G') != std::string::npos) continue;
@@ -647,8 +648,11 @@ void FMonthsBetween(sqlite3_context* c, int, sqlite3_value** v) {
 void FPad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
   if (AnyNull(n, v, 3)) return sqlite3_result_null(c);
   std::u32string s = utf8::Decode(Text(v[0]));
-  double w = Num(v[1]);
-  if (w < 1) return sqlite3_result_null(c);
+  double w = std::trunc(Num(v[1]));
+  if (!(w >= 1)) return sqlite3_result_null(c);
+  // a VARCHAR2 in SQL holds 4000 bytes
+  if (w > kMaxVarchar)
+    throw OracleError(6502, "PL/SQL: numeric or value error: character string buffer too small");
   size_t width = static_cast<size_t>(w);
   std::u32string pad = n > 2 ? utf8::Decode(Text(v[2])) : U" ";
   if (pad.empty()) return sqlite3_result_null(c);
@@ -656,7 +660,10 @@ void FPad(sqlite3_context* c, int n, sqlite3_value** v, bool left) {
   std::u32string fill;
   while (fill.size() < width - s.size()) fill += pad;
   fill.resize(width - s.size());
-  ResultText(c, utf8::Encode(left ? fill + s : s + fill));
+  std::string out = utf8::Encode(left ? fill + s : s + fill);
+  if (out.size() > static_cast<size_t>(kMaxVarchar))
+    throw OracleError(6502, "PL/SQL: numeric or value error: character string buffer too small");
+  ResultText(c, out);
 }
 void FLpad(sqlite3_context* c, int n, sqlite3_value** v) {
   FPad(c, n, v, true);
@@ -821,6 +828,7 @@ void FSysdate(sqlite3_context* c, int, sqlite3_value**) {
   sqlite3_result_double(c, Sess(c)->SysDate());
 }
 void FCall(sqlite3_context* c, int n, sqlite3_value** v) {
+  if (n < 1) throw OracleError(909, "invalid number of arguments");
   std::vector<Variant> args;
   for (int i = 1; i < n; ++i) {
     switch (sqlite3_value_type(v[i])) {
@@ -869,17 +877,130 @@ void AggConcatFinal(sqlite3_context* c) {
   a->s = nullptr;
 }
 
+// ora_fits(value, kind, size, scale, 'SCHEMA.TABLE.COLUMN'): the column's declared type.
+void FFits(sqlite3_context* c, int, sqlite3_value** v) {
+  sqlite3_result_int(c, 1);
+  if (IsNull(v[0])) return;
+  std::string kind = Text(v[1]);
+  int size = static_cast<int>(sqlite3_value_int64(v[2]));
+  int scale = static_cast<int>(sqlite3_value_int64(v[3]));
+  if (kind == "V") {
+    size_t n = utf8::Length(Text(v[0]));
+    if (n > static_cast<size_t>(size)) {
+      std::string name = Text(v[4]), quoted;
+      size_t i = 0;
+      for (;;) {
+        size_t d = name.find('.', i);
+        quoted += (quoted.empty() ? "\"" : ".\"") + name.substr(i, d == std::string::npos ? d : d - i) + "\"";
+        if (d == std::string::npos) break;
+        i = d + 1;
+      }
+      throw OracleError(12899, "value too large for column " + quoted + " (actual: " + std::to_string(n) +
+                                   ", maximum: " + std::to_string(size) + ")");
+    }
+    return;
+  }
+  double x;
+  int t = sqlite3_value_type(v[0]);
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+    x = sqlite3_value_double(v[0]);
+  else if (!TextToNumber(Text(v[0]), x))
+    throw OracleError(1722, "invalid number");
+  if (size <= 0) return;
+  // digits left of the point, after rounding to the scale
+  double r = std::fabs(x);
+  if (scale >= 0 && scale <= 15) r = std::round(r * std::pow(10.0, scale)) / std::pow(10.0, scale);
+  int intDigits = size - std::max(scale, 0);
+  if (r >= std::pow(10.0, intDigits))
+    throw OracleError(1438, "value larger than specified precision allowed for this column");
+}
+
+// LISTAGG(value, sep) WITHIN GROUP (ORDER BY keys): ora_listagg(value, sep, flags, key...),
+// one flag per key: A ascending, D descending; lower case when NULLs go the other way.
+struct ListAggKey {
+  int type;
+  double num;
+  std::string text;
+};
+struct ListAggRow {
+  std::vector<ListAggKey> keys;
+  std::string value;
+};
+struct ListAgg {
+  std::vector<ListAggRow>* rows;
+  std::string* sep;
+  std::string* flags;
+};
+void ListAggStep(sqlite3_context* c, int n, sqlite3_value** v) {
+  auto* a = static_cast<ListAgg*>(sqlite3_aggregate_context(c, sizeof(ListAgg)));
+  if (!a) return;
+  if (!a->rows) {
+    a->rows = new std::vector<ListAggRow>;
+    a->sep = new std::string(Text(v[1]));
+    a->flags = new std::string(Text(v[2]));
+  }
+  if (IsNull(v[0])) return;
+  ListAggRow r;
+  r.value = Text(v[0]);
+  for (int i = 3; i < n; ++i) {
+    int t = sqlite3_value_type(v[i]);
+    r.keys.push_back({t, t == SQLITE_INTEGER || t == SQLITE_FLOAT ? sqlite3_value_double(v[i]) : 0.0,
+                      t == SQLITE_TEXT ? Text(v[i]) : std::string()});
+  }
+  a->rows->push_back(std::move(r));
+}
+void ListAggFinal(sqlite3_context* c) {
+  auto* a = static_cast<ListAgg*>(sqlite3_aggregate_context(c, 0));
+  if (!a || !a->rows) return sqlite3_result_null(c);
+  const std::string flags = *a->flags;
+  std::stable_sort(a->rows->begin(), a->rows->end(), [&](const ListAggRow& x, const ListAggRow& y) {
+    for (size_t i = 0; i < x.keys.size() && i < y.keys.size(); ++i) {
+      char f = i < flags.size() ? flags[i] : 'A';
+      bool desc = f == 'D' || f == 'd';
+      bool nullsFirst = f == 'D' || f == 'a';
+      const ListAggKey &p = x.keys[i], &q = y.keys[i];
+      bool pn = p.type == SQLITE_NULL, qn = q.type == SQLITE_NULL;
+      if (pn || qn) {
+        if (pn && qn) continue;
+        return pn ? nullsFirst : !nullsFirst;
+      }
+      int cmp;
+      bool pnum = p.type != SQLITE_TEXT, qnum = q.type != SQLITE_TEXT;
+      if (pnum && qnum)
+        cmp = p.num < q.num ? -1 : p.num > q.num ? 1 : 0;
+      else if (pnum != qnum)
+        cmp = pnum ? -1 : 1;
+      else
+        cmp = p.text.compare(q.text) < 0 ? -1 : p.text == q.text ? 0 : 1;
+      if (cmp != 0) return desc ? cmp > 0 : cmp < 0;
+    }
+    return false;
+  });
+  std::string out;
+  for (size_t i = 0; i < a->rows->size(); ++i) out += (i ? *a->sep : std::string()) + (*a->rows)[i].value;
+  delete a->rows;
+  delete a->sep;
+  delete a->flags;
+  a->rows = nullptr;
+  if (out.size() > static_cast<size_t>(kMaxVarchar)) {
+    sqlite3_result_error(c, "ORA-01489: result of string concatenation is too long", -1);
+    return;
+  }
+  ResultText(c, out);
+}
+
 }  // namespace
 
 void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
   struct Def {
     const char* name;
-    int nargs;
+    int nargs;  // fewest arguments
     Fn fn;
     bool det;
+    int most = 0;  // most arguments when more than nargs (-1: any)
   };
   static const Def defs[] = {
-      {"ora_concat", -1, Guard<FConcat>, true},
+      {"ora_concat", 0, Guard<FConcat>, true, -1},
       {"ora_div", 2, Guard<FDiv>, true},
       {"ora_mod", 2, Guard<FMod>, true},
       {"ora_num", 1, Guard<FNum>, true},
@@ -889,27 +1010,27 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_tochar_date", 1, Guard<FToCharDate>, false},
       {"ora_tochar_date", 2, Guard<FToCharDate>, false},
       {"ora_tochar_date", 3, Guard<FToCharDate>, false},
-      {"ora_to_number", -1, Guard<FToNumber>, false},
-      {"ora_to_date", -1, Guard<FToDate>, false},
+      {"ora_to_number", 1, Guard<FToNumber>, false, 3},
+      {"ora_to_date", 1, Guard<FToDate>, false, 3},
       {"ora_as_date", 1, Guard<FAsDate>, false},
-      {"ora_trunc", -1, Guard<FTruncNum>, true},
-      {"ora_round", -1, Guard<FRoundNum>, true},
-      {"ora_trunc_date", -1, Guard<FTruncDate>, false},
-      {"ora_round_date", -1, Guard<FRoundDate>, false},
+      {"ora_trunc", 1, Guard<FTruncNum>, true, 2},
+      {"ora_round", 1, Guard<FRoundNum>, true, 2},
+      {"ora_trunc_date", 1, Guard<FTruncDate>, false, 2},
+      {"ora_round_date", 1, Guard<FRoundDate>, false, 2},
       {"ora_add_months", 2, Guard<FAddMonths>, false},
       {"ora_last_day", 1, Guard<FLastDay>, true},
       {"ora_months_between", 2, Guard<FMonthsBetween>, true},
-      {"ora_lpad", -1, Guard<FLpad>, true},
-      {"ora_rpad", -1, Guard<FRpad>, true},
-      {"ora_substr", -1, Guard<FSubstr>, true},
-      {"ora_instr", -1, Guard<FInstr>, true},
+      {"ora_lpad", 2, Guard<FLpad>, true, 3},
+      {"ora_rpad", 2, Guard<FRpad>, true, 3},
+      {"ora_substr", 2, Guard<FSubstr>, true, 3},
+      {"ora_instr", 2, Guard<FInstr>, true, 4},
       {"ora_upper", 1, Guard<FUpper>, true},
       {"ora_lower", 1, Guard<FLower>, true},
       {"ora_initcap", 1, Guard<FInitcap>, true},
-      {"ora_replace", -1, Guard<FReplace>, true},
-      {"ora_trim", -1, Guard<FTrim>, true},
-      {"ora_ltrim", -1, Guard<FLtrim>, true},
-      {"ora_rtrim", -1, Guard<FRtrim>, true},
+      {"ora_replace", 2, Guard<FReplace>, true, 3},
+      {"ora_trim", 1, Guard<FTrim>, true, 2},
+      {"ora_ltrim", 1, Guard<FLtrim>, true, 2},
+      {"ora_rtrim", 1, Guard<FRtrim>, true, 2},
       {"ora_length", 1, Guard<FLength>, true},
       {"ora_chr", 1, Guard<FChr>, true},
       {"ora_ascii", 1, Guard<FAscii>, true},
@@ -920,16 +1041,26 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_sign", 1, Guard<FSign>, true},
       {"ora_nextval", 1, Guard<FNextval>, false},
       {"ora_currval", 1, Guard<FCurrval>, false},
-      {"ora_call", -1, Guard<FCall>, false},
+      {"ora_call", 1, Guard<FCall>, false, -1},
       {"ora_sysdate", 0, Guard<FSysdate>, false},
+      {"ora_fits", 5, Guard<FFits>, true},
   };
+  // each count registered on its own: SQLite refuses any other, so no function reads
+  // an argument it was not given
   for (auto& d : defs) {
     int flags = SQLITE_UTF8 | (d.det ? SQLITE_DETERMINISTIC : 0);
-    sqlite3_create_function_v2(db, d.name, d.nargs, flags, s, d.fn, nullptr, nullptr, nullptr);
+    if (d.most < 0) {
+      sqlite3_create_function_v2(db, d.name, -1, flags, s, d.fn, nullptr, nullptr, nullptr);
+      continue;
+    }
+    for (int k = d.nargs; k <= std::max(d.nargs, d.most); ++k)
+      sqlite3_create_function_v2(db, d.name, k, flags, s, d.fn, nullptr, nullptr, nullptr);
   }
   sqlite3_create_function_v2(db, "ora_wm_concat", 1, SQLITE_UTF8, s, nullptr, AggConcatStep, AggConcatFinal,
                              nullptr);
   sqlite3_create_function_v2(db, "ora_wm_concat", 2, SQLITE_UTF8, s, nullptr, AggConcatStep, AggConcatFinal,
+                             nullptr);
+  sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8, s, nullptr, ListAggStep, ListAggFinal,
                              nullptr);
 }
 

@@ -1,145 +1,12 @@
-// Lexer and recursive-descent parser of the Oracle dialect and of anonymous PL/SQL blocks.
+// Recursive-descent parser of the Oracle dialect and of anonymous PL/SQL blocks.
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <set>
 
 #include "platform/sql/ast.h"
 
 namespace sql::ast {
-
-namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-bool IdentStart(unsigned char c) {
-  return std::isalpha(c) || c >= 0x80;
-}
-bool IdentChar(unsigned char c) {
-  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
-}
-
-}  // namespace
-
-std::vector<Token> Lex(const std::string& s) {
-  std::vector<Token> out;
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isspace(c)) {
-      ++i;
-      continue;
-    }
-    if (c == '-' && i + 1 < n && s[i + 1] == '-') {
-      while (i < n && s[i] != '\n') ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-      size_t e = s.find("*/", i + 2);
-      i = e == std::string::npos ? n : e + 2;
-      continue;
-    }
-    Token t;
-    t.pos = i;
-    if (IdentStart(c)) {
-      size_t b = i;
-      while (i < n && IdentChar(static_cast<unsigned char>(s[i]))) ++i;
-      t.kind = Tok::Ident;
-      t.text = Upper(s.substr(b, i - b));
-    } else if (c == '"') {
-      size_t e = s.find('"', i + 1);
-      if (e == std::string::npos) throw OracleError(1740, "missing double quote in identifier");
-      t.kind = Tok::QIdent;
-      t.text = s.substr(i + 1, e - i - 1);
-      if (t.text.empty()) throw OracleError(1741, "illegal zero-length identifier");
-      i = e + 1;
-    } else if (c == '\'') {
-      std::string v;
-      ++i;
-      for (;;) {
-        if (i >= n) throw OracleError(1756, "quoted string not properly terminated");
-        if (s[i] == '\'') {
-          if (i + 1 < n && s[i + 1] == '\'') {
-            v += '\'';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        v += s[i++];
-      }
-      t.kind = Tok::String;
-      t.text = v;
-    } else if (std::isdigit(c) ||
-               (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      size_t b = i;
-      while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-      // "1..10" is a range, not a decimal point
-      if (i < n && s[i] == '.' && !(i + 1 < n && s[i + 1] == '.')) {
-        ++i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-      }
-      if (i < n && (s[i] == 'e' || s[i] == 'E') && i + 1 < n &&
-          (std::isdigit(static_cast<unsigned char>(s[i + 1])) ||
-           ((s[i + 1] == '-' || s[i + 1] == '+') && i + 2 < n &&
-            std::isdigit(static_cast<unsigned char>(s[i + 2]))))) {
-        i += 2;
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-      }
-      t.kind = Tok::Number;
-      t.text = s.substr(b, i - b);
-    } else if (c == ':' && i + 1 < n &&
-               (IdentChar(static_cast<unsigned char>(s[i + 1])) || s[i + 1] == '"')) {
-      ++i;
-      if (s[i] == '"') {
-        size_t e = s.find('"', i + 1);
-        if (e == std::string::npos) throw OracleError(1740, "missing double quote in identifier");
-        t.text = s.substr(i + 1, e - i - 1);
-        i = e + 1;
-      } else {
-        size_t b = i;
-        while (i < n && IdentChar(static_cast<unsigned char>(s[i]))) ++i;
-        t.text = s.substr(b, i - b);
-      }
-      t.kind = Tok::Bind;
-    } else if (c == '?') {
-      t.kind = Tok::Bind;
-      t.text = "?";
-      ++i;
-    } else {
-      static const char* two[] = {"||", "<>", "!=", "^=", "<=", ">=", ":=", "..", "=>"};
-      t.kind = Tok::Op;
-      // "::=" is an assignment whose colon a client doubled to keep it from being a parameter
-      if (s.compare(i, 3, "::=") == 0) {
-        t.text = ":=";
-        i += 3;
-        t.end = i;
-        out.push_back(std::move(t));
-        continue;
-      }
-      for (auto* op : two) {
-        if (s.compare(i, 2, op) == 0) {
-          t.text = op;
-          break;
-        }
-      }
-      if (t.text.empty()) {
-        if (std::string("(),.;+-*/=<>%@").find(static_cast<char>(c)) == std::string::npos)
-          throw OracleError(911, "invalid character");
-        t.text = std::string(1, static_cast<char>(c));
-      }
-      i += t.text.size();
-    }
-    t.end = i;
-    out.push_back(std::move(t));
-  }
-  Token e;
-  e.pos = e.end = n;
-  out.push_back(e);
-  return out;
-}
 
 namespace {
 
@@ -185,7 +52,34 @@ class Parser {
   std::vector<Token> t_;
   size_t p_ = 0;
 
+  // Nesting the tree walkers (translator, block runner) can take without exhausting the stack.
+  static constexpr int kMaxDepth = 200;
+  int depth_ = 0;
+  struct Nest {
+    explicit Nest(Parser& p) : p_(p) {
+      if (++p_.depth_ > kMaxDepth) TooDeep();
+    }
+    ~Nest() { --p_.depth_; }
+    Parser& p_;
+  };
+  [[noreturn]] static void TooDeep() {
+    throw OracleError(6553, "PLS-123: program too large (statement nested too deeply)");
+  }
+  int Height(const ExprP& e) const { return e ? e->height : 0; }
+  void Check(int h) const {
+    if (h > kMaxDepth) TooDeep();
+  }
+
+  // The cursor never moves past the end token, so every look-ahead stays in the list.
   const Token& Cur() const { return t_[p_]; }
+  void Next() {
+    if (p_ + 1 < t_.size()) ++p_;
+  }
+  const Token& Take() {
+    const Token& t = t_[p_];
+    Next();
+    return t;
+  }
   const Token& Peek(int k = 1) const { return t_[std::min(p_ + k, t_.size() - 1)]; }
   bool At(Tok k) const { return Cur().kind == k; }
   bool Is(const char* word) const {
@@ -197,10 +91,17 @@ class Parser {
   }
   bool Accept(const char* word) {
     if (Is(word)) {
-      ++p_;
+      Next();
       return true;
     }
     return false;
+  }
+  // A statement this server does not carry out.
+  [[noreturn]] void Unsupported() const {
+    std::string what;
+    for (size_t k = 0; k < t_.size() && k < 3 && t_[k].kind == Tok::Ident; ++k)
+      what += (k ? " " : "") + t_[k].text;
+    throw OracleError(3001, "unimplemented feature: " + what);
   }
   [[noreturn]] void Fail() const {
     if (At(Tok::End)) throw OracleError(900, "invalid SQL statement");
@@ -215,15 +116,15 @@ class Parser {
     }
   }
   std::string Name() {
-    if (At(Tok::Ident)) return t_[p_++].text;
-    if (At(Tok::QIdent)) return t_[p_++].text;
+    if (At(Tok::Ident)) return Take().text;
+    if (At(Tok::QIdent)) return Take().text;
     throw OracleError(904, "invalid identifier");
   }
   // schema.name or name
   void QualifiedName(std::string& schema, std::string& name) {
     name = Name();
     if (Is(".")) {
-      ++p_;
+      Next();
       schema = name;
       name = Name();
     }
@@ -241,7 +142,7 @@ class Parser {
       QualifiedName(st->schema, st->table);
       if (At(Tok::Ident) && !Is("VALUES") && !Is("SELECT")) st->alias = Name();
       if (Is("(") && !LooksLikeQueryAt(p_)) {
-        ++p_;
+        Next();
         do st->columns.push_back(ColumnName());
         while (Accept(","));
         Expect(")");
@@ -281,11 +182,14 @@ class Parser {
       if (Accept("WHERE")) st->where = ParseExpr();
     } else if (Is("CREATE")) {
       ParseCreate(*st);
+    } else if (Is("DROP") &&
+               (PeekIs(1, "USER") || PeekIs(1, "ROLE") || PeekIs(1, "SYNONYM") || PeekIs(1, "PUBLIC"))) {
+      Unsupported();
     } else if (Accept("DROP")) {
       st->kind = Statement::Drop;
       st->dropKind = Name();
       QualifiedName(st->schema, st->table);
-      while (At(Tok::Ident)) ++p_;  // CASCADE CONSTRAINTS, PURGE
+      while (At(Tok::Ident)) Next();  // CASCADE CONSTRAINTS, PURGE
     } else if (Accept("COMMIT")) {
       st->kind = Statement::Commit;
       Accept("WORK");
@@ -297,14 +201,14 @@ class Parser {
       // Nothing of it is kept: the password is skipped unread.
       p_ = t_.size() - 1;
     } else if (Is("ALTER") && PeekIs(1, "SESSION")) {
-      p_ += 2;
+      Next(), Next();
       Expect("SET");
       st->kind = Statement::AlterSession;
       st->nlsName = Name();
       Expect("=");
-      if (At(Tok::String) || At(Tok::Ident) || At(Tok::Number)) st->nlsValue = t_[p_++].text;
+      if (At(Tok::String) || At(Tok::Ident) || At(Tok::Number)) st->nlsValue = Take().text;
     } else if (Is("ALTER") && PeekIs(1, "TABLE")) {
-      p_ += 2;
+      Next(), Next();
       st->kind = Statement::AlterTable;
       QualifiedName(st->schema, st->table);
       if (Accept("ADD")) {
@@ -318,11 +222,12 @@ class Parser {
           st->colDefs.push_back(ParseColumnDef(*st));
         }
       } else {
-        // MODIFY / DROP / RENAME: types and sizes are not enforced here
-        st->kind = Statement::Ignored;
-        p_ = t_.size() - 1;
+        // MODIFY / DROP / RENAME would change nothing here: refused, never reported as done
+        Unsupported();
       }
-    } else if (Is("GRANT") || Is("REVOKE") || Is("COMMENT") || Is("ANALYZE")) {
+    } else if (Is("GRANT") || Is("REVOKE") || (Is("ALTER") && (PeekIs(1, "USER") || PeekIs(1, "ROLE")))) {
+      Unsupported();
+    } else if (Is("COMMENT") || Is("ANALYZE")) {
       st->kind = Statement::Ignored;
       p_ = t_.size() - 1;
     } else if (Accept("CALL") || Accept("EXEC") || Accept("EXECUTE")) {
@@ -411,30 +316,32 @@ class Parser {
       Expect(")");
       SkipToEnd();
     } else if (Is("SYNONYM") || Is("PUBLIC") || Is("ROLE") || Is("USER")) {
-      st.kind = Statement::Ignored;
-      p_ = t_.size() - 1;
+      Unsupported();
     } else {
       Fail();
     }
   }
   void SkipToEnd() {
-    while (!At(Tok::End) && !Is(";")) ++p_;
+    while (!At(Tok::End) && !Is(";")) Next();
   }
   long long SignedInt() {
     bool neg = Accept("-");
     if (!At(Tok::Number)) throw OracleError(900, "invalid SQL statement");
-    long long v = std::stoll(t_[p_++].text);
+    const std::string& text = Take().text;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) throw OracleError(1426, "numeric overflow");
     return neg ? -v : v;
   }
 
   std::string TypeText() {
     std::string t = Name();
     if (t == "DOUBLE" && Is("PRECISION")) {
-      ++p_;
+      Next();
       t = "FLOAT";
     }
     if (t == "LONG" && Is("RAW")) {
-      ++p_;
+      Next();
       t = "BLOB";
     }
     if (Accept("(")) {
@@ -444,10 +351,10 @@ class Parser {
         if (!first && Accept(",")) t += ",";
         first = false;
         if (At(Tok::Number) || At(Tok::Ident) || Is("*"))
-          t += t_[p_++].text;
+          t += Take().text;
         else
-          ++p_;
-        if (Is("BYTE") || Is("CHAR")) ++p_;
+          Next();
+        if (Is("BYTE") || Is("CHAR")) Next();
       }
       Expect(")");
       t += ")";
@@ -522,7 +429,7 @@ class Parser {
     while (depth > 0 && !At(Tok::End)) {
       if (Is("(")) ++depth;
       if (Is(")")) --depth;
-      ++p_;
+      Next();
     }
     return src_.substr(b, t_[p_ - 1].end - b);
   }
@@ -560,8 +467,8 @@ class Parser {
       }
     }
     while (Is("USING") || Is("ENABLE") || Is("DISABLE") || Is("DEFERRABLE") || Is("INITIALLY")) {
-      ++p_;
-      if (At(Tok::Ident) && (Is("INDEX") || Is("DEFERRED") || Is("IMMEDIATE"))) ++p_;
+      Next();
+      if (At(Tok::Ident) && (Is("INDEX") || Is("DEFERRED") || Is("IMMEDIATE"))) Next();
     }
     return k;
   }
@@ -569,6 +476,7 @@ class Parser {
   // ---------------- queries
  public:
   SelectP ParseQuery() {
+    Nest nest(*this);
     std::vector<std::pair<std::string, SelectP>> with;
     if (Accept("WITH")) {
       do {
@@ -597,16 +505,17 @@ class Parser {
         do ColumnName();
         while (Accept(","));
       }
-      Accept("NOWAIT");
+      first->nowait = Accept("NOWAIT");
     }
     first->with = std::move(with);
+    Measure(*first);
     return first;
   }
 
  private:
   SelectP ParseQueryTerm() {
     if (Is("(")) {
-      ++p_;
+      Next();
       SelectP s = ParseQuery();
       Expect(")");
       if (s->compound.empty() && s->orderBy.empty()) return s;
@@ -618,6 +527,7 @@ class Parser {
       TableRef tr;
       tr.sub = s;
       w->from.push_back(tr);
+      Measure(*w);
       return w;
     }
     auto s = std::make_shared<Select>();
@@ -632,7 +542,7 @@ class Parser {
       do {
         std::vector<std::string> tgt;
         if (At(Tok::Bind))
-          tgt.push_back(":" + t_[p_++].text);
+          tgt.push_back(":" + Take().text);
         else {
           tgt.push_back(Name());
           while (Accept(".")) tgt.push_back(Name());
@@ -651,13 +561,14 @@ class Parser {
       while (Accept(","));
     }
     if (Accept("HAVING")) s->having = ParseExpr();
+    Measure(*s);
     return s;
   }
 
   SelectItem ParseSelectItem() {
     SelectItem it;
     if (Is("*")) {
-      ++p_;
+      Next();
       it.star = true;
       return it;
     }
@@ -698,14 +609,14 @@ class Parser {
       if (Is("JOIN"))
         join = "INNER";
       else if (Is("INNER") && PeekIs(1, "JOIN"))
-        join = "INNER", ++p_;
+        join = "INNER", Next();
       else if ((Is("LEFT") || Is("RIGHT") || Is("FULL")) &&
                (PeekIs(1, "JOIN") || (PeekIs(1, "OUTER") && PeekIs(2, "JOIN")))) {
         join = Name();
         Accept("OUTER");
       } else if (Is("CROSS") && PeekIs(1, "JOIN")) {
         join = "CROSS";
-        ++p_;
+        Next();
       } else {
         break;
       }
@@ -724,13 +635,13 @@ class Parser {
   TableRef ParseTableRef() {
     TableRef tr;
     if (Is("(")) {
-      ++p_;
+      Next();
       tr.sub = ParseQuery();
       Expect(")");
     } else {
       QualifiedName(tr.schema, tr.name);
       if (Is("@")) {
-        ++p_;
+        Next();
         Name();
       }
     }
@@ -765,7 +676,10 @@ class Parser {
 
   // ---------------- expressions
  public:
-  ExprP ParseExpr() { return ParseOr(); }
+  ExprP ParseExpr() {
+    Nest n(*this);
+    return ParseOr();
+  }
 
  private:
   ExprP Mk(Expr::Kind k, size_t begin) {
@@ -774,13 +688,35 @@ class Parser {
     e->srcBegin = begin;
     return e;
   }
-  void Close(const ExprP& e) { e->srcEnd = t_[p_ - 1].end; }
+  void Close(const ExprP& e) {
+    e->srcEnd = t_[p_ - 1].end;
+    int h = e->sub ? e->sub->height : 0;
+    for (auto& a : e->args) h = std::max(h, Height(a));
+    for (auto& a : e->partition) h = std::max(h, Height(a));
+    for (auto& o : e->overOrder) h = std::max(h, Height(o.e));
+    e->height = h + 1;
+    Check(e->height);
+  }
   ExprP Bin(const std::string& op, ExprP a, ExprP b) {
     auto e = Mk(Expr::Binary, a->srcBegin);
     e->text = op;
     e->srcEnd = b->srcEnd;
+    e->height = std::max(a->height, b->height) + 1;
+    Check(e->height);
     e->args = {std::move(a), std::move(b)};
     return e;
+  }
+  void Measure(Select& s) const {
+    int h = 0;
+    for (auto& it : s.items) h = std::max(h, Height(it.e));
+    for (auto& f : s.from) h = std::max({h, f.sub ? f.sub->height : 0, Height(f.on)});
+    h = std::max({h, Height(s.where), Height(s.having)});
+    for (auto& g : s.groupBy) h = std::max(h, Height(g));
+    for (auto& c : s.compound) h = std::max(h, c.second->height);
+    for (auto& o : s.orderBy) h = std::max(h, Height(o.e));
+    for (auto& w : s.with) h = std::max(h, w.second->height);
+    s.height = h + 1;
+    Check(s.height);
   }
 
   ExprP ParseOr() {
@@ -795,8 +731,9 @@ class Parser {
   }
   ExprP ParseNot() {
     if (Is("NOT")) {
+      Nest n(*this);
       size_t b = Cur().pos;
-      ++p_;
+      Next();
       auto e = Mk(Expr::Unary, b);
       e->text = "NOT";
       e->args.push_back(ParseNot());
@@ -812,7 +749,7 @@ class Parser {
       bool matched = false;
       for (auto* op : ops) {
         if (At(Tok::Op) && Cur().text == op) {
-          ++p_;
+          Next();
           std::string o = op;
           if (o == "!=" || o == "^=") o = "<>";
           ExprP b;
@@ -846,7 +783,7 @@ class Parser {
       size_t save = p_;
       if (Is("NOT") && (PeekIs(1, "IN") || PeekIs(1, "LIKE") || PeekIs(1, "BETWEEN"))) {
         neg = true;
-        ++p_;
+        Next();
       }
       if (Accept("IS")) {
         auto e = Mk(Expr::IsNull, a->srcBegin);
@@ -898,14 +835,14 @@ class Parser {
     while (Accept("||")) a = Bin("||", a, ParseAdd());
     return a;
   }
-  // One left-associative level: operands from Next, joined by either operator.
-  ExprP LeftAssoc(ExprP (Parser::*Next)(), const char* Op1, const char* Op2) {
-    ExprP a = (this->*Next)();
+  // One left-associative level: operands from Operand, joined by either operator.
+  ExprP LeftAssoc(ExprP (Parser::*Operand)(), const char* Op1, const char* Op2) {
+    ExprP a = (this->*Operand)();
     for (;;) {
       const char* op = Is(Op1) ? Op1 : Is(Op2) ? Op2 : nullptr;
       if (op == nullptr) break;
-      ++p_;
-      a = Bin(op, a, (this->*Next)());
+      Next();
+      a = Bin(op, a, (this->*Operand)());
     }
     return a;
   }
@@ -913,9 +850,10 @@ class Parser {
   ExprP ParseMul() { return LeftAssoc(&Parser::ParseUnary, "*", "/"); }
   ExprP ParseUnary() {
     if (Is("-") || Is("+")) {
+      Nest n(*this);
       size_t b = Cur().pos;
       std::string op = Cur().text;
-      ++p_;
+      Next();
       auto e = Mk(Expr::Unary, b);
       e->text = op;
       e->args.push_back(ParseUnary());
@@ -931,25 +869,25 @@ class Parser {
     size_t b = Cur().pos;
     if (At(Tok::Number)) {
       auto e = Mk(Expr::Number, b);
-      e->text = t_[p_++].text;
+      e->text = Take().text;
       Close(e);
       return e;
     }
     if (At(Tok::String)) {
       auto e = Mk(Expr::String, b);
-      e->text = t_[p_++].text;
+      e->text = Take().text;
       if (e->text.empty()) e->kind = Expr::Null;
       Close(e);
       return e;
     }
     if (At(Tok::Bind)) {
       auto e = Mk(Expr::Bind, b);
-      e->text = t_[p_++].text;
+      e->text = Take().text;
       Close(e);
       return e;
     }
     if (Is("(")) {
-      ++p_;
+      Next();
       if (LooksLikeQuery()) {
         auto e = Mk(Expr::Subquery, b);
         e->sub = ParseQuery();
@@ -979,14 +917,14 @@ class Parser {
       return e;
     }
     if (At(Tok::Ident) && Cur().text == "NULL") {
-      ++p_;
+      Next();
       auto e = Mk(Expr::Null, b);
       Close(e);
       return e;
     }
     if (Is("CASE")) return ParseCase();
     if (Is("EXISTS")) {
-      ++p_;
+      Next();
       auto e = Mk(Expr::Exists, b);
       Expect("(");
       e->sub = ParseQuery();
@@ -995,7 +933,7 @@ class Parser {
       return e;
     }
     if (Is("CAST") && PeekIs(1, "(")) {
-      p_ += 2;
+      Next(), Next();
       auto e = Mk(Expr::Cast, b);
       e->args.push_back(ParseExpr());
       Expect("AS");
@@ -1006,11 +944,11 @@ class Parser {
     }
     if (Is("DATE") && Peek().kind == Tok::String) {
       // DATE 'YYYY-MM-DD' literal
-      ++p_;
+      Next();
       auto e = Mk(Expr::Func, b);
       e->parts = {"TO_DATE"};
       auto s = Mk(Expr::String, b);
-      s->text = t_[p_++].text;
+      s->text = Take().text;
       auto f = Mk(Expr::String, b);
       f->text = "YYYY-MM-DD";
       e->args = {s, f};
@@ -1021,20 +959,28 @@ class Parser {
       auto e = Mk(Expr::Column, b);
       e->parts.push_back(Cur().text);
       e->quoted.push_back(At(Tok::QIdent));
-      ++p_;
+      Next();
       while (Is(".") && (Peek().kind == Tok::Ident || Peek().kind == Tok::QIdent)) {
-        ++p_;
+        Next();
         e->parts.push_back(Cur().text);
         e->quoted.push_back(At(Tok::QIdent));
-        ++p_;
+        Next();
+      }
+      // cursor attributes: c%FOUND, SQL%ROWCOUNT
+      if (Is("%") &&
+          (PeekIs(1, "FOUND") || PeekIs(1, "NOTFOUND") || PeekIs(1, "ROWCOUNT") || PeekIs(1, "ISOPEN"))) {
+        Next();
+        e->parts.push_back("%" + Cur().text);
+        e->quoted.push_back(false);
+        Next();
       }
       if (Is("(") && !(Peek().kind == Tok::Op && Peek().text == "+" && PeekIs(2, ")"))) {
         e->kind = Expr::Func;
-        ++p_;
+        Next();
         if (Is(")")) {
-          ++p_;
+          Next();
         } else if (Is("*")) {
-          ++p_;
+          Next();
           auto st = Mk(Expr::Star, b);
           e->args.push_back(st);
           Expect(")");
@@ -1045,14 +991,14 @@ class Parser {
             Accept("ALL");
           do {
             // named notation: name => value
-            if ((At(Tok::Ident)) && PeekIs(1, "=>")) p_ += 2;
+            if ((At(Tok::Ident)) && PeekIs(1, "=>")) Next(), Next();
             e->args.push_back(ParseExpr());
           } while (Accept(","));
           Expect(")");
         }
         if (Is("WITHIN")) {
           // LISTAGG(...) WITHIN GROUP (ORDER BY ...)
-          ++p_;
+          Next();
           Expect("GROUP");
           Expect("(");
           Expect("ORDER");
@@ -1077,7 +1023,7 @@ class Parser {
         }
       } else if (Is("(")) {
         // (+)
-        p_ += 3;
+        Next(), Next(), Next();
         e->outer = true;
       }
       Close(e);
@@ -1112,6 +1058,7 @@ class Parser {
   // ---------------- PL/SQL
  public:
   std::shared_ptr<PlBlock> ParseBlock() {
+    Nest nest(*this);
     auto blk = std::make_shared<PlBlock>();
     if (Accept("DECLARE")) {
       while (!Is("BEGIN") && !At(Tok::End)) blk->decls.push_back(ParseDecl());
@@ -1129,7 +1076,7 @@ class Parser {
       }
     }
     Expect("END");
-    if (At(Tok::Ident) && !Is(";")) ++p_;  // END label
+    if (At(Tok::Ident) && !Is(";")) Next();  // END label
     return blk;
   }
 
@@ -1143,7 +1090,7 @@ class Parser {
         do {
           d.params.push_back(Name());
           Accept("IN");
-          PlTypeText();
+          d.paramTypes.push_back(PlTypeText());
           if (Accept(":=") || Accept("DEFAULT")) ParseExpr();
         } while (Accept(","));
         Expect(")");
@@ -1171,9 +1118,9 @@ class Parser {
     while (Accept(".")) t += "." + Name();
     if (Accept("%")) t += "%" + Name();
     if (Is("(")) {
-      ++p_;
+      Next();
       t += "(";
-      while (!Is(")") && !At(Tok::End)) t += t_[p_++].text;
+      while (!Is(")") && !At(Tok::End)) t += Take().text;
       Expect(")");
       t += ")";
     }
@@ -1202,6 +1149,7 @@ class Parser {
   }
 
   PlStmtP ParsePlStmt() {
+    Nest nest(*this);
     auto s = std::make_shared<PlStmt>();
     if (Accept("NULL")) {
       s->kind = PlStmt::Null;
@@ -1232,7 +1180,7 @@ class Parser {
       if (Accept("REVERSE")) s->reverse = true;
       if (Is("(") && LooksLikeQuery()) {
         s->kind = PlStmt::ForCursor;
-        ++p_;
+        Next();
         s->query = ParseQuery();
         Expect(")");
       } else if (At(Tok::Ident) && !PeekIs(1, "..") && (PeekIs(1, "LOOP") || PeekIs(1, "("))) {
@@ -1274,12 +1222,40 @@ class Parser {
       s->kind = PlStmt::Raise;
       if (At(Tok::Ident)) s->target = {Name()};
     } else if (Is("RAISE_APPLICATION_ERROR")) {
-      ++p_;
+      Next();
       s->kind = PlStmt::RaiseAppError;
       Expect("(");
       do s->args.push_back(ParseExpr());
       while (Accept(","));
       Expect(")");
+    } else if (Is("OPEN") && Peek().kind == Tok::Ident) {
+      Next();
+      s->kind = PlStmt::Open;
+      s->cursorName = Name();
+      if (Accept("(")) {
+        do s->args.push_back(ParseExpr());
+        while (Accept(","));
+        Expect(")");
+      }
+    } else if (Is("FETCH") && Peek().kind == Tok::Ident) {
+      Next();
+      s->kind = PlStmt::Fetch;
+      s->cursorName = Name();
+      Expect("INTO");
+      do {
+        std::vector<std::string> tgt;
+        if (At(Tok::Bind))
+          tgt.push_back(":" + Take().text);
+        else {
+          tgt.push_back(Name());
+          while (Accept(".")) tgt.push_back(Name());
+        }
+        s->into.push_back(tgt);
+      } while (Accept(","));
+    } else if (Is("CLOSE") && Peek().kind == Tok::Ident) {
+      Next();
+      s->kind = PlStmt::Close;
+      s->cursorName = Name();
     } else if (Is("SELECT") || Is("INSERT") || Is("UPDATE") || Is("DELETE") || Is("WITH")) {
       s->kind = PlStmt::Sql;
       s->sql = ParseStatement();
@@ -1287,7 +1263,7 @@ class Parser {
       // assignment or procedure call
       std::vector<std::string> name;
       if (At(Tok::Bind))
-        name.push_back(":" + t_[p_++].text);
+        name.push_back(":" + Take().text);
       else {
         name.push_back(Name());
         while (Accept(".")) name.push_back(Name());
@@ -1302,7 +1278,7 @@ class Parser {
         if (Accept("(")) {
           if (!Is(")")) {
             do {
-              if (At(Tok::Ident) && PeekIs(1, "=>")) p_ += 2;
+              if (At(Tok::Ident) && PeekIs(1, "=>")) Next(), Next();
               s->args.push_back(ParseExpr());
             } while (Accept(","));
           }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/core/sysutils.h"
 #include "platform/sql/engine_impl.h"
 #include "platform/sql/functions.h"
 
@@ -12,17 +13,31 @@ using namespace ast;
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
+struct Sql;
+using SqlP = std::shared_ptr<Sql>;
+
+// An explicit cursor: its query, translated once, and the slots of its parameters. Its
+// attributes are variables named after its slot: "C#3%FOUND".
+struct CursorInfo {
+  std::string base;
+  std::vector<std::string> paramSlots;
+  std::vector<ColumnInfo> paramTypes;
+  SqlP query;
+  std::vector<ColMeta> fields;
+};
+using CursorP = std::shared_ptr<CursorInfo>;
 
 struct VarInfo {
   std::string slot;
   ColumnInfo type;
   bool record = false;
   std::vector<ColMeta> fields;
+  CursorP cursor;
 };
+
+ColumnInfo AttributeType(const std::string& attr) {
+  return ParseOracleType(attr == "%ROWCOUNT" ? "NUMBER" : "BOOLEAN");
+}
 
 class PlScope : public VarScope {
  public:
@@ -31,10 +46,24 @@ class PlScope : public VarScope {
               ColumnInfo& type) override {
     if (parts.empty()) return false;
     if (parts[0].size() > 1 && parts[0][0] == ':') return false;
+    bool attr = parts.size() == 2 && !parts[1].empty() && parts[1][0] == '%';
+    if (attr && parts[0] == "SQL") {
+      used = 2;
+      slot = "$SQL" + parts[1];
+      type = AttributeType(parts[1]);
+      return true;
+    }
     for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
       auto f = it->find(parts[0]);
       if (f == it->end()) continue;
       const VarInfo& v = f->second;
+      if (v.cursor) {
+        if (!attr) return false;
+        used = 2;
+        slot = v.slot + parts[1];
+        type = AttributeType(parts[1]);
+        return true;
+      }
       if (v.record) {
         if (parts.size() < 2) return false;
         for (auto& c : v.fields)
@@ -70,7 +99,6 @@ struct Sql {
     if (st) sqlite3_finalize(st);
   }
 };
-using SqlP = std::shared_ptr<Sql>;
 
 struct Target {
   std::string slot;  // variable slot, or ":NAME" for a user bind
@@ -102,6 +130,8 @@ struct Node {
   std::vector<std::pair<Target, SqlP>> inits;
   std::vector<NodeP> body;
   std::vector<Handler> handlers;
+  CursorP cursor;                        // OPEN / FETCH / CLOSE
+  std::vector<std::string> cursorBases;  // a block's explicit cursors
 };
 
 struct ExitSignal {};
@@ -123,8 +153,8 @@ class Builder {
  public:
   Builder(EngineSessionImpl& s, const std::string& src) : s_(s), src_(src) {
     std::map<std::string, VarInfo> root;
-    VarInfo code{"$SQLCODE", ParseOracleType("NUMBER"), false, {}};
-    VarInfo errm{"$SQLERRM", ParseOracleType("VARCHAR2(512)"), false, {}};
+    VarInfo code{"$SQLCODE", ParseOracleType("NUMBER"), false, {}, nullptr};
+    VarInfo errm{"$SQLERRM", ParseOracleType("VARCHAR2(512)"), false, {}, nullptr};
     root["SQLCODE"] = code;
     root["SQLERRM"] = errm;
     scope_.frames.push_back(root);
@@ -141,10 +171,35 @@ class Builder {
       }
       if (d.kind == PlDecl::Cursor) {
         cursors_[d.name] = &d;
+        auto ci = std::make_shared<CursorInfo>();
+        ci->base = NewSlot(d.name);
+        scope_.frames.emplace_back();
+        for (size_t i = 0; i < d.params.size(); ++i) {
+          VarInfo pv;
+          pv.slot = NewSlot(d.params[i]);
+          if (i < d.paramTypes.size()) pv.type = TypeOf(d.paramTypes[i]);
+          scope_.frames.back()[d.params[i]] = pv;
+          ci->paramSlots.push_back(pv.slot);
+          ci->paramTypes.push_back(pv.type);
+        }
+        ci->query = Query(d.query);
+        scope_.frames.pop_back();
+        ci->fields = ci->query->tr.columns;
+        VarInfo cv;
+        cv.slot = ci->base;
+        cv.cursor = ci;
+        scope_.frames.back()[d.name] = cv;
+        n->cursorBases.push_back(ci->base);
         continue;
       }
       VarInfo v;
       v.slot = NewSlot(d.name);
+      if (d.typeText.size() > 8 && d.typeText.compare(d.typeText.size() - 8, 8, "%ROWTYPE") == 0) {
+        v.record = true;
+        v.fields = RowType(d.typeText.substr(0, d.typeText.size() - 8));
+        scope_.frames.back()[d.name] = v;
+        continue;
+      }
       v.type = TypeOf(d.typeText);
       if (d.init) n->inits.push_back({Target{v.slot, v.type}, Expr(d.init)});
       scope_.frames.back()[d.name] = v;
@@ -192,6 +247,37 @@ class Builder {
     return m->Find(col)->info;
   }
 
+  // The fields of cursor%ROWTYPE or [schema.]table%ROWTYPE.
+  std::vector<ColMeta> RowType(const std::string& ref) {
+    if (const VarInfo* v = scope_.Find(ref); v && v->cursor) return v->cursor->fields;
+    size_t d = ref.find('.');
+    std::string table =
+        d == std::string::npos ? s_.ResolveTable("", ref) : FoldName(ref.substr(0, d), ref.substr(d + 1));
+    const TableMeta* m = s_.Table(table);
+    if (!m) throw OracleError(6550, "PLS-00201: identifier '" + ref + "' must be declared");
+    return m->cols;
+  }
+
+  // INTO targets: one record takes the row field by field.
+  std::vector<Target> IntoTargets(const std::vector<std::vector<std::string>>& into) {
+    std::vector<Target> out;
+    if (into.size() == 1 && into[0].size() == 1) {
+      const VarInfo* v = scope_.Find(into[0][0]);
+      if (v && v->record) {
+        for (auto& f : v->fields) out.push_back(Target{v->slot + "." + f.name, f.info});
+        return out;
+      }
+    }
+    for (auto& t : into) out.push_back(TargetOf(t));
+    return out;
+  }
+
+  CursorP CursorOf(const std::string& name) {
+    const VarInfo* v = scope_.Find(name);
+    if (!v || !v->cursor) throw OracleError(6550, "PLS-00201: identifier '" + name + "' must be declared");
+    return v->cursor;
+  }
+
   SqlP Expr(const ExprP& e) {
     auto q = std::make_shared<Sql>();
     q->tr = TranslateExpr(e, src_, s_, &scope_);
@@ -211,7 +297,7 @@ class Builder {
 
   Target TargetOf(const std::vector<std::string>& name) {
     if (!name.empty() && name[0].size() > 1 && name[0][0] == ':')
-      return Target{":" + Upper(name[0].substr(1)), {}};
+      return Target{":" + UpperCase(name[0].substr(1)), {}};
     size_t used;
     std::string slot;
     ColumnInfo t;
@@ -310,14 +396,29 @@ class Builder {
       }
       case PlStmt::Sql: {
         n->sql = Stmt(*s.sql);
-        if (s.sql->query)
-          for (auto& t : s.sql->query->into) n->targets.push_back(TargetOf(t));
+        if (s.sql->query) n->targets = IntoTargets(s.sql->query->into);
         break;
       }
+      case PlStmt::Open:
+        n->cursor = CursorOf(s.cursorName);
+        if (s.args.size() > n->cursor->paramSlots.size())
+          throw OracleError(
+              6550, "PLS-00306: wrong number or types of arguments in call to '" + s.cursorName + "'");
+        for (auto& a : s.args) n->args.push_back(Expr(a));
+        break;
+      case PlStmt::Fetch:
+        n->cursor = CursorOf(s.cursorName);
+        n->targets = IntoTargets(s.into);
+        if (n->targets.size() != n->cursor->fields.size())
+          throw OracleError(6550, "PLS-00394: wrong number of values in the INTO list of a FETCH statement");
+        break;
+      case PlStmt::Close:
+        n->cursor = CursorOf(s.cursorName);
+        break;
       case PlStmt::Call: {
         std::string name;
         for (auto& p : s.target) name += (name.empty() ? "" : ".") + p;
-        std::string u = Upper(name);
+        std::string u = UpperCase(name);
         if (u == "DBMS_OUTPUT.PUT_LINE" || u == "DBMS_OUTPUT.PUT" || u == "DBMS_OUTPUT.ENABLE" ||
             u == "DBMS_OUTPUT.DISABLE") {
           n->kind = PlStmt::Null;
@@ -362,6 +463,10 @@ class Runner {
   Runner(EngineSessionImpl& s, std::map<std::string, Variant>& binds) : s_(s), binds_(binds) {}
 
   void Block(const Node& n) {
+    for (auto& b : n.cursorBases) {
+      open_.erase(b);
+      vars_[b + "%ISOPEN"] = Variant(false);
+    }
     try {
       for (auto& [t, e] : n.inits) Assign(t, Eval(*e));
       Run(n.body);
@@ -377,6 +482,34 @@ class Runner {
   std::map<std::string, Variant>& binds_;
   std::map<std::string, Variant> vars_;
   std::vector<std::pair<int, std::string>> current_;  // errors being handled (for RAISE;)
+  struct OpenCursor {
+    std::vector<std::vector<Variant>> rows;
+    size_t next = 0;
+  };
+  std::map<std::string, OpenCursor> open_;  // by cursor slot
+
+  void SetSqlAttributes(int64_t rows) {
+    vars_["$SQL%ROWCOUNT"] = Variant(rows);
+    vars_["$SQL%FOUND"] = Variant(rows > 0);
+    vars_["$SQL%NOTFOUND"] = Variant(rows == 0);
+    vars_["$SQL%ISOPEN"] = Variant(false);
+  }
+
+  // Every row of a query, read at once: the block may change the tables it reads.
+  std::vector<std::vector<Variant>> ReadAll(Sql& q, const std::vector<ColMeta>& fields) {
+    std::vector<std::vector<Variant>> rows;
+    sqlite3_stmt* st = Start(q);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      std::vector<Variant> row;
+      for (size_t c = 0; c < fields.size(); ++c)
+        row.push_back(ReadValue(st, static_cast<int>(c), fields[c].info.Type));
+      rows.push_back(std::move(row));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) s_.Fail(rc, &q.tr);
+    return rows;
+  }
 
   bool Handle(const Node& n, int code, const std::string& msg, const std::string& userName) {
     static const std::map<std::string, int> named = {{"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},
@@ -458,6 +591,9 @@ class Runner {
         Variant lo = Eval(*n.lo), hi = Eval(*n.hi);
         if (lo.IsNullOrEmpty() || hi.IsNullOrEmpty())
           throw OracleError(6502, "PL/SQL: numeric or value error");
+        // the bounds are PLS_INTEGERs
+        for (double b : {lo.AsFloat(), hi.AsFloat()})
+          if (!(std::fabs(b) < 2147483648.0)) throw OracleError(1426, "numeric overflow");
         int64_t a = static_cast<int64_t>(std::llround(lo.AsFloat())),
                 b = static_cast<int64_t>(std::llround(hi.AsFloat()));
         try {
@@ -528,14 +664,53 @@ class Runner {
                                   ? "too many values"
                                   : "not enough values");
           for (size_t c = 0; c < n.targets.size(); ++c) Assign(n.targets[c], row[c]);
+          SetSqlAttributes(1);
           return;
         }
+        s_.BeginWrite();
         sqlite3_stmt* st = Start(*n.sql);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) s_.Fail(rc, &n.sql->tr);
+        SetSqlAttributes(sqlite3_changes(s_.Db()));
+        return;
+      }
+      case PlStmt::Open: {
+        const CursorInfo& c = *n.cursor;
+        if (open_.count(c.base)) throw OracleError(6511, "PL/SQL: cursor already open");
+        for (size_t i = 0; i < c.paramSlots.size(); ++i)
+          vars_[c.paramSlots[i]] =
+              i < n.args.size() ? Convert(Eval(*n.args[i]), c.paramTypes[i]) : Variant::Null();
+        OpenCursor oc;
+        oc.rows = ReadAll(*c.query, c.fields);
+        open_[c.base] = std::move(oc);
+        vars_[c.base + "%ISOPEN"] = Variant(true);
+        vars_[c.base + "%ROWCOUNT"] = Variant(static_cast<int64_t>(0));
+        vars_[c.base + "%FOUND"] = Variant::Null();
+        vars_[c.base + "%NOTFOUND"] = Variant::Null();
+        return;
+      }
+      case PlStmt::Fetch: {
+        const CursorInfo& c = *n.cursor;
+        auto it = open_.find(c.base);
+        if (it == open_.end()) throw OracleError(1001, "invalid cursor");
+        OpenCursor& oc = it->second;
+        bool got = oc.next < oc.rows.size();
+        if (got) {
+          const auto& row = oc.rows[oc.next++];
+          for (size_t k = 0; k < n.targets.size() && k < row.size(); ++k) Assign(n.targets[k], row[k]);
+        }
+        vars_[c.base + "%ROWCOUNT"] = Variant(static_cast<int64_t>(oc.next));
+        vars_[c.base + "%FOUND"] = Variant(got);
+        vars_[c.base + "%NOTFOUND"] = Variant(!got);
+        return;
+      }
+      case PlStmt::Close: {
+        const CursorInfo& c = *n.cursor;
+        if (!open_.erase(c.base)) throw OracleError(1001, "invalid cursor");
+        vars_[c.base + "%ISOPEN"] = Variant(false);
         return;
       }
       case PlStmt::Call: {
@@ -656,7 +831,7 @@ class Runner {
         if (!haveNow) now = s_.SysDate(), haveNow = true;
         sqlite3_bind_double(q.st, idx, now);
       } else if (b.kind == BindSlot::User) {
-        auto it = binds_.find(Upper(b.name));
+        auto it = binds_.find(UpperCase(b.name));
         BindAs(q.st, idx, it == binds_.end() ? Variant::Null() : it->second, b.want, s_);
       } else {
         auto it = vars_.find(b.name);
@@ -691,26 +866,39 @@ std::shared_ptr<PlProgram> BuildProgram(EngineSessionImpl& s, const std::shared_
 }
 
 void RunBlock(EngineSessionImpl& s, PlProgram& prog, std::map<std::string, Variant>& binds) {
-  // A block is one statement: on failure its own work goes, the transaction stays.
-  s.Exec("SAVEPOINT ora_block");
+  // A block is one statement: on failure its own work goes, the transaction stays. Without
+  // a write transaction yet, the block's first write starts one, and it is the block's own.
+  bool writing = s.Writing();
+  if (writing) s.Exec("SAVEPOINT ora_block");
+  int depth = s.EnterBlock();
+  auto undo = [&] {
+    s.LeaveBlock();
+    if (writing && s.Writing()) {
+      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
+      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+      s.RestoreSequences();
+    } else if (!writing && s.Writing()) {
+      sqlite3_exec(s.Db(), "ROLLBACK TO ora_tx", nullptr, nullptr, nullptr);
+      s.RestoreSequences();
+      sqlite3_exec(s.Db(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+  };
   Runner r(s, binds);
   try {
     r.Block(*prog.root);
   } catch (const ReturnSignal&) {
   } catch (const UserException& ue) {
-    if (s.InTransaction()) {
-      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
-      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
-    }
+    undo();
     throw OracleError(6510, "PL/SQL: unhandled user-defined exception");
   } catch (...) {
-    if (s.InTransaction()) {
-      sqlite3_exec(s.Db(), "ROLLBACK TO ora_block", nullptr, nullptr, nullptr);
-      sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
-    }
+    undo();
     throw;
   }
-  if (s.InTransaction()) sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+  s.LeaveBlock();
+  if (writing && s.Writing())
+    sqlite3_exec(s.Db(), "RELEASE ora_block", nullptr, nullptr, nullptr);
+  else if (!writing && s.Writing() && depth == 1 && !s.WantsTransaction())
+    s.Commit();  // outside a transaction the block commits as one statement
 }
 
 }  // namespace sql

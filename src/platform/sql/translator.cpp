@@ -1,21 +1,19 @@
 // Writes SQLite SQL from the Oracle tree, resolving names and keeping column types.
 #include "platform/sql/translator.h"
+#include "platform/core/sysutils.h"
 
 #include <algorithm>
 #include <cctype>
 #include <functional>
 #include <set>
 
+#include "platform/sql/builtins.h"
+
 namespace sql {
 
 using namespace ast;
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Join(const std::vector<std::string>& v, const std::string& sep) {
   std::string out;
@@ -35,13 +33,6 @@ ColumnInfo Typed(DataType t) {
   return c;
 }
 
-bool IsDateFormatText(const std::string& f) {
-  std::string u = Upper(f);
-  for (const char* k : {"DD", "MM", "YY", "RR", "HH", "MI", "SS", "MON", "DAY", "DY"})
-    if (u.find(k) != std::string::npos) return true;
-  return false;
-}
-
 }  // namespace
 
 std::string QuoteIdent(const std::string& s) {
@@ -56,7 +47,7 @@ std::string FoldName(const std::string& schema, const std::string& name) {
 
 ColumnInfo ParseOracleType(const std::string& typeText) {
   ColumnInfo c;
-  std::string t = Upper(typeText);
+  std::string t = UpperCase(typeText);
   std::string base = t.substr(0, t.find('('));
   while (!base.empty() && base.back() == ' ') base.pop_back();
   std::vector<int> nums;
@@ -161,7 +152,8 @@ class Writer {
   Writer(TranslateEnv& env, VarScope* vars, Translation& tr) : env_(env), vars_(vars), tr_(tr) {}
 
   std::string Slot(BindSlot::Kind k, const std::string& name) {
-    std::string key = std::to_string(static_cast<int>(k)) + ":" + (k == BindSlot::User ? Upper(name) : name);
+    std::string key =
+        std::to_string(static_cast<int>(k)) + ":" + (k == BindSlot::User ? UpperCase(name) : name);
     auto it = slots_.find(key);
     if (it != slots_.end()) return "?" + std::to_string(it->second);
     tr_.slots.push_back({k, name});
@@ -485,8 +477,8 @@ class Writer {
   static bool ExprHasAggregate(const ExprP& e) {
     if (!e) return false;
     if (e->kind == Expr::Func && e->parts.size() == 1) {
-      static const std::set<std::string> agg = {"COUNT", "SUM", "MIN", "MAX", "AVG", "WM_CONCAT", "LISTAGG"};
-      if (agg.count(e->parts[0]) || e->hasOver) return true;
+      const Builtin* b = FindBuiltin(e->parts[0]);
+      if ((b && b->aggregate) || e->hasOver) return true;
     }
     if (e->kind == Expr::Subquery || e->kind == Expr::Exists) return false;
     for (auto& a : e->args)
@@ -554,12 +546,19 @@ class Writer {
         std::string out = "CASE";
         size_t i = 0;
         ColumnInfo bt;
+        ExprP base = e.hasBase ? e.args[0] : nullptr;
         if (e.hasBase) out += " " + ExprSql(e.args[i++], sc, bt);
         size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
         bool first = true;
         for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
           ColumnInfo ct, rt;
-          out += " WHEN " + ExprSql(e.args[i], sc, ct) + " THEN " + ExprSql(e.args[i + 1], sc, rt);
+          std::string w = ExprSql(e.args[i], sc, ct);
+          // a simple CASE compares values of one type family, or the server refuses it
+          if (base && ((IsNumber(base, bt) && IsText(e.args[i], ct)) ||
+                       (IsText(base, bt) && IsNumber(e.args[i], ct))))
+            throw OracleError(932, std::string("inconsistent datatypes: expected ") +
+                                       (IsNumber(base, bt) ? "NUMBER got CHAR" : "CHAR got NUMBER"));
+          out += " WHEN " + w + " THEN " + ExprSql(e.args[i + 1], sc, rt);
           if (first || t.Type == DataType::Unknown) t = rt;
           first = false;
         }
@@ -682,7 +681,23 @@ class Writer {
                                    : "ora_as_date(" + sqlText + ")";
     if (want.Type == DataType::Number && e->kind == Expr::Bind)
       return Want(sqlText, DataType::Number, "ora_num");
+    // text against a number: the text is converted (ORA-01722 when it is none)
+    if (want.Type == DataType::Number && IsText(e, have)) return "ora_num(" + sqlText + ")";
     return sqlText;
+  }
+
+  // A left operand of the same level needs no parentheses of its own: long chains
+  // (a AND b AND ..., 1 + 2 + ...) then stay flat for SQLite's parser.
+  static bool SameLevel(const std::string& op, const ExprP& left) {
+    if (left->kind != Expr::Binary) return false;
+    const std::string& l = left->text;
+    if (op == "AND" || op == "OR" || op == "*") return l == op;
+    if (op == "+" || op == "-") return l == "+" || l == "-";
+    return false;
+  }
+  static std::string Unwrap(std::string s) {
+    if (s.size() >= 2 && s.front() == '(' && s.back() == ')') return s.substr(1, s.size() - 2);
+    return s;
   }
 
   std::string Binary(const Expr& e, Scope& sc, ColumnInfo& t) {
@@ -690,7 +705,9 @@ class Writer {
     if (op == "AND" || op == "OR") {
       ColumnInfo a, b;
       t = Typed(DataType::Boolean);
-      return "(" + ExprSql(e.args[0], sc, a) + " " + op + " " + ExprSql(e.args[1], sc, b) + ")";
+      std::string l = ExprSql(e.args[0], sc, a);
+      if (SameLevel(op, e.args[0])) l = Unwrap(l);
+      return "(" + l + " " + op + " " + ExprSql(e.args[1], sc, b) + ")";
     }
     if (op == "||") {
       std::vector<ExprP> parts;
@@ -737,6 +754,7 @@ class Writer {
       l = Want(l, DataType::Number, "ora_num");
     if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
       r = Want(r, DataType::Number, "ora_num");
+    if (SameLevel(op, e.args[0]) && l.front() == '(') l = Unwrap(l);
     return "(" + l + " " + op + " " + r + ")";
   }
 
@@ -895,6 +913,27 @@ class Writer {
     return out + ")";
   }
 
+  // A built-in's generator writes through this, in the scope of the call.
+  class BuiltinCall final : public CallWriter {
+   public:
+    BuiltinCall(Writer& w, const Expr& e, Scope& sc) : w_(w), e_(e), sc_(sc) {}
+    const Expr& Call() const override { return e_; }
+    std::string Sql(const ExprP& x, ColumnInfo& t) override { return w_.ExprSql(x, sc_, t); }
+    std::string Args(size_t from, std::vector<ColumnInfo>& types) override {
+      return w_.Args(e_, sc_, types, from);
+    }
+    std::string Over() override { return w_.Over(e_, sc_); }
+    std::string Coerce(const ExprP& x, const std::string& sqlText, const ColumnInfo& have,
+                       const ColumnInfo& want) override {
+      return w_.Coerce(x, sqlText, have, want);
+    }
+
+   private:
+    Writer& w_;
+    const Expr& e_;
+    Scope& sc_;
+  };
+
   std::string Func(const Expr& e, Scope& sc, ColumnInfo& t) {
     if (e.parts.size() == 1 && e.parts[0] == "(") {
       std::string x = ExprSql(e.args[0], sc, t);
@@ -902,177 +941,16 @@ class Writer {
     }
     std::string name = Join(e.parts, ".");
     size_t n = e.args.size();
-    auto arg = [&](size_t i, ColumnInfo& at) { return ExprSql(e.args[i], sc, at); };
-    auto need = [&](size_t lo, size_t hi) {
-      if (n < lo || n > hi) throw OracleError(909, "invalid number of arguments");
-    };
-    if (e.parts.size() == 1) {
-      const std::string& f = name;
-      ColumnInfo a0, a1;
-      if (f == "NVL") {
-        need(2, 2);
-        std::string x = arg(0, a0), y = arg(1, a1);
-        t = a0.Type != DataType::Unknown ? a0 : a1;
-        if (a0.Type == DataType::Date) y = Coerce(e.args[1], y, a1, a0);
-        return "ifnull(" + x + ", " + y + ")";
-      }
-      if (f == "NVL2") {
-        need(3, 3);
-        ColumnInfo a2;
-        std::string x = arg(0, a0), y = arg(1, a1), z = arg(2, a2);
-        t = a1.Type != DataType::Unknown ? a1 : a2;
-        return "(CASE WHEN " + x + " IS NOT NULL THEN " + y + " ELSE " + z + " END)";
-      }
-      if (f == "DECODE") {
-        if (n < 3) throw OracleError(938, "not enough arguments for function");
-        std::string base = arg(0, a0);
-        std::string out = "(CASE";
-        size_t i = 1;
-        bool first = true;
-        for (; i + 1 < n; i += 2) {
-          ColumnInfo st, rt;
-          std::string sv = Coerce(e.args[i], arg(i, st), st, a0);
-          // DECODE matches NULL with NULL
-          out += " WHEN " + base + " IS " + sv + " THEN " + arg(i + 1, rt);
-          if (first || t.Type == DataType::Unknown) t = rt;
-          first = false;
-        }
-        if (i < n) {
-          ColumnInfo rt;
-          out += " ELSE " + arg(i, rt);
-          if (t.Type == DataType::Unknown) t = rt;
-        }
-        return out + " END)";
-      }
-      if (f == "TO_CHAR") {
-        need(1, 3);
-        std::string x = arg(0, a0);
-        std::vector<ColumnInfo> ts;
-        std::string rest = n > 1 ? ", " + Args(e, sc, ts, 1) : "";
-        bool isDate = a0.Type == DataType::Date ||
-                      (a0.Type == DataType::Unknown && n > 1 && e.args[1]->kind == Expr::String &&
-                       IsDateFormatText(e.args[1]->text));
-        t = Typed(DataType::Varchar);
-        t.Size = n > 1 && e.args[1]->kind == Expr::String ? static_cast<int>(e.args[1]->text.size()) + 1 : 40;
-        if (isDate) return "ora_tochar_date(" + x + rest + ")";
-        if (a0.Type == DataType::Varchar || a0.Type == DataType::Char) t.Size = a0.Size;
-        return "ora_tochar(" + x + rest + ")";
-      }
-      if (f == "TO_NUMBER") {
-        need(1, 3);
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        return "ora_to_number(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "TO_DATE" || f == "TO_TIMESTAMP") {
-        need(1, 3);
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Date);
-        std::string x = arg(0, a0);
-        std::string rest = n > 1 ? ", " + arg(1, a1) : "";
-        return "ora_to_date(" + x + rest + ")";
-      }
-      if (f == "TRUNC" || f == "ROUND") {
-        need(1, 2);
-        std::string x = arg(0, a0);
-        std::string rest = n > 1 ? ", " + arg(1, a1) : "";
-        bool isDate = a0.Type == DataType::Date || (n > 1 && e.args[1]->kind == Expr::String);
-        if (isDate) {
-          t = Typed(DataType::Date);
-          return (f == "TRUNC" ? "ora_trunc_date(" : "ora_round_date(") + x + rest + ")";
-        }
-        t = Typed(DataType::Number);
-        return (f == "TRUNC" ? "ora_trunc(" : "ora_round(") + x + rest + ")";
-      }
-      if (f == "ADD_MONTHS" || f == "LAST_DAY") {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Date);
-        return "ora_" + Upper(f) + "(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "MONTHS_BETWEEN") {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        return "ora_months_between(" + Args(e, sc, ts) + ")";
-      }
-      static const std::set<std::string> textFns = {"LPAD",    "RPAD", "SUBSTR", "UPPER", "LOWER", "INITCAP",
-                                                    "REPLACE", "TRIM", "LTRIM",  "RTRIM", "CHR"};
-      if (textFns.count(f)) {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = Typed(DataType::Varchar);
-        t.Size = ts.empty() ? 0 : ts[0].Size;
-        if ((f == "LPAD" || f == "RPAD") && n > 1 && e.args[1]->kind == Expr::Number)
-          t.Size = std::stoi(e.args[1]->text);
-        if (f == "CHR") t.Size = 1;
-        if (!ts.empty() && ts[0].Type == DataType::Date) {
-          // a date as text: the session's format
-          a = "ora_tochar_date(" + ExprSql(e.args[0], sc, a0) + ")" +
-              a.substr(a.find(',') == std::string::npos ? a.size() : a.find(','));
-        }
-        std::string fn = f == "SUBSTR" ? "ora_substr" : "ora_" + std::string(f);
-        for (auto& c : fn) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return fn + "(" + a + ")";
-      }
-      static const std::set<std::string> numFns = {"INSTR", "LENGTH", "ASCII", "FLOOR", "CEIL",
-                                                   "POWER", "SQRT",   "SIGN",  "MOD"};
-      if (numFns.count(f)) {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        std::string fn = "ora_" + f;
-        for (auto& c : fn) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return fn + "(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "ABS") {
-        std::vector<ColumnInfo> ts;
-        t = Typed(DataType::Number);
-        return "abs(" + Args(e, sc, ts) + ")";
-      }
-      if (f == "COALESCE" || f == "NULLIF" || f == "GREATEST" || f == "LEAST") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
-        std::string fn = f == "GREATEST"   ? "max"
-                         : f == "LEAST"    ? "min"
-                         : f == "COALESCE" ? "coalesce"
-                                           : "nullif";
-        return fn + "(" + a + ")";
-      }
-      if (f == "TO_CLOB" || f == "TO_NCHAR" || f == "TO_NCLOB") {
-        return arg(0, t);
-      }
-      if (f == "COUNT" || f == "SUM" || f == "MIN" || f == "MAX" || f == "AVG") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        if (f == "MIN" || f == "MAX")
-          t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
-        else
-          t = Typed(DataType::Number);
-        t.Name.clear();
-        if (f == "AVG" && !e.hasOver) return "avg(" + std::string(e.distinct ? "DISTINCT " : "") + a + ")";
-        return Upper(f) + "(" + (e.distinct ? "DISTINCT " : "") + a + ")" + Over(e, sc);
-      }
-      if (f == "WM_CONCAT" || f == "LISTAGG") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = Typed(DataType::Varchar);
-        t.Size = 4000;
-        if (e.distinct) return "ora_wm_concat(DISTINCT " + a + ")" + Over(e, sc);
-        return "ora_wm_concat(" + a + ")" + Over(e, sc);
-      }
-      if (f == "ROW_NUMBER" || f == "RANK" || f == "DENSE_RANK") {
-        t = Typed(DataType::Number);
-        return Upper(f) + "()" + Over(e, sc);
-      }
-      if (f == "LAG" || f == "LEAD" || f == "FIRST_VALUE" || f == "LAST_VALUE") {
-        std::vector<ColumnInfo> ts;
-        std::string a = Args(e, sc, ts);
-        t = ts.empty() ? Typed(DataType::Unknown) : ts[0];
-        return Upper(f) + "(" + a + ")" + Over(e, sc);
-      }
+    if (const Builtin* builtin = e.parts.size() == 1 ? FindBuiltin(name) : nullptr) {
+      CheckArity(*builtin, n);
+      BuiltinCall call(*this, e, sc);
+      return builtin->generate(call, t);
     }
     // a database routine
     if (auto* r = env_.FindRoutine(name)) {
       if (!r->IsFunction) throw OracleError(904, "\"" + name + "\": invalid identifier");
+      if (!r->Params.empty() && n > r->Params.size())
+        throw OracleError(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'");
       std::vector<ColumnInfo> ts;
       std::string a = Args(e, sc, ts);
       t = Typed(r->ResultType);
@@ -1126,6 +1004,12 @@ class Writer {
   // a value stored into a column: dates from text, text from numbers as Oracle writes them
   std::string Store(const ExprP& e, const std::string& x, const ColumnInfo& have, const ColumnInfo& col) {
     if (col.Type == DataType::Date) return Coerce(e, x, have, col);
+    // NUMBER(p,s) keeps the value rounded to its scale
+    if (col.Type == DataType::Number && col.Precision > 0 && col.Scale >= 0 && e->kind != Expr::Null) {
+      std::string v = e->kind == Expr::Bind || IsText(e, have) ? Want(x, DataType::Number, "ora_num") : x;
+      if (e->kind == Expr::Number && e->text.find_first_of(".eE") == std::string::npos) return v;
+      return "ora_round(" + v + ", " + std::to_string(col.Scale) + ")";
+    }
     if (col.Type == DataType::Number && e->kind == Expr::Bind) return Want(x, DataType::Number, "ora_num");
     if ((col.Type == DataType::Varchar || col.Type == DataType::Char || col.Type == DataType::Clob) &&
         (have.Type == DataType::Number || have.Type == DataType::Unknown) && e->kind != Expr::Null)
@@ -1211,14 +1095,33 @@ std::string QualifiedConstraint(const std::string& table, const std::string& nam
   return s.empty() ? name : s + "." + name;
 }
 
+// The declared type holds on every write, however the value came (literal, bound, computed,
+// INSERT ... SELECT): a CHECK that raises the server's error for the column.
+std::string TypeCheck(const std::string& table, const std::string& col, const ColumnInfo& t) {
+  std::string kind;
+  int size = 0, scale = -1;
+  if ((t.Type == DataType::Varchar || t.Type == DataType::Char) && t.Size > 0) {
+    kind = "V";
+    size = t.Size;
+  } else if (t.Type == DataType::Number) {
+    kind = "N";
+    size = t.Precision;
+    scale = t.Scale;
+  } else {
+    return "";
+  }
+  return " CHECK (ora_fits(" + QuoteIdent(col) + ", '" + kind + "', " + std::to_string(size) + ", " +
+         std::to_string(scale) + ", " + QuoteStr(table + "." + col) + "))";
+}
+
 std::string DefaultSql(const ColumnDef& c, TranslateEnv& env) {
   const Expr& e = *c.defaultExpr;
   if (e.kind == Expr::Number) return e.text;
   if (e.kind == Expr::String) return QuoteStr(e.text);
   if (e.kind == Expr::Null) return "NULL";
   if (e.kind == Expr::Unary && e.text == "-" && e.args[0]->kind == Expr::Number) return "-" + e.args[0]->text;
-  if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "SYSDATE")
-    return "(julianday('now', 'localtime') - 2415018.5)";
+  // the session's clock, as SYSDATE in a statement
+  if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "SYSDATE") return "(ora_sysdate())";
   if (e.kind == Expr::Column && e.parts.size() == 1 && e.parts[0] == "USER") return QuoteStr(env.User());
   (void)env;
   return "";
@@ -1235,6 +1138,8 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
   switch (st.kind) {
     case ast::Statement::Select: {
       tr.isQuery = true;
+      tr.lockRows = st.query->forUpdate;
+      tr.nowait = st.query->nowait;
       tr.sql = w.Query(*st.query, nullptr, &tr.columns);
       break;
     }
@@ -1266,6 +1171,7 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
           std::string ds = DefaultSql(c, env);
           if (!ds.empty()) d += " DEFAULT " + ds;
         }
+        d += TypeCheck(name, c.name, ti);
         defs.push_back(d);
       }
       for (auto& k : st.constraints) {
@@ -1305,6 +1211,7 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
             "ALTER TABLE " + QuoteIdent(name) + " ADD COLUMN " + QuoteIdent(c.name) + " " + c.typeText;
         std::string ds = c.defaultExpr ? DefaultSql(c, env) : "";
         if (!ds.empty()) d += " DEFAULT " + ds;
+        d += TypeCheck(name, c.name, ParseOracleType(c.typeText));
         if (c.notNull) {
           if (ds.empty()) throw OracleError(1758, "table must be empty to add mandatory (NOT NULL) column");
           d += " NOT NULL";

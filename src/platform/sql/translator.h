@@ -62,6 +62,7 @@ struct Translation {
   std::vector<std::string> pre, post;  // catalog upkeep around DDL (no binds)
   bool catalogChange = false;
   bool isQuery = false;
+  bool lockRows = false, nowait = false;  // SELECT ... FOR UPDATE [NOWAIT]
 };
 
 // Translates one SQL statement (not a block). vars may be null.

@@ -1,0 +1,1 @@
+SELECT INSTR('abc') FROM DUAL

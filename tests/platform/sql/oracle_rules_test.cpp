@@ -1,0 +1,242 @@
+// The server's answers, case by case: conversions, declared types, refused statements,
+// PL/SQL cursors and exceptions, ordering and dates.
+#include "platform/sql/engine.h"
+#include "platform/sql/sql_fixture.h"
+
+namespace {
+
+struct Case {
+  const char* sql;
+  const char* want;  // the first column of the rows, joined by '|', or "ORA-nnnnn"
+};
+
+class OracleRules : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    Script(R"(
+CREATE TABLE KORVA.T (
+  ID NUMBER(5) NOT NULL,
+  NOME VARCHAR2(5),
+  SIGLA CHAR(2),
+  VALOR NUMBER(5,2),
+  DATA DATE DEFAULT SYSDATE,
+  CONSTRAINT PK_T PRIMARY KEY (ID)
+);
+INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (1, 'b', 2.5);
+INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (2, NULL, 1);
+INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (3, 'a', NULL);
+)");
+  }
+  // The answer as the table states it.
+  std::string Answer(const std::string& text) {
+    try {
+      auto st = s->Prepare(text);
+      st->Execute();
+      std::string out;
+      bool first = true;
+      while (st->IsQuery() && st->Fetch()) {
+        out += (first ? "" : "|") + Str(st->Value(0));
+        first = false;
+      }
+      return out;
+    } catch (const sql::OracleError& e) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "ORA-%05d", e.Code);
+      return buf;
+    }
+  }
+  void Check(const std::vector<Case>& cases) {
+    for (auto& c : cases) EXPECT_EQ(Answer(c.sql), c.want) << c.sql;
+  }
+};
+
+TEST_F(OracleRules, ImplicitConversions) {
+  Check({
+      {"SELECT 1 FROM DUAL WHERE '10' = 10", "1"},
+      {"SELECT 1 FROM DUAL WHERE 10 = ' 10'", "1"},
+      {"SELECT 1 FROM DUAL WHERE 'abc' = 1", "ORA-01722"},
+      {"SELECT ID FROM KORVA.T WHERE ID = '2'", "2"},
+      {"SELECT DECODE('1', 1, 'y', 'n') FROM DUAL", "y"},
+      // the first search value's type decides: '01' is text, so is 1 then
+      {"SELECT DECODE(1, '01', 'y', 'n') FROM DUAL", "n"},
+      {"SELECT DECODE(1, '1', 'y', 'n') FROM DUAL", "y"},
+      {"SELECT DECODE(NOME, 1, 'one', 'other') FROM KORVA.T WHERE ID = 1", "ORA-01722"},
+      // a simple CASE takes one type family
+      {"SELECT CASE 1 WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "ORA-00932"},
+      {"SELECT CASE '1' WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "y"},
+      {"SELECT 'n' || 1.5 FROM DUAL", "n1.5"},
+      {"SELECT 'n' || 0.5 FROM DUAL", "n.5"},
+      {"SELECT '2' + 3 FROM DUAL", "5"},
+      {"SELECT 'x' + 3 FROM DUAL", "ORA-01722"},
+  });
+}
+
+TEST_F(OracleRules, DeclaredTypesHoldOnEveryWrite) {
+  Check({
+      {"INSERT INTO KORVA.T (ID, NOME) VALUES (10, 'abcdef')", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, NOME) VALUES (10, 'ãéíõú')", ""},  // characters, not bytes
+      {"UPDATE KORVA.T SET NOME = NOME || 'xxxxx' WHERE ID = 1", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, NOME) SELECT 11, 'abcdefg' FROM DUAL", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, SIGLA) VALUES (12, 'abc')", "ORA-12899"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (13, 1000)", "ORA-01438"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (13, 999.994)", ""},
+      {"SELECT VALOR FROM KORVA.T WHERE ID = 13", "999.99"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, 999.995)", "ORA-01438"},  // rounds to 1000.00
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, 'abc')", "ORA-01722"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, '12.345')", ""},
+      {"SELECT VALOR FROM KORVA.T WHERE ID = 14", "12.35"},
+      {"INSERT INTO KORVA.T (ID) VALUES (123456)", "ORA-01438"},
+      {"INSERT INTO KORVA.T (ID) VALUES (2.4)", "ORA-00001"},  // NUMBER(5) rounds to 2
+      {"INSERT INTO KORVA.T (NOME) VALUES ('x')", "ORA-01400"},
+      {"UPDATE KORVA.T SET ID = NULL WHERE ID = 1", "ORA-01407"},
+  });
+  // bound values too; nothing of a refused statement is written
+  auto st = s->Prepare("INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (:id, :nome, :valor)");
+  st->Bind("id", Variant(20));
+  st->Bind("nome", Variant("abcdefgh"));
+  st->Bind("valor", Variant(1));
+  EXPECT_THROW(st->Execute(), sql::OracleError);
+  st->Bind("nome", Variant("ok"));
+  st->Bind("valor", Variant("7,5x"));
+  EXPECT_THROW(st->Execute(), sql::OracleError);
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE ID = 20"), "0");
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE NOME = 'b'"), "1");  // the UPDATE left it
+}
+
+TEST_F(OracleRules, StatementsThatAreNotCarriedOutAreRefused) {
+  Check({
+      {"ALTER TABLE KORVA.T MODIFY (NOME VARCHAR2(10))", "ORA-03001"},
+      {"ALTER TABLE KORVA.T DROP COLUMN NOME", "ORA-03001"},
+      {"ALTER TABLE KORVA.T RENAME COLUMN NOME TO NOME2", "ORA-03001"},
+      {"GRANT SELECT ON KORVA.T TO PUBLIC", "ORA-03001"},
+      {"REVOKE SELECT ON KORVA.T FROM PUBLIC", "ORA-03001"},
+      {"CREATE SYNONYM T2 FOR KORVA.T", "ORA-03001"},
+      {"CREATE PUBLIC SYNONYM T2 FOR KORVA.T", "ORA-03001"},
+      {"CREATE ROLE R1", "ORA-03001"},
+      {"DROP ROLE R1", "ORA-03001"},
+      {"CREATE USER U1 IDENTIFIED BY x", "ORA-03001"},
+      {"ALTER TABLE KORVA.T ADD (EXTRA NUMBER(3))", ""},
+  });
+  // the session stays usable and the transaction keeps its work
+  s->StartTransaction();
+  Exec("INSERT INTO KORVA.T (ID) VALUES (9)");
+  EXPECT_EQ(Answer("GRANT SELECT ON KORVA.T TO PUBLIC"), "ORA-03001");
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE ID = 9"), "1");
+  s->Commit();
+  EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE ID = 9"), "1");
+}
+
+TEST_F(OracleRules, CursorsAndExceptions) {
+  Script(R"(
+CREATE TABLE KORVA.ITEM (COND NUMBER(5), FORMA NUMBER(3), PERCENTUAL NUMBER(5,2));
+CREATE TABLE KORVA.FORMA (FORMA NUMBER(3), DIAS NUMBER(3));
+CREATE TABLE KORVA.PARCELA (ID NUMBER(10), FORMA NUMBER(3), DIAS NUMBER(3), VALOR NUMBER(12,2));
+CREATE SEQUENCE KORVA.SQ_PARCELA;
+INSERT INTO KORVA.ITEM VALUES (7, 1, 30);
+INSERT INTO KORVA.ITEM VALUES (7, 2, 30);
+INSERT INTO KORVA.ITEM VALUES (7, 3, 40);
+INSERT INTO KORVA.FORMA VALUES (1, 30);
+INSERT INTO KORVA.FORMA VALUES (2, 60);
+)");
+  // the instalment block's shape: a typed cursor parameter, ROWNUM and COUNT(1) OVER ()
+  auto st = s->Prepare(R"(DECLARE
+  CURSOR C_PAGAMENTO (P_COND KORVA.ITEM.COND%TYPE) IS
+    SELECT CP.*, NVL(FP.DIAS, 0) DIAS, ROWNUM LINHA, COUNT(1) OVER() TOTAL_LINHA
+      FROM KORVA.ITEM CP LEFT JOIN KORVA.FORMA FP ON FP.FORMA = CP.FORMA
+     WHERE CP.COND = P_COND;
+  R_PAGAMENTO C_PAGAMENTO%ROWTYPE;
+  V_VALOR_RATEIO NUMBER ::= 0;
+  V_VALOR_PARCELA NUMBER ::= 0;
+BEGIN
+  DELETE FROM KORVA.PARCELA;
+  OPEN C_PAGAMENTO(:COND);
+  LOOP
+    FETCH C_PAGAMENTO INTO R_PAGAMENTO;
+    EXIT WHEN C_PAGAMENTO%NOTFOUND;
+    IF R_PAGAMENTO.LINHA = R_PAGAMENTO.TOTAL_LINHA THEN
+      V_VALOR_PARCELA ::= :VALOR_TOTAL - V_VALOR_RATEIO;
+    ELSE
+      V_VALOR_PARCELA ::= ROUND(:VALOR_TOTAL * R_PAGAMENTO.PERCENTUAL / 100, 2);
+    END IF;
+    V_VALOR_RATEIO ::= V_VALOR_RATEIO + V_VALOR_PARCELA;
+    INSERT INTO KORVA.PARCELA VALUES (KORVA.SQ_PARCELA.NEXTVAL, R_PAGAMENTO.FORMA, R_PAGAMENTO.DIAS,
+                                      V_VALOR_PARCELA);
+  END LOOP;
+  :LIDAS ::= C_PAGAMENTO%ROWCOUNT;
+  CLOSE C_PAGAMENTO;
+  :ABERTO ::= CASE WHEN C_PAGAMENTO%ISOPEN THEN 'S' ELSE 'N' END;
+END;)");
+  st->Bind("COND", Variant("7"));
+  st->Bind("VALOR_TOTAL", Variant(1000.01));
+  st->Execute();
+  EXPECT_EQ(Str(st->BindValue("LIDAS")), "3");
+  EXPECT_EQ(Str(st->BindValue("ABERTO")), "N");
+  EXPECT_EQ(Col("SELECT VALOR || '/' || DIAS FROM KORVA.PARCELA ORDER BY ID"),
+            (std::vector<std::string>{"300/30", "300/60", "400.01/0"}));
+
+  Check({
+      // SQL% attributes after DML, WHILE, nested blocks with their own handlers
+      {"DECLARE n NUMBER; BEGIN UPDATE KORVA.ITEM SET FORMA = FORMA WHERE COND = 7; n := SQL%ROWCOUNT; "
+       "IF SQL%FOUND THEN RAISE_APPLICATION_ERROR(-20001, 'rows ' || n); END IF; END;",
+       "ORA-20001"},
+      {"DECLARE i NUMBER := 0; BEGIN WHILE i < 5 LOOP i := i + 1; EXIT WHEN i = 3; END LOOP; "
+       "RAISE_APPLICATION_ERROR(-20002, i); END;",
+       "ORA-20002"},
+      {"DECLARE v NUMBER; BEGIN BEGIN SELECT FORMA INTO v FROM KORVA.ITEM; EXCEPTION WHEN TOO_MANY_ROWS THEN "
+       "v := -1; END; IF v = -1 THEN RAISE NO_DATA_FOUND; END IF; END;",
+       "ORA-01403"},
+      {"DECLARE v NUMBER; BEGIN v := 1 / 0; EXCEPTION WHEN ZERO_DIVIDE THEN RAISE_APPLICATION_ERROR(-20003, "
+       "SQLCODE); END;",
+       "ORA-20003"},
+      {"DECLARE v VARCHAR2(2); BEGIN v := 'abc'; EXCEPTION WHEN VALUE_ERROR THEN "
+       "RAISE_APPLICATION_ERROR(-20004, "
+       "'x'); END;",
+       "ORA-20004"},
+      {"DECLARE e EXCEPTION; BEGIN RAISE e; END;", "ORA-06510"},
+      {"BEGIN RAISE_APPLICATION_ERROR(-19999, 'x'); END;", "ORA-21000"},
+      {"DECLARE CURSOR c IS SELECT 1 FROM DUAL; v NUMBER; BEGIN FETCH c INTO v; END;", "ORA-01001"},
+      {"DECLARE CURSOR c IS SELECT 1 FROM DUAL; BEGIN OPEN c; OPEN c; END;", "ORA-06511"},
+      {"DECLARE CURSOR c IS SELECT 1, 2 FROM DUAL; v NUMBER; BEGIN OPEN c; FETCH c INTO v; END;",
+       "ORA-06550"},
+      {"DECLARE r KORVA.FORMA%ROWTYPE; BEGIN SELECT * INTO r FROM KORVA.FORMA WHERE FORMA = 2; "
+       "RAISE_APPLICATION_ERROR(-20005, r.DIAS); END;",
+       "ORA-20005"},
+  });
+  EXPECT_EQ(Error("DECLARE v NUMBER; BEGIN v := 1 / 0; EXCEPTION WHEN OTHERS THEN "
+                  "RAISE_APPLICATION_ERROR(-20003, SQLCODE || ' ' || SQLERRM); END;"),
+            "ORA-20003: -1476 ORA-01476: divisor is equal to zero");
+  EXPECT_EQ(Error("DECLARE r KORVA.FORMA%ROWTYPE; BEGIN SELECT * INTO r FROM KORVA.FORMA WHERE FORMA = 2; "
+                  "RAISE_APPLICATION_ERROR(-20005, r.DIAS); END;"),
+            "ORA-20005: 60");
+}
+
+TEST_F(OracleRules, Ordering) {
+  Check({
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME", "a|b|NULL"},
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME DESC", "NULL|b|a"},
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME NULLS FIRST", "NULL|a|b"},
+      {"SELECT NOME FROM KORVA.T ORDER BY NOME DESC NULLS LAST", "b|a|NULL"},
+      {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM KORVA.T", "a,b"},
+      {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME DESC) FROM KORVA.T", "b,a"},
+      {"SELECT LISTAGG(ID, '-') WITHIN GROUP (ORDER BY VALOR DESC) FROM KORVA.T", "3-1-2"},
+      {"SELECT LISTAGG(NOME) WITHIN GROUP (ORDER BY ID) FROM KORVA.T", "ba"},
+      // ROWNUM numbers the rows before the sort; the sorted sub-query limits after it
+      {"SELECT ROWNUM FROM KORVA.T ORDER BY ID DESC", "3|2|1"},
+      {"SELECT ID FROM (SELECT ID FROM KORVA.T ORDER BY ID DESC) WHERE ROWNUM <= 2", "3|2"},
+  });
+}
+
+TEST_F(OracleRules, Dates) {
+  Check({
+      {"SELECT TO_DATE('31/02/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01839"},
+      {"SELECT TO_DATE('29/02/2025', 'DD/MM/YYYY') FROM DUAL", "ORA-01839"},
+      {"SELECT TO_DATE('32/01/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01847"},
+      {"SELECT TO_DATE('10/13/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01843"},
+      {"SELECT TO_CHAR(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') FROM DUAL", "29/02/2024"},
+      // a column default takes the session's clock
+      {"SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM KORVA.T WHERE ID = 1", "15/12/2026 12:00"},
+  });
+}
+
+}  // namespace
