@@ -531,14 +531,14 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
     st.dataset = dataset_;
     st.fieldsVersion = dataset_->FieldsVersion();
   }
+  Variant scratch;
   for (const Prepared::Binding& b : st.bindings) {
     TParam* p = ps->Items(b.param);
     if (b.old) {
       p->AssignFieldValue(b.field, b.field->OldValue());
     } else {
-      Variant v = b.field->NewValue();
-      if (v.IsEmpty()) v = b.field->OldValue();
-      p->AssignFieldValue(b.field, v);
+      const Variant& v = b.field->CurrentValue(scratch);  // the new value, where the row keeps it
+      p->AssignFieldValue(b.field, v.IsEmpty() ? b.field->OldValue() : v);
     }
   }
 }
