@@ -44,11 +44,13 @@ struct Pair {
   double goal;          // 0 when the ratio has no goal
 };
 
-// Runs the benchmarks (5 repetitions unless the command line says otherwise) and prints
+// Runs the benchmarks (10 interleaved repetitions unless the command line says otherwise) and prints
 // "ratio <label>: <x> (<library> ms / <engine> ms)" for each pair; returns 1 when a goal is missed.
 inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) {
   std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=5", color = "--benchmark_color=false";
+  // Repetitions interleaved at random, so that both sides of a ratio meet the same load.
+  std::string reps = "--benchmark_repetitions=10", time = "--benchmark_min_time=0.2",
+              interleave = "--benchmark_enable_random_interleaving=true", color = "--benchmark_color=false";
   auto given = [&](const std::string& flag) {
     for (int i = 1; i < argc; ++i)
       if (std::string(argv[i]).rfind(flag, 0) == 0) return true;
@@ -56,6 +58,8 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) 
   };
   if (!given("--benchmark_repetitions")) args.push_back(reps.data());
   if (!given("--benchmark_color")) args.push_back(color.data());
+  if (!given("--benchmark_min_time")) args.push_back(time.data());
+  if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
   RatioReporter reporter;

@@ -222,6 +222,7 @@ BENCHMARK(CachedInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK(DirectInserts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  Db();  // the rows are written before any benchmark runs
   int rc = bench::RunWithRatios(
       argc, argv,
       {{"dataset open and walk of 10,000 rows", "WalkQuery", "WalkDirect", 1.5},

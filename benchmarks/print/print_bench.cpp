@@ -135,6 +135,7 @@ BENCHMARK(PrintCertificate)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkReportRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  TheHost();  // the fixture is built before any benchmark runs
   int rc = bench::RunWithRatios(
       argc, argv, {{"Kelvina certificate of 1,000 report rows", "PrintCertificate", "WalkReportRows", 0}});
   delete &TheHost();

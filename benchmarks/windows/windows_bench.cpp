@@ -184,6 +184,7 @@ BENCHMARK(DetailShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(DetailShowEngine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  TheP();  // the fixture is built before any benchmark runs
   int rc = bench::RunWithRatios(
       argc, argv,
       {{"export order list, main query with 10,000 orders", "ListSearch", "ListSearchEngine", 0},
