@@ -310,7 +310,10 @@ class TQuery::MasterLink : public TDataLink {
 };
 
 TQuery::TQuery(TComponent* owner)
-    : TDBDataSet(owner), sql_(std::make_unique<TStringList>()), params_(std::make_unique<TParams>()) {
+    : TDBDataSet(owner),
+      sql_(std::make_unique<TStringList>()),
+      params_(std::make_unique<TParams>()),
+      binder_(std::make_unique<data_detail::ParamBinder>()) {
   sql_->OnChange = [this](TObject*) { QueryChanged(); };
 }
 
@@ -325,7 +328,17 @@ std::string TQuery::Text() const {
   return sql_->Text();
 }
 
+const std::string& TQuery::CachedText() const {
+  if (!text_valid_) {
+    text_ = sql_->Text();
+    comment_only_ = IsCommentOnly(text_);
+    text_valid_ = true;
+  }
+  return text_;
+}
+
 void TQuery::QueryChanged() {
+  text_valid_ = false;
   Close();
   UnPrepare();
   if (ParamCheck) data_detail::ReparseParams(*params_, sql_->Text());
@@ -358,7 +371,8 @@ void TQuery::MasterChanged() {
 sql::Statement& TQuery::PreparedStatement(TDatabase* db) {
   if (stmt_ && stmt_db_ == db && stmt_generation_ == db->Generation()) return *stmt_;
   UnPrepare();
-  stmt_ = db->Handle()->Prepare(Text());
+  stmt_ = db->Handle()->Prepare(CachedText());
+  binder_->Reset(*stmt_);
   stmt_db_ = db;
   stmt_generation_ = db->Generation();
   db->RegisterPrepared(this);
@@ -382,7 +396,7 @@ bool TQuery::Prepared() const {
 }
 
 void TQuery::BindParams(sql::Statement& st) {
-  data_detail::BindByName(st, *params_);
+  binder_->Bind(st, *params_);
 }
 
 void TQuery::ReadOutParams(sql::Statement& st) {
@@ -391,10 +405,10 @@ void TQuery::ReadOutParams(sql::Statement& st) {
 
 void TQuery::ExecSQL() {
   CheckInactive();
-  std::string text = Text();
-  if (Trim(text).empty()) Error("No SQL statement available");
+  const std::string& text = CachedText();
+  if (comment_only_ && Trim(text).empty()) Error("No SQL statement available");
   TDatabase* db = OpenedDatabase();
-  if (IsCommentOnly(text)) {
+  if (comment_only_) {
     rows_affected_ = 0;
     return;
   }
@@ -430,13 +444,22 @@ void TQuery::InternalOpen() {
   BindParams(st);
   st.Execute();
   if (!st.IsQuery()) Error("Error creating cursor handle");
-  data_detail::ResultRows rows = data_detail::FetchRows(st);
   // Every number is a float, every date a date-time.
-  SetColumns(data_detail::ResultColumns<Column>(
-      st, rows, [](const sql::ColumnInfo& ci, const data_detail::ResultRows& r, size_t c) {
-        return data_detail::ResultFieldType(ci, r, c, ftFloat, ftDateTime);
-      }));
-  for (auto& r : rows) AddRow(std::move(r));
+  auto columns = [&] {
+    return data_detail::ResultColumns<Column>(
+        st, Records(), [](const sql::ColumnInfo& ci, const data_detail::ResultRows& r, size_t c) {
+          return data_detail::ResultFieldType(ci, r, c, ftFloat, ftDateTime);
+        });
+  };
+  // Fields made first convert each row as it is read; else the rows tell the types.
+  const bool fieldsFirst = data_detail::ColumnsFromServer(st);
+  if (fieldsFirst) SetColumns(columns());
+  data_detail::FetchRows(
+      st, [this](size_t n) -> std::vector<Variant>& { return NewRow(n); },
+      [this, fieldsFirst] {
+        if (fieldsFirst) FitLastRow();
+      });
+  if (!fieldsFirst) SetColumns(columns());
 }
 
 void TQuery::InternalClose() {
@@ -446,13 +469,29 @@ void TQuery::InternalClose() {
 // ---------------------------------------------------------------- TUpdateSQL
 
 TUpdateSQL::TUpdateSQL(TComponent* owner) : TComponent(owner) {
-  for (auto& s : sql_) s = std::make_unique<TStringList>();
+  for (int k = 0; k < 3; ++k) {
+    sql_[k] = std::make_unique<TStringList>();
+    sql_[k]->OnChange = [this, k](TObject*) { prepared_[k].valid = false; };
+  }
 }
 
 TUpdateSQL::~TUpdateSQL() {
   if (dataset_ && dataset_->UpdateObject() == this) dataset_->SetUpdateObject(nullptr);
   dataset_ = nullptr;
+  for (auto& s : sql_) s->OnChange = nullptr;
   DestroyComponents();
+}
+
+TUpdateSQL::Prepared& TUpdateSQL::Statement(TUpdateKind kind) {
+  Prepared& p = prepared_[kind];
+  if (!p.valid) {
+    p = Prepared();
+    p.text = sql_[kind]->Text();
+    p.commentOnly = IsCommentOnly(p.text);
+    p.block = IsBlock(p.text);
+    p.valid = true;
+  }
+  return p;
 }
 
 TQuery* TUpdateSQL::Query(TUpdateKind kind) {
@@ -462,7 +501,11 @@ TQuery* TUpdateSQL::Query(TUpdateKind kind) {
     q->UnPrepare();
     q->SetDatabaseName(dataset_->DatabaseName());
   }
-  if (q->SQL()->Lines() != sql_[kind]->Lines()) q->SQL()->Assign(*sql_[kind]);
+  if (q->SQL()->Lines() != sql_[kind]->Lines()) {
+    q->SQL()->Assign(*sql_[kind]);
+    prepared_[kind].bindings.clear();
+    prepared_[kind].dataset = nullptr;
+  }
   return q;
 }
 
@@ -470,26 +513,41 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
   if (!dataset_) throw EDatabaseError(Prefixed(this, "No dataset for the update object"));
   TQuery* q = Query(kind);
   TParams* ps = q->Params();
-  for (int i = 0; i < ps->Count(); ++i) {
-    TParam* p = ps->Items(i);
-    std::string name = p->Name();
-    bool old = name.size() > 4 && SameText(name.substr(0, 4), "OLD_");
-    TField* f = dataset_->FindField(old ? name.substr(4) : name);
-    if (!f) continue;
-    if (old) {
-      p->AssignFieldValue(f, f->OldValue());
+  // Which field each parameter takes, found by name once for the rows applied.
+  Prepared& st = Statement(kind);
+  bool same = st.dataset == dataset_ && st.fieldsVersion == dataset_->FieldsVersion() &&
+              static_cast<int>(st.names.size()) == ps->Count();
+  for (int i = 0; same && i < ps->Count(); ++i)
+    same = ps->Items(i)->Name() == st.names[static_cast<size_t>(i)];
+  if (!same) {
+    st.bindings.clear();
+    st.names.clear();
+    for (int i = 0; i < ps->Count(); ++i) {
+      const std::string& name = ps->Items(i)->Name();
+      st.names.push_back(name);
+      bool old = name.size() > 4 && SameText(name.substr(0, 4), "OLD_");
+      if (TField* f = dataset_->FindField(old ? name.substr(4) : name)) st.bindings.push_back({i, f, old});
+    }
+    st.dataset = dataset_;
+    st.fieldsVersion = dataset_->FieldsVersion();
+  }
+  Variant scratch;
+  for (const Prepared::Binding& b : st.bindings) {
+    TParam* p = ps->Items(b.param);
+    if (b.old) {
+      p->AssignFieldValue(b.field, b.field->OldValue());
     } else {
-      Variant v = f->NewValue();
-      if (v.IsEmpty()) v = f->OldValue();
-      p->AssignFieldValue(f, v);
+      const Variant& v = b.field->CurrentValue(scratch);  // the new value, where the row keeps it
+      p->AssignFieldValue(b.field, v.IsEmpty() ? b.field->OldValue() : v);
     }
   }
 }
 
 void TUpdateSQL::ExecSQL(TUpdateKind kind) {
-  std::string text = sql_[kind]->Text();
-  if (IsCommentOnly(text)) return;
+  const Prepared& st = Statement(kind);
+  if (st.commentOnly) return;
+  const bool block = st.block;
   TQuery* q = Query(kind);
   q->ExecSQL();
-  if (!IsBlock(text) && q->RowsAffected() != 1) throw EDatabaseError("Update failed");
+  if (!block && q->RowsAffected() != 1) throw EDatabaseError("Update failed");
 }

@@ -11,6 +11,9 @@
 #include "platform/sql/session.h"
 
 class TDatabase;
+namespace data_detail {
+class ParamBinder;
+}
 class TDBDataSet;
 class TQuery;
 class TUpdateSQL;
@@ -210,8 +213,13 @@ class TQuery : public TDBDataSet {
   std::unique_ptr<TParams> params_;
   std::unique_ptr<MasterLink> master_link_;
   std::unique_ptr<sql::Statement> stmt_;
+  std::unique_ptr<data_detail::ParamBinder> binder_;
   long stmt_generation_ = -1;
   TDatabase* stmt_db_ = nullptr;
+  // The text as last changed, and whether it is only blanks and comments.
+  mutable std::string text_;
+  mutable bool text_valid_ = false, comment_only_ = false;
+  const std::string& CachedText() const;
   int64_t rows_affected_ = 0;
   bool request_live_ = false;
 };
@@ -241,7 +249,25 @@ class TUpdateSQL : public TComponent {
   }
 
  private:
+  // What an update statement needs, found once and kept while its text and the
+  // dataset's fields stay the same.
+  struct Prepared {
+    bool valid = false;
+    std::string text;
+    bool commentOnly = false, block = false;
+    const TDBDataSet* dataset = nullptr;
+    long fieldsVersion = -1;
+    std::vector<std::string> names;  // the query's parameters when resolved
+    struct Binding {
+      int param;
+      TField* field;
+      bool old;  // :OLD_COL
+    };
+    std::vector<Binding> bindings;
+  };
+  Prepared& Statement(TUpdateKind kind);
   std::unique_ptr<TStringList> sql_[3];
   TQuery* queries_[3] = {nullptr, nullptr, nullptr};
+  Prepared prepared_[3];
   TDBDataSet* dataset_ = nullptr;
 };

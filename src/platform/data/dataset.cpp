@@ -1,6 +1,7 @@
 #include "platform/data/dataset.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
 #include "platform/data/dataset_internal.h"
@@ -260,6 +261,7 @@ void TDataSet::DataEvent(TDataEvent event, TField* info) {
       enable_event_ = deLayoutChange;
     return;
   }
+  if (data_sources_.empty()) return;
   std::vector<TDataSource*> sources = data_sources_;
   for (TDataSource* ds : sources) {
     if (std::find(data_sources_.begin(), data_sources_.end(), ds) != data_sources_.end())
@@ -296,11 +298,13 @@ void TDataSet::AttachField(TField* f) {
   if (fields_->IndexOf(f) >= 0) return;
   if (Active() && !f->dynamic_) CheckInactive();
   fields_->Add(f);
+  ++fields_version_;
   if (!f->dynamic_) default_fields_ = false;
 }
 
 void TDataSet::DetachField(TField* f) {
   fields_->Remove(f);
+  ++fields_version_;
   // Links holding the field look it up again.
   if (Active()) DataEvent(deLayoutChange);
 }
@@ -322,6 +326,10 @@ void TDataSet::SetActive(bool active) {
 }
 
 void TDataSet::ClearData() {
+  // Rows nobody else holds keep their storage for the next open.
+  spare_.reserve(spare_.size() + records_.size());
+  for (auto& r : records_)
+    if (r.use_count() == 1) spare_.push_back(std::move(r));
   records_.clear();
   view_.clear();
   edit_.reset();
@@ -329,6 +337,7 @@ void TDataSet::ClearData() {
   bof_ = eof_ = true;
   insert_pos_ = -1;
   change_seq_ = 0;
+  pending_ = 0;
 }
 
 void TDataSet::DoOpen() {
@@ -341,8 +350,15 @@ void TDataSet::DoOpen() {
     if (columns_.empty() && fields_->Count() == 0) {
       // nothing to show; still a valid open dataset
     }
-    for (auto& r : records_) CalcRecord(r.get());
-    RebuildView();
+    if (HasCalcFields())
+      for (auto& r : records_) CalcRecord(r.get());
+    if (filtered_ && (filter_expr_ || OnFilterRecord)) {
+      RebuildView();
+    } else {
+      // Every row just read is visible.
+      view_.resize(records_.size());
+      for (size_t i = 0; i < records_.size(); ++i) view_[i] = records_[i].get();
+    }
   } catch (...) {
     DropData();
     throw;
@@ -424,33 +440,79 @@ void TDataSet::SetColumns(const std::vector<Column>& columns) {
     }
   }
   BindFields();
+  if (!records_.empty()) FitRows();  // rows read before the columns
 }
 
 void TDataSet::BindFields() {
   int slot = 0;
   for (TField* f : fields_->List()) f->slot_ = slot++;
+  column_order_ = ColumnOrder();
+  ++fields_version_;
   null_values_.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
 }
 
-void TDataSet::AddRow(std::vector<Variant> values) {
-  auto r = std::make_shared<TRecordData>();
+std::shared_ptr<TRecordData> TDataSet::TakeRecord(size_t slots) {
+  std::shared_ptr<TRecordData> r;
+  if (spare_.empty()) {
+    r = std::make_shared<TRecordData>();
+  } else {
+    r = std::move(spare_.back());
+    spare_.pop_back();
+    r->old.clear();
+    r->blob_modified.clear();
+    r->status = usUnmodified;
+    r->applied = false;
+    r->seq = 0;
+  }
+  r->id = ++next_record_id_;
+  r->values.resize(slots);
+  return r;
+}
+
+std::vector<Variant>& TDataSet::NewRow(size_t columns) {
+  records_.push_back(TakeRecord(columns));
+  return records_.back()->values;
+}
+
+bool TDataSet::ColumnOrder() const {
   const auto& list = fields_->List();
-  bool direct = list.size() == values.size();
-  for (size_t i = 0; direct && i < list.size(); ++i)
-    direct = list[i]->column_ == static_cast<int>(i) && list[i]->slot_ == static_cast<int>(i);
-  if (direct) {
-    // Fields in column order: convert in place, no copy of the row.
-    for (size_t i = 0; i < list.size(); ++i) values[i] = list[i]->Coerce(values[i]);
-    r->values = std::move(values);
-    records_.push_back(std::move(r));
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]->column_ != static_cast<int>(i) || list[i]->slot_ != static_cast<int>(i)) return false;
+  return true;
+}
+
+void TDataSet::FitRecord(TRecordData& r, bool columnOrder, std::vector<Variant>& scratch) {
+  const auto& list = fields_->List();
+  std::vector<Variant>& values = r.values;
+  if (columnOrder && list.size() == values.size()) {
+    // Fields in column order: converted where they are.
+    for (size_t i = 0; i < list.size(); ++i) list[i]->CoerceInPlace(values[i]);
     return;
   }
-  r->values.resize(static_cast<size_t>(fields_->Count()), Variant::Null());
-  for (TField* f : fields_->List()) {
-    if (f->column_ >= 0 && static_cast<size_t>(f->column_) < values.size())
-      r->values[static_cast<size_t>(f->slot_)] = f->Coerce(values[static_cast<size_t>(f->column_)]);
+  scratch.assign(list.size(), Variant::Null());
+  for (TField* f : list) {
+    if (f->column_ < 0 || static_cast<size_t>(f->column_) >= values.size()) continue;
+    Variant& slot = scratch[static_cast<size_t>(f->slot_)];
+    slot = std::move(values[static_cast<size_t>(f->column_)]);
+    f->CoerceInPlace(slot);
   }
-  records_.push_back(std::move(r));
+  values.swap(scratch);
+}
+
+void TDataSet::FitLastRow() {
+  FitRecord(*records_.back(), column_order_, fit_scratch_);
+}
+
+void TDataSet::FitRows() {
+  bool columnOrder = ColumnOrder();
+  std::vector<Variant> scratch;
+  for (auto& r : records_) FitRecord(*r, columnOrder, scratch);
+}
+
+void TDataSet::AddRow(std::vector<Variant> values) {
+  std::vector<Variant>& row = NewRow(values.size());
+  row.swap(values);
+  FitRecord(*records_.back(), ColumnOrder(), values);
 }
 
 // ---------------------------------------------------------------- rows and values
@@ -487,6 +549,27 @@ Variant TDataSet::ValueIn(const TRecordData* r, const TField* f) const {
   if (f->Lookup()) return LookupValue(r, f);
   if (!r || f->slot_ < 0 || static_cast<size_t>(f->slot_) >= r->values.size()) return Variant::Null();
   return r->values[static_cast<size_t>(f->slot_)];
+}
+
+const Variant* TDataSet::FieldValueRef(const TField* f) const {
+  if (state_ == dsInactive || f->Lookup()) return nullptr;
+  const TRecordData* r = row_override_;
+  if (!r) {
+    if ((state_ == dsEdit || state_ == dsInsert) && edit_)
+      r = edit_.get();
+    else if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()))
+      r = view_[static_cast<size_t>(cur_)];
+    else
+      return nullptr;
+  }
+  const auto slot = static_cast<size_t>(f->slot_);
+  if (f->slot_ < 0 || slot >= r->values.size()) return nullptr;
+  return &r->values[slot];
+}
+
+void TDataSet::FieldsChanged() {
+  fields_->NamesChanged();
+  ++fields_version_;
 }
 
 Variant TDataSet::GetFieldValue(const TField* f) const {
@@ -576,7 +659,18 @@ std::string TDataSet::RowDisplayText(int row, const TField* field) const {
   return text;
 }
 
+bool TDataSet::HasCalcFields() const {
+  if (calc_version_ != fields_version_) {
+    has_calc_ = false;
+    for (TField* f : fields_->List())
+      if (f->Calculated()) has_calc_ = true;
+    calc_version_ = fields_version_;
+  }
+  return has_calc_;
+}
+
 void TDataSet::CalcRecord(TRecordData* r) {
+  if (!HasCalcFields()) return;
   bool any = false;
   for (TField* f : fields_->List())
     if (f->Calculated()) {
@@ -698,8 +792,10 @@ bool TDataSet::RecordVisible(TRecordData* r) {
 
 void TDataSet::RebuildView() {
   view_.clear();
+  view_.reserve(records_.size());
+  const bool all = !filtered_ || (!filter_expr_ && !OnFilterRecord);
   for (auto& r : records_)
-    if (RecordVisible(r.get())) view_.push_back(r.get());
+    if (all ? r->status != usDeleted : RecordVisible(r.get())) view_.push_back(r.get());
 }
 
 // ---------------------------------------------------------------- navigation
@@ -816,7 +912,7 @@ void TDataSet::BeginInsertAppend(bool append) {
   if (!CanModify()) Error("Cannot modify a read-only dataset");
   if (BeforeInsert) BeforeInsert(this);
   DoBeforeScroll();
-  edit_ = std::make_shared<TRecordData>();
+  edit_ = TakeRecord(0);
   edit_->values.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
   edit_->blob_modified.assign(static_cast<size_t>(fields_->Count()), false);
   edit_->status = usInserted;
@@ -910,6 +1006,7 @@ void TDataSet::Post() {
       r->status = usInserted;
       r->seq = ++change_seq_;
       r->applied = false;
+      ++pending_;
     } else {
       r->status = usUnmodified;
     }
@@ -929,6 +1026,7 @@ void TDataSet::Post() {
         original->old = original->values;
         original->status = usModified;
         original->seq = ++change_seq_;
+        ++pending_;
       }
       original->applied = false;
     }
@@ -986,11 +1084,15 @@ void TDataSet::Delete() {
   edit_.reset();
   view_.erase(view_.begin() + cur_);
   if (cached_updates_ && !WritesThrough() && r->status != usInserted) {
-    if (r->status == usUnmodified) r->old = r->values;
+    if (r->status == usUnmodified) {
+      r->old = r->values;
+      ++pending_;
+    }
     r->status = usDeleted;
     r->seq = ++change_seq_;
     r->applied = false;
   } else {
+    if (r->status != usUnmodified) --pending_;
     int ri = FindInRecords(r);
     if (ri >= 0) records_.erase(records_.begin() + ri);
   }
@@ -1048,8 +1150,12 @@ void TDataSet::GetFieldNames(TStringList& list) const {
 
 bool TDataSet::MatchKeys(const TRecordData* r, const std::vector<TField*>& fields,
                          const std::vector<Variant>& values, TLocateOptions options) const {
+  Variant scratch;
   for (size_t i = 0; i < fields.size(); ++i) {
-    Variant fv = ValueIn(r, fields[i]);
+    const TField* f = fields[i];
+    const bool stored = !f->Lookup() && f->slot_ >= 0 && static_cast<size_t>(f->slot_) < r->values.size();
+    if (!stored) scratch = ValueIn(r, f);
+    const Variant& fv = stored ? r->values[static_cast<size_t>(f->slot_)] : scratch;
     const Variant& kv = i < values.size() ? values[i] : Null;
     if (kv.IsNullOrEmpty() || fv.IsNullOrEmpty()) {
       if (kv.IsNullOrEmpty() != fv.IsNullOrEmpty()) return false;
@@ -1133,6 +1239,7 @@ TBookmark TDataSet::GetBookmark() const {
     if (sp.get() == r) {
       auto b = std::make_shared<TBookmarkData>();
       b->record = sp;
+      b->id = sp->id;
       b->owner = this;
       return b;
     }
@@ -1143,7 +1250,7 @@ TBookmark TDataSet::GetBookmark() const {
 bool TDataSet::BookmarkValid(const TBookmark& b) const {
   if (!b || b->owner != this || !Active()) return false;
   auto r = b->record.lock();
-  return r && FindInView(r.get()) >= 0;
+  return r && r->id == b->id && FindInView(r.get()) >= 0;
 }
 
 void TDataSet::GotoBookmark(const TBookmark& b) {
@@ -1163,8 +1270,8 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
   if (!b) return 1;
   auto ra = a->record.lock();
   auto rb = b->record.lock();
-  int ia = ra ? FindInRecords(ra.get()) : -1;
-  int ib = rb ? FindInRecords(rb.get()) : -1;
+  int ia = ra && ra->id == a->id ? FindInRecords(ra.get()) : -1;
+  int ib = rb && rb->id == b->id ? FindInRecords(rb.get()) : -1;
   return ia < ib ? -1 : (ia > ib ? 1 : 0);
 }
 
@@ -1216,9 +1323,7 @@ void TDataSet::SetCachedUpdates(bool v) {
 }
 
 bool TDataSet::UpdatesPending() const {
-  for (auto& r : records_)
-    if (r->status != usUnmodified) return true;
-  return false;
+  return PendingCount() > 0;
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const {
@@ -1278,10 +1383,13 @@ void TDataSet::UnmarkApplied(const std::vector<TRecordData*>& rows) {
 }
 
 int TDataSet::PendingCount() const {
+#ifndef NDEBUG
   int n = 0;
   for (auto& r : records_)
     if (r->status != usUnmodified) ++n;
-  return n;
+  assert(n == pending_ && "pending rows miscounted");
+#endif
+  return pending_;
 }
 
 void TDataSet::SortRecords(const std::vector<TField*>& fields) {
@@ -1316,6 +1424,7 @@ void TDataSet::ForgetApplied() {
 }
 
 void TDataSet::FinishRecord(TRecordData* r) {
+  if (r->status != usUnmodified) --pending_;
   if (r->status == usDeleted) {
     int ri = FindInRecords(r);
     if (ri >= 0) records_.erase(records_.begin() + ri);
@@ -1343,30 +1452,48 @@ void TDataSet::CommitPending(bool runUnapplied) {
   std::vector<std::shared_ptr<TRecordData>> all = records_;
   for (auto& r : all)
     if (r->status != usUnmodified) FinishRecord(r.get());
+  change_seq_ = 0;
 }
 
 void TDataSet::CancelUpdates() {
   CheckActive();
   if (state_ == dsEdit || state_ == dsInsert) Cancel();
-  std::vector<std::shared_ptr<TRecordData>> keep;
-  for (auto& r : records_) {
-    if (r->status == usInserted) continue;
+  TRecordData* current =
+      (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) ? view_[static_cast<size_t>(cur_)] : nullptr;
+  // Rows inserted go; the others take their values as read back. Only the pending rows
+  // have anything to undo: the search stops once all of them are found (from the end,
+  // where appended rows are).
+  int seen = 0;
+  bool inserted = false, deleted = false;
+  for (size_t i = records_.size(); i-- > 0 && seen < pending_;) {
+    TRecordData* r = records_[i].get();
+    if (r->status == usUnmodified) continue;
+    ++seen;
+    if (r->status == usInserted) {
+      inserted = true;
+      continue;
+    }
+    if (r->status == usDeleted) deleted = true;
     if (!r->old.empty()) {
       for (TField* f : fields_->List())
         if (!f->Calculated() && static_cast<size_t>(f->slot_) < r->old.size())
           r->values[static_cast<size_t>(f->slot_)] = r->old[static_cast<size_t>(f->slot_)];
+      r->old.clear();
     }
-    r->old.clear();
     r->status = usUnmodified;
     r->applied = false;
     r->seq = 0;
-    CalcRecord(r.get());
-    keep.push_back(r);
   }
-  TRecordData* current =
-      (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) ? view_[static_cast<size_t>(cur_)] : nullptr;
-  records_ = std::move(keep);
-  RebuildView();
+  if (inserted)
+    records_.erase(std::remove_if(records_.begin(), records_.end(),
+                                  [](const auto& r) { return r->status == usInserted; }),
+                   records_.end());
+  if (HasCalcFields())
+    for (auto& r : records_) CalcRecord(r.get());
+  change_seq_ = 0;
+  pending_ = 0;
+  // The visible rows change when rows come back or go (or the restored values filter).
+  if (inserted || deleted || filtered_) RebuildView();
   int pos = current ? FindInView(current) : -1;
   if (pos < 0) pos = std::min(std::max(cur_, 0), static_cast<int>(view_.size()) - 1);
   cur_ = view_.empty() ? -1 : pos;
@@ -1380,6 +1507,7 @@ void TDataSet::RevertRecord() {
   if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return;
   TRecordData* r = view_[static_cast<size_t>(cur_)];
   if (r->status == usInserted) {
+    --pending_;
     view_.erase(view_.begin() + cur_);
     int ri = FindInRecords(r);
     if (ri >= 0) records_.erase(records_.begin() + ri);
@@ -1392,6 +1520,7 @@ void TDataSet::RevertRecord() {
     r->old.clear();
     r->status = usUnmodified;
     r->applied = false;
+    --pending_;
     CalcRecord(r);
   }
   DataEvent(deDataSetChange);

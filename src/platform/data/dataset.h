@@ -184,6 +184,14 @@ class TDataSet : public TComponent {
 
   // --- used by fields, links and data sources ---
   Variant GetFieldValue(const TField* f) const;
+  // Where the current record keeps the field's value; nullptr when it is computed
+  // (lookups) or there is no record.
+  const Variant* FieldValueRef(const TField* f) const;
+  // Fields were added, removed, moved or renamed: name lookups are made again.
+  void FieldsChanged();
+  // Changes whenever a field is added, removed, renamed or bound again: what was resolved
+  // against the fields before is stale.
+  long FieldsVersion() const { return fields_version_; }
   void SetFieldValue(TField* f, const Variant& v);
   Variant GetOldValue(const TField* f) const;
   Variant GetNewValue(const TField* f) const;
@@ -205,7 +213,8 @@ class TDataSet : public TComponent {
     int Precision = 0;
     bool Required = false;
   };
-  virtual void InternalOpen() = 0;  // calls SetColumns and AddRow
+  // Calls SetColumns and AddRow, or reads the rows first (NewRow) and then SetColumns.
+  virtual void InternalOpen() = 0;
   virtual void InternalClose() {}
   // Writes one row to its store (non-cached post/delete, ApplyUpdates, CommitUpdates).
   // The dataset's current-record view is switched to that row while it runs.
@@ -214,7 +223,12 @@ class TDataSet : public TComponent {
   virtual bool WritesThrough() const { return false; }
   void SetColumns(const std::vector<Column>& columns);
   void AddRow(std::vector<Variant> values);  // in column order
-  void BindFields();                         // after SetColumns
+  // A new row's values (in column order, as many as columns), to be filled before
+  // SetColumns, which then converts them where they are. The storage of the rows of the
+  // last open is reused.
+  std::vector<Variant>& NewRow(size_t columns);
+  const std::vector<std::shared_ptr<TRecordData>>& Records() const { return records_; }
+  void BindFields();  // after SetColumns
   void CheckActive() const;
   void CheckInactive() const;
   // Descendants call it first in their destructors, while their members still live.
@@ -226,8 +240,8 @@ class TDataSet : public TComponent {
   int ApplyPending(bool stopOnError, int maxErrors, std::vector<TRecordData*>* applied = nullptr,
                    std::vector<std::string>* errors = nullptr);
   void UnmarkApplied(const std::vector<TRecordData*>& rows);
-  void ForgetApplied();  // the store rolled back: applied rows are pending again
-  int PendingCount() const;
+  void ForgetApplied();      // the store rolled back: applied rows are pending again
+  int PendingCount() const;  // rows with a pending change
   void SortRecords(const std::vector<TField*>& fields);  // stable, ascending
   // Ends the pending state; when runUnapplied, rows never applied are written first.
   void CommitPending(bool runUnapplied);
@@ -247,10 +261,21 @@ class TDataSet : public TComponent {
   void RebuildView();
   bool RecordVisible(TRecordData* r);
   void CalcRecord(TRecordData* r);
+  bool HasCalcFields() const;
   int FindInView(const TRecordData* r) const;
   int FindInRecords(const TRecordData* r) const;
   std::vector<Variant>& ActiveValues() const;
   TRecordData* ActiveRecord() const;
+  std::shared_ptr<TRecordData> TakeRecord(size_t slots);
+  // Rows read before SetColumns: values to the fields' slots and types.
+  bool ColumnOrder() const;
+  void FitRecord(TRecordData& r, bool columnOrder, std::vector<Variant>& scratch);
+  void FitRows();
+
+ protected:
+  void FitLastRow();  // a row read after SetColumns
+
+ private:
   Variant ValueIn(const TRecordData* r, const TField* f) const;
   Variant LookupValue(const TRecordData* r, const TField* f) const;
   bool MatchKeys(const TRecordData* r, const std::vector<TField*>& fields, const std::vector<Variant>& values,
@@ -268,8 +293,15 @@ class TDataSet : public TComponent {
   std::unique_ptr<TFieldDefs> field_defs_;
   std::vector<Column> columns_;
   std::vector<std::shared_ptr<TRecordData>> records_;  // every row, deleted ones included
-  std::vector<TRecordData*> view_;                     // visible rows in order
-  int cur_ = -1;                                       // index into view_
+  std::vector<std::shared_ptr<TRecordData>> spare_;    // storage of closed rows, for reuse
+  uint64_t next_record_id_ = 0;
+  bool column_order_ = false;  // fields in column order (set by BindFields)
+  long fields_version_ = 0;
+  mutable long calc_version_ = -1;  // fields version has_calc_ was found for
+  mutable bool has_calc_ = false;
+  std::vector<Variant> fit_scratch_;
+  std::vector<TRecordData*> view_;  // visible rows in order
+  int cur_ = -1;                    // index into view_
   bool bof_ = true, eof_ = true;
   std::shared_ptr<TRecordData> edit_;  // edit/insert buffer
   int insert_pos_ = -1;                // view position of the row being inserted
@@ -286,6 +318,7 @@ class TDataSet : public TComponent {
   std::shared_ptr<TFilterNode> filter_expr_;
   bool cached_updates_ = false;
   long change_seq_ = 0;
+  int pending_ = 0;  // rows of records_ with a pending change
 
  protected:
   bool default_fields_ = true;

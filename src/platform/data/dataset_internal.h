@@ -1,5 +1,6 @@
 #pragma once
 // Record storage shared by the data layer's sources (not part of the public interface).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,10 +13,12 @@ struct TRecordData {
   TUpdateStatus status = usUnmodified;
   bool applied = false;  // its pending change was already written (not yet committed)
   long seq = 0;          // order of its pending change
+  uint64_t id = 0;       // which placement of the storage: a bookmark matches only its own
 };
 
 struct TBookmarkData {
   std::weak_ptr<TRecordData> record;
+  uint64_t id = 0;
   const TDataSet* owner = nullptr;
 };
 

@@ -97,8 +97,14 @@ void TField::SetDataSet(TDataSet* ds) {
   }
 }
 
+void TField::SetFieldKind(TFieldKind kind) {
+  kind_ = kind;
+  if (dataset_) dataset_->FieldsChanged();
+}
+
 void TField::SetFieldName(const std::string& name) {
   field_name_ = name;
+  if (dataset_) dataset_->FieldsChanged();
 }
 
 int TField::Index() const {
@@ -125,6 +131,13 @@ Variant TField::Value() const {
   return dataset_ ? dataset_->GetFieldValue(this) : Variant::Null();
 }
 
+const Variant& TField::CurrentValue(Variant& scratch) const {
+  if (dataset_)
+    if (const Variant* p = dataset_->FieldValueRef(this)) return *p;
+  scratch = Value();
+  return scratch;
+}
+
 void TField::SetValue(const Variant& v) {
   if (!dataset_) throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
   dataset_->SetFieldValue(this, v);
@@ -137,7 +150,8 @@ Variant TField::NewValue() const {
   return dataset_ ? dataset_->GetNewValue(this) : Variant::Null();
 }
 bool TField::IsNull() const {
-  return Value().IsNullOrEmpty();
+  Variant scratch;
+  return CurrentValue(scratch).IsNullOrEmpty();
 }
 
 Variant TField::Coerce(const Variant& v) const {
@@ -168,11 +182,13 @@ static std::string DefaultText(const Variant& v, TFieldType t) {
 
 std::string TField::GetText(bool displayText) const {
   (void)displayText;
-  return DefaultText(Value(), data_type_);
+  Variant scratch;
+  return DefaultText(CurrentValue(scratch), data_type_);
 }
 
 std::string TField::AsString() const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return "";
   if (data_type_ == ftBoolean) return GetText(false);
   return DefaultText(v, data_type_);
@@ -190,7 +206,8 @@ void TField::SetAsInteger(int v) {
 }
 
 int64_t TField::AsLargeInt() const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) {
     std::string s = Trim(v.AsString());
@@ -211,7 +228,8 @@ void TField::SetAsLargeInt(int64_t v) {
 }
 
 double TField::AsFloat() const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToFloat(Trim(v.AsString()));
   if (v.VarType() == varBoolean) return v.AsBoolean() ? 1 : 0;
@@ -222,7 +240,8 @@ void TField::SetAsFloat(double v) {
 }
 
 TDateTime TField::AsDateTime() const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
   return v.AsFloat();
@@ -232,7 +251,8 @@ void TField::SetAsDateTime(TDateTime v) {
 }
 
 bool TField::AsBoolean() const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return false;
   if (v.IsText()) {
     std::string s = AnsiUpperCase(Trim(v.AsString()));
@@ -283,6 +303,11 @@ Variant TStringField::Coerce(const Variant& v) const {
   return Variant(s);
 }
 
+void TStringField::CoerceInPlace(Variant& v) const {
+  if (v.IsText() && v != Unassigned) return;  // text, not empty (compared without a copy)
+  v = Coerce(v);
+}
+
 Variant TIntegerField::Coerce(const Variant& v) const {
   if (v.IsNullOrEmpty()) return Variant::Null();
   int64_t n;
@@ -304,6 +329,11 @@ Variant TIntegerField::Coerce(const Variant& v) const {
   return Variant(static_cast<int>(n));
 }
 
+void TIntegerField::CoerceInPlace(Variant& v) const {
+  if (v.VarType() == (DataType() == ftLargeint ? varInt64 : varInteger)) return;
+  v = Coerce(v);
+}
+
 void TIntegerField::SetAsString(const std::string& s) {
   std::string t = Trim(s);
   if (t.empty()) {
@@ -320,7 +350,8 @@ void TIntegerField::SetAsString(const std::string& s) {
 }
 
 std::string TIntegerField::GetText(bool displayText) const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return "";
   const std::string& fmt = displayText ? display_format_ : edit_format_;
   if (!fmt.empty()) return FormatFloat(fmt, static_cast<double>(v.AsInt64()));
@@ -343,6 +374,15 @@ Variant TFloatField::Coerce(const Variant& v) const {
   return Variant(v.AsFloat());
 }
 
+void TFloatField::CoerceInPlace(Variant& v) const {
+  if (v.VarType() == varDouble) return;
+  if (v.IsOrdinal()) {
+    v = Variant(static_cast<double>(v.AsInt64()));  // the engine's whole numbers
+    return;
+  }
+  v = Coerce(v);
+}
+
 void TFloatField::SetAsString(const std::string& s) {
   std::string t = Trim(s);
   if (t.empty()) {
@@ -356,7 +396,8 @@ void TFloatField::SetAsString(const std::string& s) {
 }
 
 std::string TFloatField::GetText(bool displayText) const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return "";
   double d = v.AsFloat();
   if (displayText && !display_format_.empty()) return FormatFloat(display_format_, d);
@@ -395,7 +436,8 @@ void TBooleanField::SetAsString(const std::string& s) {
 
 std::string TBooleanField::GetText(bool displayText) const {
   (void)displayText;
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return "";
   std::string values = display_values_.empty() ? "True;False" : display_values_;
   size_t p = values.find(';');
@@ -423,12 +465,18 @@ Variant TDateTimeField::Coerce(const Variant& v) const {
   return Variant::FromDate(d);
 }
 
+void TDateTimeField::CoerceInPlace(Variant& v) const {
+  if (v.VarType() == varDate && (DataType() == ftDateTime || DataType() == ftTimeStamp)) return;
+  v = Coerce(v);
+}
+
 void TDateTimeField::SetAsString(const std::string& s) {
   SetValue(Coerce(Variant(s)));
 }
 
 std::string TDateTimeField::GetText(bool displayText) const {
-  Variant v = Value();
+  Variant scratch;
+  const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return "";
   if (displayText && !display_format_.empty()) return FormatDateTime(display_format_, v.AsFloat());
   return DefaultText(v, DataType());
@@ -549,9 +597,31 @@ TField* TFields::Fields(int index) const {
   return list_[static_cast<size_t>(index)];
 }
 
+namespace {
+inline unsigned char UpperAscii(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 32) : u;
+}
+}  // namespace
+
 TField* TFields::FindField(const std::string& name) const {
-  for (TField* f : list_)
-    if (SameText(f->FieldName(), name)) return f;
+  if (index_.size() != list_.size()) {
+    index_.clear();
+    for (TField* f : list_) {
+      const std::string& n = f->FieldName();
+      index_.push_back({n.size(), n.empty() ? '\0' : static_cast<char>(UpperAscii(n[0])), f});
+    }
+  }
+  // Names rarely share length and first letter: most fields are passed over by those two.
+  const size_t size = name.size();
+  const char first = name.empty() ? '\0' : static_cast<char>(UpperAscii(name[0]));
+  for (const NameKey& k : index_) {
+    if (k.size != size || k.first != first) continue;
+    const std::string& n = k.field->FieldName();
+    size_t i = 1;
+    while (i < size && UpperAscii(n[i]) == UpperAscii(name[i])) ++i;
+    if (i >= size) return k.field;
+  }
   return nullptr;
 }
 
@@ -575,10 +645,12 @@ int TFields::IndexOf(const TField* f) const {
 
 void TFields::Add(TField* f) {
   if (IndexOf(f) < 0) list_.push_back(f);
+  index_.clear();
 }
 
 void TFields::Remove(TField* f) {
   list_.erase(std::remove(list_.begin(), list_.end(), f), list_.end());
+  index_.clear();
 }
 
 void TFields::Move(int from, int to) {
@@ -587,6 +659,7 @@ void TFields::Move(int from, int to) {
   TField* f = list_[static_cast<size_t>(from)];
   list_.erase(list_.begin() + from);
   list_.insert(list_.begin() + to, f);
+  index_.clear();
 }
 
 void TFieldDefs::Add(const std::string& name, TFieldType type, int size, bool required) {

@@ -73,7 +73,7 @@ class TField : public TComponent {
   const std::string& FieldName() const { return field_name_; }
   void SetFieldName(const std::string& name);
   TFieldKind FieldKind() const { return kind_; }
-  void SetFieldKind(TFieldKind kind) { kind_ = kind; }
+  void SetFieldKind(TFieldKind kind);
   bool Calculated() const { return kind_ == fkCalculated || kind_ == fkInternalCalc; }
   bool Lookup() const { return kind_ == fkLookup; }
   TFieldType DataType() const { return data_type_; }
@@ -162,6 +162,10 @@ class TField : public TComponent {
   // --- used by the dataset machinery ---
   // Converts a value to this field's storage type (Null stays Null).
   virtual Variant Coerce(const Variant& v) const;
+  // The same conversion where the value is kept; a value already of the type is left as is.
+  virtual void CoerceInPlace(Variant& v) const { v = Coerce(v); }
+  // The current value without a copy where the record keeps it (else in scratch).
+  const Variant& CurrentValue(Variant& scratch) const;
   void SetDataTypeInternal(TFieldType t) { data_type_ = t; }
   int slot_ = -1;    // index into the record's values
   int column_ = -1;  // source column, -1 when none
@@ -198,6 +202,7 @@ class TStringField : public TField {
  public:
   explicit TStringField(TComponent* owner) : TField(owner, ftString) { SetSize(20); }
   Variant Coerce(const Variant& v) const override;  // the empty text is Null
+  void CoerceInPlace(Variant& v) const override;
   bool FixedChar() const { return fixed_char_; }
   void SetFixedChar(bool v) { fixed_char_ = v; }
 
@@ -224,6 +229,7 @@ class TIntegerField : public TNumericField {
  public:
   explicit TIntegerField(TComponent* owner) : TNumericField(owner, ftInteger) {}
   Variant Coerce(const Variant& v) const override;
+  void CoerceInPlace(Variant& v) const override;
   void SetAsString(const std::string& s) override;
 
  protected:
@@ -261,6 +267,7 @@ class TFloatField : public TNumericField {
  public:
   explicit TFloatField(TComponent* owner) : TNumericField(owner, ftFloat) {}
   Variant Coerce(const Variant& v) const override;
+  void CoerceInPlace(Variant& v) const override;
   void SetAsString(const std::string& s) override;
   bool Currency() const { return currency_; }
   void SetCurrency(bool v) { currency_ = v; }
@@ -291,6 +298,7 @@ class TBCDField : public TFloatField {
  public:
   explicit TBCDField(TComponent* owner) : TFloatField(owner, ftBCD) {}
   Variant Coerce(const Variant& v) const override;
+  void CoerceInPlace(Variant& v) const override { v = Coerce(v); }
 
  protected:
   TBCDField(TComponent* owner, TFieldType type) : TFloatField(owner, type) {}
@@ -323,6 +331,7 @@ class TDateTimeField : public TField {
  public:
   explicit TDateTimeField(TComponent* owner) : TField(owner, ftDateTime) {}
   Variant Coerce(const Variant& v) const override;
+  void CoerceInPlace(Variant& v) const override;
   void SetAsString(const std::string& s) override;
 
  protected:
@@ -414,10 +423,18 @@ class TFields : public TObject {
   void Remove(TField* f);
   void Move(int from, int to);
   const std::vector<TField*>& List() const { return list_; }
+  void NamesChanged() { index_.clear(); }  // a field was renamed
 
  private:
+  struct NameKey {
+    size_t size;
+    char first;  // upper case
+    TField* field;
+  };
   TDataSet* dataset_;
   std::vector<TField*> list_;
+  // Length and first letter of each name, in list order, made again after a change.
+  mutable std::vector<NameKey> index_;
 };
 
 // Field definitions of an in-memory dataset (and the columns a query found).

@@ -268,13 +268,21 @@ void TFDQuery::InternalOpen() {
   BindParams(st);
   st.Execute();
   if (!st.IsQuery()) Error("Command returned no result set");
-  data_detail::ResultRows rows = data_detail::FetchRows(st);
   // Dates are date-time stamps; no column is required.
-  SetColumns(data_detail::ResultColumns<Column>(
-      st, rows, [](const sql::ColumnInfo& ci, const data_detail::ResultRows& r, size_t c) {
-        return data_detail::ResultFieldType(ci, r, c, SecondFamilyNumberType(ci), ftTimeStamp);
-      }));
-  for (auto& r : rows) AddRow(std::move(r));
+  auto columns = [&] {
+    return data_detail::ResultColumns<Column>(
+        st, Records(), [](const sql::ColumnInfo& ci, const data_detail::ResultRows& r, size_t c) {
+          return data_detail::ResultFieldType(ci, r, c, SecondFamilyNumberType(ci), ftTimeStamp);
+        });
+  };
+  const bool fieldsFirst = data_detail::ColumnsFromServer(st);
+  if (fieldsFirst) SetColumns(columns());
+  data_detail::FetchRows(
+      st, [this](size_t n) -> std::vector<Variant>& { return NewRow(n); },
+      [this, fieldsFirst] {
+        if (fieldsFirst) FitLastRow();
+      });
+  if (!fieldsFirst) SetColumns(columns());
 }
 
 void TFDQuery::InternalClose() {}
@@ -393,7 +401,17 @@ void TFDQuery::InternalApplyRow(TUpdateKind kind) {
   if (g.text.empty()) return;
   if (!connection_) Error("Connection is not defined");
   connection_->Open();
-  auto st = connection_->Session()->Prepare(g.text);
+  std::unique_ptr<sql::Statement> own;
+  sql::Statement* st = nullptr;
+  if (applying_) {
+    auto& slot = update_stmts_[g.text];
+    if (!slot) slot = connection_->Session()->Prepare(g.text);
+    st = slot.get();
+    st->ClearBindings();
+  } else {
+    own = connection_->Session()->Prepare(g.text);
+    st = own.get();
+  }
   for (auto& [name, value] : g.binds) {
     Variant v = value;
     if (v.IsText() && v.AsString().empty()) v = Variant::Null();
@@ -414,13 +432,19 @@ int TFDQuery::ApplyUpdates(int maxErrors) {
   if (own) connection_->StartTransaction();
   std::vector<TRecordData*> applied;
   int errors = 0;
+  applying_ = true;
+  update_stmts_.clear();
   try {
     errors = ApplyPending(false, maxErrors, &applied, &apply_errors_);
   } catch (...) {
+    applying_ = false;
+    update_stmts_.clear();
     if (own && connection_->InTransaction()) connection_->Rollback();
     UnmarkApplied(applied);
     throw;
   }
+  applying_ = false;
+  update_stmts_.clear();
   if (own) {
     if (maxErrors >= 0 && errors > maxErrors) {
       connection_->Rollback();

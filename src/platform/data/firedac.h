@@ -3,6 +3,7 @@
 // (a sibling of the host's session) and live queries whose update statements are
 // generated from the fields' provider flags.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,10 @@ class TFDQuery : public TDataSet {
   TFDConnection* connection_ = nullptr;
   std::unique_ptr<sql::Statement> stmt_;
   long stmt_generation_ = -1;
+  // Update statements prepared during one ApplyUpdates, by text (rows of one kind
+  // usually share one).
+  std::map<std::string, std::unique_ptr<sql::Statement>> update_stmts_;
+  bool applying_ = false;
   int64_t rows_affected_ = 0;
   std::vector<std::string> apply_errors_;
 };

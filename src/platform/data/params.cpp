@@ -268,6 +268,7 @@ Variant TParam::BindValue() const {
     case ftOraBlob:
     case ftBytes:
     case ftVarBytes: {
+      if (value_.VarType() == varUString) return value_ == Unassigned ? Variant::Null() : value_;  // as is
       std::string s = value_.AsString();
       if (s.empty()) return Variant::Null();
       return Variant(s);

@@ -29,6 +29,38 @@ void BindByName(sql::Statement& st, const TParams& params) {
   }
 }
 
+void ParamBinder::Reset(const sql::Statement& st) {
+  names_.clear();
+  for (int i = 0; i < st.ParamCount(); ++i) names_.push_back(st.ParamName(i));
+  index_.assign(names_.size(), -1);
+  list_ = nullptr;
+  count_ = -1;
+}
+
+void ParamBinder::Bind(sql::Statement& st, const TParams& params) {
+  if (static_cast<int>(names_.size()) != st.ParamCount()) Reset(st);
+  bool same = list_ == &params && count_ == params.Count();
+  if (same)
+    for (size_t i = 0; same && i < names_.size(); ++i)
+      same =
+          index_[i] < 0 ? !params.FindParam(names_[i]) : SameText(params.Items(index_[i])->Name(), names_[i]);
+  if (!same) {
+    for (size_t i = 0; i < names_.size(); ++i) {
+      index_[i] = -1;
+      for (int j = 0; j < params.Count(); ++j)
+        if (SameText(params.Items(j)->Name(), names_[i])) {
+          index_[i] = j;
+          break;
+        }
+    }
+    list_ = &params;
+    count_ = params.Count();
+  }
+  st.ClearBindings();
+  for (size_t i = 0; i < names_.size(); ++i)
+    st.Bind(static_cast<int>(i), index_[i] < 0 ? Variant::Null() : params.Items(index_[i])->BindValue());
+}
+
 void ReadOutParams(sql::Statement& st, TParams& params) {
   for (int i = 0; i < params.Count(); ++i) {
     TParam* p = params.Items(i);
@@ -57,15 +89,13 @@ bool UpdatedByEvent(TDataSet* ds, TUpdateKind kind) {
   throw EDatabaseError("Update failed");
 }
 
-ResultRows FetchRows(sql::Statement& st) {
-  const size_t n = static_cast<size_t>(st.ColumnCount());
-  ResultRows rows;
-  while (st.Fetch()) {
-    std::vector<Variant> row(n);
-    for (size_t c = 0; c < n; ++c) row[c] = st.Value(static_cast<int>(c));
-    rows.push_back(std::move(row));
+bool ColumnsFromServer(const sql::Statement& st) {
+  for (int c = 0; c < st.ColumnCount(); ++c) {
+    const sql::ColumnInfo& ci = st.Column(c);
+    if (ci.Type == sql::DataType::Unknown) return false;
+    if ((ci.Type == sql::DataType::Varchar || ci.Type == sql::DataType::Char) && ci.Size <= 0) return false;
   }
-  return rows;
+  return true;
 }
 
 TFieldType ResultFieldType(const sql::ColumnInfo& ci, const ResultRows& rows, size_t col, TFieldType number,
@@ -89,7 +119,7 @@ TFieldType ResultFieldType(const sql::ColumnInfo& ci, const ResultRows& rows, si
       break;
   }
   for (const auto& r : rows) {
-    const Variant& v = r[col];
+    const Variant& v = r->values[col];
     if (v.IsNullOrEmpty()) continue;
     if (v.VarType() == varDate) return date;
     if (v.VarType() == varBoolean) return ftBoolean;

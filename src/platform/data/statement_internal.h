@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/data/dataset.h"
+#include "platform/data/dataset_internal.h"
 #include "platform/data/params.h"
 #include "platform/sql/session.h"
 
@@ -26,6 +27,20 @@ int64_t ExecuteBound(sql::Session& session, const std::string& text, const std::
 
 // Binds the statement's parameters by name from the list; one not in the list is NULL.
 void BindByName(sql::Statement& st, const TParams& params);
+
+// The same for a statement run many times: each of its parameters is found in the list
+// once (by name), and on later runs only checked to still have that name.
+class ParamBinder {
+ public:
+  void Reset(const sql::Statement& st);  // a newly prepared statement
+  void Bind(sql::Statement& st, const TParams& params);
+
+ private:
+  std::vector<std::string> names_;  // the statement's parameters
+  std::vector<int> index_;          // where each was in the list, -1 when not there
+  const TParams* list_ = nullptr;
+  int count_ = -1;
+};
 // Output parameters take the statement's values, keeping their declared type.
 void ReadOutParams(sql::Statement& st, TParams& params);
 // The list follows the text's parameters; those that keep their name keep their values.
@@ -35,8 +50,22 @@ void ReparseParams(TParams& params, const std::string& text);
 // skipped there; an abort or a failure raises. False when there is no handler.
 bool UpdatedByEvent(TDataSet* ds, TUpdateKind kind);
 
-using ResultRows = std::vector<std::vector<Variant>>;
-ResultRows FetchRows(sql::Statement& st);
+// The rows a dataset read (in column order, before its fields were bound).
+using ResultRows = std::vector<std::shared_ptr<TRecordData>>;
+// Reads every row of an executed query into the values newRow(columns) gives, and
+// calls rowRead() after each.
+template <class NewRow, class RowRead>
+void FetchRows(sql::Statement& st, NewRow newRow, RowRead rowRead) {
+  const size_t n = static_cast<size_t>(st.ColumnCount());
+  while (st.Fetch()) {
+    std::vector<Variant>& row = newRow(n);
+    for (size_t c = 0; c < n; ++c) row[c] = st.Value(static_cast<int>(c));
+    rowRead();
+  }
+}
+// Whether the server gives every column's type, and every text column's size: then the
+// fields can be made before the rows are read.
+bool ColumnsFromServer(const sql::Statement& st);
 // A result column's field type by the server's type (numbers and dates as the family
 // maps them), or from the values when the server gives none.
 TFieldType ResultFieldType(const sql::ColumnInfo& ci, const ResultRows& rows, size_t col, TFieldType number,
@@ -65,7 +94,7 @@ std::vector<Column> ResultColumns(sql::Statement& st, const ResultRows& rows, Ty
     if (size <= 0 && (cols[c].Type == ftString || cols[c].Type == ftFixedChar)) {
       size = 1;
       for (const auto& r : rows)
-        if (r[c].IsText()) size = std::max<int>(size, Length(r[c].AsString()));
+        if (r->values[c].IsText()) size = std::max<int>(size, Length(r->values[c].AsString()));
     }
     cols[c].Size = size;
   }

@@ -1,5 +1,8 @@
 // Second family: its own session beside the host's, generated update statements,
 // error-counting apply, type mapping.
+#include <utility>
+#include <vector>
+
 #include "tests/platform/data/data_fixture.h"
 
 namespace {
@@ -95,6 +98,29 @@ TEST_F(FDTest, GeneratedStatementsFollowProviderFlags) {
   q->FieldByName("VALOR")->SetAsFloat(1);
   EXPECT_EQ(q->GeneratedSQL(ukModify), "UPDATE ITEM SET VALOR = :N0 WHERE ID = :O0");
   q->Cancel();
+}
+
+TEST_F(FDTest, RowsOfOneStatementAndOfAnotherApplyWithTheirOwnValues) {
+  // Inserts with a name share one statement, the one without another: each row binds
+  // its own values whichever statement it takes.
+  TFDQuery* q = NewFD("SELECT ID, NOME FROM ITEM WHERE 1 = 0");
+  q->UpdateOptions.UpdateTableName = "ITEM";
+  q->SetCachedUpdates(true);
+  q->Open();
+  const std::vector<std::pair<int, Variant>> rows = {
+      {20, "Vinte"}, {21, Null}, {22, "Vinte e dois"}, {23, Null}};
+  for (const auto& [id, nome] : rows) {
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(id);
+    q->FieldByName("NOME")->SetValue(nome);
+    q->Post();
+  }
+  EXPECT_EQ(q->ApplyUpdates(0), 0);
+  q->CommitUpdates();
+  EXPECT_EQ(
+      Scalar("SELECT WM_CONCAT(ID || '=' || NVL(NOME, '-')) FROM (SELECT ID, NOME FROM ITEM WHERE ID >= 20 "
+             "ORDER BY ID)"),
+      "20=Vinte,21=-,22=Vinte e dois,23=-");
 }
 
 TEST_F(FDTest, FailedRowsAreCountedAndTheOwnTransactionRolledBack) {

@@ -1,0 +1,155 @@
+// What the data layer keeps from one open or apply to the next (row storage, field
+// lookups, update statements and their bindings) never shows through.
+#include "tests/platform/data/data_fixture.h"
+
+namespace {
+
+class ReuseTest : public DbTest {
+ protected:
+  TQuery* Cached(TQuery* q, const std::string& insert, const std::string& modify = "",
+                 const std::string& del = "") {
+    auto* upd = new TUpdateSQL(&owner);
+    upd->InsertSQL()->SetText(insert);
+    upd->ModifySQL()->SetText(modify);
+    upd->DeleteSQL()->SetText(del);
+    q->SetCachedUpdates(true);
+    q->SetUpdateObject(upd);
+    return q;
+  }
+  void Append(TDataSet* q, int id, const Variant& nome) {
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(id);
+    q->FieldByName("NOME")->SetValue(nome);
+    q->Post();
+  }
+};
+
+}  // namespace
+
+TEST_F(ReuseTest, ReopenShowsOnlyTheNewRows) {
+  TQuery* q =
+      Cached(NewQuery("SELECT ID, NOME, VALOR FROM ITEM ORDER BY ID"), "INSERT INTO ITEM (ID) VALUES (:ID)");
+  q->Open();
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Mudou");
+  q->Post();
+  Append(q, 9, "Nove");
+  ASSERT_TRUE(q->UpdatesPending());
+  q->Close();
+  tdb.Run("DELETE FROM ITEM WHERE ID = 2;\nUPDATE ITEM SET VALOR = NULL, NOME = 'Ana Maria' WHERE ID = 1;\n");
+  q->Open();
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(Join(Column(q, "ID")), "1 3");
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Maria Carla");
+  EXPECT_TRUE(q->FieldByName("VALOR")->IsNull());
+  EXPECT_TRUE(q->FieldByName("NOME")->OldValue() == Variant("Ana Maria"));
+  EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+
+  // Fewer columns, more rows: nothing of the earlier rows is left over.
+  q->Close();
+  q->SQL()->SetText("SELECT NOME FROM ITEM UNION ALL SELECT 'extra' FROM DUAL ORDER BY 1");
+  q->Open();
+  EXPECT_EQ(q->FieldCount(), 1);
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Maria Carla extra");
+}
+
+TEST_F(ReuseTest, BookmarkOfAnEarlierOpenIsNoLongerValid) {
+  TQuery* q = NewQuery("SELECT ID FROM ITEM ORDER BY ID");
+  q->SetName("Q");
+  q->Open();
+  q->Next();
+  TBookmark b = q->GetBookmark();
+  ASSERT_TRUE(q->BookmarkValid(b));
+  TBookmark other = (q->Last(), q->GetBookmark());
+  q->Close();
+  q->Open();  // the same storage holds the new rows
+  EXPECT_FALSE(q->BookmarkValid(b));
+  EXPECT_EQ(q->CompareBookmarks(b, other), 0) << "both gone";
+  try {
+    q->GotoBookmark(b);
+    FAIL() << "went to a row of the earlier open";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message, "Q: Record not found");
+  }
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 1);
+}
+
+TEST_F(ReuseTest, FieldNamesFoundAfterRenamesMovesAndRemovals) {
+  TQuery* q = NewQuery("SELECT ID, NOME, VALOR FROM ITEM ORDER BY ID");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("nome")->FieldName(), "NOME");
+  q->FieldByName("NOME")->SetFieldName("Apelido");
+  EXPECT_EQ(q->FindField("NOME"), nullptr);
+  EXPECT_EQ(q->FieldByName("APELIDO")->AsString(), "Ana");
+  q->FieldByName("VALOR")->SetIndex(0);
+  EXPECT_EQ(q->FieldByName("valor")->AsFloat(), 10.5);
+  EXPECT_EQ(q->Fields()->Fields(0)->FieldName(), "VALOR");
+  delete q->FieldByName("ID");
+  EXPECT_EQ(q->FindField("ID"), nullptr);
+  EXPECT_EQ(q->FieldCount(), 2);
+}
+
+TEST_F(ReuseTest, EachAppliedRowBindsItsOwnValues) {
+  // One statement for every insert: a row without a name must not take the last one's.
+  TQuery* q = Cached(NewQuery("SELECT ID, NOME FROM ITEM WHERE 1 = 0"),
+                     "INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)");
+  q->Open();
+  Append(q, 10, "Dez");
+  Append(q, 11, Null);
+  Append(q, 12, "Doze");
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT NVL(NOME, '-') FROM ITEM WHERE ID = 11"), "-");
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 12"), "Doze");
+
+  // A changed statement (other parameters, in another order) runs from the next row on.
+  q->UpdateObject()->InsertSQL()->SetText(
+      "INSERT INTO ITEM (NOME, ID, VALOR) VALUES (UPPER(:NOME), :ID, :ID * 2)");
+  Append(q, 13, "treze");
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT NOME || '/' || VALOR FROM ITEM WHERE ID = 13"), "TREZE/26");
+}
+
+TEST_F(ReuseTest, ParametersChangedBetweenExecutionsAreBoundAgain) {
+  TQuery* q = NewQuery("UPDATE ITEM SET NOME = :NOME WHERE ID = :ID");
+  q->ParamByName("NOME")->SetAsString("Um");
+  q->ParamByName("ID")->SetAsInteger(1);
+  q->ExecSQL();
+  // The list rebuilt by hand in another order, one parameter missing: it binds as NULL.
+  q->Params()->Clear();
+  q->Params()->CreateParam(ftInteger, "ID", ptInput)->SetAsInteger(2);
+  q->ExecSQL();
+  EXPECT_EQ(q->RowsAffected(), 1);
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 1"), "Um");
+  EXPECT_EQ(Scalar("SELECT NVL(NOME, '-') FROM ITEM WHERE ID = 2"), "-");
+}
+
+TEST_F(ReuseTest, CancelUpdatesOfChangedRowsKeepsTheCursorAndTheFilter) {
+  TQuery* q = Cached(NewQuery("SELECT ID, NOME FROM ITEM ORDER BY ID"), "", "SELECT 1 FROM DUAL");
+  q->Open();
+  q->Locate("ID", 2);
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Beto");
+  q->Post();
+  q->CancelUpdates();
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Bruno Carla");
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_TRUE(q->FieldByName("NOME")->OldValue() == Variant("Bruno"));
+
+  // Filtered: the values read back are filtered again.
+  q->SetFilter("NOME <> 'Carla'");
+  q->SetFiltered(true);
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Bruno");
+  q->Last();
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Carla");
+  q->Post();
+  q->CancelUpdates();
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Bruno");
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+  q->SetFiltered(false);
+  q->CancelUpdates();  // nothing pending: nothing changes
+  EXPECT_EQ(q->RecordCount(), 3);
+}
