@@ -172,6 +172,16 @@ TEST_F(CurtasJanela, OsmaltaCertificateColumnsContinuaAndFinalizado) {
     EXPECT_EQ(Onde("*****"), V{c.metodoC ? "2:13:5" : "2:13:15"});
   }
   EXPECT_EQ(Lotes(), "1000:C:4711\n");
+  // On the designed 136 columns the package and the continuation texts at 137 and 140 are
+  // refused outside METODO_C, and the rest is printed.
+  MetodoC(false);
+  form->RDprint1->TamanhoQteColunas.Design(136);
+  Nova(11);
+  U_Impressao_Certificado_Sanitario_Osmalta::ImprimeCertificado(form);
+  EXPECT_TRUE(Onde("CONTINUA...").empty());
+  EXPECT_TRUE(Onde("FINALIZADO").empty());
+  EXPECT_TRUE(Onde("CX").empty());
+  EXPECT_EQ(Onde("CORTE 11"), V{"2:12:20"});
 }
 
 TEST_F(CurtasJanela, OsmaltaCertificateObservationSlices) {
@@ -231,6 +241,17 @@ TEST_F(CurtasJanela, UlmaroVelandraOwnTrailer) {
   EXPECT_EQ(Onde("*****"), V{"1:14:2"});
   EXPECT_EQ(Onde(std::string(8, ' ') + "600,000"), V{"1:24:68"}) << "the page total";
   EXPECT_EQ(Lotes(), "1000:C:4711\n");
+  // Under METODO_C the trailer takes the totals handed back, the label and two-digit year.
+  MetodoC(true);
+  form->RDprint1->Abrir();
+  form->Q_Relatorio->Close();
+  Relatorio(rows);
+  form->PesoTotal = 0;
+  U_ImpressaoGuiaTransitoUlmaroVelandra::ImprimeGuia(form);
+  EXPECT_EQ(Onde(std::string(8, ' ') + "600,000"), V{"1:24:68"});
+  EXPECT_EQ(Onde("S.I.F."), V{"1:28:28"});
+  EXPECT_EQ(Onde(" 11"), V{"1:28:33"});
+  EXPECT_EQ(Onde("25"), V{"1:34:115"});
 }
 
 TEST_F(CurtasJanela, TarvoGuideOnOnePageAndItsMemo) {
