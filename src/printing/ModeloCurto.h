@@ -1,7 +1,8 @@
 #pragma once
 // The short template: pages with a fixed body of goods lines and a trailer block at fixed
 // lines, "CONTINUA..." at each page break, the observation in '*'-padded slices and '*'
-// filler lines. The editions differ by the tables below only.
+// filler lines; or, for the editions whose trailer the certificate window prints, one '*'
+// separator line and the memo. The editions differ by the tables below only.
 #include <span>
 #include <string>
 
