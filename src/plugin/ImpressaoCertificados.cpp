@@ -5,6 +5,11 @@
 #include "plugin/entry_points.h"
 #include "printing/U_ImpressaoCertificadoSanitarioKelvina.h"
 #include "printing/U_ImpressaoGuiaTransitoKelvina.h"
+#include "printing/U_ImpressaoGuiaTransitoUlmaro.h"
+#include "printing/U_ImpressaoGuiaTransitoUlmaroVelandra.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Osmalta.h"
+#include "printing/U_Impressao_Guia_Transito_Osmalta.h"
+#include "printing/U_Impressao_Guia_Transito_Tarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
@@ -32,4 +37,29 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal_lunaris(TF_Certific
 KORVA_EXPORT void ex_impressao_certificado_sanitario_quistal_pedravel(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Certificado_Sanitario_Quistal_Pedravel::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_osmalta(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Osmalta::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_osmalta(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Osmalta::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_ImpressaoGuiaTransitoUlmaro(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoUlmaro::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_ulmaro_velandra(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoUlmaroVelandra::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_tarvo(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Tarvo::ImprimeGuia(*Form);
 }

@@ -33,8 +33,24 @@ class Impressao {
   Impressao(TF_CertificadoInspecao* form, const Modelo& m) : f_(form), m_(m) {}
 
   void Executa() {
-    comestivel_ = VerificaComestivel();
+    if (!m_.ObservacaoDaPrimeiraLinha) return Corre();
+    // The run's observation is joined to Memo1 for the print only; every way out leaves
+    // Memo1 as the run's end does.
+    const std::string guardada = JuntaLinhas(f_->Memo1->Text());
+    try {
+      Corre();
+    } catch (...) {
+      f_->Memo1->SetText(JuntaLinhas(guardada));
+      throw;
+    }
+    f_->Memo1->SetText(JuntaLinhas(guardada));
+  }
+
+ private:
+  void Corre() {
+    comestivel_ = m_.PrimeiraLinhaVerificacao ? VerificaComestivel() : 1;
     geo_ = (!m_.EscolheLayout || comestivel_ == 1) ? m_.Comestivel : m_.NaoComestivel;
+    base_ = m_.BaseMetodoC && rodape_janela::MetodoC() ? -10 : 0;
     linha_ = geo_.PrimeiraLinha;
     ZeraTotais();
 
@@ -42,13 +58,25 @@ class Impressao {
     q->First();
     consignatario1_ = q->IsEmpty() ? std::string() : Campo("CONSIGNATARIO");
     destino1_ = q->IsEmpty() ? std::string() : Campo("DESTINO");
+    if (m_.Consignatario != Regra::PrimeiraLinha)
+      consignatario1_ = PeloEdit(f_->edit_consignatario, "CONSIGNATARIO");
+    if (m_.RemetenteDoEdit) {
+      remetente_ = PeloEdit(f_->edit_remetente, "REMETENTE");
+      embarcador_ = PeloEdit(f_->edit_embarcador, "EMBARCADOR");
+      emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : Date();
+    }
+    if (m_.ObservacaoDaPrimeiraLinha && !q->IsEmpty()) {
+      std::string obs = Trim(Campo("OBSERVACAO_CERTIFICADO"));
+      if (!obs.empty())
+        f_->Memo1->SetText(Trim(Trim(f_->Memo1->Text()) + " " + Campo("OBSERVACAO_CERTIFICADO")));
+    }
     tipo_ = f_->AdrockRadioGroup1->ItemIndex() == 0 ? "G" : "C";
     if (!q->IsEmpty()) CarimbaLotes();
 
     while (!q->Eof()) {
-      if (Usadas() == geo_.TamanhoCorpo) QuebraPagina();
-      int s = geo_.Deslocamento;
-      Imp(linha_, m_.ColunaDescricao, Campo("DESCRICAO"));
+      VerificaQuebra();
+      int s = geo_.Deslocamento + base_;
+      Imp(linha_, m_.ColunaDescricao + (m_.BaseMetodoC ? base_ : 0), Campo("DESCRICAO"));
       Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, q->FieldByName("PESO")->AsFloat()));
       Imp(linha_, m_.ColunaQuantidade + s,
           Alinha(m_.QuantidadeCorpo, q->FieldByName("QUANTIDADE")->AsFloat()));
@@ -56,6 +84,8 @@ class Impressao {
       quantidade_ += q->FieldByName("QUANTIDADE")->AsFloat();
       peso_ += q->FieldByName("PESO")->AsFloat();
       q->Next();
+      ultimaLinha_ = linha_;
+      ++impressas_;
       ++linha_;
       f_->UltimoConsignatario = consignatario1_;
       f_->UltimoDestino = destino1_;
@@ -64,12 +94,30 @@ class Impressao {
       VerificaDiversos(f_);
     }
 
+    switch (m_.Fim) {
+      case Fecho::FatiasPreenchidas:
+        FatiasPreenchidas();
+        break;
+      case Fecho::LinhasMemo:
+        Separador();
+        LinhasMemo();
+        break;
+      case Fecho::FatiasMemo:
+        if (m_.Finalizado && impressas_ >= 10) Imp(ultimaLinha_, m_.ColunaContinua + base_, "FINALIZADO   ");
+        Separador();
+        FatiasMemo();
+        break;
+    }
+    RodapePagina();
+  }
+
+  void FatiasPreenchidas() {
     std::string obs =
         JuntaLinhas(Trim(f_->edObsGeral->Text()) + Trim(f_->Memo1->Text()) + Trim(f_->DBMemo1->Text()));
     if (!Trim(obs).empty()) obs = "OBS: " + obs;
     const int largura = m_.LarguraObservacao;
     while (!obs.empty()) {
-      if (Usadas() == geo_.TamanhoCorpo) QuebraPagina();
+      VerificaQuebra();
       std::string fatia = Copy(obs, 1, largura);
       fatia += ReplicaCaractere(u'*', largura - Length(fatia));
       obs = Delete(obs, 1, largura);
@@ -80,10 +128,62 @@ class Impressao {
       Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(u'*', largura));
       ++linha_;
     }
-    Rodape();
   }
 
- private:
+  void Separador() {
+    if (f_->Memo1->Lines().Count() == 0 && Usadas() >= m_.SeparadorAbaixoDe) return;
+    VerificaQuebra();
+    if (linha_ == geo_.PrimeiraLinha) return;
+    Imp(linha_, m_.ColunaSeparador + base_, ReplicaCaractere(u'*', m_.LarguraSeparador), kAtributoData);
+    ++linha_;
+  }
+
+  void LinhasMemo() {
+    const TStringList& linhas = f_->Memo1->Lines();
+    for (int i = 0; i < linhas.Count(); ++i) {
+      VerificaQuebra();
+      if (i == 0 || linha_ == geo_.PrimeiraLinha) Imp(linha_, m_.ColunaObservacao, "OBS : ", kAtributoData);
+      Imp(linha_, m_.ColunaObservacao, "      " + linhas[i], kAtributoData);
+      ++linha_;
+    }
+  }
+
+  // Counted and cut on the trimmed text, so leading blanks or an empty first line cost
+  // nothing at the end.
+  void FatiasMemo() {
+    const std::string obs = Trim(f_->Memo1->Text());
+    const int largura = m_.LarguraObservacao;
+    for (int k = 0; k < 3 && Length(obs) > k * largura; ++k) {
+      VerificaQuebra();
+      Imp(linha_, m_.ColunaObservacao + base_,
+          RemoveQuebraLinha(f_, Trim(Copy(obs, k * largura + 1, largura))));
+      ++linha_;
+    }
+  }
+
+  std::string PeloEdit(TEdit* edit, const char* coluna) const {
+    std::string t = edit->Text();
+    if (Trim(t).empty()) return f_->Q_Relatorio->IsEmpty() ? std::string() : Campo(coluna);
+    return m_.Consignatario == Regra::EditAparado && edit == f_->edit_consignatario ? Trim(t) : t;
+  }
+
+  void VerificaQuebra() {
+    if (m_.QuebraPagina && Usadas() == geo_.TamanhoCorpo) QuebraPagina();
+  }
+
+  void RodapePagina() {
+    if (!m_.RodapePagina) return Rodape();
+    rodape_janela::Contexto c;
+    c.Peso = peso_;
+    c.Quantidade = quantidade_;
+    c.Consignatario = consignatario1_;
+    c.Remetente = remetente_;
+    c.Embarcador = embarcador_;
+    c.RemetenteProprio = m_.RemetenteDoEdit;
+    c.Data = emissao_;
+    m_.RodapePagina(f_, c);
+  }
+
   int VerificaComestivel() {
     auto q = NovaQuery();
     q->SQL()->Add(m_.PrimeiraLinhaVerificacao);
@@ -94,7 +194,7 @@ class Impressao {
 
   void CarimbaLotes() {
     auto q = NovaQuery();
-    for (const char* l : kCarimbo) q->SQL()->Add(l);
+    for (const char* l : kCarimbo) q->SQL()->Add(l == kCarimbo[1] && m_.LinhaCarimbo ? m_.LinhaCarimbo : l);
     q->ParamByName("TIPO_DOCUMENTO")->SetAsString(tipo_);
     q->ParamByName("NUMERO_DOCUMENTO")->SetAsInteger(f_->NumeroDocumento);
     q->ExecSQL();
@@ -111,8 +211,12 @@ class Impressao {
   }
 
   void QuebraPagina() {
-    Rodape();
-    Imp(linha_, m_.ColunaContinua, "CONTINUA...");
+    RodapePagina();
+    if (m_.ContinuaNaUltimaLinha) {
+      Imp(ultimaLinha_, m_.ColunaContinua + base_, "CONTINUA...");
+    } else if (m_.ColunaContinua != 0) {
+      Imp(linha_, m_.ColunaContinua, "CONTINUA...");
+    }
     linha_ = geo_.PrimeiraLinha;
     f_->RDprint1->NovaPagina();
     ZeraTotais();
@@ -228,6 +332,12 @@ class Impressao {
   int comestivel_ = 0;
   Geometria geo_{};
   int linha_ = 0;
+  int base_ = 0;
+  int ultimaLinha_ = 0;
+  int impressas_ = 0;
+  std::string remetente_;
+  std::string embarcador_;
+  TDateTime emissao_ = 0;
   double quantidade_ = 0;
   double peso_ = 0;
   std::string consignatario1_;

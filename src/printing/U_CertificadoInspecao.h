@@ -75,3 +75,10 @@ class TF_CertificadoInspecao : public TForm {
 void VerificaDiversos(TF_CertificadoInspecao* Form);
 // The text with every CR and LF turned into one blank; the length is kept.
 std::string RemoveQuebraLinha(TF_CertificadoInspecao* Form, const std::string& Texto);
+
+// The window's trailer blocks, at fixed lines and at DeslocamentoColuna plus their columns.
+void ImprimeRodapeUlmaro(TF_CertificadoInspecao* Form);
+void ImprimeRodapeOsmalta(TF_CertificadoInspecao* Form);
+void ImprimeRodapeCertificadoOsmalta(TF_CertificadoInspecao* Form);
+void ImprimeRodapeReduzido(TF_CertificadoInspecao* Form);
+void ImprimeRodapeTarvo(TF_CertificadoInspecao* Form);

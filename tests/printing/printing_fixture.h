@@ -105,7 +105,8 @@ class PrintingFixture : public ::testing::Test {
              " DESTINO, '501 a 503' NOTAS, 'CIDADE ALTA - MG' PONTO_EMBARQUE, 'FRIGORIFICO ORIGEM SA' "
              "REMETENTE, "
              "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, "
-             "'ABC1D23' PLACA_VEICULO, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
+             "'ABC1D23' PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, "
+             "'PORTO NOVO - MT' CIDADE, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
              "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
              std::to_string(l.Pedido) + " SEQUENCIAL_PEDIDO, " + std::to_string(l.Produto) +
              " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO FROM DUAL";

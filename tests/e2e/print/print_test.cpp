@@ -55,7 +55,8 @@ std::string RelatorioSql(const std::vector<Linha>& rows) {
         Literal(l.Consignatario) + " CONSIGNATARIO, " + Literal(l.Destino) +
         " DESTINO, '501 a 503' NOTAS, 'CIDADE ALTA - MG' PONTO_EMBARQUE, 'FRIGORIFICO ORIGEM SA' REMETENTE, "
         "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, "
-        "'ABC1D23' PLACA_VEICULO, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
+        "'ABC1D23' PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, 'PORTO NOVO - MT' "
+        "CIDADE, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
         "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
         std::to_string(l.Pedido) + " SEQUENCIAL_PEDIDO, " + std::to_string(l.Produto) +
         " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO FROM DUAL";
@@ -636,6 +637,109 @@ sql-check "SELECT KORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(9) FROM DUAL" "(null
   ASSERT_TRUE(st->Fetch());
   EXPECT_EQ(st->Column(0).Name, "DATA_FATURAMENTO");
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy", st->Value(0).AsDateTime()), "09/03/2026");
+}
+
+// Blanks, then the text: a page line's part worked out from the stationery's columns.
+std::string B(int blanks, const std::string& text) {
+  return std::string(static_cast<size_t>(blanks), ' ') + text;
+}
+
+TEST_F(HostPrintRoad, ShortEditionsWithTheWindowsTrailers) {
+  const std::string stars73(73, '*');
+  struct Case {
+    const char* entry;
+    std::string set;                                  // beyond the common set-up
+    std::vector<std::pair<int, std::string>> linhas;  // page 1's line number and text
+    const char* carimbo;                              // the stamp block's loop line
+    const char* depois;                               // the host's output after the call
+  } cases[] = {
+      {"ex_impressao_guia_transito_osmalta",
+       "print-set Memo1 um\n",
+       {{13, B(9, "CORTE 1") + B(54, B(8, "100,000")) + B(6, B(5, "2,00")) + B(7, "CX")},
+        {15, B(7, stars73)},
+        {16, B(11, "um")},  // the label lies under the line's six blanks
+        {23, B(24, "501 a 503") + B(15, "1") + B(21, B(10, "0,000")) + B(6, B(5, "0,00")) + B(6, "0 GRAUS")}},
+       "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
+       ""},
+      {"ex_ImpressaoGuiaTransitoUlmaro",
+       "print-query Q_Verifica_Imprime_Dados \"SELECT 1 IMPRIME_DADOS_CERTIFICADO, 0 SOMA_FRETE_NOTA FROM "
+       "DUAL\"\n",
+       {{11, B(9, "CORTE 1") + B(51, B(8, "100,000")) + B(9, B(5, "2,00")) + B(7, "CX")},
+        {13, B(7, stars73)},
+        {26, B(30, "OSMALTA")},
+        {36, B(47, B(9, "PORTO NOVO - MT")) + B(20, "05") + B(10, "Março") + B(25, "26")}},
+       "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
+       ""},
+      {"ex_impressao_certificado_sanitario_osmalta",
+       "print-set Memo1 \"  observação final\"\n",
+       {{12, B(19, "CORTE 1") + B(71, B(8, "100,000")) + B(4, B(8, "2,00")) + B(8, "CX")},
+        {14, B(14, std::string(89, '*'))},
+        {15, B(14, "observação final")},
+        {34, B(54, "CIDADE ALTA - MG") + B(23, "20") + B(10, "Fevereiro") + B(20, "2026")}},
+       "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
+       ""},
+      {"ex_impressao_guia_transito_ulmaro_velandra",
+       "print-set Diversos on\nprint-set DiversosVerificado on\n",
+       {{11, B(1, "CORTE 1") + B(59, B(8, "100,000")) + B(9, B(5, "2,00")) + B(7, "CX")},
+        {13, B(1, std::string(76, '*'))},
+        {27, B(19, "BOI BOM") + B(58, "DIVERSOS")},
+        {29, B(19, "RODOVIARIO") + B(49, "DIVERSOS")}},
+       "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
+       ""},
+      {"ex_impressao_guia_transito_tarvo",
+       "print-set Memo1 \"um\\ndois\"\n",
+       {{15, B(6, "CORTE 1") + B(66, B(8, "100,000")) + B(6, B(5, "2,00")) + B(7, "CX")},
+        {17, B(5, stars73)},
+        {18, B(11, "um")},
+        {19, B(11, "dois LACRADO")}},
+       "FOR REG IN (SELECT LE.ID_LOTE_ENTRADA",
+       "host: Memo1 = \"um dois\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Limpa();
+    Pedido(1, {{10, 1}});
+    std::vector<Linha> rows = {Linha{"CORTE 1", 100, 2, "CX"}, Linha{"CORTE 2", 200, 4, "CX"}};
+    rows[0].Observacao = "LACRADO";
+    std::string out =
+        Run("print-window\n" + std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(rows)) +
+            "\nprint-query Q_Verifica_Imprime_Dados \"SELECT 0 IMPRIME_DADOS_CERTIFICADO, 0 SOMA_FRETE_NOTA "
+            "FROM DUAL\"\n" +
+            "print-set NumeroDocumento 4711\n" + c.set + "statement-log on\nprint " + c.entry +
+            " as curta\nexpect-statement " + Q(c.carimbo) +
+            "\nexpect-statement \"NUMERO_DOCUMENTO=4711\"\nprint-get Memo1\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, "host: print " + std::string(c.entry) + ": returned")) << out;
+    EXPECT_TRUE(Has(out, c.depois)) << out;
+    std::vector<std::string> page = Report("curta");
+    for (const auto& [n, text] : c.linhas) {
+      ASSERT_LT(static_cast<size_t>(n - 1), page.size());
+      EXPECT_EQ(page[static_cast<size_t>(n - 1)], text) << "line " << n;
+    }
+    EXPECT_EQ(Lotes(), "1000:C:4711\n");
+  }
+}
+
+TEST_F(HostPrintRoad, ShortEditionsWithoutRowsOrWithAMissingColumn) {
+  Pedido(1, {{10, 1}});
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) +
+          "print-query Q_Verifica_Imprime_Dados \"SELECT 0 IMPRIME_DADOS_CERTIFICADO, 0 "
+          "SOMA_FRETE_NOTA FROM DUAL\"\nprint-query Q_Relatorio " +
+          Q("SELECT * FROM (" + RelatorioSql({Linha{"CORTE 1", 100, 2, "CX"}}) + ") WHERE 1 = 0") +
+          "\nstatement-log on\nprint ex_impressao_guia_transito_osmalta as vazia\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_osmalta: returned")) << out;
+  EXPECT_FALSE(Has(ReadAll(Out("vazia.txt")), "CORTE"));
+  EXPECT_FALSE(Has(ReadAll(Out("vazia.txt")), "*****"));
+  EXPECT_EQ(Lotes(), "1000::\n");
+  // The report lacks NATUREZA_VOLUME: the database error reaches the host after the stamp.
+  out = Run(
+      "print-query Q_Relatorio \"SELECT 'CORTE' DESCRICAO, 1 PESO, 1 QUANTIDADE, 'C' CONSIGNATARIO, 'D' "
+      "DESTINO FROM DUAL\"\nprint-set NumeroDocumento 9\nprint ex_ImpressaoGuiaTransitoUlmaro as falta\n");
+  EXPECT_TRUE(Has(out, "host: print ex_ImpressaoGuiaTransitoUlmaro: error EDatabaseError: ")) << out;
+  EXPECT_TRUE(Has(ReadAll(Out("falta.txt")), "CORTE")) << "what was printed stays";
+  EXPECT_EQ(Lotes(), "1000:C:9\n");
 }
 
 }  // namespace

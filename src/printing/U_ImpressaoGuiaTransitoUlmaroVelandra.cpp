@@ -1,0 +1,94 @@
+#include "printing/U_ImpressaoGuiaTransitoUlmaroVelandra.h"
+
+#include "printing/ModeloCurto.h"
+
+namespace U_ImpressaoGuiaTransitoUlmaroVelandra {
+namespace {
+using namespace modelo_curto;
+using rodape_janela::Dado;
+using rodape_janela::Se;
+constexpr int A = kAtributo;
+constexpr int D = kAtributoData;
+constexpr Se M = Se::MetodoC;
+constexpr Se N = Se::NaoMetodoC;
+constexpr Se T = Se::Sempre;
+
+// The guide's own trailer; columns are written from its column base of -5.
+constexpr int kBase = -5;
+constexpr rodape_janela::Item kRodapeVelandra[] = {
+    {24, 25, Dado::Notas, A},
+    {24, 55, Dado::Serie, A},
+    {24, 73, Dado::Peso, A, T, nullptr, 15},
+    {24, 96, Dado::Quantidade, A, T, nullptr, 9},
+    {24, 112, Dado::Grau, A},
+    {26, 26, Dado::PontoEmbarque, A},
+    {26, 89, Dado::Remetente, A},
+    {27, 25, Dado::Marca, A},
+    {27, 90, Dado::Consignatario, A},
+    {28, 27, Dado::OrigemGuia, A},
+    {28, 52, Dado::ListaSIF, A, N, ","},
+    {28, 33, Dado::Fixo, A, M, "S.I.F."},
+    {28, 38, Dado::ListaSIF, A, M, " "},
+    {28, 89, Dado::Embarcador, A},
+    {29, 25, Dado::Campo, A, T, "MEIO_TRANSPORTE"},
+    {29, 84, Dado::Destino, A},
+    {30, 88, Dado::Campo, A, T, "NUMERO_LACRE"},
+    {30, 36, Dado::HoraLacre, A},
+    {31, 60, Dado::ViasPositivas, A, M},
+    {31, 64, Dado::ViasPositivas, A, N},
+    {32, 15, Dado::Fatia1, A, M},
+    {33, 15, Dado::Fatia2, A, M},
+    {34, 25, Dado::Cidade, D, M, nullptr, 24},
+    {34, 75, Dado::Dia, D, M},
+    {34, 95, Dado::Mes, D, M},
+    {34, 120, Dado::Ano2, D, M},
+    {35, 45, Dado::Cidade, D, N, nullptr, 24},
+    {35, 86, Dado::Dia, D, N},
+    {35, 96, Dado::Mes, D, N},
+    {36, 125, Dado::Ano, D, N},
+};
+
+// Under METODO_C the page totals are the ones handed back after the last goods row.
+void ImprimeRodape(TF_CertificadoInspecao* f, rodape_janela::Contexto& c) {
+  if (rodape_janela::MetodoC()) {
+    c.Quantidade = f->QuantidadeTotal;
+    c.Peso = f->PesoTotal;
+  }
+  int base = kBase;
+  c.Base = &base;
+  rodape_janela::Imprime(f, kRodapeVelandra, c);
+}
+
+constexpr Modelo kModelo{
+    .PrimeiraLinhaVerificacao = nullptr,
+    .EscolheLayout = false,
+    .Comestivel = {11, 12, 0},
+    .NaoComestivel = {11, 12, 0},
+    .RodapeSempreDesce = false,
+    .ColunaDescricao = 2,
+    .ColunaPeso = 68,
+    .ColunaQuantidade = 92,
+    .ColunaNatureza = 108,
+    .PesoCorpo = {",0.000", 15},
+    .QuantidadeCorpo = {",0.00", 9},
+    .PesoRodape = {",0.000", 15},
+    .QuantidadeRodape = {",0.00", 9},
+    .ColunaContinua = 0,
+    .ColunaObservacao = 6,
+    .LarguraObservacao = 0,
+    .Rodape = {},
+    .RodapePagina = ImprimeRodape,
+    .Consignatario = Regra::Edit,
+    .RemetenteDoEdit = true,
+    .Fim = Fecho::LinhasMemo,
+    .ColunaSeparador = 2,
+    .LarguraSeparador = 76,
+    .SeparadorAbaixoDe = 12,
+};
+}  // namespace
+
+void ImprimeGuia(TF_CertificadoInspecao*& Form) {
+  Imprime(Form, kModelo);
+}
+
+}  // namespace U_ImpressaoGuiaTransitoUlmaroVelandra

@@ -1,0 +1,7 @@
+#pragma once
+#include "printing/U_CertificadoInspecao.h"
+
+namespace U_Impressao_Guia_Transito_Osmalta {
+// Prints one Osmalta animal transit guide on the window's first printer; its trailer is the window's.
+void ImprimeGuia(TF_CertificadoInspecao*& Form);
+}  // namespace U_Impressao_Guia_Transito_Osmalta
