@@ -11,6 +11,7 @@
 #include "platform/i18n/silang.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/print_road.h"
+#include "suite/host/host/report_output.h"
 
 namespace host {
 
@@ -47,6 +48,7 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   if (!options_.OutDir.empty()) {
     std::filesystem::create_directories(options_.OutDir);
     transcript_ = std::make_unique<std::ofstream>(options_.OutDir + "/transcript.txt");
+    WriteReportsInto(options_.OutDir, [this](const std::string& l) { Print(l); });
   }
   if (options_.Fresh || !std::filesystem::exists(options_.DbFile)) {
     std::string rows;
@@ -71,6 +73,7 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
 }
 
 HostApp::~HostApp() {
+  WriteReportsInto("", nullptr);
   try {
     Unload();
   } catch (...) {
