@@ -4,6 +4,7 @@
 
 #include "framework/C_Form5.h"
 #include "platform/data/bde.h"
+#include "platform/report/ppreport.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/stdctrls.h"
@@ -24,13 +25,17 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
   void B_ImprimeClick(TObject* Sender);
   void RelatorioBeforePrint(TObject* Sender);
 
-  // The report's header texts: company and period.
-  std::string pplbEmpresa;
-  std::string pplbPeriodo;
+  // The printed list of the same rows.
+  TDataSource* DS_Relatorio;
+  TppDBPipeline* Q_Relatorio;
+  TppReport* Relatorio;
+  TppLabel* pplbEmpresa;
+  TppLabel* pplbPeriodo;
   const std::string& EmpresaContabil() const { return sEmpresaContabil; }
   const std::string& PeriodoContabil() const { return sPeriodoContabil; }
 
  private:
+  void MontaRelatorio();
   std::string sEmpresaContabil;
   std::string sPeriodoContabil;
 };

@@ -64,15 +64,24 @@ void Texto(cairo_t* cr, const TQRPageItem& it) {
   cairo_set_font_face(cr, face);
   cairo_set_font_size(cr, it.Font.Size / kPontosPorPixel);
   cairo_text_extents_t ext;
-  cairo_text_extents(cr, it.Text.c_str(), &ext);
-  double x = it.X;
-  if (it.Alignment == taRightJustify) x = it.X + it.W - ext.x_advance;
-  if (it.Alignment == taCenter) x = it.X + (it.W - ext.x_advance) / 2;
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   Cor(cr, it.Font.Color & ~0xFFFFFF ? 0 : it.Font.Color);
-  cairo_move_to(cr, x, it.Y + fe.ascent);
-  cairo_show_text(cr, it.Text.c_str());
+  // A memo's lines one under the other, each aligned on its own.
+  double y = it.Y + fe.ascent;
+  for (size_t ini = 0;;) {
+    const size_t fim = it.Text.find('\n', ini);
+    const std::string linha = it.Text.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
+    cairo_text_extents(cr, linha.c_str(), &ext);
+    double x = it.X;
+    if (it.Alignment == taRightJustify) x = it.X + it.W - ext.x_advance;
+    if (it.Alignment == taCenter) x = it.X + (it.W - ext.x_advance) / 2;
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, linha.c_str());
+    if (fim == std::string::npos) break;
+    ini = fim + 1;
+    y += fe.height;
+  }
   cairo_restore(cr);
 }
 
@@ -80,20 +89,18 @@ void Texto(cairo_t* cr, const TQRPageItem& it) {
 
 void TCustomQuickRep::ExportToPdf(const std::string& path) {
   if (pages_.empty()) Prepare();
-  auto tamanho = [this](TPrinterOrientation o, double& w, double& h) {
-    const bool deitada = (Page.Width() > Page.Length()) != (o == poLandscape);
-    w = Pontos(deitada ? Page.Length() : Page.Width());
-    h = Pontos(deitada ? Page.Width() : Page.Length());
-  };
-  double w = 0, h = 0;
-  tamanho(pages_.empty() ? Page.Orientation() : pages_.front().Orientation, w, h);
-  pdf::Surface surface = pdf::CreatePdf(path, w, h);
+  WriteReportPdf(pages_, path);
+}
+
+void WriteReportPdf(const std::vector<TQRPreparedPage>& pages, const std::string& path) {
+  const TQRPreparedPage vazia;
+  const TQRPreparedPage& primeira = pages.empty() ? vazia : pages.front();
+  pdf::Surface surface = pdf::CreatePdf(path, Pontos(primeira.PaperWidth), Pontos(primeira.PaperLength));
   pdf::Context cr(cairo_create(surface.get()));
-  for (const TQRPreparedPage& page : pages_) {
-    tamanho(page.Orientation, w, h);
-    cairo_pdf_surface_set_size(surface.get(), w, h);
+  for (const TQRPreparedPage& page : pages) {
+    cairo_pdf_surface_set_size(surface.get(), Pontos(page.PaperWidth), Pontos(page.PaperLength));
     cairo_save(cr.get());
-    cairo_translate(cr.get(), Pontos(Page.LeftMargin), Pontos(Page.TopMargin));
+    cairo_translate(cr.get(), Pontos(page.LeftMargin), Pontos(page.TopMargin));
     cairo_scale(cr.get(), kPontosPorPixel, kPontosPorPixel);
     cairo_set_line_width(cr.get(), 1);
     for (const TQRPageItem& it : page.Items) {

@@ -49,6 +49,10 @@ void SetReportClock(std::function<TDateTime()> clock) {
   Clock() = std::move(clock);
 }
 
+TDateTime ReportNow() {
+  return Agora();
+}
+
 // ---- page ----
 
 void TQRPage::SetOrientation(TPrinterOrientation o) {
@@ -156,7 +160,7 @@ std::string TQRPageItem::Line() const {
   if (Kind == "shape") return s + (Shape == qrsHorLine ? " horizontal line" : " shape");
   s += std::string(" ") + NomeAlinhamento(Alignment) + " " + std::to_string(Font.Size);
   if (Font.Style & fsBold) s += " bold";
-  return s + " \"" + Text + "\"";
+  return s + " \"" + StringReplace(Text, "\n", "\\n", rfReplaceAll) + "\"";
 }
 
 // ---- report ----
@@ -247,6 +251,11 @@ struct Paginador {
     p.Width = largura;
     p.Height = altura;
     p.Orientation = rep.Page.Orientation();
+    const bool deitada = (rep.Page.Width() > rep.Page.Length()) != (p.Orientation == poLandscape);
+    p.PaperWidth = deitada ? rep.Page.Length() : rep.Page.Width();
+    p.PaperLength = deitada ? rep.Page.Width() : rep.Page.Length();
+    p.LeftMargin = rep.Page.LeftMargin;
+    p.TopMargin = rep.Page.TopMargin;
     pages.push_back(p);
     y = 0;
     if (p.Number > 1 || (rep.Options & FirstPageHeader))
@@ -297,7 +306,10 @@ void TCustomQuickRep::Prepare() {
 }
 
 std::string TCustomQuickRep::PageLog(int n) const {
-  const TQRPreparedPage& page = pages_.at(static_cast<size_t>(n - 1));
+  return ReportPageLog(pages_.at(static_cast<size_t>(n - 1)));
+}
+
+std::string ReportPageLog(const TQRPreparedPage& page) {
   std::string s;
   for (const TQRPageItem& it : page.Items) s += it.Line() + "\n";
   return s;
@@ -318,7 +330,10 @@ void Escreve(std::u32string& linha, int col, int width, const std::u32string& te
 }  // namespace
 
 std::string TCustomQuickRep::PageText(int n) const {
-  const TQRPreparedPage& page = pages_.at(static_cast<size_t>(n - 1));
+  return ReportPageText(pages_.at(static_cast<size_t>(n - 1)));
+}
+
+std::string ReportPageText(const TQRPreparedPage& page) {
   std::vector<std::u32string> linhas;
   int base = 0;         // first text line of the current band
   int inicioFaixa = 0;  // pixel where the current band starts
@@ -340,20 +355,32 @@ std::string TCustomQuickRep::PageText(int n) const {
     const int col = it.X / kCellWidth;
     int largura = std::max(1, it.W / kCellWidth);
     if (it.AutoSize) largura = std::max(largura, static_cast<int>(utf8::Length(it.Text)));
-    std::u32string texto;
-    if (it.Kind == "image") {
-      texto = it.ImageData.empty() ? U"[]" : U"[image]";
-    } else if (it.Kind == "shape") {
-      texto = std::u32string(static_cast<size_t>(largura), U'-');
-    } else {
-      texto = utf8::Decode(it.Text);
+    if (it.Kind == "image" || it.Kind == "shape") {
+      const std::u32string texto = it.Kind == "shape"     ? std::u32string(static_cast<size_t>(largura), U'-')
+                                   : it.ImageData.empty() ? U"[]"
+                                                          : U"[image]";
+      Escreve(linhas[static_cast<size_t>(linha)], col, largura, texto);
+      continue;
+    }
+    // A memo's lines go one under the other.
+    std::vector<std::string> partes;
+    for (size_t ini = 0;;) {
+      const size_t fim = it.Text.find('\n', ini);
+      partes.push_back(it.Text.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini));
+      if (fim == std::string::npos) break;
+      ini = fim + 1;
+    }
+    for (size_t k = 0; k < partes.size(); ++k) {
+      std::u32string texto = utf8::Decode(partes[k]);
       if (static_cast<int>(texto.size()) > largura) texto.resize(static_cast<size_t>(largura));
       if (it.Alignment == taRightJustify)
         texto = std::u32string(static_cast<size_t>(largura) - texto.size(), U' ') + texto;
       if (it.Alignment == taCenter)
         texto = std::u32string((static_cast<size_t>(largura) - texto.size()) / 2, U' ') + texto;
+      const size_t l = static_cast<size_t>(linha) + k;
+      if (l >= linhas.size()) linhas.resize(l + 1);
+      Escreve(linhas[l], col, largura, texto);
     }
-    Escreve(linhas[static_cast<size_t>(linha)], col, largura, texto);
   }
   std::string s;
   for (std::u32string& l : linhas) {
@@ -364,8 +391,13 @@ std::string TCustomQuickRep::PageText(int n) const {
 }
 
 std::string TCustomQuickRep::PagesText() const {
+  return ReportPagesText(pages_);
+}
+
+std::string ReportPagesText(const std::vector<TQRPreparedPage>& pages) {
   std::string s;
-  for (int i = 1; i <= PageCount(); ++i)
-    s += "-- page " + std::to_string(i) + "/" + std::to_string(PageCount()) + " --\n" + PageText(i);
+  const std::string total = std::to_string(pages.size());
+  for (size_t i = 0; i < pages.size(); ++i)
+    s += "-- page " + std::to_string(i + 1) + "/" + total + " --\n" + ReportPageText(pages[i]);
   return s;
 }

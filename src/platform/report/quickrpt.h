@@ -28,6 +28,7 @@ int QRPixels(int tenthsOfMm);
 
 // The clock of the system data (date and time of printing); Now unless a test sets one.
 void SetReportClock(std::function<TDateTime()> clock);
+TDateTime ReportNow();
 
 enum TQRBandType {
   rbTitle,
@@ -198,12 +199,23 @@ struct TQRPageItem {
   std::string Line() const;  // the log line
 };
 
+// A laid-out page. Both report families (TQuickRep and TppReport) prepare pages in this
+// form, so the log, the text and the PDF are the same for both.
 struct TQRPreparedPage {
   int Number = 0;
   int Width = 0, Height = 0;  // printable pixels
   TPrinterOrientation Orientation = poPortrait;
+  // The sheet as printed, in tenths of a millimetre (width and length already turned).
+  int PaperWidth = 2100, PaperLength = 2970, LeftMargin = 100, TopMargin = 100;
   std::vector<TQRPageItem> Items;
 };
+
+// A page as an item log (one line per item) and as fixed-width text; the pages under
+// "-- page n/m --" lines; the pages as a PDF (EInOutError when it cannot be written).
+std::string ReportPageLog(const TQRPreparedPage& page);
+std::string ReportPageText(const TQRPreparedPage& page);
+std::string ReportPagesText(const std::vector<TQRPreparedPage>& pages);
+void WriteReportPdf(const std::vector<TQRPreparedPage>& pages, const std::string& path);
 
 using TQRReportBeforePrintEvent = std::function<void(TCustomQuickRep* Sender, bool& PrintReport)>;
 

@@ -15,6 +15,7 @@
 #include "suite/database/suite_db.h"
 #include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
+#include "suite/host/host/report_output.h"
 
 namespace host {
 
@@ -68,6 +69,7 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   if (!options_.OutDir.empty()) {
     std::filesystem::create_directories(options_.OutDir);
     transcript_ = std::make_unique<std::ofstream>(options_.OutDir + "/transcript.txt");
+    WriteReportsInto(options_.OutDir, [this](const std::string& l) { Print(l); });
   }
   // The host works inside a prepared session: national-language settings and its company.
   sql::Session& own = session_->Inner();
@@ -147,6 +149,7 @@ void HostApp::RemoveHandOverRows() {
 }
 
 HostApp::~HostApp() {
+  WriteReportsInto("", nullptr);
   try {
     Unload();
   } catch (...) {

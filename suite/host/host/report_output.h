@@ -1,0 +1,13 @@
+#pragma once
+// What the host does with every banded report the library generates (preview, print job,
+// PDF file): NAME.txt (the pages as text) and NAME.pdf into the output folder, and one
+// transcript line each. The printer device's folder lies under the output folder.
+#include <functional>
+#include <string>
+
+namespace host {
+
+// Starts writing reports into outDir ("" stops); line receives each transcript line.
+void WriteReportsInto(const std::string& outDir, std::function<void(const std::string&)> line);
+
+}  // namespace host
