@@ -277,6 +277,28 @@ TEST_F(CompraDireta, ChangeAndDeleteActOnTheSelectedOrder) {
   EXPECT_EQ(Caixas(), Lines{"Deseja excluir registro?"});
 }
 
+TEST_F(CompraDireta, OnlyPermittedCompaniesAreListedAndTheFirstStandsInForOthers) {
+  db->Run(
+      "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (3, 'Abatedouro', "
+      "2)");
+  db->Run("INSERT INTO KORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('KORVA', 3)");
+  // Neither the connection's company 1 nor the export order's is permitted: the first by name.
+  TF_OrdemCompraDireta* f = Lista(500, 1);
+  EXPECT_EQ(f->qryEmpresa->RecordCount(), 1);
+  EXPECT_EQ(f->qryEmpresa->FieldByName("CODIGO_EMPRESA")->AsInteger(), 3);
+  EXPECT_EQ(Documentos(f->MainTable), (Lines{"2024/15", "2024/9"}));  // any company
+  ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalhe", [](TUser& u) {
+    EXPECT_EQ(u.Value("edtDescricaoMoeda"), "(€) Euro");
+    u.Click("B_Grava");
+  });
+  f->B_NovoClick(f);
+  Libera();
+  EXPECT_EQ(
+      Valor("SELECT CODIGO_EMPRESA || ' ' || CODIGO_INDICE FROM KORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM = "
+            "'2024/1'"),
+      "3 2");
+}
+
 TEST_F(CompraDireta, ACompanyCurrencyMissingFromTheIndexRefusesTheInsert) {
   TF_OrdemCompraDireta* f = Lista(500, 2);
   ASSERT_EQ(f->qryEmpresa->FieldByName("CODIGO_EMPRESA")->AsInteger(), 2);
