@@ -18,6 +18,98 @@ bool EmEdicao(const TDataSet* ds) {
 
 }  // namespace
 
+// ---- shared with the second family's record window --------------------------------------
+
+namespace {
+bool Possui(const TForm& f, const TComponent* c) {
+  for (int i = 0; i < f.ComponentCount(); ++i)
+    if (f.Components(i) == c) return true;
+  return false;
+}
+}  // namespace
+
+void DesfazBloqueioJanela(TForm& f, TSavedObjects& SavedObjects, int& SavedObjectsCount) {
+  for (int i = 0; i < SavedObjectsCount; ++i) {
+    TSavedObject& e = SavedObjects[static_cast<size_t>(i)];
+    if (i == 0) {
+      f.OnShow = e.OnShow;
+    } else if (Possui(f, e.SavedObject)) {  // a component freed meanwhile is skipped
+      if (e.SavedClass == "TSpeedButton") {
+        if (auto* b = dynamic_cast<TSpeedButton*>(e.SavedObject)) b->SetEnabled(e.Enabled);
+      } else if (e.SavedClass == "TMenuItem") {
+        if (auto* m = dynamic_cast<TMenuItem*>(e.SavedObject)) m->SetEnabled(e.Enabled);
+      } else if (e.SavedClass == "TDBGrid") {
+        if (auto* g = dynamic_cast<TDBGrid*>(e.SavedObject)) g->SetReadOnly(e.ReadOnly);
+      }
+    }
+    e = TSavedObject{};
+  }
+  SavedObjectsCount = 0;
+}
+
+void BloqueiaJanela(TForm& f, TSavedObjects& SavedObjects, int& SavedObjectsCount) {
+  f.BringToFront();
+  SavedObjects[0] = TSavedObject{};
+  SavedObjects[0].OnShow = f.OnShow;
+  f.OnShow = nullptr;
+  SavedObjectsCount = 1;
+  const int limite = static_cast<int>(SavedObjects.size());
+  for (int i = 0; i < f.ComponentCount(); ++i) {
+    TComponent* c = f.Components(i);
+    const std::string classe = c->ClassName();
+    const bool botao = classe == "TSpeedButton" && !SameText(c->Name(), "B_Sair");
+    const bool item = classe == "TMenuItem" && !SameText(c->Name(), "Sair1");
+    const bool grade = classe == "TDBGrid";
+    if (!botao && !item && !grade) continue;
+    // Past the array's room further components stay as they are.
+    if (SavedObjectsCount >= limite) continue;
+    TSavedObject& e = SavedObjects[static_cast<size_t>(SavedObjectsCount)];
+    e = TSavedObject{};
+    e.SavedObject = c;
+    e.SavedClass = classe;
+    if (botao) {
+      auto* b = static_cast<TSpeedButton*>(c);
+      e.Enabled = b->Enabled();
+      b->SetEnabled(false);
+    } else if (item) {
+      auto* m = static_cast<TMenuItem*>(c);
+      e.Enabled = m->Enabled();
+      m->SetEnabled(false);
+    } else {
+      auto* g = static_cast<TDBGrid*>(c);
+      e.ReadOnly = g->ReadOnly();
+      g->SetReadOnly(true);
+    }
+    ++SavedObjectsCount;
+  }
+}
+
+void ExecutaSaidaControleAtivo(TForm& f) {
+  TWinControl* ativo = f.ActiveControl();
+  auto* edit = dynamic_cast<TDBEdit*>(ativo);
+  TNotifyEvent saida;
+  if (edit != nullptr) {
+    saida = edit->OnExit;
+    edit->OnExit = nullptr;
+  }
+  auto devolve = [&] {
+    if (edit != nullptr) edit->OnExit = saida;
+    if (ativo != nullptr && ativo->CanFocus() && f.ActiveControl() != ativo) ativo->SetFocus();
+  };
+  try {
+    f.SetActiveControl(nullptr);
+    if (saida) saida(edit);
+  } catch (...) {
+    try {
+      devolve();
+    } catch (const Exception&) {
+      // the first failure is the one the user must see
+    }
+    throw;
+  }
+  devolve();
+}
+
 TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
   BorderStyle = bsSingle;
   BorderIcons = biSystemMenu | biMinimize;
@@ -90,29 +182,8 @@ void TF_DetailGrid5::LePermissoes() {
   NO_Delete = d.NO_Delete;
 }
 
-bool TF_DetailGrid5::Possui(const TComponent* c) const {
-  for (int i = 0; i < ComponentCount(); ++i)
-    if (Components(i) == c) return true;
-  return false;
-}
-
 void TF_DetailGrid5::DesfazBloqueio() {
-  for (int i = 0; i < SavedObjectsCount; ++i) {
-    TSavedObject& e = SavedObjects[static_cast<size_t>(i)];
-    if (i == 0) {
-      OnShow = e.OnShow;
-    } else if (Possui(e.SavedObject)) {  // a component freed meanwhile is skipped
-      if (e.SavedClass == "TSpeedButton") {
-        if (auto* b = dynamic_cast<TSpeedButton*>(e.SavedObject)) b->SetEnabled(e.Enabled);
-      } else if (e.SavedClass == "TMenuItem") {
-        if (auto* m = dynamic_cast<TMenuItem*>(e.SavedObject)) m->SetEnabled(e.Enabled);
-      } else if (e.SavedClass == "TDBGrid") {
-        if (auto* g = dynamic_cast<TDBGrid*>(e.SavedObject)) g->SetReadOnly(e.ReadOnly);
-      }
-    }
-    e = TSavedObject{};
-  }
-  SavedObjectsCount = 0;
+  DesfazBloqueioJanela(*this, SavedObjects, SavedObjectsCount);
   SaveObjectsNow = false;
 }
 
@@ -206,29 +277,7 @@ void TF_DetailGrid5::Grava() {
 }
 
 void TF_DetailGrid5::ExecutaOnExit() {
-  TWinControl* ativo = ActiveControl();
-  auto* edit = dynamic_cast<TDBEdit*>(ativo);
-  TNotifyEvent saida;
-  if (edit != nullptr) {
-    saida = edit->OnExit;
-    edit->OnExit = nullptr;
-  }
-  auto devolve = [&] {
-    if (edit != nullptr) edit->OnExit = saida;
-    if (ativo != nullptr && ativo->CanFocus() && ActiveControl() != ativo) ativo->SetFocus();
-  };
-  try {
-    SetActiveControl(nullptr);
-    if (saida) saida(edit);
-  } catch (...) {
-    try {
-      devolve();
-    } catch (const Exception&) {
-      // the first failure is the one the user must see
-    }
-    throw;
-  }
-  devolve();
+  ExecutaSaidaControleAtivo(*this);
 }
 
 void TF_DetailGrid5::CliqueTitulo(TColumn* Column) {
@@ -250,40 +299,7 @@ void TF_DetailGrid5::FormShow(TObject*) {
 
 void TF_DetailGrid5::FormActivate(TObject*) {
   if (!SaveObjectsNow) return;
-  BringToFront();
-  SavedObjects[0] = TSavedObject{};
-  SavedObjects[0].OnShow = OnShow;
-  OnShow = nullptr;
-  SavedObjectsCount = 1;
-  const int limite = static_cast<int>(SavedObjects.size());
-  for (int i = 0; i < ComponentCount(); ++i) {
-    TComponent* c = Components(i);
-    const std::string classe = c->ClassName();
-    const bool botao = classe == "TSpeedButton" && !SameText(c->Name(), "B_Sair");
-    const bool item = classe == "TMenuItem" && !SameText(c->Name(), "Sair1");
-    const bool grade = classe == "TDBGrid";
-    if (!botao && !item && !grade) continue;
-    // Past the array's room further components stay as they are.
-    if (SavedObjectsCount >= limite) continue;
-    TSavedObject& e = SavedObjects[static_cast<size_t>(SavedObjectsCount)];
-    e = TSavedObject{};
-    e.SavedObject = c;
-    e.SavedClass = classe;
-    if (botao) {
-      auto* b = static_cast<TSpeedButton*>(c);
-      e.Enabled = b->Enabled();
-      b->SetEnabled(false);
-    } else if (item) {
-      auto* m = static_cast<TMenuItem*>(c);
-      e.Enabled = m->Enabled();
-      m->SetEnabled(false);
-    } else {
-      auto* g = static_cast<TDBGrid*>(c);
-      e.ReadOnly = g->ReadOnly();
-      g->SetReadOnly(true);
-    }
-    ++SavedObjectsCount;
-  }
+  BloqueiaJanela(*this, SavedObjects, SavedObjectsCount);
   SaveObjectsNow = false;
 }
 

@@ -25,6 +25,15 @@ struct TSavedObject {
 // Entry 0 keeps the window's OnShow handler; entries 1 to 512 the locked controls.
 using TSavedObjects = std::array<TSavedObject, 513>;
 
+// The lock of a record window for a user who may not change: entry 0 keeps the window's
+// OnShow; its speed buttons (but B_Sair), menu items (but Sair1) and data grids are locked.
+void BloqueiaJanela(TForm& f, TSavedObjects& SavedObjects, int& SavedObjectsCount);
+// Gives back what the lock took; a component freed meanwhile is skipped.
+void DesfazBloqueioJanela(TForm& f, TSavedObjects& SavedObjects, int& SavedObjectsCount);
+// Makes the value being typed in the active data-aware edit reach its field and runs its
+// exit check once, giving it the focus back.
+void ExecutaSaidaControleAtivo(TForm& f);
+
 using TCommitEvent = std::function<void(bool Excluindo)>;
 using TCancelEvent = std::function<void()>;
 
@@ -94,7 +103,6 @@ class TF_DetailGrid5 : public TForm {
  private:
   void LePermissoes();
   void DesfazBloqueio();
-  bool Possui(const TComponent* c) const;
 
   std::string LogKorva;
   TSavedObjects SavedObjects;

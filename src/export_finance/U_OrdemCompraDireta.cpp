@@ -1,0 +1,318 @@
+#include "export_finance/U_OrdemCompraDireta.h"
+
+#include <cmath>
+#include <memory>
+
+#include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_Global_Library.h"
+#include "framework/U_KORVAXE.h"
+#include "platform/core/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TF_OrdemCompraDireta* F_OrdemCompraDireta = nullptr;
+
+namespace {
+
+constexpr const char* kSequenciaOrdem = "KORVA_MAT.SQ_NUMERO_ORDEM_COMPRA";
+
+// Joined and computed columns of the list query: never written to the order's table.
+const std::vector<std::string> kColunasDescritivas = {"ORIGEM_DESCRICAO",
+                                                      "SITUACAO_COMPRA",
+                                                      "RAZAO_SOCIAL_FORNECEDOR",
+                                                      "CODIGO_CATEGORIA",
+                                                      "DESCRICAO_CATEGORIA",
+                                                      "APLICACAO",
+                                                      "SOLICITA_JUSTIFICATIVA",
+                                                      "DESCRICAO_MOEDA",
+                                                      "CIFRA",
+                                                      "RAZAO_SOCIAL_EMPRESA",
+                                                      "LOCAL_ENTREGA",
+                                                      "RAZAO_SOCIAL_TRANSPORTADORA",
+                                                      "REDESPACHO",
+                                                      "SELECIONADO",
+                                                      "DESCRICAO_EMPRESA",
+                                                      "DESCRICAO_MOEDA_CIFRA"};
+
+// Opens the second connection before the window's queries are made (they bind to it).
+TComponent* ComSegundaConexao(TComponent* AOwner, const std::string& servidor, const std::string& usuario,
+                              const std::string& senha, const std::string& empresa) {
+  AbreGlobalLibrary(nullptr, servidor, usuario, senha, empresa);
+  return AOwner;
+}
+
+std::unique_ptr<TFDQuery> ConsultaXE() {
+  if (Global_Library == nullptr) throw EDatabaseError("A segunda conexão não está aberta.");
+  auto q = std::make_unique<TFDQuery>(nullptr);
+  q->SetConnection(Global_Library->DBXConnection);
+  return q;
+}
+
+void Recusa(const std::string& texto) {
+  MessageDlg(texto, mtError, {mbOK}, 0);
+  Abort();
+}
+
+std::string TextoNumero(double v) {
+  return FloatToStr(v);
+}
+
+}  // namespace
+
+TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner) : TCF_EntryGridXE(AOwner) {
+  SetName("F_OrdemCompraDireta");
+  SetCaption("Compra Direta");
+
+  lblEmpresa = NewControl<TLabel>(this, this, "lblEmpresa");
+  lblEmpresa->SetCaption("Empresa");
+  cmbEmpresa = NewControl<TcxLookupComboBox>(this, this, "cmbEmpresa");
+  cmbEmpresa->Properties.ListSource = dsEmpresa;
+  cmbEmpresa->Properties.KeyFieldNames = "CODIGO_EMPRESA";
+  cmbEmpresa->Properties.ListFieldNames = "RAZAO_SOCIAL";
+  cmbEmpresa->TabStop = true;
+  lblPeriodo = NewControl<TLabel>(this, this, "lblPeriodo");
+  lblPeriodo->SetCaption("Período");
+  edtDateInicial = NewControl<TcxDateEdit>(this, this, "edtDateInicial");
+  edtDateInicial->Properties.SaveTime = false;
+  edtDateInicial->TabStop = true;
+  edtDateFinal = NewControl<TcxDateEdit>(this, this, "edtDateFinal");
+  edtDateFinal->Properties.SaveTime = false;
+  edtDateFinal->TabStop = true;
+
+  qryEmpresa->SQL()->Clear();
+  qryEmpresa->SQL()->Add("SELECT CODIGO_EMPRESA,");
+  qryEmpresa->SQL()->Add("       '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,");
+  qryEmpresa->SQL()->Add("       SMTP, PORTA, E_MAIL_COMPRADOR, CODIGO_INDICE,");
+  qryEmpresa->SQL()->Add("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL DESCRICAO_EMPRESA");
+  qryEmpresa->SQL()->Add("  FROM KORVA_FIS.EMPRESA");
+  qryEmpresa->SQL()->Add(" WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS)");
+  qryEmpresa->SQL()->Add(" ORDER BY RAZAO_SOCIAL");
+
+  MainTable->SetCachedUpdates(true);
+  MainTable->UpdateOptions.UpdateTableName = "korva_mat.ordem_compra";
+  TStringList* sql = MainTable->SQL();
+  sql->Add("SELECT 0 SELECIONADO,");
+  sql->Add("       V.*,");
+  sql->Add("       V.CODIGO_EMPRESA || ' - ' || V.RAZAO_SOCIAL_EMPRESA DESCRICAO_EMPRESA,");
+  sql->Add("       '('|| V.CIFRA || ') ' || V.DESCRICAO_MOEDA DESCRICAO_MOEDA_CIFRA");
+  sql->Add("  FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA V");
+  sql->Add(" WHERE V.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, V.CODIGO_EMPRESA, :CODIGO_EMPRESA)");
+  sql->Add("   AND V.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND :ORIGEM = 'C'");
+  sql->Add(
+      "    OR (V.ID_ORDEM_VENDA = DECODE(NVL(:ID_ORDEM_VENDA,0),0,V.ID_ORDEM_VENDA,:ID_ORDEM_VENDA) AND "
+      ":ORIGEM = "
+      "'O')");
+  sql->Add(" ORDER BY V.ANO_ORDEM_COMPRA DESC,");
+  sql->Add("          V.NUMERO_ORDEM_COMPRA DESC");
+  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
+  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
+  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
+  MainTable->AfterScroll = [](TDataSet*) {};
+
+  btnNovo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+  btnAltera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
+  btnExclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+  btnLocaliza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+}
+
+TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner, const std::string& AServerName,
+                                           const std::string& AUserName, const std::string& APassword,
+                                           const std::string& ADefaultCompany)
+    : TF_OrdemCompraDireta(ComSegundaConexao(AOwner, AServerName, AUserName, APassword, ADefaultCompany)) {
+  // Also when the holder was already there: one list window at a time owns it.
+  destroyGlobalLibrary = true;
+}
+
+// ---- operations ---------------------------------------------------------------------------
+
+bool TF_OrdemCompraDireta::possuiItens(double numeroOrdemCompra, double anoOrdemCompra) {
+  auto q = ConsultaXE();
+  q->SQL()->Add("SELECT 1 FROM KORVA_MAT.ITEM_COMPRA IC");
+  q->SQL()->Add(" WHERE IC.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA");
+  q->SQL()->Add("   AND IC.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA");
+  q->ParamByName("ANO_ORDEM_COMPRA")->SetAsFloat(anoOrdemCompra);
+  q->ParamByName("NUMERO_ORDEM_COMPRA")->SetAsFloat(numeroOrdemCompra);
+  q->Open();
+  const bool tem = !q->IsEmpty();
+  q->Close();
+  return tem;
+}
+
+bool TF_OrdemCompraDireta::ExisteOrdemCompra(double ano, double numero) {
+  auto q = ConsultaXE();
+  q->SQL()->Add(
+      "SELECT 1 FROM KORVA_MAT.ORDEM_COMPRA WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA AND "
+      "NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA");
+  q->ParamByName("ANO_ORDEM_COMPRA")->SetAsFloat(ano);
+  q->ParamByName("NUMERO_ORDEM_COMPRA")->SetAsFloat(numero);
+  q->Open();
+  const bool existe = !q->IsEmpty();
+  q->Close();
+  return existe;
+}
+
+void TF_OrdemCompraDireta::SelecionaEmpresa(const Variant& codigo) {
+  if (!qryEmpresa->Active() || codigo.IsNullOrEmpty()) return;
+  // A company that is not in the list leaves the row where it was.
+  if (qryEmpresa->Locate("CODIGO_EMPRESA", codigo)) cmbEmpresa->SetEditValue(codigo);
+}
+
+// ---- handlers -----------------------------------------------------------------------------
+
+void TF_OrdemCompraDireta::FormCreate(TObject* Sender) {
+  TCF_EntryGridXE::FormCreate(Sender);
+  F_OrdemCompraDiretaDetalhe = CreateForm<TF_OrdemCompraDiretaDetalhe>(this);
+  OrigemOrdemCompra = "C";
+  IdOrdemVenda = 0;
+  vCodEmpresa = 0;
+}
+
+void TF_OrdemCompraDireta::FormShow(TObject* Sender) {
+  const double hoje = std::trunc(DataHoraServidorXE());
+  edtDateFinal->SetDate(hoje);
+  edtDateInicial->SetDate(hoje - 30);
+  qryEmpresa->Close();
+  qryEmpresa->Open();
+  SelecionaEmpresa(EmpresaAtualXE());
+  if (vCodEmpresa > 0 && OrigemOrdemCompra == "O") SelecionaEmpresa(Variant(vCodEmpresa));
+  B_LocalizaClick(Sender);
+}
+
+void TF_OrdemCompraDireta::FormDestroy(TObject*) {
+  // Only this window's own detail window: another list window may have made a newer one.
+  if (F_OrdemCompraDiretaDetalhe != nullptr && F_OrdemCompraDiretaDetalhe->Owner() == this) {
+    F_OrdemCompraDiretaDetalhe->Free();
+    F_OrdemCompraDiretaDetalhe = nullptr;
+  }
+  if (F_OrdemCompraDireta == this) F_OrdemCompraDireta = nullptr;
+  // Another list window may have freed the holder already: only the one still there is
+  // closed.
+  if (destroyGlobalLibrary && Global_Library != nullptr) FechaGlobalLibrary();
+}
+
+void TF_OrdemCompraDireta::B_NovoClick(TObject*) {
+  try {
+    F_OrdemCompraDiretaDetalhe->NovoRegistro(MainTable);
+  } catch (...) {
+    // A refused insert (the currency check) never leaves a half-made order behind.
+    if (MainTable->State() == dsInsert) MainTable->Cancel();
+    throw;
+  }
+}
+
+void TF_OrdemCompraDireta::B_AlteraClick(TObject*) {
+  F_OrdemCompraDiretaDetalhe->AlteraRegistro(MainTable);
+}
+
+void TF_OrdemCompraDireta::B_ExcluiClick(TObject*) {
+  F_OrdemCompraDiretaDetalhe->ExcluiRegistro(MainTable, true, 0);
+}
+
+void TF_OrdemCompraDireta::B_LocalizaClick(TObject*) {
+  MainTable->Close();
+  MainTable->ParamByName("CODIGO_EMPRESA")
+      ->SetAsFloat(qryEmpresa->Active() && !qryEmpresa->IsEmpty()
+                       ? qryEmpresa->FieldByName("CODIGO_EMPRESA")->AsFloat()
+                       : 0);
+  MainTable->ParamByName("DATA_INICIAL")->SetAsDateTime(edtDateInicial->Date());
+  MainTable->ParamByName("DATA_FINAL")->SetAsDateTime(edtDateFinal->Date());
+  MainTable->ParamByName("ORIGEM")->SetAsString(OrigemOrdemCompra);
+  MainTable->ParamByName("ID_ORDEM_VENDA")->SetAsFloat(IdOrdemVenda);
+  MainTable->Open();
+}
+
+void TF_OrdemCompraDireta::MainTableAfterOpen(TDataSet* DataSet) {
+  TCF_EntryGridXE::MainTableAfterOpen(DataSet);
+  SetFlagKey(DataSet, {"ANO_ORDEM_COMPRA", "NUMERO_ORDEM_COMPRA"});
+  SetFlagField(DataSet, kColunasDescritivas, 0);
+  for (const char* campo : {"FRETE", "VALOR_TOTAL", "ACRESCIMOS", "DESCONTO", "DESCONTO2"})
+    DataSet->FieldByName(campo)->SetDisplayFormat("###,###,##0.00");
+}
+
+void TF_OrdemCompraDireta::MainTableAfterInsert(TDataSet* DataSet) {
+  auto campo = [&](const char* nome) { return DataSet->FieldByName(nome); };
+  campo("SELECIONADO")->SetAsFloat(0);
+  const double numero = ProximoSequencialXE(kSequenciaOrdem);
+  const TDateTime agora = DataHoraServidorXE();
+  campo("SEQUENCIAL_ORDEM_COMPRA")->SetAsFloat(numero);
+  campo("NUMERO_ORDEM_COMPRA")->SetAsFloat(numero);
+  campo("ANO_ORDEM_COMPRA")->SetAsFloat(YearOf(agora));
+  campo("DIRETA")->SetAsFloat(1);
+  campo("WORKFLOW")->SetAsFloat(0);
+  campo("ENVIADA")->SetAsFloat(0);
+  campo("TIPO_ACRESCIMO")->SetAsString("P");
+  campo("TIPO_DESCONTO")->SetAsString("P");
+  campo("TIPO_FRETE")->SetAsString("C");
+  campo("CODIGO_INDICE")->SetValue(qryEmpresa->FieldByName("CODIGO_INDICE")->Value());
+  campo("SITUACAO_COMPRA")->SetAsString("Pendente");
+  campo("USUARIO_CRIACAO")->SetAsString(UsuarioAtualXE());
+  campo("DATA_CRIACAO")->SetAsDateTime(agora);
+  campo("DATA_EMISSAO")->SetAsDateTime(std::trunc(agora));
+  campo("CODIGO_EMPRESA")->SetValue(qryEmpresa->FieldByName("CODIGO_EMPRESA")->Value());
+  campo("DESCRICAO_EMPRESA")->SetValue(qryEmpresa->FieldByName("DESCRICAO_EMPRESA")->Value());
+  campo("NUMERO_ORDEM")
+      ->SetAsString(TextoNumero(campo("ANO_ORDEM_COMPRA")->AsFloat()) + "/" +
+                    TextoNumero(campo("NUMERO_ORDEM_COMPRA")->AsFloat()));
+  for (const char* zero : {"ACRESCIMOS", "DESCONTO", "DESCONTO2", "IPI", "FRETE"}) campo(zero)->SetAsFloat(0);
+  campo("ORIGEM")->SetAsString(OrigemOrdemCompra);
+  if (OrigemOrdemCompra == "O") {
+    campo("ID_ORDEM_VENDA")->SetAsFloat(IdOrdemVenda);
+    campo("ORIGEM_DESCRICAO")->SetAsString("Ordem Venda");
+  } else {
+    campo("ORIGEM_DESCRICAO")->SetAsString("Cadastro");
+  }
+  if (auto cat = BuscaRegistroXE("KORVA_MAT.CATEGORIA_COMPRA_DIRETA", "CODIGO, DESCRICAO",
+                                 "ID_CATEGORIA_COMPRA_DIRETA", "", Variant("2"))) {
+    campo("ID_CATEGORIA_COMPRA_DIRETA")->SetAsFloat(2);
+    campo("CODIGO_CATEGORIA")->SetAsString(cat->ParamByName("CODIGO")->AsString());
+    campo("DESCRICAO_CATEGORIA")->SetAsString(cat->ParamByName("DESCRICAO")->AsString());
+  }
+  if (auto local = BuscaRegistroXE("KORVA_MAT.LOCAL_ENTREGA", "SEQUENCIAL_LOCAL_ENTREGA, DESCRICAO_LOCAL",
+                                   "LOCAL_DEFAULT", "", Variant("1"))) {
+    campo("SEQUENCIAL_LOCAL_ENTREGA")
+        ->SetAsString(local->ParamByName("SEQUENCIAL_LOCAL_ENTREGA")->AsString());
+    campo("LOCAL_ENTREGA")->SetAsString(local->ParamByName("DESCRICAO_LOCAL")->AsString());
+  }
+  campo("REDESPACHO")->SetAsFloat(0);
+  F_OrdemCompraDiretaDetalhe->edtMoedaExit(this);
+}
+
+void TF_OrdemCompraDireta::MainTableBeforePost(TDataSet* DataSet) {
+  auto campo = [&](const char* nome) { return DataSet->FieldByName(nome); };
+  if (DataSet->State() == dsInsert) {
+    // Numbers given elsewhere may already hold the pair: draw until a free one.
+    while (ExisteOrdemCompra(campo("ANO_ORDEM_COMPRA")->AsFloat(), campo("NUMERO_ORDEM_COMPRA")->AsFloat())) {
+      const double numero = ProximoSequencialXE(kSequenciaOrdem);
+      campo("SEQUENCIAL_ORDEM_COMPRA")->SetAsFloat(numero);
+      campo("NUMERO_ORDEM_COMPRA")->SetAsFloat(numero);
+      campo("ANO_ORDEM_COMPRA")->SetAsFloat(YearOf(DataHoraServidorXE()));
+      campo("NUMERO_ORDEM")
+          ->SetAsString(TextoNumero(campo("ANO_ORDEM_COMPRA")->AsFloat()) + "/" + TextoNumero(numero));
+    }
+  }
+  if (campo("WORKFLOW")->AsFloat() != 0) return;
+  if (campo("ID_CATEGORIA_COMPRA_DIRETA")->IsNull())
+    Recusa("ATENÇÃO! É obrigatório informar a Categoria da Compra Direta. Por favor verifique.");
+  if (campo("DATA_EMISSAO")->IsNull() || campo("DATA_EMISSAO")->AsFloat() < 0)
+    Recusa("ATENÇÃO! Data de Emissão precisa estar preenchida. Por favor verifique.");
+  if (!campo("PREVISAO_ENTREGA")->IsNull() && campo("PREVISAO_ENTREGA")->AsFloat() >= 0) {
+    if (campo("DATA_EMISSAO")->AsFloat() > campo("PREVISAO_ENTREGA")->AsFloat())
+      Recusa(
+          "ATENÇÃO! Data de Previsão de Entrega precisa ser maior ou igual a Data de Emissão. Por favor "
+          "verifique.");
+    const double dias = std::fabs(campo("PREVISAO_ENTREGA")->AsFloat() - DataHoraServidorXE());
+    campo("PRAZO_ENTREGA")->SetAsFloat(std::trunc(dias));
+  }
+  if (campo("SEQUENCIAL_LOCAL_ENTREGA")->AsFloat() > 0) {
+    Variant local = BuscaValorXE("KORVA_MAT.LOCAL_ENTREGA", "DESCRICAO_LOCAL", "SEQUENCIAL_LOCAL_ENTREGA", "",
+                                 campo("SEQUENCIAL_LOCAL_ENTREGA")->Value());
+    if (local.IsNull()) {
+      MessageDlg("ATENÇÃO! Local de Entrega não localizado. Por favor verifique.", mtError, {mbOK}, 0);
+      campo("LOCAL_ENTREGA")->Clear();
+      Abort();
+    }
+  }
+}

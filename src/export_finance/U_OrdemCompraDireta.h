@@ -1,0 +1,53 @@
+#pragma once
+// The direct purchase order list: its main query's current row is the order that the
+// detail window edits. Built by the connection-aware constructor it owns the second
+// connection and closes it when it is destroyed.
+#include <string>
+
+#include "framework/C_EntryGridXE.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/cxedit.h"
+
+class TF_OrdemCompraDireta : public TCF_EntryGridXE {
+  KORVA_CLASS(TF_OrdemCompraDireta)
+ public:
+  // Needs Global_Library: the queries are bound to its connection as the layout loads.
+  explicit TF_OrdemCompraDireta(TComponent* AOwner);
+  // Makes and opens the second connection first when there is none (the password goes to
+  // the connection only), then builds the window, which frees the connection when it is
+  // destroyed.
+  TF_OrdemCompraDireta(TComponent* AOwner, const std::string& AServerName, const std::string& AUserName,
+                       const std::string& APassword, const std::string& ADefaultCompany);
+
+  TLabel* lblEmpresa;
+  TcxLookupComboBox* cmbEmpresa;
+  TLabel* lblPeriodo;
+  TcxDateEdit* edtDateInicial;
+  TcxDateEdit* edtDateFinal;
+
+  std::string OrigemOrdemCompra = "C";  // "C" period and company, "O" one export order
+  double IdOrdemVenda = 0;
+  int vCodEmpresa = 0;
+
+  bool possuiItens(double numeroOrdemCompra, double anoOrdemCompra);
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void B_NovoClick(TObject* Sender);
+  void B_AlteraClick(TObject* Sender);
+  void B_ExcluiClick(TObject* Sender);
+  void B_LocalizaClick(TObject* Sender);
+  void MainTableAfterOpen(TDataSet* DataSet);
+  void MainTableAfterInsert(TDataSet* DataSet);
+  void MainTableBeforePost(TDataSet* DataSet);
+
+  bool DestroiGlobalLibrary() const { return destroyGlobalLibrary; }
+
+ private:
+  bool ExisteOrdemCompra(double ano, double numero);
+  void SelecionaEmpresa(const Variant& codigo);
+
+  bool destroyGlobalLibrary = false;
+};
+extern TF_OrdemCompraDireta* F_OrdemCompraDireta;
