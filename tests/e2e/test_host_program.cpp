@@ -218,9 +218,8 @@ TEST_F(HostProgram, HandOverRowsAreRemovedWhenTheRunStops) {
 }
 
 // Two hosts on one database, each saving its own order at the same time: neither save is
-// refused, since no row is shared. Off until the engine's writing transactions stop
-// failing on a snapshot another session's commit made stale.
-TEST_F(HostProgram, DISABLED_TwoHostsSaveDifferentOrdersAtTheSameTime) {
+// refused, since no row is shared.
+TEST_F(HostProgram, TwoHostsSaveDifferentOrdersAtTheSameTime) {
   ASSERT_EQ(Script("sql \"SELECT 1 FROM DUAL\"\n", e2e::kOrderRows).code, 0);
   auto saves = [](int row, const std::string& text) {
     std::string s = "session \"DEFAULT COMPANY=1\"\ndbsync\non F_OrdemVendaExportacao\n";

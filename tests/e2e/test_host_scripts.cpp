@@ -218,9 +218,8 @@ sql-check "SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL" "01/02/20
   EXPECT_TRUE(bad.Has("test.script:1: the database has no routine KORVA.PKG_NADA.NADA")) << bad.out;
 }
 
-// A column default of SYSDATE takes the script's clock too. Off until the engine's column
-// defaults read its clock.
-TEST_F(HostScripts, DISABLED_ColumnDefaultOfSysdateTakesTheFixedClock) {
+// A column default of SYSDATE takes the script's clock too.
+TEST_F(HostScripts, ColumnDefaultOfSysdateTakesTheFixedClock) {
   HostRun r = Script(R"S(clock "05/03/2026 09:30"
 sql "CREATE TABLE KORVA.T_RELOGIO (ID NUMBER, QUANDO DATE DEFAULT SYSDATE)"
 sql "INSERT INTO KORVA.T_RELOGIO (ID) VALUES (1)"
