@@ -7,6 +7,7 @@
 
 #include "platform/sql/ast.h"
 #include "platform/sql/session.h"
+#include "platform/sql/typing.h"
 
 namespace sql {
 
@@ -52,9 +53,5 @@ const Builtin* FindBuiltin(const std::string& upperName);
 
 // Throws ORA-00909 when the count does not fit.
 void CheckArity(const Builtin& b, size_t count);
-
-// Operand families for implicit conversion: a literal counts as its kind.
-bool IsText(const ast::ExprP& e, const ColumnInfo& t);
-bool IsNumber(const ast::ExprP& e, const ColumnInfo& t);
 
 }  // namespace sql
