@@ -1,5 +1,5 @@
-// Writes SQLite SQL for queries, DML and expressions from the Oracle tree, resolving names
-// and keeping column types as it goes.
+// Writes SQLite SQL for queries, DML and expressions from the Oracle tree; names are
+// resolved by the resolver, built-in calls by their generators.
 #include "platform/sql/generate.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/sql/builtins.h"
+#include "platform/sql/resolve.h"
 #include "platform/sql/typing.h"
 
 namespace sql {
@@ -17,27 +18,9 @@ using namespace ast;
 
 namespace {
 
-struct Source {
-  std::string alias;   // as written in the output
-  std::string folded;  // table name, empty for sub-queries
-  std::vector<ColMeta> cols;
-  bool known = true;
-  bool optional = false;  // (+) side
-  const ColMeta* Find(const std::string& n) const {
-    for (auto& c : cols)
-      if (c.name == n) return &c;
-    return nullptr;
-  }
-};
-
-struct Scope {
-  std::vector<Source> src;
-  Scope* parent = nullptr;
-};
-
 class Writer {
  public:
-  Writer(TranslateEnv& env, VarScope* vars, Translation& tr) : env_(env), vars_(vars), tr_(tr) {}
+  Writer(TranslateEnv& env, VarScope* vars, Translation& tr) : res_(env, vars), tr_(tr) {}
 
   std::string Slot(BindSlot::Kind k, const std::string& name) {
     std::string key =
@@ -59,7 +42,7 @@ class Writer {
       for (size_t i = 0; i < s.with.size(); ++i) {
         std::vector<ColMeta> wc;
         std::string q = Query(*s.with[i].second, parent, &wc);
-        ctes_[s.with[i].first] = wc;
+        res_.AddWith(s.with[i].first, wc);
         out += (i ? ", " : "") + QuoteIdent(s.with[i].first) + " AS (" + q + ")";
       }
       out += " ";
@@ -149,20 +132,7 @@ class Writer {
       src.folded = "(" + q + ")";
       return src;
     }
-    if (tr.schema.empty() && ctes_.count(tr.name)) {
-      src.cols = ctes_[tr.name];
-      src.alias = tr.alias.empty() ? tr.name : tr.alias;
-      src.folded = tr.name;
-      return src;
-    }
-    src.folded = env_.ResolveTable(tr.schema, tr.name);
-    const TableMeta* m = env_.Table(src.folded);
-    if (m)
-      src.cols = m->cols;
-    else
-      src.known = false;
-    src.alias = tr.alias.empty() ? tr.name : tr.alias;
-    return src;
+    return res_.Table(tr);
   }
 
   static void Conjuncts(const ExprP& e, std::vector<ExprP>& out) {
@@ -185,25 +155,11 @@ class Writer {
   // Marks of (+): the sources whose columns carry it in one conjunct.
   void OuterSources(const Expr& e, Scope& sc, std::set<size_t>& out) {
     if (e.kind == Expr::Column && e.outer) {
-      size_t idx = FindSourceIndex(e, sc);
+      size_t idx = res_.SourceIndex(e, sc);
       if (idx != std::string::npos) out.insert(idx);
     }
     for (auto& a : e.args)
       if (a) OuterSources(*a, sc, out);
-  }
-
-  size_t FindSourceIndex(const Expr& e, Scope& sc) {
-    if (e.parts.size() >= 2) {
-      std::string q = e.parts[e.parts.size() - 2];
-      std::string full = e.parts.size() >= 3 ? FoldName(e.parts[e.parts.size() - 3], q) : "";
-      for (size_t i = 0; i < sc.src.size(); ++i)
-        if (sc.src[i].alias == q || (!full.empty() && sc.src[i].folded == full)) return i;
-      return std::string::npos;
-    }
-    for (size_t i = 0; i < sc.src.size(); ++i)
-      for (auto& c : sc.src[i].cols)
-        if (c.name == e.parts[0]) return i;
-    return std::string::npos;
   }
 
   std::string Core(const Select& s, Scope* parent, std::vector<ColMeta>* outCols,
@@ -283,7 +239,7 @@ class Writer {
           probe.kind = Expr::Column;
           probe.parts = it.starQual;
           probe.parts.push_back("*");
-          size_t idx = FindSourceIndex(probe, sc);
+          size_t idx = res_.SourceIndex(probe, sc);
           if (idx == std::string::npos)
             throw OracleError(904, "\"" + Join(it.starQual, ".") + "\": invalid identifier");
           items.push_back(QuoteIdent(sc.src[idx].alias) + ".*");
@@ -646,127 +602,32 @@ class Writer {
     return "(" + l + " " + op + " " + r + ")";
   }
 
-  bool FindColumn(const std::string& col, Scope& sc, std::string& sqlOut, ColumnInfo& t,
-                  bool& unknownSources) {
-    for (Scope* s = &sc; s; s = s->parent) {
-      int hits = 0;
-      for (auto& src : s->src) {
-        if (!src.known) unknownSources = true;
-        for (auto& c : src.cols) {
-          if (c.name == col) {
-            ++hits;
-            sqlOut = (src.alias.empty() ? "" : QuoteIdent(src.alias) + ".") + QuoteIdent(col);
-            t = c.info;
-            if (src.optional) t.Nullable = true;
-            break;
-          }
-        }
-      }
-      if (hits > 1) throw OracleError(918, "column ambiguously defined");
-      if (hits == 1) return true;
-      if (unknownSources) return false;
-    }
-    return false;
-  }
-
   std::string Column(const Expr& e, Scope& sc, ColumnInfo& t) {
-    const auto& p = e.parts;
-    t = Typed(DataType::Unknown);
-    if (p.size() == 1 && !e.quoted[0]) {
-      const std::string& n = p[0];
-      if (n == "SYSDATE" || n == "CURRENT_DATE" || n == "SYSTIMESTAMP" || n == "CURRENT_TIMESTAMP") {
-        t = Typed(DataType::Date);
-        if (ddl_) return "ora_sysdate()";
-        return Slot(BindSlot::SysDate, "SYSDATE");
-      }
-      if (n == "USER") {
-        t = Typed(DataType::Varchar);
-        t.Size = 30;
-        return QuoteStr(env_.User());
-      }
-      if (n == "ROWNUM") {
-        t = Typed(DataType::Number);
+    Resolved r = res_.Column(e, sc);
+    t = r.type;
+    switch (r.kind) {
+      case Resolved::Column:
+        return (r.qualified || !r.qualifier.empty() ? QuoteIdent(r.qualifier) + "." : "") +
+               QuoteIdent(r.name);
+      case Resolved::RowId:
+        return QuoteIdent(r.qualifier) + ".rowid";
+      case Resolved::Variable:
+        return Slot(BindSlot::Var, r.name);
+      case Resolved::Routine:
+        return "ora_call(" + QuoteStr(r.name) + ")";
+      case Resolved::SysDate:
+        // a stored text (a view) reads the clock when it runs
+        return ddl_ ? "ora_sysdate()" : Slot(BindSlot::SysDate, "SYSDATE");
+      case Resolved::Rownum:
         return "row_number() OVER ()";
-      }
-      if (n == "LEVEL") throw OracleError(1788, "CONNECT BY clause required in this query block");
-      if (n == "ROWID") {
-        for (Scope* s = &sc; s; s = s->parent)
-          for (auto& src : s->src)
-            if (!src.folded.empty() && src.folded[0] != '(') return RowId(src, t);
-        throw OracleError(904, "\"ROWID\": invalid identifier");
-      }
-      if (n == "TRUE") return "1";
-      if (n == "FALSE") return "0";
+      case Resolved::Literal:
+        return r.name;
+      case Resolved::NextVal:
+        return "ora_nextval(" + QuoteStr(r.name) + ")";
+      case Resolved::CurrVal:
+        return "ora_currval(" + QuoteStr(r.name) + ")";
     }
-    if (p.size() == 1) {
-      std::string out;
-      bool unknown = false;
-      if (FindColumn(p[0], sc, out, t, unknown)) return out;
-      if (vars_) {
-        size_t used;
-        std::string slot;
-        ColumnInfo vt;
-        if (vars_->Lookup(p, used, slot, vt) && used == 1) {
-          t = vt;
-          return Slot(BindSlot::Var, slot);
-        }
-      }
-      if (!e.quoted[0]) {
-        if (auto* r = env_.FindRoutine(p[0]); r && r->IsFunction) {
-          t = Typed(r->ResultType);
-          return "ora_call(" + QuoteStr(r->Name) + ")";
-        }
-      }
-      if (unknown) return QuoteIdent(p[0]);
-      throw OracleError(904, "\"" + p[0] + "\": invalid identifier");
-    }
-    const std::string& last = p.back();
-    if (last == "NEXTVAL" || last == "CURRVAL") {
-      std::string seq = p.size() == 2 ? p[0] : FoldName(p[0], p[1]);
-      t = Typed(DataType::Number);
-      return std::string(last == "NEXTVAL" ? "ora_nextval(" : "ora_currval(") + QuoteStr(seq) + ")";
-    }
-    // qualifier.column
-    {
-      std::string q = p[p.size() - 2];
-      std::string full = p.size() >= 3 ? FoldName(p[p.size() - 3], q) : "";
-      for (Scope* s = &sc; s; s = s->parent) {
-        for (auto& src : s->src) {
-          if (src.alias == q || (!full.empty() && src.folded == full)) {
-            if (last == "ROWID" && !src.Find("ROWID")) return RowId(src, t);
-            for (auto& c : src.cols)
-              if (c.name == last) {
-                t = c.info;
-                if (src.optional) t.Nullable = true;
-                return QuoteIdent(src.alias) + "." + QuoteIdent(last);
-              }
-            if (!src.known) return QuoteIdent(src.alias) + "." + QuoteIdent(last);
-            throw OracleError(904, "\"" + q + "\".\"" + last + "\": invalid identifier");
-          }
-        }
-      }
-    }
-    if (vars_) {
-      size_t used;
-      std::string slot;
-      ColumnInfo vt;
-      if (vars_->Lookup(p, used, slot, vt) && used == p.size()) {
-        t = vt;
-        return Slot(BindSlot::Var, slot);
-      }
-    }
-    if (auto* r = env_.FindRoutine(Join(p, ".")); r && r->IsFunction) {
-      t = Typed(r->ResultType);
-      return "ora_call(" + QuoteStr(r->Name) + ")";
-    }
-    throw OracleError(904, "\"" + Join(p, "\".\"") + "\": invalid identifier");
-  }
-
-  // Oracle's ROWID: SQLite's row id (an integer, so that it orders as rows were written)
-  static std::string RowId(const Source& src, ColumnInfo& t) {
-    t = Typed(DataType::Varchar);
-    t.Size = 18;
-    return QuoteIdent(src.alias) + ".rowid";
+    return "NULL";
   }
 
   std::string Args(const Expr& e, Scope& sc, std::vector<ColumnInfo>& types, size_t from = 0) {
@@ -835,7 +696,7 @@ class Writer {
       return builtin->generate(call, t);
     }
     // a database routine
-    if (auto* r = env_.FindRoutine(name)) {
+    if (auto* r = res_.FindRoutine(name)) {
       if (!r->IsFunction) throw OracleError(904, "\"" + name + "\": invalid identifier");
       if (!r->Params.empty() && n > r->Params.size())
         throw OracleError(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'");
@@ -849,12 +710,7 @@ class Writer {
 
   // ------------------------------------------------------------ DML / DDL
   Source Target(const ast::Statement& st) {
-    Source src;
-    src.folded = env_.ResolveTable(st.schema, st.table);
-    const TableMeta* m = env_.Table(src.folded);
-    if (!m) throw OracleError(942, "table or view does not exist");
-    src.cols = m->cols;
-    src.alias = st.alias.empty() ? st.table : st.alias;
+    Source src = res_.Target(st);
     tr_.table = src.folded;
     return src;
   }
@@ -951,11 +807,9 @@ class Writer {
   bool ddl_ = false;  // stored texts (views) call functions instead of binding
 
  private:
-  TranslateEnv& env_;
-  VarScope* vars_;
+  Resolver res_;
   Translation& tr_;
   std::map<std::string, int> slots_;
-  std::map<std::string, std::vector<ColMeta>> ctes_;
 };
 
 }  // namespace
