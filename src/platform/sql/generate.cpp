@@ -517,16 +517,15 @@ class Writer {
   // Implicit conversion of a bind or literal compared with / stored into a typed value.
   std::string Coerce(const ExprP& e, const std::string& sqlText, const ColumnInfo& have,
                      const ColumnInfo& want) {
-    bool loose = e->kind == Expr::Bind || e->kind == Expr::String ||
-                 (e->kind == Expr::Column && have.Type == DataType::Unknown) ||
-                 have.Type == DataType::Varchar || have.Type == DataType::Char;
-    if (want.Type == DataType::Date && loose && have.Type != DataType::Date)
-      return e->kind == Expr::Bind ? Want(sqlText, DataType::Date, "ora_as_date")
-                                   : "ora_as_date(" + sqlText + ")";
-    if (want.Type == DataType::Number && e->kind == Expr::Bind)
-      return Want(sqlText, DataType::Number, "ora_num");
-    // text against a number: the text is converted (ORA-01722 when it is none)
-    if (want.Type == DataType::Number && IsText(e, have)) return "ora_num(" + sqlText + ")";
+    const bool bound = e->kind == Expr::Bind;
+    switch (ImplicitConversion(e, have, want)) {
+      case Conversion::ToDate:
+        return bound ? Want(sqlText, DataType::Date, "ora_as_date") : "ora_as_date(" + sqlText + ")";
+      case Conversion::ToNumber:
+        return bound ? Want(sqlText, DataType::Number, "ora_num") : "ora_num(" + sqlText + ")";
+      case Conversion::None:
+        break;
+    }
     return sqlText;
   }
 
@@ -590,10 +589,7 @@ class Writer {
       t = Typed(DataType::Number);
       return "ora_div(" + l + ", " + r + ")";
     }
-    // A date plus or minus days, or days plus a date, is a date; all else is a number.
-    const bool aData = a.Type == DataType::Date, bData = b.Type == DataType::Date;
-    const bool data = (op == "+" || op == "-") && aData != bData && (aData || op == "+");
-    t = Typed(data ? DataType::Date : DataType::Number);
+    t = Typed(ArithmeticType(op, a, b));
     if (e.args[0]->kind == Expr::Bind || a.Type == DataType::Varchar)
       l = Want(l, DataType::Number, "ora_num");
     if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)

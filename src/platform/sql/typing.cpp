@@ -1,4 +1,5 @@
-// Oracle's declared types: reading a type's text and writing it back.
+// Oracle's types: reading a declared type and writing it back, and the rules of implicit
+// conversion and of the result types of operators.
 #include "platform/sql/typing.h"
 
 #include <vector>
@@ -95,6 +96,25 @@ bool IsText(const ast::ExprP& e, const ColumnInfo& t) {
 
 bool IsNumber(const ast::ExprP& e, const ColumnInfo& t) {
   return e->kind == ast::Expr::Number || t.Type == DataType::Number;
+}
+
+Conversion ImplicitConversion(const ast::ExprP& e, const ColumnInfo& have, const ColumnInfo& want) {
+  using ast::Expr;
+  bool loose = e->kind == Expr::Bind || e->kind == Expr::String ||
+               (e->kind == Expr::Column && have.Type == DataType::Unknown) ||
+               have.Type == DataType::Varchar || have.Type == DataType::Char;
+  if (want.Type == DataType::Date && loose && have.Type != DataType::Date) return Conversion::ToDate;
+  // text against a number: the text is converted
+  if (want.Type == DataType::Number && (e->kind == Expr::Bind || IsText(e, have)))
+    return Conversion::ToNumber;
+  return Conversion::None;
+}
+
+// A date plus or minus days, or days plus a date, is a date; all else is a number.
+DataType ArithmeticType(const std::string& op, const ColumnInfo& a, const ColumnInfo& b) {
+  const bool aDate = a.Type == DataType::Date, bDate = b.Type == DataType::Date;
+  const bool date = (op == "+" || op == "-") && aDate != bDate && (aDate || op == "+");
+  return date ? DataType::Date : DataType::Number;
 }
 
 }  // namespace sql

@@ -17,4 +17,12 @@ std::string OracleTypeName(const ColumnInfo& c);
 bool IsText(const ast::ExprP& e, const ColumnInfo& t);
 bool IsNumber(const ast::ExprP& e, const ColumnInfo& t);
 
+// The conversion Oracle makes of a value (of type have) compared with or stored into a
+// value of type want: text and binds become dates or numbers, ORA-01722 when one is none.
+enum class Conversion { None, ToDate, ToNumber };
+Conversion ImplicitConversion(const ast::ExprP& e, const ColumnInfo& have, const ColumnInfo& want);
+
+// The type of a + - * b.
+DataType ArithmeticType(const std::string& op, const ColumnInfo& a, const ColumnInfo& b);
+
 }  // namespace sql
