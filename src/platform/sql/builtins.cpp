@@ -296,6 +296,10 @@ const Builtin kBuiltins[] = {
 
 }  // namespace
 
+std::span<const Builtin> Builtins() {
+  return kBuiltins;
+}
+
 const Builtin* FindBuiltin(const std::string& upperName) {
   static const std::unordered_map<std::string, const Builtin*> byName = [] {
     std::unordered_map<std::string, const Builtin*> m;

@@ -2,6 +2,7 @@
 // Oracle's built-in SQL functions as the translator knows them: name, argument counts and
 // types, result type, and the generator that writes the SQLite text of a call. A call with
 // another count is refused before anything runs.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct Builtin {
   Generator generate;
   bool aggregate = false;
 };
+
+// Every built-in, in the registry's order.
+std::span<const Builtin> Builtins();
 
 // nullptr when the name is no built-in (then it may be a database routine).
 const Builtin* FindBuiltin(const std::string& upperName);
