@@ -14,12 +14,6 @@ namespace {
 constexpr int kAny = -1;
 constexpr DataType N = DataType::Number, V = DataType::Varchar, D = DataType::Date, U = DataType::Unknown;
 
-ColumnInfo Typed(DataType t) {
-  ColumnInfo c;
-  c.Type = t;
-  return c;
-}
-
 bool IsDateFormatText(const std::string& f) {
   std::string u = UpperCase(f);
   for (const char* k : {"DD", "MM", "YY", "RR", "HH", "MI", "SS", "MON", "DAY", "DY"})
@@ -302,6 +296,10 @@ const Builtin kBuiltins[] = {
 
 }  // namespace
 
+std::span<const Builtin> Builtins() {
+  return kBuiltins;
+}
+
 const Builtin* FindBuiltin(const std::string& upperName) {
   static const std::unordered_map<std::string, const Builtin*> byName = [] {
     std::unordered_map<std::string, const Builtin*> m;
@@ -316,14 +314,6 @@ void CheckArity(const Builtin& b, size_t count) {
   auto n = static_cast<long long>(count);
   if (n < b.minArgs || (b.maxArgs != kAny && n > b.maxArgs))
     throw OracleError(909, "invalid number of arguments");
-}
-
-bool IsText(const ast::ExprP& e, const ColumnInfo& t) {
-  return e->kind == Expr::String || t.Type == DataType::Varchar || t.Type == DataType::Char;
-}
-
-bool IsNumber(const ast::ExprP& e, const ColumnInfo& t) {
-  return e->kind == Expr::Number || t.Type == DataType::Number;
 }
 
 }  // namespace sql

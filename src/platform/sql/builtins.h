@@ -2,11 +2,13 @@
 // Oracle's built-in SQL functions as the translator knows them: name, argument counts and
 // types, result type, and the generator that writes the SQLite text of a call. A call with
 // another count is refused before anything runs.
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/sql/ast.h"
 #include "platform/sql/session.h"
+#include "platform/sql/typing.h"
 
 namespace sql {
 
@@ -47,14 +49,13 @@ struct Builtin {
   bool aggregate = false;
 };
 
+// Every built-in, in the registry's order.
+std::span<const Builtin> Builtins();
+
 // nullptr when the name is no built-in (then it may be a database routine).
 const Builtin* FindBuiltin(const std::string& upperName);
 
 // Throws ORA-00909 when the count does not fit.
 void CheckArity(const Builtin& b, size_t count);
-
-// Operand families for implicit conversion: a literal counts as its kind.
-bool IsText(const ast::ExprP& e, const ColumnInfo& t);
-bool IsNumber(const ast::ExprP& e, const ColumnInfo& t);
 
 }  // namespace sql

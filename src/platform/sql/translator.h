@@ -7,6 +7,7 @@
 
 #include "platform/sql/ast.h"
 #include "platform/sql/engine.h"
+#include "platform/sql/typing.h"
 
 namespace sql {
 
@@ -14,8 +15,6 @@ struct ColMeta {
   std::string name;
   ColumnInfo info;  // Name, Type, Size, Precision, Scale
 };
-
-ColumnInfo ParseOracleType(const std::string& typeText);
 
 struct TableMeta {
   std::string name;  // folded: "KORVA_VEN.ORDEM_VENDA"
@@ -73,6 +72,8 @@ Translation TranslateExpr(const ast::ExprP& e, const std::string& src, Translate
 // Fold helper: "KORVA_VEN" + "ORDEM_VENDA" -> "KORVA_VEN.ORDEM_VENDA".
 std::string FoldName(const std::string& schema, const std::string& name);
 std::string QuoteIdent(const std::string& s);
-std::string OracleTypeName(const ColumnInfo& c);
+// A text literal in SQL, quotes doubled.
+std::string QuoteStr(const std::string& s);
+std::string Join(const std::vector<std::string>& v, const std::string& sep);
 
 }  // namespace sql

@@ -1,7 +1,9 @@
 // Hostile and malformed input, and two sessions on one database file.
 #include <chrono>
 #include <fstream>
+#include <set>
 
+#include "platform/sql/builtins.h"
 #include "platform/sql/engine.h"
 #include "platform/sql/sql_fixture.h"
 
@@ -36,6 +38,30 @@ TEST_F(HostileTest, WrongArgumentCountsAreRefusedAtTranslation) {
   }
   EXPECT_EQ(One("SELECT INSTR('abcabc', 'c', 1, 2) FROM DUAL"), "6");
   EXPECT_EQ(One("SELECT SUBSTR('abc', 2) FROM DUAL"), "bc");
+}
+
+// Every generator of the registry at its fewest and most arguments: none may reach for an
+// argument the call does not have, and each runs on SQLite.
+TEST_F(HostileTest, EveryBuiltinTranslatesAndRunsAtEachEndOfItsArity) {
+  const std::set<std::string> analytic = {"ROW_NUMBER", "RANK",        "DENSE_RANK", "LAG",
+                                          "LEAD",       "FIRST_VALUE", "LAST_VALUE"};
+  for (const sql::Builtin& b : sql::Builtins()) {
+    ASSERT_NE(b.generate, nullptr) << b.name;
+    const std::string types = b.argTypes;
+    for (int n : {b.minArgs, b.maxArgs < 0 ? b.minArgs + 2 : b.maxArgs}) {
+      std::string call = std::string(b.name) + "(";
+      for (int i = 0; i < n; ++i) {
+        char k = types.empty() ? 'A' : types[std::min<size_t>(static_cast<size_t>(i), types.size() - 1)];
+        call += std::string(i ? ", " : "") + (k == 'D' ? "SYSDATE" : k == 'V' ? "'1'" : "1");
+      }
+      call += ")";
+      if (analytic.count(b.name)) call += " OVER (ORDER BY 1)";
+      // TO_DATE('1', '1'): the text outlasts its format, as on the server
+      const bool dateFormat =
+          std::string(b.name).rfind("TO_", 0) == 0 && b.result == sql::DataType::Date && n > 1;
+      EXPECT_EQ(Code("SELECT " + call + " FROM DUAL"), dateFormat ? 1830 : 0) << call;
+    }
+  }
 }
 
 TEST_F(HostileTest, DeepNestingIsAnErrorNotAStackOverflow) {
