@@ -10,9 +10,12 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Osmalta.h"
 #include "printing/U_Impressao_Guia_Transito_Osmalta.h"
 #include "printing/U_Impressao_Guia_Transito_Tarvo.h"
+#include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
+#include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
+#include "printing/full_page/U_Impressao_Guia_Transito_Quistal.h"
 
 KORVA_EXPORT void ex_impressao_certificado_sanitario_kelvina(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
@@ -62,4 +65,19 @@ KORVA_EXPORT void ex_impressao_guia_transito_ulmaro_velandra(TF_CertificadoInspe
 KORVA_EXPORT void ex_impressao_guia_transito_tarvo(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Tarvo::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_ImpressaoCertificadoSanitarioQuistalTarvo(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoCertificadoSanitarioQuistalTarvo::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_ImpressaoGuiaTransitoQuistalTarvo(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoQuistalTarvo::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_quistal(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Quistal::ImprimeGuia(*Form);
 }

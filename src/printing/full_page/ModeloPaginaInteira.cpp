@@ -1,6 +1,7 @@
 #include "printing/full_page/ModeloPaginaInteira.h"
 
 #include <memory>
+#include <optional>
 
 #include "platform/core/sysutils.h"
 #include "printing/ConsultasCertificado.h"
@@ -8,25 +9,8 @@
 
 namespace modelo_pagina_inteira {
 
-const char* const kVerificacaoQuistal[7] = {
-    "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
-    "  FROM KORVA_MAT.NOTA_SAIDA NOTA ",
-    "     , KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM ",
-    "     , KORVA_VEN.PRODUTO PROD",
-    " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA",
-    "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO ",
-    "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO",
-};
-
-namespace {
-const char* const kCarimboItens[] = {
-    "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
-    "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
-};
-}  // namespace
-
-constexpr std::array<const char*, 21> kCarimboQuistal =
-    consultas_certificado::MontaCarimbo("FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA", kCarimboItens);
+constexpr std::array<const char*, 21> kCarimboQuistal = consultas_certificado::MontaCarimbo(
+    "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA", kCarimboProduto);
 
 namespace {
 
@@ -104,7 +88,9 @@ class Impressao {
 
     if (!(fechouPrimeira && linhas == linhasAntesDaObs)) obs = Observacao();
     while (!obs.empty() || linha_ < fim) {
-      if (linha_ == fim) QuebraPagina(Completa);  // observation text remains
+      // Observation text remains: a continuation page, whose reserved lines are the
+      // first page's (the observation's start line never moves).
+      if (linha_ == fim) QuebraPagina(Completa);
       const bool naObservacao = reservadas > 0 ? linha_ > ultimaLivre : !obs.empty();
       if (naObservacao)
         Fatia(obs);
@@ -157,7 +143,7 @@ class Impressao {
   double Numero(const char* nome) const { return f_->Q_Relatorio->FieldByName(nome)->AsFloat(); }
   void ZeraTotais() { quantidade_ = peso_ = 0; }
   void Imp(int linha, int coluna, const std::string& texto) {
-    f_->RDprint1->ImpF(linha, coluna, texto, kAtributo, TRDprint::DefaultColor);
+    f_->RDprint1->ImpF(linha, lay_.Deslocamento + coluna, texto, kAtributo, TRDprint::DefaultColor);
   }
 
   void QuebraPagina(Ocasiao o) {
@@ -165,6 +151,10 @@ class Impressao {
     linha_ = lay_.PrimeiraLinha;
     f_->RDprint1->NovaPagina();
     ZeraTotais();
+  }
+
+  static bool Datado(Conteudo c) {
+    return c == Conteudo::Cidade || c == Conteudo::Dia || c == Conteudo::Mes || c == Conteudo::Ano;
   }
 
   std::string Consignatario(const std::string& s) const {
@@ -176,7 +166,15 @@ class Impressao {
     const bool transferencia = f_->CheckBox2->Checked();
     const bool digitado = !f_->edit_consignatario->Text().empty();
     const bool destinoDigitado = !f_->edit_destino->Text().empty();
+    std::optional<Variante> variante;  // read when the date line is reached
     for (const ItemRodape& it : m_.Rodape) {
+      if (m_.DataPorVariante && Datado(it.Item)) {
+        if (!variante)
+          variante = f_->Q_Verifica_Imprime_Dados->FieldByName("IMPRIME_DADOS_CERTIFICADO")->AsFloat() == 1
+                         ? Variante::Um
+                         : Variante::Dois;
+        if (it.Data != Variante::Ambas && it.Data != *variante) continue;
+      }
       std::string texto;
       switch (it.Item) {
         case Conteudo::Notas:

@@ -4,9 +4,11 @@
 // lots stamped row by row and a trailer block at every page break and at the end.
 // The editions differ by the tables below only.
 #include <array>
+#include <iterator>
 #include <span>
 #include <string>
 
+#include "printing/ConsultasCertificado.h"
 #include "printing/U_CertificadoInspecao.h"
 
 namespace modelo_pagina_inteira {
@@ -51,10 +53,14 @@ constexpr Colunas Col(int quebra, int completa, int fecho) {
   return {{quebra, completa, fecho}};
 }
 
+// Which variant of the date line an item belongs to (IMPRIME_DADOS_CERTIFICADO 1 or not).
+enum class Variante { Ambas, Um, Dois };
+
 struct ItemRodape {
   int Linha[2];       // edible, inedible
   Colunas Coluna[2];  // edible, inedible
   Conteudo Item;
+  Variante Data = Variante::Ambas;
 };
 
 struct Layout {
@@ -64,13 +70,38 @@ struct Layout {
   int ColunaPeso;
   int ColunaQuantidade;
   int ColunaNatureza;
+  int Deslocamento = 0;  // added to every column of every print
 };
 
 enum class DataEmissao { DoRelatorio, Hoje };  // the fallback of an empty issue-date edit
 
 // The edible-check and lot-stamp texts of the Quistal family.
-extern const char* const kVerificacaoQuistal[7];
+inline constexpr const char* kVerificacaoQuistal[7] = {
+    "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+    "  FROM KORVA_MAT.NOTA_SAIDA NOTA ",
+    "     , KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM ",
+    "     , KORVA_VEN.PRODUTO PROD",
+    " WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA",
+    "   AND ITEM.SEQUENCIAL_PRODUTO    = PROD.SEQUENCIAL_PRODUTO ",
+    "   AND NOTA.SEQUENCIAL_PEDIDO     = :SEQUENCIAL_PEDIDO",
+};
 extern const std::array<const char*, 21> kCarimboQuistal;
+
+// The lot stamp picks the lots of one order and product.
+inline constexpr const char* kCarimboProduto[] = {
+    "               AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO",
+    "               AND IP.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)",
+};
+using Carimbo = consultas_certificado::Carimbo<std::size(kCarimboProduto)>;
+
+// The lot-stamp block with its loop's first line and its UPDATE line, where an edition
+// tags them.
+constexpr Carimbo CarimboPorProduto(const char* loop, const char* update) {
+  Carimbo c = consultas_certificado::MontaCarimbo(loop, kCarimboProduto);
+  // "BEGIN", the loop's line, the joins, the item lines, " LOOP", then the UPDATE.
+  c[2 + std::size(consultas_certificado::kCarimboJuncoes) + std::size(kCarimboProduto) + 1] = update;
+  return c;
+}
 
 // The defaults are the plain Quistal edition's; the other editions name what they change.
 struct Modelo {
@@ -82,6 +113,7 @@ struct Modelo {
   int LarguraObservacao = 120;
   int MaximoReservadas = 8;  // lines reserved for the observation at most
   DataEmissao SemDataEmissao = DataEmissao::DoRelatorio;
+  bool DataPorVariante = false;          // the date line reads IMPRIME_DADOS_CERTIFICADO for its variant
   const char* ColunaVeiculo = "PLACAS";  // PLACAS or PLACA_VEICULO
   const char* MascaraAno = "YYYY";       // "YYYY" or "YY"
   const char* HoraLacreVazia = nullptr;  // printed for a zero seal time (nullptr: nothing)

@@ -743,3 +743,96 @@ TEST_F(HostPrintRoad, ShortEditionsWithoutRowsOrWithAMissingColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Statements logged during a print, as `statement-log print` shows them.
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(HostPrintRoad, QuistalTarvoAndQuistalGuidesThroughTheEntryPoints) {
+  // The edition tests' rows and pages; each export's check and stamp as the session ran them.
+  const std::string check =
+      "FROM KORVA_MAT.NOTA_SAIDA NOTA , KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM , KORVA_VEN.PRODUTO "
+      "PROD WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA AND "
+      "ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO AND NOTA.SEQUENCIAL_PEDIDO = "
+      ":SEQUENCIAL_PEDIDO [SEQUENCIAL_PEDIDO=1]";
+  const std::string update =
+      "KORVA_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO, NUMERO_DOCUMENTO = :NUMERO_DOCUMENTO "
+      "WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA; END LOOP; END; [SEQUENCIAL_PEDIDO=1, SEQUENCIAL_PRODUTO=";
+  struct Case {
+    const char* entry;
+    int comestivel, rows;
+    std::string obs, set;
+    const char* expected;
+    std::string check, loop, update, lots;
+  } cases[] = {
+      {"ex_ImpressaoCertificadoSanitarioQuistalTarvo", 1, 5, "", "", "tarvo_certificado",
+       "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8274*/ LE.ID_LOTE_ENTRADA FROM", " LOOP UPDATE /*PRG# 8274*/ ",
+       "1000:C:815\n1001:C:815\n"},
+      {"ex_ImpressaoGuiaTransitoQuistalTarvo", 0, 3, std::string(130, 'o'),
+       "print-set AdrockRadioGroup1 #0\n", "tarvo_guia",
+       "SELECT /*PRG# 8273*/ DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8273*/ LE.ID_LOTE_ENTRADA FROM", " LOOP UPDATE /*PRG# 8273*/ ",
+       "1000:G:815\n1001:G:815\n"},
+      {"ex_impressao_guia_transito_quistal", 1, 3, std::string(130, 'o'), "", "quistal_guia_comestivel",
+       "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM", " LOOP UPDATE ", "1000:C:815\n1001:C:815\n"},
+      {"ex_impressao_guia_transito_quistal", 0, 3, std::string(130, 'o'), "", "quistal_guia_nao_comestivel",
+       "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM", " LOOP UPDATE ", "1000:C:815\n1001:C:815\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Limpa();
+    Pedido(1, {{10, c.comestivel}, {11, c.comestivel}});
+    std::string out =
+        Run("print-window\n" + std::string(kJanela) + "print-query Q_Relatorio " +
+            Q(RelatorioSql(PaginaInteira(c.rows, c.obs))) +
+            "\nprint-set NumeroDocumento 815\nprint-set edGrau1 -18\n" + c.set + "statement-log on\nprint " +
+            c.entry + " as " + c.expected + "\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, "host: print " + std::string(c.entry) + ": returned")) << out;
+    EXPECT_EQ(ReadAll(Out(std::string(c.expected) + ".txt")), printing_test::Esperado(c.expected));
+    EXPECT_EQ(Lotes(), c.lots);
+    EXPECT_EQ(Count(out, c.check + check), 1) << out;
+    EXPECT_EQ(Count(out, c.loop), c.rows) << "one stamp a row\n" << out;
+    const std::string type = c.lots.substr(5, 1);
+    for (int produto : {10, 11})
+      EXPECT_TRUE(Has(out, c.update + update + std::to_string(produto) + ", TIPO_DOCUMENTO='" + type +
+                               "', NUMERO_DOCUMENTO=815]"))
+          << out;
+  }
+}
+
+TEST_F(HostPrintRoad, QuistalGuidesWithoutProductsAreCancelled) {
+  // An empty selection, and a report left on a row whose order has no products.
+  Pedido(1, {{10, 1}});
+  std::vector<Linha> rows = PaginaInteira(2);
+  rows[1].Pedido = 2;
+  for (const char* entry : {"ex_ImpressaoCertificadoSanitarioQuistalTarvo",
+                            "ex_ImpressaoGuiaTransitoQuistalTarvo", "ex_impressao_guia_transito_quistal"}) {
+    SCOPED_TRACE(entry);
+    for (const std::string& setUp :
+         {std::string("print-orders\n"), std::string(kJanela) + "print-query Q_Relatorio " +
+                                             Q(RelatorioSql(rows)) + "\nprint-row Q_Relatorio 2\n"}) {
+      std::string out = Run("print-window\n" + setUp +
+                            "answer \"Não há produtos para imprimir!\" ok\nstatement-log on\nprint " + entry +
+                            " as vazio boxes\nstatement-log print\n");
+      EXPECT_EQ(failed_, 0) << out;
+      EXPECT_TRUE(
+          Has(out, std::string("host: print ") + entry + ": cancelled print\nhost: nothing printed\n"))
+          << out;
+      EXPECT_TRUE(Has(out, "  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n")) << out;
+      EXPECT_FALSE(Has(out, "BEGIN FOR REG IN")) << "nothing stamped\n" << out;
+      EXPECT_FALSE(fs::exists(Out("vazio.txt")));
+      EXPECT_EQ(Lotes(), "1000::\n");
+    }
+  }
+}
+
+}  // namespace
