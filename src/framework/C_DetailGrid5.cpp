@@ -84,6 +84,29 @@ void BloqueiaJanela(TForm& f, TSavedObjects& SavedObjects, int& SavedObjectsCoun
   }
 }
 
+void MostraSomenteConsulta(TForm& f, TSpeedButton* Grava, TSpeedButton* Novo, TMenuItem* Grava1,
+                           TMenuItem* Novo1) {
+  const bool grava = Grava->Enabled(), novo = Novo->Enabled();
+  const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
+  Grava->SetEnabled(false);
+  Novo->SetEnabled(false);
+  Grava1->SetEnabled(false);
+  Novo1->SetEnabled(false);
+  auto devolve = [&] {
+    Grava->SetEnabled(grava);
+    Novo->SetEnabled(novo);
+    Grava1->SetEnabled(grava1);
+    Novo1->SetEnabled(novo1);
+  };
+  try {
+    f.ShowModal();
+  } catch (...) {
+    devolve();
+    throw;
+  }
+  devolve();
+}
+
 void ExecutaSaidaControleAtivo(TForm& f) {
   TWinControl* ativo = f.ActiveControl();
   auto* edit = dynamic_cast<TDBEdit*>(ativo);
@@ -208,25 +231,7 @@ void TF_DetailGrid5::AlteraRegistro(TQuery*& MTable) {
 
 void TF_DetailGrid5::ConsultaRegistro(TQuery*& MTable) {
   MainTable = MTable;
-  const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
-  const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
-  B_Grava->SetEnabled(false);
-  B_Novo->SetEnabled(false);
-  Grava1->SetEnabled(false);
-  Novo1->SetEnabled(false);
-  auto devolve = [&] {
-    B_Grava->SetEnabled(grava);
-    B_Novo->SetEnabled(novo);
-    Grava1->SetEnabled(grava1);
-    Novo1->SetEnabled(novo1);
-  };
-  try {
-    ShowModal();
-  } catch (...) {
-    devolve();
-    throw;
-  }
-  devolve();
+  MostraSomenteConsulta(*this, B_Grava, B_Novo, Grava1, Novo1);
 }
 
 void TF_DetailGrid5::ExcluiRegistro(TQuery*& MTable, bool Pergunta, int Retorno) {

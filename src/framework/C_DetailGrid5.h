@@ -33,6 +33,10 @@ void DesfazBloqueioJanela(TForm& f, TSavedObjects& SavedObjects, int& SavedObjec
 // Makes the value being typed in the active data-aware edit reach its field and runs its
 // exit check once, giving it the focus back.
 void ExecutaSaidaControleAtivo(TForm& f);
+// Shows a record window for reading only: New and Save, buttons and menu items, are off
+// while it shows and come back as they were, also when the window fails.
+void MostraSomenteConsulta(TForm& f, TSpeedButton* Grava, TSpeedButton* Novo, TMenuItem* Grava1,
+                           TMenuItem* Novo1);
 
 using TCommitEvent = std::function<void(bool Excluindo)>;
 using TCancelEvent = std::function<void()>;

@@ -99,25 +99,7 @@ void TCF_DetailGridXE::AlteraRegistro(TFDQuery*& MTable) {
 
 void TCF_DetailGridXE::ConsultaRegistro(TFDQuery*& MTable) {
   MainTable = MTable;
-  const bool grava = B_Grava->Enabled(), novo = B_Novo->Enabled();
-  const bool grava1 = Grava1->Enabled(), novo1 = Novo1->Enabled();
-  B_Grava->SetEnabled(false);
-  B_Novo->SetEnabled(false);
-  Grava1->SetEnabled(false);
-  Novo1->SetEnabled(false);
-  auto devolve = [&] {
-    B_Grava->SetEnabled(grava);
-    B_Novo->SetEnabled(novo);
-    Grava1->SetEnabled(grava1);
-    Novo1->SetEnabled(novo1);
-  };
-  try {
-    ShowModal();
-  } catch (...) {
-    devolve();
-    throw;
-  }
-  devolve();
+  MostraSomenteConsulta(*this, B_Grava, B_Novo, Grava1, Novo1);
 }
 
 void TCF_DetailGridXE::ExcluiRegistro(TFDQuery*& MTable, bool Pergunta, int Retorno) {

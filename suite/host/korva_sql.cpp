@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
       session = engine.Open(db, user);
     }
     if (commands.empty()) {
-      std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+      std::string input, line;
+      while (std::getline(std::cin, line)) input += line + "\n";
       commands = sql::SplitScript(input);
     }
     for (auto& c : commands) RunOne(*session, c);

@@ -317,15 +317,15 @@ void TControl::SetCaption(const std::string& c) {
 void TControl::BringToFront() {
   if (!parent_) return;
   auto& v = parent_->controls_;
-  v.erase(std::find(v.begin(), v.end(), this));
-  v.push_back(this);
+  auto it = std::find(v.begin(), v.end(), this);
+  if (it != v.end()) std::rotate(it, it + 1, v.end());
 }
 
 void TControl::SendToBack() {
   if (!parent_) return;
   auto& v = parent_->controls_;
-  v.erase(std::find(v.begin(), v.end(), this));
-  v.insert(v.begin(), this);
+  auto it = std::find(v.begin(), v.end(), this);
+  if (it != v.end()) std::rotate(v.begin(), it, it + 1);
 }
 
 TCustomForm* TControl::ParentForm() const {

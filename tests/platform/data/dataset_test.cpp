@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "tests/platform/data/data_fixture.h"
 
@@ -352,7 +353,9 @@ TEST(FieldBlob, ModifiedFlagAndFiles) {
   EXPECT_FALSE(blob->Modified());
   blob->SaveToFile(out);
   std::ifstream rd(out, std::ios::binary);
-  std::string got((std::istreambuf_iterator<char>(rd)), std::istreambuf_iterator<char>());
+  std::ostringstream all;
+  all << rd.rdbuf();
+  std::string got = all.str();
   EXPECT_EQ(got, bytes);
   EXPECT_EQ(blob->DisplayText(), "(BLOB)");
   EXPECT_THROW(blob->LoadFromFile("/nonexistent/file"), EInOutError);

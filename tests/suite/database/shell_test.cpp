@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "suite/database/suite_db.h"
@@ -45,7 +46,9 @@ class Shell : public ::testing::Test {
     int status = ::pclose(p);
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream e(err_);
-    r.err.assign(std::istreambuf_iterator<char>(e), std::istreambuf_iterator<char>());
+    std::ostringstream all;
+    all << e.rdbuf();
+    r.err = all.str();
     return r;
   }
   std::string exe_, db_, in_, err_;
