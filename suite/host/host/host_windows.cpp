@@ -104,20 +104,20 @@ bool HostApp::WindowCommand(const TScriptLine& line, TScriptRunner& runner) {
   const std::string& c = line.Command;
   const auto& a = line.Args;
   // DATASET or WINDOW.DATASET: in the window the line acts in, or the one named
-  auto dataset = [&](const std::string& spec) -> TDataSet* {
+  auto dataset = [&](const std::string& pedido) -> TDataSet* {
     TCustomForm* w = nullptr;
-    std::string name = spec;
-    size_t dot = spec.find('.');
+    std::string name = pedido;
+    size_t dot = pedido.find('.');
     if (dot != std::string::npos) {
-      w = FindWindow(spec.substr(0, dot));
+      w = FindWindow(pedido.substr(0, dot));
       if (w == nullptr)
-        Stop(line, "no window " + spec.substr(0, dot) + " exists; windows: " + Names(WindowNames()));
-      name = spec.substr(dot + 1);
+        Stop(line, "no window " + pedido.substr(0, dot) + " exists; windows: " + Names(WindowNames()));
+      name = pedido.substr(dot + 1);
     } else {
       try {
         w = runner.ActingWindow();
       } catch (const EScriptedUserError&) {
-        Stop(line, "dataset " + spec + ": no window is shown (name one: WINDOW." + spec + ")");
+        Stop(line, "dataset " + pedido + ": no window is shown (name one: WINDOW." + pedido + ")");
       }
     }
     std::vector<TDataSet*> all;
