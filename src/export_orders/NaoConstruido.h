@@ -7,8 +7,6 @@ namespace nao_construido {
 
 enum TAlvo {
   // satellite windows of the order detail window, created once by it
-  kDetalheInvoice,      // TF_OrdemVendaExportacaoDetalheInvoice
-  kDetalheContainer,    // TF_OrdemVendaExportacaoDetalheContainer
   kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
   kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
   kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
@@ -25,6 +23,7 @@ enum TAlvo {
   kPesquisaProforma,       // proforma lookup, btnProforma
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   kPesquisasVenda,         // the lookup buttons of the sale tab (b_moeda, b_agente)
+  kProformaDaInvoice,      // a new invoice's ports from the order's proforma (Q_Proforma)
 };
 
 // The call of something not built: nothing happens.

@@ -10,6 +10,8 @@
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
@@ -213,12 +215,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                                     "SELECT * FROM KORVA_MAT.ORDEM_COMPRA\n"
                                     " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
                                     "up_OrdemCompra", up_OrdemCompra);
-  Q_Invoice = NovaConsultaCache(this, "Q_Invoice",
-                                "SELECT I.*, :utiliza_valor_base_fob UTILIZA_VALOR_BASE_FOB\n"
-                                "  FROM KORVA_VEN.INVOICE I\n"
-                                " WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-                                " ORDER BY I.ID_INVOICE",
-                                "Upd_Invoice", Upd_Invoice);
+  Q_Invoice = NovaConsultaCache(this, "Q_Invoice", SqlInvoice(), "Upd_Invoice", Upd_Invoice);
   DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
   Q_Container =
       NovaConsultaCache(this, "Q_Container",
@@ -323,7 +320,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   filho(Q_Anexos, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO");
   filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
-  filho(Q_Invoice, "ID_INVOICE", "KORVA_VEN.SQ_INVOICE");
   filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
   filho(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA_DOCUMENTO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO");
   filho(qryDocsAnexos, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO");
@@ -483,45 +479,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DbtvProducaoLIBERADO = NovaColuna(DbtvProducao, "DbtvProducaoLIBERADO", "LIBERADO", "Liberado");
 
   // "Invoices": containers under their invoice, container items under their container.
-  cxGrid1 = NewControl<TcxGrid>(this, TabInvoices, "cxGrid1");
-  cxGrid1Level1 = cxGrid1->Levels(0);
-  cxGrid1Level1->SetName("cxGrid1Level1");
-  DTVInvoice = NovaVisao(this, cxGrid1, "DTVInvoice", DS_Invoice);
-  NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_INVOICE", "NUMERO_INVOICE", "Invoice");
-  DTVInvoiceVALOR_MOEDA_NACIONAL =
-      NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_NACIONAL", "VALOR_MOEDA_NACIONAL", "Valor");
-  DTVInvoiceVALOR_MOEDA_VENDA =
-      NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_VENDA", "VALOR_MOEDA_VENDA", "Valor");
-  DTVInvoice->DataController().Summary.AddFooterSummaryItem(DTVInvoiceVALOR_MOEDA_VENDA, skSum, ",0.00");
-  DTVInvoiceNOME_NAVIO = NovaColuna(DTVInvoice, "DTVInvoiceNOME_NAVIO", "NOME_NAVIO", "Navio");
-  DTVInvoiceNUMERO_BL = NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_BL", "NUMERO_BL", "Número BL");
-  DTVInvoiceDATA_BL = NovaColuna(DTVInvoice, "DTVInvoiceDATA_BL", "DATA_BL", "Data BL");
-  DTVInvoiceDEAD_LINE_CARGA =
-      NovaColuna(DTVInvoice, "DTVInvoiceDEAD_LINE_CARGA", "DEAD_LINE_CARGA", "Dead Line Carga");
-  cxGrid1Level2 = cxGrid1Level1->Add();
-  cxGrid1Level2->SetName("cxGrid1Level2");
-  DTVContainer = new TcxGridDBTableView(this);
-  DTVContainer->SetName("DTVContainer");
-  DTVContainer->DataController().SetDataSource(DS_Container);
-  DTVContainer->DataController().KeyFieldNames = "ID_INVOICE";
-  cxGrid1Level2->SetGridView(DTVContainer);
-  NovaColuna(DTVContainer, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "Container");
-  DTVContainerVALOR_FRETE = NovaColuna(DTVContainer, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
-  cxGrid1Level3 = cxGrid1Level2->Add();
-  cxGrid1Level3->SetName("cxGrid1Level3");
-  DTVContainerProduto = new TcxGridDBTableView(this);
-  DTVContainerProduto->SetName("DTVContainerProduto");
-  DTVContainerProduto->DataController().SetDataSource(DS_ContainerProduto);
-  DTVContainerProduto->DataController().KeyFieldNames = "ID_CONTAINER";
-  cxGrid1Level3->SetGridView(DTVContainerProduto);
-  DTVContainerProdutoVALOR_UNITARIO_FOB = NovaColuna(
-      DTVContainerProduto, "DTVContainerProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
-  DTVContainerProdutoVALOR_TOTAL_FOB =
-      NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR_TOTAL_FOB", "VALOR_TOTAL_FOB", "Total FOB");
-  DTVContainerProdutoVALOR_FRETE =
-      NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVContainerProdutoVALOR = NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR", "VALOR", "Valor");
-  SpeedButton15 = NovoBotao(this, TabInvoices, "SpeedButton15", "&Encerrar Expedição", nullptr);
+  MontaAbaInvoices();
 
   // "Financeiro"
   lbSaldoAplicacaoContrato = NewControl<TLabel>(this, TabFinanceiro, "lbSaldoAplicacaoContrato");
@@ -1037,9 +995,14 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites only the complement window is built; the other nine are entries
-  // of nao_construido (kDetalheInvoice ... kDetalheContraMarca) and nothing is created.
+  // Of the ten satellites the complement, invoice and container windows are built; the
+  // other seven are entries of nao_construido (kDetalheDesconto ... kDetalheContraMarca)
+  // and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+  F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
+  F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
   PreencheTiposExportacao();  // no order yet: the layout's choices stay
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
@@ -1051,6 +1014,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoComplemento);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 

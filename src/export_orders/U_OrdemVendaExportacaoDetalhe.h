@@ -114,12 +114,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridLevel* cxGrid1Level2;
   TcxGridLevel* cxGrid1Level3;
   TcxGridDBTableView* DTVInvoice;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
+  TcxGridDBColumn* DTVInvoiceID_INVOICE;
+  TcxGridDBColumn* DTVInvoiceNUMERO_INVOICE;
+  TcxGridDBColumn* DTVInvoiceNUMERO_RESERVA;
+  TcxGridDBColumn* DTVInvoiceDESC_MODO_TRANSPORTE;
   TcxGridDBColumn* DTVInvoiceNOME_NAVIO;
+  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
   TcxGridDBColumn* DTVInvoiceNUMERO_BL;
   TcxGridDBColumn* DTVInvoiceDATA_BL;
-  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
+  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_SAIDA;
+  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_CHEGADA;
+  TcxGridDBColumn* DTVInvoiceVALOR_FRETE;
+  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
+  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
   TcxGridDBTableView* DTVContainer;
   TcxGridDBColumn* DTVContainerVALOR_FRETE;
   TcxGridDBTableView* DTVContainerProduto;
@@ -128,6 +135,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBColumn* DTVContainerProdutoVALOR_FRETE;
   TcxGridDBColumn* DTVContainerProdutoVALOR;
   TSpeedButton* SpeedButton15;  // shipping close
+  TSpeedButton* b_adiciona;     // the invoices tab's buttons (the grid's focused level)
+  TSpeedButton* b_modifica;
+  TSpeedButton* b_exclui;
+  TSpeedButton* b_EnviarEmail;  // hidden, without action
+  TMenuItem* EnviarEmail1;      // PopupMenu2, without action
   TLabel* lbSaldoAplicacaoContrato;
   TSpeedButton* B_ImprimeDocumento;
   TcxGrid* grdDocsAnexos;
@@ -181,6 +193,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
   TQuery* Q_VerificaOrdemProducao;
+  TQuery* Q_VerificaPedFaturado;  // an invoiced container of the invoice (commission question)
+  TQuery* Q_RecalculaComissao;    // in the layout; never run
+  TQuery* Q_Transacao;            // in the layout; only opened
 
   // Public state other windows read.
   std::string TempDir;
@@ -242,6 +257,35 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void btnCopiarClick(TObject* Sender);
   void btnAddObservacaoExigenciaClick(TObject* Sender);
 
+  // ---- "Invoices": the invoice level (OrdemVendaDetalheInvoices.cpp) ----
+  // The three totals the invoice grid shows for the current invoice, from the database.
+  void RecalculaTotalInvoice();
+  void Q_InvoiceAfterOpen(TDataSet* DataSet);
+  void Q_InvoiceBeforeInsert(TDataSet* DataSet);
+  void Q_InvoiceAfterInsert(TDataSet* DataSet);
+  void Q_InvoiceBeforeEdit(TDataSet* DataSet);
+  void Q_InvoiceAfterEdit(TDataSet* DataSet);
+  void Q_InvoiceBeforePost(TDataSet* DataSet);
+  void Q_InvoiceAfterPost(TDataSet* DataSet);
+  void Q_InvoiceAfterDelete(TDataSet* DataSet);
+  void Q_InvoiceAfterScroll(TDataSet* DataSet);
+  void Q_ContainerAfterPost(TDataSet* DataSet);
+  void Q_ContainerAfterDelete(TDataSet* DataSet);
+  void DTVInvoiceCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
+  void DTVInvoiceKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                     std::string& ErrorText, bool& Error);
+  void DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                        std::string& ErrorText, bool& Error);
+  void b_adicionaClick(TObject* Sender);
+  void b_modificaClick(TObject* Sender);
+  void b_excluiClick(TObject* Sender);
+  void Adiciona1Click(TObject* Sender);
+  void Modifica1Click(TObject* Sender);
+  void Exclui1Click(TObject* Sender);
+  // The invoice grid record focused last.
+  TcxCustomGridRecord* RecordInvoice = nullptr;
+
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
   bool AbriuProducao() const { return abriuProducao; }
@@ -269,6 +313,18 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
   void AbreInvoice();
+  // ---- "Invoices" (OrdemVendaDetalheInvoices.cpp) ----
+  static std::string SqlInvoice();
+  void MontaAbaInvoices();
+  // Saves the order row and puts it back into editing, when it is being edited.
+  void GravaOrdemEmEdicao();
+  // The one-step commit of a child query's cache: its change written at once.
+  static void GravaAgora(TDataSet* DataSet);
+  void CopiaUltimaInvoice(TDataSet* DataSet);
+  void NumeraInvoice(TDataSet* DataSet);
+  void PerguntaComissao(TDataSet* DataSet);
+  void VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela, const char* Chave,
+                        const char* Papel);
   // Closes q and opens it again with param := the order's column.
   void Reabre(TQuery* q, const std::string& param, const std::string& coluna);
   void MostraComplemento(TGroupBox* Grupo);

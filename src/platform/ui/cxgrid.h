@@ -2,13 +2,20 @@
 // The grid suite's grid: a grid control with levels, table views and banded table views
 // (unbound, or bound to a data source), columns with editor properties, the focused record
 // and column, multi-selection, footer summaries readable by code, and the events the
-// windows bind. Master/detail levels, grouping and group summaries are added on this
-// design when a window needs them.
+// windows bind. Grouping and group summaries are added on this design when a window needs
+// them.
+//
+// Master/detail: a level under another shows, under each record of the upper view, the
+// records of its own view whose detail key (DetailKeyFieldNames) matches the master's key
+// (MasterKeyFieldNames); the match is made on the client, over the detail dataset's rows.
+// A detail view's record indexes run over all its dataset's rows. Records expand and
+// collapse; the grid has one focused view (the view the user acted in last).
 //
 // A bound view's records are its dataset's rows: the focused record is the current row,
 // and focusing another record moves the dataset. Typing in a cell edits the column's
 // field; a check-box column toggles at a click.
 // Conventions: see platform/ui/controls.h.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +27,7 @@ class TcxGrid;
 class TcxCustomGridTableView;
 class TcxGridTableView;
 class TcxCustomGridColumn;
+class TcxGridLevel;
 
 enum TcxDataSortOrder { soNone, soAscending, soDescending };
 enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
@@ -34,6 +42,11 @@ class TcxCustomGridRecord {
   bool Selected() const;
   bool Focused() const;
   TcxCustomGridTableView* GridView() const { return view_; }
+  // Master records: whether the detail records under it show; Recurse does the same to
+  // every level below.
+  bool Expanded() const;
+  void Expand(bool Recurse);
+  void Collapse(bool Recurse);
 
  private:
   TcxCustomGridTableView* view_;
@@ -202,6 +215,14 @@ class TcxGridDataController {
   std::string KeyFieldNames;
   void Post();    // posts the dataset when editing
   void Cancel();  // cancels the dataset's editing
+  // Detail views: this view's field (DetailKeyFieldNames) matched to the master view's
+  // field (MasterKeyFieldNames; the same name when empty).
+  std::string DetailKeyFieldNames;
+  std::string MasterKeyFieldNames;
+  // Bound views: the record whose KeyFieldNames field holds the value; -1 when none.
+  int FindRecordIndexByKey(const Variant& key) const;
+  // Deletes the selected records (the focused one when none is selected), last first.
+  void DeleteSelection();
 
  private:
   friend class TcxCustomGridTableView;
@@ -225,6 +246,8 @@ using TcxGridFocusedRecordChangedEvent =
 using TcxGridColumnEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridColumn* AColumn)>;
 using TcxGridEditingEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridColumn* AItem, bool& AAllow)>;
+using TcxGridAllowRecordEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
 
 struct TcxGridTableOptionsData {
   bool Editing = true, Inserting = true, Deleting = true, Appending = false, CancelOnExit = true,
@@ -252,6 +275,8 @@ class TcxGridTableController {
   TcxCustomGridColumn* FocusedColumn() const;
   void SetFocusedColumn(TcxCustomGridColumn* c);
   TcxCustomGridColumn* FocusedItem() const { return FocusedColumn(); }
+  // The record object of an index, the same object at each call (events may keep it).
+  TcxCustomGridRecord* Record(int index) const;
   int SelectedRecordCount() const;
   TcxCustomGridRecord* SelectedRecords(int index) const;
   void ClearSelection();
@@ -278,6 +303,7 @@ class TcxCustomGridView : public TComponent {
   explicit TcxCustomGridView(TComponent* owner) : TComponent(owner) {}
   TcxGrid* Control() const { return grid_; }
   TcxGrid* Site() const { return grid_; }
+  TcxGridLevel* Level() const { return level_; }
   bool Focused() const;
   void SetFocused(bool b);
   TKeyEvent OnKeyDown;
@@ -288,6 +314,7 @@ class TcxCustomGridView : public TComponent {
   friend class TcxGridLevel;
   friend class TcxGrid;
   TcxGrid* grid_ = nullptr;
+  TcxGridLevel* level_ = nullptr;
 };
 
 class TcxCustomGridTableView : public TcxCustomGridView {
@@ -325,6 +352,8 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxGridColumnEvent OnEditValueChanged;
   TcxGridEditingEvent OnEditing;
   TNotifyEvent OnSelectionChanged;
+  // Before the user focuses a record: AAllow false keeps the focus where it is.
+  TcxGridAllowRecordEvent OnCanFocusRecord;
 
   // ---- user actions (inside a dispatch) ----
   void UserClickCell(int recordIndex, int columnIndex, TShiftState shift = {});
@@ -340,6 +369,21 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   int ColumnIndexOf(const std::string& nameFieldOrCaption) const;
   void DumpRows(std::vector<std::string>& lines, int maxRows) const;
 
+  // ---- master/detail ----
+  // The view of the level above (nullptr for a top view) and of the levels below.
+  TcxCustomGridTableView* MasterView() const;
+  std::vector<TcxCustomGridTableView*> DetailViews() const;
+  // The records of a detail view under one record of this view.
+  std::vector<int> DetailRecords(const TcxCustomGridTableView* detail, int recordIndex) const;
+  // The master view's record this record lies under; -1 when none.
+  int MasterRecordIndex(int recordIndex) const;
+  bool IsExpanded(int recordIndex) const;
+  void SetExpanded(int recordIndex, bool expanded, bool recurse);
+  // Values shown for a record apart from its dataset (DataController().SetValue of a bound
+  // view): kept by the record's key until the dataset is reopened or the record is written.
+  void ForgetHeldValues(int recordIndex);
+  void ForgetHeldValues();
+
   // --- machinery ---
   void AddColumn(TcxCustomGridColumn* c);
   void RemoveColumn(TcxCustomGridColumn* c);
@@ -352,8 +396,17 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   bool bound_ = false;
 
  private:
+  friend class TcxGridDataController;
   bool dying_ = false;
   bool CanEdit(TcxCustomGridColumn* c);
+  bool AllowFocus(int recordIndex);
+  // A user action in this view: it becomes the grid's focused view, and the records above
+  // the record acted on become the focused ones of their views.
+  void UserEnters(int recordIndex);
+  std::string RecordKey(int recordIndex) const;
+  void DumpDetails(std::vector<std::string>& lines, int recordIndex, const std::string& indent) const;
+  std::map<std::string, std::map<int, Variant>> held_;  // by record key, then column index
+  std::vector<std::string> expanded_;                   // record keys
   void ToggleCheck(int recordIndex, TcxCustomGridColumn* c);
   std::vector<TcxCustomGridColumn*> columns_;
   std::vector<int> selected_;
@@ -409,6 +462,7 @@ class TcxGridLevel : public TComponent {
   TcxGridLevel* Add();  // a child level, owned like this one
   TcxGridLevel* Parent() const { return parent_; }
   TcxGrid* Grid() const { return grid_; }
+  int Level() const;  // 0 for a top level
 
  private:
   friend class TcxGrid;
@@ -429,7 +483,10 @@ class TcxGrid : public TcxControl {
   TcxGridLevel* AddLevel();
   TcxGridLevel* ActiveLevel() const;
   TcxCustomGridView* ActiveView() const;
-  TcxCustomGridView* FocusedView() const { return ActiveView(); }
+  // The view the user acted in last (the top view until then); code may set it.
+  TcxCustomGridView* FocusedView() const;
+  void SetFocusedView(TcxCustomGridView* view);
+  TcxCustomGridTableView* FocusedTableView() const;
   TcxCustomGridTableView* ActiveTableView() const;
   TcxStyle Style;
 
@@ -445,4 +502,5 @@ class TcxGrid : public TcxControl {
  private:
   friend class TcxGridLevel;
   std::vector<TcxGridLevel*> levels_;
+  TcxCustomGridView* focused_view_ = nullptr;
 };

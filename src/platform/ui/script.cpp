@@ -491,6 +491,31 @@ void TUser::SelectRow(const std::string& grid, int row) {
   });
 }
 
+namespace {
+void ExpandRow(TUser& u, const std::string& view, int row, bool expand,
+               const std::function<void(TComponent*, const std::function<void()>&)>& run) {
+  TComponent* c = u.Find(view);
+  run(c, [c, row, expand] {
+    if (!std::any_of(UserHooks().Expand.begin(), UserHooks().Expand.end(),
+                     [&](auto& h) { return h(c, row, expand); }))
+      throw EScriptedUserError("'" + c->Name() + "' is no grid view");
+  });
+}
+}  // namespace
+
+void TUser::Expand(const std::string& view, int row) {
+  ExpandRow(*this, view, row, true, [this](TComponent* c, const std::function<void()>& a) { Run(c, a); });
+}
+
+void TUser::Collapse(const std::string& view, int row) {
+  ExpandRow(*this, view, row, false, [this](TComponent* c, const std::function<void()>& a) { Run(c, a); });
+}
+
+void TUser::TypeCell(const std::string& view, int row, const std::string& column, const std::string& text) {
+  PickRow(view, row, column);
+  TypeHere(text);
+}
+
 void TUser::ClickTitle(const std::string& grid, const std::string& column) {
   TComponent* c = Find(grid);
   Require(c, "click a title of");
@@ -814,10 +839,10 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
     return true;
   }
   // Window commands and host commands are not global.
-  static const char* window_commands[] = {"type",     "typehere", "key",    "press",        "click",
-                                          "dblclick", "check",    "choose", "page",         "pick",
-                                          "select",   "title",    "tick",   "focus",        "close",
-                                          "closebox", "dump",     "expect", "expect-state", "expect-color"};
+  static const char* window_commands[] = {
+      "type",     "typehere", "key",      "press", "click",  "dblclick",     "check",       "choose",
+      "page",     "pick",     "select",   "title", "tick",   "focus",        "close",       "expand",
+      "collapse", "cell",     "closebox", "dump",  "expect", "expect-state", "expect-color"};
   for (const char* w : window_commands)
     if (c == w) return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
@@ -869,6 +894,19 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
       u.PickRow(a[0], row, a.size() >= 3 ? a[2] : "");
     else
       u.SelectRow(a[0], row);
+  } else if (c == "expand" || c == "collapse") {
+    NeedArgs(l, 2);
+    int row = 0;
+    if (!TryStrToInt(a[1], row)) throw EScriptedUserError("row must be a number: '" + a[1] + "'");
+    if (c == "expand")
+      u.Expand(a[0], row);
+    else
+      u.Collapse(a[0], row);
+  } else if (c == "cell") {
+    NeedArgs(l, 4);
+    int row = 0;
+    if (!TryStrToInt(a[1], row)) throw EScriptedUserError("row must be a number: '" + a[1] + "'");
+    u.TypeCell(a[0], row, a[2], a[3]);
   } else if (c == "title") {
     NeedArgs(l, 2);
     u.ClickTitle(a[0], a[1]);

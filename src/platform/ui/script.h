@@ -163,6 +163,12 @@ class TUser {
   void PickRow(const std::string& grid, int row, const std::string& column = "");
   void SelectRow(const std::string& grid, int row);  // Ctrl+click
   void ClickTitle(const std::string& grid, const std::string& column);
+  // Grid views by name (a detail view too): the user clicks a record's expand button, or
+  // clicks a cell and types into it ("\n" types Enter, "\t" Tab); picking a record of a
+  // view makes that view the grid's focused one.
+  void Expand(const std::string& view, int row);
+  void Collapse(const std::string& view, int row);
+  void TypeCell(const std::string& view, int row, const std::string& column, const std::string& text);
   void Tick(const std::string& timer);
   // The window's close box (Close()); Close(result) ends a modal window with that result.
   void CloseBox();

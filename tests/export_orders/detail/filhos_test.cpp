@@ -151,7 +151,9 @@ TEST_F(FilhosDaOrdem, CadaTabelaInseridaAlteradaEExcluidaPelaJanela) {
       q->Insert();
       for (auto& [c, v] : f.valores) q->FieldByName(c)->SetValue(v);
       q->Post();
-      EXPECT_TRUE(q->UpdatesPending());
+      // Invoices and containers are written at once; the others by the order's save.
+      const std::string c = f.consulta;
+      EXPECT_EQ(q->UpdatesPending(), c != "Q_Invoice" && c != "Q_Container");
     });
     // The key from the sequence, the parent link from the master, the columns.
     EXPECT_EQ(Valor("SELECT " + chave + " || '|' || " + f.coluna + onde),
