@@ -59,6 +59,7 @@ class Invoices : public DetalheOrdem {
   void NoEditor(const std::function<void(TUser&)>& script) {
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheInvoice", script);
   }
+  static bool EmTransacao() { return F_OrdemVendaExportacaoDetalhe->Q_Invoice->Database()->InTransaction(); }
   static Variant Campo(const char* nome) {
     return F_OrdemVendaExportacaoDetalhe->Q_Invoice->FieldByName(nome)->Value();
   }
@@ -210,6 +211,32 @@ TEST_F(Invoices, NumeracaoNaMatrizReleOsParametrosDaPropriaEmpresa) {
   EXPECT_EQ(
       Valor("SELECT ULTIMO_NUMERO_INVOICE FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1"),
       "42");
+}
+
+TEST_F(Invoices, FalhaAoGravarDepoisDaNumeracaoNaoDaSucessoNemDeixaTransacao) {
+  // The block's COMMIT ends the editor's transaction; the row, written on its own after it,
+  // is refused (its key taken): the save is no success, the step taken stays taken.
+  Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET NUMERACAO_AUTOMATICA_INVOICE = 1, SUFIXO_NUMERACAO_INVOICE "
+      "= 'EXP' "
+      "WHERE CODIGO_EMPRESA = 1;\n"
+      "INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA) VALUES (1, 'OUTRA', 502)");
+  esperaErro = true;
+  ScriptedUser().Answer("Deseja gravar", mrNo);
+  AbreLista();
+  NoEditor([&](TUser& e) {
+    e.Click("B_Grava");
+    EXPECT_EQ(e.Form()->ModalResult(), mrNone) << "not closed as saved";
+    EXPECT_TRUE(EmTransacao() == false);
+    e.Click("B_Sair");
+  });
+  NaAba(505, [&](TUser& u) { u.Click("b_adiciona"); });
+  EXPECT_TRUE(ErroMostrado());
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE WHERE NUMERO_INVOICE = '42/EXP'"), "0");
+  EXPECT_EQ(
+      Valor("SELECT ULTIMO_NUMERO_INVOICE FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1"),
+      "42");
+  EXPECT_EQ(detalhe->Q_Invoice->RecordCount(), 0);
+  EXPECT_FALSE(detalhe->Q_Invoice->UpdatesPending());
 }
 
 TEST_F(Invoices, PerguntaDeComissao) {
