@@ -10,6 +10,13 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Osmalta.h"
 #include "printing/U_Impressao_Guia_Transito_Osmalta.h"
 #include "printing/U_Impressao_Guia_Transito_Tarvo.h"
+// Short-template editions with their own parties and issue date.
+#include "printing/U_ImpressaoCertificadoSanitarioFeltrano.h"
+#include "printing/U_ImpressaoCertificadoSanitarioHervoset.h"
+#include "printing/U_ImpressaoCertificadoSanitarioNordisca.h"
+#include "printing/U_ImpressaoGuiaTransitoFeltrano.h"
+#include "printing/U_ImpressaoGuiaTransitoHervoset.h"
+#include "printing/U_ImpressaoGuiaTransitoNordisca.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
@@ -80,4 +87,36 @@ KORVA_EXPORT void ex_ImpressaoGuiaTransitoQuistalTarvo(TF_CertificadoInspecao** 
 KORVA_EXPORT void ex_impressao_guia_transito_quistal(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Quistal::ImprimeGuia(*Form);
+}
+
+// Short-template editions with their own parties and issue date.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_nordisca(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoCertificadoSanitarioNordisca::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_nordisca(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoNordisca::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_hervoset(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoCertificadoSanitarioHervoset::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_hervoset(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoHervoset::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_feltrano(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoCertificadoSanitarioFeltrano::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_feltrano(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoFeltrano::ImprimeGuia(*Form);
 }

@@ -60,6 +60,7 @@ class Impressao {
     destino1_ = q->IsEmpty() ? std::string() : Campo("DESTINO");
     if (m_.Consignatario != Regra::PrimeiraLinha)
       consignatario1_ = PeloEdit(f_->edit_consignatario, "CONSIGNATARIO");
+    if (m_.CorteConsignatario > 0) consignatario1_ = Copy(consignatario1_, 1, m_.CorteConsignatario);
     if (m_.RemetenteDoEdit) {
       remetente_ = PeloEdit(f_->edit_remetente, "REMETENTE");
       embarcador_ = PeloEdit(f_->edit_embarcador, "EMBARCADOR");
@@ -73,14 +74,16 @@ class Impressao {
     tipo_ = f_->AdrockRadioGroup1->ItemIndex() == 0 ? "G" : "C";
     if (!q->IsEmpty()) CarimbaLotes();
 
+    const int limiteCorpo = m_.LimiteCorpo > 0 ? m_.LimiteCorpo : geo_.TamanhoCorpo;
     while (!q->Eof()) {
-      VerificaQuebra();
+      VerificaQuebra(limiteCorpo, m_.ContinuaNaUltimaLinha);
       int s = geo_.Deslocamento + base_;
       Imp(linha_, m_.ColunaDescricao + (m_.BaseMetodoC ? base_ : 0), Campo("DESCRICAO"));
       Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, q->FieldByName("PESO")->AsFloat()));
       Imp(linha_, m_.ColunaQuantidade + s,
           Alinha(m_.QuantidadeCorpo, q->FieldByName("QUANTIDADE")->AsFloat()));
       Imp(linha_, m_.ColunaNatureza + s, Campo("NATUREZA_VOLUME"));
+      if (m_.Validade && f_->CheckBox1->Checked()) LinhaValidade();
       quantidade_ += q->FieldByName("QUANTIDADE")->AsFloat();
       peso_ += q->FieldByName("PESO")->AsFloat();
       q->Next();
@@ -111,13 +114,33 @@ class Impressao {
     RodapePagina();
   }
 
+  // Under the goods row: the row's trimmed production and expiry text, '*' to the slice width.
+  void LinhaValidade() {
+    const std::string v = Trim(Campo("producao_validade_produto"));
+    if (v.empty()) return;
+    ++linha_;
+    Imp(linha_, m_.ColunaObservacao, v + ReplicaCaractere(u'*', m_.LarguraObservacao - Length(v)));
+  }
+
+  std::string Observacao() const {
+    const std::string memo = Trim(f_->Memo1->Text());
+    switch (m_.Observacao) {
+      case Fontes::SoMemo:
+        return memo;
+      case Fontes::ComBranco:
+        return Trim(f_->edObsGeral->Text()) + " " + memo + " " + Trim(f_->DBMemo1->Text());
+      default:
+        return Trim(f_->edObsGeral->Text()) + memo + Trim(f_->DBMemo1->Text());
+    }
+  }
+
+  // The observation's page breaks put "CONTINUA..." on the current line.
   void FatiasPreenchidas() {
-    std::string obs =
-        JuntaLinhas(Trim(f_->edObsGeral->Text()) + Trim(f_->Memo1->Text()) + Trim(f_->DBMemo1->Text()));
+    std::string obs = JuntaLinhas(Observacao());
     if (!Trim(obs).empty()) obs = "OBS: " + obs;
     const int largura = m_.LarguraObservacao;
     while (!obs.empty()) {
-      VerificaQuebra();
+      VerificaQuebra(geo_.TamanhoCorpo, false);
       std::string fatia = Copy(obs, 1, largura);
       fatia += ReplicaCaractere(u'*', largura - Length(fatia));
       obs = Delete(obs, 1, largura);
@@ -167,8 +190,10 @@ class Impressao {
     return m_.Consignatario == Regra::EditAparado && edit == f_->edit_consignatario ? Trim(t) : t;
   }
 
-  void VerificaQuebra() {
-    if (m_.QuebraPagina && Usadas() == geo_.TamanhoCorpo) QuebraPagina();
+  void VerificaQuebra() { VerificaQuebra(geo_.TamanhoCorpo, m_.ContinuaNaUltimaLinha); }
+  void VerificaQuebra(int limite, bool naUltimaLinha) {
+    if (!m_.QuebraPagina) return;
+    if (m_.Teste == Quebra::AoPassar ? Usadas() >= limite : Usadas() == limite) QuebraPagina(naUltimaLinha);
   }
 
   void RodapePagina() {
@@ -210,13 +235,10 @@ class Impressao {
     f_->RDprint1->ImpF(linha, coluna, texto, atributo, TRDprint::DefaultColor);
   }
 
-  void QuebraPagina() {
+  void QuebraPagina(bool naUltimaLinha) {
     RodapePagina();
-    if (m_.ContinuaNaUltimaLinha) {
-      Imp(ultimaLinha_, m_.ColunaContinua + base_, "CONTINUA...");
-    } else if (m_.ColunaContinua != 0) {
-      Imp(linha_, m_.ColunaContinua, "CONTINUA...");
-    }
+    if (m_.ColunaContinua != 0)
+      Imp(naUltimaLinha ? ultimaLinha_ : linha_, m_.ColunaContinua + base_, "CONTINUA...");
     linha_ = geo_.PrimeiraLinha;
     f_->RDprint1->NovaPagina();
     ZeraTotais();
@@ -228,6 +250,10 @@ class Impressao {
         return comestivel_ == 1;
       case Quando::NaoComestivel:
         return comestivel_ != 1;
+      case Quando::Marcado:
+        return f_->CheckBox2->Checked();
+      case Quando::NaoMarcado:
+        return !f_->CheckBox2->Checked();
       default:
         return true;
     }
@@ -237,10 +263,16 @@ class Impressao {
     return f_->CheckBox2->Checked() ? edit : Campo(coluna);
   }
 
+  std::string Origem() const {
+    if (f_->CheckBox2->Checked()) return f_->edtEstabelecimentoOrigem->Text();
+    if (!Campo("ESTABELECIMENTO_ORIGEM").empty()) return Campo("ESTABELECIMENTO_ORIGEM");
+    return Campo("MARCA") + " - S.I.F " + Campo("SIF");
+  }
+
   void Rodape() {
-    if (m_.RodapeSempreDesce || comestivel_ == 0) ++linha_;
-    const int L = linha_;
-    TDateTime hoje = Date();
+    if (!m_.RodapeFixo && (m_.RodapeSempreDesce || (m_.EscolheLayout && comestivel_ == 0))) ++linha_;
+    const int L = m_.RodapeFixo ? 0 : linha_;
+    const TDateTime hoje = m_.RemetenteDoEdit ? emissao_ : Date();
     for (const ItemRodape& it : m_.Rodape) {
       if (!Vale(it.Condicao)) continue;
       int linha = L + it.Linha;
@@ -269,13 +301,11 @@ class Impressao {
           texto = Parte(f_->edtMarca->Text(), "MARCA");
           break;
         case Conteudo::Origem:
-          if (f_->CheckBox2->Checked()) {
-            texto = f_->edtEstabelecimentoOrigem->Text();
-          } else if (!Campo("ESTABELECIMENTO_ORIGEM").empty()) {
-            texto = Campo("ESTABELECIMENTO_ORIGEM");
-          } else {
-            texto = Campo("MARCA") + " - S.I.F " + Campo("SIF");
-          }
+          texto = Origem();
+          break;
+        case Conteudo::OrigemForaMetodoC:
+          if (!f_->CheckBox2->Checked() && rodape_janela::MetodoC()) continue;
+          texto = Origem();
           break;
         case Conteudo::Rodoviario:
           texto = "RODOVIARIO - " + Campo("PLACA_VEICULO");
@@ -288,15 +318,31 @@ class Impressao {
           texto = Campo("NUMERO_LACRE");
           break;
         case Conteudo::Remetente:
-          texto = Parte(f_->edtRemetente->Text(), "REMETENTE");
+          texto = m_.RemetenteDoEdit && !f_->CheckBox2->Checked()
+                      ? remetente_
+                      : Parte(f_->edtRemetente->Text(), "REMETENTE");
           break;
         case Conteudo::Consignatario:
-          texto = !f_->edit_consignatario->Text().empty() ? f_->edit_consignatario->Text()
+          texto = !f_->edit_consignatario->Text().empty() ? ConsignatarioDigitado()
                   : f_->Diversos                          ? "DIVERSOS"
                                                           : consignatario1_;
           break;
         case Conteudo::Embarcador:
+          texto = m_.RemetenteDoEdit && !f_->CheckBox2->Checked()
+                      ? embarcador_
+                      : Parte(f_->edtEmbarcador->Text(), "EMBARCADOR");
+          break;
+        case Conteudo::EmbarcadorLinha:
           texto = Parte(f_->edtEmbarcador->Text(), "EMBARCADOR");
+          break;
+        case Conteudo::EmbarcadorCapturado:
+          texto = embarcador_;
+          break;
+        case Conteudo::SoRodoviario:
+          texto = "RODOVIARIO";
+          break;
+        case Conteudo::MeioTransporte:
+          texto = Campo("MEIO_TRANSPORTE");
           break;
         case Conteudo::Destino:
           texto = !f_->edit_destino->Text().empty() ? f_->edit_destino->Text()
@@ -305,6 +351,19 @@ class Impressao {
           break;
         case Conteudo::Vias:
           texto = FormatFloat("00", f_->edVias->Value());
+          break;
+        case Conteudo::ViasAcimaDeZero:
+          if (!(f_->edVias->Value() > 0)) continue;
+          texto = FormatFloat("00", f_->edVias->Value());
+          break;
+        case Conteudo::CidadeRelatorio:
+          texto = AlinhaDireita(Campo("CIDADE"), 24);
+          break;
+        case Conteudo::CidadeRelatorioVirgula:
+          texto = AlinhaDireita(Campo("CIDADE") + ",", 24);
+          break;
+        case Conteudo::AnoLongo:
+          texto = FormatDateTime("YYYY", hoje);
           break;
         case Conteudo::Cidade:
           texto = AlinhaDireita(f_->Q_Empresa->FieldByName("CIDADE")->AsString() + ",", 30);
@@ -325,6 +384,12 @@ class Impressao {
       }
       Imp(linha, coluna, texto, it.Atributo);
     }
+    linha_ += m_.RodapeAvanca;
+  }
+
+  std::string ConsignatarioDigitado() const {
+    const std::string t = f_->edit_consignatario->Text();
+    return m_.CorteEditConsignatario > 0 ? Copy(t, 1, m_.CorteEditConsignatario) : t;
   }
 
   TF_CertificadoInspecao* f_;
@@ -348,7 +413,7 @@ class Impressao {
 }  // namespace
 
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
-  Impressao(Form, m).Executa();
+  Impressao(Form, m.SegundoLayout && Form->SegundoLayout ? *m.SegundoLayout : m).Executa();
 }
 
 }  // namespace modelo_curto

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "printing/curtas_proprias.h"
 #include "printing/printing_fixture.h"
 #include "suite/host/host/host_app.h"
 
@@ -833,6 +834,104 @@ TEST_F(HostPrintRoad, QuistalGuidesWithoutProductsAreCancelled) {
       EXPECT_EQ(Lotes(), "1000::\n");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The short editions with their own parties: the documents of the edition tests
+// (tests/printing/curtas_proprias.h) through each export, with the check and stamp the
+// session ran.
+class HostPrintProprias : public HostPrintRoad {
+ protected:
+  // The report rows with the first row's production and expiry text.
+  static std::string RelatorioValidade() {
+    return "SELECT R.*, CASE ORDEM WHEN 0 THEN " + QuotedStr(printing_test::kValidadePrimeira) +
+           " END producao_validade_produto FROM (" + RelatorioSql(printing_test::LinhasDocumento()) +
+           ") R ORDER BY ORDEM";
+  }
+  std::string Prepara(const std::string& relatorio) {
+    return "print-window\n" + std::string(kJanela) + "print-page RDprint1 51 156\nprint-query Q_Relatorio " +
+           Q(relatorio) + "\nprint-set NumeroDocumento 4711\n";
+  }
+};
+
+TEST_F(HostPrintProprias, EachExportPrintsItsDocumentChecksAndStamps) {
+  const std::string check =
+      " DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL FROM KORVA_MAT.NOTA_SAIDA NOTA, "
+      "KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM, KORVA_VEN.PRODUTO PROD WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = "
+      "ITEM.SEQUENCIAL_NOTA_SAIDA AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO AND "
+      "NOTA.SEQUENCIAL_PEDIDO in (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE=0)";
+  struct Case {
+    const char* entry;
+    const char* expected;
+    std::string set;
+    const char* tag;   // the check's tag; none: no check
+    const char* loop;  // the stamp's loop line
+  } cases[] = {
+      {"ex_impressao_certificado_sanitario_nordisca", "nordisca_certificado", "print-set CheckBox1 on\n",
+       nullptr, "BEGIN FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_guia_transito_nordisca", "nordisca_guia", "print-set CheckBox1 on\n", nullptr,
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_certificado_sanitario_hervoset", "hervoset_certificado", "", "/*PRG#8936*/",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_guia_transito_hervoset", "hervoset_guia", "print-set SegundoLayout on\n", nullptr,
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_certificado_sanitario_feltrano", "feltrano_certificado", "", "/*PRG#8992*/",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_guia_transito_feltrano", "feltrano_guia", "", nullptr,
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Limpa();
+    Pedido(1, {{10, 1}});
+    std::string out = Run(Prepara(RelatorioValidade()) + c.set +
+                          "print-set edObsGeral \"Carga lacrada.\"\nprint-set Memo1 \"Manter refrigerado.\"\n"
+                          "statement-log on\nprint " +
+                          c.entry + " as " + c.expected + " state\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, "host: print " + std::string(c.entry) + ": returned")) << out;
+    EXPECT_EQ(ReadAll(Out(std::string(c.expected) + ".txt")), printing_test::Esperado(c.expected));
+    EXPECT_EQ(Lotes(), "1000:C:4711\n");
+    EXPECT_EQ(Count(out, "NVL(PROD.COMESTIVEL"), c.tag ? 1 : 0) << out;
+    if (c.tag) {
+      EXPECT_TRUE(Has(out, std::string("SELECT ") + c.tag + check)) << out;
+    }
+    EXPECT_EQ(Count(out, c.loop), 1) << out;
+    EXPECT_TRUE(Has(out, "[TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=4711]")) << out;
+    EXPECT_TRUE(Has(out, "  UltimoConsignatario = \"FRIGORIFICO DESTINO LTDA\"\n")) << out;
+  }
+}
+
+TEST_F(HostPrintProprias, EmptyCertificatesCancelAndAMissingColumnStops) {
+  Pedido(1, {{10, 1}});
+  for (const char* entry :
+       {"ex_impressao_certificado_sanitario_hervoset", "ex_impressao_certificado_sanitario_feltrano"}) {
+    SCOPED_TRACE(entry);
+    std::string out =
+        Run(Prepara(RelatorioSql(printing_test::LinhasDocumento())) +
+            "print-orders\nanswer \"Não há produtos para imprimir!\" ok\nstatement-log on\nprint " + entry +
+            " as vazio boxes\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, std::string("host: print ") + entry + ": cancelled print\nhost: nothing printed\n"))
+        << out;
+    EXPECT_TRUE(Has(out, "  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n")) << out;
+    EXPECT_FALSE(Has(out, "BEGIN FOR REG IN")) << out;
+    EXPECT_FALSE(fs::exists(Out("vazio.txt")));
+  }
+  EXPECT_EQ(Lotes(), "1000::\n");
+  // The expiry text asked for and not in the report: the error after the first row.
+  std::string out =
+      Run(Prepara(RelatorioSql(printing_test::LinhasDocumento())) +
+          "print-orders 1\nprint-set CheckBox1 on\nprint ex_impressao_guia_transito_nordisca as falta\n");
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_nordisca: error EDatabaseError: ")) << out;
+  std::vector<std::string> page = Report("falta");
+  ASSERT_GE(page.size(), 15u);
+  EXPECT_EQ(page[14].substr(0, 20), B(6, "CORTE BOVINO 1"));
+  EXPECT_EQ(Count(ReadAll(Out("falta.txt")), "CORTE"), 1);
+  EXPECT_EQ(Lotes(), "1000:C:4711\n");
 }
 
 }  // namespace
