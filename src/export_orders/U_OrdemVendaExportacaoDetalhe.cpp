@@ -181,13 +181,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                                   "  FROM KORVA_VEN.V_TIPO_EXPORTACAO_DARA DARA");
   DS_TipoExportacao = NovaFonte(this, "DS_TipoExportacao", Q_TipoExportacao);
 
-  Q_Produto = NovaConsultaCache(this, "Q_Produto",
-                                "SELECT I.*, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO\n"
-                                "  FROM KORVA_VEN.ORDEM_VENDA_ITEM I, KORVA_VEN.PRODUTO P\n"
-                                " WHERE P.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
-                                "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-                                " ORDER BY I.ID_ORDEM_VENDA_ITEM",
-                                "Upd_Produto", Upd_Produto);
+  // Its text and handlers: CriaAbaProdutos.
+  Q_Produto = NovaConsultaCache(this, "Q_Produto", "", "Upd_Produto", Upd_Produto);
   DS_Produto = NovaFonte(this, "DS_Produto", Q_Produto);
   Q_Anexos = NovaConsultaCache(this, "Q_Anexos",
                                "SELECT ID_ORDEM_VENDA_ANEXO, ID_ORDEM_VENDA, DESCRICAO, NOME_ARQUIVO\n"
@@ -319,7 +314,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       NovoFilho(d, chave, sequencia, "ID_ORDEM_VENDA", ordem(), "ID_ORDEM_VENDA");
     };
   };
-  filho(Q_Produto, "ID_ORDEM_VENDA_ITEM", "KORVA_VEN.SQ_ORDEM_VENDA_ITEM");
   filho(Q_Anexos, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO");
   filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
@@ -461,15 +455,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnCopiar =
       NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
   btnCopiar->SetEnabled(false);  // nao_construido::kCopia
-  cxGrid3 = NewControl<TcxGrid>(this, TabProdutos, "cxGrid3");
-  DTVProduto = NovaVisao(this, cxGrid3, "DTVProduto", DS_Produto);
-  NovaColuna(DTVProduto, "DTVProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
-  NovaColuna(DTVProduto, "DTVProdutoQUANTIDADE", "QUANTIDADE", "Quantidade");
-  DTVProdutoVALOR_UNITARIO_FOB =
-      NovaColuna(DTVProduto, "DTVProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
-  DTVProdutoVALOR_FRETE = NovaColuna(DTVProduto, "DTVProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVProdutoVALOR_UNITARIO =
-      NovaColuna(DTVProduto, "DTVProdutoVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário");
+  CriaAbaProdutos();
 
   // "Contra Marca"
   cxGrdContraMarca = NewControl<TcxGrid>(this, tbContraMarca, "cxGrdContraMarca");
@@ -612,6 +598,8 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
                      dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
   DBMemo1->SetDataSource(ordem);
+  dbmObservacao->SetDataSource(ordem);
+  dbeTextoEtiquetaInterna->SetDataSource(ordem);
   AdrockDBRadioGroup2->SetDataSource(ordem);
   rgCategoria->DataBinding.SetDataSource(ordem);
   rdgTipo->DataBinding.SetDataSource(ordem);
@@ -1136,6 +1124,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   F = MainTable->FindField("exige_controle_contra_marca");
   tbContraMarca->SetTabVisible(F != nullptr && F->AsInteger() == 1);
   Reabre(Q_ContraMarca, "id_ordem_venda", "id_ordem_venda");
+  AjustaItensProforma();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
@@ -1186,6 +1175,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
       Reabre(Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
     }
     abriuProdutosInvoice = true;
+    AjustaItensProforma();
   } else if (aba == TabLinhaProducao) {
     if (!abriuProducao) {
       AbreLinhasProducao();

@@ -99,11 +99,28 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
 
   // Tabs' grids and buttons
   TSpeedButton* btnCopiar;
-  TcxGrid* cxGrid3;  // items
+  TcxGrid* grdProduto;  // items
   TcxGridDBTableView* DTVProduto;
   TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
   TcxGridDBColumn* DTVProdutoVALOR_FRETE;
   TcxGridDBColumn* DTVProdutoVALOR_UNITARIO;
+  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
+  TcxGridDBColumn* DTVProdutoCODIGO_PRODUTO;
+  TcxGridDBColumn* DTVProdutoDESC_PRODUTO;
+  TcxGridDBColumn* DTVProdutoTIPO_UNIDADE;
+  TcxGridDBColumn* DTVProdutoQUANTIDADE;
+  TcxGridDBColumn* DTVProdutoVALOR_TOTAL;
+  TSpeedButton* b_AdicionaProduto;  // "Inclui Item"
+  TSpeedButton* SpeedButton8;       // "Altera Item"
+  TSpeedButton* b_ExcluiProduto;    // "Exclui Item"
+  TPopupMenu* PopupMenu4;
+  TMenuItem* Adiciona3;
+  TMenuItem* Modifica3;
+  TMenuItem* Exclui3;
+  TDBMemo* dbmObservacao;            // order's OBSERVACAO
+  TDBEdit* dbeTextoEtiquetaInterna;  // order's TEXTO_ETIQUETA_INTERNA
+  TLabel* lblAdiantamento;           // "Adiantamento"
+  TDBText* dbtTotalAdiantamento;     // TOTAL_ADIANTAMENTO of the item rows
   TcxGrid* cxGrdContraMarca;
   TcxGridDBTableView* grdContraMarca;
   TcxGrid* cxGrdProducao;
@@ -146,6 +163,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_Produto;
   TUpdateSQL* Upd_Produto;
   TDataSource* DS_Produto;
+  TQuery* Q_LookupProduto;  // the unit-type choices of the item grid
+  TDataSource* DS_LookupProduto;
   TQuery* Q_Anexos;
   TUpdateSQL* Upd_Anexos;
   TQuery* Q_ContraMarca;
@@ -242,6 +261,46 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void btnCopiarClick(TObject* Sender);
   void btnAddObservacaoExigenciaClick(TObject* Sender);
 
+  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
+  // The current item's sale price (on a FOB basis) and total, while it is edited; unrounded.
+  void CalculaTotalProdutoOrdem();
+  // False (after its warning, the item's changes cancelled) when an existing item's new
+  // quantity is below what production already made for it.
+  bool ValidaQuantidadeProduzida();
+  // The item list locked while the order carries a proforma, unlocked otherwise.
+  void AjustaItensProforma();
+  // The item window's report that a label file is to be stored with the current item, and
+  // the file's bytes (its qryTemplateExp's ARQUIVO_ETIQUETA): false and empty while that
+  // window is not built (nao_construido::kDetalheProduto).
+  bool ItemGravaArquivoEtiqueta() const { return false; }
+  std::string ItemArquivoEtiqueta() const { return {}; }
+  // Stores the label file of the current item (the item statements do not write it).
+  void GravaArquivoEtiqueta(const std::string& Arquivo);
+  void b_AdicionaProdutoClick(TObject* Sender);
+  void SpeedButton8Click(TObject* Sender);
+  void b_ExcluiProdutoClick(TObject* Sender);
+  void Adiciona3Click(TObject* Sender);
+  void Exclui3Click(TObject* Sender);
+  void DTVProdutoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                  std::string& ErrorText, bool& Error);
+  void DTVProdutoQUANTIDADEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
+                                              bool& Error);
+  void DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                      std::string& ErrorText, bool& Error);
+  void DTVProdutoVALOR_FRETEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
+                                               bool& Error);
+  void DTVProdutoVALOR_UNITARIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                  std::string& ErrorText, bool& Error);
+  void Q_ProdutoBeforeOpen(TDataSet* DataSet);
+  void Q_ProdutoAfterOpen(TDataSet* DataSet);
+  void Q_ProdutoBeforeInsert(TDataSet* DataSet);
+  void Q_ProdutoAfterInsert(TDataSet* DataSet);
+  void Q_ProdutoBeforePost(TDataSet* DataSet);
+  void Q_ProdutoAfterPost(TDataSet* DataSet);
+  void Q_ProdutoAfterDelete(TDataSet* DataSet);
+
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
   bool AbriuProducao() const { return abriuProducao; }
@@ -277,6 +336,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool OrdemAberta() const;
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
+  // "Produtos": the tab's controls, the items query and their handlers.
+  void CriaAbaProdutos();
+  // A typed item value: its field takes it, then the price and total follow.
+  void ValidaValorProduto(const char* Campo, const Variant& Valor);
+  // The product lookup of the item grid, on the current item.
+  void PesquisaProduto();
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;

@@ -120,6 +120,8 @@ std::string TcxCustomGridColumn::DisplayText(int recordIndex) const {
   } else if (auto* dp = dynamic_cast<TcxDateEditProperties*>(props_.get()); dp && !v.IsNullOrEmpty()) {
     text = FormatDateTime(dp->DisplayFormat.empty() ? FormatSettings.ShortDateFormat : dp->DisplayFormat,
                           v.AsDateTime());
+  } else if (auto* cp = dynamic_cast<TcxCurrencyEditProperties*>(props_.get()); cp && !v.IsNullOrEmpty()) {
+    text = FormatFloat(cp->DisplayFormat, v.AsFloat());
   } else if (TField* f = FieldOf(this); f && recordIndex == view_->DataController().FocusedRecordIndex()) {
     text = f->DisplayText();
   } else if (TDataSet* ds = view_->DataController().DataSet(); f && ds && recordIndex >= 0) {
@@ -296,6 +298,18 @@ void TcxGridDataController::SetFocusedRecordIndex(int index) {
   const int prev = focused_;
   focused_ = index;
   view_->FocusedRecordMoved(prev);
+}
+
+void TcxGridDataController::DeleteSelection() {
+  std::vector<int> rows;
+  for (int i = 0; i < RecordCount(); ++i)
+    if (view_->IsSelected(i)) rows.push_back(i);
+  if (rows.empty() && FocusedRecordIndex() >= 0) rows.push_back(FocusedRecordIndex());
+  // From the last, so the earlier indexes still point at their records.
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    view_->SetSelected(*it, false);
+    if (*it < RecordCount()) DeleteRecord(*it);
+  }
 }
 
 int TcxGridDataController::GetSelectedCount() const {
@@ -596,6 +610,17 @@ void TcxCustomGridTableView::PostEditor() {
   Variant v = text.empty() ? Variant::Null() : Variant(text);
   if (auto* dp = c->PropertiesAs<TcxDateEditProperties>(); dp && !text.empty())
     v = Variant::FromDate(StrToDate(text));
+  // A drop-down over a list dataset: the text typed or chosen is one of the list's texts.
+  auto* lk = c->PropertiesAs<TcxLookupComboBoxProperties>();
+  if (lk && lk->ListSource && !text.empty()) {
+    TDataSet* list = lk->ListSource->DataSet();
+    const std::vector<std::string> shown = SplitFieldNames(lk->ListFieldNames);
+    Variant key;
+    if (list && list->Active() && !shown.empty())
+      key = list->Lookup(shown[0], Variant(text), lk->KeyFieldNames);
+    if (key.IsNullOrEmpty()) throw Exception("'" + text + "' is not in the list");
+    v = key;
+  }
   if (TcxCustomEditProperties* p = c->Properties(); p->OnValidate) {
     std::string error;
     bool failed = false;
@@ -606,7 +631,7 @@ void TcxCustomGridTableView::PostEditor() {
       throw Exception(error.empty() ? "Invalid input value" : error);
     }
   }
-  if (TField* f = FieldOf(c); f && v.IsText()) {
+  if (TField* f = FieldOf(c); f && v.IsText() && !lk) {
     TDataSet* ds = data_.DataSet();
     if (ds && ds->State() == dsBrowse) ds->Edit();
     f->SetText(text);
@@ -616,8 +641,23 @@ void TcxCustomGridTableView::PostEditor() {
   FireChange(this, c, v);
 }
 
+bool TcxCustomGridTableView::NewItemRowVisible() const {
+  TDataSet* ds = data_.DataSet();
+  return OptionsView.NewItemRow && OptionsData.Inserting && bound_ && ds && ds->CanModify();
+}
+
 void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TShiftState shift) {
   PostEditor();
+  if (recordIndex == NewItemRowIndex) {
+    if (!NewItemRowVisible()) return;
+    // A record being typed elsewhere is posted first; the new-item row starts empty.
+    if (!controller_.new_item_row_) data_.DataSet()->CheckBrowseMode();
+    controller_.new_item_row_ = true;
+    TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
+    if (c && c->Options.Focusing) controller_.SetFocusedColumn(c);
+    return;
+  }
+  controller_.new_item_row_ = false;
   data_.SetFocusedRecordIndex(recordIndex);
   TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
   if (c && c->Options.Focusing) controller_.SetFocusedColumn(c);
@@ -636,6 +676,21 @@ void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TSh
     TcxGridTableDataCellViewInfo info{c ? c : controller_.FocusedColumn(), &rec};
     bool handled = false;
     OnCellClick(this, &info, mbLeft, shift, handled);
+  }
+}
+
+void TcxCustomGridTableView::UserClickCellButton(int recordIndex, int columnIndex, int buttonIndex) {
+  UserClickCell(recordIndex, columnIndex);
+  TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
+  auto* p = c ? c->PropertiesAs<TcxButtonEditProperties>() : nullptr;
+  if (!p) throw EScriptedUserError("column '" + (c ? c->Name() : std::string()) + "' has no button");
+  if (buttonIndex < 0 || buttonIndex >= static_cast<int>(p->Buttons.size()) ||
+      !p->Buttons[static_cast<size_t>(buttonIndex)].Visible ||
+      !p->Buttons[static_cast<size_t>(buttonIndex)].Enabled)
+    return;
+  if (p->OnButtonClick) {
+    auto editor = InplaceEditor(c, CellValue(data_.FocusedRecordIndex(), c));
+    p->OnButtonClick(editor.get(), buttonIndex);
   }
 }
 
@@ -674,6 +729,7 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
   switch (key) {
     case VK_DOWN:
       PostEditor();
+      controller_.new_item_row_ = false;
       if (bound_ && ds) {
         ds->CheckBrowseMode();
         ds->Next();
@@ -684,6 +740,7 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
       return;
     case VK_UP:
       PostEditor();
+      controller_.new_item_row_ = false;
       if (bound_ && ds) {
         if (ds->State() == dsInsert && !ds->Modified())
           ds->Cancel();
@@ -706,7 +763,16 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
       return;
     case VK_RETURN:
       PostEditor();
-      if (OptionsBehavior.GoToNextCellOnEnter) moveColumn(1);
+      if (!OptionsBehavior.GoToNextCellOnEnter) return;
+      if (const int vc = VisibleColumnCount(); vc > 0 && c && c->VisibleIndex() == vc - 1 && bound_ && ds) {
+        // From the last cell to the first of the next record: the record is posted; the
+        // new-item row stays where it is, empty again.
+        ds->CheckBrowseMode();
+        if (!controller_.new_item_row_ && cur < n - 1) ds->Next();
+        controller_.SetFocusedColumn(VisibleColumns(0));
+        return;
+      }
+      moveColumn(1);
       return;
     case VK_ESCAPE:
       if (controller_.editing_)
@@ -754,7 +820,10 @@ void TcxCustomGridTableView::UserChar(char32_t ch) {
     if (bound_) {
       TDataSet* ds = data_.DataSet();
       if (!ds) return;
-      if (ds->State() == dsBrowse) {
+      if (ds->State() == dsBrowse && controller_.new_item_row_) {
+        if (!NewItemRowVisible()) return;
+        ds->Append();
+      } else if (ds->State() == dsBrowse) {
         if (data_.DataSource() && !data_.DataSource()->AutoEdit) return;
         ds->Edit();
       }
@@ -807,6 +876,24 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
         v = controller_.editing_text_ + "_";
       s += (f ? "" : " | ") + v;
       f = false;
+    }
+    lines.push_back(s);
+  }
+  if (NewItemRowVisible() ||
+      (controller_.new_item_row_ && data_.DataSet() && data_.DataSet()->State() == dsInsert)) {
+    TDataSet* ds = data_.DataSet();
+    std::string s = std::string(controller_.new_item_row_ ? "  > " : "    ") + "new: ";
+    if (ds && ds->State() == dsInsert && controller_.new_item_row_) {
+      bool f = true;
+      for (TcxCustomGridColumn* c : columns_) {
+        if (!c->Visible()) continue;
+        std::string v = c->DisplayText(-1);
+        if (controller_.editing_ && c == controller_.FocusedColumn()) v = controller_.editing_text_ + "_";
+        s += (f ? "" : " | ") + v;
+        f = false;
+      }
+    } else {
+      s += OptionsView.NewItemRowInfoText;
     }
     lines.push_back(s);
   }
@@ -936,6 +1023,11 @@ void TcxGrid::DefaultKeyPress(char32_t& key) {
   v->UserChar(key);
 }
 
+bool TcxGrid::MoveColumnOnEnter() {
+  auto* v = ActiveTableView();
+  return v && v->OptionsBehavior.GoToNextCellOnEnter;
+}
+
 void TcxGrid::DoExit() {
   if (auto* v = ActiveTableView()) v->PostEditor();
   TcxControl::DoExit();
@@ -987,11 +1079,25 @@ struct RegisterCxGridHooks {
     UserHooks().PickRow.push_back([](TComponent* c, int row, const std::string& column, bool add) {
       TcxCustomGridTableView* v = ViewOf(c);
       if (!v) return false;
-      if (row < 0 || row >= v->DataController().RecordCount())
+      if (row == TcxCustomGridTableView::NewItemRowIndex
+              ? add || !v->NewItemRowVisible()
+              : row < 0 || row >= v->DataController().RecordCount())
         throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
       const int col = ColumnOf(v, column);
       if (!FocusGrid(v)) return true;
       v->UserClickCell(row, col, add ? TShiftState{ssCtrl} : TShiftState{});
+      return true;
+    });
+    UserHooks().ClickCellButton.push_back([](TComponent* c, int row, const std::string& column, int button) {
+      TcxCustomGridTableView* v = ViewOf(c);
+      if (!v) return false;
+      if (row == TcxCustomGridTableView::NewItemRowIndex
+              ? !v->NewItemRowVisible()
+              : row < 0 || row >= v->DataController().RecordCount())
+        throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
+      const int col = ColumnOf(v, column);
+      if (!FocusGrid(v)) return true;
+      v->UserClickCellButton(row, col, button);
       return true;
     });
     UserHooks().ClickTitle.push_back([](TComponent* c, const std::string& column) {

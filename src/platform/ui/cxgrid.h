@@ -191,6 +191,8 @@ class TcxGridDataController {
   void SetFocusedRecordIndex(int index);
   void BeginUpdate() {}
   void EndUpdate() {}
+  // Deletes the selected records (the focused one when none is selected), last first.
+  void DeleteSelection();
   int GetSelectedCount() const;
   int GetSelectedRowIndex(int index) const;
   TcxDataSummary Summary;
@@ -235,9 +237,13 @@ struct TcxGridTableOptionsSelection {
 };
 struct TcxGridTableOptionsView {
   bool Footer = false, GroupByBox = true, ColumnAutoWidth = false, Indicator = false, Header = true;
+  // The empty row above the records where typing appends a record (when inserting is allowed).
+  bool NewItemRow = false;
+  std::string NewItemRowInfoText = "Click here to add a new row";
 };
 struct TcxGridTableOptionsBehavior {
   bool FocusCellOnTab = false, GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false;
+  bool AlwaysShowEditor = false;
 };
 
 // What the user's last actions in a view point at.
@@ -261,9 +267,12 @@ class TcxGridTableController {
   TcxCustomGridColumn* ClickedColumn() const { return pressed_; }
   bool IsEditing() const { return editing_; }
   std::string EditingText() const { return editing_text_; }
+  // The new-item row has the focus: typing there appends a record.
+  bool NewItemRowFocused() const { return new_item_row_; }
 
  private:
   friend class TcxCustomGridTableView;
+  bool new_item_row_ = false;
   TcxCustomGridTableView* view_;
   TcxCustomGridColumn* pressed_ = nullptr;
   TcxCustomGridColumn* focused_column_ = nullptr;
@@ -327,7 +336,12 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TNotifyEvent OnSelectionChanged;
 
   // ---- user actions (inside a dispatch) ----
+  // The record index of the new-item row in the user actions.
+  static constexpr int NewItemRowIndex = -1;
+  bool NewItemRowVisible() const;
   void UserClickCell(int recordIndex, int columnIndex, TShiftState shift = {});
+  // The small button of a cell's button editor (its OnButtonClick), after focusing the cell.
+  void UserClickCellButton(int recordIndex, int columnIndex, int buttonIndex = 0);
   void UserDblClickCell(int recordIndex, int columnIndex);
   void UserClickHeader(int columnIndex);
   void UserKey(uint16_t key, TShiftState shift);
@@ -436,6 +450,7 @@ class TcxGrid : public TcxControl {
   bool WantsKey(uint16_t key, TShiftState shift) const override;
   void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
   void DefaultKeyPress(char32_t& key) override;
+  bool MoveColumnOnEnter() override;  // Enter stays with a view that goes to the next cell
   void DoExit() override;
   void UserDblClick() override;
   std::string DumpLine() const override;

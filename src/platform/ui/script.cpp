@@ -491,6 +491,27 @@ void TUser::SelectRow(const std::string& grid, int row) {
   });
 }
 
+void TUser::TypeCell(const std::string& grid, int row, const std::string& column, const std::string& text) {
+  PickRow(grid, row, column);
+  if (!FormExists(form_) || form_->FocusedControl() != dynamic_cast<TWinControl*>(Find(grid))) {
+    ScriptedUser().Note("focus stayed out of " + grid + "; nothing typed");
+    return;
+  }
+  TypeHere(text);
+}
+
+void TUser::ClickCellButton(const std::string& grid, int row, const std::string& column, int button) {
+  TComponent* c = Find(grid);
+  Require(c, "press a cell button of");
+  Run(c, [this, c, row, column, button] {
+    if (auto* w = dynamic_cast<TWinControl*>(c))
+      if (w->CanFocus() && FocusTo(w) != w) return;
+    if (!std::any_of(UserHooks().ClickCellButton.begin(), UserHooks().ClickCellButton.end(),
+                     [&](auto& h) { return h(c, row, column, button); }))
+      throw EScriptedUserError("'" + c->Name() + "' is no grid with cells");
+  });
+}
+
 void TUser::ClickTitle(const std::string& grid, const std::string& column) {
   TComponent* c = Find(grid);
   Require(c, "click a title of");
@@ -814,10 +835,10 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
     return true;
   }
   // Window commands and host commands are not global.
-  static const char* window_commands[] = {"type",     "typehere", "key",    "press",        "click",
-                                          "dblclick", "check",    "choose", "page",         "pick",
-                                          "select",   "title",    "tick",   "focus",        "close",
-                                          "closebox", "dump",     "expect", "expect-state", "expect-color"};
+  static const char* window_commands[] = {
+      "type", "typehere", "key",          "press",        "click", "dblclick",  "check", "choose",
+      "page", "pick",     "select",       "title",        "tick",  "focus",     "close", "closebox",
+      "dump", "expect",   "expect-state", "expect-color", "cell",  "cellbutton"};
   for (const char* w : window_commands)
     if (c == w) return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
@@ -861,10 +882,24 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
   } else if (c == "page") {
     NeedArgs(l, 2);
     u.SelectPage(a[0], a[1]);
+  } else if (c == "cell" || c == "cellbutton") {
+    NeedArgs(l, c == "cell" ? 4 : 3);
+    int row = -1, button = 0;
+    if (LowerCase(a[1]) != "new" && !TryStrToInt(a[1], row))
+      throw EScriptedUserError("row must be a number or new: '" + a[1] + "'");
+    if (c == "cell")
+      u.TypeCell(a[0], row, a[2], a[3]);
+    else if (a.size() >= 4 && !TryStrToInt(a[3], button))
+      throw EScriptedUserError("button must be a number: '" + a[3] + "'");
+    else
+      u.ClickCellButton(a[0], row, a[2], button);
   } else if (c == "pick" || c == "select") {
     NeedArgs(l, 2);
     int row = 0;
-    if (!TryStrToInt(a[1], row)) throw EScriptedUserError("row must be a number: '" + a[1] + "'");
+    if (c == "pick" && LowerCase(a[1]) == "new")
+      row = -1;
+    else if (!TryStrToInt(a[1], row))
+      throw EScriptedUserError("row must be a number: '" + a[1] + "'");
     if (c == "pick")
       u.PickRow(a[0], row, a.size() >= 3 ? a[2] : "");
     else

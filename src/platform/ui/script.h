@@ -162,6 +162,10 @@ class TUser {
   // (field name or caption); Ctrl+click adds a row to a multi-selection.
   void PickRow(const std::string& grid, int row, const std::string& column = "");
   void SelectRow(const std::string& grid, int row);  // Ctrl+click
+  // Grids with cells: row -1 is the new-item row. TypeCell clicks the cell and types the
+  // text ("\n" is Enter, "\t" Tab); ClickCellButton presses a small button of the cell.
+  void TypeCell(const std::string& grid, int row, const std::string& column, const std::string& text);
+  void ClickCellButton(const std::string& grid, int row, const std::string& column, int button = 0);
   void ClickTitle(const std::string& grid, const std::string& column);
   void Tick(const std::string& timer);
   // The window's close box (Close()); Close(result) ends a modal window with that result.

@@ -13,5 +13,8 @@ struct TUserHooks {
   std::vector<std::function<bool(TComponent*, int index)>> Choose;
   std::vector<std::function<bool(TComponent*, int row, const std::string& column, bool add)>> PickRow;
   std::vector<std::function<bool(TComponent*, const std::string& column)>> ClickTitle;
+  // The small button of a cell (row -1: the new-item row).
+  std::vector<std::function<bool(TComponent*, int row, const std::string& column, int button)>>
+      ClickCellButton;
 };
 TUserHooks& UserHooks();
