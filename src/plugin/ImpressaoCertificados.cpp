@@ -19,10 +19,14 @@
 #include "printing/U_ImpressaoGuiaTransitoNordisca.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Zevora.h"
 #include "printing/full_page/U_Impressao_Guia_Transito_Quistal.h"
+#include "printing/full_page/U_Impressao_Guia_Transito_Quistal_Lunaris.h"
+#include "printing/full_page/U_Impressao_Guia_Transito_Tremosa.h"
 
 KORVA_EXPORT void ex_impressao_certificado_sanitario_kelvina(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
@@ -119,4 +123,22 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_feltrano(TF_CertificadoInsp
 KORVA_EXPORT void ex_impressao_guia_transito_feltrano(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_ImpressaoGuiaTransitoFeltrano::ImprimeGuia(*Form);
+KORVA_EXPORT void ex_impressao_guia_transito_quistal_lunaris(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Quistal_Lunaris::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_tremosa(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Tremosa::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_zevora(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Zevora::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_brevina(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Brevina::ImprimeCertificado(*Form);
 }

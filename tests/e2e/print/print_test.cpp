@@ -55,12 +55,14 @@ std::string RelatorioSql(const std::vector<Linha>& rows) {
         Literal(l.Descricao) + " DESCRICAO, " + numbers + ", " + Literal(l.Natureza) + " NATUREZA_VOLUME, " +
         Literal(l.Consignatario) + " CONSIGNATARIO, " + Literal(l.Destino) +
         " DESTINO, '501 a 503' NOTAS, 'CIDADE ALTA - MG' PONTO_EMBARQUE, 'FRIGORIFICO ORIGEM SA' REMETENTE, "
-        "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, "
-        "'ABC1D23' PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, 'PORTO NOVO - MT' "
+        "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, " +
+        Literal(l.Placa) +
+        " PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, 'PORTO NOVO - MT' "
         "CIDADE, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
         "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
         std::to_string(l.Pedido) + " SEQUENCIAL_PEDIDO, " + std::to_string(l.Produto) +
-        " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO FROM DUAL";
+        " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO, " +
+        std::to_string(l.Empresa) + " CODIGO_EMPRESA FROM DUAL";
   }
   return "SELECT * FROM (" + sql + ") ORDER BY ORDEM";
 }
@@ -932,6 +934,101 @@ TEST_F(HostPrintProprias, EmptyCertificatesCancelAndAMissingColumnStops) {
   EXPECT_EQ(page[14].substr(0, 20), B(6, "CORTE BOVINO 1"));
   EXPECT_EQ(Count(ReadAll(Out("falta.txt")), "CORTE"), 1);
   EXPECT_EQ(Lotes(), "1000:C:4711\n");
+TEST_F(HostPrintRoad, LunarisTremosaZevoraAndBrevinaThroughTheEntryPoints) {
+  // The edition tests' rows and pages; each export's check and stamp as the session ran them,
+  // and the page settings it wrote.
+  const std::string check =
+      "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL FROM KORVA_MAT.NOTA_SAIDA NOTA , "
+      "KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM , KORVA_VEN.PRODUTO PROD WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = "
+      "ITEM.SEQUENCIAL_NOTA_SAIDA AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO AND "
+      "NOTA.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO [SEQUENCIAL_PEDIDO=1]";
+  const std::string update =
+      " LOOP UPDATE KORVA_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO, NUMERO_DOCUMENTO = "
+      ":NUMERO_DOCUMENTO WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA; END LOOP; END; [SEQUENCIAL_PEDIDO=1, "
+      "SEQUENCIAL_PRODUTO=";
+  struct Case {
+    const char* entry;
+    int comestivel;
+    std::string obs;
+    const char* expected;
+    std::string loop, settings;
+  } cases[] = {
+      {"ex_impressao_guia_transito_quistal_lunaris", 1, std::string(130, 'o'), "lunaris_guia",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM", ""},
+      {"ex_impressao_guia_transito_tremosa", 0, std::string(140, 'o'), "tremosa_guia",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM",
+       "RDprint1 [1] TamanhoQteLPP := 1\nRDprint1 [1] TamanhoQteLinhas := 48\n"
+       "RDprint1 [1] TamanhoQteColunas := 136\nRDprint1 [1] FonteTamanhoPadrao := 3\n"},
+      {"ex_impressao_certificado_sanitario_zevora", 1, std::string(130, 'o'), "zevora_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA FROM", ""},
+      {"ex_impressao_certificado_sanitario_zevora", 0, std::string(130, 'o'), "zevora_nao_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA FROM", ""},
+      {"ex_impressao_certificado_sanitario_brevina", 1, std::string(130, 'o'), "brevina_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA FROM",
+       "RDprint1 [1] TamanhoQteLinhas := 57\nRDprint1 [1] TamanhoQteColunas := 155\n"
+       "RDprint1 [1] TamanhoQteLPP := 1\nRDprint1 [1] FonteTamanhoPadrao := 4\n"},
+      {"ex_impressao_certificado_sanitario_brevina", 0, std::string(130, 'o'), "brevina_nao_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA FROM",
+       "RDprint1 [1] TamanhoQteLinhas := 57\nRDprint1 [1] TamanhoQteColunas := 155\n"
+       "RDprint1 [1] TamanhoQteLPP := 1\nRDprint1 [1] FonteTamanhoPadrao := 4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Limpa();
+    Pedido(1, {{10, c.comestivel}, {11, c.comestivel}});
+    std::string out =
+        Run("print-window\n" + std::string(kJanela) + "print-query Q_Relatorio " +
+            Q(RelatorioSql(PaginaInteira(3, c.obs))) +
+            "\nprint-query Q_Verifica_Imprime_Dados \"SELECT 0 IMPRIME_DADOS_CERTIFICADO FROM DUAL\"\n"
+            "print-set NumeroDocumento 815\nprint-set edGrau1 -18\nstatement-log on\nprint " +
+            c.entry + " as " + c.expected + " log\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, "host: print " + std::string(c.entry) + ": returned")) << out;
+    EXPECT_EQ(ReadAll(Out(std::string(c.expected) + ".txt")), printing_test::Esperado(c.expected));
+    EXPECT_EQ(Lotes(), "1000:C:815\n1001:C:815\n");
+    EXPECT_EQ(Count(out, check), 1) << out;
+    EXPECT_EQ(Count(out, "/*PRG#"), Count(c.loop, "/*PRG#") * 3) << "tags on the stamp's SELECT only\n"
+                                                                 << out;
+    EXPECT_EQ(Count(out, c.loop), 3) << "one stamp a row\n" << out;
+    for (int produto : {10, 11})
+      EXPECT_TRUE(Has(out, update + std::to_string(produto) + ", TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815]"))
+          << out;
+    std::string settings;
+    for (const std::string& l : Lines(out))
+      if (l.starts_with("  RDprint1 [1] ") && l.find(" := ") != std::string::npos)
+        settings += l.substr(2) + "\n";
+    EXPECT_EQ(settings, c.settings);
+  }
+}
+
+TEST_F(HostPrintRoad, LunarisTremosaZevoraAndBrevinaWithoutProductsAreCancelled) {
+  Pedido(1, {{10, 1}});
+  struct Case {
+    const char* entry;
+    const char* printer;  // what the host's printer holds after the call
+  } cases[] = {
+      {"ex_impressao_guia_transito_quistal_lunaris", "TamanhoQteLinhas = 44, TamanhoQteColunas = 160"},
+      {"ex_impressao_guia_transito_tremosa",
+       "TamanhoQteLinhas = 48, TamanhoQteColunas = 136, TamanhoQteLPP = 1, FonteTamanhoPadrao = 3"},
+      {"ex_impressao_certificado_sanitario_zevora", "TamanhoQteLinhas = 44, TamanhoQteColunas = 160"},
+      {"ex_impressao_certificado_sanitario_brevina", "TamanhoQteLinhas = 44, TamanhoQteColunas = 160"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::string out =
+        Run("print-window\nprint-page RDprint1 44 160\nprint-orders\n"
+            "answer \"Não há produtos para imprimir!\" ok\nstatement-log on\nprint " +
+            std::string(c.entry) + " as vazio boxes state\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(
+        Has(out, std::string("host: print ") + c.entry + ": cancelled print\nhost: nothing printed\n"))
+        << out;
+    EXPECT_TRUE(Has(out, "  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n")) << out;
+    EXPECT_FALSE(Has(out, "BEGIN FOR REG IN")) << "nothing stamped\n" << out;
+    EXPECT_TRUE(Has(out, c.printer)) << out;
+    EXPECT_FALSE(fs::exists(Out("vazio.txt")));
+    EXPECT_EQ(Lotes(), "1000::\n");
+  }
 }
 
 }  // namespace
