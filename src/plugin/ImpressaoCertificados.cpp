@@ -123,6 +123,8 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_feltrano(TF_CertificadoInsp
 KORVA_EXPORT void ex_impressao_guia_transito_feltrano(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_ImpressaoGuiaTransitoFeltrano::ImprimeGuia(*Form);
+}
+
 KORVA_EXPORT void ex_impressao_guia_transito_quistal_lunaris(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Quistal_Lunaris::ImprimeGuia(*Form);

@@ -934,6 +934,8 @@ TEST_F(HostPrintProprias, EmptyCertificatesCancelAndAMissingColumnStops) {
   EXPECT_EQ(page[14].substr(0, 20), B(6, "CORTE BOVINO 1"));
   EXPECT_EQ(Count(ReadAll(Out("falta.txt")), "CORTE"), 1);
   EXPECT_EQ(Lotes(), "1000:C:4711\n");
+}
+
 TEST_F(HostPrintRoad, LunarisTremosaZevoraAndBrevinaThroughTheEntryPoints) {
   // The edition tests' rows and pages; each export's check and stamp as the session ran them,
   // and the page settings it wrote.
