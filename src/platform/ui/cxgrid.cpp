@@ -857,7 +857,7 @@ TcxGridLevel* TcxGridLevel::Add() {
 
 TcxGrid::TcxGrid(TComponent* owner) : TcxControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   AddLevel();
 }
 
