@@ -22,9 +22,11 @@ enum TAlvo {
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
-  kPesquisaProforma,       // proforma lookup, btnProforma
+  kBotoesItensProforma,    // the proforma lock of b_AdicionaProduto, b_ExcluiProduto, SpeedButton8
+  kPaineisItemProforma,    // the proforma lock of Panel1 and Panel2 of the item window
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
-  kPesquisasVenda,         // the lookup buttons of the sale tab (b_moeda, b_agente)
+  kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit
+  kPesquisaDestinoAbate,   // the slaughter destination's lookup, btnDestinoAbate
 };
 
 // The call of something not built: nothing happens.

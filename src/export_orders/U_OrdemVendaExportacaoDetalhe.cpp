@@ -407,13 +407,12 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DBEdit14 = NovoEdit(this, tabNegociacao, "DBEdit14", "CODIGO_DESPACHANTE");
   SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
                             [this](TObject* s) { SpeedButton11Click(s); });
-  DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
+  DBEdit6 = NovoEdit(this, TabDados, "DBEdit6", "CODIGO_PAIS");
   DBEdit11 = NovoEdit(this, TabDados, "DBEdit11", "CODIGO_MOEDA");
   edtIdioma = NovoEdit(this, TabDados, "edtIdioma", "ID_IDIOMA");
   edtPortoDestino = NovoEdit(this, tabCondicao, "edtPortoDestino", "porto_destino");
   DBEdit16 = NovoEdit(this, tabDadosBancarios, "DBEdit16", "CODIGO_BANCO");
-  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda",
-                      [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
+  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda", nullptr);
   GroupBoxComissao = NewControl<TGroupBox>(this, tabNegociacao, "GroupBoxComissao");
   GroupBoxComissao->SetCaption("Comissão");
   GroupBoxComissao->OnEnter = [this](TObject* s) { GroupBoxComissaoEnter(s); };
@@ -434,9 +433,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
     AdrockDBRadioGroup2->Values.Add(valor);
   }
   AdrockDBRadioGroup2->TabStop = true;
-  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente",
-                       [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
-  DBEdit8 = NovoEdit(this, tabNegociacao, "DBEdit8", "CODIGO_INCOTERMS");
+  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente", nullptr);
+  DBEdit8 = NovoEdit(this, tabCondicao, "DBEdit8", "CODIGO_INCOTERMS");
   dbedtDestinoAbate = NovoEdit(this, tabNegociacao, "dbedtDestinoAbate", "ID_DESTINO_ABATE");
   dbeComprador = NovoEdit(this, tabNegociacao, "dbeComprador", "CODIGO_COMPRADOR");
   dbTipoExportacao = NewControl<TDBLookupComboBox>(this, tabNegociacao, "dbTipoExportacao");
@@ -450,6 +448,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
                                         [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
   btnAddObservacaoExigencia->SetEnabled(false);  // nao_construido::kExigencia
+  CriaCamposVenda();
+  CriaProforma();
 
   // "Produtos"
   btnCopiar =
@@ -552,7 +552,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
   SpeedButton15->SetEnabled(false);
   SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
-  btnProforma->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kPesquisaProforma); };
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
 
   // ---- handlers ----
@@ -606,6 +605,7 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   dbTipoExportacao->SetDataSource(ordem);
   lblEmpresa->SetDataSource(F_OrdemVendaExportacao->DS_Empresa);
   if (F_OrdemVendaExportacaoComplemento != nullptr) F_OrdemVendaExportacaoComplemento->LigaOrdem(ordem);
+  LigaCamposVenda(ordem);
 }
 
 bool TF_OrdemVendaExportacaoDetalhe::OrdemAberta() const {
@@ -1084,6 +1084,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   PreparaPastaTrabalho();
   TabDadosShow(this);
   HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  DBEdit6Exit(this);
+  HabilitaPrePagamento();
+  BloqueiaCamposProforma();
 
   const bool inserindo = MainTable->State() == dsInsert;
   rgCategoria->SetEnabled(inserindo);

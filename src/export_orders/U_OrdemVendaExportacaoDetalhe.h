@@ -96,6 +96,52 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TDBEdit* edtProforma;
   TSpeedButton* btnProforma;
   TSpeedButton* btnAddObservacaoExigencia;
+  TDBText* txtProforma;  // the linked proforma's importer
+
+  // "Venda": the lookup buttons of the code fields, the payment form, the slaughter
+  // destination's button and the fields bound without rules of their own.
+  TSpeedButton* b_cliente;
+  TSpeedButton* b_consignatario;
+  TSpeedButton* b_notificado;
+  TSpeedButton* b_despachante;
+  TSpeedButton* b_Comprador;
+  TSpeedButton* b_pais;
+  TSpeedButton* b_incoterms;
+  TSpeedButton* b_FormaPagamento;
+  TSpeedButton* btnPortoDestino;
+  TSpeedButton* b_banco;
+  TSpeedButton* btnIdioma;
+  TSpeedButton* btnDestinoAbate;
+  TDBEdit* DBEdit10;  // payment form
+  TDBRadioGroup* rgPrePagamento;
+  TDBEdit* dbeReferenciaFrigorifico;
+  TDBEdit* dbeReferenciaCliente;
+  TDBEdit* dbeMarca;
+  TDBEdit* dbeShipper;
+  TDBRadioGroup* AdrockDBRadioGroup1;  // consignee kind
+  TDBMemo* dbmShippingMarks;
+  TDBMemo* dbmObservacaoIncoterms;
+  TDBText* dbtBrand;
+  TDBEdit* dbeValidity;
+  TDBEdit* dbeTemperature;
+  TDBEdit* dbePacking;
+  TDBEdit* dbeInsurance;
+  TDBMemo* dbmObservacaoCondicao;
+  TcxDBSpinEdit* speShipAnoInicio;
+  TcxDBSpinEdit* speShipAnoFinal;
+  TDBLookupComboBox* cbShipSemanaInicio;
+  TDBLookupComboBox* cbShipSemanaFinal;
+  TDBMemo* DBMemo2;  // BANCO_BRASIL
+  TDBMemo* DBMemo3;  // BANCO_EXTERIOR
+  TDBMemo* DBMemo4;  // BANCO_CO_RESPONSAVEL
+  TSpeedButton* btnBancoCliente;
+  TDBCheckBox* chkExigencia;
+  TDBCheckBox* chkRequerInspecao;
+  TDBEdit* dbeInspetor;
+  TDBEdit* dbeLicencaImportacao;
+  TDBMemo* dbmOutrasInstrucoes;
+  TDBMemo* edtObservacaoExigencia;
+  TSpeedButton* btnObservacaoExigencia;
 
   // Tabs' grids and buttons
   TSpeedButton* btnCopiar;
@@ -200,6 +246,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
   TQuery* Q_VerificaOrdemProducao;
+  // The proforma link: the eligible proforma of a number and the rebuild of the order's
+  // production companies from the proforma's.
+  TQuery* Q_Proforma;
+  TQuery* Q_AtualizaEmpresaProducaoProforma;
 
   // Public state other windows read.
   std::string TempDir;
@@ -234,6 +284,52 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The export type choices of the order's company: "Venda Fins Exportação" only where its
   // export parameter allows it (or the order already is of that type).
   void PreencheTiposExportacao();
+  // The lookups of the sale tab's code fields: the chosen code written, then the field's exit.
+  void b_clienteClick(TObject* Sender);
+  void b_consignatarioClick(TObject* Sender);
+  void b_notificadoClick(TObject* Sender);
+  void b_despachanteClick(TObject* Sender);
+  void b_CompradorClick(TObject* Sender);
+  void b_agenteClick(TObject* Sender);
+  void b_paisClick(TObject* Sender);
+  void b_moedaClick(TObject* Sender);
+  void b_incotermsClick(TObject* Sender);
+  void b_FormaPagamentoClick(TObject* Sender);
+  void btnPortoDestinoClick(TObject* Sender);
+  void b_bancoClick(TObject* Sender);
+  void btnIdiomaClick(TObject* Sender);
+  // F3 in a code field clicks its lookup button while the button is enabled.
+  void DBEdit4KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit5KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit15KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit14KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void dbeCompradorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit12KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit6KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit11KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit8KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtPortoDestinoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit16KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // Country: its name and its slaughter destination (filled and locked when it has one).
+  void DBEdit6Exit(TObject* Sender);
+  // Payment form: the description among the forms of the company, then the pre-payment choice.
+  void DBEdit10Exit(TObject* Sender);
+  // The pre-payment choice: only for a payment form with an advance and no proforma.
+  void HabilitaPrePagamento();
+  // Slaughter destination: its own exit and lookup are the counter-marks' (not built).
+  void dbedtDestinoAbateExit(TObject* Sender);
+  // Text pickers: a stored text replaces the memo's.
+  void btnBancoClienteClick(TObject* Sender);
+  void btnObservacaoExigenciaClick(TObject* Sender);
+  // The proforma field: lookup, F3 and the checks when a number is entered.
+  void btnProformaClick(TObject* Sender);
+  void edtProformaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtProformaExit(TObject* Sender);
+  // Copies the proforma's terms into the order and takes its production companies.
+  void AplicaProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
+  // The fields a linked proforma dictates are locked; free again without one.
+  void BloqueiaCamposProforma();
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.
@@ -342,6 +438,23 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void ValidaValorProduto(const char* Campo, const Variant& Valor);
   // The product lookup of the item grid, on the current item.
   void PesquisaProduto();
+
+  // The sale tab's fields that the constructor adds to the layout, with their handlers.
+  void CriaCamposVenda();
+  // Binds those fields to the order row.
+  void LigaCamposVenda(TDataSource* Ordem);
+  // The proforma's queries and handlers, added by the constructor.
+  void CriaProforma();
+  // Q_Proforma reopened for a number, the order's key and company.
+  void AbreProforma(const std::string& Numero);
+  // Steps of a lookup button: focus, dialog, the chosen value written and the exit run.
+  void PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::string& Sql, TObject* Botao,
+                      void (TF_OrdemVendaExportacaoDetalhe::*Saida)(TObject*), int ResultField = 1,
+                      int DefaultField = 2);
+  // A field of the order row changed only when its value differs (the show runs exits).
+  void Escreve(const char* Coluna, const Variant& Valor);
+  // The slaughter destination free (editable, button on) or locked.
+  void LiberaDestinoAbate(bool Livre);
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;

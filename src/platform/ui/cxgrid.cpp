@@ -944,7 +944,7 @@ TcxGridLevel* TcxGridLevel::Add() {
 
 TcxGrid::TcxGrid(TComponent* owner) : TcxControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   AddLevel();
 }
 
