@@ -22,7 +22,6 @@ enum TAlvo {
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
-  kBotoesItensProforma,    // the proforma lock of b_AdicionaProduto, b_ExcluiProduto, SpeedButton8
   kPaineisItemProforma,    // the proforma lock of Panel1 and Panel2 of the item window
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit

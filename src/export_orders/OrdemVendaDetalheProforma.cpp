@@ -272,13 +272,8 @@ void Detalhe::BloqueiaCamposProforma() {
   for (TSpeedButton* b : {b_incoterms, b_pais, b_FormaPagamento, btnPortoDestino}) b->SetEnabled(livre);
   // The currency's button also follows the currency's own lock.
   b_moeda->SetEnabled(livre && DBEdit11->Enabled());
-  DTVProduto->NewItemRow.Visible = livre;
-  DTVProduto->OptionsData.Inserting = livre;
-  DTVProduto->OptionsData.Editing = livre;
-  DTVProduto->OptionsData.Deleting = livre;
-  // Unlocked it stays as the copy window, not built yet, leaves it (nao_construido::kCopia).
-  if (!livre) btnCopiar->SetEnabled(false);
-  nao_construido::Chama(nao_construido::kBotoesItensProforma);
+  // The items tab's grid and buttons follow the same lock.
+  AjustaItensProforma();
   nao_construido::Chama(nao_construido::kPaineisItemProforma);
   // The importer a proforma brought stays; an order linked without one may still get one.
   const bool importador = livre || MainTable->FieldByName("CODIGO_CLIENTE")->IsNull() ||

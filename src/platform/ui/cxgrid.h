@@ -324,10 +324,6 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxGridTableOptionsSelection OptionsSelection;
   TcxGridTableOptionsView OptionsView;
   TcxGridTableOptionsBehavior OptionsBehavior;
-  // The empty row at the top where a user types a new row; a stored setting.
-  struct {
-    bool Visible = false;
-  } NewItemRow;
   bool IsBound() const { return bound_; }
 
   TcxGridCellClickEvent OnCellClick;
