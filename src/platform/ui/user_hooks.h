@@ -13,5 +13,7 @@ struct TUserHooks {
   std::vector<std::function<bool(TComponent*, int index)>> Choose;
   std::vector<std::function<bool(TComponent*, int row, const std::string& column, bool add)>> PickRow;
   std::vector<std::function<bool(TComponent*, const std::string& column)>> ClickTitle;
+  // A group row (its position among the rows shown; -1: every group) expanded or collapsed.
+  std::vector<std::function<bool(TComponent*, int row, bool expand)>> ExpandGroup;
 };
 TUserHooks& UserHooks();
