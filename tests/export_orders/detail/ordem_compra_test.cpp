@@ -227,3 +227,18 @@ TEST_F(OrdemCompraDaOrdem, ASegundaConexaoFechaTambemQuandoAJanelaFalha) {
   EXPECT_EQ(erros, Lines{"ORA-03113: end-of-file on communication"});
   EXPECT_EQ(Gravadas(505), (Lines{"2024/15", "2024/9"}));
 }
+
+TEST_F(OrdemCompraDaOrdem, UmaOrdemDeCompraQueNaoExisteMaisNaoLevaAOutra) {
+  AbreLista();
+  NaAba(505, [&](TUser& u) {
+    u.PickRow("cxgOrdemCompra", 1);
+    // Another user deletes 2024/9 after the tab listed it: neither change nor delete may
+    // then act on another purchase order (no window is scripted: none may open).
+    Sql("DELETE FROM KORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM = '2024/9'");
+    u.Click("b_AlteraOrdemCompra");
+    NadaAberto();
+    EXPECT_EQ(Listadas(), Lines{"2024/15"});
+  });
+  EXPECT_EQ(Gravadas(505), Lines{"2024/15"});
+  EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
+}
