@@ -30,6 +30,7 @@ on F_OrdemVendaExportacao
     on F_OrdemCompraDiretaDetalhe
       expect edtDescricaoMoeda "(R$) Real"
       expect-second-connection open
+      expect-transaction none
       click B_Grava
     end
     click b_IncluirOrdemCompra
@@ -43,7 +44,11 @@ on F_OrdemVendaExportacao
   click B_Altera
   click B_Sair
 end
+statement-log on
 call Ex_F_OrdemVendaExportacao modal
+expect-statement "[second connection] SET ROLE KORVA_USER IDENTIFIED BY ****"
+expect-statement "[second connection] INSERT INTO korva_mat.ordem_compra"
+expect-statement "[second connection] commit"
 sql-check "SELECT ANO_ORDEM_COMPRA || ' ' || NUMERO_ORDEM_COMPRA || ' ' || NUMERO_ORDEM || ' ' || ORIGEM || ' ' || ID_ORDEM_VENDA FROM KORVA_MAT.ORDEM_COMPRA" "2026 1 2026/1 O 502"
 library
 expect-second-connection closed

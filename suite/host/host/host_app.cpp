@@ -87,13 +87,16 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   });
   // The library's second connection opens the database file its server names (the host's
   // SERVER NAME hands over the host's own file); no file, no connection.
-  TFDConnection::SetConnectionFactory([engine](TFDConnection* c) {
+  TFDConnection::SetConnectionFactory([this](TFDConnection* c) {
     const std::string server = c->Params()->Database();
     std::error_code ec;
     if (server.empty() || !std::filesystem::is_regular_file(server, ec))
       throw EDatabaseError("Cannot open the connection: its server names no database file");
     const std::string user = c->Params()->UserName();
-    return engine.Open(server, user.empty() ? std::string("KORVA") : user);
+    // Its statements go to the host's statement log too, marked as its own.
+    std::unique_ptr<sql::Session> s = std::make_unique<TracingSession>(
+        engine_.Open(server, user.empty() ? std::string("KORVA") : user), log_, "second connection");
+    return s;
   });
 }
 
@@ -387,8 +390,14 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
           " and holds no lock");
   } else if (c == "expect-transaction") {
     if (a.size() != 1 || (a[0] != "open" && a[0] != "none")) fail("expect-transaction wants open or none");
-    bool open = session_->InTransaction();
-    Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? "open" : "none");
+    // the host's session and the library's second connection, if open
+    std::string where;
+    if (session_->InTransaction()) where = "open";
+    for (TFDConnection* second : TFDConnection::Instances())
+      if (second->Connected() && second->InTransaction())
+        where += where.empty() ? "open (second connection)" : " (also on the second connection)";
+    const bool open = !where.empty();
+    Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? where : "none");
   } else if (c == "statement-log") {
     // statement-log on|off|clear|print
     if (a.size() != 1) fail("statement-log wants on, off, clear or print");
