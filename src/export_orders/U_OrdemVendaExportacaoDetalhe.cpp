@@ -204,10 +204,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                               "SELECT L.*, 0 SELECIONADO FROM KORVA_PCP.LOTE_ENTRADA L\n"
                               " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
                               "Upd_EtqOv", Upd_EtqOv);
-  Q_OrdemCompra = NovaConsultaCache(this, "Q_OrdemCompra",
-                                    "SELECT * FROM KORVA_MAT.ORDEM_COMPRA\n"
-                                    " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
-                                    "up_OrdemCompra", up_OrdemCompra);
+  CriaConsultaOrdemCompra();
   Q_Invoice = NovaConsultaCache(this, "Q_Invoice",
                                 "SELECT I.*, :utiliza_valor_base_fob UTILIZA_VALOR_BASE_FOB\n"
                                 "  FROM KORVA_VEN.INVOICE I\n"
@@ -538,6 +535,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       "NUMERO_CONTA", "Conta Corrente");
   pnlResumoFinanceiroOP = NewControl<TPanel>(this, tabOrdensPagamento, "pnlResumoFinanceiroOP");
   pnlResumoFinanceiroOP->SetCaption(" Resumo Financeiro ");
+
+  // "Ordem Compra"
+  CriaAbaOrdemCompra();
 
   PageControl1->SetActivePage(TabDados);
   PageControl2->SetActivePage(tabNegociacao);

@@ -200,6 +200,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
   TPanel* pnlResumoFinanceiroOP;
 
+  // "Ordem Compra": the purchase orders of the order, kept in their own windows on the
+  // second connection (OrdemVendaDetalheOrdemCompra.cpp).
+  TDataSource* DS_OrdemCompra;
+  TcxGrid* cxgOrdemCompra;
+  TcxGridDBTableView* cxgOrdemCompraTB;
+  TSpeedButton* b_IncluirOrdemCompra;
+  TSpeedButton* b_AlteraOrdemCompra;
+  TSpeedButton* B_ExcluirOrdemCompra;
+  void Q_OrdemCompraAfterOpen(TDataSet* DataSet);
+  void b_IncluirOrdemCompraClick(TObject* Sender);
+  void b_AlteraOrdemCompraClick(TObject* Sender);
+  void B_ExcluirOrdemCompraClick(TObject* Sender);
+
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
   TDataSource* DS_ParametroExportacao;
@@ -455,6 +468,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Escreve(const char* Coluna, const Variant& Valor);
   // The slaughter destination free (editable, button on) or locked.
   void LiberaDestinoAbate(bool Livre);
+  // "Ordem Compra": its query (before the update statements are filled), then its grid
+  // and buttons; one action of the tab on the purchase-order windows.
+  void CriaConsultaOrdemCompra();
+  void CriaAbaOrdemCompra();
+  enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
+  void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;

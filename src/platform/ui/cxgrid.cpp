@@ -37,7 +37,10 @@ class ViewLink : public TDataLink {
   int last = -1;
 
  protected:
-  void ActiveChanged() override { Moved(); }
+  void ActiveChanged() override {
+    view_->GroupsDataReset();
+    Moved();
+  }
   void DataSetChanged() override { Moved(); }
   void DataSetScrolled(int) override { Moved(); }
   void RecordChanged(TField*) override {}
@@ -851,6 +854,10 @@ int TcxCustomGridTableView::ColumnIndexOf(const std::string& key) const {
 }
 
 void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRows) const {
+  if (GroupedColumnCount() > 0) {
+    DumpGroupedRows(lines, maxRows);
+    return;
+  }
   std::string head = "  " + ClassName() + " " + Name() + " columns:";
   bool first = true;
   for (TcxCustomGridColumn* c : columns_) {

@@ -2,14 +2,15 @@
 // The grid suite's grid: a grid control with levels, table views and banded table views
 // (unbound, or bound to a data source), columns with editor properties, the focused record
 // and column, multi-selection, footer summaries readable by code, and the events the
-// windows bind. Master/detail levels, grouping and group summaries are added on this
-// design when a window needs them.
+// windows bind, and grouping by columns (cxgrid_grouping.cpp). Master/detail levels and
+// group summaries are added on this design when a window needs them.
 //
 // A bound view's records are its dataset's rows: the focused record is the current row,
 // and focusing another record moves the dataset. Typing in a cell edits the column's
 // field; a check-box column toggles at a click.
 // Conventions: see platform/ui/controls.h.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ class TcxCustomGridColumn : public TComponent {
   TcxDataSortOrder SortOrder() const { return sort_order_; }
   void SetSortOrder(TcxDataSortOrder s) { sort_order_ = s; }
   int SortIndex = -1;
+  // Position among the view's grouping columns; -1: not grouped (cxgrid_grouping.cpp).
+  int GroupIndex = -1;
   int Width = 64;
   TcxGridColumnOptions Options;
   TcxGridColumnSummary Summary;
@@ -175,6 +178,45 @@ class TcxDataSummary {
   std::vector<std::unique_ptr<TcxDataSummaryItem>> items_;
 };
 
+// ---- grouping (cxgrid_grouping.cpp) ----
+// One row of a view as shown: a group row of a grouped view, or a data row.
+struct TcxGridViewRow {
+  bool IsGroup = false;
+  int Level = 0;                          // depth: 0 for the group rows of the first grouping column
+  int RecordIndex = -1;                   // data row: its record; group row: the group's first record
+  int RecordCount = 0;                    // group row: the records under it, at any depth
+  bool Expanded = false;                  // group row
+  std::string Key;                        // group row: its values from the top level down
+  TcxCustomGridColumn* Column = nullptr;  // group row: its grouping column
+  bool IsData() const { return !IsGroup; }
+};
+// DataController().Groups(): expanding and collapsing the groups of a view.
+class TcxDataControllerGroups {
+ public:
+  explicit TcxDataControllerGroups(TcxCustomGridTableView* view) : view_(view) {}
+  int GroupingItemCount() const;
+  void FullExpand();
+  void FullCollapse();
+  // rowIndex: the group row's position among the rows shown (ViewData).
+  void ChangeExpanding(int rowIndex, bool expanded, bool recursive);
+
+ private:
+  TcxCustomGridTableView* view_;
+};
+// ViewData(): the rows of a view as shown, top to bottom.
+class TcxGridViewData {
+ public:
+  explicit TcxGridViewData(TcxCustomGridTableView* view) : view_(view) {}
+  int RowCount() const;
+  TcxGridViewRow Rows(int index) const;
+  // Every group (recursive) or the top level's groups only.
+  void Expand(bool recursive);
+  void Collapse(bool recursive);
+
+ private:
+  TcxCustomGridTableView* view_;
+};
+
 // The data of a view: in memory for an unbound view, the dataset for a bound one.
 class TcxGridDataController {
  public:
@@ -202,6 +244,7 @@ class TcxGridDataController {
   void SetDataSource(TDataSource* ds);
   TDataSet* DataSet() const;
   std::string KeyFieldNames;
+  TcxDataControllerGroups Groups() const { return TcxDataControllerGroups(view_); }
   void Post();    // posts the dataset when editing
   void Cancel();  // cancels the dataset's editing
 
@@ -354,6 +397,20 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   int ColumnIndexOf(const std::string& nameFieldOrCaption) const;
   void DumpRows(std::vector<std::string>& lines, int maxRows) const;
 
+  // ---- grouping (cxgrid_grouping.cpp): columns with GroupIndex >= 0 group the records
+  // by their values; their values show in the group rows, not in the data rows. Groups
+  // start collapsed and collapse again when the dataset opens or closes.
+  int GroupedColumnCount() const;
+  TcxCustomGridColumn* GroupedColumns(int index) const;  // by GroupIndex
+  TcxGridViewData ViewData() { return TcxGridViewData(this); }
+  std::vector<TcxGridViewRow> ViewRows() const;  // the rows shown, top to bottom
+  void ExpandAllGroups(bool expand);
+  void ExpandGroupRow(int rowIndex, bool expand, bool recursive);
+  std::string GroupRowText(const TcxGridViewRow& row) const;  // "Caption: value"
+  // Every visible column as wide as its longest text (caption or cell).
+  void ApplyBestFit();
+  void GroupsDataReset();
+
   // --- machinery ---
   void AddColumn(TcxCustomGridColumn* c);
   void RemoveColumn(TcxCustomGridColumn* c);
@@ -366,6 +423,13 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   bool bound_ = false;
 
  private:
+  // grouping
+  friend class TcxGridViewData;
+  std::vector<TcxCustomGridColumn*> GroupingColumns() const;
+  std::vector<TcxGridViewRow> AllGroupedRows() const;
+  void DumpGroupedRows(std::vector<std::string>& lines, int maxRows) const;
+  std::set<std::string> expanded_groups_;
+
   bool dying_ = false;
   bool CanEdit(TcxCustomGridColumn* c);
   void ToggleCheck(int recordIndex, TcxCustomGridColumn* c);

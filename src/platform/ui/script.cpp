@@ -522,6 +522,16 @@ void TUser::ClickTitle(const std::string& grid, const std::string& column) {
   });
 }
 
+void TUser::ExpandGroup(const std::string& grid, int row, bool expand) {
+  TComponent* c = Find(grid);
+  Require(c, expand ? "expand a group of" : "collapse a group of");
+  Run(c, [c, row, expand] {
+    if (!std::any_of(UserHooks().ExpandGroup.begin(), UserHooks().ExpandGroup.end(),
+                     [&](auto& h) { return h(c, row, expand); }))
+      throw EScriptedUserError("'" + c->Name() + "' is no grid");
+  });
+}
+
 void TUser::Tick(const std::string& timer) {
   auto* t = dynamic_cast<TTimer*>(Find(timer));
   if (!t) throw EScriptedUserError("'" + timer + "' is no timer");
@@ -841,6 +851,7 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
       "dump", "expect",   "expect-state", "expect-color", "cell",  "cellbutton"};
   for (const char* w : window_commands)
     if (c == w) return false;
+  if (c == "expand-group" || c == "collapse-group") return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
   throw EScriptedUserError("unknown command '" + l.Command + "'");
 }
@@ -907,6 +918,12 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
   } else if (c == "title") {
     NeedArgs(l, 2);
     u.ClickTitle(a[0], a[1]);
+  } else if (c == "expand-group" || c == "collapse-group") {
+    NeedArgs(l, 2);
+    int row = -1;
+    if (a[1] != "all" && !TryStrToInt(a[1], row))
+      throw EScriptedUserError("row must be a number or all: '" + a[1] + "'");
+    u.ExpandGroup(a[0], row, c == "expand-group");
   } else if (c == "tick") {
     NeedArgs(l, 1);
     u.Tick(a[0]);

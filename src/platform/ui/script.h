@@ -167,6 +167,9 @@ class TUser {
   void TypeCell(const std::string& grid, int row, const std::string& column, const std::string& text);
   void ClickCellButton(const std::string& grid, int row, const std::string& column, int button = 0);
   void ClickTitle(const std::string& grid, const std::string& column);
+  // Grids: the user expands or collapses a group row (its position among the rows shown,
+  // as the dump numbers them), or every group (row -1).
+  void ExpandGroup(const std::string& grid, int row, bool expand);
   void Tick(const std::string& timer);
   // The window's close box (Close()); Close(result) ends a modal window with that result.
   void CloseBox();

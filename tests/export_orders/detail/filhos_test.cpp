@@ -61,7 +61,8 @@ std::vector<Filho> Filhos() {
        {{"ANO_ORDEM_COMPRA", Variant(2026)},
         {"NUMERO_ORDEM_COMPRA", Variant(77)},
         {"OBSERVACAO", Variant("OC")},
-        {"ENVIADA", Variant(1)}},
+        {"ENVIADA", Variant(1)},
+        {"DIRETA", Variant(1)}},  // the tab lists the direct purchase orders
        "OBSERVACAO",
        Variant("OC alterada")},
       {"Q_Invoice",
