@@ -173,7 +173,8 @@ TEST_F(FichaTecnica, CommercialAndExportSectionsTheNutritionFoldAndThePictures) 
         "Elaboração:", "Ana Souza", "Roberto Lima", "Usuário: "})
     EXPECT_NE(c.find(w), std::string::npos) << w << "\n" << c;
   EXPECT_EQ(c.find("Chilled beef"), std::string::npos);
-  const std::string log = ReportPageLog(PrintJobs()[0].PageList[0]);
+  std::string log;
+  for (const TQRPreparedPage& p : PrintJobs()[0].PageList) log += ReportPageLog(p);
   EXPECT_EQ(log.find("ppLabelRevisao"), std::string::npos);  // revisions: layout P only
   EXPECT_EQ(log.find("ppSubReportMaterialEmbalagemPrimariaCodigo"), std::string::npos);
   // Five nutrition rows: 1 to 3 on the left, 4 and 5 on the right.
@@ -245,3 +246,62 @@ TEST_F(FichaTecnica, GerarPdfWritesOneLayoutIntoThePrivateWorkingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Le(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+// The fixture product's pages in the layouts the engine can print, as item logs and text.
+TEST_F(FichaTecnica, LayoutsAsExpected) {
+  Imagem(1, "PR", "corte.jpeg", Figura("jpeg"));
+  Imagem(2, "EP", "saco.png", Figura("png"));
+  Imagem(3, "ES", "caixa.tif", Figura("png"));
+  struct Caso {
+    const char* nome;
+    TCheckBox* layout;
+  };
+  for (const Caso& c : {Caso{"comercial", f->ckbLayoutComercial}, Caso{"exportacao", f->ckbLayoutExportacao},
+                        Caso{"fiscal", f->ckbLayoutFiscal}}) {
+    ClearPrintJobs();
+    for (TCheckBox* b : {f->ckbLayoutComercial, f->ckbLayoutExportacao, f->ckbLayoutFiscal})
+      b->SetChecked(false);
+    Imprime("300", {c.layout});
+    ASSERT_EQ(PrintJobs().size(), 1u) << c.nome;
+    std::string log;
+    for (const TQRPreparedPage& p : PrintJobs()[0].PageList) log += ReportPageLog(p) + "--\n";
+    const std::string texto = ReportPagesText(PrintJobs()[0].PageList);
+    for (auto [ext, obtido] : {std::pair{".log", log}, std::pair{".txt", texto}}) {
+      const fs::path esperado = fs::path(KORVA_TEST_SOURCE_DIR) / "expected" / (std::string(c.nome) + ext);
+      if (getenv("KORVA_UPDATE_EXPECTED")) {
+        std::ofstream(esperado, std::ios::binary) << obtido;
+        continue;
+      }
+      EXPECT_EQ(obtido, Le(esperado)) << esperado;
+    }
+  }
+}
+
+// The packaging materials lists read the sheet tree with a hierarchical query, which the
+// embedded engine refuses: the factory and P&D layouts end in the error window.
+TEST_F(FichaTecnica, FactoryLayoutNeedsTheHierarchicalQuery) {
+  f->edtProduto->SetValue(300);
+  f->edtProdutoExit(f->edtProduto);
+  f->ckbLayoutComercial->SetChecked(false);
+  f->ckbLayoutFabrica->SetChecked(true);
+  ScriptedUser().AnswerPrintDialog(true);
+  try {
+    f->B_VisualizaClick(f->B_Imprime);
+    ADD_FAILURE() << "printed";
+  } catch (Exception& e) {
+    EXPECT_NE(e.Message.find("ORA-01788"), std::string::npos) << e.Message;
+  }
+  EXPECT_TRUE(PrintJobs().empty());
+  ScriptedUser().Reset();
+}
