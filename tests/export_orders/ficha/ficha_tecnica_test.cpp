@@ -209,6 +209,8 @@ TEST_F(FichaTecnica, CommercialThenFiscalPreviewedOneAfterTheOther) {
   std::vector<std::string> vistos;
   ScriptedUser().OnEveryShowModal("F_Preview", [&](TUser& u) {
     auto* p = dynamic_cast<TF_Preview*>(u.Form());
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->ppViewer1->Report, nullptr);
     vistos.push_back(p->ppViewer1->Report->Name() + " " + std::to_string(p->ppViewer1->PageCount()));
     u.Press("Esc");
   });
