@@ -212,8 +212,8 @@ void TF_Print_Form5::exportar_excel(TDataSet* Q_Registro, const std::string& cam
                                     int NumeroTotalColunas) {
   if (!PodeGravar(caminho)) return;
   OleVariant app = CreateOleObject("Excel.Application");
-  auto* excel = dynamic_cast<TExcelApplication*>(app.get());
-  TExcelWorkbook* livro = excel->Workbooks.Add(xlWBATWorksheet);
+  TExcelApplication& excel = OleObject<TExcelApplication>(app);
+  TExcelWorkbook* livro = excel.Workbooks.Add(xlWBATWorksheet);
   TExcelWorksheet* folha = livro->Worksheets(1);
   const int colunas = NumeroTotalColunas == 0 ? Q_Registro->FieldCount()
                                               : std::min(NumeroTotalColunas, Q_Registro->FieldCount());
@@ -248,8 +248,8 @@ void TF_Print_Form5::exportar_excel(TDataSet* Q_Registro, const std::string& cam
     throw;
   }
   Screen->Cursor = antes;
-  excel->Workbooks.Item(1)->SaveAs(caminho);
-  excel->Quit();
+  excel.Workbooks.Item(1)->SaveAs(caminho);
+  excel.Quit();
   MessageDlg(kExportado, mtInformation, {mbOK}, 0);
 }
 
@@ -291,9 +291,9 @@ void TF_Print_Form5::AbrePlanilhaExcel(const std::string& arquivo) {
   } catch (EOleError&) {
     ExcelApp = CreateOleObject("Excel.Application");
   }
-  auto* excel = dynamic_cast<TExcelApplication*>(ExcelApp.get());
-  excel->Workbooks.Open(arquivo);
-  excel->Visible = true;
+  TExcelApplication& excel = OleObject<TExcelApplication>(ExcelApp);
+  excel.Workbooks.Open(arquivo);
+  excel.Visible = true;
 }
 
 void TF_Print_Form5::AbrePlanilhaOpenOffice(const std::string& arquivo) {
@@ -305,11 +305,10 @@ void TF_Print_Form5::AbrePlanilhaOpenOffice(const std::string& arquivo) {
   try {
     OpenDesktop = GetActiveOleObject("com.sun.star.frame.Desktop");
   } catch (EOleError&) {
-    OpenDesktop =
-        dynamic_cast<TOfficeServiceManager*>(OpenOffice.get())->createInstance("com.sun.star.frame.Desktop");
+    OpenDesktop = OleObject<TOfficeServiceManager>(OpenOffice).createInstance("com.sun.star.frame.Desktop");
   }
   std::string url = arquivo;
   std::replace(url.begin(), url.end(), '\\', '/');
-  DocOpenOffice = dynamic_cast<TOfficeDesktop*>(OpenDesktop.get())
-                      ->loadComponentFromURL("file:///" + url, "_blank", 0, {});
+  DocOpenOffice =
+      OleObject<TOfficeDesktop>(OpenDesktop).loadComponentFromURL("file:///" + url, "_blank", 0, {});
 }

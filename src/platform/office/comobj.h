@@ -33,6 +33,15 @@ class TAutomationObject {
 using OleVariant = std::shared_ptr<TAutomationObject>;
 
 OleVariant CreateOleObject(const std::string& ClassName);
+
+// The object as the kind of automation object the caller expects (EOleException when it is
+// none or another kind), as a late-bound call on the wrong object fails.
+template <class T>
+T& OleObject(const OleVariant& o) {
+  auto* t = dynamic_cast<T*>(o.get());
+  if (t == nullptr) throw EOleException("The automation object does not support this operation");
+  return *t;
+}
 // The running object of that class (EOleSysError "Operation unavailable" when none runs).
 OleVariant GetActiveOleObject(const std::string& ClassName);
 

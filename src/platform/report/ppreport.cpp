@@ -310,8 +310,9 @@ struct PpLayout {
     int h = dono.Pixels(b->Height);
     saida.push_back({});
     const size_t faixa = saida.size() - 1;
-    // One component, moved down by what the one it is placed below grew and by desloc (its
-    // region's move); returns its item's bottom, or y0 when it does not print.
+    // One component, moved down by how far the bottom of the one it is placed below moved
+    // (its own move and growth) and by desloc (its region's move); returns its item's
+    // bottom, or y0 when it does not print.
     std::function<int(TppComponent*, int)> um = [&](TppComponent* c, int desloc) -> int {
       if (c->OnPrint) c->OnPrint(c);
       if (!c->Visible) return y0;
@@ -336,7 +337,7 @@ struct PpLayout {
         for (TppComponent* filho : b->objects_)
           if (filho->Region() == regiao) fundo = std::max(fundo, um(filho, moveu));
         saida[pos].H = fundo - it.Y;
-        crescimento.emplace_back(c, saida[pos].H - hProjeto);
+        crescimento.emplace_back(c, topoItem + saida[pos].H - dono.Pixels(c->Top) - hProjeto);
         return fundo;
       }
       if (auto* sub = dynamic_cast<TppSubReport*>(c)) {
@@ -358,7 +359,7 @@ struct PpLayout {
         }
         faixas(bkSummary);
         it.H = std::max(ys - it.Y, 0);
-        crescimento.emplace_back(c, it.H - hProjeto);
+        crescimento.emplace_back(c, topoItem + it.H - dono.Pixels(c->Top) - hProjeto);
         return it.Y + it.H;
       }
       if (dynamic_cast<TppLine*>(c)) {
@@ -389,7 +390,7 @@ struct PpLayout {
       } else {
         it.Text = c->Text(dono);
       }
-      crescimento.emplace_back(c, it.H - hProjeto);
+      crescimento.emplace_back(c, topoItem + it.H - dono.Pixels(c->Top) - hProjeto);
       saida.push_back(it);
       return it.Y + it.H;
     };

@@ -237,13 +237,13 @@ TEST_F(PrintForm, AWorkbookOpensInExcelElseTheOfficeSuiteElseTheWarning) {
   f->AbrePlanilha(arquivo);
   EXPECT_EQ(aberturas, "Excel.Application " + arquivo + "\n");
   ASSERT_NE(f->ExcelApp, nullptr);
-  EXPECT_TRUE(dynamic_cast<TExcelApplication*>(f->ExcelApp.get())->Visible);
+  EXPECT_TRUE(OleObject<TExcelApplication>(f->ExcelApp).Visible);
   aberturas.clear();
   recusa = "Excel.Application";
   f->AbrePlanilha(arquivo);
   EXPECT_EQ(aberturas, "Excel.Application " + arquivo + "\ncom.sun.star.frame.Desktop " + arquivo + "\n");
   ASSERT_NE(f->DocOpenOffice, nullptr);
-  EXPECT_EQ(dynamic_cast<TOfficeDocument*>(f->DocOpenOffice.get())->URL, "file:///" + arquivo);
+  EXPECT_EQ(OleObject<TOfficeDocument>(f->DocOpenOffice).URL, "file:///" + arquivo);
   recusa = "*";
   ScriptedUser().Answer(IDOK);
   f->AbrePlanilha(arquivo);
@@ -298,6 +298,7 @@ TEST_F(PrintForm, ExportDialogPathsAndFormats) {
   const std::string base = (dir / "lista").string();
   ScriptedUser().OnShowModal("F_RelatorioExportar", [&](TUser& u) {
     auto* d = dynamic_cast<TF_RelatorioExportar*>(u.Form());
+    ASSERT_NE(d, nullptr);
     EXPECT_EQ(u.Form()->Caption(), "Exportar");
     EXPECT_EQ(u.Value("cxComboFormaExportar"), "Excel");
     EXPECT_EQ(d->B_Localiza->Caption(), "&Salvar");
