@@ -846,9 +846,10 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
   }
   // Window commands and host commands are not global.
   static const char* window_commands[] = {
-      "type", "typehere", "key",          "press",        "click", "dblclick",  "check", "choose",
-      "page", "pick",     "select",       "title",        "tick",  "focus",     "close", "closebox",
-      "dump", "expect",   "expect-state", "expect-color", "cell",  "cellbutton"};
+      "type",   "typehere",  "key",  "press",  "click",        "dblclick",     "check",
+      "choose", "page",      "pick", "select", "title",        "tick",         "focus",
+      "close",  "closebox",  "dump", "expect", "expect-state", "expect-color", "expect-property",
+      "cell",   "cellbutton"};
   for (const char* w : window_commands)
     if (c == w) return false;
   if (c == "expand-group" || c == "collapse-group") return false;
@@ -992,6 +993,36 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
     if (!SameText(achado, esperado)) {
       ++failures_;
       Output(l.Where() + ": expected " + a[0] + " coloured " + esperado + ", found " + achado + "\n");
+    }
+  } else if (c == "expect-property") {
+    // expect-property NAME PROPERTY VALUE: a plain property the control stores
+    NeedArgs(l, 3);
+    auto* ctl = dynamic_cast<TControl*>(u.Find(a[0]));
+    if (ctl == nullptr) throw EScriptedUserError("'" + a[0] + "' is not a control");
+    const std::string p = LowerCase(a[1]);
+    std::string achado;
+    if (p == "color")
+      achado = ColorToString(ctl->Color);
+    else if (p == "font.color")
+      achado = ColorToString(ctl->Font.Color);
+    else if (p == "left")
+      achado = std::to_string(ctl->Left);
+    else if (p == "top")
+      achado = std::to_string(ctl->Top);
+    else if (p == "width")
+      achado = std::to_string(ctl->Width);
+    else if (p == "height")
+      achado = std::to_string(ctl->Height);
+    else if (p == "tag")
+      achado = std::to_string(ctl->Tag);
+    else if (p == "hint")
+      achado = ctl->Hint;
+    else
+      throw EScriptedUserError("unknown property '" + a[1] + "'");
+    if (!SameText(achado, a[2])) {
+      ++failures_;
+      Output(l.Where() + ": expected " + a[0] + " " + a[1] + " = \"" + a[2] + "\", found \"" + achado +
+             "\"\n");
     }
   } else {
     throw EScriptedUserError("unknown window command '" + c + "'");
