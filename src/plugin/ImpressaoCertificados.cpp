@@ -17,6 +17,9 @@
 #include "printing/U_ImpressaoGuiaTransitoFeltrano.h"
 #include "printing/U_ImpressaoGuiaTransitoHervoset.h"
 #include "printing/U_ImpressaoGuiaTransitoNordisca.h"
+// Second-printer certificates.
+#include "printing/U_Impressao_Certificado_Sanitario_Solvaro.h"
+#include "printing/U_Impressao_Certificado_Sanitario_SolvaroNorte.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
@@ -119,4 +122,16 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_feltrano(TF_CertificadoInsp
 KORVA_EXPORT void ex_impressao_guia_transito_feltrano(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_ImpressaoGuiaTransitoFeltrano::ImprimeGuia(*Form);
+}
+
+// Second-printer certificates.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaro(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Solvaro::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaronorte(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_SolvaroNorte::ImprimeCertificado(*Form);
 }
