@@ -18,6 +18,7 @@
 #include "printing/U_ImpressaoGuiaTransitoHervoset.h"
 #include "printing/U_ImpressaoGuiaTransitoNordisca.h"
 // Second-printer certificates.
+#include "printing/U_Impressao_Certificado_Sanitario_Ruvendal.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Solvaro.h"
 #include "printing/U_Impressao_Certificado_Sanitario_SolvaroNorte.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
@@ -134,4 +135,9 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaro(TF_CertificadoInspe
 KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaronorte(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Certificado_Sanitario_SolvaroNorte::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_ruvendal(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Ruvendal::ImprimeCertificado(*Form);
 }

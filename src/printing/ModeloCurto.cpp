@@ -61,6 +61,13 @@ class Impressao {
       U_RelatorioAgrupado::RefazPedidos(f_);
       U_RelatorioAgrupado::AbreRelatorio(f_, U_RelatorioAgrupado::Forma::Base);
     }
+    if (m_.Preparacao == Preparo::AgrupadaObservacao)
+      U_RelatorioAgrupado::AbreRelatorio(f_, U_RelatorioAgrupado::Forma::Observacao);
+    const bool bloco = m_.Fim == Fecho::BlocoObservacao;
+    if (bloco) {
+      MontaObservacao();
+      obsLinhas_ = obsVazia_ ? 0 : (Length(obs_) + kLinhaBloco - 1) / kLinhaBloco;
+    }
     q->First();
     consignatario1_ = q->IsEmpty() ? std::string() : Campo("CONSIGNATARIO");
     destino1_ = q->IsEmpty() ? std::string() : Campo("DESTINO");
@@ -76,6 +83,14 @@ class Impressao {
       const U_RelatorioAgrupado::Partes p = U_RelatorioAgrupado::Remetentes(f_);
       remetente_ = p.Remetente;
       embarcador_ = p.Embarcador;
+      if (bloco && !p.Boravesca) {
+        if (!Trim(f_->edit_remetente->Text()).empty()) remetente_ = f_->edit_remetente->Text();
+        if (!Trim(f_->edit_embarcador->Text()).empty()) embarcador_ = f_->edit_embarcador->Text();
+      }
+    }
+    if (bloco) {
+      emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : DataHoraServidor();
+      datado_ = true;
     }
     if (m_.QuebraPorNota && !q->IsEmpty()) nota_ = q->FieldByName("NOTAS")->AsFloat();
     if (m_.ObservacaoDaPrimeiraLinha && !q->IsEmpty()) {
@@ -99,10 +114,18 @@ class Impressao {
       if (m_.Validade && f_->CheckBox1->Checked()) LinhaValidade();
       quantidade_ += q->FieldByName("QUANTIDADE")->AsFloat();
       peso_ += q->FieldByName("PESO")->AsFloat();
-      q->Next();
-      ultimaLinha_ = linha_;
       ++impressas_;
-      ++linha_;
+      if (bloco) {
+        ++daNota_;
+        ++linha_;
+        PassoObservacao();
+        q->Next();
+        ultimaLinha_ = linha_;
+      } else {
+        q->Next();
+        ultimaLinha_ = linha_;
+        ++linha_;
+      }
       if (m_.DevolveTotais) {
         f_->UltimoConsignatario = consignatario1_;
         f_->UltimoDestino = destino1_;
@@ -124,6 +147,13 @@ class Impressao {
         if (m_.Finalizado && impressas_ >= 10) Imp(ultimaLinha_, m_.ColunaContinua + base_, "FINALIZADO   ");
         Separador();
         FatiasMemo();
+        break;
+      case Fecho::BlocoObservacao:
+        if (Trim(f_->Memo1->Text() + " " + Campo("OBSERVACAO_CERTIFICADO")).empty() &&
+            Usadas() < geo_.TamanhoCorpo && linha_ != geo_.PrimeiraLinha) {
+          Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(u'*', kLinhaBloco));
+          ++linha_;
+        }
         break;
     }
     RodapePagina();
@@ -170,6 +200,34 @@ class Impressao {
 
   bool Proprios() const { return m_.RemetenteDoEdit || m_.Boravesca; }
 
+  static constexpr int kLinhaBloco = 126;
+
+  // 126 '*', "Obs:" and Memo1 joined to the current row's certificate observation.
+  void MontaObservacao() {
+    const TQuery* q = f_->Q_Relatorio;
+    const std::string o =
+        Trim(f_->Memo1->Text() + " " + (q->IsEmpty() ? std::string() : Campo("OBSERVACAO_CERTIFICADO")));
+    obsVazia_ = o.empty();
+    obs_ = ReplicaCaractere(u'*', kLinhaBloco) + "Obs:" + o;
+  }
+
+  // After a goods row: the block when it just fills the body, or at the invoice's last row.
+  void PassoObservacao() {
+    if (obsLinhas_ <= 0) return;
+    if (Usadas() != geo_.TamanhoCorpo - obsLinhas_ &&
+        f_->Q_Relatorio->FieldByName("QTDE_ITEM_NOTA")->AsInteger() != daNota_)
+      return;
+    while (Length(obs_) > 1 || Usadas() < geo_.TamanhoCorpo) {
+      // A block longer than the room left goes on after a page break, so nothing is lost.
+      if (Usadas() >= geo_.TamanhoCorpo) QuebraPagina(false);
+      if (Length(obs_) < kLinhaBloco) obs_ += ReplicaTexto("X", kLinhaBloco - Length(obs_));
+      Imp(linha_, m_.ColunaObservacao, RemoveQuebraLinha(f_, Trim(Copy(obs_, 1, kLinhaBloco))));
+      obs_ = Delete(obs_, 1, kLinhaBloco);
+      ++linha_;
+    }
+    MontaObservacao();
+  }
+
   // Each invoice is a document of its own: its trailer shows the finished invoice's number.
   void MudaNota() {
     notaFinalizada_ = FloatToStr(nota_);
@@ -179,6 +237,9 @@ class Impressao {
     linha_ = geo_.PrimeiraLinha;
     ZeraTotais();
     nota_ = f_->Q_Relatorio->FieldByName("NOTAS")->AsFloat();
+    daNota_ = 0;
+    // The new invoice's own observation, not the finished one's order's.
+    if (m_.Fim == Fecho::BlocoObservacao) MontaObservacao();
   }
 
   void Separador() {
@@ -303,7 +364,7 @@ class Impressao {
   void Rodape() {
     if (!m_.RodapeFixo && (m_.RodapeSempreDesce || (m_.EscolheLayout && comestivel_ == 0))) ++linha_;
     const int L = m_.RodapeFixo ? 0 : linha_;
-    const TDateTime hoje = m_.RemetenteDoEdit ? emissao_ : Date();
+    const TDateTime hoje = m_.RemetenteDoEdit || datado_ ? emissao_ : Date();
     for (const ItemRodape& it : m_.Rodape) {
       if (!Vale(it.Condicao)) continue;
       int linha = L + it.Linha;
@@ -415,6 +476,9 @@ class Impressao {
         case Conteudo::NomeEmpresa:
           texto = f_->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString();
           break;
+        case Conteudo::RemetenteCapturado:
+          texto = remetente_;
+          break;
         case Conteudo::NomeEmpresaNoFecho:
           if (!noFecho_) continue;
           texto = f_->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString();
@@ -465,6 +529,11 @@ class Impressao {
   double nota_ = 0;                            // the invoice at hand
   std::optional<std::string> notaFinalizada_;  // set while an invoice change prints its trailer
   bool noFecho_ = false;                       // the closing line's page break is under way
+  bool datado_ = false;                        // the run's issue date, not today, on the date line
+  int daNota_ = 0;                             // goods rows of the invoice at hand
+  std::string obs_;                            // the observation block still to print
+  bool obsVazia_ = true;
+  int obsLinhas_ = 0;  // the block's lines, counted once from the first row
 };
 
 }  // namespace

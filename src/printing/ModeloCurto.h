@@ -53,6 +53,7 @@ enum class Conteudo {
   RemetenteLinha,           // REMETENTE of the current row
   NomeEmpresa,              // Q_Empresa NOME_EMPRESA
   NomeEmpresaNoFecho,       // the same, only in the trailer of the closing line's page break
+  RemetenteCapturado,       // the run's sender, ticked or not
 };
 
 // Marcado/NaoMarcado: CheckBox2 ticked or not.
@@ -92,6 +93,7 @@ enum class Fecho {
   FatiasPreenchidas,  // "OBS: " slices padded with '*', then '*' filler lines to the body's end
   LinhasMemo,         // one '*' separator line, then Memo1's lines, "OBS : " on the first
   FatiasMemo,         // one '*' separator line, then three slices of Memo1's trimmed text
+  BlocoObservacao,    // the observation block among the goods; a '*' closing line when there is none
 };
 
 enum class Fontes {
@@ -107,7 +109,8 @@ enum class Quebra {
 
 enum class Preparo {
   Nenhum,
-  RefazBase,  // the order refill, then the grouped report query in its base form
+  RefazBase,           // the order refill, then the grouped report query in its base form
+  AgrupadaObservacao,  // the grouped report query in its observation form
 };
 
 struct Modelo {

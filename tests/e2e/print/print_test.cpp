@@ -1056,4 +1056,49 @@ TEST_F(HostPrintSegunda, NorthPlantRefillsTheOrdersAndGroupsTheReport) {
   EXPECT_FALSE(Has(ReadAll(Out("norte.txt")), "CONTINUA"));
 }
 
+TEST_F(HostPrintSegunda, RuvendalCertificateWithTheServersDate) {
+  for (const char* s : {
+           "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF) VALUES (1, 'Matriz', "
+           "'Cuiabá', 'MT')",
+           "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (10, 'Cliente "
+           "A', 'Recife', "
+           "'PE')",
+           "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_VEICULO) VALUES (100, 'ABC1234')",
+           "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, "
+           "OBSERVACAO_CERTIFICADO) VALUES (1, 1, 100, 'MANTER REFRIGERADO')",
+           "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, "
+           "ESPECIE_VOLUME) "
+           "VALUES (50, 'P50', 'Sebo', 'SACOS')",
+           "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
+           "CODIGO_CLIENTE, "
+           "SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (5001, 5001, 1, 10, 1, 100, 'G')",
+           "INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+           "PESO) "
+           "VALUES (5001, 50, 2, 10)",
+       })
+    Sql(s);
+  std::string out = Run("print-window\n" + std::string(kJanela) +
+                        "print-clock \"05/03/2026 09:30\" \"06/04/2026 10:15\"\nprint-page RDprint2 50 136\n"
+                        "print-set edit_consignatario \"CONSIGNATARIO DIGITADO\"\nprint-set edit_remetente "
+                        "\"REMETENTE DIGITADO\"\n"
+                        "print-set Diversos on\nprint-set DiversosVerificado on\n"
+                        "print ex_impressao_certificado_sanitario_ruvendal on RDprint2 as ruvendal state\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_ruvendal: returned")) << out;
+  EXPECT_TRUE(Has(out, "    |       , COUNT(1) OVER(PARTITION BY NOTAS) QTDE_ITEM_NOTA\n")) << out;
+  std::vector<std::string> r = Report("ruvendal");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "Sebo"}, {85, "10,000"}, {103, "2,00"}, {110, "SACOS"}}));
+  EXPECT_EQ(Em(r, 1, 12), Colunas({{9, std::string(126, '*')}}));
+  EXPECT_EQ(Em(r, 1, 13), Colunas({{9, "Obs:MANTER REFRIGERADO" + std::string(104, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 14), Colunas({{9, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 22), Colunas({{9, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "5001"}, {52, "1"}, {85, "10,000"}, {103, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "REMETENTE DIGITADO"}}));
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{86, "DIVERSOS"}}));
+  EXPECT_EQ(Em(r, 1, 28), Colunas({{86, "Matriz"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{29, " PLACA: ABC1234"}, {86, "DIVERSOS"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{76, "06"}, {86, "Abril"}, {126, "26"}})) << "the server's date";
+}
+
 }  // namespace
