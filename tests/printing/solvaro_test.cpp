@@ -293,3 +293,40 @@ TEST_F(Ruvendal, ABlockLongerThanTheBodyGoesOnAfterAPageBreak) {
 
 }  // namespace
 }  // namespace printing_test
+
+namespace printing_test {
+namespace {
+
+TEST_F(Ruvendal, EmptyReports) {
+  // No order listed (Ruvendal) or none selected (north plant); the Solvaro report without rows.
+  using Edicao = void (*)(TF_CertificadoInspecao*&);
+  struct Case {
+    const char* nome;
+    Edicao edicao;
+    V fatias;
+  } cases[] = {
+      {"Solvaro", &U_Impressao_Certificado_Sanitario_Solvaro::ImprimeCertificado, {"1:11:9", "1:12:9"}},
+      {"north plant",
+       &U_Impressao_Certificado_Sanitario_SolvaroNorte::ImprimeCertificado,
+       {"1:11:9", "1:12:9"}},
+      {"Ruvendal", &U_Impressao_Certificado_Sanitario_Ruvendal::ImprimeCertificado, {}},
+  };
+  const std::string memo = std::string(252, 'm') + "n";  // 253 characters: three slices
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nome);
+    form->RDprint2->Abrir();
+    form->Q_Relatorio->Close();
+    Relatorio({});
+    form->Memo1->SetText(memo);
+    form->DBGrid2->SelectedRows().Clear();
+    c.edicao(form);
+    EXPECT_EQ(Onde("m"), c.fatias);
+    EXPECT_EQ(Em(1, 13, 9), c.fatias.empty() ? V{} : V{"n"});
+    EXPECT_TRUE(Onde("*").empty()) << "no closing line";
+    EXPECT_EQ(Em(1, 24, 76), V{"          0,000"});
+    EXPECT_EQ(Paginas(), 1u);
+  }
+}
+
+}  // namespace
+}  // namespace printing_test
