@@ -17,6 +17,10 @@
 #include "printing/U_ImpressaoGuiaTransitoFeltrano.h"
 #include "printing/U_ImpressaoGuiaTransitoHervoset.h"
 #include "printing/U_ImpressaoGuiaTransitoNordisca.h"
+// Second-printer certificates.
+#include "printing/U_Impressao_Certificado_Sanitario_Ruvendal.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Solvaro.h"
+#include "printing/U_Impressao_Certificado_Sanitario_SolvaroNorte.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
@@ -143,4 +147,21 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_zevora(TF_CertificadoInspec
 KORVA_EXPORT void ex_impressao_certificado_sanitario_brevina(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Certificado_Sanitario_Brevina::ImprimeCertificado(*Form);
+}
+
+// Second-printer certificates.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaro(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Solvaro::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaronorte(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_SolvaroNorte::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_ruvendal(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Ruvendal::ImprimeCertificado(*Form);
 }

@@ -44,6 +44,16 @@ enum class Conteudo {
   SoRodoviario,            // "RODOVIARIO"
   EmbarcadorLinha,         // edtEmbarcador when ticked, else EMBARCADOR of the current row
   EmbarcadorCapturado,     // the run's shipper, ticked or not
+  // The second-printer certificates.
+  NotasDaFatura,            // at an invoice change the finished invoice's number, else NOTAS
+  NotasLinha,               // NOTAS of the current row
+  ConsignatarioOuDiversos,  // "DIVERSOS" when Diversos is set, else the run's consignee
+  DestinoOuDiversos,        // "DIVERSOS" when Diversos is set, else DESTINO of the current row
+  HoraLacreSempre,          // the seal time, zero included
+  RemetenteLinha,           // REMETENTE of the current row
+  NomeEmpresa,              // Q_Empresa NOME_EMPRESA
+  NomeEmpresaNoFecho,       // the same, only in the trailer of the closing line's page break
+  RemetenteCapturado,       // the run's sender, ticked or not
 };
 
 // Marcado/NaoMarcado: CheckBox2 ticked or not.
@@ -83,6 +93,7 @@ enum class Fecho {
   FatiasPreenchidas,  // "OBS: " slices padded with '*', then '*' filler lines to the body's end
   LinhasMemo,         // one '*' separator line, then Memo1's lines, "OBS : " on the first
   FatiasMemo,         // one '*' separator line, then three slices of Memo1's trimmed text
+  BlocoObservacao,    // the observation block among the goods; a '*' closing line when there is none
 };
 
 enum class Fontes {
@@ -94,6 +105,12 @@ enum class Fontes {
 enum class Quebra {
   Igual,     // the page breaks when the lines used equal the limit
   AoPassar,  // when they reach or pass it
+};
+
+enum class Preparo {
+  Nenhum,
+  RefazBase,           // the order refill, then the grouped report query in its base form
+  AgrupadaObservacao,  // the grouped report query in its observation form
 };
 
 struct Modelo {
@@ -141,6 +158,14 @@ struct Modelo {
   Fontes Observacao = Fontes::Juntas;
   int CorteConsignatario = 0;      // the run's consignee keeps this many characters (0: all)
   int CorteEditConsignatario = 0;  // the trailer's typed consignee keeps this many (0: all)
+
+  // The second-printer certificates.
+  bool SegundaImpressora = false;  // RDprint2
+  bool SemCarimbo = false;         // no lot stamp
+  bool DevolveTotais = true;       // off: the window gets only what VerificaDiversos sets
+  bool QuebraPorNota = false;      // each invoice its own document: trailer and new page, no "CONTINUA..."
+  bool Boravesca = false;          // sender and shipper by the Boravesca rule
+  Preparo Preparacao = Preparo::Nenhum;
 };
 
 inline constexpr int kAtributo = 64;

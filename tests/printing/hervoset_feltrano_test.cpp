@@ -54,6 +54,12 @@ TEST_F(HervosetFeltrano, GeometryOfEachEditionAndLayout) {
     EXPECT_EQ(LinhasCom(2, std::string(static_cast<size_t>(c.largura), '*')),
               De(c.primeira + 1, c.primeira + c.cheio - 1));
     EXPECT_EQ(Onde("*").front(), "2:" + std::to_string(c.primeira + 1) + ":" + std::to_string(c.descricao));
+    // A full body and an observation: the slice breaks the page as a row does.
+    Nova(c.cheio, "observada");
+    c.edicao(form);
+    EXPECT_EQ(Onde("CONTINUA..."), V{c.continua});
+    EXPECT_EQ(Onde("OBS: observada"), V{depois});
+    EXPECT_EQ(Onde("501 a 503").size(), 2u);
   }
   form->SegundoLayout = false;
   EXPECT_EQ(Lotes(), "1000:C:4711\n");

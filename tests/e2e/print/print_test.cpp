@@ -1034,3 +1034,170 @@ TEST_F(HostPrintRoad, LunarisTremosaZevoraAndBrevinaWithoutProductsAreCancelled)
 }
 
 }  // namespace
+
+namespace {
+
+// A page line worked out from the stationery: each text at its column.
+std::string Colunas(const std::vector<std::pair<int, std::string>>& itens) {
+  std::string out;
+  size_t largura = 0;  // in characters
+  for (const auto& [coluna, texto] : itens) {
+    out.append(static_cast<size_t>(coluna - 1) - largura, ' ');
+    out += texto;
+    largura = static_cast<size_t>(coluna - 1) + static_cast<size_t>(Length(texto));
+  }
+  return out;
+}
+
+class HostPrintSegunda : public HostPrintRoad {
+ protected:
+  // Line n of page p of the report, on pages of `linhas` lines with a form-feed line between.
+  std::string Em(const std::vector<std::string>& r, int p, int n, int linhas = 50) {
+    size_t i = static_cast<size_t>((p - 1) * (linhas + 1) + n - 1);
+    return i < r.size() ? r[i] : std::string("(past the end)");
+  }
+};
+
+TEST_F(HostPrintSegunda, SolvaroCertificateOnTheSecondPrinter) {
+  Pedido(1, {{10, 1}});
+  std::vector<Linha> rows;
+  for (int i = 1; i <= 13; ++i) rows.push_back(Linha{"CORTE " + std::to_string(i), 100.0 * i, 2.0 * i, "CX"});
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) + "print-page RDprint2 50 136\nprint-query Q_Relatorio " +
+          Q(RelatorioSql(rows)) +
+          "\nprint-set Memo1 \"  observada\"\nprint-set AdrockDateTimeEdit3 0\nstatement-log on\n"
+          "print ex_impressao_certificado_sanitario_solvaro on RDprint2 as solvaro\nstatement-log print\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_solvaro: returned")) << out;
+  EXPECT_TRUE(Has(out, "2 page(s) written to solvaro.txt")) << out;
+  EXPECT_FALSE(Has(out, "BEGIN FOR REG IN")) << "no stamp";
+  std::vector<std::string> r = Report("solvaro");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}, {103, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 22),
+            Colunas({{9, "CORTE 12"}, {82, "1.200,000"}, {102, "24,00"}, {110, "CX"}, {124, "CONTINUA..."}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "501 a 503"}, {52, "1"}, {82, "7.800,000"}, {101, "156,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "FRIGORIFICO ORIGEM SA"}}));
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{86, "FRIGORIFICO DESTINO LTDA"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{29, "RODOVIARIO"}, {86, "SÃO PAULO - SP"}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{30, "00:00:00"}, {86, "778899"}}));
+  EXPECT_EQ(Em(r, 1, 31), Colunas({{61, "03"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{76, "05"}, {86, "Março"}, {126, "26"}}));
+  EXPECT_EQ(Em(r, 2, 11), Colunas({{9, "CORTE 13"}, {82, "1.300,000"}, {102, "26,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 12), Colunas({{9, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 2, 13), Colunas({{9, "observada"}}));
+  EXPECT_EQ(Em(r, 2, 24),
+            Colunas({{22, "501 a 503"}, {52, "1"}, {82, "1.300,000"}, {102, "26,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Lotes(), "1000::\n");
+  // On the designed 92 columns everything from column 93 on is refused; the rest stays.
+  out =
+      Run("print-page RDprint2 50 92\nprint ex_impressao_certificado_sanitario_solvaro on RDprint2 as "
+          "estreita log\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "ImpF(22, 124, \"CONTINUA...\", 64, 536870911) -> Erro #09")) << out;
+  EXPECT_EQ(Em(Report("estreita"), 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}}));
+}
+
+TEST_F(HostPrintSegunda, NorthPlantRefillsTheOrdersAndGroupsTheReport) {
+  for (const char* s : {
+           "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF) VALUES (1, 'Matriz', "
+           "'Cuiabá', 'MT')",
+           "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (10, 'Cliente "
+           "A', 'Recife', "
+           "'PE')",
+           "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_VEICULO, NUMERO_LACRE) VALUES (100, "
+           "'ABC1234', "
+           "'L-9')",
+           "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (1, "
+           "1, 100)",
+           "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (2, "
+           "1, 100)",
+           "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, "
+           "ESPECIE_VOLUME) "
+           "VALUES (50, 'P50', 'Sebo', 'SACOS')",
+       })
+    Sql(s);
+  for (int n : {5001, 5002}) {
+    std::string p = n == 5001 ? "1" : "2";
+    Sql("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
+        "CODIGO_CLIENTE, "
+        "SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (" +
+        std::to_string(n) + ", " + std::to_string(n) + ", 1, 10, " + p + ", 100, 'G')");
+    Sql("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+        "PESO) "
+        "VALUES (" +
+        std::to_string(n) + ", 50, 2, 10)");
+  }
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) +
+          "print-page RDprint2 50 136\nprint-query Q_Pedidos \"SELECT 1 SEQUENCIAL_PEDIDO FROM DUAL UNION "
+          "ALL SELECT 2 "
+          "FROM DUAL UNION ALL SELECT 3 FROM DUAL\"\nprint-orders 3\nprint-selected 2 1\n"
+          "print ex_impressao_certificado_sanitario_solvaronorte on RDprint2 as norte state\n"
+          "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0 AND NUMERO IN (1, 2)\" \"2\"\n"
+          "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0\" \"2\"\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_solvaronorte: returned")) << out;
+  EXPECT_TRUE(Has(out, "  Q_Pedidos current order = 2\n")) << "the grid's row put back\n" << out;
+  EXPECT_TRUE(Has(out, "    |  SELECT TMP.*\n")) << out;
+  EXPECT_TRUE(Has(out, "    |  ORDER BY NOTAS, CODIGO_PRODUTO\n")) << out;
+  std::vector<std::string> r = Report("norte");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "Sebo"}, {85, "10,000"}, {103, "2,00"}, {110, "SACOS"}}));
+  EXPECT_EQ(Em(r, 1, 12), "") << "the closing line only after the last invoice";
+  EXPECT_EQ(Em(r, 2, 12), Colunas({{9, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "5001"}, {52, "1"}, {85, "10,000"}, {102, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 28), Colunas({{86, "FRIGORIFICO ORIGEM SA"}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{30, "14:05:00"}, {86, "L-9"}}));
+  EXPECT_EQ(Em(r, 2, 11), Colunas({{9, "Sebo"}, {85, "10,000"}, {103, "2,00"}, {110, "SACOS"}}));
+  EXPECT_EQ(Em(r, 2, 24),
+            Colunas({{22, "5002"}, {52, "1"}, {85, "10,000"}, {102, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_FALSE(Has(ReadAll(Out("norte.txt")), "CONTINUA"));
+}
+
+TEST_F(HostPrintSegunda, RuvendalCertificateWithTheServersDate) {
+  for (const char* s : {
+           "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF) VALUES (1, 'Matriz', "
+           "'Cuiabá', 'MT')",
+           "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (10, 'Cliente "
+           "A', 'Recife', "
+           "'PE')",
+           "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_VEICULO) VALUES (100, 'ABC1234')",
+           "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, "
+           "OBSERVACAO_CERTIFICADO) VALUES (1, 1, 100, 'MANTER REFRIGERADO')",
+           "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, "
+           "ESPECIE_VOLUME) "
+           "VALUES (50, 'P50', 'Sebo', 'SACOS')",
+           "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
+           "CODIGO_CLIENTE, "
+           "SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (5001, 5001, 1, 10, 1, 100, 'G')",
+           "INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+           "PESO) "
+           "VALUES (5001, 50, 2, 10)",
+       })
+    Sql(s);
+  std::string out = Run("print-window\n" + std::string(kJanela) +
+                        "print-clock \"05/03/2026 09:30\" \"06/04/2026 10:15\"\nprint-page RDprint2 50 136\n"
+                        "print-set edit_consignatario \"CONSIGNATARIO DIGITADO\"\nprint-set edit_remetente "
+                        "\"REMETENTE DIGITADO\"\n"
+                        "print-set Diversos on\nprint-set DiversosVerificado on\n"
+                        "print ex_impressao_certificado_sanitario_ruvendal on RDprint2 as ruvendal state\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_ruvendal: returned")) << out;
+  EXPECT_TRUE(Has(out, "    |       , COUNT(1) OVER(PARTITION BY NOTAS) QTDE_ITEM_NOTA\n")) << out;
+  std::vector<std::string> r = Report("ruvendal");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "Sebo"}, {85, "10,000"}, {103, "2,00"}, {110, "SACOS"}}));
+  EXPECT_EQ(Em(r, 1, 12), Colunas({{9, std::string(126, '*')}}));
+  EXPECT_EQ(Em(r, 1, 13), Colunas({{9, "Obs:MANTER REFRIGERADO" + std::string(104, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 14), Colunas({{9, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 22), Colunas({{9, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "5001"}, {52, "1"}, {85, "10,000"}, {103, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "REMETENTE DIGITADO"}}));
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{86, "DIVERSOS"}}));
+  EXPECT_EQ(Em(r, 1, 28), Colunas({{86, "Matriz"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{29, " PLACA: ABC1234"}, {86, "DIVERSOS"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{76, "06"}, {86, "Abril"}, {126, "26"}})) << "the server's date";
+}
+
+}  // namespace
