@@ -183,13 +183,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                                   "  FROM KORVA_VEN.V_TIPO_EXPORTACAO_DARA DARA");
   DS_TipoExportacao = NovaFonte(this, "DS_TipoExportacao", Q_TipoExportacao);
 
-  Q_Produto = NovaConsultaCache(this, "Q_Produto",
-                                "SELECT I.*, P.CODIGO_PRODUTO, P.DESCRICAO_FATURAMENTO\n"
-                                "  FROM KORVA_VEN.ORDEM_VENDA_ITEM I, KORVA_VEN.PRODUTO P\n"
-                                " WHERE P.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
-                                "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-                                " ORDER BY I.ID_ORDEM_VENDA_ITEM",
-                                "Upd_Produto", Upd_Produto);
+  // Its text and handlers: CriaAbaProdutos.
+  Q_Produto = NovaConsultaCache(this, "Q_Produto", "", "Upd_Produto", Upd_Produto);
   DS_Produto = NovaFonte(this, "DS_Produto", Q_Produto);
   Q_Anexos = NovaConsultaCache(this, "Q_Anexos",
                                "SELECT ID_ORDEM_VENDA_ANEXO, ID_ORDEM_VENDA, DESCRICAO, NOME_ARQUIVO\n"
@@ -211,10 +206,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                               "SELECT L.*, 0 SELECIONADO FROM KORVA_PCP.LOTE_ENTRADA L\n"
                               " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
                               "Upd_EtqOv", Upd_EtqOv);
-  Q_OrdemCompra = NovaConsultaCache(this, "Q_OrdemCompra",
-                                    "SELECT * FROM KORVA_MAT.ORDEM_COMPRA\n"
-                                    " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
-                                    "up_OrdemCompra", up_OrdemCompra);
+  CriaConsultaOrdemCompra();
   Q_Invoice = NovaConsultaCache(this, "Q_Invoice", SqlInvoice(), "Upd_Invoice", Upd_Invoice);
   DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
   Q_Container =
@@ -316,7 +308,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       NovoFilho(d, chave, sequencia, "ID_ORDEM_VENDA", ordem(), "ID_ORDEM_VENDA");
     };
   };
-  filho(Q_Produto, "ID_ORDEM_VENDA_ITEM", "KORVA_VEN.SQ_ORDEM_VENDA_ITEM");
   filho(Q_Anexos, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO");
   filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
@@ -409,13 +400,12 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DBEdit14 = NovoEdit(this, tabNegociacao, "DBEdit14", "CODIGO_DESPACHANTE");
   SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
                             [this](TObject* s) { SpeedButton11Click(s); });
-  DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
+  DBEdit6 = NovoEdit(this, TabDados, "DBEdit6", "CODIGO_PAIS");
   DBEdit11 = NovoEdit(this, TabDados, "DBEdit11", "CODIGO_MOEDA");
   edtIdioma = NovoEdit(this, TabDados, "edtIdioma", "ID_IDIOMA");
   edtPortoDestino = NovoEdit(this, tabCondicao, "edtPortoDestino", "porto_destino");
   DBEdit16 = NovoEdit(this, tabDadosBancarios, "DBEdit16", "CODIGO_BANCO");
-  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda",
-                      [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
+  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda", nullptr);
   GroupBoxComissao = NewControl<TGroupBox>(this, tabNegociacao, "GroupBoxComissao");
   GroupBoxComissao->SetCaption("Comissão");
   GroupBoxComissao->OnEnter = [this](TObject* s) { GroupBoxComissaoEnter(s); };
@@ -436,9 +426,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
     AdrockDBRadioGroup2->Values.Add(valor);
   }
   AdrockDBRadioGroup2->TabStop = true;
-  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente",
-                       [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
-  DBEdit8 = NovoEdit(this, tabNegociacao, "DBEdit8", "CODIGO_INCOTERMS");
+  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente", nullptr);
+  DBEdit8 = NovoEdit(this, tabCondicao, "DBEdit8", "CODIGO_INCOTERMS");
   dbedtDestinoAbate = NovoEdit(this, tabNegociacao, "dbedtDestinoAbate", "ID_DESTINO_ABATE");
   dbeComprador = NovoEdit(this, tabNegociacao, "dbeComprador", "CODIGO_COMPRADOR");
   dbTipoExportacao = NewControl<TDBLookupComboBox>(this, tabNegociacao, "dbTipoExportacao");
@@ -452,20 +441,14 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
                                         [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
   btnAddObservacaoExigencia->SetEnabled(false);  // nao_construido::kExigencia
+  CriaCamposVenda();
+  CriaProforma();
 
   // "Produtos"
   btnCopiar =
       NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
   btnCopiar->SetEnabled(false);  // nao_construido::kCopia
-  cxGrid3 = NewControl<TcxGrid>(this, TabProdutos, "cxGrid3");
-  DTVProduto = NovaVisao(this, cxGrid3, "DTVProduto", DS_Produto);
-  NovaColuna(DTVProduto, "DTVProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
-  NovaColuna(DTVProduto, "DTVProdutoQUANTIDADE", "QUANTIDADE", "Quantidade");
-  DTVProdutoVALOR_UNITARIO_FOB =
-      NovaColuna(DTVProduto, "DTVProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
-  DTVProdutoVALOR_FRETE = NovaColuna(DTVProduto, "DTVProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVProdutoVALOR_UNITARIO =
-      NovaColuna(DTVProduto, "DTVProdutoVALOR_UNITARIO", "VALOR_UNITARIO", "Valor Unitário");
+  CriaAbaProdutos();
 
   // "Contra Marca"
   cxGrdContraMarca = NewControl<TcxGrid>(this, tbContraMarca, "cxGrdContraMarca");
@@ -511,6 +494,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   pnlResumoFinanceiroOP = NewControl<TPanel>(this, tabOrdensPagamento, "pnlResumoFinanceiroOP");
   pnlResumoFinanceiroOP->SetCaption(" Resumo Financeiro ");
 
+  // "Ordem Compra"
+  CriaAbaOrdemCompra();
+
   PageControl1->SetActivePage(TabDados);
   PageControl2->SetActivePage(tabNegociacao);
   SetActiveControl(DBEdit1);
@@ -524,7 +510,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
   SpeedButton15->SetEnabled(false);
   SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
-  btnProforma->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kPesquisaProforma); };
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
 
   // ---- handlers ----
@@ -570,12 +555,15 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
                      dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
   DBMemo1->SetDataSource(ordem);
+  dbmObservacao->SetDataSource(ordem);
+  dbeTextoEtiquetaInterna->SetDataSource(ordem);
   AdrockDBRadioGroup2->SetDataSource(ordem);
   rgCategoria->DataBinding.SetDataSource(ordem);
   rdgTipo->DataBinding.SetDataSource(ordem);
   dbTipoExportacao->SetDataSource(ordem);
   lblEmpresa->SetDataSource(F_OrdemVendaExportacao->DS_Empresa);
   if (F_OrdemVendaExportacaoComplemento != nullptr) F_OrdemVendaExportacaoComplemento->LigaOrdem(ordem);
+  LigaCamposVenda(ordem);
 }
 
 bool TF_OrdemVendaExportacaoDetalhe::OrdemAberta() const {
@@ -1061,6 +1049,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   PreparaPastaTrabalho();
   TabDadosShow(this);
   HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  DBEdit6Exit(this);
+  HabilitaPrePagamento();
+  BloqueiaCamposProforma();
 
   const bool inserindo = MainTable->State() == dsInsert;
   rgCategoria->SetEnabled(inserindo);
@@ -1101,6 +1092,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   F = MainTable->FindField("exige_controle_contra_marca");
   tbContraMarca->SetTabVisible(F != nullptr && F->AsInteger() == 1);
   Reabre(Q_ContraMarca, "id_ordem_venda", "id_ordem_venda");
+  AjustaItensProforma();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
@@ -1151,6 +1143,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
       Reabre(Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
     }
     abriuProdutosInvoice = true;
+    AjustaItensProforma();
   } else if (aba == TabLinhaProducao) {
     if (!abriuProducao) {
       AbreLinhasProducao();

@@ -96,14 +96,77 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TDBEdit* edtProforma;
   TSpeedButton* btnProforma;
   TSpeedButton* btnAddObservacaoExigencia;
+  TDBText* txtProforma;  // the linked proforma's importer
+
+  // "Venda": the lookup buttons of the code fields, the payment form, the slaughter
+  // destination's button and the fields bound without rules of their own.
+  TSpeedButton* b_cliente;
+  TSpeedButton* b_consignatario;
+  TSpeedButton* b_notificado;
+  TSpeedButton* b_despachante;
+  TSpeedButton* b_Comprador;
+  TSpeedButton* b_pais;
+  TSpeedButton* b_incoterms;
+  TSpeedButton* b_FormaPagamento;
+  TSpeedButton* btnPortoDestino;
+  TSpeedButton* b_banco;
+  TSpeedButton* btnIdioma;
+  TSpeedButton* btnDestinoAbate;
+  TDBEdit* DBEdit10;  // payment form
+  TDBRadioGroup* rgPrePagamento;
+  TDBEdit* dbeReferenciaFrigorifico;
+  TDBEdit* dbeReferenciaCliente;
+  TDBEdit* dbeMarca;
+  TDBEdit* dbeShipper;
+  TDBRadioGroup* AdrockDBRadioGroup1;  // consignee kind
+  TDBMemo* dbmShippingMarks;
+  TDBMemo* dbmObservacaoIncoterms;
+  TDBText* dbtBrand;
+  TDBEdit* dbeValidity;
+  TDBEdit* dbeTemperature;
+  TDBEdit* dbePacking;
+  TDBEdit* dbeInsurance;
+  TDBMemo* dbmObservacaoCondicao;
+  TcxDBSpinEdit* speShipAnoInicio;
+  TcxDBSpinEdit* speShipAnoFinal;
+  TDBLookupComboBox* cbShipSemanaInicio;
+  TDBLookupComboBox* cbShipSemanaFinal;
+  TDBMemo* DBMemo2;  // BANCO_BRASIL
+  TDBMemo* DBMemo3;  // BANCO_EXTERIOR
+  TDBMemo* DBMemo4;  // BANCO_CO_RESPONSAVEL
+  TSpeedButton* btnBancoCliente;
+  TDBCheckBox* chkExigencia;
+  TDBCheckBox* chkRequerInspecao;
+  TDBEdit* dbeInspetor;
+  TDBEdit* dbeLicencaImportacao;
+  TDBMemo* dbmOutrasInstrucoes;
+  TDBMemo* edtObservacaoExigencia;
+  TSpeedButton* btnObservacaoExigencia;
 
   // Tabs' grids and buttons
   TSpeedButton* btnCopiar;
-  TcxGrid* cxGrid3;  // items
+  TcxGrid* grdProduto;  // items
   TcxGridDBTableView* DTVProduto;
   TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
   TcxGridDBColumn* DTVProdutoVALOR_FRETE;
   TcxGridDBColumn* DTVProdutoVALOR_UNITARIO;
+  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
+  TcxGridDBColumn* DTVProdutoCODIGO_PRODUTO;
+  TcxGridDBColumn* DTVProdutoDESC_PRODUTO;
+  TcxGridDBColumn* DTVProdutoTIPO_UNIDADE;
+  TcxGridDBColumn* DTVProdutoQUANTIDADE;
+  TcxGridDBColumn* DTVProdutoVALOR_TOTAL;
+  TSpeedButton* b_AdicionaProduto;  // "Inclui Item"
+  TSpeedButton* SpeedButton8;       // "Altera Item"
+  TSpeedButton* b_ExcluiProduto;    // "Exclui Item"
+  TPopupMenu* PopupMenu4;
+  TMenuItem* Adiciona3;
+  TMenuItem* Modifica3;
+  TMenuItem* Exclui3;
+  TDBMemo* dbmObservacao;            // order's OBSERVACAO
+  TDBEdit* dbeTextoEtiquetaInterna;  // order's TEXTO_ETIQUETA_INTERNA
+  TLabel* lblAdiantamento;           // "Adiantamento"
+  TDBText* dbtTotalAdiantamento;     // TOTAL_ADIANTAMENTO of the item rows
   TcxGrid* cxGrdContraMarca;
   TcxGridDBTableView* grdContraMarca;
   TcxGrid* cxGrdProducao;
@@ -149,6 +212,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
   TPanel* pnlResumoFinanceiroOP;
 
+  // "Ordem Compra": the purchase orders of the order, kept in their own windows on the
+  // second connection (OrdemVendaDetalheOrdemCompra.cpp).
+  TDataSource* DS_OrdemCompra;
+  TcxGrid* cxgOrdemCompra;
+  TcxGridDBTableView* cxgOrdemCompraTB;
+  TSpeedButton* b_IncluirOrdemCompra;
+  TSpeedButton* b_AlteraOrdemCompra;
+  TSpeedButton* B_ExcluirOrdemCompra;
+  void Q_OrdemCompraAfterOpen(TDataSet* DataSet);
+  void b_IncluirOrdemCompraClick(TObject* Sender);
+  void b_AlteraOrdemCompraClick(TObject* Sender);
+  void B_ExcluirOrdemCompraClick(TObject* Sender);
+
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
   TDataSource* DS_ParametroExportacao;
@@ -158,6 +234,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_Produto;
   TUpdateSQL* Upd_Produto;
   TDataSource* DS_Produto;
+  TQuery* Q_LookupProduto;  // the unit-type choices of the item grid
+  TDataSource* DS_LookupProduto;
   TQuery* Q_Anexos;
   TUpdateSQL* Upd_Anexos;
   TQuery* Q_ContraMarca;
@@ -196,6 +274,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_VerificaPedFaturado;  // an invoiced container of the invoice (commission question)
   TQuery* Q_RecalculaComissao;    // in the layout; never run
   TQuery* Q_Transacao;            // in the layout; only opened
+  // The proforma link: the eligible proforma of a number and the rebuild of the order's
+  // production companies from the proforma's.
+  TQuery* Q_Proforma;
+  TQuery* Q_AtualizaEmpresaProducaoProforma;
 
   // Public state other windows read.
   std::string TempDir;
@@ -230,6 +312,52 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The export type choices of the order's company: "Venda Fins Exportação" only where its
   // export parameter allows it (or the order already is of that type).
   void PreencheTiposExportacao();
+  // The lookups of the sale tab's code fields: the chosen code written, then the field's exit.
+  void b_clienteClick(TObject* Sender);
+  void b_consignatarioClick(TObject* Sender);
+  void b_notificadoClick(TObject* Sender);
+  void b_despachanteClick(TObject* Sender);
+  void b_CompradorClick(TObject* Sender);
+  void b_agenteClick(TObject* Sender);
+  void b_paisClick(TObject* Sender);
+  void b_moedaClick(TObject* Sender);
+  void b_incotermsClick(TObject* Sender);
+  void b_FormaPagamentoClick(TObject* Sender);
+  void btnPortoDestinoClick(TObject* Sender);
+  void b_bancoClick(TObject* Sender);
+  void btnIdiomaClick(TObject* Sender);
+  // F3 in a code field clicks its lookup button while the button is enabled.
+  void DBEdit4KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit5KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit15KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit14KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void dbeCompradorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit12KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit6KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit11KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit8KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtPortoDestinoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit16KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // Country: its name and its slaughter destination (filled and locked when it has one).
+  void DBEdit6Exit(TObject* Sender);
+  // Payment form: the description among the forms of the company, then the pre-payment choice.
+  void DBEdit10Exit(TObject* Sender);
+  // The pre-payment choice: only for a payment form with an advance and no proforma.
+  void HabilitaPrePagamento();
+  // Slaughter destination: its own exit and lookup are the counter-marks' (not built).
+  void dbedtDestinoAbateExit(TObject* Sender);
+  // Text pickers: a stored text replaces the memo's.
+  void btnBancoClienteClick(TObject* Sender);
+  void btnObservacaoExigenciaClick(TObject* Sender);
+  // The proforma field: lookup, F3 and the checks when a number is entered.
+  void btnProformaClick(TObject* Sender);
+  void edtProformaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtProformaExit(TObject* Sender);
+  // Copies the proforma's terms into the order and takes its production companies.
+  void AplicaProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
+  // The fields a linked proforma dictates are locked; free again without one.
+  void BloqueiaCamposProforma();
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.
@@ -285,6 +413,45 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Exclui1Click(TObject* Sender);
   // The invoice grid record focused last.
   TcxCustomGridRecord* RecordInvoice = nullptr;
+  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
+  // The current item's sale price (on a FOB basis) and total, while it is edited; unrounded.
+  void CalculaTotalProdutoOrdem();
+  // False (after its warning, the item's changes cancelled) when an existing item's new
+  // quantity is below what production already made for it.
+  bool ValidaQuantidadeProduzida();
+  // The item list locked while the order carries a proforma, unlocked otherwise.
+  void AjustaItensProforma();
+  // The item window's report that a label file is to be stored with the current item, and
+  // the file's bytes (its qryTemplateExp's ARQUIVO_ETIQUETA): false and empty while that
+  // window is not built (nao_construido::kDetalheProduto).
+  bool ItemGravaArquivoEtiqueta() const { return false; }
+  std::string ItemArquivoEtiqueta() const { return {}; }
+  // Stores the label file of the current item (the item statements do not write it).
+  void GravaArquivoEtiqueta(const std::string& Arquivo);
+  void b_AdicionaProdutoClick(TObject* Sender);
+  void SpeedButton8Click(TObject* Sender);
+  void b_ExcluiProdutoClick(TObject* Sender);
+  void Adiciona3Click(TObject* Sender);
+  void Exclui3Click(TObject* Sender);
+  void DTVProdutoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                  std::string& ErrorText, bool& Error);
+  void DTVProdutoQUANTIDADEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
+                                              bool& Error);
+  void DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                      std::string& ErrorText, bool& Error);
+  void DTVProdutoVALOR_FRETEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
+                                               bool& Error);
+  void DTVProdutoVALOR_UNITARIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                  std::string& ErrorText, bool& Error);
+  void Q_ProdutoBeforeOpen(TDataSet* DataSet);
+  void Q_ProdutoAfterOpen(TDataSet* DataSet);
+  void Q_ProdutoBeforeInsert(TDataSet* DataSet);
+  void Q_ProdutoAfterInsert(TDataSet* DataSet);
+  void Q_ProdutoBeforePost(TDataSet* DataSet);
+  void Q_ProdutoAfterPost(TDataSet* DataSet);
+  void Q_ProdutoAfterDelete(TDataSet* DataSet);
 
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
@@ -333,6 +500,35 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool OrdemAberta() const;
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
+  // "Produtos": the tab's controls, the items query and their handlers.
+  void CriaAbaProdutos();
+  // A typed item value: its field takes it, then the price and total follow.
+  void ValidaValorProduto(const char* Campo, const Variant& Valor);
+  // The product lookup of the item grid, on the current item.
+  void PesquisaProduto();
+
+  // The sale tab's fields that the constructor adds to the layout, with their handlers.
+  void CriaCamposVenda();
+  // Binds those fields to the order row.
+  void LigaCamposVenda(TDataSource* Ordem);
+  // The proforma's queries and handlers, added by the constructor.
+  void CriaProforma();
+  // Q_Proforma reopened for a number, the order's key and company.
+  void AbreProforma(const std::string& Numero);
+  // Steps of a lookup button: focus, dialog, the chosen value written and the exit run.
+  void PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::string& Sql, TObject* Botao,
+                      void (TF_OrdemVendaExportacaoDetalhe::*Saida)(TObject*), int ResultField = 1,
+                      int DefaultField = 2);
+  // A field of the order row changed only when its value differs (the show runs exits).
+  void Escreve(const char* Coluna, const Variant& Valor);
+  // The slaughter destination free (editable, button on) or locked.
+  void LiberaDestinoAbate(bool Livre);
+  // "Ordem Compra": its query (before the update statements are filled), then its grid
+  // and buttons; one action of the tab on the purchase-order windows.
+  void CriaConsultaOrdemCompra();
+  void CriaAbaOrdemCompra();
+  enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
+  void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;

@@ -39,6 +39,7 @@ class ViewLink : public TDataLink {
  protected:
   void ActiveChanged() override {
     view_->ForgetHeldValues();
+    view_->GroupsDataReset();
     Moved();
   }
   // A record written or given up shows its dataset's values again.
@@ -137,6 +138,8 @@ std::string TcxCustomGridColumn::DisplayText(int recordIndex) const {
   } else if (auto* dp = dynamic_cast<TcxDateEditProperties*>(props_.get()); dp && !v.IsNullOrEmpty()) {
     text = FormatDateTime(dp->DisplayFormat.empty() ? FormatSettings.ShortDateFormat : dp->DisplayFormat,
                           v.AsDateTime());
+  } else if (auto* cp = dynamic_cast<TcxCurrencyEditProperties*>(props_.get()); cp && !v.IsNullOrEmpty()) {
+    text = FormatFloat(cp->DisplayFormat, v.AsFloat());
   } else if (TField* f = FieldOf(this); f && recordIndex == view_->DataController().FocusedRecordIndex()) {
     text = f->DisplayText();
   } else if (TDataSet* ds = view_->DataController().DataSet(); f && ds && recordIndex >= 0) {
@@ -341,6 +344,18 @@ void TcxGridDataController::SetFocusedRecordIndex(int index) {
   const int prev = focused_;
   focused_ = index;
   view_->FocusedRecordMoved(prev);
+}
+
+void TcxGridDataController::DeleteSelection() {
+  std::vector<int> rows;
+  for (int i = 0; i < RecordCount(); ++i)
+    if (view_->IsSelected(i)) rows.push_back(i);
+  if (rows.empty() && FocusedRecordIndex() >= 0) rows.push_back(FocusedRecordIndex());
+  // From the last, so the earlier indexes still point at their records.
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    view_->SetSelected(*it, false);
+    if (*it < RecordCount()) DeleteRecord(*it);
+  }
 }
 
 int TcxGridDataController::GetSelectedCount() const {
@@ -760,6 +775,17 @@ void TcxCustomGridTableView::PostEditor() {
   Variant v = text.empty() ? Variant::Null() : Variant(text);
   if (auto* dp = c->PropertiesAs<TcxDateEditProperties>(); dp && !text.empty())
     v = Variant::FromDate(StrToDate(text));
+  // A drop-down over a list dataset: the text typed or chosen is one of the list's texts.
+  auto* lk = c->PropertiesAs<TcxLookupComboBoxProperties>();
+  if (lk && lk->ListSource && !text.empty()) {
+    TDataSet* list = lk->ListSource->DataSet();
+    const std::vector<std::string> shown = SplitFieldNames(lk->ListFieldNames);
+    Variant key;
+    if (list && list->Active() && !shown.empty())
+      key = list->Lookup(shown[0], Variant(text), lk->KeyFieldNames);
+    if (key.IsNullOrEmpty()) throw Exception("'" + text + "' is not in the list");
+    v = key;
+  }
   if (TcxCustomEditProperties* p = c->Properties(); p->OnValidate) {
     std::string error;
     bool failed = false;
@@ -770,7 +796,7 @@ void TcxCustomGridTableView::PostEditor() {
       throw Exception(error.empty() ? "Invalid input value" : error);
     }
   }
-  if (TField* f = FieldOf(c); f && v.IsText()) {
+  if (TField* f = FieldOf(c); f && v.IsText() && !lk) {
     TDataSet* ds = data_.DataSet();
     if (ds && ds->State() == dsBrowse) ds->Edit();
     f->SetText(text);
@@ -780,8 +806,23 @@ void TcxCustomGridTableView::PostEditor() {
   FireChange(this, c, v);
 }
 
+bool TcxCustomGridTableView::NewItemRowVisible() const {
+  TDataSet* ds = data_.DataSet();
+  return OptionsView.NewItemRow && OptionsData.Inserting && bound_ && ds && ds->CanModify();
+}
+
 void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TShiftState shift) {
   PostEditor();
+  if (recordIndex == NewItemRowIndex) {
+    if (!NewItemRowVisible()) return;
+    // A record being typed elsewhere is posted first; the new-item row starts empty.
+    if (!controller_.new_item_row_) data_.DataSet()->CheckBrowseMode();
+    controller_.new_item_row_ = true;
+    TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
+    if (c && c->Options.Focusing) controller_.SetFocusedColumn(c);
+    return;
+  }
+  controller_.new_item_row_ = false;
   UserEnters(recordIndex);
   if (!AllowFocus(recordIndex)) return;
   data_.SetFocusedRecordIndex(recordIndex);
@@ -802,6 +843,21 @@ void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TSh
     TcxGridTableDataCellViewInfo info{c ? c : controller_.FocusedColumn(), &rec};
     bool handled = false;
     OnCellClick(this, &info, mbLeft, shift, handled);
+  }
+}
+
+void TcxCustomGridTableView::UserClickCellButton(int recordIndex, int columnIndex, int buttonIndex) {
+  UserClickCell(recordIndex, columnIndex);
+  TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
+  auto* p = c ? c->PropertiesAs<TcxButtonEditProperties>() : nullptr;
+  if (!p) throw EScriptedUserError("column '" + (c ? c->Name() : std::string()) + "' has no button");
+  if (buttonIndex < 0 || buttonIndex >= static_cast<int>(p->Buttons.size()) ||
+      !p->Buttons[static_cast<size_t>(buttonIndex)].Visible ||
+      !p->Buttons[static_cast<size_t>(buttonIndex)].Enabled)
+    return;
+  if (p->OnButtonClick) {
+    auto editor = InplaceEditor(c, CellValue(data_.FocusedRecordIndex(), c));
+    p->OnButtonClick(editor.get(), buttonIndex);
   }
 }
 
@@ -841,6 +897,7 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
     case VK_DOWN:
       PostEditor();
       if (cur + 1 < n && !AllowFocus(cur + 1)) return;
+      controller_.new_item_row_ = false;
       if (bound_ && ds) {
         ds->CheckBrowseMode();
         ds->Next();
@@ -852,6 +909,7 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
     case VK_UP:
       PostEditor();
       if (cur > 0 && !(bound_ && ds && ds->State() == dsInsert) && !AllowFocus(cur - 1)) return;
+      controller_.new_item_row_ = false;
       if (bound_ && ds) {
         if (ds->State() == dsInsert && !ds->Modified())
           ds->Cancel();
@@ -874,7 +932,16 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
       return;
     case VK_RETURN:
       PostEditor();
-      if (OptionsBehavior.GoToNextCellOnEnter) moveColumn(1);
+      if (!OptionsBehavior.GoToNextCellOnEnter) return;
+      if (const int vc = VisibleColumnCount(); vc > 0 && c && c->VisibleIndex() == vc - 1 && bound_ && ds) {
+        // From the last cell to the first of the next record: the record is posted; the
+        // new-item row stays where it is, empty again.
+        ds->CheckBrowseMode();
+        if (!controller_.new_item_row_ && cur < n - 1) ds->Next();
+        controller_.SetFocusedColumn(VisibleColumns(0));
+        return;
+      }
+      moveColumn(1);
       return;
     case VK_ESCAPE:
       if (controller_.editing_)
@@ -922,7 +989,10 @@ void TcxCustomGridTableView::UserChar(char32_t ch) {
     if (bound_) {
       TDataSet* ds = data_.DataSet();
       if (!ds) return;
-      if (ds->State() == dsBrowse) {
+      if (ds->State() == dsBrowse && controller_.new_item_row_) {
+        if (!NewItemRowVisible()) return;
+        ds->Append();
+      } else if (ds->State() == dsBrowse) {
         if (data_.DataSource() && !data_.DataSource()->AutoEdit) return;
         ds->Edit();
       }
@@ -950,6 +1020,10 @@ int TcxCustomGridTableView::ColumnIndexOf(const std::string& key) const {
 }
 
 void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRows) const {
+  if (GroupedColumnCount() > 0) {
+    DumpGroupedRows(lines, maxRows);
+    return;
+  }
   std::string head = "  " + ClassName() + " " + Name() + " columns:";
   bool first = true;
   for (TcxCustomGridColumn* c : columns_) {
@@ -979,6 +1053,24 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
     if (!DetailViews().empty()) s += IsExpanded(r) ? "  [-]" : "  [+]";
     lines.push_back(s);
     if (IsExpanded(r)) DumpDetails(lines, r, "      ");
+  }
+  if (NewItemRowVisible() ||
+      (controller_.new_item_row_ && data_.DataSet() && data_.DataSet()->State() == dsInsert)) {
+    TDataSet* ds = data_.DataSet();
+    std::string s = std::string(controller_.new_item_row_ ? "  > " : "    ") + "new: ";
+    if (ds && ds->State() == dsInsert && controller_.new_item_row_) {
+      bool f = true;
+      for (TcxCustomGridColumn* c : columns_) {
+        if (!c->Visible()) continue;
+        std::string v = c->DisplayText(-1);
+        if (controller_.editing_ && c == controller_.FocusedColumn()) v = controller_.editing_text_ + "_";
+        s += (f ? "" : " | ") + v;
+        f = false;
+      }
+    } else {
+      s += OptionsView.NewItemRowInfoText;
+    }
+    lines.push_back(s);
   }
   if (OptionsView.Footer) {
     std::string foot = "  footer:";
@@ -1062,7 +1154,7 @@ TcxGridLevel* TcxGridLevel::Add() {
 
 TcxGrid::TcxGrid(TComponent* owner) : TcxControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   AddLevel();
 }
 
@@ -1154,6 +1246,11 @@ void TcxGrid::DefaultKeyPress(char32_t& key) {
   v->UserChar(key);
 }
 
+bool TcxGrid::MoveColumnOnEnter() {
+  auto* v = ActiveTableView();
+  return v && v->OptionsBehavior.GoToNextCellOnEnter;
+}
+
 void TcxGrid::DoExit() {
   if (auto* v = FocusedTableView()) v->PostEditor();
   TcxControl::DoExit();
@@ -1205,7 +1302,9 @@ struct RegisterCxGridHooks {
     UserHooks().PickRow.push_back([](TComponent* c, int row, const std::string& column, bool add) {
       TcxCustomGridTableView* v = ViewOf(c);
       if (!v) return false;
-      if (row < 0 || row >= v->DataController().RecordCount())
+      if (row == TcxCustomGridTableView::NewItemRowIndex
+              ? add || !v->NewItemRowVisible()
+              : row < 0 || row >= v->DataController().RecordCount())
         throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
       const int col = ColumnOf(v, column);
       if (!FocusGrid(v)) return true;
@@ -1222,6 +1321,18 @@ struct RegisterCxGridHooks {
       if (!FocusGrid(v)) return true;
       // The user's click on the record's expand button.
       v->Controller().Record(row)->GridView()->SetExpanded(row, expand, false);
+      return true;
+    });
+    UserHooks().ClickCellButton.push_back([](TComponent* c, int row, const std::string& column, int button) {
+      TcxCustomGridTableView* v = ViewOf(c);
+      if (!v) return false;
+      if (row == TcxCustomGridTableView::NewItemRowIndex
+              ? !v->NewItemRowVisible()
+              : row < 0 || row >= v->DataController().RecordCount())
+        throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
+      const int col = ColumnOf(v, column);
+      if (!FocusGrid(v)) return true;
+      v->UserClickCellButton(row, col, button);
       return true;
     });
     UserHooks().ClickTitle.push_back([](TComponent* c, const std::string& column) {

@@ -2,8 +2,8 @@
 // The grid suite's grid: a grid control with levels, table views and banded table views
 // (unbound, or bound to a data source), columns with editor properties, the focused record
 // and column, multi-selection, footer summaries readable by code, and the events the
-// windows bind. Grouping and group summaries are added on this design when a window needs
-// them.
+// windows bind, and grouping by columns (cxgrid_grouping.cpp). Group summaries are added
+// on this design when a window needs them.
 //
 // Master/detail: a level under another shows, under each record of the upper view, the
 // records of its own view whose detail key (DetailKeyFieldNames) matches the master's key
@@ -17,6 +17,7 @@
 // Conventions: see platform/ui/controls.h.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ class TcxCustomGridColumn : public TComponent {
   TcxDataSortOrder SortOrder() const { return sort_order_; }
   void SetSortOrder(TcxDataSortOrder s) { sort_order_ = s; }
   int SortIndex = -1;
+  // Position among the view's grouping columns; -1: not grouped (cxgrid_grouping.cpp).
+  int GroupIndex = -1;
   int Width = 64;
   TcxGridColumnOptions Options;
   TcxGridColumnSummary Summary;
@@ -188,6 +191,45 @@ class TcxDataSummary {
   std::vector<std::unique_ptr<TcxDataSummaryItem>> items_;
 };
 
+// ---- grouping (cxgrid_grouping.cpp) ----
+// One row of a view as shown: a group row of a grouped view, or a data row.
+struct TcxGridViewRow {
+  bool IsGroup = false;
+  int Level = 0;                          // depth: 0 for the group rows of the first grouping column
+  int RecordIndex = -1;                   // data row: its record; group row: the group's first record
+  int RecordCount = 0;                    // group row: the records under it, at any depth
+  bool Expanded = false;                  // group row
+  std::string Key;                        // group row: its values from the top level down
+  TcxCustomGridColumn* Column = nullptr;  // group row: its grouping column
+  bool IsData() const { return !IsGroup; }
+};
+// DataController().Groups(): expanding and collapsing the groups of a view.
+class TcxDataControllerGroups {
+ public:
+  explicit TcxDataControllerGroups(TcxCustomGridTableView* view) : view_(view) {}
+  int GroupingItemCount() const;
+  void FullExpand();
+  void FullCollapse();
+  // rowIndex: the group row's position among the rows shown (ViewData).
+  void ChangeExpanding(int rowIndex, bool expanded, bool recursive);
+
+ private:
+  TcxCustomGridTableView* view_;
+};
+// ViewData(): the rows of a view as shown, top to bottom.
+class TcxGridViewData {
+ public:
+  explicit TcxGridViewData(TcxCustomGridTableView* view) : view_(view) {}
+  int RowCount() const;
+  TcxGridViewRow Rows(int index) const;
+  // Every group (recursive) or the top level's groups only.
+  void Expand(bool recursive);
+  void Collapse(bool recursive);
+
+ private:
+  TcxCustomGridTableView* view_;
+};
+
 // The data of a view: in memory for an unbound view, the dataset for a bound one.
 class TcxGridDataController {
  public:
@@ -204,6 +246,8 @@ class TcxGridDataController {
   void SetFocusedRecordIndex(int index);
   void BeginUpdate() {}
   void EndUpdate() {}
+  // Deletes the selected records (the focused one when none is selected), last first.
+  void DeleteSelection();
   int GetSelectedCount() const;
   int GetSelectedRowIndex(int index) const;
   TcxDataSummary Summary;
@@ -213,6 +257,7 @@ class TcxGridDataController {
   void SetDataSource(TDataSource* ds);
   TDataSet* DataSet() const;
   std::string KeyFieldNames;
+  TcxDataControllerGroups Groups() const { return TcxDataControllerGroups(view_); }
   void Post();    // posts the dataset when editing
   void Cancel();  // cancels the dataset's editing
   // Detail views: this view's field (DetailKeyFieldNames) matched to the master view's
@@ -258,9 +303,13 @@ struct TcxGridTableOptionsSelection {
 };
 struct TcxGridTableOptionsView {
   bool Footer = false, GroupByBox = true, ColumnAutoWidth = false, Indicator = false, Header = true;
+  // The empty row above the records where typing appends a record (when inserting is allowed).
+  bool NewItemRow = false;
+  std::string NewItemRowInfoText = "Click here to add a new row";
 };
 struct TcxGridTableOptionsBehavior {
   bool FocusCellOnTab = false, GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false;
+  bool AlwaysShowEditor = false;
 };
 
 // What the user's last actions in a view point at.
@@ -286,9 +335,12 @@ class TcxGridTableController {
   TcxCustomGridColumn* ClickedColumn() const { return pressed_; }
   bool IsEditing() const { return editing_; }
   std::string EditingText() const { return editing_text_; }
+  // The new-item row has the focus: typing there appends a record.
+  bool NewItemRowFocused() const { return new_item_row_; }
 
  private:
   friend class TcxCustomGridTableView;
+  bool new_item_row_ = false;
   TcxCustomGridTableView* view_;
   TcxCustomGridColumn* pressed_ = nullptr;
   TcxCustomGridColumn* focused_column_ = nullptr;
@@ -356,7 +408,12 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxGridAllowRecordEvent OnCanFocusRecord;
 
   // ---- user actions (inside a dispatch) ----
+  // The record index of the new-item row in the user actions.
+  static constexpr int NewItemRowIndex = -1;
+  bool NewItemRowVisible() const;
   void UserClickCell(int recordIndex, int columnIndex, TShiftState shift = {});
+  // The small button of a cell's button editor (its OnButtonClick), after focusing the cell.
+  void UserClickCellButton(int recordIndex, int columnIndex, int buttonIndex = 0);
   void UserDblClickCell(int recordIndex, int columnIndex);
   void UserClickHeader(int columnIndex);
   void UserKey(uint16_t key, TShiftState shift);
@@ -383,6 +440,19 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   // view): kept by the record's key until the dataset is reopened or the record is written.
   void ForgetHeldValues(int recordIndex);
   void ForgetHeldValues();
+  // ---- grouping (cxgrid_grouping.cpp): columns with GroupIndex >= 0 group the records
+  // by their values; their values show in the group rows, not in the data rows. Groups
+  // start collapsed and collapse again when the dataset opens or closes.
+  int GroupedColumnCount() const;
+  TcxCustomGridColumn* GroupedColumns(int index) const;  // by GroupIndex
+  TcxGridViewData ViewData() { return TcxGridViewData(this); }
+  std::vector<TcxGridViewRow> ViewRows() const;  // the rows shown, top to bottom
+  void ExpandAllGroups(bool expand);
+  void ExpandGroupRow(int rowIndex, bool expand, bool recursive);
+  std::string GroupRowText(const TcxGridViewRow& row) const;  // "Caption: value"
+  // Every visible column as wide as its longest text (caption or cell).
+  void ApplyBestFit();
+  void GroupsDataReset();
 
   // --- machinery ---
   void AddColumn(TcxCustomGridColumn* c);
@@ -397,6 +467,13 @@ class TcxCustomGridTableView : public TcxCustomGridView {
 
  private:
   friend class TcxGridDataController;
+  // grouping
+  friend class TcxGridViewData;
+  std::vector<TcxCustomGridColumn*> GroupingColumns() const;
+  std::vector<TcxGridViewRow> AllGroupedRows() const;
+  void DumpGroupedRows(std::vector<std::string>& lines, int maxRows) const;
+  std::set<std::string> expanded_groups_;
+
   bool dying_ = false;
   bool CanEdit(TcxCustomGridColumn* c);
   bool AllowFocus(int recordIndex);
@@ -493,6 +570,7 @@ class TcxGrid : public TcxControl {
   bool WantsKey(uint16_t key, TShiftState shift) const override;
   void DefaultKeyDown(uint16_t& key, TShiftState shift) override;
   void DefaultKeyPress(char32_t& key) override;
+  bool MoveColumnOnEnter() override;  // Enter stays with a view that goes to the next cell
   void DoExit() override;
   void UserDblClick() override;
   std::string DumpLine() const override;

@@ -11,6 +11,7 @@
 
 #include "framework/U_Settings.h"
 #include "platform/data/bde.h"
+#include "platform/data/firedac.h"
 #include "platform/i18n/silang.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/db_file.h"
@@ -83,6 +84,19 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   TDatabase::SetConnectionFactory([engine, file](TDatabase* db) {
     std::string user = db->Params()->Values("USER NAME");
     return engine.Open(file, user.empty() ? std::string("KORVA") : user);
+  });
+  // The library's second connection opens the database file its server names (the host's
+  // SERVER NAME hands over the host's own file); no file, no connection.
+  TFDConnection::SetConnectionFactory([this](TFDConnection* c) {
+    const std::string server = c->Params()->Database();
+    std::error_code ec;
+    if (server.empty() || !std::filesystem::is_regular_file(server, ec))
+      throw EDatabaseError("Cannot open the connection: its server names no database file");
+    const std::string user = c->Params()->UserName();
+    // Its statements go to the host's statement log too, marked as its own.
+    std::unique_ptr<sql::Session> s = std::make_unique<TracingSession>(
+        engine_.Open(server, user.empty() ? std::string("KORVA") : user), log_, "second connection");
+    return s;
   });
 }
 
@@ -166,6 +180,7 @@ HostApp::~HostApp() {
     engine_.SetClock(nullptr);
   }
   TDatabase::SetConnectionFactory(nullptr);
+  TFDConnection::SetConnectionFactory(nullptr);
 }
 
 void HostApp::Print(const std::string& text) {
@@ -210,6 +225,12 @@ std::vector<std::string> HostApp::LibraryParams() const {
     out.push_back(IsSecretName(name) ? name + "=****" : (*p)[i]);
   }
   return out;
+}
+
+bool HostApp::SecondConnectionOpen() const {
+  for (TFDConnection* c : TFDConnection::Instances())
+    if (c->Connected()) return true;
+  return false;
 }
 
 int HostApp::LibraryLanguage() const {
@@ -369,8 +390,14 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
           " and holds no lock");
   } else if (c == "expect-transaction") {
     if (a.size() != 1 || (a[0] != "open" && a[0] != "none")) fail("expect-transaction wants open or none");
-    bool open = session_->InTransaction();
-    Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? "open" : "none");
+    // the host's session and the library's second connection, if open
+    std::string where;
+    if (session_->InTransaction()) where = "open";
+    for (TFDConnection* second : TFDConnection::Instances())
+      if (second->Connected() && second->InTransaction())
+        where += where.empty() ? "open (second connection)" : " (also on the second connection)";
+    const bool open = !where.empty();
+    Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? where : "none");
   } else if (c == "statement-log") {
     // statement-log on|off|clear|print
     if (a.size() != 1) fail("statement-log wants on, off, clear or print");
@@ -489,6 +516,18 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     auto params = LibraryParams();
     Print("library: Data_Base parameters (" + std::to_string(params.size()) + "): " + Join(params, 0, ", "));
     Print("library: language " + std::to_string(LibraryLanguage()));
+    Print(std::string("library: second connection ") + (SecondConnectionOpen() ? "open" : "closed"));
+  } else if (c == "expect-second-connection") {
+    // expect-second-connection open|closed: whether the library holds a second connection
+    if (a.size() != 1 || (a[0] != "open" && a[0] != "closed"))
+      fail("expect-second-connection wants open or closed");
+    const std::string got = SecondConnectionOpen() ? "open" : "closed";
+    if (got != a[0]) {
+      ++failures_;
+      Print("FAILED " + line.Where() + ": second connection " + got + ", expected " + a[0]);
+    } else {
+      Print("ok: second connection " + got);
+    }
   } else if (c == "language-check") {
     if (a.size() != 1) fail("language-check wants a number");
     int got = LibraryLanguage();

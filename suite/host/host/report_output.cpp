@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/os/shellapi.h"
 #include "platform/report/ppreport.h"
 
 namespace host {
@@ -14,11 +15,17 @@ namespace host {
 void WriteReportsInto(const std::string& outDir, std::function<void(const std::string&)> line) {
   if (outDir.empty()) {
     SetReportOutputObserver(nullptr);
+    SetDocumentOpener(nullptr);
     return;
   }
   const std::filesystem::path out(outDir);
   // The host is the library's whole environment: its printer prints into the folder.
   setenv(kSettingPrinterFolder, (out / "printer").c_str(), 1);
+  // Documents the library opens on the desktop (a workbook) are shown as lines instead.
+  SetDocumentOpener([line](const std::string& file, const std::string& app) {
+    line("open app=" + app + " file=" + file);
+    return true;
+  });
   auto vezes = std::make_shared<std::map<std::string, int>>();
   SetReportOutputObserver([out, line = std::move(line), vezes](const TppOutput& o) {
     std::string nome = o.Report.empty() ? std::string("report") : o.Report;

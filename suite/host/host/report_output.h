@@ -1,7 +1,8 @@
 #pragma once
 // What the host does with every banded report the library generates (preview, print job,
 // PDF file): NAME.txt (the pages as text) and NAME.pdf into the output folder, and one
-// transcript line each. The printer device's folder lies under the output folder.
+// transcript line each. The printer device's folder lies under the output folder. A
+// document the library opens on the desktop gets an `open` line and counts as opened.
 #include <functional>
 #include <string>
 

@@ -19,6 +19,7 @@ struct Filho {
   std::map<std::string, Variant> valores;
   std::string coluna;
   Variant alterado;
+  bool imediato = false;  // written when the row is posted, not by the order's save
 };
 
 std::vector<Filho> Filhos() {
@@ -29,9 +30,10 @@ std::vector<Filho> Filhos() {
        "ID_ORDEM_VENDA_ITEM",
        "ID_ORDEM_VENDA",
        "500",
-       {{"SEQUENCIAL_PRODUTO", Variant(11)}, {"QUANTIDADE", Variant(25)}, {"NOME", Variant("Picanha")}},
+       {{"CODIGO_PRODUTO", Variant("P-1")}, {"QUANTIDADE", Variant(25)}, {"NOME", Variant("Picanha")}},
        "NOME",
-       Variant("Picanha fatiada")},
+       Variant("Picanha fatiada"),
+       true},
       {"Q_Anexos",
        "TabProdutos",
        "KORVA_VEN.ORDEM_VENDA_ANEXO",
@@ -59,7 +61,8 @@ std::vector<Filho> Filhos() {
        {{"ANO_ORDEM_COMPRA", Variant(2026)},
         {"NUMERO_ORDEM_COMPRA", Variant(77)},
         {"OBSERVACAO", Variant("OC")},
-        {"ENVIADA", Variant(1)}},
+        {"ENVIADA", Variant(1)},
+        {"DIRETA", Variant(1)}},  // the tab lists the direct purchase orders
        "OBSERVACAO",
        Variant("OC alterada")},
       {"Q_Invoice",
@@ -139,6 +142,8 @@ TEST_F(FilhosDaOrdem, CadaTabelaInseridaAlteradaEExcluidaPelaJanela) {
     e.Click("SpeedButton1");
   });
   ScriptedUser().AutoAcceptOk = true;  // the order's production distribution notice
+  Sql("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (11, 'P-1', "
+      "'Picanha');");
   AbreLista();
   for (const Filho& f : Filhos()) {
     SCOPED_TRACE(f.consulta);
@@ -153,7 +158,7 @@ TEST_F(FilhosDaOrdem, CadaTabelaInseridaAlteradaEExcluidaPelaJanela) {
       q->Post();
       // Invoices and containers are written at once; the others by the order's save.
       const std::string c = f.consulta;
-      EXPECT_EQ(q->UpdatesPending(), c != "Q_Invoice" && c != "Q_Container");
+      EXPECT_EQ(q->UpdatesPending(), !f.imediato && c != "Q_Invoice" && c != "Q_Container");
     });
     // The key from the sequence, the parent link from the master, the columns.
     EXPECT_EQ(Valor("SELECT " + chave + " || '|' || " + f.coluna + onde),
@@ -270,7 +275,7 @@ TEST_F(FilhosDaOrdem, FilaDeIntegracaoIncluiEExcluiMasNuncaAltera) {
 
 TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
   // The attachment key the sequence gives first is taken: the attachment's insert is refused
-  // after the order row and the item (written before it) went to the database.
+  // after the order row and the counter-mark (written before it) went to the database.
   Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_ANEXO (ID_ORDEM_VENDA_ANEXO, ID_ORDEM_VENDA, DESCRICAO) "
       "VALUES (1, 504, 'De outra ordem');");
   std::string erro;
@@ -284,9 +289,9 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
     u.Type("DBEdit1", "Com item novo");
     u.SelectPage("PageControl1", "TabProdutos");
     u.Do([&] {
-      detalhe->Q_Produto->Insert();
-      detalhe->Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")->SetAsInteger(12);
-      detalhe->Q_Produto->Post();
+      detalhe->Q_ContraMarca->Insert();
+      detalhe->Q_ContraMarca->FieldByName("CONTRA_MARCA")->SetAsString("CM-9");
+      detalhe->Q_ContraMarca->Post();
       detalhe->Q_Anexos->Insert();
       detalhe->Q_Anexos->FieldByName("DESCRICAO")->SetAsString("Foto");
       detalhe->Q_Anexos->Post();
@@ -296,9 +301,10 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
     EXPECT_NE(erro.find("ORA-00001"), std::string::npos) << erro;
     // Nothing written, master included; every row still pending.
     EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), "Direta");
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 500"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE ID_ORDEM_VENDA = 500"),
+              "0");
     EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
-    EXPECT_TRUE(detalhe->Q_Produto->UpdatesPending());
+    EXPECT_TRUE(detalhe->Q_ContraMarca->UpdatesPending());
     EXPECT_TRUE(detalhe->Q_Anexos->UpdatesPending());
     EXPECT_EQ(lista->MainTable->State(), dsEdit);
     // The cause removed, the same save writes everything once.
@@ -307,9 +313,10 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
     EXPECT_NE(u.Form()->ModalResult(), mrNone);
   });
   EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), "Com item novo");
-  EXPECT_EQ(Valor("SELECT COUNT(*) || '|' || MAX(ID_ORDEM_VENDA_ITEM) || '|' || MAX(SEQUENCIAL_PRODUTO) FROM "
-                  "KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 500"),
-            "1|1|12");
+  EXPECT_EQ(
+      Valor("SELECT COUNT(*) || '|' || MAX(ID_ORDEM_VENDA_CONTRA_MARCA) || '|' || MAX(CONTRA_MARCA) FROM "
+            "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE ID_ORDEM_VENDA = 500"),
+      "1|1|CM-9");
   EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA = 500"), "Foto");
 }
 
