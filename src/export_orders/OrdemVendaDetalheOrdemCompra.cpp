@@ -122,7 +122,7 @@ void TF_OrdemVendaExportacaoDetalhe::AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpe
       parametros->Values("PASSWORD"), parametros->Values("DEFAULT COMPANY"));
   // Released whatever happens: that closes the second connection.
   try {
-    lista->OrigemOrdemCompra = "O";
+    lista->OrigemOrdemCompra.assign(1, 'O');
     lista->IdOrdemVenda = MainTable->FieldByName("ID_ORDEM_VENDA")->AsFloat();
     lista->vCodEmpresa = MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger();
     lista->FormShow(lista);

@@ -213,7 +213,7 @@ TEST_F(Proforma, CopiaTravaEDesvincula) {
          {detalhe->b_moeda, detalhe->b_incoterms, detalhe->b_pais, detalhe->b_FormaPagamento,
           detalhe->btnPortoDestino, detalhe->b_cliente, detalhe->SpeedButton9, detalhe->btnCopiar})
       EXPECT_FALSE(b->Enabled()) << b->Name();
-    EXPECT_FALSE(detalhe->DTVProduto->NewItemRowVisible());
+    EXPECT_FALSE(detalhe->DTVProduto->OptionsView.NewItemRow);
     EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Inserting);
     EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Editing);
     EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Deleting);
@@ -238,7 +238,7 @@ TEST_F(Proforma, CopiaTravaEDesvincula) {
          {detalhe->b_moeda, detalhe->b_incoterms, detalhe->b_pais, detalhe->b_FormaPagamento,
           detalhe->btnPortoDestino, detalhe->b_cliente, detalhe->SpeedButton9})
       EXPECT_TRUE(b->Enabled()) << b->Name();
-    EXPECT_TRUE(detalhe->DTVProduto->NewItemRowVisible());
+    EXPECT_TRUE(detalhe->DTVProduto->OptionsView.NewItemRow);
     EXPECT_TRUE(detalhe->DTVProduto->OptionsData.Inserting);
     EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
     Sai(u);
