@@ -290,15 +290,6 @@ int TcxGridDataController::FindRecordIndexByKey(const Variant& key) const {
   return -1;
 }
 
-void TcxGridDataController::DeleteSelection() {
-  std::vector<int> rows;
-  for (int r = 0; r < RecordCount(); ++r)
-    if (view_->IsSelected(r)) rows.push_back(r);
-  if (rows.empty() && FocusedRecordIndex() >= 0) rows.push_back(FocusedRecordIndex());
-  view_->selected_.clear();
-  for (auto it = rows.rbegin(); it != rows.rend(); ++it) DeleteRecord(*it);
-}
-
 int TcxGridDataController::AppendRecord() {
   if (view_->IsBound()) {
     if (TDataSet* ds = DataSet()) ds->Append();

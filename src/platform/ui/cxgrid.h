@@ -266,8 +266,6 @@ class TcxGridDataController {
   std::string MasterKeyFieldNames;
   // Bound views: the record whose KeyFieldNames field holds the value; -1 when none.
   int FindRecordIndexByKey(const Variant& key) const;
-  // Deletes the selected records (the focused one when none is selected), last first.
-  void DeleteSelection();
 
  private:
   friend class TcxCustomGridTableView;
