@@ -219,28 +219,22 @@ void Detalhe::PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::stri
   if (Saida != nullptr) (this->*Saida)(Botao);
 }
 
+// Importer, consignee and notified party are all picked among the clients with an entity.
+constexpr const char* kSqlClientes =
+    "/*PRG# 7313*/ select c.codigo_cliente \"Código\", c.razao_social \"Razão Social\"\n"
+    "  from korva_fin.cliente c, korva_ven.v_entidade e\n"
+    " where c.id_entidade = e.id_entidade";
+
 void Detalhe::b_clienteClick(TObject* Sender) {
-  PesquisaCodigo(DBEdit4, "CODIGO_CLIENTE",
-                 "/*PRG# 7313*/ select c.codigo_cliente \"Código\", c.razao_social \"Razão Social\"\n"
-                 "  from korva_fin.cliente c, korva_ven.v_entidade e\n"
-                 " where c.id_entidade = e.id_entidade",
-                 Sender, &Detalhe::DBEdit4Exit);
+  PesquisaCodigo(DBEdit4, "CODIGO_CLIENTE", kSqlClientes, Sender, &Detalhe::DBEdit4Exit);
 }
 
 void Detalhe::b_consignatarioClick(TObject* Sender) {
-  PesquisaCodigo(DBEdit5, "CODIGO_CONSIGNATARIO",
-                 "/*PRG# 7313*/ select c.codigo_cliente \"Código\", c.razao_social \"Razão Social\"\n"
-                 "  from korva_fin.cliente c, korva_ven.v_entidade e\n"
-                 " where c.id_entidade = e.id_entidade",
-                 Sender, &Detalhe::DBEdit5Exit);
+  PesquisaCodigo(DBEdit5, "CODIGO_CONSIGNATARIO", kSqlClientes, Sender, &Detalhe::DBEdit5Exit);
 }
 
 void Detalhe::b_notificadoClick(TObject* Sender) {
-  PesquisaCodigo(DBEdit15, "CODIGO_NOTIFICADO",
-                 "/*PRG# 7313*/ select c.codigo_cliente \"Código\", c.razao_social \"Razão Social\"\n"
-                 "  from korva_fin.cliente c, korva_ven.v_entidade e\n"
-                 " where c.id_entidade = e.id_entidade",
-                 Sender, &Detalhe::DBEdit15Exit);
+  PesquisaCodigo(DBEdit15, "CODIGO_NOTIFICADO", kSqlClientes, Sender, &Detalhe::DBEdit15Exit);
 }
 
 void Detalhe::b_despachanteClick(TObject* Sender) {
