@@ -24,7 +24,6 @@ enum TAlvo {
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit
   kPesquisaDestinoAbate,   // the slaughter destination's lookup, btnDestinoAbate
-  kProformaDaInvoice,      // a new invoice's ports from the order's proforma (Q_Proforma)
 };
 
 // The call of something not built: nothing happens.

@@ -350,8 +350,16 @@ void TF_OrdemVendaExportacaoDetalhe::CopiaUltimaInvoice(TDataSet* DataSet) {
   q->ParamByName("id_ordem_venda")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
   q->Open();
   if (q->IsEmpty()) {
-    // The proforma's ports: the proforma query comes with the order's proforma link.
-    nao_construido::Chama(nao_construido::kProformaDaInvoice);
+    // No complete earlier invoice: the order's proforma gives the ports, nothing else.
+    if (!Q_Proforma->Active()) AbreProforma(MainTable->FieldByName("NUMERO_PROFORMA")->AsString());
+    if (!Q_Proforma->IsEmpty()) {
+      for (const char* c : {"PORTO_ORIGEM", "PORTO_DESTINO"})
+        DataSet->FieldByName(c)->SetValue(Q_Proforma->FieldByName(c)->Value());
+      DataSet->FieldByName("DESC_PORTO_ORIGEM")
+          ->SetValue(Q_Proforma->FieldByName("DESCRICAO_PORTO_ORIGEM")->Value());
+      DataSet->FieldByName("DESC_PORTO_DESTINO")
+          ->SetValue(Q_Proforma->FieldByName("DESCRICAO_PORTO_DESTINO")->Value());
+    }
     return;
   }
   static const std::pair<const char*, const char*> copias[] = {

@@ -1118,6 +1118,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormClose(TObject* Sender, TCloseAction& Ac
     Q_Invoice->Close();
     Q_Container->Close();
     Q_ContainerProduto->Close();
+    Q_Proforma->Close();  // a new invoice of the next order must not take this one's ports
     if (EmEdicao(Q_OrdemVendaDocumento)) Q_OrdemVendaDocumento->CancelUpdates();
     Q_OrdemVendaDocumento->Close();
   };

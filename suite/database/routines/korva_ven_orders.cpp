@@ -1,4 +1,4 @@
-// Routines of the export orders: currency index values.
+// Routines of the export orders: currency index values, the amount paid on a payable title.
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +37,18 @@ KORVA_SUITE_ROUTINES(RegisterOrdensExportacao) {
             ctx,
             "SELECT VALOR FROM KORVA_FIN.INDICE_VALOR WHERE CODIGO_INDICE = :indice AND DATA = TRUNC(:data)",
             {{"indice", ctx.Arg(0)}, {"data", ctx.Arg(1)}});
+      },
+      DataType::Number);
+  // The amount paid on a payable title: its paid value once settled, else 0.
+  engine.RegisterFunction(
+      "KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO", {{"P_SEQUENCIAL_TITULO_PAGAR", ArgMode::In}},
+      [](CallContext& ctx) {
+        if (ctx.Arg(0).IsNull()) return Variant(0);
+        const Variant v = One(ctx,
+                              "SELECT NVL(DECODE(DATA_BAIXA, NULL, 0, NVL(VALOR_PAGO, VALOR)), 0) FROM "
+                              "KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :titulo",
+                              {{"titulo", ctx.Arg(0)}});
+        return v.IsNull() ? Variant(0) : v;
       },
       DataType::Number);
 }

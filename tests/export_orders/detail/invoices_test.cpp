@@ -100,18 +100,26 @@ TEST_F(Invoices, ValoresPadraoDeUmaInvoiceNova) {
     const char* nome;
     int ordem;
     const char* preparo;
-    const char* esperado;  // modo|companhia|porto origem|desc destino|dados banco
+    const char* esperado;  // modo|desc|companhia|origem|desc destino|banco|co-responsável|desc origem
   } casos[] = {
       {"última completa", 500,
        "UPDATE KORVA_VEN.INVOICE SET MODO_TRANSPORTE = 'A', ID_COMPANHIA_TRANSPORTE = 1, PORTO_ORIGEM = 5, "
        "PORTO_DESTINO = 6, DADOS_BANCO = 'Banco X', BANCO_CO_RESPONSAVEL = 'Co'",
-       "A|Aéreo|Maersk|5|Xangai|Banco X|Co"},
+       "A|Aéreo|Maersk|5|Xangai|Banco X|Co|Santos"},
       {"última sem companhia", 500,
        "UPDATE KORVA_VEN.INVOICE SET MODO_TRANSPORTE = 'A', ID_COMPANHIA_TRANSPORTE = NULL, PORTO_ORIGEM = "
        "5, "
        "PORTO_DESTINO = 6, DADOS_BANCO = 'X'",
-       "M||||||"},
-      {"nenhuma, sem proforma", 505, "", "M||||||"},
+       "M|||||||"},
+      {"nenhuma, sem proforma", 505, "", "M|||||||"},
+      // Only the ports come from the proforma.
+      {"nenhuma, com proforma", 506,
+       "INSERT INTO KORVA_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA, PAIS_DESTINO, "
+       "PORTO_ORIGEM, "
+       "PORTO_DESTINO, SITUACAO) VALUES (9, 1, 'PF-9', 20, 5, 6, 'V');\n"
+       "UPDATE KORVA_VEN.ORDEM_VENDA SET ID_PROFORMA = 9 WHERE ID_ORDEM_VENDA = 506;\n"
+       "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_PROFORMA = 1 WHERE CODIGO_EMPRESA = 1",
+       "M|||5|Xangai|||Santos"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -124,6 +132,7 @@ TEST_F(Invoices, ValoresPadraoDeUmaInvoiceNova) {
       visto = t("MODO_TRANSPORTE") + "|" + t("DESC_MODO_TRANSPORTE") + "|" + t("COMPANHIA_TRANSPORTE") + "|" +
               t("PORTO_ORIGEM") + "|" + t("DESC_PORTO_DESTINO") + "|" + t("DADOS_BANCO") + "|" +
               t("BANCO_CO_RESPONSAVEL");
+      visto += "|" + t("DESC_PORTO_ORIGEM");
       EXPECT_EQ(t("ID_ORDEM_VENDA"), std::to_string(c.ordem));
       EXPECT_EQ(t("PERCENTUAL_COMISSAO") + "|" + t("TIPO_COMISSAO") + "|" + t("DADOS_BANCO_COMISSAO"),
                 "2,5|G|Banco do agente");
