@@ -120,8 +120,8 @@ TF_OrdemPagamento::TF_OrdemPagamento(TComponent* AOwner) : TF_EntryGrid5(AOwner)
   Main_StyleRepository = new TcxStyleRepository(this);
   Main_StyleRepository->SetName("Main_StyleRepository");
   Default = Main_StyleRepository->CreateStyleSheet<TcxGridTableViewStyleSheet>("Default", "Windows Standard");
-  Default2 =
-      Main_StyleRepository->CreateStyleSheet<TcxGridBandedTableViewStyleSheet>("Default2", "Windows Standard");
+  Default2 = Main_StyleRepository->CreateStyleSheet<TcxGridBandedTableViewStyleSheet>("Default2",
+                                                                                      "Windows Standard");
 
   cxGridPrincipal = NewControl<TcxGrid>(this, this, "cxGridPrincipal");
   cxGridPrincipal->Align = alClient;

@@ -3,8 +3,8 @@
 // current row is the order the detail window edits in place; saving there posts this row,
 // which runs this window's checks and write statements.
 #include "framework/C_EntryGrid5.h"
-#include "platform/ui/dbctrls.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 
 class TF_OrdemPagamento : public TF_EntryGrid5 {
   KORVA_CLASS(TF_OrdemPagamento)

@@ -79,8 +79,9 @@ const char* const kValidaOrdemVenda =
     "           and itp.id_ordem_venda = ov.id_ordem_venda\n"
     "           and opi.id_invoice(+) = inv.id_invoice) t";
 
-const char* const kColunasItem[] = {"ID_ORDEM_PAGAMENTO_ITEM", "ID_ORDEM_PAGAMENTO", "ID_ORDEM_VENDA",
-                                    "ID_INVOICE", "VALOR_VINCULADO", "TIPO"};
+const char* const kColunasItem[] = {"ID_ORDEM_PAGAMENTO_ITEM", "ID_ORDEM_PAGAMENTO",
+                                    "ID_ORDEM_VENDA",          "ID_INVOICE",
+                                    "VALOR_VINCULADO",         "TIPO"};
 const char* const kColunasMovimento[] = {"ID_ORDEM_PAGAMENTO_MOVIMENTO",
                                          "ID_ORDEM_PAGAMENTO",
                                          "ID_ORDEM_VENDA",
@@ -276,7 +277,8 @@ TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_Deta
   DS_OrdemPagamentoMovimento->SetDataSet(Q_OrdemPagamentoMovimento);
 
   Q_ValidaOrdemVenda = NovaConsulta(this, "Q_ValidaOrdemVenda", kValidaOrdemVenda);
-  for (const char* p : {"id_ordem_venda", "id_invoice"}) Q_ValidaOrdemVenda->ParamByName(p)->SetDataType(ftFloat);
+  for (const char* p : {"id_ordem_venda", "id_invoice"})
+    Q_ValidaOrdemVenda->ParamByName(p)->SetDataType(ftFloat);
 
   // ---- tabs ----
   pgItensOrdemPagamento = NewControl<TPageControl>(this, this, "pgItensOrdemPagamento");
@@ -301,37 +303,43 @@ TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_Deta
   TcxGridDBColumn* vinculado = Coluna(cxGridItemDBTV, this, "VALOR_VINCULADO", "Valor Vinculado");
   Coluna(cxGridItemDBTV, this, "DESCRICAO_TIPO", "Classe");
   cxGridItemDBTV->DataController().Summary.AddFooterSummaryItem(vinculado, skSum, "##,###,##0.00");
-  cxGridItemDBTV->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton,
-                                          TShiftState, bool&) {
+  cxGridItemDBTV->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*,
+                                          TMouseButton, TShiftState, bool&) {
     if (B_Altera->Enabled()) B_Altera->Click();
   };
 
-  B_Adiciona_Despesa = Botao(this, tabDespesasFinanceiras, "B_Adiciona_Despesa", "Inclui Despesas Financeiras");
+  B_Adiciona_Despesa =
+      Botao(this, tabDespesasFinanceiras, "B_Adiciona_Despesa", "Inclui Despesas Financeiras");
   B_Altera_Despesa = Botao(this, tabDespesasFinanceiras, "B_Altera_Despesa", "Altera Despesas Financeiras");
   B_Exclui_Despesa = Botao(this, tabDespesasFinanceiras, "B_Exclui_Despesa", "Exclui Despesas Financeiras");
-  grd_OrdemPagamentoMovimento = NewControl<TcxGrid>(this, tabDespesasFinanceiras, "grd_OrdemPagamentoMovimento");
+  grd_OrdemPagamentoMovimento =
+      NewControl<TcxGrid>(this, tabDespesasFinanceiras, "grd_OrdemPagamentoMovimento");
   grd_OrdemPagamentoMovimento->Align = alClient;
   grd_OrdemPagamentoMovimento->TabStop = true;
   grd_OrdemPagamentoMovimento->PopupMenu = PopupMenu2;
   view_OrdemPagamentoMovimento =
       Visao(this, grd_OrdemPagamentoMovimento, "view_OrdemPagamentoMovimento", DS_OrdemPagamentoMovimento);
-  const std::pair<const char*, const char*> visiveis[] = {
-      {"ID_ORDEM_VENDA", "Ordem de Venda"},   {"NUMERO_INVOICE", "Invoice"},
-      {"VALOR", "Valor"},                     {"DESCRICAO_TIPO", "Tipo"},
-      {"CODIGO_CONTA_CONTABIL", "Conta Contábil"}, {"DESCRICAO_CONTA_CONTABIL", "Descrição"},
-      {"CODIGO_HISTORICO", "Histórico"},      {"DESCRICAO_HISTORICO", "Descrição"}};
+  const std::pair<const char*, const char*> visiveis[] = {{"ID_ORDEM_VENDA", "Ordem de Venda"},
+                                                          {"NUMERO_INVOICE", "Invoice"},
+                                                          {"VALOR", "Valor"},
+                                                          {"DESCRICAO_TIPO", "Tipo"},
+                                                          {"CODIGO_CONTA_CONTABIL", "Conta Contábil"},
+                                                          {"DESCRICAO_CONTA_CONTABIL", "Descrição"},
+                                                          {"CODIGO_HISTORICO", "Histórico"},
+                                                          {"DESCRICAO_HISTORICO", "Descrição"}};
   for (const auto& [campo, titulo] : visiveis) Coluna(view_OrdemPagamentoMovimento, this, campo, titulo);
-  for (const char* campo :
-       {"ID_ORDEM_PAGAMENTO_MOVIMENTO", "ID_ORDEM_PAGAMENTO", "ID_INVOICE", "SEQUENCIAL_MOVIMENTO_BANCARIO", "DATA",
-        "TIPO", "DESCRICAO_ORDEM_VENDA", "CODIGO_MOEDA", "CONTA", "DESCRICAO_MOEDA", "CIFRA_MOEDA", "TOTAL_VALOR"})
+  for (const char* campo : {"ID_ORDEM_PAGAMENTO_MOVIMENTO", "ID_ORDEM_PAGAMENTO", "ID_INVOICE",
+                            "SEQUENCIAL_MOVIMENTO_BANCARIO", "DATA", "TIPO", "DESCRICAO_ORDEM_VENDA",
+                            "CODIGO_MOEDA", "CONTA", "DESCRICAO_MOEDA", "CIFRA_MOEDA", "TOTAL_VALOR"})
     Coluna(view_OrdemPagamentoMovimento, this, campo, campo, false);
-  view_OrdemPagamentoMovimento->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*,
-                                                        TMouseButton, TShiftState, bool&) {
-    if (B_Altera_Despesa->Enabled()) B_Altera_Despesa->Click();
-  };
+  view_OrdemPagamentoMovimento->OnCellDblClick =
+      [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton, TShiftState, bool&) {
+        if (B_Altera_Despesa->Enabled()) B_Altera_Despesa->Click();
+      };
 
   // Not built yet: the item and expense operations stay disabled.
-  for (TSpeedButton* b : {B_Adiciona, B_Altera, B_Exclui, B_Adiciona_Despesa, B_Altera_Despesa, B_Exclui_Despesa})
+  for (TSpeedButton* b :
+       {B_Adiciona, B_Altera, B_Exclui, B_Adiciona_Despesa, B_Altera_Despesa, B_Exclui_Despesa})
     b->SetEnabled(false);
   for (TMenuItem* m : {Adiciona1, Exclui1}) m->SetEnabled(false);
 
@@ -344,7 +352,9 @@ TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_Deta
   btnMoeda->OnClick = [this](TObject* s) { btnMoedaClick(s); };
   edtContaCorente->OnChange = [this](TObject* s) { edtContaCorenteChange(s); };
   edtContaCorente->OnExit = [this](TObject* s) { edtContaCorenteExit(s); };
-  edtContaCorente->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtContaCorenteKeyDown(s, k, sh); };
+  edtContaCorente->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
+    edtContaCorenteKeyDown(s, k, sh);
+  };
   btnContaCorrente->OnClick = [this](TObject* s) { btnContaCorrenteClick(s); };
   edtValor->OnExit = [this](TObject* s) { edtValorExit(s); };
   B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
@@ -399,8 +409,9 @@ void TF_OrdemPagamentoDetalhe::FormShow(TObject* Sender) {
       "FROM KORVA_VEN.PARAMETRO_EXPORTACAO P\n"
       " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
   controle->ParamByName("CODIGO_EMPRESA")
-      ->SetValue(F_OrdemPagamento != nullptr ? F_OrdemPagamento->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()
-                                             : Variant::Null());
+      ->SetValue(F_OrdemPagamento != nullptr
+                     ? F_OrdemPagamento->Q_Empresa->FieldByName("CODIGO_EMPRESA")->Value()
+                     : Variant::Null());
   controle->Open();
   // A company without a parameter row gives no row: no control.
   vAtivaControleFinanceiroNaOrdemPagamento =
@@ -454,8 +465,8 @@ void TF_OrdemPagamentoDetalhe::btnBancoRecebedorClick(TObject* Sender) {
   if (!btnBancoRecebedor->Enabled()) return;
   edtBancoRecebedor->SetFocus();
   const Variant codigo = F_PesquisaGlobal5->Open(
-      "SELECT CODIGO_BANCO \"Código\", NOME \"Descrição\"\n  FROM KORVA_FIN.BANCO\n ORDER BY NOME ASC", 1, 2, 1,
-      pgWordSearch, "");
+      "SELECT CODIGO_BANCO \"Código\", NOME \"Descrição\"\n  FROM KORVA_FIN.BANCO\n ORDER BY NOME ASC", 1, 2,
+      1, pgWordSearch, "");
   if (codigo.IsNull()) return;
   Ordem()->FieldByName("CODIGO_BANCO")->SetAsFloat(codigo.AsFloat());
   edtBancoRecebedorExit(Sender);
@@ -475,8 +486,8 @@ void TF_OrdemPagamentoDetalhe::btnMoedaClick(TObject* Sender) {
 
 void TF_OrdemPagamentoDetalhe::edtBancoRecebedorExit(TObject*) {
   if (edtBancoRecebedor->Text().empty()) return;
-  const Variant nome =
-      BuscaValor("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", "", Variant(StrToFloat(edtBancoRecebedor->Text())));
+  const Variant nome = BuscaValor("KORVA_FIN.BANCO", "NOME", "CODIGO_BANCO", "",
+                                  Variant(StrToFloat(edtBancoRecebedor->Text())));
   TField* descricao = Ordem()->FieldByName("DESCRICAO_BANCO");
   if (nome.IsNull()) {
     MessageDlg("ATENÇÃO! Banco Recebedor não localizado. Por favor verifique!", mtWarning, {mbOK}, 0);
@@ -511,7 +522,8 @@ void TF_OrdemPagamentoDetalhe::edtContaCorenteChange(TObject*) {
   if (!OrdemEmEdicao()) return;
   if (Trim(edtBancoRecebedor->Text()).empty()) {
     MessageDlg(
-        "Atenção! É obrigatório informar o Banco Recebedor para informar a Conta Corrente. Por favor verifique",
+        "Atenção! É obrigatório informar o Banco Recebedor para informar a Conta Corrente. Por favor "
+        "verifique",
         mtError, {mbOK}, 0);
     FocaControle(edtBancoRecebedor);
     Abort();
@@ -588,8 +600,9 @@ void TF_OrdemPagamentoDetalhe::btnContaCorrenteClick(TObject*) {
 
 void TF_OrdemPagamentoDetalhe::PreencheConta(const Variant& sequencial) {
   TDataSet* o = Ordem();
-  const std::pair<const char*, const char*> colunas[] = {
-      {"NUMERO_CONTA", "NUMERO_CONTA"}, {"NOME_CONTA_CORRENTE", "nome"}, {"CODIGO_INDICE_CONTA", "codigo_indice"}};
+  const std::pair<const char*, const char*> colunas[] = {{"NUMERO_CONTA", "NUMERO_CONTA"},
+                                                         {"NOME_CONTA_CORRENTE", "nome"},
+                                                         {"CODIGO_INDICE_CONTA", "codigo_indice"}};
   for (const auto& [campo, coluna] : colunas)
     o->FieldByName(campo)->SetValue(
         BuscaValor("korva_fin.conta_corrente", coluna, "sequencial_conta_corrente", "", sequencial));
@@ -600,7 +613,8 @@ Variant TF_OrdemPagamentoDetalhe::PesquisaContaCorrente(int ResultField) {
   TQuery* q = F_PesquisaGlobal->Query;
   q->Close();
   q->SQL()->SetText(
-      "SELECT /*PRG #6025*/ C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", B.NOME \"Banco\", A.NOME \"Agência\",\n"
+      "SELECT /*PRG #6025*/ C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", B.NOME \"Banco\", A.NOME "
+      "\"Agência\",\n"
       "       C.SEQUENCIAL_CONTA_CORRENTE \"ID\"\n"
       "FROM KORVA_FIN.CONTA_CORRENTE C, KORVA_FIN.AGENCIA A, KORVA_FIN.BANCO B\n"
       "WHERE C.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA\n"
@@ -617,7 +631,8 @@ Variant TF_OrdemPagamentoDetalhe::PesquisaContaCorrente(int ResultField) {
 }
 
 void TF_OrdemPagamentoDetalhe::LimpaContaCorrente() {
-  for (const char* c : {"SEQUENCIAL_CONTA_CORRENTE", "NUMERO_CONTA", "NOME_CONTA_CORRENTE", "CODIGO_INDICE_CONTA"})
+  for (const char* c :
+       {"SEQUENCIAL_CONTA_CORRENTE", "NUMERO_CONTA", "NOME_CONTA_CORRENTE", "CODIGO_INDICE_CONTA"})
     Ordem()->FieldByName(c)->Clear();
 }
 

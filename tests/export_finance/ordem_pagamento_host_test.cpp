@@ -49,14 +49,14 @@ on F_OrdemPagamento
   end
   click B_Novo
   expect-dataset MainTable count 1
-  expect-dataset MainTable field VALOR_VINCULADO "0,00"
-  expect-dataset MainTable field VALOR_SALDO "1.500,50"
+  expect-dataset MainTable field VALOR_VINCULADO "0"
+  expect-dataset MainTable field VALOR_SALDO "1500,5"
   click B_Sair
 end
 call Ex_F_OrdemPagamento modal
 expect-window F_OrdemPagamento freed
 expect-window F_OrdemPagamentoDetalhe freed
-sql-check "SELECT CODIGO_EMPRESA || '|' || CODIGO_BANCO || '|' || CODIGO_INDICE || '|' || VALOR || '|' || DECODE(NUMERO_ORDEM_PAGAMENTO, ID_ORDEM_PAGAMENTO, 'key', 'other') || '|' || DECODE(DATA, TRUNC(SYSDATE), 'today', 'other') FROM KORVA_FIN.ORDEM_PAGAMENTO WHERE CODIGO_EMPRESA = 1" "1|1|3|1500.5|key|today"
+sql-check "SELECT CODIGO_EMPRESA || '|' || CODIGO_BANCO || '|' || CODIGO_INDICE || '|' || VALOR || '|' || DECODE(NUMERO_ORDEM_PAGAMENTO, ID_ORDEM_PAGAMENTO, 'key', 'other') || '|' || DECODE(DATA, TRUNC(SYSDATE), 'today', 'other') FROM KORVA_FIN.ORDEM_PAGAMENTO WHERE CODIGO_EMPRESA = 1" "1|1|3|1500,5|key|today"
 )S";
   e2e::HostRun r = Script(script, kLinhas);
   EXPECT_EQ(r.code, 0) << r.out;

@@ -95,7 +95,7 @@ class OrdemPagamento : public ::testing::Test {
     for (const TTranscriptEntry& e : ScriptedUser().Transcript())
       if (e.Kind == "MessageDlg") {
         // the box kind, whatever the interface language calls it
-        const std::string tipo = e.Title == "Erro" || e.Title == "Error"           ? "Erro"
+        const std::string tipo = e.Title == "Erro" || e.Title == "Error"            ? "Erro"
                                  : e.Title == "Advertência" || e.Title == "Warning" ? "Aviso"
                                                                                     : e.Title;
         out.push_back(tipo + "|" + e.Text);
@@ -103,8 +103,8 @@ class OrdemPagamento : public ::testing::Test {
     return out;
   }
   void ControleFinanceiro(int valor) {
-    db->Run("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET ATIVA_CONTROLE_FINANCEIRO_OP = " + std::to_string(valor) +
-            " WHERE CODIGO_EMPRESA = 1");
+    db->Run("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET ATIVA_CONTROLE_FINANCEIRO_OP = " +
+            std::to_string(valor) + " WHERE CODIGO_EMPRESA = 1");
   }
   // Leaves the record window without saving and without the closing question.
   static void Sai(TUser& d) {
@@ -136,9 +136,12 @@ TEST_F(OrdemPagamento, ListaAsOrdensDaEmpresaEscolhida) {
   EXPECT_EQ(Campo("ID_ORDEM_PAGAMENTO"), "501") << "newest first";
   EXPECT_EQ(Campo("VALOR"), "0") << "a null total reads 0";
   ASSERT_TRUE(Linha()->Locate("ID_ORDEM_PAGAMENTO", Variant(500)));
-  const std::pair<const char*, const char*> esperado[] = {
-      {"DESCRICAO_BANCO", "Banco do Brasil"}, {"CIFRA", "US$"}, {"DESCRICAO_INDICE", "US$ - Dólar"},
-      {"VALOR_VINCULADO", "60"},              {"VALOR_SALDO", "40"}, {"NOME_CONTA_CORRENTE", "<null>"}};
+  const std::pair<const char*, const char*> esperado[] = {{"DESCRICAO_BANCO", "Banco do Brasil"},
+                                                          {"CIFRA", "US$"},
+                                                          {"DESCRICAO_INDICE", "US$ - Dólar"},
+                                                          {"VALOR_VINCULADO", "60"},
+                                                          {"VALOR_SALDO", "40"},
+                                                          {"NOME_CONTA_CORRENTE", "<null>"}};
   for (const auto& [c, v] : esperado) EXPECT_EQ(Campo(c), v) << c;
   for (const char* c : {"VALOR", "VALOR_VINCULADO", "VALOR_SALDO"})
     EXPECT_EQ(Linha()->FieldByName(c)->DisplayFormat(), "##,###,##0.00") << c;
@@ -203,23 +206,46 @@ TEST_F(OrdemPagamento, AsOitoVerificacoesDaGravacao) {
   const Variant nulo = Variant::Null();
   const Variant conta_dolar[] = {100, 2, "US$ - Dólar"};
   const std::vector<Verificacao> casos = {
-      {"numero", 0, {{"NUMERO_ORDEM_PAGAMENTO", nulo}},
-       "Erro|Atenção! É obrigatório informar o Número da Ordem de Pagamento. Por favor verifique", "edtNumero"},
-      {"data", 0, {{"DATA", nulo}},
-       "Erro|Atenção! É obrigatório informar a Data da Ordem de Pagamento. Por favor verifique", "edtData"},
-      {"banco", 0, {{"CODIGO_BANCO", nulo}},
+      {"numero",
+       0,
+       {{"NUMERO_ORDEM_PAGAMENTO", nulo}},
+       "Erro|Atenção! É obrigatório informar o Número da Ordem de Pagamento. Por favor verifique",
+       "edtNumero"},
+      {"data",
+       0,
+       {{"DATA", nulo}},
+       "Erro|Atenção! É obrigatório informar a Data da Ordem de Pagamento. Por favor verifique",
+       "edtData"},
+      {"banco",
+       0,
+       {{"CODIGO_BANCO", nulo}},
        "Erro|Atenção! É obrigatório informar o Banco Recebedor da Ordem de Pagamento. Por favor verifique",
        "edtBancoRecebedor"},
-      {"banco desconhecido", 0, {{"CODIGO_BANCO", 999}, {"DESCRICAO_BANCO", "antigo"}},
-       "Aviso|ATENÇÃO! Banco Recebedor não localizado. Por favor verifique!", "edtBancoRecebedor"},
-      {"moeda", 0, {{"CODIGO_INDICE", nulo}},
-       "Erro|Atenção! É obrigatório informar a Moeda da Ordem de Pagamento. Por favor verifique", "edtMoeda"},
-      {"moeda desconhecida", 0, {{"CODIGO_INDICE", 99}, {"DESCRICAO_INDICE", "antiga"}},
-       "Aviso|ATENÇÃO! Moeda não localizada. Por favor verifique!", "edtMoeda"},
-      {"valor zero", 0, {{"VALOR", 0}},
-       "Erro|Atenção! O Valor da Ordem de Pagamento deve ser maior que zero. Por favor verifique", "edtValor"},
-      {"valor negativo", 0, {{"VALOR", -5}},
-       "Erro|Atenção! O Valor da Ordem de Pagamento deve ser maior que zero. Por favor verifique", "edtValor"},
+      {"banco desconhecido",
+       0,
+       {{"CODIGO_BANCO", 999}, {"DESCRICAO_BANCO", "antigo"}},
+       "Aviso|ATENÇÃO! Banco Recebedor não localizado. Por favor verifique!",
+       "edtBancoRecebedor"},
+      {"moeda",
+       0,
+       {{"CODIGO_INDICE", nulo}},
+       "Erro|Atenção! É obrigatório informar a Moeda da Ordem de Pagamento. Por favor verifique",
+       "edtMoeda"},
+      {"moeda desconhecida",
+       0,
+       {{"CODIGO_INDICE", 99}, {"DESCRICAO_INDICE", "antiga"}},
+       "Aviso|ATENÇÃO! Moeda não localizada. Por favor verifique!",
+       "edtMoeda"},
+      {"valor zero",
+       0,
+       {{"VALOR", 0}},
+       "Erro|Atenção! O Valor da Ordem de Pagamento deve ser maior que zero. Por favor verifique",
+       "edtValor"},
+      {"valor negativo",
+       0,
+       {{"VALOR", -5}},
+       "Erro|Atenção! O Valor da Ordem de Pagamento deve ser maior que zero. Por favor verifique",
+       "edtValor"},
       {"euro numa conta em dólar",
        1,
        {{"CODIGO_INDICE", 3},
@@ -229,7 +255,9 @@ TEST_F(OrdemPagamento, AsOitoVerificacoesDaGravacao) {
        "Erro|Atenção! A moeda informada na Ordem de Pagamento 3 - EUR - Euro precisa ser a mesma da Conta "
        "Corrente 2 - US$ - Dólar",
        "edtMoeda"},
-      {"sem conta sob controle", 1, {},
+      {"sem conta sob controle",
+       1,
+       {},
        "Erro|Atenção! A moeda informada na Ordem de Pagamento 2 - US$ - Dólar precisa ser a mesma da Conta "
        "Corrente  - ",
        "edtMoeda"},
@@ -250,7 +278,7 @@ TEST_F(OrdemPagamento, AsOitoVerificacoesDaGravacao) {
     ScriptedUser().OnShowModal("F_OrdemPagamentoDetalhe", [&](TUser& d) {
       d.Do([&] {
         for (const char* c : {"CODIGO_BANCO", "CODIGO_INDICE", "VALOR"})
-          Linha()->FieldByName(c)->SetValue(c == std::string("CODIGO_BANCO") ? Variant(1)
+          Linha()->FieldByName(c)->SetValue(c == std::string("CODIGO_BANCO")    ? Variant(1)
                                             : c == std::string("CODIGO_INDICE") ? Variant(2)
                                                                                 : Variant(10));
         for (const auto& [c, v] : caso.valores) Linha()->FieldByName(c)->SetValue(v);
@@ -290,7 +318,7 @@ struct CasoConta {
   int empresaLocal;
   const char* banco;
   const char* conta;
-  int escolha;  // the account chosen in the search (0: cancelled, -1: no search expected)
+  int escolha;           // the account chosen in the search (0: cancelled, -1: no search expected)
   const char* esperado;  // SEQUENCIAL|NUMERO|NOME|INDICE
   const char* caixa;
 };
@@ -428,7 +456,8 @@ TEST_F(OrdemPagamento, ControleFinanceiroMostraContaEDespesas) {
     lista->Close();
   }
   // shown twice, the height is not shrunk twice
-  EXPECT_EQ(F_OrdemPagamentoDetalhe->pnlDados->Height, 172 - F_OrdemPagamentoDetalhe->pnlContaCorrente->Height);
+  EXPECT_EQ(F_OrdemPagamentoDetalhe->pnlDados->Height,
+            172 - F_OrdemPagamentoDetalhe->pnlContaCorrente->Height);
 }
 
 TEST_F(OrdemPagamento, CabecalhoTravadoComItensETotais) {
@@ -440,11 +469,11 @@ TEST_F(OrdemPagamento, CabecalhoTravadoComItensETotais) {
                                                               d->edtContaCorente, d->edtMoeda, d->edtValor})
       s += std::string(dynamic_cast<TDBEdit*>(c)->ReadOnly() ? "R" : "w") + ColorToString(c->Color) + " ";
     s += std::string(d->edtData->Properties.ReadOnly ? "R" : "w") + ColorToString(d->edtData->Color) + " ";
-    for (TSpeedButton* b : {d->btnBancoRecebedor, d->btnContaCorrente, d->btnMoeda}) s += b->Enabled() ? "e" : "d";
+    for (TSpeedButton* b : {d->btnBancoRecebedor, d->btnContaCorrente, d->btnMoeda})
+      s += b->Enabled() ? "e" : "d";
     return s;
   };
-  const std::string travado =
-      "RclBtnFace RclBtnFace RclBtnFace RclBtnFace RclBtnFace RclBtnFace ddd";
+  const std::string travado = "RclBtnFace RclBtnFace RclBtnFace RclBtnFace RclBtnFace RclBtnFace ddd";
   const std::string livre = "wclWindow wclWindow wclWindow wclWindow wclWindow wclWindow eee";
   // order 500 has a stored item of 60: locked; the totals are recomputed while edited
   ScriptedUser().OnShowModal("F_OrdemPagamentoDetalhe", [&](TUser& d) {
@@ -453,8 +482,9 @@ TEST_F(OrdemPagamento, CabecalhoTravadoComItensETotais) {
     EXPECT_EQ(F_OrdemPagamentoDetalhe->cxGridItemDBTV->DataController().Summary.FooterSummaryTexts(0),
               FormatFloat("##,###,##0.00", 60));
     d.Do([&] {
-      db->Run("INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO_ITEM (ID_ORDEM_PAGAMENTO_ITEM, ID_ORDEM_PAGAMENTO, "
-              "VALOR_VINCULADO, TIPO) VALUES (901, 500, 15, 'S')");
+      db->Run(
+          "INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO_ITEM (ID_ORDEM_PAGAMENTO_ITEM, ID_ORDEM_PAGAMENTO, "
+          "VALOR_VINCULADO, TIPO) VALUES (901, 500, 15, 'S')");
       Linha()->FieldByName("VALOR")->SetAsFloat(120);
       F_OrdemPagamentoDetalhe->AtualizaValorVinculado();
     });
