@@ -1015,7 +1015,10 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
     DumpGroupedRows(lines, maxRows);
     return;
   }
-  std::string head = "  " + ClassName() + " " + Name() + " columns:";
+  std::string head = "  " + ClassName() + " " + Name();
+  if (Styles.StyleSheet != nullptr)
+    head += " style " + Styles.StyleSheet->Name() + " (" + Styles.StyleSheet->Caption + ")";
+  head += " columns:";
   bool first = true;
   for (TcxCustomGridColumn* c : columns_) {
     if (!c->Visible()) continue;

@@ -29,6 +29,7 @@ class TcxCustomGridTableView;
 class TcxGridTableView;
 class TcxCustomGridColumn;
 class TcxGridLevel;
+class TcxCustomStyleSheet;
 
 enum TcxDataSortOrder { soNone, soAscending, soDescending };
 enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
@@ -392,6 +393,10 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxGridTableOptionsSelection OptionsSelection;
   TcxGridTableOptionsView OptionsView;
   TcxGridTableOptionsBehavior OptionsBehavior;
+  // Styles.StyleSheet: the repository's sheet the view takes (it outlives the view).
+  struct {
+    TcxCustomStyleSheet* StyleSheet = nullptr;
+  } Styles;
   bool IsBound() const { return bound_; }
 
   TcxGridCellClickEvent OnCellClick;
@@ -579,4 +584,45 @@ class TcxGrid : public TcxControl {
   friend class TcxGridLevel;
   std::vector<TcxGridLevel*> levels_;
   TcxCustomGridView* focused_view_ = nullptr;
+};
+
+// ---- style repository ----
+// A named set of styles that views take whole (Styles.StyleSheet); a table-view sheet and
+// a banded-view sheet differ only in the views they are made for.
+class TcxCustomStyleSheet : public TComponent {
+  KORVA_CLASS(TcxCustomStyleSheet)
+ public:
+  using TComponent::TComponent;
+  std::string Caption;
+  TcxStyle Content, Header, Footer;
+};
+class TcxGridTableViewStyleSheet : public TcxCustomStyleSheet {
+  KORVA_CLASS(TcxGridTableViewStyleSheet)
+ public:
+  using TcxCustomStyleSheet::TcxCustomStyleSheet;
+};
+class TcxGridBandedTableViewStyleSheet : public TcxCustomStyleSheet {
+  KORVA_CLASS(TcxGridBandedTableViewStyleSheet)
+ public:
+  using TcxCustomStyleSheet::TcxCustomStyleSheet;
+};
+// Holds style sheets; a sheet made by it is owned by the repository's owner, like the
+// suite's design-time sheets are owned by their window.
+class TcxStyleRepository : public TComponent {
+  KORVA_CLASS(TcxStyleRepository)
+ public:
+  using TComponent::TComponent;
+  template <class Sheet>
+  Sheet* CreateStyleSheet(const std::string& name, const std::string& caption) {
+    auto* s = new Sheet(Owner() != nullptr ? Owner() : this);
+    s->SetName(name);
+    s->Caption = caption;
+    sheets_.push_back(s);
+    return s;
+  }
+  int StyleSheetCount() const { return static_cast<int>(sheets_.size()); }
+  TcxCustomStyleSheet* StyleSheets(int index) const { return sheets_.at(static_cast<size_t>(index)); }
+
+ private:
+  std::vector<TcxCustomStyleSheet*> sheets_;
 };
