@@ -21,6 +21,10 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Ruvendal.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Solvaro.h"
 #include "printing/U_Impressao_Certificado_Sanitario_SolvaroNorte.h"
+// Second-printer guides.
+#include "printing/U_Impressao_Guia_Transito_Ruvendal.h"
+#include "printing/U_Impressao_Guia_Transito_Solvaro.h"
+#include "printing/U_Impressao_Guia_Transito_SolvaroNorte.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
@@ -164,4 +168,21 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaronorte(TF_Certificado
 KORVA_EXPORT void ex_impressao_certificado_sanitario_ruvendal(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Certificado_Sanitario_Ruvendal::ImprimeCertificado(*Form);
+}
+
+// Second-printer guides.
+
+KORVA_EXPORT void ex_impressao_guia_transito_solvaro(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Solvaro::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_solvaronorte(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_SolvaroNorte::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_ruvendalbeef(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Ruvendal::ImprimeGuia(*Form);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
@@ -57,6 +58,12 @@ class Impressao {
     ZeraTotais();
 
     TQuery* q = f_->Q_Relatorio;
+    const bool caminhada = m_.Fim == Fecho::ObservacaoNaCaminhada;
+    if (caminhada) {
+      MontaObservacaoGuia();
+      obsLinhas_ = Trim(f_->Memo1->Text()).empty() ? 0 : (Length(obs_) + kLinhaBloco - 1) / kLinhaBloco;
+    }
+    if (m_.AbreConsulta) m_.AbreConsulta(f_);
     if (m_.Preparacao == Preparo::RefazBase) {
       U_RelatorioAgrupado::RefazPedidos(f_);
       U_RelatorioAgrupado::AbreRelatorio(f_, U_RelatorioAgrupado::Forma::Base);
@@ -83,13 +90,17 @@ class Impressao {
       const U_RelatorioAgrupado::Partes p = U_RelatorioAgrupado::Remetentes(f_);
       remetente_ = p.Remetente;
       embarcador_ = p.Embarcador;
-      if (bloco && !p.Boravesca) {
+      if ((bloco || m_.EditsForaBoravesca) && !p.Boravesca) {
         if (!Trim(f_->edit_remetente->Text()).empty()) remetente_ = f_->edit_remetente->Text();
         if (!Trim(f_->edit_embarcador->Text()).empty()) embarcador_ = f_->edit_embarcador->Text();
       }
     }
     if (bloco) {
       emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : DataHoraServidor();
+      datado_ = true;
+    }
+    if (m_.EmissaoDoEdit) {
+      emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : Date();
       datado_ = true;
     }
     if (m_.QuebraPorNota && !q->IsEmpty()) nota_ = q->FieldByName("NOTAS")->AsFloat();
@@ -121,6 +132,10 @@ class Impressao {
         PassoObservacao();
         q->Next();
         ultimaLinha_ = linha_;
+      } else if (caminhada) {
+        ++linha_;
+        PassoObservacaoGuia();
+        q->Next();
       } else {
         q->Next();
         ultimaLinha_ = linha_;
@@ -134,6 +149,7 @@ class Impressao {
       }
       VerificaDiversos(f_);
     }
+    aposCaminhada_ = true;
 
     switch (m_.Fim) {
       case Fecho::FatiasPreenchidas:
@@ -154,6 +170,19 @@ class Impressao {
           Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(u'*', kLinhaBloco));
           ++linha_;
         }
+        break;
+      case Fecho::ObservacaoNaCaminhada:
+        FimObservacaoGuia();
+        break;
+      case Fecho::MemoJustificado:
+        Separador();
+        ReescreveMemo();
+        LinhasJustificadas();
+        break;
+      case Fecho::MemoFatiado:
+        Separador();
+        ReescreveMemo();
+        FatiasPorPosicao();
         break;
     }
     RodapePagina();
@@ -220,18 +249,91 @@ class Impressao {
     while (Length(obs_) > 1 || Usadas() < geo_.TamanhoCorpo) {
       // A block longer than the room left goes on after a page break, so nothing is lost.
       if (Usadas() >= geo_.TamanhoCorpo) QuebraPagina(false);
-      if (Length(obs_) < kLinhaBloco) obs_ += ReplicaTexto("X", kLinhaBloco - Length(obs_));
-      Imp(linha_, m_.ColunaObservacao, RemoveQuebraLinha(f_, Trim(Copy(obs_, 1, kLinhaBloco))));
-      obs_ = Delete(obs_, 1, kLinhaBloco);
-      ++linha_;
+      LinhaBloco();
     }
     MontaObservacao();
+  }
+
+  // The block's next line: filled up with "X", trimmed, line breaks made blanks.
+  void LinhaBloco() {
+    if (Length(obs_) < kLinhaBloco) obs_ += ReplicaTexto("X", kLinhaBloco - Length(obs_));
+    Imp(linha_, m_.ColunaObservacao, RemoveQuebraLinha(f_, Trim(Copy(obs_, 1, kLinhaBloco))));
+    obs_ = Delete(obs_, 1, kLinhaBloco);
+    ++linha_;
+  }
+
+  // The guide's block: 126 '*', "Obs:" and the trimmed memo; its line count K is taken once.
+  void MontaObservacaoGuia() { obs_ = ReplicaTexto("*", kLinhaBloco) + "Obs:" + Trim(f_->Memo1->Text()); }
+
+  // After a goods row, once the line moved on: the block when the goods reach B − K lines.
+  // Its last character is left when it is one past a line, so that line goes to the next row.
+  void PassoObservacaoGuia() {
+    if (obsLinhas_ <= 0 || Usadas() != geo_.TamanhoCorpo - obsLinhas_) return;
+    while (Length(obs_) > 1) LinhaBloco();
+    MontaObservacaoGuia();
+  }
+
+  // After the rows: the closing line under an empty memo, then the block and "X" lines to
+  // the body's end (a memo of one character prints none).
+  void FimObservacaoGuia() {
+    const std::string memo = Trim(f_->Memo1->Text());
+    if (memo.empty() && Usadas() < geo_.TamanhoCorpo && linha_ != geo_.PrimeiraLinha) {
+      Imp(linha_, m_.ColunaSeparador, ReplicaCaractere(u'*', m_.LarguraSeparador), kAtributoData);
+      ++linha_;
+    }
+    while (Length(memo) >= 2 && Usadas() < geo_.TamanhoCorpo) LinhaBloco();
+  }
+
+  // Memo1 keeps its trimmed text and the run of " X", cut to its first shown lines; the
+  // text past them is gone from the window.
+  void ReescreveMemo() {
+    TMemo* memo = f_->Memo1;
+    if (!m_.ReescreveVazio && memo->Text().empty()) return;
+    memo->SetText(Trim(memo->Text()) + ReplicaTexto(" X", m_.RepeticoesX));
+    for (int n = memo->Lines().Count(); n > m_.LinhasMantidas; n = memo->Lines().Count()) {
+      memo->Lines().Delete(n - 1);
+      if (memo->Lines().Count() >= n) break;  // a line that holds nothing to remove
+    }
+  }
+
+  void Rotulo(int i) {
+    VerificaQuebra();
+    if (i == 0 || linha_ == geo_.PrimeiraLinha) Imp(linha_, m_.ColunaRotulo, "OBS:", m_.AtributoRotulo);
+  }
+
+  // Each shown line after "OBS:" as a blank and the line widened (the label shows only in
+  // the call log: the line covers it).
+  void LinhasJustificadas() {
+    const std::vector<std::string> linhas = f_->Memo1->Lines().Lines();
+    for (size_t i = 0; i < linhas.size(); ++i) {
+      Rotulo(static_cast<int>(i));
+      Imp(linha_, m_.ColunaRotulo, " " + JustificaTexto(linhas[i], m_.LarguraJustificada), kAtributoData);
+      ++linha_;
+    }
+  }
+
+  // One shown line each: the memo's text from position P, 126 characters; the lines past
+  // the slices only move the line on.
+  void FatiasPorPosicao() {
+    const int n = f_->Memo1->Lines().Count();
+    int p = 1;
+    for (int i = 0; i < n; ++i) {
+      Rotulo(i);
+      if (p < 1 + m_.FatiasPorPosicao * kLinhaBloco)
+        Imp(linha_, m_.ColunaObservacao, RemoveQuebraLinha(f_, Trim(Copy(f_->Memo1->Text(), p, kLinhaBloco))),
+            kAtributoData);
+      p += kLinhaBloco;
+      ++linha_;
+    }
   }
 
   // Each invoice is a document of its own: its trailer shows the finished invoice's number.
   void MudaNota() {
     notaFinalizada_ = FloatToStr(nota_);
-    RodapePagina();
+    if (m_.RodapeNota.empty())
+      RodapePagina();
+    else
+      Rodape(m_.RodapeNota, m_.QuantidadeRodapeNota);
     notaFinalizada_.reset();
     Impressora()->NovaPagina();
     linha_ = geo_.PrimeiraLinha;
@@ -288,7 +390,7 @@ class Impressao {
   }
 
   void RodapePagina() {
-    if (!m_.RodapePagina) return Rodape();
+    if (!m_.RodapePagina) return Rodape(m_.Rodape, m_.QuantidadeRodape);
     rodape_janela::Contexto c;
     c.Peso = peso_;
     c.Quantidade = quantidade_;
@@ -346,6 +448,10 @@ class Impressao {
         return f_->CheckBox2->Checked();
       case Quando::NaoMarcado:
         return !f_->CheckBox2->Checked();
+      case Quando::NaCaminhada:
+        return !aposCaminhada_;
+      case Quando::AposCaminhada:
+        return aposCaminhada_;
       default:
         return true;
     }
@@ -361,11 +467,11 @@ class Impressao {
     return Campo("MARCA") + " - S.I.F " + Campo("SIF");
   }
 
-  void Rodape() {
+  void Rodape(std::span<const ItemRodape> itens, const Numero& quantidade) {
     if (!m_.RodapeFixo && (m_.RodapeSempreDesce || (m_.EscolheLayout && comestivel_ == 0))) ++linha_;
     const int L = m_.RodapeFixo ? 0 : linha_;
     const TDateTime hoje = m_.RemetenteDoEdit || datado_ ? emissao_ : Date();
-    for (const ItemRodape& it : m_.Rodape) {
+    for (const ItemRodape& it : itens) {
       if (!Vale(it.Condicao)) continue;
       int linha = L + it.Linha;
       int coluna = it.Coluna + (it.Desloca ? geo_.Deslocamento : 0);
@@ -381,7 +487,7 @@ class Impressao {
           texto = Alinha(m_.PesoRodape, peso_);
           break;
         case Conteudo::QuantidadeTotal:
-          texto = Alinha(m_.QuantidadeRodape, quantidade_);
+          texto = Alinha(quantidade, quantidade_);
           break;
         case Conteudo::Grau:
           texto = f_->edGrau1->Text() + " " + f_->edGrau2->Text();
@@ -495,6 +601,39 @@ class Impressao {
         case Conteudo::Ano:
           texto = FormatDateTime("YY", hoje);
           break;
+        case Conteudo::CarimboOficial:
+          texto = "CARIMBO OFICIAL";
+          break;
+        case Conteudo::OrigemSif:
+          texto = f_->CheckBox2->Checked() ? f_->edtEstabelecimentoOrigem->Text() : EstabelecimentoOuSif();
+          break;
+        case Conteudo::EstabelecimentoOuSif:
+          texto = EstabelecimentoOuSif();
+          break;
+        case Conteudo::EstabelecimentoOrigem:
+          texto = Campo("ESTABELECIMENTO_ORIGEM");
+          if (texto.empty()) continue;
+          break;
+        case Conteudo::SoDiversos:
+          if (!f_->Diversos) continue;
+          texto = "DIVERSOS";
+          break;
+        case Conteudo::DestinoSemDiversos:
+          if (f_->Diversos) continue;
+          texto = Campo("DESTINO");
+          break;
+        case Conteudo::LacreSif:
+          texto = Campo("NUMERO_LACRE") + " / S.I.F " + Campo("SIF");
+          break;
+        case Conteudo::CidadeLinha:
+          texto = Campo("CIDADE");
+          break;
+        case Conteudo::PontoEmbarqueLinha:
+          texto = Campo("PONTO_EMBARQUE");
+          break;
+        case Conteudo::EmbarcadorRelatorio:
+          texto = Campo("EMBARCADOR");
+          break;
         case Conteudo::ReabreSIF:
           f_->Q_SIF->Close();
           f_->Q_SIF->Open();
@@ -503,6 +642,11 @@ class Impressao {
       Imp(linha, coluna, texto, it.Atributo);
     }
     linha_ += m_.RodapeAvanca;
+  }
+
+  std::string EstabelecimentoOuSif() const {
+    const std::string e = Campo("ESTABELECIMENTO_ORIGEM");
+    return e.empty() ? "S.I.F " + Campo("SIF") : e;
   }
 
   std::string ConsignatarioDigitado() const {
@@ -533,7 +677,8 @@ class Impressao {
   int daNota_ = 0;                             // goods rows of the invoice at hand
   std::string obs_;                            // the observation block still to print
   bool obsVazia_ = true;
-  int obsLinhas_ = 0;  // the block's lines, counted once from the first row
+  int obsLinhas_ = 0;           // the block's lines, counted once from the first row
+  bool aposCaminhada_ = false;  // the goods rows are done
 };
 
 }  // namespace

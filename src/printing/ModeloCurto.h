@@ -11,6 +11,9 @@
 
 namespace modelo_curto {
 
+inline constexpr int kAtributo = 64;
+inline constexpr int kAtributoData = 16;
+
 enum class Conteudo {
   Notas,            // edit_notas, else NOTAS
   Serie,            // edSerie
@@ -54,10 +57,22 @@ enum class Conteudo {
   NomeEmpresa,              // Q_Empresa NOME_EMPRESA
   NomeEmpresaNoFecho,       // the same, only in the trailer of the closing line's page break
   RemetenteCapturado,       // the run's sender, ticked or not
+  // The second-printer guides.
+  CarimboOficial,         // "CARIMBO OFICIAL"
+  OrigemSif,              // edtEstabelecimentoOrigem when ticked, else EstabelecimentoOuSif
+  EstabelecimentoOuSif,   // ESTABELECIMENTO_ORIGEM when not empty, else "S.I.F " SIF
+  EstabelecimentoOrigem,  // ESTABELECIMENTO_ORIGEM, only when not empty
+  SoDiversos,             // "DIVERSOS", only when Diversos is set
+  DestinoSemDiversos,     // DESTINO, only when Diversos is not set
+  LacreSif,               // NUMERO_LACRE " / S.I.F " SIF
+  CidadeLinha,            // Q_Relatorio CIDADE as it is
+  PontoEmbarqueLinha,     // PONTO_EMBARQUE of the current row
+  EmbarcadorRelatorio,    // EMBARCADOR of the current row
 };
 
-// Marcado/NaoMarcado: CheckBox2 ticked or not.
-enum class Quando { Sempre, Comestivel, NaoComestivel, Marcado, NaoMarcado };
+// Marcado/NaoMarcado: CheckBox2 ticked or not; NaCaminhada/AposCaminhada: a trailer printed
+// between goods rows or one printed once the rows are done.
+enum class Quando { Sempre, Comestivel, NaoComestivel, Marcado, NaoMarcado, NaCaminhada, AposCaminhada };
 
 struct ItemRodape {
   int Linha;  // lines below the base line L
@@ -94,6 +109,11 @@ enum class Fecho {
   LinhasMemo,         // one '*' separator line, then Memo1's lines, "OBS : " on the first
   FatiasMemo,         // one '*' separator line, then three slices of Memo1's trimmed text
   BlocoObservacao,    // the observation block among the goods; a '*' closing line when there is none
+  // The second-printer guides.
+  ObservacaoNaCaminhada,  // the observation block on the last body lines of a page the goods fill to
+                          // it; after the rows a closing line (empty memo) and the block again
+  MemoJustificado,        // closing line, Memo1 rewritten, "OBS:" and each line widened by JustificaTexto
+  MemoFatiado,            // closing line, Memo1 rewritten, "OBS:" and slices of its text by position
 };
 
 enum class Fontes {
@@ -166,10 +186,21 @@ struct Modelo {
   bool QuebraPorNota = false;      // each invoice its own document: trailer and new page, no "CONTINUA..."
   bool Boravesca = false;          // sender and shipper by the Boravesca rule
   Preparo Preparacao = Preparo::Nenhum;
-};
 
-inline constexpr int kAtributo = 64;
-inline constexpr int kAtributoData = 16;
+  // The second-printer guides.
+  void (*AbreConsulta)(TF_CertificadoInspecao* Form) = nullptr;  // the edition's own report query
+  bool EditsForaBoravesca = false;  // outside the Boravesca rule, the sender and shipper edits when filled
+  bool EmissaoDoEdit = false;       // the date line shows edit_data_emissao above zero, else today, fixed
+  std::span<const ItemRodape> RodapeNota = {};  // set: the trailer at an invoice change
+  Numero QuantidadeRodapeNota{};
+  int RepeticoesX = 0;          // Memo1 becomes its trimmed text and " X" this many times
+  bool ReescreveVazio = false;  // also an empty memo
+  int LinhasMantidas = 0;       // then its shown lines past these are deleted
+  int ColunaRotulo = 0;         // "OBS:"
+  int AtributoRotulo = kAtributo;
+  int LarguraJustificada = 0;  // MemoJustificado: each line widened to this
+  int FatiasPorPosicao = 0;    // MemoFatiado: the slices printed, the later lines left empty
+};
 
 // Prints one document of the window's report with the template m.
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m);

@@ -210,30 +210,38 @@ void TCustomMemo::Change() {
 }
 
 namespace {
-std::vector<std::string> HardLines(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
+struct Piece {
+  std::string Line;
+  size_t Start, End;  // bytes of the text
+};
+
+// The text's lines between its line breaks (CR LF, LF or CR); a final break opens no line.
+std::vector<Piece> HardLines(const std::string& text) {
+  std::vector<Piece> out;
+  size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '\r' || c == '\n') {
-      out.push_back(cur);
-      cur.clear();
+      out.push_back({text.substr(start, i - start), start, i});
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      cur += c;
+      start = i + 1;
     }
   }
-  if (!cur.empty() || text.empty() || text.back() == '\n' || text.back() == '\r') {
-    if (!(text.empty())) out.push_back(cur);
-  }
-  // A final line break ends the last line; it does not open an empty one.
-  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) out.pop_back();
+  if (start < text.size()) out.push_back({text.substr(start), start, text.size()});
   return out;
 }
 
 // Breaks one line at the last blank that fits (the blank is dropped), else at the width.
-void Wrap(const std::string& line, size_t width, std::vector<std::string>& out) {
-  std::u32string rest = utf8::Decode(line);
+void Wrap(const Piece& line, size_t width, std::vector<Piece>& out) {
+  std::u32string rest = utf8::Decode(line.Line);
+  size_t at = line.Start;
+  auto take = [&](size_t n, size_t skip) {
+    std::string t = utf8::Encode(rest.substr(0, n));
+    out.push_back({t, at, at + t.size()});
+    at += t.size() + utf8::Encode(rest.substr(n, skip)).size();
+    rest = rest.substr(n + skip);
+  };
+  bool cutAtBlank = false;
   while (rest.size() > width) {
     size_t cut = std::u32string::npos;
     for (size_t i = std::min(width, rest.size() - 1) + 1; i-- > 0;)
@@ -241,22 +249,23 @@ void Wrap(const std::string& line, size_t width, std::vector<std::string>& out) 
         cut = i;
         break;
       }
-    if (cut == std::u32string::npos || cut == 0) {
-      out.push_back(utf8::Encode(rest.substr(0, width)));
-      rest = rest.substr(width);
-    } else {
-      out.push_back(utf8::Encode(rest.substr(0, cut)));
-      rest = rest.substr(cut + 1);
-    }
+    cutAtBlank = !(cut == std::u32string::npos || cut == 0);
+    if (cutAtBlank)
+      take(cut, 1);
+    else
+      take(width, 0);
   }
-  out.push_back(utf8::Encode(rest));
+  // A blank that the break took ends the line; it opens no empty one.
+  if (rest.empty() && cutAtBlank) return;
+  std::string t = utf8::Encode(rest);
+  out.push_back({t, at, at + t.size()});
 }
 }  // namespace
 
 void TCustomMemo::Rewrap() const {
   if (!lines_dirty_) return;
-  std::vector<std::string> visual;
-  for (const std::string& l : HardLines(Text())) {
+  std::vector<Piece> visual;
+  for (const Piece& l : HardLines(Text())) {
     if (word_wrap_ && wrap_columns_ > 0)
       Wrap(l, static_cast<size_t>(wrap_columns_), visual);
     else
@@ -266,7 +275,11 @@ void TCustomMemo::Rewrap() const {
   self->in_lines_update_ = true;
   lines_.BeginUpdate();
   lines_.Clear();
-  for (const auto& v : visual) lines_.Add(v);
+  shown_.clear();
+  for (const auto& v : visual) {
+    lines_.Add(v.Line);
+    shown_.push_back({v.Line, v.Start, v.End});
+  }
   lines_.EndUpdate();
   self->in_lines_update_ = false;
   lines_dirty_ = false;
@@ -284,6 +297,24 @@ const TStringList& TCustomMemo::Lines() const {
 
 void TCustomMemo::LinesChanged() {
   if (in_lines_update_) return;
+  // One shown line deleted: its characters (and the break after it) leave the text, the
+  // other lines keep their soft wraps.
+  if (!lines_dirty_ && lines_.Count() + 1 == static_cast<int>(shown_.size())) {
+    size_t i = 0;
+    while (i < static_cast<size_t>(lines_.Count()) && lines_[static_cast<int>(i)] == shown_[i].Line) ++i;
+    bool rest = true;
+    for (size_t j = i; j < static_cast<size_t>(lines_.Count()); ++j)
+      rest = rest && lines_[static_cast<int>(j)] == shown_[j + 1].Line;
+    if (rest) {
+      const size_t end = i + 1 < shown_.size() ? shown_[i + 1].Start : shown_[i].End;
+      std::string t = Text();
+      t.erase(shown_[i].Start, end - shown_[i].Start);
+      SetTextNoChange(t);
+      TCustomEdit::Change();
+      lines_dirty_ = true;
+      return;
+    }
+  }
   std::string t;
   for (int i = 0; i < lines_.Count(); ++i) t += (i ? "\r\n" : "") + lines_[i];
   if (t != Text()) {

@@ -197,6 +197,12 @@ class TCustomMemo : public TCustomEdit {
   bool word_wrap_ = true;
   int wrap_columns_ = 0;
   mutable TStringList lines_;
+  // Where each shown line stands in the text (bytes), so deleting one removes its characters only.
+  struct Shown {
+    std::string Line;
+    size_t Start, End;
+  };
+  mutable std::vector<Shown> shown_;
   mutable bool lines_dirty_ = true;
   bool in_lines_update_ = false;
 };

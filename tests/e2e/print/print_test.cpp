@@ -1201,3 +1201,166 @@ TEST_F(HostPrintSegunda, RuvendalCertificateWithTheServersDate) {
 }
 
 }  // namespace
+
+namespace {
+
+// The second-printer guides: the company, client and load of the grouped queries, and an
+// invoice of its own order with one item of each of n products.
+class HostPrintGuias : public HostPrintSegunda {
+ protected:
+  void Base() {
+    for (const char* s : {
+             "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF, SIF) VALUES (1, "
+             "'Matriz', "
+             "'Cuiabá', 'MT', 4321)",
+             "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (10, 'Cliente "
+             "A', "
+             "'Recife', 'PE')",
+             "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_VEICULO, NUMERO_LACRE) VALUES (100, "
+             "'ABC1234', 'L-9')",
+         })
+      Sql(s);
+    for (int p = 1; p <= 20; ++p)
+      Sql("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, "
+          "ESPECIE_VOLUME) VALUES (" +
+          std::to_string(p) + ", 'P" + (p < 10 ? "0" : "") + std::to_string(p) + "', 'PRODUTO " +
+          std::to_string(p) + "', 'CX')");
+  }
+  void Nota(int pedido, int nota, int produtos) {
+    const std::string p = std::to_string(pedido), n = std::to_string(nota);
+    Sql("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (" + p +
+        ", 1, 100)");
+    Sql("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
+        "CODIGO_CLIENTE, "
+        "SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (" +
+        n + ", " + n + ", 1, 10, " + p + ", 100, 'G')");
+    for (int i = 1; i <= produtos; ++i)
+      Sql("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+          "PESO) VALUES (" +
+          n + ", " + std::to_string(i) + ", 1, 10)");
+  }
+  static std::string Corpo(int n) {
+    return Colunas({{5, "PRODUTO " + std::to_string(n)}, {85, "10,000"}, {101, "1,00"}, {115, "CX"}});
+  }
+};
+
+TEST_F(HostPrintGuias, SolvaroGuideWithItsOwnQuery) {
+  Base();
+  Nota(1, 5001, 16);
+  std::string out = Run("print-window\n" + std::string(kJanela) +
+                        "print-page RDprint2 50 136\nprint ex_impressao_guia_transito_solvaro on RDprint2 as "
+                        "solvaro_guia state\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_solvaro: returned")) << out;
+  EXPECT_TRUE(Has(out, "    | SELECT TMP.*      , DECODE(NOTA_INI, NOTA_FIM, TO_CHAR(NOTA_INI),")) << out;
+  EXPECT_TRUE(Has(out, "GROUP BY PROD.DESCRICAO_CERTIFICADO                  , PROD.DESCRICAO_FATURAMENTO"))
+      << out;
+  std::vector<std::string> r = Report("solvaro_guia");
+  EXPECT_EQ(Em(r, 1, 11), "");
+  EXPECT_EQ(Em(r, 1, 12), Corpo(1));
+  EXPECT_EQ(Em(r, 1, 26), Corpo(15));
+  EXPECT_EQ(Em(r, 1, 27),
+            Colunas({{18, "5001"}, {58, "1"}, {84, "150,000"}, {100, "15,00"}, {122, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{28, "Cuiabá - MT"}, {84, "Matriz"}}));
+  EXPECT_EQ(Em(r, 1, 31), Colunas({{28, "CARIMBO OFICIAL"}, {84, "Cliente A"}}));
+  EXPECT_EQ(Em(r, 1, 32), Colunas({{35, "S.I.F 4321"}, {86, "Matriz"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{33, " PLACA: ABC1234"}, {84, "Recife - PE"}}));
+  EXPECT_EQ(Em(r, 1, 35), Colunas({{35, "14:05:00"}, {84, "L-9 / S.I.F 4321"}}));
+  EXPECT_EQ(Em(r, 1, 37), Colunas({{74, "03"}}));
+  EXPECT_EQ(Em(r, 1, 39), Colunas({{72, "Cuiabá"}, {98, "05"}, {110, "Março"}, {128, "2026"}}));
+  EXPECT_EQ(Em(r, 2, 12), Corpo(16));
+  EXPECT_EQ(Em(r, 2, 13), Colunas({{5, std::string(74, '*')}}));
+  EXPECT_EQ(Em(r, 2, 14), "");
+  EXPECT_EQ(Em(r, 2, 27),
+            Colunas({{18, "5001"}, {58, "1"}, {85, "10,000"}, {101, "1,00"}, {122, "0 GRAUS"}}));
+  // On the designed 92 columns the items from column 93 on are refused; the rest stays.
+  out = Run(
+      "print-page RDprint2 50 92\nprint ex_impressao_guia_transito_solvaro on RDprint2 as estreita log\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "ImpF(12, 115, \"CX\", 64, 536870911) -> Erro #09")) << out;
+  EXPECT_TRUE(Has(out, "ImpF(39, 98, \"05\", 16, 536870911) -> Erro #09")) << out;
+  r = Report("estreita");
+  EXPECT_EQ(Em(r, 1, 12), Colunas({{5, "PRODUTO 1"}, {85, "10,000"}}));
+  EXPECT_EQ(Em(r, 1, 39), Colunas({{72, "Cuiabá"}}));
+}
+
+TEST_F(HostPrintGuias, NorthPlantGuideRewritesTheMemo) {
+  std::vector<Linha> rows;
+  for (int i = 1; i <= 3; ++i) rows.push_back(Linha{"CORTE " + std::to_string(i), 100.0 * i, 2.0 * i, "CX"});
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) + "print-page RDprint2 50 136\nprint-query Q_Relatorio " +
+          Q(RelatorioSql(rows)) +
+          "\nprint-set Memo1 \"  MANTER REFRIGERADO \"\n"
+          "print ex_impressao_guia_transito_solvaronorte on RDprint2 as norte_guia\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_solvaronorte: returned")) << out;
+  // The memo: its trimmed text and the run of " X", cut to 8 shown lines of 64.
+  std::string x31;
+  for (int i = 0; i < 31; ++i) x31 += " X";
+  std::string kept = "MANTER REFRIGERADO";
+  for (int i = 0; i < 23; ++i) kept += " X";
+  for (int i = 0; i < 7; ++i) kept += " X" + x31;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"" + kept + " \"\nhost: Memo1 lines (8, wrapped at 64):\n")) << out;
+  std::vector<std::string> r = Report("norte_guia");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}, {102, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 14), Colunas({{9, std::string(74, '*')}}));
+  std::string primeira = "MANTER  REFRIGERADO";
+  for (int i = 0; i < 9; ++i) primeira += "  X";
+  for (int i = 0; i < 14; ++i) primeira += " X";
+  EXPECT_EQ(Em(r, 1, 15), Colunas({{10, primeira}})) << "the label covered by the widened line";
+  std::string outra = "X";  // 32 X, 31 blanks, widened by 11
+  for (int i = 0; i < 11; ++i) outra += "  X";
+  for (int i = 0; i < 20; ++i) outra += " X";
+  EXPECT_EQ(Em(r, 1, 16), Colunas({{10, outra}}));
+  // The last kept line ends with the blank before the deleted ones: widened by 10.
+  std::string ultima = "X";
+  for (int i = 0; i < 10; ++i) ultima += "  X";
+  for (int i = 0; i < 21; ++i) ultima += " X";
+  EXPECT_EQ(Em(r, 1, 22), Colunas({{10, ultima}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "501 a 503"}, {52, "1"}, {84, "600,000"}, {101, "12,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "FRIGORIFICO ORIGEM SA"}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{30, "14:05:00"}, {86, "778899 / S.I.F 1234"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{78, "05"}, {88, "Março"}, {128, "26"}}));
+  EXPECT_EQ(Em(r, 2, 1), "(past the end)") << "one page";
+}
+
+TEST_F(HostPrintGuias, RuvendalGuideOneDocumentPerInvoice) {
+  Base();
+  Nota(1, 5001, 2);
+  Nota(2, 5002, 1);
+  std::string out = Run(
+      "print-window\n" + std::string(kJanela) +
+      "print-page RDprint2 50 136\nprint-query Q_Pedidos \"SELECT 1 SEQUENCIAL_PEDIDO FROM DUAL UNION ALL "
+      "SELECT 2 FROM DUAL\"\nprint-orders 7\nprint-selected 1 2\nprint-set Memo1 nota\n"
+      "print ex_impressao_guia_transito_ruvendalbeef on RDprint2 as ruvendal_guia\n"
+      "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0 AND NUMERO IN (1, 2)\" \"2\"\n"
+      "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0\" \"2\"\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_ruvendalbeef: returned")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 lines (10, wrapped at 64):\n")) << out;
+  std::vector<std::string> r = Report("ruvendal_guia");
+  EXPECT_EQ(Em(r, 1, 12), Corpo(1));
+  EXPECT_EQ(Em(r, 1, 13), Corpo(2));
+  EXPECT_EQ(Em(r, 1, 14), "");
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "5001"}, {52, "1"}, {85, "20,000"}, {103, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "Matriz"}}));
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{86, "Cliente A"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{29, " PLACA: ABC1234"}, {86, "Recife - PE"}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{30, "14:05:00"}, {86, "L-9"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{76, "05"}, {86, "Março"}, {126, "26"}}));
+  EXPECT_EQ(Em(r, 2, 12), Corpo(1));
+  EXPECT_EQ(Em(r, 2, 13), Colunas({{5, std::string(74, '*')}}));
+  std::string x62;
+  for (int i = 0; i < 62; ++i) x62 += " X";
+  EXPECT_EQ(Em(r, 2, 14), Colunas({{5, "OBS:"}, {9, "nota" + x62.substr(0, 122)}}));
+  for (int l = 15; l <= 18; ++l) EXPECT_EQ(Em(r, 2, l), Colunas({{9, "X" + x62}})) << l;
+  for (int l = 19; l <= 26; ++l) EXPECT_EQ(Em(r, 2, l), "") << l;
+  EXPECT_EQ(Em(r, 2, 27),
+            Colunas({{18, "5002"}, {58, "1"}, {85, "10,000"}, {101, "1,00"}, {122, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 2, 32), Colunas({{35, "S.I.F "}, {86, "Matriz"}})) << "the product's SIF";
+  EXPECT_EQ(Em(r, 2, 39), Colunas({{98, "05"}, {110, "Março"}, {128, "2026"}}));
+}
+
+}  // namespace

@@ -543,6 +543,37 @@ TEST_F(UiTest, MemoWrapsCountsLinesAndInsertsAtTheCaret) {
   EXPECT_EQ(m->Text(), "abXY1cd");
 }
 
+TEST_F(UiTest, DeletingAShownLineRemovesOnlyItsCharacters) {
+  TMemo* m = form->Memo1;
+  m->SetWrapColumns(10);
+  struct Case {
+    const char* text;
+    int line;
+    const char* after;
+  } cases[] = {
+      {"abc def ghi jkl mno", 2, "abc def ghi jkl "},  // soft wraps stay blanks
+      {"abc def ghi jkl mno", 1, "abc def mno"},
+      {"abc def\r\nghi", 1, "abc def\r\n"},
+      {"abc def\r\nghi", 0, "ghi"},
+      {"xyzxyzxyzxyz", 1, "xyzxyzxyzx"},
+      {"é é é é é é é", 1, "é é é é é "},
+      {"abcdefghij klm", 1, "abcdefghij "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    m->SetText(c.text);
+    m->Lines().Delete(c.line);
+    EXPECT_EQ(m->Text(), c.after);
+  }
+  // A blank right after a full line ends it: no empty line to delete.
+  m->SetText("abcdefghij ");
+  EXPECT_EQ(m->Lines().Count(), 1);
+  // Any other change of the lines writes the text from them.
+  m->SetText("abc def ghi");
+  m->Lines().SetStrings(0, "ABC");
+  EXPECT_EQ(m->Text(), "ABC\r\nghi");
+}
+
 TEST_F(UiTest, ComboBoxesRadioGroupsAndCheckBoxes) {
   int changes = 0, clicks = 0, radio = 0;
   form->Combo1->OnChange = [&](TObject*) { ++changes; };
