@@ -416,6 +416,12 @@ struct PpLayout {
     if (!b->Visible) return;
     std::vector<TQRPageItem> itens;
     int h = Itens(b, rep, 0, 0, itens);
+    const int pagina = altura - AlturaRodape() - topo;  // room of a page below its header
+    if (podeQuebrar && y + h > altura - AlturaRodape() && h > pagina) {
+      Reparte(itens, h);
+      if (b->AfterPrint) b->AfterPrint(b);
+      return;
+    }
     if (podeQuebrar && y + h > altura - AlturaRodape() && y > topo) {
       FimPagina();
       NovaPagina();
@@ -430,6 +436,35 @@ struct PpLayout {
     }
     y += h;
     if (b->AfterPrint) b->AfterPrint(b);
+  }
+
+  // A band taller than a page goes on over the next pages: an item that would cross the
+  // foot of the page starts the next one, unless it is taller than a page itself (then its
+  // own items decide); what crosses the foot where the band is cut ends there.
+  void Reparte(std::vector<TQRPageItem>& itens, int h) {
+    std::stable_sort(itens.begin(), itens.end(),
+                     [](const TQRPageItem& a, const TQRPageItem& b) { return a.Y < b.Y; });
+    const int pagina = altura - AlturaRodape() - topo;
+    int corte = 0;  // the band's position at the top of this page
+    int base = y;   // where that position prints on this page
+    size_t desde = Atual().Items.size();
+    for (TQRPageItem& it : itens) {
+      const int pe = altura - AlturaRodape();
+      if (it.Y > corte && base + it.Y - corte + it.H > pe && it.H <= pagina) {
+        for (size_t i = desde; i < Atual().Items.size(); ++i) {
+          TQRPageItem& p = Atual().Items[i];
+          if (p.Y + p.H > pe) p.H = std::max(pe - p.Y, 0);
+        }
+        FimPagina();
+        NovaPagina();
+        corte = it.Y;
+        base = y;
+        desde = Atual().Items.size();
+      }
+      it.Y = base + it.Y - corte;
+      Atual().Items.push_back(std::move(it));
+    }
+    y = base + h - corte;
   }
 
   void NovaPagina() {

@@ -92,6 +92,7 @@ struct Select {
   ExprP where;
   std::vector<ExprP> groupBy;
   ExprP having;
+  ExprP startWith, connectBy;                             // hierarchical query: START WITH ... CONNECT BY ...
   std::vector<std::pair<std::string, SelectP>> compound;  // "UNION", "UNION ALL", "MINUS", "INTERSECT"
   std::vector<OrderItem> orderBy;
   bool forUpdate = false, nowait = false;

@@ -989,6 +989,11 @@ void ListAggFinal(sqlite3_context* c) {
   ResultText(c, out);
 }
 
+// A hierarchical query reached a row that is its own ancestor.
+void FConnectLoop(sqlite3_context*, int, sqlite3_value**) {
+  throw OracleError(1436, "CONNECT BY loop in user data");
+}
+
 }  // namespace
 
 void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
@@ -1044,6 +1049,7 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_call", 1, Guard<FCall>, false, -1},
       {"ora_sysdate", 0, Guard<FSysdate>, false},
       {"ora_fits", 5, Guard<FFits>, true},
+      {"ora_connect_loop", 0, Guard<FConnectLoop>, false},
   };
   // each count registered on its own: SQLite refuses any other, so no function reads
   // an argument it was not given

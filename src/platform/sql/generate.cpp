@@ -135,6 +135,77 @@ class Writer {
     return res_.Table(tr);
   }
 
+  // A hierarchical query's rows, as a recursive query standing for its one table: the
+  // roots by START WITH (every row without it), then the children of each row by CONNECT
+  // BY, where PRIOR names the parent's columns. Each row carries its level and the row ids
+  // of its ancestors: a row that is its own ancestor stops the query as the server does.
+  // The queue is taken deepest first, so rows come out depth first as Oracle gives them.
+  Source Hierarchy(const Select& s, Scope* parent) {
+    if (s.from.size() != 1 || s.from[0].sub || !s.from[0].join.empty())
+      throw OracleError(3001, "unimplemented feature");
+    Source base = res_.Table(s.from[0]);
+    if (!base.known) throw OracleError(942, "table or view does not exist");
+    const std::string a = QuoteIdent(base.alias);
+    const std::string h = QuoteIdent("H$" + std::to_string(++hierarchies_));
+    const std::string p = QuoteIdent(kPrior);
+    const std::string table = QuoteIdent(base.folded) + " AS " + a;
+    ColumnInfo t;
+    Scope roots;
+    roots.parent = parent;
+    roots.level = "1";
+    roots.src.push_back(base);
+    std::string anchor =
+        "SELECT " + a + ".*, 1 AS \"LEVEL$\", '/' || " + a + ".rowid || '/' AS \"PATH$\" FROM " + table;
+    if (s.startWith) anchor += " WHERE " + ExprSql(s.startWith, roots, t);
+    Scope up;
+    up.parent = parent;
+    Source prior = base;
+    prior.alias = kPrior;
+    up.src.push_back(prior);
+    Scope child;
+    child.parent = &up;
+    child.level = "(" + p + ".\"LEVEL$\" + 1)";
+    child.src.push_back(base);
+    std::string on = ExprSql(WithoutPrior(s.connectBy, base, false), child, t);
+    std::string step = "SELECT " + a + ".*, " + p + ".\"LEVEL$\" + 1, CASE WHEN instr(" + p +
+                       ".\"PATH$\", '/' || " + a + ".rowid || '/') > 0 THEN ora_connect_loop() ELSE " + p +
+                       ".\"PATH$\" || " + a + ".rowid || '/' END FROM " + table + " JOIN " + h + " AS " + p +
+                       " ON " + on;
+    Source out = base;
+    out.hierarchy = true;
+    out.folded = "(WITH RECURSIVE " + h + " AS (" + anchor + " UNION ALL " + step +
+                 " ORDER BY \"LEVEL$\" DESC) SELECT * FROM " + h + ")";
+    return out;
+  }
+
+  static constexpr const char* kPrior = "PRIOR$";
+
+  // The CONNECT BY condition with each PRIOR operand's columns of the table moved to the
+  // parent row.
+  static ExprP WithoutPrior(const ExprP& e, const Source& base, bool prior) {
+    if (!e) return e;
+    if (e->kind == Expr::Unary && e->text == "PRIOR") return WithoutPrior(e->args[0], base, true);
+    auto c = std::make_shared<Expr>(*e);
+    if (prior && c->kind == Expr::Column) {
+      bool own = c->parts.size() == 1 ? base.Find(c->parts[0]) != nullptr
+                                      : c->parts.size() == 2 && c->parts[0] == base.alias;
+      if (own) {
+        c->parts = {kPrior, c->parts.back()};
+        c->quoted = {false, c->quoted.back()};
+      }
+    }
+    for (auto& a : c->args) a = WithoutPrior(a, base, prior);
+    return c;
+  }
+
+  // * of a hierarchical source: its table's columns, not the level and path it carries.
+  static std::string StarOf(const Source& src) {
+    if (!src.hierarchy) return QuoteIdent(src.alias) + ".*";
+    std::vector<std::string> v;
+    for (auto& c : src.cols) v.push_back(QuoteIdent(src.alias) + "." + QuoteIdent(c.name));
+    return Join(v, ", ");
+  }
+
   static void Conjuncts(const ExprP& e, std::vector<ExprP>& out) {
     if (!e) return;
     if (e->kind == Expr::Binary && e->text == "AND") {
@@ -169,7 +240,12 @@ class Writer {
     bool dualOnly = s.from.size() == 1 && !s.from[0].sub && s.from[0].name == "DUAL" &&
                     (s.from[0].schema.empty() || s.from[0].schema == "SYS");
     std::vector<std::string> fromSql;
-    if (!dualOnly) {
+    if (s.connectBy) {
+      Source src = Hierarchy(s, parent);
+      fromSql.push_back(src.folded + " AS " + QuoteIdent(src.alias));
+      sc.level = QuoteIdent(src.alias) + ".\"LEVEL$\"";
+      sc.src.push_back(std::move(src));
+    } else if (!dualOnly) {
       for (auto& tr : s.from) {
         Source src = TableSource(tr, parent);
         std::string text = tr.sub ? src.folded : QuoteIdent(src.folded);
@@ -231,7 +307,10 @@ class Writer {
     for (auto& it : s.items) {
       if (it.star) {
         if (it.starQual.empty()) {
-          items.push_back("*");
+          if (sc.src.size() == 1 && sc.src[0].hierarchy)
+            items.push_back(StarOf(sc.src[0]));
+          else
+            items.push_back("*");
           for (auto& src : sc.src)
             for (auto& c : src.cols) cols.push_back(c);
         } else {
@@ -242,7 +321,7 @@ class Writer {
           size_t idx = res_.SourceIndex(probe, sc);
           if (idx == std::string::npos)
             throw OracleError(904, "\"" + Join(it.starQual, ".") + "\": invalid identifier");
-          items.push_back(QuoteIdent(sc.src[idx].alias) + ".*");
+          items.push_back(StarOf(sc.src[idx]));
           for (auto& c : sc.src[idx].cols) cols.push_back(c);
         }
         continue;
@@ -375,6 +454,9 @@ class Writer {
       case Expr::Func:
         return Func(e, sc, t);
       case Expr::Unary: {
+        if (e.text == "PRIOR")
+          throw sc.level.empty() ? OracleError(1788, "CONNECT BY clause required in this query block")
+                                 : OracleError(976, "Specified pseudocolumn or operator not allowed here.");
         ColumnInfo a;
         std::string x = ExprSql(e.args[0], sc, a);
         if (e.text == "NOT") {
@@ -806,6 +888,7 @@ class Writer {
   Resolver res_;
   Translation& tr_;
   std::map<std::string, int> slots_;
+  int hierarchies_ = 0;  // recursive queries named so far
 };
 
 }  // namespace

@@ -553,8 +553,21 @@ class Parser {
     Expect("FROM");
     s->from = ParseFromList();
     if (Accept("WHERE")) s->where = ParseExpr();
-    if (Is("START") || Is("CONNECT"))
-      throw OracleError(1788, "CONNECT BY clause required in this query block");
+    // either order is Oracle's
+    if (Accept("START")) {
+      Expect("WITH");
+      s->startWith = ParseExpr();
+      Expect("CONNECT");
+      Expect("BY");
+      s->connectBy = ParseExpr();
+    } else if (Accept("CONNECT")) {
+      Expect("BY");
+      s->connectBy = ParseExpr();
+      if (Accept("START")) {
+        Expect("WITH");
+        s->startWith = ParseExpr();
+      }
+    }
     if (Accept("GROUP")) {
       Expect("BY");
       do s->groupBy.push_back(ParseExpr());
@@ -710,7 +723,7 @@ class Parser {
     int h = 0;
     for (auto& it : s.items) h = std::max(h, Height(it.e));
     for (auto& f : s.from) h = std::max({h, f.sub ? f.sub->height : 0, Height(f.on)});
-    h = std::max({h, Height(s.where), Height(s.having)});
+    h = std::max({h, Height(s.where), Height(s.having), Height(s.startWith), Height(s.connectBy)});
     for (auto& g : s.groupBy) h = std::max(h, Height(g));
     for (auto& c : s.compound) h = std::max(h, c.second->height);
     for (auto& o : s.orderBy) h = std::max(h, Height(o.e));
@@ -860,7 +873,16 @@ class Parser {
       Close(e);
       return e;
     }
-    if (Is("PRIOR")) throw OracleError(1788, "CONNECT BY clause required in this query block");
+    if (Is("PRIOR")) {
+      Nest n(*this);
+      size_t b = Cur().pos;
+      Next();
+      auto e = Mk(Expr::Unary, b);
+      e->text = "PRIOR";
+      e->args.push_back(ParseUnary());
+      Close(e);
+      return e;
+    }
     return ParsePrimary();
   }
 

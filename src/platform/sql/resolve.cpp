@@ -126,7 +126,12 @@ Resolved Resolver::Column(const Expr& e, Scope& sc) {
       return r;
     }
     if (n == "ROWNUM") return Of(Resolved::Rownum, DataType::Number);
-    if (n == "LEVEL") throw OracleError(1788, "CONNECT BY clause required in this query block");
+    if (n == "LEVEL") {
+      if (sc.level.empty()) throw OracleError(1788, "CONNECT BY clause required in this query block");
+      r = Of(Resolved::Literal, DataType::Number, sc.level);
+      r.type.Nullable = false;
+      return r;
+    }
     if (n == "ROWID") {
       for (Scope* s = &sc; s; s = s->parent)
         for (auto& src : s->src)

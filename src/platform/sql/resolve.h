@@ -14,8 +14,9 @@ struct Source {
   std::string alias;   // as written in the output
   std::string folded;  // table name; a sub-query's text in parentheses
   std::vector<ColMeta> cols;
-  bool known = true;      // false: no catalog entry, its columns are taken on trust
-  bool optional = false;  // (+) side
+  bool known = true;       // false: no catalog entry, its columns are taken on trust
+  bool optional = false;   // (+) side
+  bool hierarchy = false;  // a CONNECT BY query's rows: * lists the table's columns
   const ColMeta* Find(const std::string& n) const;
 };
 
@@ -23,6 +24,7 @@ struct Source {
 struct Scope {
   std::vector<Source> src;
   Scope* parent = nullptr;
+  std::string level;  // LEVEL's SQL in a hierarchical query block; empty elsewhere
 };
 
 // What a column reference names.

@@ -30,7 +30,7 @@ INSERT INTO KORVA_MAT.HISTORICO_BLOQUEIO_MATERIAL VALUES (1, 700, 'D', 'A', 'bet
 INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_MINISTERIO, REGISTRO_ROTULO,
   QUANTIDADE_MINIMA_PECAS, QUANTIDADE_MAXIMA_PECAS, PESO_PECA_MINIMO, PESO_PECA_MAXIMO, DIAS_VALIDADE, PESO_BRUTO,
   TIPO_EMBALAGEM_PRIMARIA, CARACTERISTICA_PRODUTO, DESCRITIVO_EMBALAGEM_PRIMARIA, DESCRITIVO_EMB_SECUNDARIA,
-  TEMPERATURA_CONSERVACAO, USUARIO_INCLUSAO, DATA_INCLUSAO, CODIGO_MATERIAL, ID_FICHA_TECNICA,
+  TEMPERATURA_CONSERVACAO, USUARIO_CRIACAO, DATA_CRIACAO, CODIGO_MATERIAL, ID_FICHA_TECNICA,
   CLASSIFICACAO_FISCAL, GRUPO_ICMS, DESTACA_IPI_BASE_CALCULO_ICMS, PAPEL_IMUNE, TIPO_FRETE, TIPO_PECA, COMESTIVEL)
   VALUES (11, '300', 'PICANHA BOVINA', 'Carne bovina resfriada', '1234/2020', 4, 6, 1.2, 1.8, 90, 22.5,
   'Vácuo', 'Peça limpa, sem gordura de cobertura.', 'Saco a vácuo', 'Caixa de papelão', '0 a 4 °C', 'ana',
@@ -56,6 +56,19 @@ INSERT INTO KORVA_VEN.TABELA_NUTRICIONAL VALUES (5, 11, 'Ferro', '2 mg', '14%');
 INSERT INTO KORVA_PCP.REVISAO_FICHA_TECNICA VALUES (1, 11, 1, TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'Peso');
 INSERT INTO KORVA_VEN.LOG_PRODUTO_FISCAL VALUES (11, 'NCM alterado', 'ANA', TO_DATE('05/03/2026', 'DD/MM/YYYY'), 'P');
 INSERT INTO KORVA_VEN.LOG_PRODUTO_FISCAL VALUES (11, 'Aprovado antes', 'ANA', TO_DATE('04/03/2026', 'DD/MM/YYYY'), 'A');
+INSERT INTO KORVA_MAT.MATERIAL VALUES (801, 'Saco termoencolhível');
+INSERT INTO KORVA_MAT.MATERIAL VALUES (802, 'Caixa de papelão 30 kg');
+INSERT INTO KORVA_MAT.MATERIAL VALUES (803, 'Bandeja de isopor');
+INSERT INTO KORVA_MAT.MATERIAL VALUES (804, 'Fita adesiva');
+INSERT INTO KORVA_MAT.MATERIAL VALUES (805, 'Condimento');
+-- sheet 50 of product 300, its component sheet 60 and that one's sheet 70; sheet 80 is another product's
+INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (50, NULL, 801, 'E', 'P');
+INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (50, 60, NULL, 'C', NULL);
+INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (60, NULL, 802, 'E', 'S');
+INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (60, 70, NULL, 'C', NULL);
+INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (70, NULL, 803, 'E', 'P');
+INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (70, NULL, 805, 'M', NULL);
+INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (80, NULL, 804, 'E', 'S');
 )";
 
 std::string Figura(const char* formato) {
@@ -260,7 +273,7 @@ std::string Le(const fs::path& p) {
 
 }  // namespace
 
-// The fixture product's pages in the layouts the engine can print, as item logs and text.
+// The fixture product's pages in every layout, as item logs and text.
 TEST_F(FichaTecnica, LayoutsAsExpected) {
   Imagem(1, "PR", "corte.jpeg", Figura("jpeg"));
   Imagem(2, "EP", "saco.png", Figura("png"));
@@ -270,9 +283,11 @@ TEST_F(FichaTecnica, LayoutsAsExpected) {
     TCheckBox* layout;
   };
   for (const Caso& c : {Caso{"comercial", f->ckbLayoutComercial}, Caso{"exportacao", f->ckbLayoutExportacao},
+                        Caso{"fabrica", f->ckbLayoutFabrica}, Caso{"pd", f->ckbLayoutPD},
                         Caso{"fiscal", f->ckbLayoutFiscal}}) {
     ClearPrintJobs();
-    for (TCheckBox* b : {f->ckbLayoutComercial, f->ckbLayoutExportacao, f->ckbLayoutFiscal})
+    for (TCheckBox* b : {f->ckbLayoutComercial, f->ckbLayoutExportacao, f->ckbLayoutFabrica, f->ckbLayoutPD,
+                         f->ckbLayoutFiscal})
       b->SetChecked(false);
     Imprime("300", {c.layout});
     ASSERT_EQ(PrintJobs().size(), 1u) << c.nome;
@@ -290,20 +305,54 @@ TEST_F(FichaTecnica, LayoutsAsExpected) {
   }
 }
 
-// The packaging materials lists read the sheet tree with a hierarchical query, which the
-// embedded engine refuses: the factory and P&D layouts end in the error window.
-TEST_F(FichaTecnica, FactoryLayoutNeedsTheHierarchicalQuery) {
-  f->edtProduto->SetValue(300);
-  f->edtProdutoExit(f->edtProduto);
-  f->ckbLayoutComercial->SetChecked(false);
-  f->ckbLayoutFabrica->SetChecked(true);
-  ScriptedUser().AnswerPrintDialog(true);
-  try {
-    f->B_VisualizaClick(f->B_Imprime);
-    ADD_FAILURE() << "printed";
-  } catch (Exception& e) {
-    EXPECT_NE(e.Message.find("ORA-01788"), std::string::npos) << e.Message;
+// The packaging materials lists walk the sheet tree: the items of the product's sheet and of
+// the sheets below it, each list with its own packaging type.
+TEST_F(FichaTecnica, FactoryLayoutListsThePackagingMaterialsOfTheSheetTree) {
+  const std::string t = Imprime("300", {f->ckbLayoutFabrica});
+  ASSERT_EQ(PrintJobs().size(), 1u);
+  std::vector<size_t> em;
+  for (const char* w :
+       {"Descrição de Tipo:", "INFORMAÇÃO NUTRICIONAL", "EMBALAGEM PRIMÁRIA", "Saco termoencolhível",
+        "Bandeja de isopor", "EMBALAGEM SECUNDÁRIA", "Caixa de papelão 30 kg"}) {
+    em.push_back(t.find(w));
+    EXPECT_NE(em.back(), std::string::npos) << w << "\n" << t;
   }
-  EXPECT_TRUE(PrintJobs().empty());
-  ScriptedUser().Reset();
+  EXPECT_TRUE(std::is_sorted(em.begin() + 2, em.end())) << t;
+  for (const char* w : {"Fita adesiva", "Condimento", "Chilled beef"})
+    EXPECT_EQ(t.find(w), std::string::npos) << w;
+  std::string log;
+  for (const TQRPreparedPage& p : PrintJobs()[0].PageList) log += ReportPageLog(p);
+  EXPECT_EQ(log.find("ppLabelRevisao"), std::string::npos);  // revisions: layout P only
+}
+
+// P&D adds the revisions: the inclusion row first, then the product's own; a product
+// without revisions and without a primary-packaging text prints the inclusion alone, the
+// frame of that text without its memo, and no materials.
+TEST_F(FichaTecnica, PdLayoutWithAndWithoutRevisions) {
+  auto revisoes = [](const std::string& log) {
+    std::vector<std::string> v;
+    for (size_t i = log.find("text ppDBTextRevisao "); i != std::string::npos;
+         i = log.find("text ppDBTextRevisao ", i + 1)) {
+      const size_t fim = log.find('\n', log.find("memo ppDBMemoRevisao ", i));
+      const std::string numero = log.substr(log.find('"', i), 5);
+      const size_t texto = log.rfind(" \"", fim);
+      v.push_back(numero + log.substr(texto + 1, fim - texto - 1));
+    }
+    return v;
+  };
+  const std::string t = Imprime("300", {f->ckbLayoutPD});
+  std::string log;
+  for (const TQRPreparedPage& p : PrintJobs()[0].PageList) log += ReportPageLog(p);
+  EXPECT_EQ(revisoes(log), (std::vector<std::string>{"\"000\"\"INCLUSÃO\"", "\"001\"\"Peso\""})) << log;
+  EXPECT_NE(t.find("Bandeja de isopor"), std::string::npos);
+
+  ClearPrintJobs();
+  f->ckbLayoutPD->SetChecked(false);
+  const std::string u = Imprime("100", {f->ckbLayoutPD});
+  log.clear();
+  for (const TQRPreparedPage& p : PrintJobs()[0].PageList) log += ReportPageLog(p);
+  EXPECT_EQ(revisoes(log), (std::vector<std::string>{"\"000\"\"INCLUSÃO\""})) << log;
+  EXPECT_EQ(log.find("memo ppDBMemoEmbalagemPrimaria"), std::string::npos) << log;
+  EXPECT_NE(log.find("shape ppShapeEmbalagemPrimaria"), std::string::npos) << log;
+  EXPECT_EQ(u.find("Saco termoencolhível"), std::string::npos);
 }

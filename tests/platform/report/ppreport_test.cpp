@@ -469,3 +469,37 @@ TEST_F(PpReport, RegionsPicturesCheckBoxesAndPagesOfTheGroupRun) {
       Comando("pdfimages -list " + (dir / "figuras.pdf").string() + " 2>/dev/null | tail -n +3 | wc -l"),
       "0\n");
 }
+
+namespace {
+
+// A band taller than a page (a sub-report of many rows) goes on over the next pages: each
+// row once, none reaching into the page footer, the pages' headers and footers around them.
+TEST_F(PpReport, ABandTallerThanAPageGoesOnOverTheNextPages) {
+  for (int i = 0; i < 80; ++i) itens->AppendRecord({"Caixa " + std::to_string(i)});
+  vendas->AppendRecord({"Norte", "Ana", 1.0, ""});
+  rep->PrintToScreen();
+  ASSERT_GE(rep->PreparedPageCount(), 2);
+  int linhas = 0;
+  for (int n = 1; n <= rep->PreparedPageCount(); ++n) {
+    std::istringstream log(rep->PageLog(n));
+    int rodape = -1;
+    std::vector<int> fundos;
+    for (std::string l; std::getline(log, l);) {
+      int x = 0, y = 0, w = 0, h = 0;
+      const size_t e = l.find(' ', l.find(' ') + 1);
+      if (e == std::string::npos || std::sscanf(l.c_str() + e, " %d,%d %dx%d", &x, &y, &w, &h) != 4) continue;
+      if (l.rfind("band Rodape ", 0) == 0) rodape = y;
+      if (l.rfind("text Item ", 0) == 0) ++linhas;
+      if (l.rfind("band Rodape", 0) != 0 && l.find(" Linha ") == std::string::npos &&
+          l.rfind("sysvar Pag ", 0) != 0)
+        fundos.push_back(y + h);
+    }
+    ASSERT_GT(rodape, 0) << n;
+    for (int f : fundos) EXPECT_LE(f, rodape) << "page " << n << "\n" << rep->PageLog(n);
+    EXPECT_EQ(rep->PageLog(n).rfind("band Cabecalho 0,0", 0), 0u) << n;
+  }
+  EXPECT_EQ(linhas, 82);
+  EXPECT_NE(rep->PageLog(rep->PreparedPageCount()).find("Caixa 79"), std::string::npos);
+}
+
+}  // namespace
