@@ -890,6 +890,12 @@ void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemBeforeDelete(TDataSet* DataSe
           mtError, {mbOK}, 0);
       Abort();
     }
+    // Summed over the same rows as QUANTIDADE: set only when the refusal above applies.
+    if (Q_ValidaOrdemVenda->FieldByName("LIBERADA_EXPEDICAO")->AsFloat() == 1) {
+      MessageDlg("Operação não permitida! Ordem de venda possui container liberado para expedição!", mtError,
+                 {mbOK}, 0);
+      Abort();
+    }
   }
   if (!vAtivaControleFinanceiroNaOrdemPagamento) return;
   // Its own COMMIT: the settlement is gone even when the deletion fails afterwards.
