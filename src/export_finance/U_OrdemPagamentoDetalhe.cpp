@@ -2,8 +2,11 @@
 
 #include <memory>
 
-#include "export_finance/OrdemPagamentoNaoConstruido.h"
+#include <cmath>
+
 #include "export_finance/U_OrdemPagamento.h"
+#include "export_finance/U_OrdemPagamentoDetalheItem.h"
+#include "export_finance/U_OrdemPagamentoDetalheMovimento.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -12,8 +15,6 @@
 TF_OrdemPagamentoDetalhe* F_OrdemPagamentoDetalhe = nullptr;
 
 namespace {
-
-namespace nc = ordem_pagamento_nao_construido;
 
 constexpr int kAlturaDados = 172;
 
@@ -254,10 +255,10 @@ TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_Deta
   Instrucoes(UPD_OrdemPagamentoItem, "korva_fin.ordem_pagamento_item", kColunasItem);
   Q_OrdemPagamentoItem->SetUpdateObject(UPD_OrdemPagamentoItem);
   Q_OrdemPagamentoItem->AfterOpen = [this](TDataSet* d) { Q_OrdemPagamentoItemAfterOpen(d); };
-  Q_OrdemPagamentoItem->AfterInsert = [](TDataSet*) { nc::Chama(nc::kRegrasItens); };
-  Q_OrdemPagamentoItem->BeforePost = [](TDataSet*) { nc::Chama(nc::kRegrasItens); };
-  Q_OrdemPagamentoItem->AfterPost = [](TDataSet*) { nc::Chama(nc::kRegrasItens); };
-  Q_OrdemPagamentoItem->BeforeDelete = [](TDataSet*) { nc::Chama(nc::kRegrasItens); };
+  Q_OrdemPagamentoItem->AfterInsert = [this](TDataSet* d) { Q_OrdemPagamentoItemAfterInsert(d); };
+  Q_OrdemPagamentoItem->BeforePost = [this](TDataSet* d) { Q_OrdemPagamentoItemBeforePost(d); };
+  Q_OrdemPagamentoItem->AfterPost = [this](TDataSet* d) { Q_OrdemPagamentoItemAfterPost(d); };
+  Q_OrdemPagamentoItem->BeforeDelete = [this](TDataSet* d) { Q_OrdemPagamentoItemBeforeDelete(d); };
   DS_OrdemPagamentoItem = new TDataSource(this);
   DS_OrdemPagamentoItem->SetName("DS_OrdemPagamentoItem");
   DS_OrdemPagamentoItem->SetDataSet(Q_OrdemPagamentoItem);
@@ -270,8 +271,8 @@ TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_Deta
   Instrucoes(UPD_OrdemPagamentoMovimento, "KORVA_FIN.ORDEM_PAGAMENTO_MOVIMENTO", kColunasMovimento);
   Q_OrdemPagamentoMovimento->SetUpdateObject(UPD_OrdemPagamentoMovimento);
   Q_OrdemPagamentoMovimento->AfterOpen = [this](TDataSet* d) { Q_OrdemPagamentoMovimentoAfterOpen(d); };
-  Q_OrdemPagamentoMovimento->AfterInsert = [](TDataSet*) { nc::Chama(nc::kRegrasDespesas); };
-  Q_OrdemPagamentoMovimento->BeforePost = [](TDataSet*) { nc::Chama(nc::kRegrasDespesas); };
+  Q_OrdemPagamentoMovimento->AfterInsert = [this](TDataSet* d) { Q_OrdemPagamentoMovimentoAfterInsert(d); };
+  Q_OrdemPagamentoMovimento->BeforePost = [this](TDataSet* d) { Q_OrdemPagamentoMovimentoBeforePost(d); };
   DS_OrdemPagamentoMovimento = new TDataSource(this);
   DS_OrdemPagamentoMovimento->SetName("DS_OrdemPagamentoMovimento");
   DS_OrdemPagamentoMovimento->SetDataSet(Q_OrdemPagamentoMovimento);
@@ -337,12 +338,6 @@ TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_Deta
         if (B_Altera_Despesa->Enabled()) B_Altera_Despesa->Click();
       };
 
-  // Not built yet: the item and expense operations stay disabled.
-  for (TSpeedButton* b :
-       {B_Adiciona, B_Altera, B_Exclui, B_Adiciona_Despesa, B_Altera_Despesa, B_Exclui_Despesa})
-    b->SetEnabled(false);
-  for (TMenuItem* m : {Adiciona1, Exclui1}) m->SetEnabled(false);
-
   edtBancoRecebedor->OnExit = [this](TObject* s) { edtBancoRecebedorExit(s); };
   edtBancoRecebedor->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
     edtBancoRecebedorKeyDown(s, k, sh);
@@ -393,9 +388,22 @@ std::string TF_OrdemPagamentoDetalhe::CondicaoEmpresa() const {
 
 void TF_OrdemPagamentoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
+  F_OrdemPagamentoDetalheItem = CreateForm<TF_OrdemPagamentoDetalheItem>(this);
+  F_OrdemPagamentoDetalheMovimento = CreateForm<TF_OrdemPagamentoDetalheMovimento>(this);
 }
 
-void TF_OrdemPagamentoDetalhe::FormDestroy(TObject*) {}
+void TF_OrdemPagamentoDetalhe::FormDestroy(TObject*) {
+  if (F_OrdemPagamentoDetalheItem != nullptr && F_OrdemPagamentoDetalheItem->Owner() == this) {
+    TF_OrdemPagamentoDetalheItem* i = F_OrdemPagamentoDetalheItem;
+    F_OrdemPagamentoDetalheItem = nullptr;
+    i->Free();
+  }
+  if (F_OrdemPagamentoDetalheMovimento != nullptr && F_OrdemPagamentoDetalheMovimento->Owner() == this) {
+    TF_OrdemPagamentoDetalheMovimento* m = F_OrdemPagamentoDetalheMovimento;
+    F_OrdemPagamentoDetalheMovimento = nullptr;
+    m->Free();
+  }
+}
 
 void TF_OrdemPagamentoDetalhe::FormShow(TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
@@ -640,28 +648,296 @@ void TF_OrdemPagamentoDetalhe::edtValorExit(TObject*) {
   AtualizaValorVinculado();
 }
 
+void TF_OrdemPagamentoDetalhe::GravaCabecalho(bool) {
+  if (OrdemEmEdicao()) Grava();
+  if (Ordem()->State() == dsBrowse) Altera();
+}
+
+// Add and Change: a failing check has shown its own box (the silent abort stays quiet);
+// any other failure, a failed save of the header included, reaches the error window, so a
+// write that did not happen never looks done. The items are reloaded in any case.
+void TF_OrdemPagamentoDetalhe::OperacaoItem(bool Novo) {
+  TQuery* itens = Q_OrdemPagamentoItem;
+  Variant chave = itens->Active() && !itens->IsEmpty()
+                      ? itens->FieldByName("ID_ORDEM_PAGAMENTO_ITEM")->Value()
+                      : Variant::Null();
+  auto depois = [&] {
+    itens->Close();
+    itens->Open();
+    if (!chave.IsNullOrEmpty()) itens->Locate("ID_ORDEM_PAGAMENTO_ITEM", chave);
+    AtualizaValorVinculado();
+    HabilitaCamposOrdemPagamento();
+  };
+  try {
+    GravaCabecalho(true);
+    AtualizaValorVinculado();
+    if (Novo) {
+      if (Ordem()->FieldByName("VALOR_SALDO")->AsFloat() <= 0) {
+        MessageDlg("Operação não permitida! Não existe Saldo a Vincular. Por favor verifique!", mtError,
+                   {mbOK}, 0);
+        Abort();
+      }
+      F_OrdemPagamentoDetalheItem->NovoRegistro(itens);
+    } else {
+      F_OrdemPagamentoDetalheItem->AlteraRegistro(itens);
+    }
+    if (itens->Active() && !itens->IsEmpty()) chave = itens->FieldByName("ID_ORDEM_PAGAMENTO_ITEM")->Value();
+  } catch (const EAbort&) {
+    depois();
+    return;
+  } catch (...) {
+    depois();
+    throw;
+  }
+  depois();
+}
+
+void TF_OrdemPagamentoDetalhe::OperacaoMovimento(bool Novo) {
+  TQuery* movimentos = Q_OrdemPagamentoMovimento;
+  Variant chave = movimentos->Active() && !movimentos->IsEmpty()
+                      ? movimentos->FieldByName("ID_ORDEM_PAGAMENTO_MOVIMENTO")->Value()
+                      : Variant::Null();
+  auto depois = [&] {
+    movimentos->Close();
+    movimentos->ParamByName("ID_ORDEM_PAGAMENTO")
+        ->SetValue(Ordem()->FieldByName("ID_ORDEM_PAGAMENTO")->Value());
+    movimentos->Open();
+    if (!chave.IsNullOrEmpty()) movimentos->Locate("ID_ORDEM_PAGAMENTO_MOVIMENTO", chave);
+  };
+  try {
+    GravaCabecalho(false);
+    if (Novo)
+      F_OrdemPagamentoDetalheMovimento->NovoRegistro(movimentos);
+    else
+      F_OrdemPagamentoDetalheMovimento->AlteraRegistro(movimentos);
+    if (movimentos->Active() && !movimentos->IsEmpty())
+      chave = movimentos->FieldByName("ID_ORDEM_PAGAMENTO_MOVIMENTO")->Value();
+  } catch (const EAbort&) {
+    depois();
+    return;
+  } catch (...) {
+    depois();
+    throw;
+  }
+  depois();
+}
+
 void TF_OrdemPagamentoDetalhe::B_AdicionaClick(TObject*) {
-  if (B_Adiciona->Enabled()) nc::Chama(nc::kOperacoesItens);
+  if (B_Adiciona->Enabled()) OperacaoItem(true);
 }
 
 void TF_OrdemPagamentoDetalhe::B_AlteraClick(TObject*) {
-  if (B_Altera->Enabled()) nc::Chama(nc::kOperacoesItens);
+  if (B_Altera->Enabled()) OperacaoItem(false);
 }
 
 void TF_OrdemPagamentoDetalhe::B_ExcluiClick(TObject*) {
-  if (B_Exclui->Enabled()) nc::Chama(nc::kOperacoesItens);
+  if (!B_Exclui->Enabled()) return;
+  try {
+    GravaCabecalho(false);
+    F_OrdemPagamentoDetalheItem->ExcluiRegistro(Q_OrdemPagamentoItem, true, 0);
+  } catch (...) {
+    MessageDlg("Erro ao excluir o Item Vinculado.", mtError, {mbOK}, 0);
+  }
+  AtualizaValorVinculado();
+  HabilitaCamposOrdemPagamento();
 }
 
 void TF_OrdemPagamentoDetalhe::B_Adiciona_DespesaClick(TObject*) {
-  if (B_Adiciona_Despesa->Enabled()) nc::Chama(nc::kOperacoesDespesas);
+  if (B_Adiciona_Despesa->Enabled()) OperacaoMovimento(true);
 }
 
 void TF_OrdemPagamentoDetalhe::B_Altera_DespesaClick(TObject*) {
-  if (B_Altera_Despesa->Enabled()) nc::Chama(nc::kOperacoesDespesas);
+  if (B_Altera_Despesa->Enabled()) OperacaoMovimento(false);
 }
 
 void TF_OrdemPagamentoDetalhe::B_Exclui_DespesaClick(TObject*) {
-  if (B_Exclui_Despesa->Enabled()) nc::Chama(nc::kOperacoesDespesas);
+  if (!B_Exclui_Despesa->Enabled()) return;
+  try {
+    GravaCabecalho(false);
+    F_OrdemPagamentoDetalheMovimento->ExcluiRegistro(Q_OrdemPagamentoMovimento, true, 0);
+  } catch (...) {
+    MessageDlg("Erro ao excluir a Despesa Financeira.", mtError, {mbOK}, 0);
+  }
+}
+
+// ---- item rules ---------------------------------------------------------------------------
+
+void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemAfterInsert(TDataSet* DataSet) {
+  AtualizaValorVinculado();
+  DataSet->FieldByName("ID_ORDEM_PAGAMENTO_ITEM")
+      ->SetAsFloat(ProximoSequencial("KORVA_FIN.SQ_ORDEM_PAGAMENTO_ITEM"));
+  DataSet->FieldByName("ID_ORDEM_PAGAMENTO")->SetValue(Ordem()->FieldByName("ID_ORDEM_PAGAMENTO")->Value());
+  DataSet->FieldByName("VALOR_VINCULADO")->SetValue(Ordem()->FieldByName("VALOR_SALDO")->Value());
+  DataSet->FieldByName("TIPO")->SetAsString("A");
+}
+
+namespace {
+
+// Two decimals, halves away from zero (a tiny nudge keeps 100.005 from reading 100.00499...).
+double Arredonda2(double v) {
+  const double x = v * 100.0;
+  return std::round(x + (x >= 0 ? 1e-7 : -1e-7)) / 100.0;
+}
+
+[[noreturn]] void RecusaItem(const std::string& texto, TMsgDlgType tipo) {
+  MessageDlg(texto, tipo, {mbOK}, 0);
+  Abort();
+}
+
+}  // namespace
+
+void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemBeforePost(TDataSet* DataSet) {
+  TDataSet* o = Ordem();
+  auto campo = [&](const char* nome) { return DataSet->FieldByName(nome); };
+  double gravado = 0;
+  if (DataSet->State() == dsEdit) {
+    const Variant antigo = campo("VALOR_VINCULADO")->OldValue();
+    if (!antigo.IsNullOrEmpty()) gravado = antigo.AsFloat();
+  }
+  const double total =
+      o->FieldByName("VALOR_VINCULADO")->AsFloat() + campo("VALOR_VINCULADO")->AsFloat() - gravado;
+  if (Arredonda2(total) > Arredonda2(o->FieldByName("VALOR")->AsFloat()))
+    RecusaItem(
+        "Operação não permitida! A Soma Total dos valores vinculados não poderá ser maior que o Valor da "
+        "Ordem "
+        "de Pagamento. Por favor verifique",
+        mtError);
+  if (campo("ID_ORDEM_VENDA")->IsNull() || campo("ID_ORDEM_VENDA")->AsFloat() == 0)
+    RecusaItem("Operação não permitida! É obrigatório informar a Ordem de Venda. Por favor verifique",
+               mtError);
+  auto ordemVenda = BuscaRegistro(
+      "KORVA_VEN.ORDEM_VENDA OV, KORVA_FIN.INDICE I",
+      "OV.DESCRICAO, OV.CODIGO_MOEDA, I.CIFRA || '-' || I.DESCRICAO DESCRICAO_INDICE", "ID_ORDEM_VENDA",
+      "OV.CODIGO_MOEDA = I.CODIGO_INDICE AND OV.CATEGORIA = 'C' AND " +
+          ordem_pagamento::CondicaoEmpresaOuFilial(),
+      Variant(campo("ID_ORDEM_VENDA")->AsFloat()));
+  if (ordemVenda == nullptr)
+    RecusaItem("ATENÇÃO! Ordem de Venda não localizada. Por favor verifique!", mtWarning);
+  if (StrToFloatDef(ordemVenda->Items(1)->AsString(), 0) != o->FieldByName("CODIGO_INDICE")->AsFloat())
+    RecusaItem("Operação não permitida! A Moeda da Ordem de Pagamento(" +
+                   o->FieldByName("DESCRICAO_INDICE")->AsString() +
+                   ") é diferente da Moeda da Ordem de Venda(" + ordemVenda->Items(2)->AsString() +
+                   "). Por favor verifique!",
+               mtWarning);
+  const double invoice = campo("ID_INVOICE")->AsFloat();
+  if (invoice != 0 &&
+      BuscaValor("KORVA_VEN.INVOICE", "NUMERO_INVOICE", "ID_INVOICE",
+                 "ID_ORDEM_VENDA = " + ordem_pagamento::Numero(campo("ID_ORDEM_VENDA")->AsFloat()),
+                 Variant(invoice))
+          .IsNull())
+    RecusaItem("ATENÇÃO! Invoice não localizado para esta ordem de venda. Por favor verifique!", mtWarning);
+  if (vAtivaControleFinanceiroNaOrdemPagamento && campo("TIPO")->AsString() == "S") {
+    auto q = Consulta(
+        "SELECT COUNT(1) FATURADO FROM KORVA_VEN.INVOICE I, KORVA_VEN.CONTAINER C\n"
+        " WHERE C.ID_INVOICE = I.ID_INVOICE\n"
+        "   AND I.ID_INVOICE = DECODE(:ID_INVOICE,0,I.ID_INVOICE,:ID_INVOICE)\n"
+        "   AND I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+        "   AND C.SITUACAO = 'F'");
+    Atribui(q.get(), "ID_INVOICE", Variant(invoice));
+    Atribui(q.get(), "ID_ORDEM_VENDA", Variant(campo("ID_ORDEM_VENDA")->AsFloat()));
+    q->Open();
+    if (q->FieldByName("FATURADO")->AsInteger() == 0)
+      RecusaItem(
+          "Não é possível gravar porque a Ordem de Venda e Invoice informados não possuem container "
+          "faturado!",
+          mtWarning);
+  }
+}
+
+void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemAfterPost(TDataSet* DataSet) {
+  AtualizaValorVinculado();
+  if (!vAtivaControleFinanceiroNaOrdemPagamento) return;
+  // Written now, inside the item window's save: the block's COMMIT keeps the item and its
+  // settlement together.
+  Q_OrdemPagamentoItem->ApplyUpdates();
+  Q_OrdemPagamentoItem->CommitUpdates();
+  auto q = Consulta(
+      "BEGIN \n"
+      "   korva_fin.pkg_ordem_pagamento_item.gera_liquidacao_titulos(:id_ordem_pagamento_item,  \n"
+      "     :id_ordem_pagamento, :id_ordem_venda, :id_invoice, :codigo_empresa, :data_liquidacao,\n"
+      "     :valor_liquidacao);\n"
+      "  COMMIT; \n"
+      "END; ");
+  TDataSet* o = Ordem();
+  Atribui(q.get(), "id_ordem_pagamento_item", DataSet->FieldByName("ID_ORDEM_PAGAMENTO_ITEM")->Value());
+  Atribui(q.get(), "id_ordem_pagamento", DataSet->FieldByName("ID_ORDEM_PAGAMENTO")->Value());
+  Atribui(q.get(), "id_ordem_venda", DataSet->FieldByName("ID_ORDEM_VENDA")->Value());
+  Atribui(q.get(), "id_invoice", Variant(DataSet->FieldByName("ID_INVOICE")->AsFloat()));
+  Atribui(q.get(), "codigo_empresa", o->FieldByName("CODIGO_EMPRESA")->Value());
+  q->ParamByName("data_liquidacao")->SetAsDateTime(o->FieldByName("DATA")->AsDateTime());
+  Atribui(q.get(), "valor_liquidacao", DataSet->FieldByName("VALOR_VINCULADO")->Value());
+  q->ExecSQL();
+}
+
+void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemBeforeDelete(TDataSet* DataSet) {
+  const Variant ordemVenda(DataSet->FieldByName("ID_ORDEM_VENDA")->AsFloat());
+  auto pre = Consulta(
+      "SELECT KORVA_VEN.PKG_ORDEM_VENDA.VALIDA_PRE_PAGTO_FATURAMENTO(:ID_ORDEM_VENDA) "
+      "VALIDA_PRE_PAGTO_FATURAMENTO "
+      "FROM DUAL");
+  pre->ParamByName("ID_ORDEM_VENDA")->SetValue(ordemVenda);
+  pre->Open();
+  const int prePagamento = pre->FieldByName("VALIDA_PRE_PAGTO_FATURAMENTO")->AsInteger();
+  pre.reset();
+  if (prePagamento == 1) {
+    Q_ValidaOrdemVenda->Close();
+    Atribui(Q_ValidaOrdemVenda, "id_ordem_venda", ordemVenda);
+    Atribui(Q_ValidaOrdemVenda, "id_invoice", Variant(DataSet->FieldByName("ID_INVOICE")->AsFloat()));
+    Q_ValidaOrdemVenda->Open();
+    if (Q_ValidaOrdemVenda->FieldByName("QUANTIDADE")->AsFloat() > 0) {
+      MessageDlg(
+          "Operação não permitida! Ordem de venda já possui uma produção realizada. Por favor verifique",
+          mtError, {mbOK}, 0);
+      Abort();
+    }
+    // Summed over the same rows as QUANTIDADE: set only when the refusal above applies.
+    if (Q_ValidaOrdemVenda->FieldByName("LIBERADA_EXPEDICAO")->AsFloat() == 1) {
+      MessageDlg("Operação não permitida! Ordem de venda possui container liberado para expedição!", mtError,
+                 {mbOK}, 0);
+      Abort();
+    }
+  }
+  if (!vAtivaControleFinanceiroNaOrdemPagamento) return;
+  // Its own COMMIT: the settlement is gone even when the deletion fails afterwards.
+  auto q = Consulta(
+      "BEGIN \n"
+      "  korva_fin.pkg_ordem_pagamento_item.exclui_liquidacao_titulos(:id_ordem_pagamento_item);  \n"
+      "  COMMIT; \n"
+      "END; ");
+  q->ParamByName("id_ordem_pagamento_item")
+      ->SetValue(DataSet->FieldByName("ID_ORDEM_PAGAMENTO_ITEM")->Value());
+  q->ExecSQL();
+}
+
+// ---- movement rules -----------------------------------------------------------------------
+
+void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoMovimentoAfterInsert(TDataSet* DataSet) {
+  TDataSet* o = Ordem();
+  DataSet->FieldByName("ID_ORDEM_PAGAMENTO_MOVIMENTO")
+      ->SetAsFloat(ProximoSequencial("KORVA_FIN.SQ_ORDEM_PAGAMENTO_MOVIMENTO"));
+  DataSet->FieldByName("ID_ORDEM_PAGAMENTO")->SetValue(o->FieldByName("ID_ORDEM_PAGAMENTO")->Value());
+  DataSet->FieldByName("DATA")->SetValue(o->FieldByName("DATA")->Value());
+  DataSet->FieldByName("VALOR")->SetValue(o->FieldByName("VALOR_SALDO")->Value());
+  DataSet->FieldByName("TIPO")->SetAsString("M");
+}
+
+void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoMovimentoBeforePost(TDataSet* DataSet) {
+  TDataSet* o = Ordem();
+  if (DataSet->FieldByName("ID_ORDEM_VENDA")->IsNull() ||
+      DataSet->FieldByName("ID_ORDEM_VENDA")->AsFloat() == 0)
+    RecusaItem("Operação não permitida! É obrigatório informar a Ordem de Venda. Por favor verifique",
+               mtError);
+  // An empty currency reads 0 and is refused too.
+  if (DataSet->FieldByName("CODIGO_MOEDA")->AsFloat() != o->FieldByName("CODIGO_INDICE")->AsFloat()) {
+    MessageDlg(
+        "Atenção! A moeda informada na Ordem de Venda " + DataSet->FieldByName("CODIGO_MOEDA")->AsString() +
+            " - " + DataSet->FieldByName("DESCRICAO_MOEDA")->AsString() +
+            " precisa ser a mesma da Ordem de Pagamento " + o->FieldByName("CODIGO_INDICE")->AsString() +
+            " - " + o->FieldByName("DESCRICAO_INDICE")->AsString(),
+        mtError, {mbOK}, 0);
+    FocaControle(edtMoeda);
+    Abort();
+  }
 }
 
 void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemAfterOpen(TDataSet* DataSet) {
@@ -673,3 +949,47 @@ void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemAfterOpen(TDataSet* DataSet) 
 void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoMovimentoAfterOpen(TDataSet* DataSet) {
   DataSet->FieldByName("VALOR")->SetDisplayFormat("##,###,##0.00");
 }
+
+// ---- shared with the item and movement windows --------------------------------------------
+
+namespace ordem_pagamento {
+
+std::string Numero(double valor) {
+  return std::to_string(static_cast<long long>(std::llround(valor)));
+}
+
+TDataSet* OrdemAtual() {
+  return F_OrdemPagamento != nullptr ? F_OrdemPagamento->MainTable : nullptr;
+}
+
+std::string CondicaoEmpresaOuFilial() {
+  const std::string e = Numero(F_OrdemPagamento != nullptr
+                                   ? F_OrdemPagamento->Q_Empresa->FieldByName("CODIGO_EMPRESA")->AsFloat()
+                                   : 0);
+  return "(OV.CODIGO_EMPRESA = " + e +
+         " OR OV.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F WHERE "
+         "F.CODIGO_EMPRESA = " +
+         e + "))";
+}
+
+Variant PesquisaOrdemVenda() {
+  const std::string moeda = Numero(OrdemAtual()->FieldByName("CODIGO_INDICE")->AsFloat());
+  return F_PesquisaGlobal5->Open(
+      "SELECT OV.ID_ORDEM_VENDA \"Código\", OV.DESCRICAO \"Descrição\"\n"
+      "  FROM KORVA_VEN.ORDEM_VENDA OV\n"
+      " WHERE OV.CODIGO_MOEDA = " +
+          moeda + "\n   AND OV.CATEGORIA = 'C'\n   AND " + CondicaoEmpresaOuFilial() +
+          "\n ORDER BY OV.ID_ORDEM_VENDA ASC",
+      1, 2, 1, pgWordSearch, "");
+}
+
+Variant PesquisaInvoice(double idOrdemVenda) {
+  return F_PesquisaGlobal5->Open(
+      "SELECT I.ID_INVOICE \"Código\", I.NUMERO_INVOICE \"Invoice\"\n"
+      "  FROM KORVA_VEN.INVOICE I\n"
+      " WHERE I.ID_ORDEM_VENDA = " +
+          Numero(idOrdemVenda) + "\n ORDER BY I.NUMERO_INVOICE ASC",
+      1, 2, 1, pgWordSearch, "");
+}
+
+}  // namespace ordem_pagamento

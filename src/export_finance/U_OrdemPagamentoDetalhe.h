@@ -85,7 +85,13 @@ class TF_OrdemPagamentoDetalhe : public TF_DetailGrid5 {
   void B_Altera_DespesaClick(TObject* Sender);
   void B_Exclui_DespesaClick(TObject* Sender);
   void Q_OrdemPagamentoItemAfterOpen(TDataSet* DataSet);
+  void Q_OrdemPagamentoItemAfterInsert(TDataSet* DataSet);
+  void Q_OrdemPagamentoItemBeforePost(TDataSet* DataSet);
+  void Q_OrdemPagamentoItemAfterPost(TDataSet* DataSet);
+  void Q_OrdemPagamentoItemBeforeDelete(TDataSet* DataSet);
   void Q_OrdemPagamentoMovimentoAfterOpen(TDataSet* DataSet);
+  void Q_OrdemPagamentoMovimentoAfterInsert(TDataSet* DataSet);
+  void Q_OrdemPagamentoMovimentoBeforePost(TDataSet* DataSet);
 
   // The totals of the order from its stored items (written only while it is edited).
   void AtualizaValorVinculado();
@@ -100,5 +106,29 @@ class TF_OrdemPagamentoDetalhe : public TF_DetailGrid5 {
   // The account condition of the count and the search, with nUtilizaEmpresaLocal 1.
   std::string CondicaoEmpresa() const;
   void PreencheConta(const Variant& sequencial);
+  // Add and Change of items (Novo true: Add) and of movements.
+  void OperacaoItem(bool Novo);
+  void OperacaoMovimento(bool Novo);
+  // Saves the order's row when it is edited (inserted too, with Inserido) and puts it back
+  // into editing.
+  void GravaCabecalho(bool Inserido);
 };
 extern TF_OrdemPagamentoDetalhe* F_OrdemPagamentoDetalhe;
+
+// What the item and movement windows share: the sales orders of the current company and
+// its branches, their search in the payment order's currency and the invoice search. The
+// numbers in these texts are read from the database, never typed text.
+namespace ordem_pagamento {
+
+// A whole number as SQL text.
+std::string Numero(double valor);
+// "OV.CODIGO_EMPRESA IN (...)": the current company of the list and its branches.
+std::string CondicaoEmpresaOuFilial();
+// The sales order search; the chosen code or Null.
+Variant PesquisaOrdemVenda();
+// The invoice search of a sales order; the chosen key or Null.
+Variant PesquisaInvoice(double idOrdemVenda);
+// The payment order being edited (the list's current row).
+TDataSet* OrdemAtual();
+
+}  // namespace ordem_pagamento

@@ -64,4 +64,75 @@ sql-check "SELECT CODIGO_EMPRESA || '|' || CODIGO_BANCO || '|' || CODIGO_INDICE 
   EXPECT_FALSE(r.Has("FAILED")) << r.out;
 }
 
+// The rows of the item and expense road: order 500 in dollars on a dollar account.
+const char* const kLinhasItens = R"(
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');
+INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO, NOME_SISTEMA) VALUES ('PESO', 'Korva');
+INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco do Brasil');
+INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
+INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, NOME) VALUES (10, 1, 'Centro');
+INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA, NOME, CODIGO_INDICE) VALUES (100, 10, 1, '5000', 'CONTA DOLAR', 2);
+INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, ATIVA_CONTROLE_FINANCEIRO_OP) VALUES (1, 0);
+INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, CODIGO_MOEDA, CATEGORIA, PRE_PAGAMENTO) VALUES (700, 1, 'Pedido dólar', 2, 'C', 'N');
+INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, CODIGO_EMPRESA, DATA, NUMERO_ORDEM_PAGAMENTO, CODIGO_BANCO, CODIGO_INDICE, VALOR, SEQUENCIAL_CONTA_CORRENTE) VALUES (500, 1, DATE '2026-03-01', 77, 1, 2, 100, 100);
+)";
+
+TEST_F(OrdemPagamentoPeloHost, ItemAdicionadoEExcluidoEDespesaSobControle) {
+  const std::string script = R"S(session "DEFAULT COMPANY=1"
+dbsync
+on F_OrdemPagamento
+  on F_OrdemPagamentoDetalhe
+    on F_OrdemPagamentoDetalheItem
+      expect-dataset F_OrdemPagamentoDetalhe.Q_OrdemPagamentoItem field VALOR_VINCULADO "100"
+      type edtOrdemVenda "700"
+      type edtValorVinculado "25"
+      click B_Grava
+    end
+    key cxGridItem Ins
+    expect-dataset Q_OrdemPagamentoItem count 1
+    expect-dataset F_OrdemPagamento.MainTable field VALOR_VINCULADO "25"
+    expect-dataset F_OrdemPagamento.MainTable field VALOR_SALDO "75"
+    expect-property edtValor Color clBtnFace
+    answer "Deseja excluir registro?" yes
+    key cxGridItem Ctrl+Del
+    expect-dataset Q_OrdemPagamentoItem count 0
+    expect-property edtValor Color clWindow
+    click B_Grava
+  end
+  pick cxGridPrincipalDBBTV 0
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemPagamento modal
+sql-check "SELECT COUNT(*) FROM KORVA_FIN.ORDEM_PAGAMENTO_ITEM" "0"
+sql "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET ATIVA_CONTROLE_FINANCEIRO_OP = 1"
+commit
+on F_OrdemPagamento
+  on F_OrdemPagamentoDetalhe
+    expect-property pnlDados Height 172
+    page pgItensOrdemPagamento tabDespesasFinanceiras
+    on F_OrdemPagamentoDetalheMovimento
+      type edtOrdemVenda "700"
+      type DBEdit5 "12,5"
+      click B_Grava
+    end
+    click B_Adiciona_Despesa
+    expect-dataset Q_OrdemPagamentoMovimento count 1
+    expect-dataset Q_OrdemPagamentoMovimento field VALOR "12,5"
+    expect-dataset Q_OrdemPagamentoMovimento field DESCRICAO_TIPO "Movimento Bancário"
+    click B_Sair
+  end
+  pick cxGridPrincipalDBBTV 0
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemPagamento modal
+sql-check "SELECT ID_ORDEM_VENDA || '|' || VALOR || '|' || TIPO FROM KORVA_FIN.ORDEM_PAGAMENTO_MOVIMENTO" "700|12,5|M"
+expect-window F_OrdemPagamentoDetalheMovimento freed
+)S";
+  e2e::HostRun r = Script(script, kLinhasItens);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(r.Has("FAILED")) << r.out;
+}
+
 }  // namespace

@@ -1,128 +1,8 @@
 // The payment order list and its record window: the company's list, a new order's
 // defaults and checks, the current account, financial control and the header lock.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "export_finance/U_OrdemPagamento.h"
-#include "export_finance/U_OrdemPagamentoDetalhe.h"
-#include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
-#include "framework/U_PesquisaGlobal.h"
-#include "framework/U_PesquisaGlobal5.h"
-#include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "ordem_pagamento_fixture.h"
 
 namespace {
-
-// Company 2 is a branch (not associated) of 1: left out of the list. Bank 1 has two
-// agencies; account 7000 exists twice on it (companies 1 and 3), 9000 only for company 3,
-// 8000 only on bank 341.
-const char* const kLinhas = R"(
-INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');
-INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Frigorífico Korva Filial Sul');
-INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (3, 'Abatedouro Alvorada');
-INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, COLIGADA) VALUES (1, 2, 0);
-INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO, NOME_SISTEMA, UTILIZA_EMPRESA_LOCAL) VALUES ('PESO', 'Korva', 0);
-INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco do Brasil');
-INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú');
-INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
-INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (3, 'Euro', 'EUR');
-INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, NOME) VALUES (10, 1, 'Centro');
-INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, NOME) VALUES (11, 1, 'Porto');
-INSERT INTO KORVA_FIN.AGENCIA (SEQUENCIAL_AGENCIA, CODIGO_BANCO, NOME) VALUES (20, 341, 'Paulista');
-INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA, NOME, CODIGO_INDICE) VALUES (100, 10, 1, '5000', 'CONTA DOLAR', 2);
-INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA, NOME, CODIGO_INDICE) VALUES (101, 11, 1, '7000', 'EXPORTACAO KORVA', 2);
-INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA, NOME, CODIGO_INDICE) VALUES (102, 10, 3, '7000', 'EXPORTACAO ALVORADA', 3);
-INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA, NOME, CODIGO_INDICE) VALUES (103, 20, 1, '8000', 'ITAU EURO', 3);
-INSERT INTO KORVA_FIN.CONTA_CORRENTE (SEQUENCIAL_CONTA_CORRENTE, SEQUENCIAL_AGENCIA, CODIGO_EMPRESA, NUMERO_CONTA, NOME, CODIGO_INDICE) VALUES (104, 10, 3, '9000', 'ALVORADA DOLAR', 2);
-INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, ATIVA_CONTROLE_FINANCEIRO_OP) VALUES (1, 0);
-INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, CODIGO_EMPRESA, DATA, NUMERO_ORDEM_PAGAMENTO, CODIGO_BANCO, CODIGO_INDICE, VALOR) VALUES (500, 1, DATE '2026-03-01', 77, 1, 2, 100);
-INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, CODIGO_EMPRESA, DATA, NUMERO_ORDEM_PAGAMENTO, CODIGO_BANCO, CODIGO_INDICE, VALOR) VALUES (501, 1, DATE '2026-03-05', 78, 1, 2, NULL);
-INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, CODIGO_EMPRESA, DATA, NUMERO_ORDEM_PAGAMENTO, CODIGO_BANCO, CODIGO_INDICE, VALOR) VALUES (600, 3, DATE '2026-02-01', 90, 341, 3, 10);
-INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO_ITEM (ID_ORDEM_PAGAMENTO_ITEM, ID_ORDEM_PAGAMENTO, VALOR_VINCULADO, TIPO) VALUES (900, 500, 60, 'A');
-)";
-
-class OrdemPagamento : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ScriptedUser().Reset();
-    db = std::make_unique<suite::db::TempDatabase>(kLinhas);
-    db->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    LibraryApplication->CreateForm(F_PesquisaGlobal);
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
-    ScriptedUser().OnEveryShowModal("TF_Erro", [this](TUser& e) {
-      erros.push_back(F_Erro->MensagemTecnica());
-      e.Click("SpeedButton1");
-    });
-    F_OrdemPagamento = new TF_OrdemPagamento(LibraryApplication);
-    lista = F_OrdemPagamento;
-  }
-  void TearDown() override {
-    if (F_OrdemPagamento != nullptr) F_OrdemPagamento->Free();
-    lista = nullptr;
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    F_PesquisaGlobal = nullptr;
-    F_PesquisaGlobal5 = nullptr;
-    scope.reset();
-    db.reset();
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
-  }
-
-  TUser AbreLista() {
-    lista->Show();
-    return TUser(lista);
-  }
-  std::string Valor(const std::string& q) { return db->FirstValue(q); }
-  TDataSet* Linha() const { return lista->MainTable; }
-  std::string Campo(const std::string& nome) const {
-    TField* f = lista->MainTable->FieldByName(nome);
-    return f->IsNull() ? "<null>" : f->AsString();
-  }
-  std::vector<std::string> Caixas() const {
-    std::vector<std::string> out;
-    for (const TTranscriptEntry& e : ScriptedUser().Transcript())
-      if (e.Kind == "MessageDlg") {
-        // the box kind, whatever the interface language calls it
-        const std::string tipo = e.Title == "Erro" || e.Title == "Error"            ? "Erro"
-                                 : e.Title == "Advertência" || e.Title == "Warning" ? "Aviso"
-                                                                                    : e.Title;
-        out.push_back(tipo + "|" + e.Text);
-      }
-    return out;
-  }
-  void ControleFinanceiro(int valor) {
-    db->Run("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET ATIVA_CONTROLE_FINANCEIRO_OP = " +
-            std::to_string(valor) + " WHERE CODIGO_EMPRESA = 1");
-  }
-  // Leaves the record window without saving and without the closing question.
-  static void Sai(TUser& d) {
-    d.Do([] {
-      if (F_OrdemPagamento->MainTable->State() != dsBrowse) F_OrdemPagamento->MainTable->Cancel();
-    });
-    d.Click("B_Sair");
-  }
-  std::string Foco(TUser& d) const {
-    TWinControl* c = d.Form()->ActiveControl();
-    return c != nullptr ? c->Name() : "<none>";
-  }
-
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
-  TF_OrdemPagamento* lista = nullptr;
-  std::vector<std::string> erros;
-};
 
 TEST_F(OrdemPagamento, ListaAsOrdensDaEmpresaEscolhida) {
   TUser u = AbreLista();
@@ -141,7 +21,7 @@ TEST_F(OrdemPagamento, ListaAsOrdensDaEmpresaEscolhida) {
                                                           {"DESCRICAO_INDICE", "US$ - Dólar"},
                                                           {"VALOR_VINCULADO", "60"},
                                                           {"VALOR_SALDO", "40"},
-                                                          {"NOME_CONTA_CORRENTE", "<null>"}};
+                                                          {"NOME_CONTA_CORRENTE", "CONTA DOLAR"}};
   for (const auto& [c, v] : esperado) EXPECT_EQ(Campo(c), v) << c;
   for (const char* c : {"VALOR", "VALOR_VINCULADO", "VALOR_SALDO"})
     EXPECT_EQ(Linha()->FieldByName(c)->DisplayFormat(), "##,###,##0.00") << c;
