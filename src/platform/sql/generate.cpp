@@ -191,7 +191,7 @@ class Writer {
                                       : c->parts.size() == 2 && c->parts[0] == base.alias;
       if (own) {
         c->parts = {kPrior, c->parts.back()};
-        c->quoted = {false, c->quoted.back()};
+        c->quoted = {false, !c->quoted.empty() && c->quoted.back()};
       }
     }
     for (auto& a : c->args) a = WithoutPrior(a, base, prior);
