@@ -25,6 +25,9 @@
 #include "printing/U_Impressao_Guia_Transito_Ruvendal.h"
 #include "printing/U_Impressao_Guia_Transito_Solvaro.h"
 #include "printing/U_Impressao_Guia_Transito_SolvaroNorte.h"
+// Vantor editions.
+#include "printing/U_Impressao_Certificado_Sanitario_Vantor.h"
+#include "printing/U_Impressao_Guia_Transito_Vantor.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
@@ -185,4 +188,16 @@ KORVA_EXPORT void ex_impressao_guia_transito_solvaronorte(TF_CertificadoInspecao
 KORVA_EXPORT void ex_impressao_guia_transito_ruvendalbeef(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Ruvendal::ImprimeGuia(*Form);
+}
+
+// Vantor editions.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_vantor(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Vantor::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_vantor(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Vantor::ImprimeGuia(*Form);
 }

@@ -39,18 +39,20 @@ class Impressao {
     if (!m_.ObservacaoDaPrimeiraLinha) return Corre();
     // The run's observation is joined to Memo1 for the print only; every way out leaves
     // Memo1 as the run's end does.
-    const std::string guardada = JuntaLinhas(f_->Memo1->Text());
+    const std::string guardada = m_.MemoComoEstava ? f_->Memo1->Text() : JuntaLinhas(f_->Memo1->Text());
+    const std::string volta = m_.MemoComoEstava ? guardada : JuntaLinhas(guardada);
     try {
       Corre();
     } catch (...) {
-      f_->Memo1->SetText(JuntaLinhas(guardada));
+      f_->Memo1->SetText(volta);
       throw;
     }
-    f_->Memo1->SetText(JuntaLinhas(guardada));
+    f_->Memo1->SetText(volta);
   }
 
  private:
   void Corre() {
+    AjustaPagina();
     comestivel_ = m_.PrimeiraLinhaVerificacao ? VerificaComestivel() : 1;
     geo_ = (!m_.EscolheLayout || comestivel_ == 1) ? m_.Comestivel : m_.NaoComestivel;
     base_ = m_.BaseMetodoC && rodape_janela::MetodoC() ? -10 : 0;
@@ -97,6 +99,18 @@ class Impressao {
     }
     if (bloco) {
       emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : DataHoraServidor();
+      datado_ = true;
+    }
+    if (m_.RemetenteComSif) {
+      const std::string sif = q->IsEmpty() ? std::string() : Campo("SIF_EMPRESA");
+      remetente_ = sif + " - " + PeloEdit(f_->edit_remetente, "REMETENTE");
+      embarcador_ = sif + " - " + PeloEdit(f_->edit_embarcador, "REMETENTE");
+    }
+    if (m_.EmissaoDaLinha) {
+      if (f_->edit_data_emissao->Date() > 0)
+        emissao_ = f_->edit_data_emissao->Date();
+      else
+        emissao_ = q->IsEmpty() ? TDateTime(0) : q->FieldByName("data_emissao")->AsDateTime();
       datado_ = true;
     }
     if (m_.EmissaoDoEdit) {
@@ -170,6 +184,11 @@ class Impressao {
           Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(u'*', kLinhaBloco));
           ++linha_;
         }
+        break;
+      case Fecho::FatiasTemperatura:
+        Separador();
+        FatiasSemLimite();
+        Imp(linha_, m_.ColunaObservacao, "Temp.: " + f_->edGrau1->Text() + " " + f_->edGrau2->Text());
         break;
       case Fecho::ObservacaoNaCaminhada:
         FimObservacaoGuia();
@@ -287,6 +306,7 @@ class Impressao {
   // Memo1 keeps its trimmed text and the run of " X", cut to its first shown lines; the
   // text past them is gone from the window.
   void ReescreveMemo() {
+    if (m_.RepeticoesX == 0) return;
     TMemo* memo = f_->Memo1;
     if (!m_.ReescreveVazio && memo->Text().empty()) return;
     memo->SetText(Trim(memo->Text()) + ReplicaTexto(" X", m_.RepeticoesX));
@@ -307,8 +327,41 @@ class Impressao {
     const std::vector<std::string> linhas = f_->Memo1->Lines().Lines();
     for (size_t i = 0; i < linhas.size(); ++i) {
       Rotulo(static_cast<int>(i));
-      Imp(linha_, m_.ColunaRotulo, " " + JustificaTexto(linhas[i], m_.LarguraJustificada), kAtributoData);
+      Imp(linha_, m_.ColunaLinhaMemo ? m_.ColunaLinhaMemo : m_.ColunaRotulo,
+          " " + JustificaTexto(linhas[i], m_.LarguraJustificada), m_.AtributoLinhaMemo);
       ++linha_;
+    }
+  }
+
+  // Memo1, a blank and Q_Pedidos' observation at its current row, in slices to the end.
+  void FatiasSemLimite() {
+    std::string resto =
+        Trim(f_->Memo1->Text() + " " + f_->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString());
+    while (!Trim(resto).empty()) {
+      VerificaQuebra();
+      Imp(linha_, m_.ColunaObservacao, RemoveQuebraLinha(f_, Trim(Copy(resto, 1, kLinhaBloco))));
+      resto = Delete(resto, 1, kLinhaBloco);
+      ++linha_;
+    }
+  }
+
+  void AjustaPagina() {
+    for (const AjustePagina& a : m_.Pagina) {
+      TRDprint* p = a.Segunda ? f_->RDprint2 : f_->RDprint1;
+      switch (a.Qual) {
+        case Configuracao::TamanhoQteLinhas:
+          p->TamanhoQteLinhas = a.Valor;
+          break;
+        case Configuracao::TamanhoQteColunas:
+          p->TamanhoQteColunas = a.Valor;
+          break;
+        case Configuracao::TamanhoQteLPP:
+          p->TamanhoQteLPP = a.Valor;
+          break;
+        case Configuracao::FonteTamanhoPadrao:
+          p->FonteTamanhoPadrao = a.Valor;
+          break;
+      }
     }
   }
 
@@ -431,7 +484,7 @@ class Impressao {
 
   void QuebraPagina(bool naUltimaLinha) {
     RodapePagina();
-    if (m_.ColunaContinua != 0)
+    if (m_.ColunaContinua != 0 && !(m_.ContinuaSoComLinhas && naUltimaLinha && ultimaLinha_ == 0))
       Imp(naUltimaLinha ? ultimaLinha_ : linha_, m_.ColunaContinua + base_, "CONTINUA...");
     linha_ = geo_.PrimeiraLinha;
     Impressora()->NovaPagina();
@@ -633,6 +686,34 @@ class Impressao {
           break;
         case Conteudo::EmbarcadorRelatorio:
           texto = Campo("EMBARCADOR");
+          break;
+        case Conteudo::MarcaSif:
+          texto = f_->CheckBox2->Checked() ? f_->edtMarca->Text()
+                                           : Campo("NOME_FANTASIA") + " - S.I.F.: " + Campo("SIF_EMPRESA");
+          break;
+        case Conteudo::OrigemEstabelecimento:
+          texto = Parte(f_->edtEstabelecimentoOrigem->Text(), "ESTABELECIMENTO_ORIGEM");
+          break;
+        case Conteudo::Placa:
+          texto = Campo("PLACA_VEICULO");
+          break;
+        case Conteudo::PontoEmbarque21:
+          texto = Copy(Parte(f_->edtPontoEmbarque->Text(), "PONTO_EMBARQUE"), 1, 21);
+          break;
+        case Conteudo::TemperaturaRotulada:
+          texto = "Temp.: " + f_->edGrau1->Text() + " " + f_->edGrau2->Text();
+          break;
+        case Conteudo::ViasImp:
+          if (f_->edVias->Value() > 0)
+            Impressora()->Imp(linha, coluna, FormatFloat("00", f_->edVias->Value()), TRDprint::DefaultColor);
+          continue;
+        case Conteudo::RemetenteSif:
+          texto =
+              f_->CheckBox2->Checked() ? f_->edtRemetente->Text() : Campo("SIF_EMPRESA") + " - " + remetente_;
+          break;
+        case Conteudo::EmbarcadorSif:
+          texto = f_->CheckBox2->Checked() ? f_->edtEmbarcador->Text()
+                                           : Campo("SIF_EMPRESA") + " - " + embarcador_;
           break;
         case Conteudo::ReabreSIF:
           f_->Q_SIF->Close();

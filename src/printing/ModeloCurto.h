@@ -68,6 +68,15 @@ enum class Conteudo {
   CidadeLinha,            // Q_Relatorio CIDADE as it is
   PontoEmbarqueLinha,     // PONTO_EMBARQUE of the current row
   EmbarcadorRelatorio,    // EMBARCADOR of the current row
+  // The Vantor editions.
+  MarcaSif,               // edtMarca when ticked, else NOME_FANTASIA " - S.I.F.: " SIF_EMPRESA
+  OrigemEstabelecimento,  // edtEstabelecimentoOrigem when ticked, else ESTABELECIMENTO_ORIGEM
+  Placa,                  // PLACA_VEICULO
+  PontoEmbarque21,        // PontoEmbarque, its first 21 characters
+  TemperaturaRotulada,    // "Temp.: " edGrau1 " " edGrau2
+  ViasImp,                // copies above zero, "00", printed without attributes
+  RemetenteSif,           // edtRemetente when ticked, else SIF_EMPRESA " - " and the run's sender
+  EmbarcadorSif,          // edtEmbarcador when ticked, else SIF_EMPRESA " - " and the run's shipper
 };
 
 // Marcado/NaoMarcado: CheckBox2 ticked or not; NaCaminhada/AposCaminhada: a trailer printed
@@ -114,6 +123,7 @@ enum class Fecho {
                           // it; after the rows a closing line (empty memo) and the block again
   MemoJustificado,        // closing line, Memo1 rewritten, "OBS:" and each line widened by JustificaTexto
   MemoFatiado,            // closing line, Memo1 rewritten, "OBS:" and slices of its text by position
+  FatiasTemperatura,      // closing line, Memo1 and Q_Pedidos' observation in slices, "Temp.: "
 };
 
 enum class Fontes {
@@ -131,6 +141,13 @@ enum class Preparo {
   Nenhum,
   RefazBase,           // the order refill, then the grouped report query in its base form
   AgrupadaObservacao,  // the grouped report query in its observation form
+};
+
+enum class Configuracao { TamanhoQteLinhas, TamanhoQteColunas, TamanhoQteLPP, FonteTamanhoPadrao };
+struct AjustePagina {
+  bool Segunda;  // RDprint2, else RDprint1
+  Configuracao Qual;
+  int Valor;
 };
 
 struct Modelo {
@@ -200,6 +217,15 @@ struct Modelo {
   int AtributoRotulo = kAtributo;
   int LarguraJustificada = 0;  // MemoJustificado: each line widened to this
   int FatiasPorPosicao = 0;    // MemoFatiado: the slices printed, the later lines left empty
+
+  // The Vantor editions.
+  std::span<const AjustePagina> Pagina = {};  // written first, in order, never restored
+  bool ContinuaSoComLinhas = false;           // no "CONTINUA..." before the first goods row
+  bool RemetenteComSif = false;  // sender and shipper: SIF_EMPRESA " - " and the edit or REMETENTE
+  bool EmissaoDaLinha = false;   // the issue date: edit_data_emissao above zero, else data_emissao
+  bool MemoComoEstava = false;   // ObservacaoDaPrimeiraLinha puts Memo1's own text back
+  int ColunaLinhaMemo = 0;       // MemoJustificado: the widened line's column (0: ColunaRotulo)
+  int AtributoLinhaMemo = kAtributoData;
 };
 
 // Prints one document of the window's report with the template m.

@@ -1364,3 +1364,67 @@ TEST_F(HostPrintGuias, RuvendalGuideOneDocumentPerInvoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Vantor rows: the columns the two editions read, n goods rows.
+std::string VantorSql(int n, bool lacre = true) {
+  std::string sql;
+  for (int i = 1; i <= n; ++i)
+    sql += (i > 1 ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(i) + " ORDEM, 'CORTE " +
+           std::to_string(i) +
+           "' DESCRICAO, 10 PESO, 2 QUANTIDADE, 'CX' NATUREZA_VOLUME, '700' NOTAS, 'CONSIG' CONSIGNATARIO, "
+           "'Recife - PE' DESTINO, 'REM' REMETENTE, 'EMB' EMBARCADOR, '4321' SIF_EMPRESA, 'VANTOR' "
+           "NOME_FANTASIA, "
+           "'EST 9' ESTABELECIMENTO_ORIGEM, 'ABC1234' PLACA_VEICULO, " +
+           std::string(lacre ? "'L-9' NUMERO_LACRE, " : "") +
+           "'CAMPO ALTO - MT' PONTO_EMBARQUE, TO_DATE('20/02/2026', 'DD/MM/YYYY') data_emissao, '55' SIF, "
+           "'DO PEDIDO' OBSERVACAO_CERTIFICADO FROM DUAL";
+  return "SELECT * FROM (" + sql + ") ORDER BY ORDEM";
+}
+
+TEST_F(HostPrintSegunda, VantorCertificateAndGuide) {
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) + "print-page RDprint2 50 140\nprint-query Q_Relatorio " +
+          Q(VantorSql(11)) +
+          "\nprint-printer RDprint2 FonteTamanhoPadrao 0\n"
+          "print ex_impressao_certificado_sanitario_vantor on RDprint1 as vantor log\n"
+          "print-set Memo1 \"memo do guia\"\n"
+          "print ex_impressao_guia_transito_vantor on RDprint2 as vantor_guia\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_vantor: returned")) << out;
+  EXPECT_TRUE(Has(out, "FonteTamanhoPadrao := 3")) << "the pitch of RDprint2\n" << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << "put back\n" << out;
+  std::vector<std::string> r = Report("vantor");
+  EXPECT_EQ(Em(r, 1, 15, 44), Colunas({{6, "CORTE 1"}, {77, "10,000"}, {98, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 24, 44),
+            Colunas({{6, "CORTE 10"}, {77, "10,000"}, {98, "2,00"}, {110, "CX"}, {124, "CONTINUA..."}}));
+  EXPECT_EQ(Em(r, 1, 25, 44), Colunas({{22, "700"}, {52, "1"}, {76, "100,000"}, {97, "20,00"}}));
+  EXPECT_EQ(Em(r, 1, 27, 44), Colunas({{90, "4321 - REM"}}));
+  EXPECT_EQ(Em(r, 1, 28, 44), Colunas({{28, "VANTOR - S.I.F.: 4321"}, {90, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 31, 44), Colunas({{35, "14:05:00"}, {90, "L-9"}}));
+  EXPECT_EQ(Em(r, 1, 33, 44), Colunas({{71, "03"}}));
+  EXPECT_EQ(Em(r, 1, 35, 44),
+            Colunas({{54, "CAMPO ALTO - MT"}, {92, "20"}, {102, "Fevereiro"}, {132, "26"}}));
+  EXPECT_EQ(Em(r, 2, 15, 44), Colunas({{6, "CORTE 11"}, {77, "10,000"}, {98, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 16, 44), Colunas({{6, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 2, 17, 44), Colunas({{6, "Temp.: 0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 2, 25, 44), Colunas({{22, "700"}, {52, "1"}, {77, "10,000"}, {98, "2,00"}}));
+  r = Report("vantor_guia");
+  EXPECT_EQ(Em(r, 1, 25),
+            Colunas({{22, "700"}, {52, "1"}, {78, "100,000"}, {94, "20,00"}, {110, "Temp.: 0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 2, 15), Colunas({{6, "CORTE 11"}, {79, "10,000"}, {95, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 16), Colunas({{6, std::string(74, '*')}}));
+  // "OBS:" and, at column 12, a blank and the memo joined to the first row's observation.
+  EXPECT_EQ(Em(r, 2, 17).substr(0, 16), "     OBS:   memo") << Em(r, 2, 17);
+  EXPECT_NE(Em(r, 2, 17).find("PEDIDO"), std::string::npos);
+  EXPECT_EQ(Em(r, 2, 29), Colunas({{35, "EST 9"}, {90, "4321 - EMB"}}));
+  // A column missing: the call ends with the dataset's error, the memo put back.
+  out = Run("print-query Q_Relatorio " + Q(VantorSql(2, false)) +
+            "\nprint ex_impressao_guia_transito_vantor on RDprint2 as falha\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_vantor: error")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << out;
+}
+
+}  // namespace
