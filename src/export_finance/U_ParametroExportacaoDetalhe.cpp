@@ -122,11 +122,7 @@ TF_ParametroExportacaoDetalhe::TF_ParametroExportacaoDetalhe(TComponent* AOwner)
   auto caixa = [&](TWinControl* p, const char* nome, const char* campo, const char* titulo) {
     return NovaCaixa(this, p, ds, nome, campo, titulo);
   };
-  auto botao = [&](TWinControl* p, const char* nome) {
-    auto* b = NewControl<TSpeedButton>(this, p, nome);
-    b->OnClick = [](TObject*) { nc::Chama(nc::kPesquisas); };
-    return b;
-  };
+  auto botao = [&](TWinControl* p, const char* nome) { return NewControl<TSpeedButton>(this, p, nome); };
   int textos = 0;  // the description texts beside the code fields
   auto descricao = [&](TWinControl* p, const char* campo) {
     return texto(p, ("DBText" + std::to_string(++textos)).c_str(), campo);
@@ -485,45 +481,37 @@ TF_ParametroExportacaoDetalhe::TF_ParametroExportacaoDetalhe(TComponent* AOwner)
     e->Color = clBtnFace;
   }
 
-  // The code fields' exits and searches are not built yet.
-  for (TDBEdit* e : {DBEdit1,
-                     DBEdit15,
-                     DBEdit2,
-                     DBEdit4,
-                     DBEdit5,
-                     DBE_ProvisaoCC,
-                     DBE_ProvisaoHistorico,
-                     DBEdit3,
-                     DBEdit6,
-                     DBEdit16,
-                     DBEdit7,
-                     DBEdit8,
-                     DBEdit9,
-                     DBEdit10,
-                     DBEdit19,
-                     DBEdit20,
-                     DBEdit24,
-                     edtHistoricoPronto,
-                     edtAcc,
-                     edtAce,
-                     edtAutoTexto,
-                     edtAutoTextoProcessoWEBProforma,
-                     edtCodigoAPI,
-                     edtCodigoParceiros,
-                     edtTipoBaixaInvoice,
-                     edtTipoBaixaContratoCambio,
-                     dbeTipoBaixaInvoiceSaldo,
-                     dbeHistoricoInvoiceSaldo,
-                     dbeHistoricoInvoiceAdiantamento,
-                     dbeEspecieInvoiceSaldo,
-                     dbeEspecieInvoiceAdiantamento,
-                     DBEEspecieTitulo,
-                     edtVariacaoCambialAtivaInvoice,
-                     edtVariacaoCambialPassivaInvoice,
-                     edtVariacaoCambialAtivaCambio,
-                     edtVariacaoCambialPassivaCambio})
-    e->OnExit = [](TObject*) { nc::Chama(nc::kSaidaCampos); };
-  DesligaPesquisas();
+  // The payment-order species come with their history: their searches stay off.
+  btnEspecieInvoiceSaldo->SetEnabled(false);
+  bntEspecieInvoiceAdiantamento->SetEnabled(false);
+
+  Q_ContaContabil = new TQuery(this);
+  Q_ContaContabil->SetName("Q_ContaContabil");
+  Q_ContaContabil->SetDatabaseName("Data_Base");
+  Q_ContaContabil->SQL()->SetText(
+      "SELECT /*PRG# 7307*/ Tmp.*, o.descricao\n"
+      "  FROM (SELECT e.codigo_empenho, c.possui_centro_custo,\n"
+      "               (SELECT COUNT(*) FROM korva_fis.conta_contabil_objeto_custo co\n"
+      "                 WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) possui_objeto_custo,\n"
+      "               (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(co.codigo_objeto_custo) END\n"
+      "                  FROM korva_fis.conta_contabil_objeto_custo co\n"
+      "                 WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) codigo_objeto_custo,\n"
+      "               c.codigo_conta_contabil, c.conta\n"
+      "          FROM korva_ger.empenho e, korva_fis.conta_contabil c\n"
+      "         WHERE e.codigo_empenho = c.conta\n"
+      "           AND e.codigo_empenho = :codigo_empenho\n"
+      "           AND (c.codigo_empresa = :codigo_empresa\n"
+      "                OR c.codigo_empresa IN (SELECT f.codigo_empresa FROM korva_fis.filial f\n"
+      "                                         WHERE f.codigo_empresa_filial = :codigo_empresa))) Tmp\n"
+      "  LEFT OUTER JOIN korva_ger.objeto_custo o ON o.codigo_objeto_custo = Tmp.codigo_objeto_custo");
+  Q_Parametro = new TQuery(this);
+  Q_Parametro->SetName("Q_Parametro");
+  Q_Parametro->SetDatabaseName("Data_Base");
+  Q_Parametro->SQL()->SetText(
+      "select tabela_preco_descentralizada\n"
+      "  from korva_ven.parametros\n"
+      " where codigo_empresa = :empresa");
+  MontaCamposCodigo();
 
   SetActiveControl(DBEdit1);
 
@@ -580,10 +568,6 @@ std::vector<TSpeedButton*> TF_ParametroExportacaoDetalhe::BotoesPesquisa() const
           btnVariacaoCambialPassivaCambio};
 }
 
-void TF_ParametroExportacaoDetalhe::DesligaPesquisas() {
-  for (TSpeedButton* b : BotoesPesquisa()) b->SetEnabled(false);
-}
-
 TDataSet* TF_ParametroExportacaoDetalhe::Linha() const {
   return DS_Parametro != nullptr ? DS_Parametro->DataSet() : nullptr;
 }
@@ -600,7 +584,8 @@ void TF_ParametroExportacaoDetalhe::FormShow(TObject* Sender) {
   const Variant plano = ValorConfiguracao("plano_contas_unificado");
   plano_contas_unificado = plano.IsNullOrEmpty() ? 0 : plano.AsInteger();
   TDataSet* d = Linha();
-  if (d->State() != dsInsert && plano_contas_unificado == 1) nc::Chama(nc::kContaEmpenho);
+  if (d->State() != dsInsert && plano_contas_unificado == 1)
+    verifica_conta_contabil(d->FieldByName("CODIGO_EMPENHO")->AsFloat());
   Label5->SetCaption(plano_contas_unificado == 1 ? "Conta Contábil" : "Empenho");
   const bool peso = d->FieldByName("TIPO_TOLERANCIA_EXPEDICAO")->AsString() == "P";
   DBEdit17->SetEnabled(!peso);
@@ -612,9 +597,15 @@ void TF_ParametroExportacaoDetalhe::FormShow(TObject* Sender) {
   HabilitaProforma();
   if (d->FieldByName("UTILIZA_INTEGRACAO_DARA")->AsFloat() != 0) {
     gbThomson->SetEnabled(true);
-    // The API's and the resource's exit handling are not built yet.
-    if (!d->FieldByName("INTEGRACAO_API_DARA")->IsNull()) nc::Chama(nc::kSaidaCampos);
-    if (!d->FieldByName("ID_INTEGRACAO_RECURSO_PARCEIRO")->IsNull()) nc::Chama(nc::kSaidaCampos);
+    // An unknown code warns; the show goes on.
+    for (const TCampoCodigo& m : campos_) {
+      if (m.Campo != edtCodigoAPI && m.Campo != edtCodigoParceiros) continue;
+      if (d->FieldByName(m.Coluna)->IsNull()) continue;
+      try {
+        m.Saida();
+      } catch (const EAbort&) {
+      }
+    }
   } else {
     gbThomson->SetEnabled(false);
   }
@@ -634,7 +625,6 @@ void TF_ParametroExportacaoDetalhe::HabilitaProforma() {
   }
   HabilitaControles(gbUtilizaProforma, usa);
   nc::Chama(nc::kDireitosProforma);
-  DesligaPesquisas();
 }
 
 void TF_ParametroExportacaoDetalhe::ckbUtilizaProformaClick(TObject*) {
@@ -705,5 +695,4 @@ void TF_ParametroExportacaoDetalhe::HabilitaControleOrdemPagamento(bool Habilita
       }
     }
   }
-  DesligaPesquisas();
 }

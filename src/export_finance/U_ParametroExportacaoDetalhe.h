@@ -2,6 +2,7 @@
 // The record window of the export parameters: edits the list's current row in place
 // (every control is bound to F_ParametroExportacao->DS_MainTable) and ties groups of
 // controls to the tick boxes that switch them.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,13 +190,55 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   // Every search button, in the layout's order.
   std::vector<TSpeedButton*> BotoesPesquisa() const;
 
+  TQuery* Q_ContaContabil;
+  TQuery* Q_Parametro;
+  // The commitment's ledger account decides whether the cost object is fixed, free or
+  // forbidden (used by the save rules too).
+  void verifica_conta_contabil(double codigo_empenho);
+  // CODIGO_CONTA_CONTABIL ("C") or DESCRICAO ("D") of account number AConta of company
+  // AMatriz; Null for anything else or no account.
+  Variant RetornaCC(const Variant& AConta, double AMatriz, const std::string& ATpRetorno);
+
+  // One code field of the window: its search and what leaving it does.
+  enum TFocoBusca { kFocaCampo, kNaoFoca, kSoCampoHabilitado, kFocaSePuder };
+  enum TTeclaF3 { kF3ComBotao, kF3Sempre, kSemTecla };
+  enum TEscolha { kEscreveESai, kSoEscreve, kInsereNoMemo, kResolveESai };
+  struct TCampoCodigo {
+    TWinControl* Campo;
+    TSpeedButton* Botao;
+    std::function<std::string()> Lista;  // the list's text
+    int Retorno, Busca, Operador;        // operator: 1 Iniciado, 2 Finalizado, 3 Contendo
+    TFocoBusca Foco;
+    TTeclaF3 Tecla;
+    TEscolha Escolha;
+    const char* Coluna;                           // written with the choice
+    std::function<void()> Saida;                  // leaving the field; nullptr for none
+    std::function<void(const Variant&)> Resolve;  // kResolveESai: before the exit
+  };
+  const std::vector<TCampoCodigo>& CamposCodigo() const { return campos_; }
+  // The search of a code field (what its button does).
+  void Pesquisa(const TCampoCodigo& Membro);
+
  private:
   TDataSet* Linha() const;
   bool LinhaEmEdicao() const;
   void HabilitaProforma();
   void HabilitaCoberturaContainer(bool Habilita);
   void HabilitaControleOrdemPagamento(bool Habilita);
-  // The searches are not built yet: their buttons stay disabled whatever the rules say.
-  void DesligaPesquisas();
+  void MontaCamposCodigo();
+  void Escreve(const char* Coluna, const Variant& Valor);
+  // Focuses the field when it can take the focus and ends with the silent abort.
+  [[noreturn]] void Recusa(TWinControl* Campo);
+  // Decimal digits of a numeric column of the row, "null" when empty (a list then shows
+  // no rows).
+  std::string Numero(const char* Coluna) const;
+  // The account condition "of the company or of its head office" on a company column.
+  std::string DaEmpresaOuMatriz(const std::string& Coluna) const;
+  bool TabelaPrecoDescentralizada();
+  void SaidaHistoricoOP(TWinControl* Campo, const char* Codigo, const char* Descricao, const char* Especie,
+                        bool Adiantamento);
+  void SaidaDescricao(const char* Coluna, const char* Tabela, const char* Campo, const char* Chave,
+                      const char* Condicao, const char* Destino, bool SoPreenchido);
+  std::vector<TCampoCodigo> campos_;
 };
 extern TF_ParametroExportacaoDetalhe* F_ParametroExportacaoDetalhe;

@@ -107,8 +107,14 @@ TEST_F(RegrasDetalhe, LayoutEAbertura) {
     EXPECT_TRUE(f->dbeEspecieInvoiceSaldo->IsReadOnly());
     EXPECT_EQ(f->dbeEspecieInvoiceSaldo->Tag, 99);
     EXPECT_EQ(d.Value("TxtNomeAPI"), "API DARA");
-    // searches and exits are not built: every search button stays off
-    for (TSpeedButton* b : f->BotoesPesquisa()) EXPECT_FALSE(b->Enabled()) << b->Name();
+    // the species searches are off in the layout, the settlement group's without
+    // payment-order control
+    for (TSpeedButton* b : f->BotoesPesquisa()) {
+      const bool desligado = b == f->btnEspecieInvoiceSaldo || b == f->bntEspecieInvoiceAdiantamento ||
+                             b == f->btnTipoBaixaInvoiceSaldo || b == f->btnHistoricoInvoiceSaldo ||
+                             b == f->btnHistoricoInvoiceAdiantamento;
+      EXPECT_EQ(b->Enabled(), !desligado) << b->Name();
+    }
     EXPECT_EQ(f->BotoesPesquisa().size(), 37u);
     d.Click("B_Sair");
   });

@@ -153,4 +153,59 @@ call Ex_F_ParametroExportacao modal
       << r.out;
 }
 
+// The code fields through the host: three searches fill company 1's row, an unknown
+// payable species is refused on leaving its field, and the stored codes are read back.
+TEST_F(ParametroPeloHost, PesquisasESaidaRecusada) {
+  const std::string linhas = std::string(kLinhas) + R"(
+INSERT INTO KORVA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, TIPO_MODIFICACAO) VALUES (21, 'Prorroga pelo BL', 'D', 'D', 'U');
+INSERT INTO KORVA_FIN.INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_COMPLEMENTO, CAMPO_MODIFICACAO, TIPO_MODIFICACAO) VALUES (22, 'Desconto', 'N', 'A', 'A');
+INSERT INTO KORVA_FIN.TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, RECEBER) VALUES (61, 'Recebimento invoice', 1);
+INSERT INTO KORVA_FIN.ESPECIE_TITULO (SEQUENCIAL_ESPECIE_TITULO, CODIGO_ESPECIE, DESCRICAO) VALUES (11, 'ADT', 'Adiantamento');
+)";
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+on F_ParametroExportacao
+  on F_ParametroExportacaoDetalhe
+    page PageControl1 TabSheet2
+    on F_PesquisaGlobal5
+      type Word_Search "Prorroga"
+      press F3
+    end
+    key DBEdit3 F3
+    expect DBText8 "Prorroga pelo BL"
+    on F_PesquisaGlobal5
+      type Word_Search "Desconto"
+      press F3
+    end
+    click b_instrucao_desconto
+    page PageControl1 tabContratoCambio
+    on F_PesquisaGlobal5
+      type Word_Search "Recebimento"
+      press F3
+    end
+    key edtTipoBaixaInvoice F3
+    # an unknown species: refused, the focus stays in the field
+    answer "Código não encontrado, por favor verifique!" ok
+    type DBEEspecieTitulo "zzz"
+    press Tab
+    expect-box "Código não encontrado, por favor verifique!"
+    expect-state DBEEspecieTitulo focused
+    expect-dataset F_ParametroExportacao.MainTable field ESPECIE_TITULO_PAGAR null
+    type DBEEspecieTitulo "adt"
+    press Tab
+    click B_Grava
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_ParametroExportacao modal
+sql-check "SELECT INSTRUCAO_PRORROGACAO_BL || '|' || INSTRUCAO_DESCONTO || '|' || TIPO_BAIXA_REC_CONTRATO_CAMBIO || '|' || ESPECIE_TITULO_PAGAR FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1" "21|22|61|11"
+transcript
+)S",
+                          linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("Código não encontrado, por favor verifique!")) << r.out;
+  EXPECT_FALSE(r.Has("FAILED")) << r.out;
+}
+
 }  // namespace

@@ -302,6 +302,16 @@ void TUser::Focus(const std::string& name) {
   Run(w, [this, w] { FocusTo(w); });
 }
 
+void TUser::Caret(const std::string& name, int start, int length) {
+  auto* e = dynamic_cast<TCustomEdit*>(Find(name));
+  if (!e) throw EScriptedUserError("'" + name + "' is not an edit or memo");
+  Focus(name);
+  Run(e, [e, start, length] {
+    e->SetSelStart(start);
+    e->SetSelLength(length);
+  });
+}
+
 void TUser::Type(const std::string& name, const std::string& text) {
   Focus(name);
   auto* w = dynamic_cast<TWinControl*>(Find(name));
@@ -868,10 +878,10 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
   }
   // Window commands and host commands are not global.
   static const char* window_commands[] = {
-      "type",   "typehere",     "key",          "press",          "click",      "dblclick", "check",
-      "choose", "page",         "pick",         "select",         "title",      "tick",     "focus",
-      "close",  "expand",       "collapse",     "cell",           "cellbutton", "closebox", "dump",
-      "expect", "expect-state", "expect-color", "expect-property"};
+      "type",   "typehere", "key",          "press",        "click",          "dblclick",   "check",
+      "choose", "page",     "pick",         "select",       "title",          "tick",       "focus",
+      "caret",  "close",    "expand",       "collapse",     "cell",           "cellbutton", "closebox",
+      "dump",   "expect",   "expect-state", "expect-color", "expect-property"};
   for (const char* w : window_commands)
     if (c == w) return false;
   if (c == "expand-group" || c == "collapse-group") return false;
@@ -961,6 +971,12 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
   } else if (c == "focus") {
     NeedArgs(l, 1);
     u.Focus(a[0]);
+  } else if (c == "caret") {
+    NeedArgs(l, 2);
+    int start = 0, length = 0;
+    if (!TryStrToInt(a[1], start) || (a.size() >= 3 && !TryStrToInt(a[2], length)))
+      throw EScriptedUserError("caret position and length must be numbers");
+    u.Caret(a[0], start, length);
   } else if (c == "close") {
     u.Close(a.empty() ? mrCancel : ParseResult(a[0]));
   } else if (c == "closebox") {

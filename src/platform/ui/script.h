@@ -142,6 +142,8 @@ class TUser {
   void Type(const std::string& name, const std::string& text);
   // Typing into the focused control, without selecting anything first.
   void TypeHere(const std::string& text);
+  // Focus the control and place the caret at start (characters) with length selected.
+  void Caret(const std::string& name, int start, int length = 0);
   // A key in a control (its focus first), or in the focused control.
   void Key(const std::string& name, uint16_t key, TShiftState shift = {});
   void Key(uint16_t key, TShiftState shift = {});
