@@ -25,6 +25,10 @@ enum TAlvo {
   kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit
   kPesquisaDestinoAbate,   // the slaughter destination's lookup, btnDestinoAbate
   kProformaDaInvoice,      // a new invoice's ports from the order's proforma (Q_Proforma)
+  // tabs of the invoice editor
+  kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
+  kHistoricoInvoice,       // "Histórico": the invoice's history entries
+  kDespesasInvoice,        // "Despesas": forecast and realized expenses, their summary
 };
 
 // The call of something not built: nothing happens.
