@@ -1,9 +1,12 @@
 #pragma once
-// The invoice editor: edits the current row of the order window's invoice query. Here it
-// holds what the order window's invoice level reaches: the number and billing-company
-// edits, the lookup button, the integration parameter and the controls whose enabling the
-// integration sets; the rest of the window comes with its own change.
+// The invoice editor: edits the current row of the order window's invoice query (its
+// MainTable), adding the invoice's general, commission and transport data, the documents
+// sent to the bank, the sales orders generated from its containers and its figures after
+// advances, commission and applications. One instance lives with the order window.
+#include <string>
+
 #include "framework/C_DetailGrid5.h"
+#include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 
 class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
@@ -14,13 +17,110 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TPageControl* PageControl1;
   TTabSheet* TabSheet1;  // "Geral"
   TTabSheet* TabSheet2;  // "Comissão"
-  TDBEdit* DBEdit3;      // invoice number
-  TDBEdit* DBEdit10;     // billing company
+  TTabSheet* TabSheet3;  // "Envio de Documentos"
+  TTabSheet* TabSheet4;  // "Pedidos Gerados"
+
+  // ---- "Geral" ----
+  TLabel* lbNumeroReserva;
+  TDBEdit* DBEdit1;  // NUMERO_RESERVA
+  TLabel* lbNavio;
+  TDBEdit* DBEdit2;  // NOME_NAVIO
+  TLabel* lbNumeroBL;
+  TDBEdit* DBEdit4;  // NUMERO_BL
+  TLabel* lbDataBL;
+  TcxDBDateEdit* cxDBDateEdit1;  // DATA_BL
+  TLabel* lbInvoice;
+  TDBEdit* DBEdit3;  // invoice number
+  TLabel* lbDeadLineCarga;
+  TcxDBDateEdit* cxDBDateEdit2;  // DEAD_LINE_CARGA
+  TLabel* lbDeadLineDraft;
+  TcxDBDateEdit* cxDBDateEdit3;  // DEAD_LINE_DRAFT
+  TLabel* lbExpectativaSaida;
+  TcxDBDateEdit* cxDBDateEdit4;  // DATA_EXPECTATIVA_SAIDA
+  TLabel* lbExpectativaChegada;
+  TcxDBDateEdit* cxDBDateEdit5;  // DATA_EXPECTATIVA_CHEGADA
+  TLabel* lbDataDocs;
+  TcxDBDateEdit* cxDBDateEdit6;  // DATA_ENTREGA_DOCUMENTO
+  TLabel* lbValorPrevisto;
+  TDBEdit* DBEdit5;                  // VALOR_PREVISTO
+  TcxDBRadioGroup* cxDBRadioGroup1;  // MODO_TRANSPORTE
+  TLabel* lbCompanhia;
+  TDBEdit* DBEdit6;  // ID_COMPANHIA_TRANSPORTE
+  TSpeedButton* SpeedButton1;
+  TDBText* DBText1;  // COMPANHIA_TRANSPORTE
+  TLabel* lbPortoOrigem;
+  TDBEdit* DBEdit7;  // PORTO_ORIGEM
+  TSpeedButton* SpeedButton2;
+  TDBText* DBText2;  // DESC_PORTO_ORIGEM
+  TLabel* lbPortoDestino;
+  TDBEdit* DBEdit8;  // PORTO_DESTINO
+  TSpeedButton* SpeedButton3;
+  TDBText* DBText3;  // DESC_PORTO_DESTINO
+  TLabel* lbDespachante;
+  TDBEdit* DBEdit9;  // CODIGO_DESPACHANTE
+  TSpeedButton* b_despachante;
+  TDBText* DBText4;  // RAZAO_SOCIAL_DESPACHANTE
+  TLabel* lbEmpresaFaturamento;
+  TDBEdit* DBEdit10;  // billing company
   TSpeedButton* SpeedButton4;
-  TSpeedButton* btnInserirDespesasPrevisao;
-  TSpeedButton* btnExcluirDespesasPrevisao;
+  TDBText* DBText5;  // DESC_EMPRESA_FATURAMENTO
+  TLabel* lbSituacao;
+  TDBText* DBText6;  // DESCRICAO_SITUACAO
+  TLabel* lbObservacao;
+  TDBMemo* DBMemo1;                          // OBSERVACAO
+  TGroupBox* GroupBoxDeclaracao;             // "Declaração Exportação"
+  TDBEdit* DBEdit11;                         // NUMERO_DECLARACAO_EXP
+  TcxDBLookupComboBox* cxDBLookupComboBox1;  // TIPO_DECLARACAO_EXP
+  TcxDBDateEdit* cxDBDateEdit7;              // DATA_DECLARACAO_EXP
+  TcxDBDateEdit* cxDBDateEdit8;              // DATA_AVERBACAO_SD
+  TDBEdit* DBEdit15;                         // NUMERO_RUC
+  TLabel* lbFrete;
+  TDBText* DBText7;  // VALOR_FRETE
+  TLabel* lbValorMoedaVenda;
+  TDBText* DBText8;  // VALOR_MOEDA_VENDA
+  TGroupBox* GroupBoxTotais;
+  TDBText* DBTextAdiantamento;
+  TDBText* DBTextValorLiquido;
+  TDBText* DBTextComissao;
+  TDBText* DBTextValorTotal;
+  TDBText* DBTextSaldo;
+  TGroupBox* GroupBoxOrdemVenda;  // "Dados da Ordem de Venda"
+  TDBText* DBTextOrdemVenda;
+  TDBText* DBTextDescricao;
+  TDBText* DBTextEmpresa;
+  TDBText* DBTextReferenciaFrigorifico;
+  TDBText* DBTextReferenciaCliente;
+  TDBText* DBTextShippingMarks;
+
+  // ---- "Comissão" ----
+  TcxDBRadioGroup* RadioGroupTipoComissao;  // TIPO_COMISSAO
+  TLabel* lbPercentual;
+  TDBEdit* DBEdit13;  // PERCENTUAL_COMISSAO
+  TLabel* lbDadosBanco;
+  TDBMemo* DBMemo2;  // DADOS_BANCO_COMISSAO
+  TLabel* lbAgente;
+  TDBEdit* DBEdit14;  // CODIGO_AGENTE
+  TSpeedButton* b_agente_comissao;
+  TDBText* DBText9;  // RAZAO_SOCIAL
+
+  // ---- "Envio de Documentos" ----
+  TcxGrid* cxGridEnvioBanco;
+  TcxGridLevel* cxGridEnvioBancoLevel1;
+  TcxGridDBTableView* DTVInvoiceEnvioBanco;
+  TcxGridDBColumn* DTVInvoiceEnvioBancoNUMERO_COURRIER;
+  TcxGridDBColumn* DTVInvoiceEnvioBancoDETALHES;
   TSpeedButton* b_adiciona;
   TSpeedButton* b_exclui;
+
+  // ---- "Pedidos Gerados" ----
+  TcxGrid* cxGridPedidosGerados;
+  TcxGridLevel* cxGridPedidosGeradosLevel1;
+  TcxGridDBBandedTableView* DBBTVPedidosGerados;
+
+  // Buttons and menu of the exchange-contract, history and expense tabs, reached by the
+  // order window's integration rule; their tabs come with their own changes.
+  TSpeedButton* btnInserirDespesasPrevisao;
+  TSpeedButton* btnExcluirDespesasPrevisao;
   TSpeedButton* b_Add_Documento;
   TSpeedButton* b_exl_Documento;
   TSpeedButton* btnIncluirAdiantamentoContrato;
@@ -30,10 +130,83 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TPopupMenu* PopupMenuAplicacao;
   TMenuItem* IncluirAplicacao1;
   TMenuItem* ExcluirAplicacao1;
-  // The order company's UTILIZA_INTEGRACAO_DARA, set by the order window before a change.
-  int Parametro_DARA = 0;
 
-  // Binds the edits to the invoice rows' data source.
+  // ---- data ----
+  TQuery* Q_Total;
+  TDataSource* DS_Total;
+  TQuery* Q_OrdemVenda;
+  TDataSource* DS_OrdemVenda;
+  TQuery* Q_InvoiceEnvioBanco;
+  TUpdateSQL* Upd_InvoiceEnvioBanco;
+  TDataSource* DS_InvoiceEnvioBanco;
+  TQuery* Q_PedidosGerados;
+  TDataSource* DS_PedidosGerados;
+  TQuery* Q_TipoExportacao;
+  TDataSource* DS_TipoExportacao;
+  TQuery* Q_Proforma;
+  // Statements of the exchange-contract, history and expense tabs' queries (their queries
+  // come with those tabs).
+  TUpdateSQL* Upd_OrdemVendaHistorico;
+  TUpdateSQL* UPD_DespesasPrevisao;
+  TUpdateSQL* Upd_Adiantamento;
+  TUpdateSQL* Upd_Aplicacao;
+
+  // The order company's UTILIZA_INTEGRACAO_DARA, set by the order window before a change
+  // under the integration; back to 0 when the window closes.
+  double Parametro_DARA = 0;
+
+  // Binds the data-aware controls to the invoice rows' data source.
   void LigaInvoice(TDataSource* Invoice);
+
+  void atualiza_labels();
+  void cxDBRadioGroup1Click(TObject* Sender);
+  void RadioGroupTipoComissaoPropertiesChange(TObject* Sender);
+  int BuscaAgentePadrao(const std::string& Empresa);
+  void AtualizaTotais();
+  void AtualizaSituacaoInvoice();
+  void HabilitaEdicaoGrid(TcxCustomGridTableView* View, bool Permite);
+
+  // code fields
+  void SpeedButton1Click(TObject* Sender);
+  void SpeedButton2Click(TObject* Sender);
+  void SpeedButton3Click(TObject* Sender);
+  void b_despachanteClick(TObject* Sender);
+  void SpeedButton4Click(TObject* Sender);
+  void b_agente_comissaoClick(TObject* Sender);
+  void DBEdit6Exit(TObject* Sender);
+  void DBEdit7Exit(TObject* Sender);
+  void DBEdit8Exit(TObject* Sender);
+  void DBEdit9Exit(TObject* Sender);
+  void DBEdit10Exit(TObject* Sender);
+  void DBEdit14Exit(TObject* Sender);
+  void CodigoKeyDown(TSpeedButton* Botao, uint16_t& Key);
+
+  // bank sendings
+  void b_adicionaClick(TObject* Sender);
+  void b_excluiClick(TObject* Sender);
+  void Q_InvoiceEnvioBancoAfterInsert(TDataSet* DataSet);
+  void Q_InvoiceEnvioBancoAfterPost(TDataSet* DataSet);
+  void Q_InvoiceEnvioBancoAfterDelete(TDataSet* DataSet);
+
+  void Q_TotalAfterOpen(TDataSet* DataSet);
+  void B_GravaClick(TObject* Sender);
+  void B_NovoClick(TObject* Sender);
+  void B_SairClick(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void PageControl1Change(TObject* Sender);
+
+ private:
+  TField* Campo(const char* Nome) const { return MainTable->FieldByName(Nome); }
+  // The invoice's transport mode as "M", "A" or "R" (empty for anything else).
+  std::string ModoDaInvoice() const;
+  void PesquisaCodigo(TDBEdit* Edit, const char* Coluna, const std::string& Sql,
+                      void (TF_OrdemVendaExportacaoDetalheInvoice::*Saida)(TObject*));
+  void VerificaEntidadeAtiva(const char* Coluna, const char* Tabela, const char* Chave, const char* Papel,
+                             const Variant& Nome);
+  void AgentePadrao();
+  // Gives back what the integration rule of the order window takes away.
+  void LiberaControlesIntegracao();
 };
 extern TF_OrdemVendaExportacaoDetalheInvoice* F_OrdemVendaExportacaoDetalheInvoice;

@@ -104,9 +104,12 @@ class TF_DetailGrid5 : public TForm {
   // Entries of the lock in use, entry 0 included (0 when the window is not locked).
   int SavedCount() const { return SavedObjectsCount; }
 
+ protected:
+  // Gives back what the lock of a user without the change right took.
+  void DesfazBloqueio();
+
  private:
   void LePermissoes();
-  void DesfazBloqueio();
 
   std::string LogKorva;
   TSavedObjects SavedObjects;

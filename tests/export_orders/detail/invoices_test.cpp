@@ -236,7 +236,7 @@ TEST_F(Invoices, FalhaAoGravarDepoisDaNumeracaoNaoDaSucessoNemDeixaTransacao) {
     e.Click("B_Grava");
     EXPECT_EQ(e.Form()->ModalResult(), mrNone) << "not closed as saved";
     EXPECT_TRUE(EmTransacao() == false);
-    e.Click("B_Sair");
+    e.CloseBox();  // Exit would save
   });
   NaAba(505, [&](TUser& u) { u.Click("b_adiciona"); });
   EXPECT_TRUE(ErroMostrado());
@@ -317,7 +317,7 @@ TEST_F(Invoices, AgenteEDespachanteInativosOuSemEntidadeNaoGravam) {
       e.Click("B_Grava");
       EXPECT_EQ(detalhe->Q_Invoice->State(), dsInsert) << "the editor stays with the row";
       EXPECT_EQ(e.Form()->ModalResult(), mrNone);
-      e.Click("B_Sair");
+      e.CloseBox();  // Exit would save
     });
     NaAba(505, [&](TUser& u) { u.Click("b_adiciona"); });
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE WHERE ID_ORDEM_VENDA = 505"), "0");
@@ -421,7 +421,7 @@ TEST_F(Invoices, AdicionaEModificaPeloNivelFocado) {
     EXPECT_EQ(detalhe->Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), 70);
     // The container saves recomputed the invoice's shown totals: the edit starts from them.
     EXPECT_EQ(VarToStr(Campo("VALOR_MOEDA_NACIONAL")), "100");
-    e.Click("B_Sair");
+    e.CloseBox();  // Exit would save
   });
   ScriptedUser().Answer("Deseja gravar", mrNo);
   NaAba(500, [&](TUser& u) {
