@@ -25,6 +25,7 @@
 #include "platform/ui/cxedit.h"
 
 class TcxGrid;
+class TcxGridTableViewStyleSheet;
 class TcxCustomGridTableView;
 class TcxGridTableView;
 class TcxCustomGridColumn;
@@ -392,6 +393,7 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxGridTableOptionsSelection OptionsSelection;
   TcxGridTableOptionsView OptionsView;
   TcxGridTableOptionsBehavior OptionsBehavior;
+  TcxGridTableViewStyleSheet* StyleSheet = nullptr;  // Styles.StyleSheet
   bool IsBound() const { return bound_; }
 
   TcxGridCellClickEvent OnCellClick;
@@ -579,4 +581,23 @@ class TcxGrid : public TcxControl {
   friend class TcxGridLevel;
   std::vector<TcxGridLevel*> levels_;
   TcxCustomGridView* focused_view_ = nullptr;
+};
+
+// A named set of view styles kept in a style repository; a view names the sheet it uses.
+// The stand-in paints nothing, so a sheet holds its caption only.
+class TcxGridTableViewStyleSheet : public TComponent {
+  KORVA_CLASS(TcxGridTableViewStyleSheet)
+ public:
+  using TComponent::TComponent;
+  std::string Caption;
+};
+class TcxGridBandedTableViewStyleSheet : public TcxGridTableViewStyleSheet {
+  KORVA_CLASS(TcxGridBandedTableViewStyleSheet)
+ public:
+  using TcxGridTableViewStyleSheet::TcxGridTableViewStyleSheet;
+};
+class TcxStyleRepository : public TComponent {
+  KORVA_CLASS(TcxStyleRepository)
+ public:
+  using TComponent::TComponent;
 };
