@@ -79,6 +79,65 @@ TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner) : TCF_EntryGridXE
   edtDateFinal->Properties.SaveTime = false;
   edtDateFinal->TabStop = true;
 
+  Main_StyleRepository = new TcxStyleRepository(this);
+  Main_StyleRepository->SetName("Main_StyleRepository");
+  Default = new TcxGridTableViewStyleSheet(Main_StyleRepository);
+  Default->SetName("Default");
+  Default->Caption = "Windows Standard";
+  Default2 = new TcxGridBandedTableViewStyleSheet(Main_StyleRepository);
+  Default2->SetName("Default2");
+  Default2->Caption = "Windows Standard";
+
+  cxGridPrincipal = NewControl<TcxGrid>(this, this, "cxGridPrincipal");
+  cxGridPrincipal->Align = alClient;
+  cxGridPrincipalDBTV = new TcxGridDBTableView(this);
+  cxGridPrincipalDBTV->SetName("cxGridPrincipalDBTV");
+  cxGridPrincipalDBTV->DataController().SetDataSource(dsMainTable);
+  cxGridPrincipalDBTV->OptionsData.Inserting = false;
+  cxGridPrincipalDBTV->OptionsData.Deleting = false;
+  cxGridPrincipalDBTV->OptionsView.ColumnAutoWidth = true;
+  cxGridPrincipalDBTV->Styles.StyleSheet = Default;
+  cxGridPrincipalDBTV->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
+  cxGridPrincipal->Levels(0)->SetGridView(cxGridPrincipalDBTV);
+  auto coluna = [this](const char* campo, const char* titulo) {
+    auto* c = static_cast<TcxGridDBColumn*>(cxGridPrincipalDBTV->CreateColumn());
+    c->SetName(std::string("cxGridPrincipalDBTV") + campo);
+    c->DataBinding.FieldName = campo;
+    c->SetCaption(titulo);
+    c->Options.Editing = false;
+    return c;
+  };
+  coluna("ANO_ORDEM_COMPRA", "Ano");
+  coluna("NUMERO_ORDEM_COMPRA", "Número");
+  coluna("NUMERO_ORDEM", "Documento");
+  auto* redespacho =
+      coluna("REDESPACHO", "Redespacho")->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
+  redespacho->ValueChecked = Variant("1");
+  redespacho->ValueUnchecked = Variant("0");
+  coluna("DATA_EMISSAO", "Emissão");
+  coluna("USUARIO_CRIACAO", "Usuário");
+  coluna("SITUACAO_COMPRA", "Situação");
+  coluna("PREVISAO_ENTREGA", "Previsão Entrega");
+  coluna("LOCAL_ENTREGA", "Local Entrega");
+  coluna("FRETE", "Frete");
+  coluna("VALOR_TOTAL", "Valor Total");
+  coluna("SEQUENCIAL_ORDEM_COMPRA", "SEQUENCIAL_ORDEM_COMPRA")->SetVisible(false);
+
+  Q_Parametros = new TFDQuery(this);
+  Q_Parametros->SetName("Q_Parametros");
+  Q_Parametros->SetConnection(MainTable->Connection());
+  Q_Parametros->SQL()->Add("SELECT P.PERMITE_VARIOS_VENCEDORES,");
+  Q_Parametros->SQL()->Add("       P.ID_PARAMETRO_MATERIAIS,");
+  Q_Parametros->SQL()->Add("       P.UTILIZA_PROCESSO_WEB,");
+  Q_Parametros->SQL()->Add("       P.URL_PROCESSO_WEB,");
+  Q_Parametros->SQL()->Add("       P.URL_CRIPTOGRAFIA_COTACAO,");
+  Q_Parametros->SQL()->Add("       P.UTILIZA_NORMATIVA_BRC,");
+  Q_Parametros->SQL()->Add("       NVL(N.UTILIZA_CONSOLE_DIVERGENCIA,0) UTILIZA_CONSOLE_DIVERGENCIA");
+  Q_Parametros->SQL()->Add("  FROM KORVA_MAT.PARAMETRO_MATERIAIS P,");
+  Q_Parametros->SQL()->Add("       KORVA_MAT.NOTA_ENTRADA_PARAMETROS N");
+  Q_Parametros->SQL()->Add(" WHERE N.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA");
+  Q_Parametros->SQL()->Add("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
   qryEmpresa->SQL()->Clear();
   qryEmpresa->SQL()->Add("SELECT CODIGO_EMPRESA,");
   qryEmpresa->SQL()->Add("       '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,");
@@ -113,6 +172,7 @@ TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner) : TCF_EntryGridXE
   btnAltera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
   btnExclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
   btnLocaliza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+  btnImprime->OnClick = [this](TObject* s) { B_PrintClick(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
@@ -223,6 +283,8 @@ void TF_OrdemCompraDireta::B_LocalizaClick(TObject*) {
   MainTable->ParamByName("ID_ORDEM_VENDA")->SetAsFloat(IdOrdemVenda);
   MainTable->Open();
 }
+
+void TF_OrdemCompraDireta::B_PrintClick(TObject*) {}
 
 void TF_OrdemCompraDireta::MainTableAfterOpen(TDataSet* DataSet) {
   TCF_EntryGridXE::MainTableAfterOpen(DataSet);

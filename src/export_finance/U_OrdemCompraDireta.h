@@ -7,6 +7,7 @@
 #include "framework/C_EntryGridXE.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
 
 class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   KORVA_CLASS(TF_OrdemCompraDireta)
@@ -24,6 +25,13 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   TLabel* lblPeriodo;
   TcxDateEdit* edtDateInicial;
   TcxDateEdit* edtDateFinal;
+  TcxGrid* cxGridPrincipal;
+  TcxGridDBTableView* cxGridPrincipalDBTV;
+  TcxStyleRepository* Main_StyleRepository;
+  TcxGridTableViewStyleSheet* Default;         // table views
+  TcxGridBandedTableViewStyleSheet* Default2;  // banded views
+  // Materials parameters of the current company; the detail window opens it.
+  TFDQuery* Q_Parametros;
 
   std::string OrigemOrdemCompra = "C";  // "C" period and company, "O" one export order
   double IdOrdemVenda = 0;
@@ -38,6 +46,8 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
   void B_LocalizaClick(TObject* Sender);
+  // The component printer has no report link in this window: nothing to preview.
+  void B_PrintClick(TObject* Sender);
   void MainTableAfterOpen(TDataSet* DataSet);
   void MainTableAfterInsert(TDataSet* DataSet);
   void MainTableBeforePost(TDataSet* DataSet);

@@ -1,22 +1,187 @@
 #pragma once
 // The direct purchase order detail: the record window on the list window's MainTable.
-// For now its one field check is the currency's; the base save writes the order.
+// Its header, condition and delivery controls edit the list window's current row; the
+// items, their totals and the divergences receiving raised come from queries of its own
+// on the second connection.
+#include <string>
+
 #include "framework/C_DetailGridXE.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
+
+class TF_OrdemCompraDireta;
 
 class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   KORVA_CLASS(TF_OrdemCompraDiretaDetalhe)
  public:
-  // AOwner is the list window, whose data source the editors show.
+  // AOwner is the list window, whose data sources the editors show.
   explicit TF_OrdemCompraDiretaDetalhe(TComponent* AOwner);
 
+  // Toolbar
+  TSpeedButton* B_FecharReabrir;
+
+  // Header
+  TLabel* lblEmpresa;
+  TDBEdit* edtEmpresa;
+  TLabel* lblFornecedor;
+  TDBEdit* edtFornecedor;
+  TSpeedButton* btnFornecedor;
+  TDBEdit* edtRazaoSocialFornecedor;
+  TLabel* lblCategoria;
+  TDBEdit* edtCategoria;
+  TSpeedButton* btnCategoria;
+  TDBEdit* edtDescricaoCategoria;
+  TLabel* lblEmissao;
+  TcxDBDateEdit* edtEmissao;
+  TLabel* lblFaturamento;
+  TcxDBDateEdit* edtFaturamento;
   TLabel* lblMoeda;
   TDBEdit* edtMoeda;
+  TSpeedButton* btnMoeda;
   TDBEdit* edtDescricaoMoeda;
+  TLabel* lblTotal;
+  TDBEdit* edtTotal;
+  TDBCheckBox* DBCkB_Redespacho;
+  TLabel* lblDestino;
+  TDBEdit* edtDestino;
+
+  // Right-hand panel
+  TPanel* pnlOrdem;
+  TLabel* lblNumeroOrdem;
+  TDBText* txtNumeroOrdem;
+  TLabel* lblSituacao;
+  TDBText* txtSituacao;
+  TLabel* lblOrigem;
+  TDBText* txtOrigem;
+  TLabel* lblOrdemVenda;
+  TDBText* txtOrdemVenda;
+  TImage* imgBRCFOOD;
+
+  // Pages
+  TPageControl* PageControl1;
+  TTabSheet* tabItensComprados;
+  TTabSheet* tabCondicoesComerciais;
+  TTabSheet* tabEntrega;
+  TTabSheet* tabObservacao;
+  TTabSheet* tabOcorrenciasDivergencias;
+
+  // "Itens Comprados"
+  TcxGrid* cxGridItem;
+  TcxGridDBTableView* cxGridItemDBTV;
+  TSpeedButton* B_Adiciona;
+  TSpeedButton* B_Altera;
+  TSpeedButton* B_Exclui;
+  TDBText* txtSubTotal;
+  TDBText* txtValorFrete;
+  TDBText* txtDesconto;
+  TDBText* txtAcrescimo;
+  TDBText* txtIPI;
+  TDBText* txtST;
+  TDBText* txtTotalCompra;
+
+  // "Condições Comerciais"
+  TLabel* lblPrazoPagamento;
+  TcxDBLookupComboBox* cmbPrazoPagamento;
+  TLabel* lblDesconto;
+  TDBEdit* edtDesconto;
+  TDBLookupComboBox* cmbTipoDesconto;
+  TLabel* lblAcrescimo;
+  TDBEdit* edtAcrescimo;
+  TDBLookupComboBox* cmbTipoAcrescimo;
+  TLabel* lblDescontoPrazo;
+  TDBEdit* edtDescontoPrazo;
+  TLabel* lblPercentualPrazo;
+  TLabel* lblPrevisaoEntrega;
+  TcxDBDateEdit* edtPrevisaoEntrega;
+  TGroupBox* gbParcelas;
+  TcxGrid* cxGridParcelas;
+  TcxGridDBTableView* cxGridParcelasDBTV;
+  TSpeedButton* btnAlteraParcela;
+  TSpeedButton* btnGeraParcelas;
+  TDataSource* DS_CondicaoPagamento;  // its query comes with the instalments
+
+  // "Entrega"
+  TLabel* lblLocalEntrega;
+  TDBEdit* edtLocalEntrega;
+  TSpeedButton* btnLocalEntrega;
+  TDBEdit* edtDescricaoLocalEntrega;
+  TLabel* lblTransportadora;
+  TDBEdit* edtTransportadora;
+  TSpeedButton* btnTransportadora;
+  TDBEdit* edtRazaoSocialTransportadora;
+  TDBRadioGroup* rgFretePorConta;
+  TLabel* lblValorFrete;
+  TDBEdit* edtValorFrete;
+
+  // "Observação"
+  TGroupBox* gbJustificativa;
+  TDBMemo* edtJustificativa;
+
+  // "Ocorrências de Divergências"
+  TGroupBox* gbDetalhesDivergencias;
+  TcxGrid* cxGridItensOcorrencias;
+  TcxGridDBBandedTableView* view_ItensOcorrencias;
+  TGroupBox* gbHistorico;
+  TcxGrid* cxGridConsultaLog;
+  TcxGridDBBandedTableView* view_ConsultaLog;
+
+  // Queries
+  TFDQuery* Q_ItemCompra;
+  TDataSource* DS_ItemCompra;
+  TFDQuery* Q_TipoAcrescimoDesconto;
+  TDataSource* DS_TipoAcrescimoDesconto;
+  TFDQuery* Q_ItensOcorencias;
+  TDataSource* DS_ItensOcorencias;
+  TFDQuery* Q_Historico;
+  TDataSource* DS_Historico;
+
+  bool permiteAlteracao = false;
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
+  // Unsaved changes: the closing question (Yes saves after the closing checks).
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void btnFornecedorClick(TObject* Sender);
+  void btnCategoriaClick(TObject* Sender);
+  void btnMoedaClick(TObject* Sender);
+  void btnLocalEntregaClick(TObject* Sender);
+  void btnTransportadoraClick(TObject* Sender);
+  void edtFornecedorExit(TObject* Sender);
+  void edtCategoriaExit(TObject* Sender);
   // Fills the currency's description; an unknown currency refuses with its message.
   void edtMoedaExit(TObject* Sender);
+  void edtLocalEntregaExit(TObject* Sender);
+  void edtTransportadoraExit(TObject* Sender);
+  void Q_ItemCompraAfterOpen(TDataSet* DataSet);
+  void edtDescontoExit(TObject* Sender);
+  void edtAcrescimoExit(TObject* Sender);
+  void cmbTipoDescontoExit(TObject* Sender);
+  void cmbTipoAcrescimoExit(TObject* Sender);
+  void PageControl1Change(TObject* Sender);
+  void DBCkB_RedespachoClick(TObject* Sender);
+  void B_NovoClick(TObject* Sender);
+  void B_GravaClick(TObject* Sender);
+  void B_FecharReabrirClick(TObject* Sender);
+
+  int ItensRastreados() const { return FItensRastreados; }
+  void CalculaTotais();
+
+ private:
+  void HabilitaCamposOrdem();
+  void AtualizaCorSituacao();
+  // Not built yet: the supplier's payment conditions and the instalments.
+  void AbreCondicoesPagamento();
+  // Not built yet: always True until the closing checks exist.
+  bool ValidaFechamento();
+  void AbreDivergencias();
+  // The lookup dialog on the statement; the chosen value into the field, then the check.
+  using Verificacao = void (TF_OrdemCompraDiretaDetalhe::*)(TObject*);
+  void Pesquisa(TSpeedButton* botao, TDBEdit* editor, const std::string& sql, Verificacao verifica);
+  bool EmEdicaoOrdem() const;
+
+  TF_OrdemCompraDireta* lista_ = nullptr;  // the owner
+  int FItensRastreados = -1;
+  double condicaoPagamentoCompraOld = 0;
 };
 extern TF_OrdemCompraDiretaDetalhe* F_OrdemCompraDiretaDetalhe;

@@ -64,6 +64,91 @@ expect-second-connection closed
     EXPECT_FALSE(r.Has(secret)) << secret << "\n" << r.out;
 }
 
+// "Altera Ordem Compra" on a stored order with two items: a user fills the header, the
+// delivery and the conditions, with one unknown supplier code first; saving writes the
+// row with the order's total.
+TEST_F(HostCompra, AStoredPurchaseOrderIsChangedAsAUserWould) {
+  const std::string linhas = std::string(kCompraRows) + R"(
+INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
+INSERT INTO KORVA_MAT.CATEGORIA_COMPRA_DIRETA (ID_CATEGORIA_COMPRA_DIRETA, CODIGO, DESCRICAO, APLICACAO) VALUES (1, 'RES', 'Reservada', 'E');
+INSERT INTO KORVA_MAT.CATEGORIA_COMPRA_DIRETA (ID_CATEGORIA_COMPRA_DIRETA, CODIGO, DESCRICAO, APLICACAO) VALUES (3, 'MNT', 'Manutenção', 'ESTOQUE');
+INSERT INTO KORVA_MAT.LOCAL_ENTREGA (SEQUENCIAL_LOCAL_ENTREGA, DESCRICAO_LOCAL, LOCAL_DEFAULT) VALUES (8, 'Fábrica', 0);
+INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, CIDADE) VALUES (10, 'Embalagens Sul', '12345678000190', 'Pelotas');
+INSERT INTO KORVA_VEN.TRANSPORTADORA (SEQUENCIAL_TRANSPORTADORA, RAZAO_SOCIAL) VALUES (5, 'Rodo Sul');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (100, 'Caixa de papelão');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (101, 'Filme plástico');
+INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
+  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
+  CODIGO_INDICE, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, DESCONTO2, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO)
+  VALUES (40, 2026, 40, '2026/40', 1, 1, 0, 0, 'O', 502, 2, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 1, 'P', 'P', 'C', 0, 0, 0, 0, 0, 0);
+INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
+  VALUES (1, 2026, 40, 100, 600, 30, 0);
+INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
+  VALUES (2, 2026, 40, 101, 350, 0, 20);
+)";
+  HostRun r = Script(
+      std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") + R"S(clock "05/03/2026 09:30"
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 tabOrdemCompra
+    on F_OrdemCompraDiretaDetalhe
+      expect txtSituacao "Pendente"
+      expect-property txtSituacao Font.Color clRed
+      expect-state txtOrdemVenda visible
+      answer "Fornecedor não localizado" ok
+      type edtFornecedor "999"
+      focus edtMoeda
+      expect-state edtFornecedor focused
+      type edtFornecedor "10"
+      focus edtCategoria
+      expect edtRazaoSocialFornecedor "Embalagens Sul"
+      on F_PesquisaGlobalXE
+        pick DBGrid1 1
+        click B_OK
+      end
+      key edtCategoria F3
+      expect edtDescricaoCategoria "Manutenção"
+      type edtMoeda "2"
+      focus edtEmissao
+      expect edtDescricaoMoeda "(US$) Dólar"
+      page PageControl1 tabEntrega
+      type edtLocalEntrega "8"
+      type edtTransportadora "5"
+      focus edtValorFrete
+      expect edtRazaoSocialTransportadora "Rodo Sul"
+      choose rgFretePorConta "Destinatário"
+      type edtValorFrete "50"
+      page PageControl1 tabCondicoesComerciais
+      type edtDesconto "10"
+      focus edtAcrescimo
+      type edtPrevisaoEntrega "20/03/2026"
+      page PageControl1 tabObservacao
+      type edtJustificativa "Reposição de embalagens"
+      page PageControl1 tabItensComprados
+      expect txtTotalCompra "950,00"
+      expect-dataset F_OrdemCompraDireta.MainTable field VALOR_TOTAL "950"
+      expect-dataset F_OrdemCompraDireta.Q_Parametros count 0
+      expect-transaction none
+      click B_Grava
+    end
+    click b_AlteraOrdemCompra
+    expect-second-connection closed
+    expect-transaction none
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+expect-box "ATENÇÃO! Fornecedor não localizado. Por favor verifique."
+sql-check "SELECT CODIGO_FORNECEDOR || ' ' || ID_CATEGORIA_COMPRA_DIRETA || ' ' || CODIGO_INDICE || ' ' || SEQUENCIAL_LOCAL_ENTREGA || ' ' || SEQUENCIAL_TRANSPORTADORA || ' ' || TIPO_FRETE || ' ' || FRETE || ' ' || DESCONTO || ' ' || TIPO_DESCONTO || ' ' || TO_CHAR(PREVISAO_ENTREGA, 'DD/MM/YYYY') || ' ' || OBSERVACAO || ' ' || VALOR_TOTAL FROM KORVA_MAT.ORDEM_COMPRA" "10 3 2 8 5 F 50 10 P 20/03/2026 Reposição de embalagens 950"
+expect-transaction none
+)S",
+      std::string(e2e::kOrderRows) + linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT CODIGO_FORNECEDOR")) << r.out;
+}
+
 // A server that names no database file opens no second connection: the error reaches the
 // error window without the values, and the export order window goes on.
 TEST_F(HostCompra, AServerThatNamesNoDatabaseOpensNoConnection) {

@@ -178,6 +178,7 @@ TEST_F(CompraDireta, ANewOrderCarriesItsDefaultsAndIsWrittenOnTheSecondConnectio
       if (c.categoria2) return;
       EXPECT_TRUE(u.Form()->Showing());  // the check refused: still being inserted
       EXPECT_EQ(q->State(), dsInsert);
+      ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
       u.Click("B_Sair");
     });
     f->B_NovoClick(f);

@@ -1,0 +1,17 @@
+#pragma once
+// What the direct purchase order detail calls but the library does not build yet, each by
+// name. Every handler below calls Chama, which does nothing. The README lists these
+// entries; the change that builds one removes its entry, and the compiler then shows every
+// call to replace by the real one.
+namespace compra_direta_nao_construido {
+
+enum TAlvo {
+  kCondicoesPagamento,  // the supplier's payment conditions, the selector and the instalments
+  kFechamento,          // the closing checks (taken as passed) and closing / reopening
+  kItens,               // the item window, the three item buttons and the item checks
+};
+
+// The call of something not built: nothing happens.
+inline void Chama(TAlvo) {}
+
+}  // namespace compra_direta_nao_construido
