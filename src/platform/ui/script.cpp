@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/core/utf8.h"
+#include "platform/os/shellapi.h"
 #include "platform/ui/cxedit.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/user_hooks.h"
@@ -74,6 +75,18 @@ void TScriptedUser::ChooseFile(const std::string& path) {
 void TScriptedUser::AnswerPrintDialog(bool accept) {
   prints_.push_back(accept);
 }
+
+namespace {
+// Under the scripted user nothing is started: a shell call is a line of the transcript.
+struct RegisterShellRecorder {
+  RegisterShellRecorder() {
+    ShellRecorder() = [](const TShellExecucao& e) {
+      ScriptedUser().Record({"ShellExecute", e.Verb, e.File, {}, "show " + std::to_string(e.ShowCmd), 42});
+      return 42;
+    };
+  }
+} register_shell_recorder;
+}  // namespace
 
 void TScriptedUser::Record(TTranscriptEntry entry) {
   transcript_.push_back(std::move(entry));

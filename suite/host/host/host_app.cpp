@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "framework/U_Settings.h"
 #include "platform/data/bde.h"
 #include "platform/i18n/silang.h"
+#include "platform/os/shellapi.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
@@ -165,6 +167,11 @@ HostApp::~HostApp() {
     SetClock(nullptr);
     engine_.SetClock(nullptr);
   }
+  // The shell's calls go back to the transcript alone: this host prints no more.
+  ShellRecorder() = [](const TShellExecucao& e) {
+    ScriptedUser().Record({"ShellExecute", e.Verb, e.File, {}, "show " + std::to_string(e.ShowCmd), 42});
+    return 42;
+  };
   TDatabase::SetConnectionFactory(nullptr);
 }
 
@@ -481,6 +488,26 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     } else {
       Print("ok: " + a[0] + " = " + shown);
     }
+  } else if (c == "blob-check") {
+    // blob-check "SELECT blob ..." FILE: the first value must hold exactly the file's bytes
+    if (a.size() != 2) fail("blob-check wants a query and a file");
+    std::string got;
+    bool secret = false;
+    try {
+      got = FirstValue(a[0], secret);
+    } catch (const Exception& e) {
+      fail("blob-check: " + e.Message);
+    }
+    std::ifstream in(a[1], std::ios::binary);
+    if (!in) fail("blob-check: cannot read " + a[1]);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (got != bytes) {
+      ++failures_;
+      Print("FAILED " + line.Where() + ": " + a[0] + " gave " + std::to_string(got.size()) +
+            " bytes, not those of " + a[1] + " (" + std::to_string(bytes.size()) + ")");
+    } else {
+      Print("ok: " + a[0] + " = the " + std::to_string(bytes.size()) + " bytes of " + a[1]);
+    }
   } else if (c == "commit") {
     if (session_->InTransaction()) session_->Commit();
     Print("host: commit");
@@ -506,6 +533,12 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
 }
 
 int HostApp::RunText(const std::string& text, const std::string& source) {
+  // A file handed to the shell is recorded and printed; nothing starts.
+  ShellRecorder() = [this](const TShellExecucao& e) {
+    ScriptedUser().Record({"ShellExecute", e.Verb, e.File, {}, "show " + std::to_string(e.ShowCmd), 42});
+    Print("host: shell " + e.Verb + " \"" + e.File + "\" show " + std::to_string(e.ShowCmd));
+    return 42;
+  };
   TScriptRunner runner(ScriptedUser());
   runner.OnHostCommand = [this](const TScriptLine& l, TScriptRunner& r) { return HostCommand(l, r); };
   runner.OnOutput = [this](const std::string& t) { Print(t); };
