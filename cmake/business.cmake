@@ -8,6 +8,7 @@ set(KORVA_PLATFORM_LIBS
     korva_textprinter
     korva_report
     korva_os
+    korva_office
     korva_mail)
 
 # korva_business(name SOURCES... [LIBS ...]): a static, position-independent library of the

@@ -7,8 +7,6 @@ namespace nao_construido {
 
 enum TAlvo {
   // satellite windows of the order detail window, created once by it
-  kDetalheInvoice,      // TF_OrdemVendaExportacaoDetalheInvoice
-  kDetalheContainer,    // TF_OrdemVendaExportacaoDetalheContainer
   kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
   kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
   kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
@@ -22,9 +20,11 @@ enum TAlvo {
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
-  kPesquisaProforma,       // proforma lookup, btnProforma
+  kPaineisItemProforma,    // the proforma lock of Panel1 and Panel2 of the item window
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
-  kPesquisasVenda,         // the lookup buttons of the sale tab (b_moeda, b_agente)
+  kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit
+  kPesquisaDestinoAbate,   // the slaughter destination's lookup, btnDestinoAbate
+  kProformaDaInvoice,      // a new invoice's ports from the order's proforma (Q_Proforma)
 };
 
 // The call of something not built: nothing happens.

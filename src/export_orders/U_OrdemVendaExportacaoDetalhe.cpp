@@ -10,6 +10,8 @@
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
@@ -201,16 +203,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                               "SELECT L.*, 0 SELECIONADO FROM KORVA_PCP.LOTE_ENTRADA L\n"
                               " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
                               "Upd_EtqOv", Upd_EtqOv);
-  Q_OrdemCompra = NovaConsultaCache(this, "Q_OrdemCompra",
-                                    "SELECT * FROM KORVA_MAT.ORDEM_COMPRA\n"
-                                    " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
-                                    "up_OrdemCompra", up_OrdemCompra);
-  Q_Invoice = NovaConsultaCache(this, "Q_Invoice",
-                                "SELECT I.*, :utiliza_valor_base_fob UTILIZA_VALOR_BASE_FOB\n"
-                                "  FROM KORVA_VEN.INVOICE I\n"
-                                " WHERE I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-                                " ORDER BY I.ID_INVOICE",
-                                "Upd_Invoice", Upd_Invoice);
+  CriaConsultaOrdemCompra();
+  Q_Invoice = NovaConsultaCache(this, "Q_Invoice", SqlInvoice(), "Upd_Invoice", Upd_Invoice);
   DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
   Q_Container =
       NovaConsultaCache(this, "Q_Container",
@@ -308,7 +302,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   };
   filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
-  filho(Q_Invoice, "ID_INVOICE", "KORVA_VEN.SQ_INVOICE");
   filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
   Q_Container->AfterInsert = [this](TDataSet* d) {
     NovoFilho(d, "ID_CONTAINER", "KORVA_VEN.SQ_CONTAINER", "ID_INVOICE", Q_Invoice, "ID_INVOICE");
@@ -396,13 +389,12 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DBEdit14 = NovoEdit(this, tabNegociacao, "DBEdit14", "CODIGO_DESPACHANTE");
   SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
                             [this](TObject* s) { SpeedButton11Click(s); });
-  DBEdit6 = NovoEdit(this, tabNegociacao, "DBEdit6", "CODIGO_PAIS");
+  DBEdit6 = NovoEdit(this, TabDados, "DBEdit6", "CODIGO_PAIS");
   DBEdit11 = NovoEdit(this, TabDados, "DBEdit11", "CODIGO_MOEDA");
   edtIdioma = NovoEdit(this, TabDados, "edtIdioma", "ID_IDIOMA");
   edtPortoDestino = NovoEdit(this, tabCondicao, "edtPortoDestino", "porto_destino");
   DBEdit16 = NovoEdit(this, tabDadosBancarios, "DBEdit16", "CODIGO_BANCO");
-  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda",
-                      [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
+  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda", nullptr);
   GroupBoxComissao = NewControl<TGroupBox>(this, tabNegociacao, "GroupBoxComissao");
   GroupBoxComissao->SetCaption("Comissão");
   GroupBoxComissao->OnEnter = [this](TObject* s) { GroupBoxComissaoEnter(s); };
@@ -423,9 +415,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
     AdrockDBRadioGroup2->Values.Add(valor);
   }
   AdrockDBRadioGroup2->TabStop = true;
-  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente",
-                       [](TObject*) { nao_construido::Chama(nao_construido::kPesquisasVenda); });
-  DBEdit8 = NovoEdit(this, tabNegociacao, "DBEdit8", "CODIGO_INCOTERMS");
+  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente", nullptr);
+  DBEdit8 = NovoEdit(this, tabCondicao, "DBEdit8", "CODIGO_INCOTERMS");
   dbedtDestinoAbate = NovoEdit(this, tabNegociacao, "dbedtDestinoAbate", "ID_DESTINO_ABATE");
   dbeComprador = NovoEdit(this, tabNegociacao, "dbeComprador", "CODIGO_COMPRADOR");
   dbTipoExportacao = NewControl<TDBLookupComboBox>(this, tabNegociacao, "dbTipoExportacao");
@@ -439,6 +430,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
                                         [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
   btnAddObservacaoExigencia->SetEnabled(false);  // nao_construido::kExigencia
+  CriaCamposVenda();
+  CriaProforma();
 
   // "Produtos"
   btnCopiar =
@@ -458,45 +451,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DbtvProducaoLIBERADO = NovaColuna(DbtvProducao, "DbtvProducaoLIBERADO", "LIBERADO", "Liberado");
 
   // "Invoices": containers under their invoice, container items under their container.
-  cxGrid1 = NewControl<TcxGrid>(this, TabInvoices, "cxGrid1");
-  cxGrid1Level1 = cxGrid1->Levels(0);
-  cxGrid1Level1->SetName("cxGrid1Level1");
-  DTVInvoice = NovaVisao(this, cxGrid1, "DTVInvoice", DS_Invoice);
-  NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_INVOICE", "NUMERO_INVOICE", "Invoice");
-  DTVInvoiceVALOR_MOEDA_NACIONAL =
-      NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_NACIONAL", "VALOR_MOEDA_NACIONAL", "Valor");
-  DTVInvoiceVALOR_MOEDA_VENDA =
-      NovaColuna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_VENDA", "VALOR_MOEDA_VENDA", "Valor");
-  DTVInvoice->DataController().Summary.AddFooterSummaryItem(DTVInvoiceVALOR_MOEDA_VENDA, skSum, ",0.00");
-  DTVInvoiceNOME_NAVIO = NovaColuna(DTVInvoice, "DTVInvoiceNOME_NAVIO", "NOME_NAVIO", "Navio");
-  DTVInvoiceNUMERO_BL = NovaColuna(DTVInvoice, "DTVInvoiceNUMERO_BL", "NUMERO_BL", "Número BL");
-  DTVInvoiceDATA_BL = NovaColuna(DTVInvoice, "DTVInvoiceDATA_BL", "DATA_BL", "Data BL");
-  DTVInvoiceDEAD_LINE_CARGA =
-      NovaColuna(DTVInvoice, "DTVInvoiceDEAD_LINE_CARGA", "DEAD_LINE_CARGA", "Dead Line Carga");
-  cxGrid1Level2 = cxGrid1Level1->Add();
-  cxGrid1Level2->SetName("cxGrid1Level2");
-  DTVContainer = new TcxGridDBTableView(this);
-  DTVContainer->SetName("DTVContainer");
-  DTVContainer->DataController().SetDataSource(DS_Container);
-  DTVContainer->DataController().KeyFieldNames = "ID_INVOICE";
-  cxGrid1Level2->SetGridView(DTVContainer);
-  NovaColuna(DTVContainer, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "Container");
-  DTVContainerVALOR_FRETE = NovaColuna(DTVContainer, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
-  cxGrid1Level3 = cxGrid1Level2->Add();
-  cxGrid1Level3->SetName("cxGrid1Level3");
-  DTVContainerProduto = new TcxGridDBTableView(this);
-  DTVContainerProduto->SetName("DTVContainerProduto");
-  DTVContainerProduto->DataController().SetDataSource(DS_ContainerProduto);
-  DTVContainerProduto->DataController().KeyFieldNames = "ID_CONTAINER";
-  cxGrid1Level3->SetGridView(DTVContainerProduto);
-  DTVContainerProdutoVALOR_UNITARIO_FOB = NovaColuna(
-      DTVContainerProduto, "DTVContainerProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
-  DTVContainerProdutoVALOR_TOTAL_FOB =
-      NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR_TOTAL_FOB", "VALOR_TOTAL_FOB", "Total FOB");
-  DTVContainerProdutoVALOR_FRETE =
-      NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVContainerProdutoVALOR = NovaColuna(DTVContainerProduto, "DTVContainerProdutoVALOR", "VALOR", "Valor");
-  SpeedButton15 = NovoBotao(this, TabInvoices, "SpeedButton15", "&Encerrar Expedição", nullptr);
+  MontaAbaInvoices();
 
   // "Financeiro"
   lbSaldoAplicacaoContrato = NewControl<TLabel>(this, TabFinanceiro, "lbSaldoAplicacaoContrato");
@@ -528,6 +483,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   pnlResumoFinanceiroOP = NewControl<TPanel>(this, tabOrdensPagamento, "pnlResumoFinanceiroOP");
   pnlResumoFinanceiroOP->SetCaption(" Resumo Financeiro ");
 
+  // "Ordem Compra"
+  CriaAbaOrdemCompra();
+
   PageControl1->SetActivePage(TabDados);
   PageControl2->SetActivePage(tabNegociacao);
   SetActiveControl(DBEdit1);
@@ -541,7 +499,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
   SpeedButton15->SetEnabled(false);
   SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
-  btnProforma->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kPesquisaProforma); };
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
 
   // ---- handlers ----
@@ -595,6 +552,7 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   dbTipoExportacao->SetDataSource(ordem);
   lblEmpresa->SetDataSource(F_OrdemVendaExportacao->DS_Empresa);
   if (F_OrdemVendaExportacaoComplemento != nullptr) F_OrdemVendaExportacaoComplemento->LigaOrdem(ordem);
+  LigaCamposVenda(ordem);
 }
 
 bool TF_OrdemVendaExportacaoDetalhe::OrdemAberta() const {
@@ -1016,9 +974,14 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites only the complement window is built; the other nine are entries
-  // of nao_construido (kDetalheInvoice ... kDetalheContraMarca) and nothing is created.
+  // Of the ten satellites the complement, invoice and container windows are built; the
+  // other seven are entries of nao_construido (kDetalheDesconto ... kDetalheContraMarca)
+  // and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+  F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
+  F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
   PreencheTiposExportacao();  // no order yet: the layout's choices stay
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
@@ -1030,6 +993,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
 
 void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoComplemento);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 
@@ -1075,6 +1040,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   PreparaPastaTrabalho();
   TabDadosShow(this);
   HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  DBEdit6Exit(this);
+  HabilitaPrePagamento();
+  BloqueiaCamposProforma();
 
   const bool inserindo = MainTable->State() == dsInsert;
   rgCategoria->SetEnabled(inserindo);

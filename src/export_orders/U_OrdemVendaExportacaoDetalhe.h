@@ -97,6 +97,52 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TDBEdit* edtProforma;
   TSpeedButton* btnProforma;
   TSpeedButton* btnAddObservacaoExigencia;
+  TDBText* txtProforma;  // the linked proforma's importer
+
+  // "Venda": the lookup buttons of the code fields, the payment form, the slaughter
+  // destination's button and the fields bound without rules of their own.
+  TSpeedButton* b_cliente;
+  TSpeedButton* b_consignatario;
+  TSpeedButton* b_notificado;
+  TSpeedButton* b_despachante;
+  TSpeedButton* b_Comprador;
+  TSpeedButton* b_pais;
+  TSpeedButton* b_incoterms;
+  TSpeedButton* b_FormaPagamento;
+  TSpeedButton* btnPortoDestino;
+  TSpeedButton* b_banco;
+  TSpeedButton* btnIdioma;
+  TSpeedButton* btnDestinoAbate;
+  TDBEdit* DBEdit10;  // payment form
+  TDBRadioGroup* rgPrePagamento;
+  TDBEdit* dbeReferenciaFrigorifico;
+  TDBEdit* dbeReferenciaCliente;
+  TDBEdit* dbeMarca;
+  TDBEdit* dbeShipper;
+  TDBRadioGroup* AdrockDBRadioGroup1;  // consignee kind
+  TDBMemo* dbmShippingMarks;
+  TDBMemo* dbmObservacaoIncoterms;
+  TDBText* dbtBrand;
+  TDBEdit* dbeValidity;
+  TDBEdit* dbeTemperature;
+  TDBEdit* dbePacking;
+  TDBEdit* dbeInsurance;
+  TDBMemo* dbmObservacaoCondicao;
+  TcxDBSpinEdit* speShipAnoInicio;
+  TcxDBSpinEdit* speShipAnoFinal;
+  TDBLookupComboBox* cbShipSemanaInicio;
+  TDBLookupComboBox* cbShipSemanaFinal;
+  TDBMemo* DBMemo2;  // BANCO_BRASIL
+  TDBMemo* DBMemo3;  // BANCO_EXTERIOR
+  TDBMemo* DBMemo4;  // BANCO_CO_RESPONSAVEL
+  TSpeedButton* btnBancoCliente;
+  TDBCheckBox* chkExigencia;
+  TDBCheckBox* chkRequerInspecao;
+  TDBEdit* dbeInspetor;
+  TDBEdit* dbeLicencaImportacao;
+  TDBMemo* dbmOutrasInstrucoes;
+  TDBMemo* edtObservacaoExigencia;
+  TSpeedButton* btnObservacaoExigencia;
 
   // Tabs' grids and buttons
   TSpeedButton* btnCopiar;
@@ -132,12 +178,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridLevel* cxGrid1Level2;
   TcxGridLevel* cxGrid1Level3;
   TcxGridDBTableView* DTVInvoice;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
+  TcxGridDBColumn* DTVInvoiceID_INVOICE;
+  TcxGridDBColumn* DTVInvoiceNUMERO_INVOICE;
+  TcxGridDBColumn* DTVInvoiceNUMERO_RESERVA;
+  TcxGridDBColumn* DTVInvoiceDESC_MODO_TRANSPORTE;
   TcxGridDBColumn* DTVInvoiceNOME_NAVIO;
+  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
   TcxGridDBColumn* DTVInvoiceNUMERO_BL;
   TcxGridDBColumn* DTVInvoiceDATA_BL;
-  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
+  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_SAIDA;
+  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_CHEGADA;
+  TcxGridDBColumn* DTVInvoiceVALOR_FRETE;
+  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
+  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
   TcxGridDBTableView* DTVContainer;
   TcxGridDBColumn* DTVContainerVALOR_FRETE;
   TcxGridDBTableView* DTVContainerProduto;
@@ -146,6 +199,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBColumn* DTVContainerProdutoVALOR_FRETE;
   TcxGridDBColumn* DTVContainerProdutoVALOR;
   TSpeedButton* SpeedButton15;  // shipping close
+  TSpeedButton* b_adiciona;     // the invoices tab's buttons (the grid's focused level)
+  TSpeedButton* b_modifica;
+  TSpeedButton* b_exclui;
+  TSpeedButton* b_EnviarEmail;  // hidden, without action
+  TMenuItem* EnviarEmail1;      // PopupMenu2, without action
   TLabel* lbSaldoAplicacaoContrato;
   TSpeedButton* B_ImprimeDocumento;
   TcxGrid* grdDocsAnexos;
@@ -177,6 +235,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBBandedTableView* cxGridOrdensPagamentoDBBandedTableView1;
   TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
   TPanel* pnlResumoFinanceiroOP;
+
+  // "Ordem Compra": the purchase orders of the order, kept in their own windows on the
+  // second connection (OrdemVendaDetalheOrdemCompra.cpp).
+  TDataSource* DS_OrdemCompra;
+  TcxGrid* cxgOrdemCompra;
+  TcxGridDBTableView* cxgOrdemCompraTB;
+  TSpeedButton* b_IncluirOrdemCompra;
+  TSpeedButton* b_AlteraOrdemCompra;
+  TSpeedButton* B_ExcluirOrdemCompra;
+  void Q_OrdemCompraAfterOpen(TDataSet* DataSet);
+  void b_IncluirOrdemCompraClick(TObject* Sender);
+  void b_AlteraOrdemCompraClick(TObject* Sender);
+  void B_ExcluirOrdemCompraClick(TObject* Sender);
 
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
@@ -227,6 +298,13 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
   TQuery* Q_VerificaOrdemProducao;
+  TQuery* Q_VerificaPedFaturado;  // an invoiced container of the invoice (commission question)
+  TQuery* Q_RecalculaComissao;    // in the layout; never run
+  TQuery* Q_Transacao;            // in the layout; only opened
+  // The proforma link: the eligible proforma of a number and the rebuild of the order's
+  // production companies from the proforma's.
+  TQuery* Q_Proforma;
+  TQuery* Q_AtualizaEmpresaProducaoProforma;
 
   // Public state other windows read.
   std::string TempDir;
@@ -261,6 +339,52 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The export type choices of the order's company: "Venda Fins Exportação" only where its
   // export parameter allows it (or the order already is of that type).
   void PreencheTiposExportacao();
+  // The lookups of the sale tab's code fields: the chosen code written, then the field's exit.
+  void b_clienteClick(TObject* Sender);
+  void b_consignatarioClick(TObject* Sender);
+  void b_notificadoClick(TObject* Sender);
+  void b_despachanteClick(TObject* Sender);
+  void b_CompradorClick(TObject* Sender);
+  void b_agenteClick(TObject* Sender);
+  void b_paisClick(TObject* Sender);
+  void b_moedaClick(TObject* Sender);
+  void b_incotermsClick(TObject* Sender);
+  void b_FormaPagamentoClick(TObject* Sender);
+  void btnPortoDestinoClick(TObject* Sender);
+  void b_bancoClick(TObject* Sender);
+  void btnIdiomaClick(TObject* Sender);
+  // F3 in a code field clicks its lookup button while the button is enabled.
+  void DBEdit4KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit5KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit15KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit14KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void dbeCompradorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit12KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit6KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit11KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit8KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtPortoDestinoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit16KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // Country: its name and its slaughter destination (filled and locked when it has one).
+  void DBEdit6Exit(TObject* Sender);
+  // Payment form: the description among the forms of the company, then the pre-payment choice.
+  void DBEdit10Exit(TObject* Sender);
+  // The pre-payment choice: only for a payment form with an advance and no proforma.
+  void HabilitaPrePagamento();
+  // Slaughter destination: its own exit and lookup are the counter-marks' (not built).
+  void dbedtDestinoAbateExit(TObject* Sender);
+  // Text pickers: a stored text replaces the memo's.
+  void btnBancoClienteClick(TObject* Sender);
+  void btnObservacaoExigenciaClick(TObject* Sender);
+  // The proforma field: lookup, F3 and the checks when a number is entered.
+  void btnProformaClick(TObject* Sender);
+  void edtProformaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtProformaExit(TObject* Sender);
+  // Copies the proforma's terms into the order and takes its production companies.
+  void AplicaProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
+  // The fields a linked proforma dictates are locked; free again without one.
+  void BloqueiaCamposProforma();
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp();
   // Every tab reloads its queries at its next display.
@@ -289,6 +413,34 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void btnCopiarClick(TObject* Sender);
   void btnAddObservacaoExigenciaClick(TObject* Sender);
 
+  // ---- "Invoices": the invoice level (OrdemVendaDetalheInvoices.cpp) ----
+  // The three totals the invoice grid shows for the current invoice, from the database.
+  void RecalculaTotalInvoice();
+  void Q_InvoiceAfterOpen(TDataSet* DataSet);
+  void Q_InvoiceBeforeInsert(TDataSet* DataSet);
+  void Q_InvoiceAfterInsert(TDataSet* DataSet);
+  void Q_InvoiceBeforeEdit(TDataSet* DataSet);
+  void Q_InvoiceAfterEdit(TDataSet* DataSet);
+  void Q_InvoiceBeforePost(TDataSet* DataSet);
+  void Q_InvoiceAfterPost(TDataSet* DataSet);
+  void Q_InvoiceAfterDelete(TDataSet* DataSet);
+  void Q_InvoiceAfterScroll(TDataSet* DataSet);
+  void Q_ContainerAfterPost(TDataSet* DataSet);
+  void Q_ContainerAfterDelete(TDataSet* DataSet);
+  void DTVInvoiceCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
+  void DTVInvoiceKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                     std::string& ErrorText, bool& Error);
+  void DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                        std::string& ErrorText, bool& Error);
+  void b_adicionaClick(TObject* Sender);
+  void b_modificaClick(TObject* Sender);
+  void b_excluiClick(TObject* Sender);
+  void Adiciona1Click(TObject* Sender);
+  void Modifica1Click(TObject* Sender);
+  void Exclui1Click(TObject* Sender);
+  // The invoice grid record focused last.
+  TcxCustomGridRecord* RecordInvoice = nullptr;
   // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
   // The current item's sale price (on a FOB basis) and total, while it is edited; unrounded.
   void CalculaTotalProdutoOrdem();
@@ -383,6 +535,18 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
   void AbreInvoice();
+  // ---- "Invoices" (OrdemVendaDetalheInvoices.cpp) ----
+  static std::string SqlInvoice();
+  void MontaAbaInvoices();
+  // Saves the order row and puts it back into editing, when it is being edited.
+  void GravaOrdemEmEdicao();
+  // The one-step commit of a child query's cache: its change written at once.
+  static void GravaAgora(TDataSet* DataSet);
+  void CopiaUltimaInvoice(TDataSet* DataSet);
+  void NumeraInvoice(TDataSet* DataSet);
+  void PerguntaComissao(TDataSet* DataSet);
+  void VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela, const char* Chave,
+                        const char* Papel);
   // Closes q and opens it again with param := the order's column.
   void Reabre(TQuery* q, const std::string& param, const std::string& coluna);
   void MostraComplemento(TGroupBox* Grupo);
@@ -403,6 +567,29 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void PesquisaModelo();
   // Writes a stored file into the working folder under its stored name and opens it.
   void AbreArquivoTemporario(const std::string& Nome, const std::string& Bytes);
+
+  // The sale tab's fields that the constructor adds to the layout, with their handlers.
+  void CriaCamposVenda();
+  // Binds those fields to the order row.
+  void LigaCamposVenda(TDataSource* Ordem);
+  // The proforma's queries and handlers, added by the constructor.
+  void CriaProforma();
+  // Q_Proforma reopened for a number, the order's key and company.
+  void AbreProforma(const std::string& Numero);
+  // Steps of a lookup button: focus, dialog, the chosen value written and the exit run.
+  void PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::string& Sql, TObject* Botao,
+                      void (TF_OrdemVendaExportacaoDetalhe::*Saida)(TObject*), int ResultField = 1,
+                      int DefaultField = 2);
+  // A field of the order row changed only when its value differs (the show runs exits).
+  void Escreve(const char* Coluna, const Variant& Valor);
+  // The slaughter destination free (editable, button on) or locked.
+  void LiberaDestinoAbate(bool Livre);
+  // "Ordem Compra": its query (before the update statements are filled), then its grid
+  // and buttons; one action of the tab on the purchase-order windows.
+  void CriaConsultaOrdemCompra();
+  void CriaAbaOrdemCompra();
+  enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
+  void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;

@@ -10,12 +10,27 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Osmalta.h"
 #include "printing/U_Impressao_Guia_Transito_Osmalta.h"
 #include "printing/U_Impressao_Guia_Transito_Tarvo.h"
+// Short-template editions with their own parties and issue date.
+#include "printing/U_ImpressaoCertificadoSanitarioFeltrano.h"
+#include "printing/U_ImpressaoCertificadoSanitarioHervoset.h"
+#include "printing/U_ImpressaoCertificadoSanitarioNordisca.h"
+#include "printing/U_ImpressaoGuiaTransitoFeltrano.h"
+#include "printing/U_ImpressaoGuiaTransitoHervoset.h"
+#include "printing/U_ImpressaoGuiaTransitoNordisca.h"
+// Second-printer certificates.
+#include "printing/U_Impressao_Certificado_Sanitario_Ruvendal.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Solvaro.h"
+#include "printing/U_Impressao_Certificado_Sanitario_SolvaroNorte.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Zevora.h"
 #include "printing/full_page/U_Impressao_Guia_Transito_Quistal.h"
+#include "printing/full_page/U_Impressao_Guia_Transito_Quistal_Lunaris.h"
+#include "printing/full_page/U_Impressao_Guia_Transito_Tremosa.h"
 
 KORVA_EXPORT void ex_impressao_certificado_sanitario_kelvina(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
@@ -80,4 +95,73 @@ KORVA_EXPORT void ex_ImpressaoGuiaTransitoQuistalTarvo(TF_CertificadoInspecao** 
 KORVA_EXPORT void ex_impressao_guia_transito_quistal(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Quistal::ImprimeGuia(*Form);
+}
+
+// Short-template editions with their own parties and issue date.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_nordisca(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoCertificadoSanitarioNordisca::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_nordisca(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoNordisca::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_hervoset(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoCertificadoSanitarioHervoset::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_hervoset(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoHervoset::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_feltrano(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoCertificadoSanitarioFeltrano::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_feltrano(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_ImpressaoGuiaTransitoFeltrano::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_quistal_lunaris(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Quistal_Lunaris::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_tremosa(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Tremosa::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_zevora(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Zevora::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_brevina(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Brevina::ImprimeCertificado(*Form);
+}
+
+// Second-printer certificates.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaro(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Solvaro::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_solvaronorte(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_SolvaroNorte::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_ruvendal(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Ruvendal::ImprimeCertificado(*Form);
 }

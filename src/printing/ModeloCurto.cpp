@@ -1,11 +1,13 @@
 #include "printing/ModeloCurto.h"
 
 #include <memory>
+#include <optional>
 
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 #include "printing/ConsultasCertificado.h"
 #include "printing/Rotinas.h"
+#include "printing/U_RelatorioAgrupado.h"
 
 namespace modelo_curto {
 namespace {
@@ -55,42 +57,81 @@ class Impressao {
     ZeraTotais();
 
     TQuery* q = f_->Q_Relatorio;
+    if (m_.Preparacao == Preparo::RefazBase) {
+      U_RelatorioAgrupado::RefazPedidos(f_);
+      U_RelatorioAgrupado::AbreRelatorio(f_, U_RelatorioAgrupado::Forma::Base);
+    }
+    if (m_.Preparacao == Preparo::AgrupadaObservacao)
+      U_RelatorioAgrupado::AbreRelatorio(f_, U_RelatorioAgrupado::Forma::Observacao);
+    const bool bloco = m_.Fim == Fecho::BlocoObservacao;
+    if (bloco) {
+      MontaObservacao();
+      obsLinhas_ = obsVazia_ ? 0 : (Length(obs_) + kLinhaBloco - 1) / kLinhaBloco;
+    }
     q->First();
     consignatario1_ = q->IsEmpty() ? std::string() : Campo("CONSIGNATARIO");
     destino1_ = q->IsEmpty() ? std::string() : Campo("DESTINO");
     if (m_.Consignatario != Regra::PrimeiraLinha)
       consignatario1_ = PeloEdit(f_->edit_consignatario, "CONSIGNATARIO");
+    if (m_.CorteConsignatario > 0) consignatario1_ = Copy(consignatario1_, 1, m_.CorteConsignatario);
     if (m_.RemetenteDoEdit) {
       remetente_ = PeloEdit(f_->edit_remetente, "REMETENTE");
       embarcador_ = PeloEdit(f_->edit_embarcador, "EMBARCADOR");
       emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : Date();
     }
+    if (m_.Boravesca) {
+      const U_RelatorioAgrupado::Partes p = U_RelatorioAgrupado::Remetentes(f_);
+      remetente_ = p.Remetente;
+      embarcador_ = p.Embarcador;
+      if (bloco && !p.Boravesca) {
+        if (!Trim(f_->edit_remetente->Text()).empty()) remetente_ = f_->edit_remetente->Text();
+        if (!Trim(f_->edit_embarcador->Text()).empty()) embarcador_ = f_->edit_embarcador->Text();
+      }
+    }
+    if (bloco) {
+      emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : DataHoraServidor();
+      datado_ = true;
+    }
+    if (m_.QuebraPorNota && !q->IsEmpty()) nota_ = q->FieldByName("NOTAS")->AsFloat();
     if (m_.ObservacaoDaPrimeiraLinha && !q->IsEmpty()) {
       std::string obs = Trim(Campo("OBSERVACAO_CERTIFICADO"));
       if (!obs.empty())
         f_->Memo1->SetText(Trim(Trim(f_->Memo1->Text()) + " " + Campo("OBSERVACAO_CERTIFICADO")));
     }
     tipo_ = f_->AdrockRadioGroup1->ItemIndex() == 0 ? "G" : "C";
-    if (!q->IsEmpty()) CarimbaLotes();
+    if (!q->IsEmpty() && !m_.SemCarimbo) CarimbaLotes();
 
+    const int limiteCorpo = m_.LimiteCorpo > 0 ? m_.LimiteCorpo : geo_.TamanhoCorpo;
     while (!q->Eof()) {
-      VerificaQuebra();
+      if (m_.QuebraPorNota && q->FieldByName("NOTAS")->AsFloat() != nota_) MudaNota();
+      VerificaQuebra(limiteCorpo, m_.ContinuaNaUltimaLinha);
       int s = geo_.Deslocamento + base_;
       Imp(linha_, m_.ColunaDescricao + (m_.BaseMetodoC ? base_ : 0), Campo("DESCRICAO"));
       Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, q->FieldByName("PESO")->AsFloat()));
       Imp(linha_, m_.ColunaQuantidade + s,
           Alinha(m_.QuantidadeCorpo, q->FieldByName("QUANTIDADE")->AsFloat()));
       Imp(linha_, m_.ColunaNatureza + s, Campo("NATUREZA_VOLUME"));
+      if (m_.Validade && f_->CheckBox1->Checked()) LinhaValidade();
       quantidade_ += q->FieldByName("QUANTIDADE")->AsFloat();
       peso_ += q->FieldByName("PESO")->AsFloat();
-      q->Next();
-      ultimaLinha_ = linha_;
       ++impressas_;
-      ++linha_;
-      f_->UltimoConsignatario = consignatario1_;
-      f_->UltimoDestino = destino1_;
-      f_->QuantidadeTotal = quantidade_;
-      f_->PesoTotal = peso_;
+      if (bloco) {
+        ++daNota_;
+        ++linha_;
+        PassoObservacao();
+        q->Next();
+        ultimaLinha_ = linha_;
+      } else {
+        q->Next();
+        ultimaLinha_ = linha_;
+        ++linha_;
+      }
+      if (m_.DevolveTotais) {
+        f_->UltimoConsignatario = consignatario1_;
+        f_->UltimoDestino = destino1_;
+        f_->QuantidadeTotal = quantidade_;
+        f_->PesoTotal = peso_;
+      }
       VerificaDiversos(f_);
     }
 
@@ -107,17 +148,44 @@ class Impressao {
         Separador();
         FatiasMemo();
         break;
+      case Fecho::BlocoObservacao:
+        if (Trim(f_->Memo1->Text() + " " + Campo("OBSERVACAO_CERTIFICADO")).empty() &&
+            Usadas() < geo_.TamanhoCorpo && linha_ != geo_.PrimeiraLinha) {
+          Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(u'*', kLinhaBloco));
+          ++linha_;
+        }
+        break;
     }
     RodapePagina();
   }
 
+  // Under the goods row: the row's trimmed production and expiry text, '*' to the slice width.
+  void LinhaValidade() {
+    const std::string v = Trim(Campo("producao_validade_produto"));
+    if (v.empty()) return;
+    ++linha_;
+    Imp(linha_, m_.ColunaObservacao, v + ReplicaCaractere(u'*', m_.LarguraObservacao - Length(v)));
+  }
+
+  std::string Observacao() const {
+    const std::string memo = Trim(f_->Memo1->Text());
+    switch (m_.Observacao) {
+      case Fontes::SoMemo:
+        return memo;
+      case Fontes::ComBranco:
+        return Trim(f_->edObsGeral->Text()) + " " + memo + " " + Trim(f_->DBMemo1->Text());
+      default:
+        return Trim(f_->edObsGeral->Text()) + memo + Trim(f_->DBMemo1->Text());
+    }
+  }
+
+  // The observation's page breaks put "CONTINUA..." on the current line.
   void FatiasPreenchidas() {
-    std::string obs =
-        JuntaLinhas(Trim(f_->edObsGeral->Text()) + Trim(f_->Memo1->Text()) + Trim(f_->DBMemo1->Text()));
+    std::string obs = JuntaLinhas(Observacao());
     if (!Trim(obs).empty()) obs = "OBS: " + obs;
     const int largura = m_.LarguraObservacao;
     while (!obs.empty()) {
-      VerificaQuebra();
+      VerificaQuebra(geo_.TamanhoCorpo, false);
       std::string fatia = Copy(obs, 1, largura);
       fatia += ReplicaCaractere(u'*', largura - Length(fatia));
       obs = Delete(obs, 1, largura);
@@ -130,9 +198,55 @@ class Impressao {
     }
   }
 
+  bool Proprios() const { return m_.RemetenteDoEdit || m_.Boravesca; }
+
+  static constexpr int kLinhaBloco = 126;
+
+  // 126 '*', "Obs:" and Memo1 joined to the current row's certificate observation.
+  void MontaObservacao() {
+    const TQuery* q = f_->Q_Relatorio;
+    const std::string o =
+        Trim(f_->Memo1->Text() + " " + (q->IsEmpty() ? std::string() : Campo("OBSERVACAO_CERTIFICADO")));
+    obsVazia_ = o.empty();
+    obs_ = ReplicaCaractere(u'*', kLinhaBloco) + "Obs:" + o;
+  }
+
+  // After a goods row: the block when it just fills the body, or at the invoice's last row.
+  void PassoObservacao() {
+    if (obsLinhas_ <= 0) return;
+    if (Usadas() != geo_.TamanhoCorpo - obsLinhas_ &&
+        f_->Q_Relatorio->FieldByName("QTDE_ITEM_NOTA")->AsInteger() != daNota_)
+      return;
+    while (Length(obs_) > 1 || Usadas() < geo_.TamanhoCorpo) {
+      // A block longer than the room left goes on after a page break, so nothing is lost.
+      if (Usadas() >= geo_.TamanhoCorpo) QuebraPagina(false);
+      if (Length(obs_) < kLinhaBloco) obs_ += ReplicaTexto("X", kLinhaBloco - Length(obs_));
+      Imp(linha_, m_.ColunaObservacao, RemoveQuebraLinha(f_, Trim(Copy(obs_, 1, kLinhaBloco))));
+      obs_ = Delete(obs_, 1, kLinhaBloco);
+      ++linha_;
+    }
+    MontaObservacao();
+  }
+
+  // Each invoice is a document of its own: its trailer shows the finished invoice's number.
+  void MudaNota() {
+    notaFinalizada_ = FloatToStr(nota_);
+    RodapePagina();
+    notaFinalizada_.reset();
+    Impressora()->NovaPagina();
+    linha_ = geo_.PrimeiraLinha;
+    ZeraTotais();
+    nota_ = f_->Q_Relatorio->FieldByName("NOTAS")->AsFloat();
+    daNota_ = 0;
+    // The new invoice's own observation, not the finished one's order's.
+    if (m_.Fim == Fecho::BlocoObservacao) MontaObservacao();
+  }
+
   void Separador() {
     if (f_->Memo1->Lines().Count() == 0 && Usadas() >= m_.SeparadorAbaixoDe) return;
+    noFecho_ = true;
     VerificaQuebra();
+    noFecho_ = false;
     if (linha_ == geo_.PrimeiraLinha) return;
     Imp(linha_, m_.ColunaSeparador + base_, ReplicaCaractere(u'*', m_.LarguraSeparador), kAtributoData);
     ++linha_;
@@ -167,8 +281,10 @@ class Impressao {
     return m_.Consignatario == Regra::EditAparado && edit == f_->edit_consignatario ? Trim(t) : t;
   }
 
-  void VerificaQuebra() {
-    if (m_.QuebraPagina && Usadas() == geo_.TamanhoCorpo) QuebraPagina();
+  void VerificaQuebra() { VerificaQuebra(geo_.TamanhoCorpo, m_.ContinuaNaUltimaLinha); }
+  void VerificaQuebra(int limite, bool naUltimaLinha) {
+    if (!m_.QuebraPagina) return;
+    if (m_.Teste == Quebra::AoPassar ? Usadas() >= limite : Usadas() == limite) QuebraPagina(naUltimaLinha);
   }
 
   void RodapePagina() {
@@ -206,19 +322,17 @@ class Impressao {
   static std::string Alinha(const Numero& n, double v) {
     return AlinhaDireita(FormatFloat(n.Mascara, v), n.Largura);
   }
+  TRDprint* Impressora() const { return m_.SegundaImpressora ? f_->RDprint2 : f_->RDprint1; }
   void Imp(int linha, int coluna, const std::string& texto, int atributo = kAtributo) {
-    f_->RDprint1->ImpF(linha, coluna, texto, atributo, TRDprint::DefaultColor);
+    Impressora()->ImpF(linha, coluna, texto, atributo, TRDprint::DefaultColor);
   }
 
-  void QuebraPagina() {
+  void QuebraPagina(bool naUltimaLinha) {
     RodapePagina();
-    if (m_.ContinuaNaUltimaLinha) {
-      Imp(ultimaLinha_, m_.ColunaContinua + base_, "CONTINUA...");
-    } else if (m_.ColunaContinua != 0) {
-      Imp(linha_, m_.ColunaContinua, "CONTINUA...");
-    }
+    if (m_.ColunaContinua != 0)
+      Imp(naUltimaLinha ? ultimaLinha_ : linha_, m_.ColunaContinua + base_, "CONTINUA...");
     linha_ = geo_.PrimeiraLinha;
-    f_->RDprint1->NovaPagina();
+    Impressora()->NovaPagina();
     ZeraTotais();
   }
 
@@ -228,6 +342,10 @@ class Impressao {
         return comestivel_ == 1;
       case Quando::NaoComestivel:
         return comestivel_ != 1;
+      case Quando::Marcado:
+        return f_->CheckBox2->Checked();
+      case Quando::NaoMarcado:
+        return !f_->CheckBox2->Checked();
       default:
         return true;
     }
@@ -237,10 +355,16 @@ class Impressao {
     return f_->CheckBox2->Checked() ? edit : Campo(coluna);
   }
 
+  std::string Origem() const {
+    if (f_->CheckBox2->Checked()) return f_->edtEstabelecimentoOrigem->Text();
+    if (!Campo("ESTABELECIMENTO_ORIGEM").empty()) return Campo("ESTABELECIMENTO_ORIGEM");
+    return Campo("MARCA") + " - S.I.F " + Campo("SIF");
+  }
+
   void Rodape() {
-    if (m_.RodapeSempreDesce || comestivel_ == 0) ++linha_;
-    const int L = linha_;
-    TDateTime hoje = Date();
+    if (!m_.RodapeFixo && (m_.RodapeSempreDesce || (m_.EscolheLayout && comestivel_ == 0))) ++linha_;
+    const int L = m_.RodapeFixo ? 0 : linha_;
+    const TDateTime hoje = m_.RemetenteDoEdit || datado_ ? emissao_ : Date();
     for (const ItemRodape& it : m_.Rodape) {
       if (!Vale(it.Condicao)) continue;
       int linha = L + it.Linha;
@@ -269,13 +393,11 @@ class Impressao {
           texto = Parte(f_->edtMarca->Text(), "MARCA");
           break;
         case Conteudo::Origem:
-          if (f_->CheckBox2->Checked()) {
-            texto = f_->edtEstabelecimentoOrigem->Text();
-          } else if (!Campo("ESTABELECIMENTO_ORIGEM").empty()) {
-            texto = Campo("ESTABELECIMENTO_ORIGEM");
-          } else {
-            texto = Campo("MARCA") + " - S.I.F " + Campo("SIF");
-          }
+          texto = Origem();
+          break;
+        case Conteudo::OrigemForaMetodoC:
+          if (!f_->CheckBox2->Checked() && rodape_janela::MetodoC()) continue;
+          texto = Origem();
           break;
         case Conteudo::Rodoviario:
           texto = "RODOVIARIO - " + Campo("PLACA_VEICULO");
@@ -288,15 +410,29 @@ class Impressao {
           texto = Campo("NUMERO_LACRE");
           break;
         case Conteudo::Remetente:
-          texto = Parte(f_->edtRemetente->Text(), "REMETENTE");
+          texto = Proprios() && !f_->CheckBox2->Checked() ? remetente_
+                                                          : Parte(f_->edtRemetente->Text(), "REMETENTE");
           break;
         case Conteudo::Consignatario:
-          texto = !f_->edit_consignatario->Text().empty() ? f_->edit_consignatario->Text()
+          texto = !f_->edit_consignatario->Text().empty() ? ConsignatarioDigitado()
                   : f_->Diversos                          ? "DIVERSOS"
                                                           : consignatario1_;
           break;
         case Conteudo::Embarcador:
+          texto = Proprios() && !f_->CheckBox2->Checked() ? embarcador_
+                                                          : Parte(f_->edtEmbarcador->Text(), "EMBARCADOR");
+          break;
+        case Conteudo::EmbarcadorLinha:
           texto = Parte(f_->edtEmbarcador->Text(), "EMBARCADOR");
+          break;
+        case Conteudo::EmbarcadorCapturado:
+          texto = embarcador_;
+          break;
+        case Conteudo::SoRodoviario:
+          texto = "RODOVIARIO";
+          break;
+        case Conteudo::MeioTransporte:
+          texto = Campo("MEIO_TRANSPORTE");
           break;
         case Conteudo::Destino:
           texto = !f_->edit_destino->Text().empty() ? f_->edit_destino->Text()
@@ -305,6 +441,47 @@ class Impressao {
           break;
         case Conteudo::Vias:
           texto = FormatFloat("00", f_->edVias->Value());
+          break;
+        case Conteudo::ViasAcimaDeZero:
+          if (!(f_->edVias->Value() > 0)) continue;
+          texto = FormatFloat("00", f_->edVias->Value());
+          break;
+        case Conteudo::CidadeRelatorio:
+          texto = AlinhaDireita(Campo("CIDADE"), 24);
+          break;
+        case Conteudo::CidadeRelatorioVirgula:
+          texto = AlinhaDireita(Campo("CIDADE") + ",", 24);
+          break;
+        case Conteudo::AnoLongo:
+          texto = FormatDateTime("YYYY", hoje);
+          break;
+        case Conteudo::NotasDaFatura:
+          texto = notaFinalizada_ ? *notaFinalizada_ : Campo("NOTAS");
+          break;
+        case Conteudo::NotasLinha:
+          texto = Campo("NOTAS");
+          break;
+        case Conteudo::ConsignatarioOuDiversos:
+          texto = f_->Diversos ? "DIVERSOS" : consignatario1_;
+          break;
+        case Conteudo::DestinoOuDiversos:
+          texto = f_->Diversos ? "DIVERSOS" : Campo("DESTINO");
+          break;
+        case Conteudo::HoraLacreSempre:
+          texto = FormatDateTime(FormatSettings.LongTimeFormat, f_->AdrockDateTimeEdit3->Time());
+          break;
+        case Conteudo::RemetenteLinha:
+          texto = Campo("REMETENTE");
+          break;
+        case Conteudo::NomeEmpresa:
+          texto = f_->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString();
+          break;
+        case Conteudo::RemetenteCapturado:
+          texto = remetente_;
+          break;
+        case Conteudo::NomeEmpresaNoFecho:
+          if (!noFecho_) continue;
+          texto = f_->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString();
           break;
         case Conteudo::Cidade:
           texto = AlinhaDireita(f_->Q_Empresa->FieldByName("CIDADE")->AsString() + ",", 30);
@@ -325,6 +502,12 @@ class Impressao {
       }
       Imp(linha, coluna, texto, it.Atributo);
     }
+    linha_ += m_.RodapeAvanca;
+  }
+
+  std::string ConsignatarioDigitado() const {
+    const std::string t = f_->edit_consignatario->Text();
+    return m_.CorteEditConsignatario > 0 ? Copy(t, 1, m_.CorteEditConsignatario) : t;
   }
 
   TF_CertificadoInspecao* f_;
@@ -343,12 +526,20 @@ class Impressao {
   std::string consignatario1_;
   std::string destino1_;
   std::string tipo_;
+  double nota_ = 0;                            // the invoice at hand
+  std::optional<std::string> notaFinalizada_;  // set while an invoice change prints its trailer
+  bool noFecho_ = false;                       // the closing line's page break is under way
+  bool datado_ = false;                        // the run's issue date, not today, on the date line
+  int daNota_ = 0;                             // goods rows of the invoice at hand
+  std::string obs_;                            // the observation block still to print
+  bool obsVazia_ = true;
+  int obsLinhas_ = 0;  // the block's lines, counted once from the first row
 };
 
 }  // namespace
 
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
-  Impressao(Form, m).Executa();
+  Impressao(Form, m.SegundoLayout && Form->SegundoLayout ? *m.SegundoLayout : m).Executa();
 }
 
 }  // namespace modelo_curto

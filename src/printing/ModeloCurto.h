@@ -33,9 +33,31 @@ enum class Conteudo {
   Mes,        // today's month name
   Ano,        // today "YY"
   ReabreSIF,  // closes and reopens Q_SIF, prints nothing
+  // The editions with their own sender, shipper and issue date (`RemetenteDoEdit`); there
+  // the sender, shipper and date items above take the run's, not the row's or today's.
+  OrigemForaMetodoC,       // Origem, but nothing under METODO_C (read when not ticked)
+  MeioTransporte,          // MEIO_TRANSPORTE
+  ViasAcimaDeZero,         // copies, "00", only when above zero
+  CidadeRelatorio,         // Q_Relatorio CIDADE, right-aligned in 24
+  CidadeRelatorioVirgula,  // the same followed by ","
+  AnoLongo,                // "YYYY"
+  SoRodoviario,            // "RODOVIARIO"
+  EmbarcadorLinha,         // edtEmbarcador when ticked, else EMBARCADOR of the current row
+  EmbarcadorCapturado,     // the run's shipper, ticked or not
+  // The second-printer certificates.
+  NotasDaFatura,            // at an invoice change the finished invoice's number, else NOTAS
+  NotasLinha,               // NOTAS of the current row
+  ConsignatarioOuDiversos,  // "DIVERSOS" when Diversos is set, else the run's consignee
+  DestinoOuDiversos,        // "DIVERSOS" when Diversos is set, else DESTINO of the current row
+  HoraLacreSempre,          // the seal time, zero included
+  RemetenteLinha,           // REMETENTE of the current row
+  NomeEmpresa,              // Q_Empresa NOME_EMPRESA
+  NomeEmpresaNoFecho,       // the same, only in the trailer of the closing line's page break
+  RemetenteCapturado,       // the run's sender, ticked or not
 };
 
-enum class Quando { Sempre, Comestivel, NaoComestivel };
+// Marcado/NaoMarcado: CheckBox2 ticked or not.
+enum class Quando { Sempre, Comestivel, NaoComestivel, Marcado, NaoMarcado };
 
 struct ItemRodape {
   int Linha;  // lines below the base line L
@@ -71,6 +93,24 @@ enum class Fecho {
   FatiasPreenchidas,  // "OBS: " slices padded with '*', then '*' filler lines to the body's end
   LinhasMemo,         // one '*' separator line, then Memo1's lines, "OBS : " on the first
   FatiasMemo,         // one '*' separator line, then three slices of Memo1's trimmed text
+  BlocoObservacao,    // the observation block among the goods; a '*' closing line when there is none
+};
+
+enum class Fontes {
+  Juntas,     // edObsGeral, Memo1 and DBMemo1 trimmed, joined with nothing between them
+  ComBranco,  // the same three with a blank between them
+  SoMemo,     // Memo1 alone
+};
+
+enum class Quebra {
+  Igual,     // the page breaks when the lines used equal the limit
+  AoPassar,  // when they reach or pass it
+};
+
+enum class Preparo {
+  Nenhum,
+  RefazBase,           // the order refill, then the grouped report query in its base form
+  AgrupadaObservacao,  // the grouped report query in its observation form
 };
 
 struct Modelo {
@@ -107,6 +147,25 @@ struct Modelo {
   int ColunaSeparador = 0;
   int LarguraSeparador = 0;
   int SeparadorAbaixoDe = 0;  // the separator also when fewer lines are used
+
+  // The Nordisca, Hervoset and Feltrano editions.
+  const Modelo* SegundoLayout = nullptr;  // set: this model when the window's SegundoLayout is set
+  Quebra Teste = Quebra::Igual;
+  int LimiteCorpo = 0;      // the body loop's page-break limit (0: the body size)
+  bool RodapeFixo = false;  // trailer lines are page lines (else lines below the base line)
+  int RodapeAvanca = 0;     // lines the trailer moves the current line on after its first row
+  bool Validade = false;    // a goods row's expiry line when CheckBox1 is ticked
+  Fontes Observacao = Fontes::Juntas;
+  int CorteConsignatario = 0;      // the run's consignee keeps this many characters (0: all)
+  int CorteEditConsignatario = 0;  // the trailer's typed consignee keeps this many (0: all)
+
+  // The second-printer certificates.
+  bool SegundaImpressora = false;  // RDprint2
+  bool SemCarimbo = false;         // no lot stamp
+  bool DevolveTotais = true;       // off: the window gets only what VerificaDiversos sets
+  bool QuebraPorNota = false;      // each invoice its own document: trailer and new page, no "CONTINUA..."
+  bool Boravesca = false;          // sender and shipper by the Boravesca rule
+  Preparo Preparacao = Preparo::Nenhum;
 };
 
 inline constexpr int kAtributo = 64;

@@ -41,7 +41,8 @@ on F_OrdemVendaExportacao
     answer "Deseja excluir registro?" yes
     click b_ExcluiProduto
     dump
-    answer "Dados alterados" no
+    # The tab's show leaves the order changed; the user leaves without saving it.
+    answer "Dados alterados. Deseja gravar o registro?" no
     click B_Sair
   end
   click B_Altera
@@ -100,8 +101,8 @@ sql-check "SELECT COUNT(*) || '|' || MAX(ID_MODELO_DOCUMENTO) FROM KORVA_VEN.ORD
                      rows);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT ARQUIVO FROM KORVA_VEN.ORDEM_VENDA_ANEXO = the 9 bytes of")) << r.out;
-  EXPECT_TRUE(r.Has("host: shell open \"")) << r.out;
-  EXPECT_TRUE(r.Has("/foto.jpg\" show 1")) << r.out;
+  EXPECT_TRUE(r.Has("open app=ShellExecute verb=open show=1 file=/")) << r.out;
+  EXPECT_TRUE(r.Has("/foto.jpg\n")) << r.out;
 }
 
 }  // namespace

@@ -298,6 +298,8 @@ int main(int argc, char** argv) {
       inputs = std::atol(argv[i + 1]);
     else if (a == "--seconds")
       seconds = std::atof(argv[i + 1]);
+    else if (a == "--hang")
+      hang = std::atof(argv[i + 1]);
     else if (a == "--seed")
       seed = std::strtoull(argv[i + 1], nullptr, 10);
     else if (a == "--seeds")

@@ -29,6 +29,8 @@ struct Linha {
   int Pedido = 1;
   int Produto = 10;
   std::string Observacao = "";
+  int Empresa = 7;                // CODIGO_EMPRESA
+  std::string Placa = "ABC1D23";  // PLACA_VEICULO
 };
 
 inline std::string Literal(const std::string& s) {
@@ -98,18 +100,21 @@ class PrintingFixture : public ::testing::Test {
     for (size_t i = 0; i < rows.size(); ++i) {
       const Linha& l = rows[i];
       if (i > 0) sql += "\nUNION ALL\n";
-      sql += "SELECT " + std::to_string(i) + " ORDEM, " + Literal(l.Descricao) + " DESCRICAO, " +
-             FormatFloat("0.000", l.Peso, kPonto) + " PESO, " + FormatFloat("0.000", l.Quantidade, kPonto) +
-             " QUANTIDADE, " + Literal(l.Natureza) + " NATUREZA_VOLUME, " + Literal(l.Consignatario) +
-             " CONSIGNATARIO, " + Literal(l.Destino) +
-             " DESTINO, '501 a 503' NOTAS, 'CIDADE ALTA - MG' PONTO_EMBARQUE, 'FRIGORIFICO ORIGEM SA' "
-             "REMETENTE, "
-             "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, "
-             "'ABC1D23' PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, "
-             "'PORTO NOVO - MT' CIDADE, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
-             "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
-             std::to_string(l.Pedido) + " SEQUENCIAL_PEDIDO, " + std::to_string(l.Produto) +
-             " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO FROM DUAL";
+      sql +=
+          "SELECT " + std::to_string(i) + " ORDEM, " + Literal(l.Descricao) + " DESCRICAO, " +
+          FormatFloat("0.000", l.Peso, kPonto) + " PESO, " + FormatFloat("0.000", l.Quantidade, kPonto) +
+          " QUANTIDADE, " + Literal(l.Natureza) + " NATUREZA_VOLUME, " + Literal(l.Consignatario) +
+          " CONSIGNATARIO, " + Literal(l.Destino) +
+          " DESTINO, '501 a 503' NOTAS, 'CIDADE ALTA - MG' PONTO_EMBARQUE, 'FRIGORIFICO ORIGEM SA' "
+          "REMETENTE, "
+          "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, " +
+          Literal(l.Placa) +
+          " PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, "
+          "'PORTO NOVO - MT' CIDADE, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
+          "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
+          std::to_string(l.Pedido) + " SEQUENCIAL_PEDIDO, " + std::to_string(l.Produto) +
+          " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO, " +
+          std::to_string(l.Empresa) + " CODIGO_EMPRESA FROM DUAL";
     }
     sql = "SELECT * FROM (\n" + sql + "\n)" + (vazio ? " WHERE 1 = 0" : "") + " ORDER BY ORDEM";
     form->Q_Relatorio->SQL()->SetText(sql);

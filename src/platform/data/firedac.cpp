@@ -13,6 +13,11 @@ TFDConnectionFactory& Factory() {
   return f;
 }
 
+std::vector<TFDConnection*>& Live() {
+  static std::vector<TFDConnection*> v;
+  return v;
+}
+
 // The first table named after the first FROM outside literals and comments.
 std::string FirstTableOf(const std::string& sql) {
   std::string up;
@@ -56,9 +61,13 @@ using data_detail::Prefixed;
 // ---------------------------------------------------------------- TFDConnection
 
 TFDConnection::TFDConnection(TComponent* owner)
-    : TComponent(owner), params_(std::make_unique<TFDConnectionDefParams>()) {}
+    : TComponent(owner), params_(std::make_unique<TFDConnectionDefParams>()) {
+  Live().push_back(this);
+}
 
 TFDConnection::~TFDConnection() {
+  auto& live = Live();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
   BeforeConnect = AfterConnect = BeforeDisconnect = AfterDisconnect = nullptr;
   try {
     Close();
@@ -71,6 +80,10 @@ TFDConnection::~TFDConnection() {
 
 void TFDConnection::SetConnectionFactory(TFDConnectionFactory factory) {
   Factory() = std::move(factory);
+}
+
+std::vector<TFDConnection*> TFDConnection::Instances() {
+  return Live();
 }
 
 void TFDConnection::SetConnected(bool c) {

@@ -64,6 +64,8 @@ class TFDConnection : public TComponent {
   // How connections open their session. Unset: a sibling of the session attached to
   // the first connected first-family database, opened for User_Name.
   static void SetConnectionFactory(TFDConnectionFactory factory);
+  // The connections that exist now, in creation order (for a host that looks on).
+  static std::vector<TFDConnection*> Instances();
 
   // --- machinery ---
   void RegisterDataSet(TFDQuery* q);

@@ -4,28 +4,50 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <vector>
+#include <utility>
+
+#include "framework/U_Settings.h"
 
 extern char** environ;
 
-TShellRecorder& ShellRecorder() {
-  static TShellRecorder recorder;
-  return recorder;
+namespace {
+
+TDocumentOpener& Opener() {
+  static TDocumentOpener o;
+  return o;
+}
+
+bool AbreComPrograma(const std::string& file) {
+  const std::string programa = KorvaSetting(kSettingDocumentOpener);
+  if (programa.empty() || file.empty()) return false;
+  std::string arg0 = programa, arg1 = file;
+  char* argv[] = {arg0.data(), arg1.data(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Abre(const TDocumentOpening& abertura) {
+  if (Opener()) return Opener()(abertura);
+  return abertura.Verb == "open" && AbreComPrograma(abertura.File);
+}
+
+}  // namespace
+
+void SetDocumentOpener(TDocumentOpener opener) {
+  Opener() = std::move(opener);
+}
+
+bool OpenDocument(const std::string& file, const std::string& application) {
+  return Abre(TDocumentOpening{file, application});
 }
 
 int ShellExecute(void*, const std::string& Operation, const std::string& File, const std::string&,
                  const std::string&, int ShowCmd) {
   const std::string verb = Operation.empty() ? "open" : Operation;
-  if (ShellRecorder()) return ShellRecorder()(TShellExecucao{verb, File, ShowCmd});
   struct stat st {};
   if (::stat(File.c_str(), &st) != 0) return 2;
-  if (verb != "open") return 31;
-  // The opener gets the path as one argument: no shell reads it.
-  std::string program = "xdg-open";
-  std::vector<char*> argv = {program.data(), const_cast<char*>(File.c_str()), nullptr};
-  pid_t pid = 0;
-  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 31;
-  int status = 0;
-  if (::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 31;
-  return 42;
+  return Abre(TDocumentOpening{File, kShellApplication, verb, ShowCmd}) ? 42 : 31;
 }

@@ -9,6 +9,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/core/utf8.h"
 #include "platform/data/fields.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -167,6 +168,10 @@ std::string TppSystemVariable::Text(const TppCustomReport& r) const {
       return "Page " + std::to_string(r.AbsolutePageNo()) + " of " + std::to_string(r.PageCount());
     case vtGroupPageNo:
       return std::to_string(r.GroupPageNo());
+    case vtGroupPageCount:
+      return std::to_string(r.GroupPageCount());
+    case vtGroupPageNoDesc:
+      return "Page " + std::to_string(r.GroupPageNo()) + " of " + std::to_string(r.GroupPageCount());
     case vtPrintDateTime:
       return data("dd/mm/yyyy hh:nn:ss");
     case vtDate:
@@ -181,6 +186,25 @@ std::string TppDBCalc::Text(const TppCustomReport&) const {
     return DBCalcType == dcCount ? std::to_string(static_cast<long long>(value_))
                                  : FormatFloat("0.##", value_);
   return FormatFloat(DisplayFormat, value_);
+}
+void TppComponent::SetRegion(TppRegion* region) {
+  region_ = region;
+}
+TppRegion::~TppRegion() {
+  if (Band() == nullptr) return;
+  for (int i = 0; i < Band()->ObjectCount(); ++i)
+    if (Band()->Objects(i)->region_ == this) Band()->Objects(i)->region_ = nullptr;
+}
+std::string TppDBImage::Bytes() const {
+  const TField* f = DataPipeline ? DataPipeline->Field(DataField) : nullptr;
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+bool TppDBCheckBox::Checked() const {
+  const TField* f = DataPipeline ? DataPipeline->Field(DataField) : nullptr;
+  return f != nullptr && f->AsString() == BooleanTrue;
+}
+std::string TppDBCheckBox::Text(const TppCustomReport&) const {
+  return Checked() ? "[X]" : "[ ]";
 }
 TppSubReport::TppSubReport(TComponent* owner) : TppComponent(owner), Report(nullptr) {
   Report = new TppChildReport(this, nullptr);
@@ -234,6 +258,17 @@ int TppCustomReport::PageCount() const {
 int TppCustomReport::GroupPageNo() const {
   return root_ ? root_->page_ - root_->groupPage_ + 1 : 0;
 }
+int TppCustomReport::GroupPageCount() const {
+  if (root_ == nullptr) return 0;
+  const int inicio = root_->groupPage_;
+  int fim = root_->pageCount_ + 1;
+  for (int r : root_->runsBefore_)
+    if (r > inicio) {
+      fim = r;
+      break;
+    }
+  return std::max(fim - inicio, 0);
+}
 TDateTime TppCustomReport::PrintDateTime() const {
   return root_ ? root_->printed_ : 0;
 }
@@ -275,22 +310,36 @@ struct PpLayout {
     int h = dono.Pixels(b->Height);
     saida.push_back({});
     const size_t faixa = saida.size() - 1;
-    for (TppComponent* c : b->objects_) {
+    // One component, moved down by how far the bottom of the one it is placed below moved
+    // (its own move and growth) and by desloc (its region's move); returns its item's
+    // bottom, or y0 when it does not print.
+    std::function<int(TppComponent*, int)> um = [&](TppComponent* c, int desloc) -> int {
       if (c->OnPrint) c->OnPrint(c);
-      if (!c->Visible) continue;
+      if (!c->Visible) return y0;
       TQRPageItem it;
       it.Name = c->Name();
       it.X = x0 + dono.Pixels(c->Left);
       it.W = dono.Pixels(c->Width);
       const int hProjeto = dono.Pixels(c->Height);
       it.H = hProjeto;
-      int topoItem = dono.Pixels(c->Top);
+      int topoItem = dono.Pixels(c->Top) + desloc;
       for (auto& [alvo, cresceu] : crescimento)
         if (alvo == c->ShiftRelativeTo) topoItem += cresceu;
       it.Y = y0 + topoItem;
       it.Font = c->Font;
       it.Alignment = c->TextAlignment;
       it.Kind = c->Kind();
+      if (auto* regiao = dynamic_cast<TppRegion*>(c)) {
+        const size_t pos = saida.size();
+        saida.push_back(it);
+        const int moveu = topoItem - dono.Pixels(c->Top);
+        int fundo = it.Y + hProjeto;
+        for (TppComponent* filho : b->objects_)
+          if (filho->Region() == regiao) fundo = std::max(fundo, um(filho, moveu));
+        saida[pos].H = fundo - it.Y;
+        crescimento.emplace_back(c, topoItem + saida[pos].H - dono.Pixels(c->Top) - hProjeto);
+        return fundo;
+      }
       if (auto* sub = dynamic_cast<TppSubReport*>(c)) {
         // The child's rows under each other, inside the parent band.
         int ys = it.Y;
@@ -310,9 +359,8 @@ struct PpLayout {
         }
         faixas(bkSummary);
         it.H = std::max(ys - it.Y, 0);
-        crescimento.emplace_back(c, it.H - hProjeto);
-        h = std::max(h, it.Y + it.H - y0);
-        continue;
+        crescimento.emplace_back(c, topoItem + it.H - dono.Pixels(c->Top) - hProjeto);
+        return it.Y + it.H;
       }
       if (dynamic_cast<TppLine*>(c)) {
         it.Kind = "shape";
@@ -320,6 +368,16 @@ struct PpLayout {
       } else if (dynamic_cast<TppShape*>(c)) {
         it.Kind = "shape";
         it.Shape = qrsRectangle;
+      } else if (auto* img = dynamic_cast<TppImage*>(c)) {
+        int pw = 0, ph = 0;
+        std::string png;
+        const std::string tipo = img->GraphicType.empty() ? std::string("picture") : img->GraphicType;
+        if (DecodeReportPicture(img->Bytes(), img->GraphicType, png, pw, ph)) {
+          it.ImageData = std::move(png);
+          it.ImageInfo = tipo + " " + std::to_string(pw) + "x" + std::to_string(ph);
+        } else {
+          it.ImageInfo = tipo + " empty";
+        }
       } else if (auto* memo = dynamic_cast<TppMemo*>(c)) {
         std::vector<std::string> linhas = Quebra(c->Text(dono), it.W, c->Font, memo->WordWrap);
         const int lh = AlturaLinha(c->Font);
@@ -332,9 +390,15 @@ struct PpLayout {
       } else {
         it.Text = c->Text(dono);
       }
-      crescimento.emplace_back(c, it.H - hProjeto);
+      crescimento.emplace_back(c, topoItem + it.H - dono.Pixels(c->Top) - hProjeto);
       saida.push_back(it);
-      if (b->PrintHeight == phDynamic) h = std::max(h, it.Y + it.H - y0);
+      return it.Y + it.H;
+    };
+    for (TppComponent* c : b->objects_) {
+      if (c->Region() != nullptr) continue;
+      const int fundo = um(c, 0);
+      const bool cresce = b->PrintHeight == phDynamic || dynamic_cast<TppSubReport*>(c) != nullptr;
+      if (cresce) h = std::max(h, fundo - y0);
     }
     TQRPageItem& f = saida[faixa];
     f.Kind = "band";
@@ -420,6 +484,7 @@ struct PpLayout {
   void Executa() {
     pages.clear();
     rep.groupPage_ = 1;
+    rep.runs_.assign(1, 1);
     const std::vector<TppDBCalc*> calcs = Calculos();
     for (TppDBCalc* k : calcs) k->value_ = 0;
     auto zera = [&](const TppGroup* g) {
@@ -452,7 +517,10 @@ struct PpLayout {
           FimPagina();
           NovaPagina();
         }
-        if (grupos[i]->ResetPageNo) rep.groupPage_ = rep.page_;
+        if (grupos[i]->ResetPageNo) {
+          rep.groupPage_ = rep.page_;
+          if (rep.runs_.empty() || rep.runs_.back() != rep.page_) rep.runs_.push_back(rep.page_);
+        }
         zera(grupos[i]);
         anteriores[i] = ValorQuebra(grupos[i]);
         Imprime(grupos[i]->HeaderBand);
@@ -487,7 +555,8 @@ bool PrecisaTotal(const TppCustomReport& r) {
     for (int i = 0; i < b->ObjectCount(); ++i) {
       const TppComponent* c = b->Objects(i);
       if (auto* v = dynamic_cast<const TppSystemVariable*>(c);
-          v && (v->VarType == vtPageCount || v->VarType == vtPageNoDesc))
+          v && (v->VarType == vtPageCount || v->VarType == vtPageNoDesc || v->VarType == vtGroupPageCount ||
+                v->VarType == vtGroupPageNoDesc))
         return true;
     }
     return false;
@@ -504,11 +573,13 @@ bool PrecisaTotal(const TppCustomReport& r) {
 void TppReport::Layout() {
   printed_ = ReportNow();
   pageCount_ = 0;
+  runsBefore_.clear();
   if (BeforePrint) BeforePrint(this);
   PpLayout l{*this, pages_};
   if (PassSetting == psTwoPass || PrecisaTotal(*this)) {
     l.Executa();
     pageCount_ = static_cast<int>(pages_.size());
+    runsBefore_ = runs_;
   }
   l.Executa();
   pageCount_ = static_cast<int>(pages_.size());
@@ -529,6 +600,11 @@ void TppReport::Print() {
     WriteReportPdf(pages_, TextFileName);
     saida.File = TextFileName;
   } else if (DeviceType == "Printer") {
+    // The print dialog, when on, may call the job off.
+    if (ShowPrintDialog) {
+      TPrintDialog dialogo(nullptr);
+      if (!dialogo.Execute()) return;
+    }
     Layout();
     const std::string pasta = KorvaSetting(kSettingPrinterFolder);
     if (!pasta.empty()) {

@@ -27,7 +27,19 @@ inline constexpr const char* kSettingPrinterFolder = "KORVA_PRINTER_FOLDER";
 enum TppUnitType { utInches, utMillimeters };
 enum TppPassSettingType { psOnePass, psTwoPass };
 enum TppPrintHeightType { phStatic, phDynamic };
-enum TppSysVarType { vtPageNo, vtPageCount, vtPageNoDesc, vtPrintDateTime, vtDate, vtTime, vtGroupPageNo };
+// vtGroupPageNo, vtGroupPageCount and vtGroupPageNoDesc count the pages of the run of the
+// group that restarts page numbers (the whole report when none does).
+enum TppSysVarType {
+  vtPageNo,
+  vtPageCount,
+  vtPageNoDesc,
+  vtPrintDateTime,
+  vtDate,
+  vtTime,
+  vtGroupPageNo,
+  vtGroupPageCount,
+  vtGroupPageNoDesc
+};
 enum TppDBCalcType { dcSum, dcCount };
 enum TppShapeType { stRectangle, stRoundRect, stEllipse };
 
@@ -47,6 +59,8 @@ class TppDBPipeline : public TComponent {
   TField* Field(const std::string& name) const;
 };
 
+class TppRegion;
+
 class TppComponent : public TComponent {
   KORVA_CLASS(TppComponent)
  public:
@@ -54,6 +68,10 @@ class TppComponent : public TComponent {
   ~TppComponent() override;
   TppBand* Band() const { return band_; }
   void SetBand(TppBand* band);
+  // The region that holds it (on the same band), nullptr for none: it prints only when the
+  // region shows and moves with it.
+  TppRegion* Region() const { return region_; }
+  void SetRegion(TppRegion* region);
   double Left = 0, Top = 0, Width = 1, Height = 0.2;
   bool Visible = true;
   TFont Font;
@@ -67,8 +85,67 @@ class TppComponent : public TComponent {
 
  private:
   friend class TppBand;
+  friend class TppRegion;
   TppBand* band_ = nullptr;
+  TppRegion* region_ = nullptr;
 };
+
+// A frame that holds components of its band: hiding it hides them, moving it moves them,
+// and it grows to hold what they grew.
+class TppRegion : public TppComponent {
+  KORVA_CLASS(TppRegion)
+ public:
+  using TppComponent::TppComponent;
+  ~TppRegion() override;
+  std::string Text(const TppCustomReport&) const override { return ""; }
+  const char* Kind() const override { return "region"; }
+};
+
+// A picture stretched to its frame. GraphicType names how its bytes are read: "Bitmap",
+// "GIF", "Icon", "JPEG", "PNG" (through gdk-pixbuf) or "MetaFile", which, as bytes that do
+// not read as their type, leaves the frame empty. "" takes the bytes for what they are.
+class TppImage : public TppComponent {
+  KORVA_CLASS(TppImage)
+ public:
+  using TppComponent::TppComponent;
+  TPicture Picture;
+  std::string GraphicType;
+  bool Stretch = true;
+  // The picture's bytes now.
+  virtual std::string Bytes() const { return Picture.Data; }
+  std::string Text(const TppCustomReport&) const override { return ""; }
+  const char* Kind() const override { return "image"; }
+};
+
+// A picture from a BLOB field of the current row.
+class TppDBImage : public TppImage {
+  KORVA_CLASS(TppDBImage)
+ public:
+  using TppImage::TppImage;
+  TppDBPipeline* DataPipeline = nullptr;
+  std::string DataField;
+  std::string Bytes() const override;
+};
+
+// A box ticked when the field's text equals BooleanTrue.
+class TppDBCheckBox : public TppComponent {
+  KORVA_CLASS(TppDBCheckBox)
+ public:
+  using TppComponent::TppComponent;
+  TppDBPipeline* DataPipeline = nullptr;
+  std::string DataField;
+  std::string BooleanTrue = "True";
+  std::string BooleanFalse = "False";
+  bool Checked() const;
+  // "[X]" or "[ ]".
+  std::string Text(const TppCustomReport& report) const override;
+  const char* Kind() const override { return "checkbox"; }
+};
+
+// The bytes of a picture read as its type and written as PNG, with its size in pixels;
+// false when they do not read (a metafile never does).
+bool DecodeReportPicture(const std::string& bytes, const std::string& graphicType, std::string& png,
+                         int& width, int& height);
 
 class TppLabel : public TppComponent {
   KORVA_CLASS(TppLabel)
@@ -277,6 +354,7 @@ class TppCustomReport : public TComponent {
   int AbsolutePageNo() const;
   int PageCount() const;
   int GroupPageNo() const;
+  int GroupPageCount() const;  // known in the second pass
   TDateTime PrintDateTime() const;
   // Pixels of a length in the report's units.
   int Pixels(double value) const;
@@ -329,5 +407,7 @@ class TppReport : public TppCustomReport {
   void Layout();
   std::vector<TQRPreparedPage> pages_;
   int page_ = 0, pageCount_ = 0, groupPage_ = 0;
+  // First pages of the runs of page numbering (from the pass before).
+  std::vector<int> runs_, runsBefore_;
   TDateTime printed_ = 0;
 };

@@ -155,6 +155,8 @@ std::string TQRPageItem::Line() const {
     if (FrameTop) s += " frame-top";
     return s;
   }
+  if (Kind == "region") return s + " region";
+  if (Kind == "image" && !ImageInfo.empty()) return s + " " + ImageInfo;
   if (Kind == "image")
     return s + (ImageData.empty() ? " empty" : " " + std::to_string(ImageData.size()) + " bytes");
   if (Kind == "shape") return s + (Shape == qrsHorLine ? " horizontal line" : " shape");
@@ -355,6 +357,7 @@ std::string ReportPageText(const TQRPreparedPage& page) {
     const int col = it.X / kCellWidth;
     int largura = std::max(1, it.W / kCellWidth);
     if (it.AutoSize) largura = std::max(largura, static_cast<int>(utf8::Length(it.Text)));
+    if (it.Kind == "region") continue;
     if (it.Kind == "image" || it.Kind == "shape") {
       const std::u32string texto = it.Kind == "shape"     ? std::u32string(static_cast<size_t>(largura), U'-')
                                    : it.ImageData.empty() ? U"[]"

@@ -185,7 +185,7 @@ class TQRBand : public TQRCustomBand {
 
 // One item as it was printed on a page: absolute pixels inside the margins.
 struct TQRPageItem {
-  std::string Kind;  // "band", "label", "text", "sysdata", "image", "shape"
+  std::string Kind;  // "band", "label", "text", "sysdata", "image", "shape", "region", "checkbox"
   std::string Name;
   int X = 0, Y = 0, W = 0, H = 0;
   std::string Text;
@@ -195,6 +195,7 @@ struct TQRPageItem {
   bool AutoSize = false;  // its text is never cut in the text rendering
   bool FrameTop = false;  // bands
   std::string ImageData;  // images: the picture's bytes ("" for an empty frame)
+  std::string ImageInfo;  // banded reports' images: the picture type and its pixels
   TQRShapeType Shape = qrsRectangle;
   std::string Line() const;  // the log line
 };

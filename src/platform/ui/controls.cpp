@@ -381,6 +381,13 @@ std::string TControl::DumpLine() const {
   if (IsReadOnly()) s += " [read-only]";
   if (auto* w = dynamic_cast<const TWinControl*>(this))
     if (w->Focused()) s += " [focused]";
+  return s + ColourTags();
+}
+
+std::string TControl::ColourTags() const {
+  std::string s;
+  if (Color != DefaultColor_) s += " [colour " + ColorToString(Color) + "]";
+  if (Font.Color != TFont().Color) s += " [text colour " + ColorToString(Font.Color) + "]";
   return s;
 }
 

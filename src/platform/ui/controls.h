@@ -292,7 +292,8 @@ class TControl : public TComponent, public IStringProperties {
   bool GetStringProperty(const std::string& name, std::string& value) const override;
   bool SetStringProperty(const std::string& name, const std::string& value) override;
 
-  // One line describing the control for window dumps (without indentation).
+  // One line describing the control for window dumps (without indentation); a colour or
+  // text colour other than the control's default is shown.
   virtual std::string DumpLine() const;
   // Extra dump lines (grid rows, list items), indented under the control.
   virtual void DumpDetails(std::vector<std::string>& lines) const;
@@ -311,6 +312,9 @@ class TControl : public TComponent, public IStringProperties {
   void Notification(TComponent* component, bool removing) override;
   // Called when enabled/visible change, so a window can move the focus away.
   void StateChanged();
+  // " [colour X]" and " [text colour Y]" for colours other than the defaults, for dumps.
+  std::string ColourTags() const;
+  TColor DefaultColor_ = clBtnFace;  // the colour the control's class starts with
 
  private:
   TWinControl* parent_ = nullptr;

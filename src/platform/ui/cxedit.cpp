@@ -10,7 +10,7 @@
 
 TcxCustomEdit::TcxCustomEdit(TComponent* owner) : TcxControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
 }
 
 void TcxCustomEdit::SetEditValue(const Variant& v) {
@@ -374,7 +374,7 @@ std::string TcxCheckBox::DumpLine() const {
   if (!Enabled()) s += " [disabled]";
   if (IsReadOnly()) s += " [read-only]";
   if (Focused()) s += " [focused]";
-  return s;
+  return s + ColourTags();
 }
 
 // ---- radio group ----

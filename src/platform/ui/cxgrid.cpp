@@ -37,7 +37,16 @@ class ViewLink : public TDataLink {
   int last = -1;
 
  protected:
-  void ActiveChanged() override { Moved(); }
+  void ActiveChanged() override {
+    view_->ForgetHeldValues();
+    view_->GroupsDataReset();
+    Moved();
+  }
+  // A record written or given up shows its dataset's values again.
+  void EditingChanged() override {
+    TDataSet* ds = DataSet();
+    if (ds && ds->State() == dsBrowse) view_->ForgetHeldValues(view_->DataController().FocusedRecordIndex());
+  }
   void DataSetChanged() override { Moved(); }
   void DataSetScrolled(int) override { Moved(); }
   void RecordChanged(TField*) override {}
@@ -63,6 +72,15 @@ bool TcxCustomGridRecord::Selected() const {
 }
 bool TcxCustomGridRecord::Focused() const {
   return view_->Controller().FocusedRecordIndex() == index_;
+}
+bool TcxCustomGridRecord::Expanded() const {
+  return view_->IsExpanded(index_);
+}
+void TcxCustomGridRecord::Expand(bool Recurse) {
+  view_->SetExpanded(index_, true, Recurse);
+}
+void TcxCustomGridRecord::Collapse(bool Recurse) {
+  view_->SetExpanded(index_, false, Recurse);
 }
 
 // ---- columns ----
@@ -250,7 +268,26 @@ Variant TcxGridDataController::Values(int recordIndex, int itemIndex) const {
 }
 
 void TcxGridDataController::SetValue(int recordIndex, int itemIndex, const Variant& v) {
+  if (view_->IsBound()) {
+    // What the grid shows for the record; its dataset is not touched.
+    if (recordIndex < 0 || recordIndex >= RecordCount() || itemIndex < 0 || itemIndex >= view_->ColumnCount())
+      throw EListError("List index out of bounds (" + std::to_string(recordIndex) + ")");
+    view_->held_[view_->RecordKey(recordIndex)][itemIndex] = v;
+    return;
+  }
   view_->SetCellValue(recordIndex, view_->Columns(itemIndex), v);
+}
+
+int TcxGridDataController::FindRecordIndexByKey(const Variant& key) const {
+  TDataSet* ds = DataSet();
+  if (!ds || KeyFieldNames.empty() || key.IsNullOrEmpty()) return -1;
+  TField* f = ds->FindField(KeyFieldNames);
+  if (!f) return -1;
+  for (int r = 0; r < ds->RecordCount(); ++r) {
+    const Variant v = r == ds->RecNo() - 1 ? f->Value() : ds->RowValue(r, f);
+    if (!v.IsNullOrEmpty() && VarToStr(v) == VarToStr(key)) return r;
+  }
+  return -1;
 }
 
 int TcxGridDataController::AppendRecord() {
@@ -341,6 +378,10 @@ TcxCustomGridRecord* CachedRecord(std::vector<std::unique_ptr<TcxCustomGridRecor
   return cache.back().get();
 }
 }  // namespace
+
+TcxCustomGridRecord* TcxGridTableController::Record(int index) const {
+  return index < 0 ? nullptr : CachedRecord(record_cache_, view_, index);
+}
 
 TcxCustomGridRecord* TcxGridTableController::FocusedRecord() const {
   const int i = FocusedRecordIndex();
@@ -486,6 +527,12 @@ Variant TcxCustomGridTableView::CellValue(int recordIndex, const TcxCustomGridCo
     TField* f = FieldOf(column);
     TDataSet* ds = data_.DataSet();
     if (!f || !ds) return Variant::Null();
+    const bool editing = ds->State() == dsEdit || ds->State() == dsInsert;
+    if (!held_.empty() && recordIndex >= 0 && !(editing && recordIndex == data_.FocusedRecordIndex())) {
+      auto rec = held_.find(RecordKey(recordIndex));
+      if (rec != held_.end())
+        if (auto it = rec->second.find(column->Index()); it != rec->second.end()) return it->second;
+    }
     if (recordIndex == data_.FocusedRecordIndex() || (recordIndex < 0 && ds->State() == dsInsert))
       return f->Value();
     if (recordIndex < 0 || recordIndex >= ds->RecordCount()) return Variant::Null();
@@ -543,6 +590,115 @@ void TcxCustomGridTableView::FocusedRecordMoved(int previous) {
     TcxCustomGridRecord prev(this, previous), now(this, cur);
     OnFocusedRecordChanged(this, previous >= 0 ? &prev : nullptr, cur >= 0 ? &now : nullptr, true);
   }
+}
+
+// ---- master/detail ----
+
+namespace {
+TField* KeyField(const TcxCustomGridTableView* v, const std::string& names) {
+  TDataSet* ds = v->DataController().DataSet();
+  return ds && !names.empty() ? ds->FindField(names) : nullptr;
+}
+
+Variant RowOf(const TcxCustomGridTableView* v, int row, TField* f) {
+  TDataSet* ds = v->DataController().DataSet();
+  if (!ds || !f || row < 0 || row >= ds->RecordCount()) return Variant::Null();
+  return row == ds->RecNo() - 1 ? f->Value() : ds->RowValue(row, f);
+}
+
+bool SameKey(const Variant& a, const Variant& b) {
+  return !a.IsNullOrEmpty() && !b.IsNullOrEmpty() && VarToStr(a) == VarToStr(b);
+}
+}  // namespace
+
+TcxCustomGridTableView* TcxCustomGridTableView::MasterView() const {
+  TcxGridLevel* l = Level();
+  TcxGridLevel* up = l ? l->Parent() : nullptr;
+  return up ? dynamic_cast<TcxCustomGridTableView*>(up->GridView()) : nullptr;
+}
+
+std::vector<TcxCustomGridTableView*> TcxCustomGridTableView::DetailViews() const {
+  std::vector<TcxCustomGridTableView*> out;
+  if (TcxGridLevel* l = Level())
+    for (int i = 0; i < l->Count(); ++i)
+      if (auto* v = dynamic_cast<TcxCustomGridTableView*>(l->Items(i)->GridView()); v && l->Items(i)->Visible)
+        out.push_back(v);
+  return out;
+}
+
+std::vector<int> TcxCustomGridTableView::DetailRecords(const TcxCustomGridTableView* detail,
+                                                       int recordIndex) const {
+  std::vector<int> out;
+  const TcxGridDataController& dc = detail->DataController();
+  const std::string& masterName =
+      dc.MasterKeyFieldNames.empty() ? dc.DetailKeyFieldNames : dc.MasterKeyFieldNames;
+  TField* mf = KeyField(this, masterName);
+  TField* df = KeyField(detail, dc.DetailKeyFieldNames);
+  if (!mf || !df) return out;
+  const Variant key = RowOf(this, recordIndex, mf);
+  for (int r = 0; r < dc.RecordCount(); ++r)
+    if (SameKey(RowOf(detail, r, df), key)) out.push_back(r);
+  return out;
+}
+
+int TcxCustomGridTableView::MasterRecordIndex(int recordIndex) const {
+  TcxCustomGridTableView* m = MasterView();
+  if (!m) return -1;
+  for (int r = 0; r < m->DataController().RecordCount(); ++r) {
+    const std::vector<int> rows = m->DetailRecords(this, r);
+    if (std::find(rows.begin(), rows.end(), recordIndex) != rows.end()) return r;
+  }
+  return -1;
+}
+
+std::string TcxCustomGridTableView::RecordKey(int recordIndex) const {
+  if (TField* f = KeyField(this, data_.KeyFieldNames)) {
+    const Variant v = RowOf(this, recordIndex, f);
+    if (!v.IsNullOrEmpty()) return "k" + VarToStr(v);
+  }
+  return "#" + std::to_string(recordIndex);
+}
+
+bool TcxCustomGridTableView::IsExpanded(int recordIndex) const {
+  return std::find(expanded_.begin(), expanded_.end(), RecordKey(recordIndex)) != expanded_.end();
+}
+
+void TcxCustomGridTableView::SetExpanded(int recordIndex, bool expanded, bool recurse) {
+  if (recordIndex < 0 || recordIndex >= data_.RecordCount())
+    throw EListError("List index out of bounds (" + std::to_string(recordIndex) + ")");
+  const std::string key = RecordKey(recordIndex);
+  expanded_.erase(std::remove(expanded_.begin(), expanded_.end(), key), expanded_.end());
+  if (expanded) expanded_.push_back(key);
+  if (!recurse) return;
+  for (TcxCustomGridTableView* d : DetailViews())
+    for (int r : DetailRecords(d, recordIndex)) d->SetExpanded(r, expanded, true);
+}
+
+void TcxCustomGridTableView::ForgetHeldValues(int recordIndex) {
+  if (recordIndex >= 0 && !held_.empty()) held_.erase(RecordKey(recordIndex));
+}
+
+void TcxCustomGridTableView::ForgetHeldValues() {
+  held_.clear();
+  expanded_.clear();
+}
+
+bool TcxCustomGridTableView::AllowFocus(int recordIndex) {
+  if (!OnCanFocusRecord || recordIndex < 0) return true;
+  bool allow = true;
+  OnCanFocusRecord(this, controller_.Record(recordIndex), allow);
+  return allow;
+}
+
+void TcxCustomGridTableView::UserEnters(int recordIndex) {
+  if (TcxGrid* g = Control()) g->SetFocusedView(this);
+  TcxCustomGridTableView* m = MasterView();
+  const int up = MasterRecordIndex(recordIndex);
+  if (!m || up < 0) return;
+  m->UserEnters(up);
+  if (m->DataController().FocusedRecordIndex() != up && m->AllowFocus(up))
+    m->DataController().SetFocusedRecordIndex(up);
+  if (TcxGrid* g = Control()) g->SetFocusedView(this);
 }
 
 bool TcxCustomGridTableView::CanEdit(TcxCustomGridColumn* c) {
@@ -664,6 +820,8 @@ void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TSh
     return;
   }
   controller_.new_item_row_ = false;
+  UserEnters(recordIndex);
+  if (!AllowFocus(recordIndex)) return;
   data_.SetFocusedRecordIndex(recordIndex);
   TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
   if (c && c->Options.Focusing) controller_.SetFocusedColumn(c);
@@ -748,6 +906,7 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
   switch (key) {
     case VK_DOWN:
       PostEditor();
+      if (cur + 1 < n && !AllowFocus(cur + 1)) return;
       controller_.new_item_row_ = false;
       if (bound_ && ds) {
         ds->CheckBrowseMode();
@@ -759,6 +918,7 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
       return;
     case VK_UP:
       PostEditor();
+      if (cur > 0 && !(bound_ && ds && ds->State() == dsInsert) && !AllowFocus(cur - 1)) return;
       controller_.new_item_row_ = false;
       if (bound_ && ds) {
         if (ds->State() == dsInsert && !ds->Modified())
@@ -870,6 +1030,10 @@ int TcxCustomGridTableView::ColumnIndexOf(const std::string& key) const {
 }
 
 void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRows) const {
+  if (GroupedColumnCount() > 0) {
+    DumpGroupedRows(lines, maxRows);
+    return;
+  }
   std::string head = "  " + ClassName() + " " + Name() + " columns:";
   bool first = true;
   for (TcxCustomGridColumn* c : columns_) {
@@ -896,7 +1060,9 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
       s += (f ? "" : " | ") + v;
       f = false;
     }
+    if (!DetailViews().empty()) s += IsExpanded(r) ? "  [-]" : "  [+]";
     lines.push_back(s);
+    if (IsExpanded(r)) DumpDetails(lines, r, "      ");
   }
   if (NewItemRowVisible() ||
       (controller_.new_item_row_ && data_.DataSet() && data_.DataSet()->State() == dsInsert)) {
@@ -932,6 +1098,35 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
   }
 }
 
+void TcxCustomGridTableView::DumpDetails(std::vector<std::string>& lines, int recordIndex,
+                                         const std::string& indent) const {
+  for (TcxCustomGridTableView* d : DetailViews()) {
+    const TcxGrid* g = d->Control();
+    std::string head = indent + d->Name() + (g && g->FocusedView() == d ? " (focused)" : "") + ":";
+    for (TcxCustomGridColumn* c : d->columns_)
+      if (c->Visible()) head += " " + c->Caption() + (c == d->controller_.FocusedColumn() ? "*" : "") + " |";
+    if (head.back() == '|') head.pop_back();
+    lines.push_back(head);
+    const int cur = d->data_.FocusedRecordIndex();
+    for (int r : DetailRecords(d, recordIndex)) {
+      std::string s = indent + (r == cur ? "> " : "  ") +
+                      (d->IsSelected(r) && d->OptionsSelection.MultiSelect ? "* " : "");
+      bool first = true;
+      for (TcxCustomGridColumn* c : d->columns_) {
+        if (!c->Visible()) continue;
+        std::string v = c->DisplayText(r);
+        if (r == cur && d->controller_.editing_ && c == d->controller_.FocusedColumn())
+          v = d->controller_.editing_text_ + "_";
+        s += (first ? "" : " | ") + v;
+        first = false;
+      }
+      if (!d->DetailViews().empty()) s += d->IsExpanded(r) ? "  [-]" : "  [+]";
+      lines.push_back(s);
+      if (d->IsExpanded(r)) d->DumpDetails(lines, r, indent + "    ");
+    }
+  }
+}
+
 // ---- levels and the grid ----
 
 TcxGridLevel::TcxGridLevel(TComponent* owner) : TComponent(owner) {}
@@ -948,9 +1143,15 @@ TcxGridLevel::~TcxGridLevel() {
 }
 
 void TcxGridLevel::SetGridView(TcxCustomGridView* v) {
-  if (view_) view_->grid_ = nullptr;
+  if (view_) view_->grid_ = nullptr, view_->level_ = nullptr;
   view_ = v;
-  if (view_) view_->grid_ = grid_;
+  if (view_) view_->grid_ = grid_, view_->level_ = this;
+}
+
+int TcxGridLevel::Level() const {
+  int n = 0;
+  for (const TcxGridLevel* l = parent_; l; l = l->parent_) ++n;
+  return n;
 }
 
 TcxGridLevel* TcxGridLevel::Add() {
@@ -963,7 +1164,7 @@ TcxGridLevel* TcxGridLevel::Add() {
 
 TcxGrid::TcxGrid(TComponent* owner) : TcxControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   AddLevel();
 }
 
@@ -973,7 +1174,7 @@ TcxGrid::~TcxGrid() {
     TcxGridLevel* l = stack.back();
     stack.pop_back();
     l->grid_ = nullptr;
-    if (l->view_) l->view_->grid_ = nullptr;
+    if (l->view_) l->view_->grid_ = nullptr, l->view_->level_ = nullptr;
     for (TcxGridLevel* c : l->levels_) stack.push_back(c);
   }
   for (TcxGridLevel* l : levels_) l->parent_ = nullptr;
@@ -1002,6 +1203,18 @@ TcxCustomGridTableView* TcxGrid::ActiveTableView() const {
   return dynamic_cast<TcxCustomGridTableView*>(ActiveView());
 }
 
+TcxCustomGridView* TcxGrid::FocusedView() const {
+  return focused_view_ ? focused_view_ : ActiveView();
+}
+
+void TcxGrid::SetFocusedView(TcxCustomGridView* view) {
+  focused_view_ = view && view->Control() == this ? view : nullptr;
+}
+
+TcxCustomGridTableView* TcxGrid::FocusedTableView() const {
+  return dynamic_cast<TcxCustomGridTableView*>(FocusedView());
+}
+
 void TcxGrid::Notification(TComponent* component, bool removing) {
   TcxControl::Notification(component, removing);
   if (!removing) return;
@@ -1012,18 +1225,19 @@ void TcxGrid::Notification(TComponent* component, bool removing) {
     if (l->view_ == component) l->view_ = nullptr;
     for (TcxGridLevel* c : l->levels_) stack.push_back(c);
   }
+  if (focused_view_ == component) focused_view_ = nullptr;
 }
 
 bool TcxGrid::WantsKey(uint16_t key, TShiftState) const {
   if (key == VK_TAB) {
-    auto* v = ActiveTableView();
+    auto* v = FocusedTableView();
     return v && v->OptionsBehavior.FocusCellOnTab;
   }
   return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_RETURN;
 }
 
 void TcxGrid::DefaultKeyDown(uint16_t& key, TShiftState shift) {
-  auto* v = ActiveTableView();
+  auto* v = FocusedTableView();
   if (!v) return;
   if (v->OnKeyDown) {
     v->OnKeyDown(v, key, shift);
@@ -1033,7 +1247,7 @@ void TcxGrid::DefaultKeyDown(uint16_t& key, TShiftState shift) {
 }
 
 void TcxGrid::DefaultKeyPress(char32_t& key) {
-  auto* v = ActiveTableView();
+  auto* v = FocusedTableView();
   if (!v) return;
   if (v->OnKeyPress) {
     v->OnKeyPress(v, key);
@@ -1048,12 +1262,12 @@ bool TcxGrid::MoveColumnOnEnter() {
 }
 
 void TcxGrid::DoExit() {
-  if (auto* v = ActiveTableView()) v->PostEditor();
+  if (auto* v = FocusedTableView()) v->PostEditor();
   TcxControl::DoExit();
 }
 
 void TcxGrid::UserDblClick() {
-  if (auto* v = ActiveTableView()) {
+  if (auto* v = FocusedTableView()) {
     const int r = v->DataController().FocusedRecordIndex();
     TcxCustomGridColumn* c = v->Controller().FocusedColumn();
     if (r >= 0) v->UserDblClickCell(r, c ? c->Index() : -1);
@@ -1105,6 +1319,18 @@ struct RegisterCxGridHooks {
       const int col = ColumnOf(v, column);
       if (!FocusGrid(v)) return true;
       v->UserClickCell(row, col, add ? TShiftState{ssCtrl} : TShiftState{});
+      return true;
+    });
+    UserHooks().Expand.push_back([](TComponent* c, int row, bool expand) {
+      TcxCustomGridTableView* v = ViewOf(c);
+      if (!v) return false;
+      if (row < 0 || row >= v->DataController().RecordCount())
+        throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
+      if (v->DetailViews().empty())
+        throw EScriptedUserError("grid view '" + v->Name() + "' has no detail level");
+      if (!FocusGrid(v)) return true;
+      // The user's click on the record's expand button.
+      v->Controller().Record(row)->GridView()->SetExpanded(row, expand, false);
       return true;
     });
     UserHooks().ClickCellButton.push_back([](TComponent* c, int row, const std::string& column, int button) {

@@ -2,14 +2,22 @@
 // The grid suite's grid: a grid control with levels, table views and banded table views
 // (unbound, or bound to a data source), columns with editor properties, the focused record
 // and column, multi-selection, footer summaries readable by code, and the events the
-// windows bind. Master/detail levels, grouping and group summaries are added on this
-// design when a window needs them.
+// windows bind, and grouping by columns (cxgrid_grouping.cpp). Group summaries are added
+// on this design when a window needs them.
+//
+// Master/detail: a level under another shows, under each record of the upper view, the
+// records of its own view whose detail key (DetailKeyFieldNames) matches the master's key
+// (MasterKeyFieldNames); the match is made on the client, over the detail dataset's rows.
+// A detail view's record indexes run over all its dataset's rows. Records expand and
+// collapse; the grid has one focused view (the view the user acted in last).
 //
 // A bound view's records are its dataset's rows: the focused record is the current row,
 // and focusing another record moves the dataset. Typing in a cell edits the column's
 // field; a check-box column toggles at a click.
 // Conventions: see platform/ui/controls.h.
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +28,7 @@ class TcxGrid;
 class TcxCustomGridTableView;
 class TcxGridTableView;
 class TcxCustomGridColumn;
+class TcxGridLevel;
 
 enum TcxDataSortOrder { soNone, soAscending, soDescending };
 enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
@@ -34,6 +43,11 @@ class TcxCustomGridRecord {
   bool Selected() const;
   bool Focused() const;
   TcxCustomGridTableView* GridView() const { return view_; }
+  // Master records: whether the detail records under it show; Recurse does the same to
+  // every level below.
+  bool Expanded() const;
+  void Expand(bool Recurse);
+  void Collapse(bool Recurse);
 
  private:
   TcxCustomGridTableView* view_;
@@ -70,6 +84,8 @@ class TcxCustomGridColumn : public TComponent {
   TcxDataSortOrder SortOrder() const { return sort_order_; }
   void SetSortOrder(TcxDataSortOrder s) { sort_order_ = s; }
   int SortIndex = -1;
+  // Position among the view's grouping columns; -1: not grouped (cxgrid_grouping.cpp).
+  int GroupIndex = -1;
   int Width = 64;
   TcxGridColumnOptions Options;
   TcxGridColumnSummary Summary;
@@ -175,6 +191,45 @@ class TcxDataSummary {
   std::vector<std::unique_ptr<TcxDataSummaryItem>> items_;
 };
 
+// ---- grouping (cxgrid_grouping.cpp) ----
+// One row of a view as shown: a group row of a grouped view, or a data row.
+struct TcxGridViewRow {
+  bool IsGroup = false;
+  int Level = 0;                          // depth: 0 for the group rows of the first grouping column
+  int RecordIndex = -1;                   // data row: its record; group row: the group's first record
+  int RecordCount = 0;                    // group row: the records under it, at any depth
+  bool Expanded = false;                  // group row
+  std::string Key;                        // group row: its values from the top level down
+  TcxCustomGridColumn* Column = nullptr;  // group row: its grouping column
+  bool IsData() const { return !IsGroup; }
+};
+// DataController().Groups(): expanding and collapsing the groups of a view.
+class TcxDataControllerGroups {
+ public:
+  explicit TcxDataControllerGroups(TcxCustomGridTableView* view) : view_(view) {}
+  int GroupingItemCount() const;
+  void FullExpand();
+  void FullCollapse();
+  // rowIndex: the group row's position among the rows shown (ViewData).
+  void ChangeExpanding(int rowIndex, bool expanded, bool recursive);
+
+ private:
+  TcxCustomGridTableView* view_;
+};
+// ViewData(): the rows of a view as shown, top to bottom.
+class TcxGridViewData {
+ public:
+  explicit TcxGridViewData(TcxCustomGridTableView* view) : view_(view) {}
+  int RowCount() const;
+  TcxGridViewRow Rows(int index) const;
+  // Every group (recursive) or the top level's groups only.
+  void Expand(bool recursive);
+  void Collapse(bool recursive);
+
+ private:
+  TcxCustomGridTableView* view_;
+};
+
 // The data of a view: in memory for an unbound view, the dataset for a bound one.
 class TcxGridDataController {
  public:
@@ -202,8 +257,15 @@ class TcxGridDataController {
   void SetDataSource(TDataSource* ds);
   TDataSet* DataSet() const;
   std::string KeyFieldNames;
+  TcxDataControllerGroups Groups() const { return TcxDataControllerGroups(view_); }
   void Post();    // posts the dataset when editing
   void Cancel();  // cancels the dataset's editing
+  // Detail views: this view's field (DetailKeyFieldNames) matched to the master view's
+  // field (MasterKeyFieldNames; the same name when empty).
+  std::string DetailKeyFieldNames;
+  std::string MasterKeyFieldNames;
+  // Bound views: the record whose KeyFieldNames field holds the value; -1 when none.
+  int FindRecordIndexByKey(const Variant& key) const;
 
  private:
   friend class TcxCustomGridTableView;
@@ -227,6 +289,8 @@ using TcxGridFocusedRecordChangedEvent =
 using TcxGridColumnEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridColumn* AColumn)>;
 using TcxGridEditingEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridColumn* AItem, bool& AAllow)>;
+using TcxGridAllowRecordEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
 
 struct TcxGridTableOptionsData {
   bool Editing = true, Inserting = true, Deleting = true, Appending = false, CancelOnExit = true,
@@ -258,6 +322,8 @@ class TcxGridTableController {
   TcxCustomGridColumn* FocusedColumn() const;
   void SetFocusedColumn(TcxCustomGridColumn* c);
   TcxCustomGridColumn* FocusedItem() const { return FocusedColumn(); }
+  // The record object of an index, the same object at each call (events may keep it).
+  TcxCustomGridRecord* Record(int index) const;
   int SelectedRecordCount() const;
   TcxCustomGridRecord* SelectedRecords(int index) const;
   void ClearSelection();
@@ -287,6 +353,7 @@ class TcxCustomGridView : public TComponent {
   explicit TcxCustomGridView(TComponent* owner) : TComponent(owner) {}
   TcxGrid* Control() const { return grid_; }
   TcxGrid* Site() const { return grid_; }
+  TcxGridLevel* Level() const { return level_; }
   bool Focused() const;
   void SetFocused(bool b);
   TKeyEvent OnKeyDown;
@@ -297,6 +364,7 @@ class TcxCustomGridView : public TComponent {
   friend class TcxGridLevel;
   friend class TcxGrid;
   TcxGrid* grid_ = nullptr;
+  TcxGridLevel* level_ = nullptr;
 };
 
 class TcxCustomGridTableView : public TcxCustomGridView {
@@ -334,6 +402,8 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxGridColumnEvent OnEditValueChanged;
   TcxGridEditingEvent OnEditing;
   TNotifyEvent OnSelectionChanged;
+  // Before the user focuses a record: AAllow false keeps the focus where it is.
+  TcxGridAllowRecordEvent OnCanFocusRecord;
 
   // ---- user actions (inside a dispatch) ----
   // The record index of the new-item row in the user actions.
@@ -355,6 +425,34 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   int ColumnIndexOf(const std::string& nameFieldOrCaption) const;
   void DumpRows(std::vector<std::string>& lines, int maxRows) const;
 
+  // ---- master/detail ----
+  // The view of the level above (nullptr for a top view) and of the levels below.
+  TcxCustomGridTableView* MasterView() const;
+  std::vector<TcxCustomGridTableView*> DetailViews() const;
+  // The records of a detail view under one record of this view.
+  std::vector<int> DetailRecords(const TcxCustomGridTableView* detail, int recordIndex) const;
+  // The master view's record this record lies under; -1 when none.
+  int MasterRecordIndex(int recordIndex) const;
+  bool IsExpanded(int recordIndex) const;
+  void SetExpanded(int recordIndex, bool expanded, bool recurse);
+  // Values shown for a record apart from its dataset (DataController().SetValue of a bound
+  // view): kept by the record's key until the dataset is reopened or the record is written.
+  void ForgetHeldValues(int recordIndex);
+  void ForgetHeldValues();
+  // ---- grouping (cxgrid_grouping.cpp): columns with GroupIndex >= 0 group the records
+  // by their values; their values show in the group rows, not in the data rows. Groups
+  // start collapsed and collapse again when the dataset opens or closes.
+  int GroupedColumnCount() const;
+  TcxCustomGridColumn* GroupedColumns(int index) const;  // by GroupIndex
+  TcxGridViewData ViewData() { return TcxGridViewData(this); }
+  std::vector<TcxGridViewRow> ViewRows() const;  // the rows shown, top to bottom
+  void ExpandAllGroups(bool expand);
+  void ExpandGroupRow(int rowIndex, bool expand, bool recursive);
+  std::string GroupRowText(const TcxGridViewRow& row) const;  // "Caption: value"
+  // Every visible column as wide as its longest text (caption or cell).
+  void ApplyBestFit();
+  void GroupsDataReset();
+
   // --- machinery ---
   void AddColumn(TcxCustomGridColumn* c);
   void RemoveColumn(TcxCustomGridColumn* c);
@@ -367,8 +465,24 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   bool bound_ = false;
 
  private:
+  friend class TcxGridDataController;
+  // grouping
+  friend class TcxGridViewData;
+  std::vector<TcxCustomGridColumn*> GroupingColumns() const;
+  std::vector<TcxGridViewRow> AllGroupedRows() const;
+  void DumpGroupedRows(std::vector<std::string>& lines, int maxRows) const;
+  std::set<std::string> expanded_groups_;
+
   bool dying_ = false;
   bool CanEdit(TcxCustomGridColumn* c);
+  bool AllowFocus(int recordIndex);
+  // A user action in this view: it becomes the grid's focused view, and the records above
+  // the record acted on become the focused ones of their views.
+  void UserEnters(int recordIndex);
+  std::string RecordKey(int recordIndex) const;
+  void DumpDetails(std::vector<std::string>& lines, int recordIndex, const std::string& indent) const;
+  std::map<std::string, std::map<int, Variant>> held_;  // by record key, then column index
+  std::vector<std::string> expanded_;                   // record keys
   void ToggleCheck(int recordIndex, TcxCustomGridColumn* c);
   std::vector<TcxCustomGridColumn*> columns_;
   std::vector<int> selected_;
@@ -424,6 +538,7 @@ class TcxGridLevel : public TComponent {
   TcxGridLevel* Add();  // a child level, owned like this one
   TcxGridLevel* Parent() const { return parent_; }
   TcxGrid* Grid() const { return grid_; }
+  int Level() const;  // 0 for a top level
 
  private:
   friend class TcxGrid;
@@ -444,7 +559,10 @@ class TcxGrid : public TcxControl {
   TcxGridLevel* AddLevel();
   TcxGridLevel* ActiveLevel() const;
   TcxCustomGridView* ActiveView() const;
-  TcxCustomGridView* FocusedView() const { return ActiveView(); }
+  // The view the user acted in last (the top view until then); code may set it.
+  TcxCustomGridView* FocusedView() const;
+  void SetFocusedView(TcxCustomGridView* view);
+  TcxCustomGridTableView* FocusedTableView() const;
   TcxCustomGridTableView* ActiveTableView() const;
   TcxStyle Style;
 
@@ -461,4 +579,5 @@ class TcxGrid : public TcxControl {
  private:
   friend class TcxGridLevel;
   std::vector<TcxGridLevel*> levels_;
+  TcxCustomGridView* focused_view_ = nullptr;
 };

@@ -298,7 +298,7 @@ TDataSet* ListDataSet(TDataSource* ls) {
 
 TDBLookupComboBox::TDBLookupComboBox(TComponent* owner) : TDBFieldControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   binding_.Bind([this] { ReadField(); });
 }
 

@@ -174,7 +174,7 @@ bool TBookmarkList::Refresh() {
 TCustomDBGrid::TCustomDBGrid(TComponent* owner)
     : TCustomControl(owner), link_(new GridLink(this)), columns_(this), selected_rows_(this) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
 }
 
 TCustomDBGrid::~TCustomDBGrid() {

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "platform/core/utf8.h"
-#include "platform/os/shellapi.h"
 #include "platform/ui/cxedit.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/user_hooks.h"
@@ -75,18 +74,6 @@ void TScriptedUser::ChooseFile(const std::string& path) {
 void TScriptedUser::AnswerPrintDialog(bool accept) {
   prints_.push_back(accept);
 }
-
-namespace {
-// Under the scripted user nothing is started: a shell call is a line of the transcript.
-struct RegisterShellRecorder {
-  RegisterShellRecorder() {
-    ShellRecorder() = [](const TShellExecucao& e) {
-      ScriptedUser().Record({"ShellExecute", e.Verb, e.File, {}, "show " + std::to_string(e.ShowCmd), 42});
-      return 42;
-    };
-  }
-} register_shell_recorder;
-}  // namespace
 
 void TScriptedUser::Record(TTranscriptEntry entry) {
   transcript_.push_back(std::move(entry));
@@ -504,9 +491,31 @@ void TUser::SelectRow(const std::string& grid, int row) {
   });
 }
 
+namespace {
+void ExpandRow(TUser& u, const std::string& view, int row, bool expand,
+               const std::function<void(TComponent*, const std::function<void()>&)>& run) {
+  TComponent* c = u.Find(view);
+  run(c, [c, row, expand] {
+    if (!std::any_of(UserHooks().Expand.begin(), UserHooks().Expand.end(),
+                     [&](auto& h) { return h(c, row, expand); }))
+      throw EScriptedUserError("'" + c->Name() + "' is no grid view");
+  });
+}
+}  // namespace
+
+void TUser::Expand(const std::string& view, int row) {
+  ExpandRow(*this, view, row, true, [this](TComponent* c, const std::function<void()>& a) { Run(c, a); });
+}
+
+void TUser::Collapse(const std::string& view, int row) {
+  ExpandRow(*this, view, row, false, [this](TComponent* c, const std::function<void()>& a) { Run(c, a); });
+}
+
 void TUser::TypeCell(const std::string& grid, int row, const std::string& column, const std::string& text) {
   PickRow(grid, row, column);
-  if (!FormExists(form_) || form_->FocusedControl() != dynamic_cast<TWinControl*>(Find(grid))) {
+  // A view is no control: the focus check is the grid's own.
+  auto* control = dynamic_cast<TWinControl*>(Find(grid));
+  if (!FormExists(form_) || (control && form_->FocusedControl() != control)) {
     ScriptedUser().Note("focus stayed out of " + grid + "; nothing typed");
     return;
   }
@@ -531,6 +540,16 @@ void TUser::ClickTitle(const std::string& grid, const std::string& column) {
   Run(c, [c, column] {
     if (!std::any_of(UserHooks().ClickTitle.begin(), UserHooks().ClickTitle.end(),
                      [&](auto& h) { return h(c, column); }))
+      throw EScriptedUserError("'" + c->Name() + "' is no grid");
+  });
+}
+
+void TUser::ExpandGroup(const std::string& grid, int row, bool expand) {
+  TComponent* c = Find(grid);
+  Require(c, expand ? "expand a group of" : "collapse a group of");
+  Run(c, [c, row, expand] {
+    if (!std::any_of(UserHooks().ExpandGroup.begin(), UserHooks().ExpandGroup.end(),
+                     [&](auto& h) { return h(c, row, expand); }))
       throw EScriptedUserError("'" + c->Name() + "' is no grid");
   });
 }
@@ -849,11 +868,13 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
   }
   // Window commands and host commands are not global.
   static const char* window_commands[] = {
-      "type", "typehere", "key",          "press",        "click", "dblclick",  "check", "choose",
-      "page", "pick",     "select",       "title",        "tick",  "focus",     "close", "closebox",
-      "dump", "expect",   "expect-state", "expect-color", "cell",  "cellbutton"};
+      "type",   "typehere",     "key",          "press",          "click",      "dblclick", "check",
+      "choose", "page",         "pick",         "select",         "title",      "tick",     "focus",
+      "close",  "expand",       "collapse",     "cell",           "cellbutton", "closebox", "dump",
+      "expect", "expect-state", "expect-color", "expect-property"};
   for (const char* w : window_commands)
     if (c == w) return false;
+  if (c == "expand-group" || c == "collapse-group") return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
   throw EScriptedUserError("unknown command '" + l.Command + "'");
 }
@@ -917,9 +938,23 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
       u.PickRow(a[0], row, a.size() >= 3 ? a[2] : "");
     else
       u.SelectRow(a[0], row);
+  } else if (c == "expand" || c == "collapse") {
+    NeedArgs(l, 2);
+    int row = 0;
+    if (!TryStrToInt(a[1], row)) throw EScriptedUserError("row must be a number: '" + a[1] + "'");
+    if (c == "expand")
+      u.Expand(a[0], row);
+    else
+      u.Collapse(a[0], row);
   } else if (c == "title") {
     NeedArgs(l, 2);
     u.ClickTitle(a[0], a[1]);
+  } else if (c == "expand-group" || c == "collapse-group") {
+    NeedArgs(l, 2);
+    int row = -1;
+    if (a[1] != "all" && !TryStrToInt(a[1], row))
+      throw EScriptedUserError("row must be a number or all: '" + a[1] + "'");
+    u.ExpandGroup(a[0], row, c == "expand-group");
   } else if (c == "tick") {
     NeedArgs(l, 1);
     u.Tick(a[0]);
@@ -988,6 +1023,36 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
     if (!SameText(achado, esperado)) {
       ++failures_;
       Output(l.Where() + ": expected " + a[0] + " coloured " + esperado + ", found " + achado + "\n");
+    }
+  } else if (c == "expect-property") {
+    // expect-property NAME PROPERTY VALUE: a plain property the control stores
+    NeedArgs(l, 3);
+    auto* ctl = dynamic_cast<TControl*>(u.Find(a[0]));
+    if (ctl == nullptr) throw EScriptedUserError("'" + a[0] + "' is not a control");
+    const std::string p = LowerCase(a[1]);
+    std::string achado;
+    if (p == "color")
+      achado = ColorToString(ctl->Color);
+    else if (p == "font.color")
+      achado = ColorToString(ctl->Font.Color);
+    else if (p == "left")
+      achado = std::to_string(ctl->Left);
+    else if (p == "top")
+      achado = std::to_string(ctl->Top);
+    else if (p == "width")
+      achado = std::to_string(ctl->Width);
+    else if (p == "height")
+      achado = std::to_string(ctl->Height);
+    else if (p == "tag")
+      achado = std::to_string(ctl->Tag);
+    else if (p == "hint")
+      achado = ctl->Hint;
+    else
+      throw EScriptedUserError("unknown property '" + a[1] + "'");
+    if (!SameText(achado, a[2])) {
+      ++failures_;
+      Output(l.Where() + ": expected " + a[0] + " " + a[1] + " = \"" + a[2] + "\", found \"" + achado +
+             "\"\n");
     }
   } else {
     throw EScriptedUserError("unknown window command '" + c + "'");

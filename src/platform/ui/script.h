@@ -167,6 +167,14 @@ class TUser {
   void TypeCell(const std::string& grid, int row, const std::string& column, const std::string& text);
   void ClickCellButton(const std::string& grid, int row, const std::string& column, int button = 0);
   void ClickTitle(const std::string& grid, const std::string& column);
+  // Grid views by name (a detail view too): the user clicks a record's expand button; a
+  // grid named by one of its views takes the cell commands above too, and picking a record
+  // of a view makes that view the grid's focused one.
+  void Expand(const std::string& view, int row);
+  void Collapse(const std::string& view, int row);
+  // Grids: the user expands or collapses a group row (its position among the rows shown,
+  // as the dump numbers them), or every group (row -1).
+  void ExpandGroup(const std::string& grid, int row, bool expand);
   void Tick(const std::string& timer);
   // The window's close box (Close()); Close(result) ends a modal window with that result.
   void CloseBox();

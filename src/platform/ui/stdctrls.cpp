@@ -52,7 +52,7 @@ TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {}
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
 }
 
 void TCustomEdit::SetText(const std::string& t) {
@@ -170,7 +170,7 @@ std::string TCustomEdit::DumpLine() const {
   if (!Enabled()) s += " [disabled]";
   if (IsReadOnly()) s += " [read-only]";
   if (Focused()) s += " [focused]";
-  return s;
+  return s + ColourTags();
 }
 
 bool TEdit::AcceptsChar(char32_t ch) const {
@@ -323,7 +323,7 @@ std::string TCustomMemo::DumpLine() const {
   if (!Enabled()) s += " [disabled]";
   if (IsReadOnly()) s += " [read-only]";
   if (Focused()) s += " [focused]";
-  return s;
+  return s + ColourTags();
 }
 
 void TCustomMemo::DumpDetails(std::vector<std::string>& lines) const {
@@ -613,7 +613,7 @@ bool TCustomRadioGroup::SetStringProperty(const std::string& name, const std::st
 
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   items_.OnChange = [this](TObject*) {
     if (item_index_ >= items_.Count()) item_index_ = -1;
   };
@@ -737,7 +737,7 @@ bool TCustomComboBox::SetStringProperty(const std::string& name, const std::stri
 
 TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   items_.OnChange = [this](TObject*) {
     selected_.resize(static_cast<size_t>(items_.Count()), false);
     if (item_index_ >= items_.Count()) item_index_ = -1;
@@ -820,7 +820,7 @@ std::string TCustomListBox::DisplayValue() const {
 
 TDateTimePicker::TDateTimePicker(TComponent* owner) : TWinControl(owner) {
   TabStop = true;
-  Color = clWindow;
+  Color = DefaultColor_ = clWindow;
   value_ = ::Date();
 }
 

@@ -13,8 +13,12 @@ struct TUserHooks {
   std::vector<std::function<bool(TComponent*, int index)>> Choose;
   std::vector<std::function<bool(TComponent*, int row, const std::string& column, bool add)>> PickRow;
   std::vector<std::function<bool(TComponent*, const std::string& column)>> ClickTitle;
+  // A record of a master view expanded (true) or collapsed.
+  std::vector<std::function<bool(TComponent*, int row, bool expand)>> Expand;
   // The small button of a cell (row -1: the new-item row).
   std::vector<std::function<bool(TComponent*, int row, const std::string& column, int button)>>
       ClickCellButton;
+  // A group row (its position among the rows shown; -1: every group) expanded or collapsed.
+  std::vector<std::function<bool(TComponent*, int row, bool expand)>> ExpandGroup;
 };
 TUserHooks& UserHooks();

@@ -22,7 +22,9 @@ class Impressao {
 
   void Executa() {
     TQuery* q = f_->Q_Relatorio;
+    if (m_.QuandoAjusta == MomentoAjuste::AntesDaVerificacao) AjustaPagina();
     comestivel_ = VerificaComestivel();
+    if (m_.QuandoAjusta == MomentoAjuste::AposVerificacao) AjustaPagina();
     lay_ = comestivel_ ? m_.Comestivel : m_.NaoComestivel;
     const int primeira = lay_.PrimeiraLinha;
     const int fim = primeira + lay_.TamanhoCorpo;  // first line after the body
@@ -31,8 +33,8 @@ class Impressao {
     q->First();
 
     consignatario_ = Guardado(f_->edit_consignatario, "CONSIGNATARIO");
-    embarcador_ = Guardado(f_->edit_embarcador, "EMBARCADOR");
-    remetente_ = Guardado(f_->edit_remetente, "REMETENTE");
+    embarcador_ = Embarcador();
+    if (!m_.RemetenteFixo) remetente_ = Guardado(f_->edit_remetente, "REMETENTE");
     if (f_->edit_data_emissao->Date() > 0) {
       emissao_ = f_->edit_data_emissao->Date();
     } else if (m_.SemDataEmissao == DataEmissao::Hoje) {
@@ -102,6 +104,35 @@ class Impressao {
   }
 
  private:
+  void AjustaPagina() {
+    TRDprint* p = f_->RDprint1;
+    for (const AjustePagina& a : m_.Pagina) {
+      switch (a.Qual) {
+        case Configuracao::TamanhoQteLinhas:
+          p->TamanhoQteLinhas = a.Valor;
+          break;
+        case Configuracao::TamanhoQteColunas:
+          p->TamanhoQteColunas = a.Valor;
+          break;
+        case Configuracao::TamanhoQteLPP:
+          p->TamanhoQteLPP = a.Valor;
+          break;
+        case Configuracao::FonteTamanhoPadrao:
+          p->FonteTamanhoPadrao = a.Valor;
+          break;
+      }
+    }
+  }
+
+  std::string Embarcador() const {
+    if (!comestivel_ && !m_.EmbarcadorNaoComestivel.empty()) {
+      const double codigo = Numero("CODIGO_EMPRESA");
+      for (const EmbarcadorFixo& e : m_.EmbarcadorNaoComestivel)
+        if (codigo == e.CodigoEmpresa) return e.Texto;
+    }
+    return Guardado(f_->edit_embarcador, "EMBARCADOR");
+  }
+
   bool VerificaComestivel() {
     auto c = NovaQuery();
     for (const char* l : m_.Verificacao) c->SQL()->Add(l);
@@ -126,7 +157,8 @@ class Impressao {
   }
 
   std::string Observacao() const {
-    return Trim(Trim(f_->Memo1->Text()) + " " + Campo("OBSERVACAO_CERTIFICADO"));
+    const std::string memo = m_.MemoAparado ? Trim(f_->Memo1->Text()) : f_->Memo1->Text();
+    return Trim(memo + " " + Campo("OBSERVACAO_CERTIFICADO"));
   }
 
   void Fatia(std::string& obs) {
@@ -167,6 +199,7 @@ class Impressao {
     const bool digitado = !f_->edit_consignatario->Text().empty();
     const bool destinoDigitado = !f_->edit_destino->Text().empty();
     std::optional<Variante> variante;  // read when the date line is reached
+    TDateTime data = emissao_;
     for (const ItemRodape& it : m_.Rodape) {
       if (m_.DataPorVariante && Datado(it.Item)) {
         if (!variante)
@@ -174,6 +207,7 @@ class Impressao {
                          ? Variante::Um
                          : Variante::Dois;
         if (it.Data != Variante::Ambas && it.Data != *variante) continue;
+        if (*variante == Variante::Dois && m_.HojeNaVarianteDois[l][o]) data = Date();
       }
       std::string texto;
       switch (it.Item) {
@@ -197,7 +231,7 @@ class Impressao {
           texto = transferencia ? f_->edtPontoEmbarque->Text() : Campo("PONTO_EMBARQUE");
           break;
         case Conteudo::Remetente:
-          texto = transferencia ? f_->edtRemetente->Text() : remetente_;
+          texto = transferencia ? f_->edtRemetente->Text() : m_.RemetenteFixo ? m_.RemetenteFixo : remetente_;
           break;
         case Conteudo::Marca:
           texto = transferencia ? f_->edtMarca->Text() : Campo("MARCA");
@@ -219,7 +253,7 @@ class Impressao {
             texto = f_->edtEstabelecimentoOrigem->Text();
           } else if (!Campo("ESTABELECIMENTO_ORIGEM").empty()) {
             texto = Campo("ESTABELECIMENTO_ORIGEM");
-          } else if (!Trim(f_->EdtSIF->Text()).empty()) {
+          } else if (m_.OrigemSifDigitado && !Trim(f_->EdtSIF->Text()).empty()) {
             texto = "SIF - " + f_->EdtSIF->Text();
           } else {
             texto = "SIF - " + Campo("SIF");
@@ -261,13 +295,13 @@ class Impressao {
           texto = AlinhaDireita(f_->Q_Empresa->FieldByName("CIDADE")->AsString(), 30);
           break;
         case Conteudo::Dia:
-          texto = FormatDateTime("DD", emissao_);
+          texto = FormatDateTime("DD", data);
           break;
         case Conteudo::Mes:
-          texto = NomeMes(static_cast<uint8_t>(DecompoeDataHora(emissao_).Mes));
+          texto = NomeMes(static_cast<uint8_t>(DecompoeDataHora(data).Mes));
           break;
         case Conteudo::Ano:
-          texto = FormatDateTime(m_.MascaraAno, emissao_);
+          texto = FormatDateTime(m_.MascaraAno, data);
           break;
       }
       Imp(it.Linha[l], it.Coluna[l].Em[o], texto);

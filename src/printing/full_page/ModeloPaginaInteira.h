@@ -75,6 +75,22 @@ struct Layout {
 
 enum class DataEmissao { DoRelatorio, Hoje };  // the fallback of an empty issue-date edit
 
+// A page setting of RDprint1 an edition writes, and when: before the edible check (kept
+// when it aborts) or once it found products (nothing written on the abort).
+enum class Configuracao { TamanhoQteLinhas, TamanhoQteColunas, TamanhoQteLPP, FonteTamanhoPadrao };
+struct AjustePagina {
+  Configuracao Qual;
+  int Valor;
+};
+enum class MomentoAjuste { AntesDaVerificacao, AposVerificacao };
+
+// A fixed shipper of the inedible layout for a first-row CODIGO_EMPRESA, whatever
+// edit_embarcador holds.
+struct EmbarcadorFixo {
+  int CodigoEmpresa;
+  const char* Texto;
+};
+
 // The edible-check and lot-stamp texts of the Quistal family.
 inline constexpr const char* kVerificacaoQuistal[7] = {
     "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
@@ -113,12 +129,21 @@ struct Modelo {
   int LarguraObservacao = 120;
   int MaximoReservadas = 8;  // lines reserved for the observation at most
   DataEmissao SemDataEmissao = DataEmissao::DoRelatorio;
-  bool DataPorVariante = false;          // the date line reads IMPRIME_DADOS_CERTIFICADO for its variant
-  const char* ColunaVeiculo = "PLACAS";  // PLACAS or PLACA_VEICULO
-  const char* MascaraAno = "YYYY";       // "YYYY" or "YY"
-  const char* HoraLacreVazia = nullptr;  // printed for a zero seal time (nullptr: nothing)
-  int LarguraConsignatario = 0;          // typed and stored consignee cut to it (0: whole)
-  std::span<const ItemRodape> Rodape;    // in print order
+  bool DataPorVariante = false;               // the date line reads IMPRIME_DADOS_CERTIFICADO for its variant
+  const char* ColunaVeiculo = "PLACAS";       // PLACAS or PLACA_VEICULO
+  const char* MascaraAno = "YYYY";            // "YYYY" or "YY"
+  const char* HoraLacreVazia = nullptr;       // printed for a zero seal time (nullptr: nothing)
+  int LarguraConsignatario = 0;               // typed and stored consignee cut to it (0: whole)
+  std::span<const ItemRodape> Rodape;         // in print order
+  std::span<const AjustePagina> Pagina = {};  // written in this order, never restored
+  MomentoAjuste QuandoAjusta = MomentoAjuste::AntesDaVerificacao;
+  const char* RemetenteFixo = nullptr;  // the sender unless CheckBox2 (nullptr: step 3's, REMETENTE)
+  std::span<const EmbarcadorFixo> EmbarcadorNaoComestivel = {};  // by the first row's CODIGO_EMPRESA
+  bool OrigemSifDigitado = true;  // the origin tries "SIF - " EdtSIF before the report's SIF
+  bool MemoAparado = true;        // Memo1 trimmed before it is joined to the row's observation
+  // Variant two of the date line shows today's date, by layout (edible, inedible) and
+  // occasion; otherwise, and in variant one, the issue date.
+  bool HojeNaVarianteDois[2][3] = {};
 };
 
 inline constexpr int kAtributo = 64;

@@ -12,8 +12,8 @@
 
 #include "framework/U_Settings.h"
 #include "platform/data/bde.h"
+#include "platform/data/firedac.h"
 #include "platform/i18n/silang.h"
-#include "platform/os/shellapi.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
@@ -68,6 +68,8 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
     if (std::filesystem::is_directory(f))
       throw std::runtime_error("--rows " + f + " is a folder, not a file");
   OpenDatabase();
+  // Nothing the library opens on the desktop starts under the host: it is printed.
+  PrintDocumentOpenings([this](const std::string& l) { Print(l); });
   if (!options_.OutDir.empty()) {
     std::filesystem::create_directories(options_.OutDir);
     transcript_ = std::make_unique<std::ofstream>(options_.OutDir + "/transcript.txt");
@@ -85,6 +87,19 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   TDatabase::SetConnectionFactory([engine, file](TDatabase* db) {
     std::string user = db->Params()->Values("USER NAME");
     return engine.Open(file, user.empty() ? std::string("KORVA") : user);
+  });
+  // The library's second connection opens the database file its server names (the host's
+  // SERVER NAME hands over the host's own file); no file, no connection.
+  TFDConnection::SetConnectionFactory([this](TFDConnection* c) {
+    const std::string server = c->Params()->Database();
+    std::error_code ec;
+    if (server.empty() || !std::filesystem::is_regular_file(server, ec))
+      throw EDatabaseError("Cannot open the connection: its server names no database file");
+    const std::string user = c->Params()->UserName();
+    // Its statements go to the host's statement log too, marked as its own.
+    std::unique_ptr<sql::Session> s = std::make_unique<TracingSession>(
+        engine_.Open(server, user.empty() ? std::string("KORVA") : user), log_, "second connection");
+    return s;
   });
 }
 
@@ -167,12 +182,8 @@ HostApp::~HostApp() {
     SetClock(nullptr);
     engine_.SetClock(nullptr);
   }
-  // The shell's calls go back to the transcript alone: this host prints no more.
-  ShellRecorder() = [](const TShellExecucao& e) {
-    ScriptedUser().Record({"ShellExecute", e.Verb, e.File, {}, "show " + std::to_string(e.ShowCmd), 42});
-    return 42;
-  };
   TDatabase::SetConnectionFactory(nullptr);
+  TFDConnection::SetConnectionFactory(nullptr);
 }
 
 void HostApp::Print(const std::string& text) {
@@ -217,6 +228,12 @@ std::vector<std::string> HostApp::LibraryParams() const {
     out.push_back(IsSecretName(name) ? name + "=****" : (*p)[i]);
   }
   return out;
+}
+
+bool HostApp::SecondConnectionOpen() const {
+  for (TFDConnection* c : TFDConnection::Instances())
+    if (c->Connected()) return true;
+  return false;
 }
 
 int HostApp::LibraryLanguage() const {
@@ -376,8 +393,14 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
           " and holds no lock");
   } else if (c == "expect-transaction") {
     if (a.size() != 1 || (a[0] != "open" && a[0] != "none")) fail("expect-transaction wants open or none");
-    bool open = session_->InTransaction();
-    Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? "open" : "none");
+    // the host's session and the library's second connection, if open
+    std::string where;
+    if (session_->InTransaction()) where = "open";
+    for (TFDConnection* second : TFDConnection::Instances())
+      if (second->Connected() && second->InTransaction())
+        where += where.empty() ? "open (second connection)" : " (also on the second connection)";
+    const bool open = !where.empty();
+    Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? where : "none");
   } else if (c == "statement-log") {
     // statement-log on|off|clear|print
     if (a.size() != 1) fail("statement-log wants on, off, clear or print");
@@ -516,6 +539,18 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     auto params = LibraryParams();
     Print("library: Data_Base parameters (" + std::to_string(params.size()) + "): " + Join(params, 0, ", "));
     Print("library: language " + std::to_string(LibraryLanguage()));
+    Print(std::string("library: second connection ") + (SecondConnectionOpen() ? "open" : "closed"));
+  } else if (c == "expect-second-connection") {
+    // expect-second-connection open|closed: whether the library holds a second connection
+    if (a.size() != 1 || (a[0] != "open" && a[0] != "closed"))
+      fail("expect-second-connection wants open or closed");
+    const std::string got = SecondConnectionOpen() ? "open" : "closed";
+    if (got != a[0]) {
+      ++failures_;
+      Print("FAILED " + line.Where() + ": second connection " + got + ", expected " + a[0]);
+    } else {
+      Print("ok: second connection " + got);
+    }
   } else if (c == "language-check") {
     if (a.size() != 1) fail("language-check wants a number");
     int got = LibraryLanguage();
@@ -533,12 +568,6 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
 }
 
 int HostApp::RunText(const std::string& text, const std::string& source) {
-  // A file handed to the shell is recorded and printed; nothing starts.
-  ShellRecorder() = [this](const TShellExecucao& e) {
-    ScriptedUser().Record({"ShellExecute", e.Verb, e.File, {}, "show " + std::to_string(e.ShowCmd), 42});
-    Print("host: shell " + e.Verb + " \"" + e.File + "\" show " + std::to_string(e.ShowCmd));
-    return 42;
-  };
   TScriptRunner runner(ScriptedUser());
   runner.OnHostCommand = [this](const TScriptLine& l, TScriptRunner& r) { return HostCommand(l, r); };
   runner.OnOutput = [this](const std::string& t) { Print(t); };

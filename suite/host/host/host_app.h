@@ -65,6 +65,8 @@ class HostApp {
   // the language dispatcher's active language. Empty when the library has no database.
   std::vector<std::string> LibraryParams() const;
   int LibraryLanguage() const;  // 0 when there is no dispatcher
+  // Whether a connection of the second family is open (its values are never shown).
+  bool SecondConnectionOpen() const;
 
  private:
   bool HostCommand(const TScriptLine& line, TScriptRunner& runner);

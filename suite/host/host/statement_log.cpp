@@ -23,6 +23,21 @@ std::string Fold(const std::string& text) {
   return out;
 }
 
+// "... IDENTIFIED BY secret" keeps the secret out of the log.
+std::string MaskRolePassword(std::string text) {
+  const std::string up = UpperCase(text);
+  const std::string key = "IDENTIFIED BY ";
+  size_t at = up.find(key);
+  while (at != std::string::npos) {
+    size_t from = at + key.size();
+    size_t to = from;
+    while (to < text.size() && text[to] != ' ' && text[to] != ';') ++to;
+    if (to > from) text.replace(from, to - from, "****");
+    at = UpperCase(text).find(key, from + 4);
+  }
+  return text;
+}
+
 std::string ValueText(const Variant& v) {
   if (v.IsNullOrEmpty()) return "NULL";
   if (v.VarType() == varDate) return FormatDateTime("'dd/mm/yyyy hh:nn:ss'", v.AsDateTime());
@@ -36,8 +51,9 @@ std::string ValueText(const Variant& v) {
 
 class TracingStatement : public sql::Statement {
  public:
-  TracingStatement(std::unique_ptr<sql::Statement> inner, std::string text, StatementLog& log)
-      : inner_(std::move(inner)), text_(std::move(text)), log_(log) {}
+  TracingStatement(std::unique_ptr<sql::Statement> inner, std::string text, StatementLog& log,
+                   std::string label)
+      : inner_(std::move(inner)), text_(std::move(text)), log_(log), label_(std::move(label)) {}
   int ParamCount() const override { return inner_->ParamCount(); }
   std::string ParamName(int index) const override { return inner_->ParamName(index); }
   void Bind(int index, const Variant& value) override {
@@ -56,7 +72,7 @@ class TracingStatement : public sql::Statement {
     binds_.clear();
   }
   void Execute() override {
-    LoggedStatement e{"execute", Fold(text_), binds_, ""};
+    LoggedStatement e{"execute", MaskRolePassword(Fold(text_)), binds_, "", label_};
     try {
       inner_->Execute();
     } catch (const Exception& x) {
@@ -86,6 +102,7 @@ class TracingStatement : public sql::Statement {
   std::unique_ptr<sql::Statement> inner_;
   std::string text_;
   StatementLog& log_;
+  std::string label_;
   std::vector<std::pair<std::string, Variant>> binds_;
 };
 
@@ -107,6 +124,7 @@ void StatementLog::Add(LoggedStatement entry) {
 
 std::string StatementLog::Line(size_t number, const LoggedStatement& e) {
   std::string s = "#" + std::to_string(number) + " ";
+  if (!e.Session.empty()) s += "[" + e.Session + "] ";
   if (e.Kind != "execute") return s + e.Kind;
   s += e.Text;
   if (!e.Binds.empty()) {
@@ -126,15 +144,15 @@ std::vector<std::string> StatementLog::Lines(size_t from) const {
   return out;
 }
 
-TracingSession::TracingSession(std::unique_ptr<sql::Session> inner, StatementLog& log)
-    : inner_(std::move(inner)), log_(log) {}
+TracingSession::TracingSession(std::unique_ptr<sql::Session> inner, StatementLog& log, std::string label)
+    : inner_(std::move(inner)), log_(log), label_(std::move(label)) {}
 
 std::unique_ptr<sql::Statement> TracingSession::Prepare(const std::string& oracleText) {
   try {
-    return std::make_unique<TracingStatement>(inner_->Prepare(oracleText), oracleText, log_);
+    return std::make_unique<TracingStatement>(inner_->Prepare(oracleText), oracleText, log_, label_);
   } catch (const Exception& x) {
     // a statement that does not even translate was still run by its caller
-    if (log_.Recording()) log_.Add({"execute", Fold(oracleText), {}, x.Message});
+    if (log_.Recording()) log_.Add({"execute", MaskRolePassword(Fold(oracleText)), {}, x.Message, label_});
     throw;
   }
 }
@@ -143,7 +161,7 @@ void TracingSession::Step(const char* kind, void (sql::Session::*step)()) {
   bool was = inner_->InTransaction();
   ((*inner_).*step)();
   // only steps that did something: a commit with nothing open is no step
-  if (log_.Recording() && was != inner_->InTransaction()) log_.Add({kind, "", {}, ""});
+  if (log_.Recording() && was != inner_->InTransaction()) log_.Add({kind, "", {}, "", label_});
 }
 
 void TracingSession::StartTransaction() {

@@ -16,6 +16,7 @@ struct LoggedStatement {
   std::string Text;  // the statement as run, blanks and line breaks folded to one blank
   std::vector<std::pair<std::string, Variant>> Binds;  // name (or :N) and value, bind order
   std::string Error;                                   // the error it raised, if any
+  std::string Session;  // empty: the host's session; else the session it ran on
 };
 
 class StatementLog {
@@ -27,8 +28,9 @@ class StatementLog {
   bool Recording() const { return recording_; }
   void Add(LoggedStatement entry);
   const std::vector<LoggedStatement>& Entries() const { return entries_; }
-  // One line per entry: "#3 UPDATE T SET A = :A WHERE B = :B [A='x', B=5]". Values of
-  // binds named like a password are "****".
+  // One line per entry: "#3 UPDATE T SET A = :A WHERE B = :B [A='x', B=5]", with
+  // "[second connection] " before what another session ran. Values of binds named like a
+  // password are "****", and so is a role's password in the statement text.
   std::vector<std::string> Lines(size_t from = 0) const;
   static std::string Line(size_t number, const LoggedStatement& e);
 
@@ -43,7 +45,8 @@ bool IsSecretName(const std::string& name);
 // A session that forwards everything to the inner one and writes what it runs to a log.
 class TracingSession : public sql::Session {
  public:
-  TracingSession(std::unique_ptr<sql::Session> inner, StatementLog& log);
+  // label names the session in the log (empty: the host's own session).
+  TracingSession(std::unique_ptr<sql::Session> inner, StatementLog& log, std::string label = "");
   sql::Session& Inner() { return *inner_; }
 
   std::unique_ptr<sql::Statement> Prepare(const std::string& oracleText) override;
@@ -61,6 +64,7 @@ class TracingSession : public sql::Session {
   void Step(const char* kind, void (sql::Session::*step)());
   std::unique_ptr<sql::Session> inner_;
   StatementLog& log_;
+  std::string label_;
 };
 
 }  // namespace host

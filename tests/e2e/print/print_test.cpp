@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "printing/curtas_proprias.h"
 #include "printing/printing_fixture.h"
 #include "suite/host/host/host_app.h"
 
@@ -54,12 +55,14 @@ std::string RelatorioSql(const std::vector<Linha>& rows) {
         Literal(l.Descricao) + " DESCRICAO, " + numbers + ", " + Literal(l.Natureza) + " NATUREZA_VOLUME, " +
         Literal(l.Consignatario) + " CONSIGNATARIO, " + Literal(l.Destino) +
         " DESTINO, '501 a 503' NOTAS, 'CIDADE ALTA - MG' PONTO_EMBARQUE, 'FRIGORIFICO ORIGEM SA' REMETENTE, "
-        "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, "
-        "'ABC1D23' PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, 'PORTO NOVO - MT' "
+        "'FRIGORIFICO ORIGEM SA' EMBARCADOR, 'BOI BOM' MARCA, NULL ESTABELECIMENTO_ORIGEM, '1234' SIF, " +
+        Literal(l.Placa) +
+        " PLACA_VEICULO, 'RODOVIARIO' MEIO_TRANSPORTE, '13:30' HORA_LACRE, 'PORTO NOVO - MT' "
         "CIDADE, 'ABC1D23/XYZ9K87' PLACAS, '778899' NUMERO_LACRE, "
         "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
         std::to_string(l.Pedido) + " SEQUENCIAL_PEDIDO, " + std::to_string(l.Produto) +
-        " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO FROM DUAL";
+        " SEQUENCIAL_PRODUTO, " + Literal(l.Observacao) + " OBSERVACAO_CERTIFICADO, " +
+        std::to_string(l.Empresa) + " CODIGO_EMPRESA FROM DUAL";
   }
   return "SELECT * FROM (" + sql + ") ORDER BY ORDEM";
 }
@@ -833,6 +836,368 @@ TEST_F(HostPrintRoad, QuistalGuidesWithoutProductsAreCancelled) {
       EXPECT_EQ(Lotes(), "1000::\n");
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The short editions with their own parties: the documents of the edition tests
+// (tests/printing/curtas_proprias.h) through each export, with the check and stamp the
+// session ran.
+class HostPrintProprias : public HostPrintRoad {
+ protected:
+  // The report rows with the first row's production and expiry text.
+  static std::string RelatorioValidade() {
+    return "SELECT R.*, CASE ORDEM WHEN 0 THEN " + QuotedStr(printing_test::kValidadePrimeira) +
+           " END producao_validade_produto FROM (" + RelatorioSql(printing_test::LinhasDocumento()) +
+           ") R ORDER BY ORDEM";
+  }
+  std::string Prepara(const std::string& relatorio) {
+    return "print-window\n" + std::string(kJanela) + "print-page RDprint1 51 156\nprint-query Q_Relatorio " +
+           Q(relatorio) + "\nprint-set NumeroDocumento 4711\n";
+  }
+};
+
+TEST_F(HostPrintProprias, EachExportPrintsItsDocumentChecksAndStamps) {
+  const std::string check =
+      " DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL FROM KORVA_MAT.NOTA_SAIDA NOTA, "
+      "KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM, KORVA_VEN.PRODUTO PROD WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = "
+      "ITEM.SEQUENCIAL_NOTA_SAIDA AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO AND "
+      "NOTA.SEQUENCIAL_PEDIDO in (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE=0)";
+  struct Case {
+    const char* entry;
+    const char* expected;
+    std::string set;
+    const char* tag;   // the check's tag; none: no check
+    const char* loop;  // the stamp's loop line
+  } cases[] = {
+      {"ex_impressao_certificado_sanitario_nordisca", "nordisca_certificado", "print-set CheckBox1 on\n",
+       nullptr, "BEGIN FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_guia_transito_nordisca", "nordisca_guia", "print-set CheckBox1 on\n", nullptr,
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_certificado_sanitario_hervoset", "hervoset_certificado", "", "/*PRG#8936*/",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_guia_transito_hervoset", "hervoset_guia", "print-set SegundoLayout on\n", nullptr,
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_certificado_sanitario_feltrano", "feltrano_certificado", "", "/*PRG#8992*/",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+      {"ex_impressao_guia_transito_feltrano", "feltrano_guia", "", nullptr,
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Limpa();
+    Pedido(1, {{10, 1}});
+    std::string out = Run(Prepara(RelatorioValidade()) + c.set +
+                          "print-set edObsGeral \"Carga lacrada.\"\nprint-set Memo1 \"Manter refrigerado.\"\n"
+                          "statement-log on\nprint " +
+                          c.entry + " as " + c.expected + " state\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, "host: print " + std::string(c.entry) + ": returned")) << out;
+    EXPECT_EQ(ReadAll(Out(std::string(c.expected) + ".txt")), printing_test::Esperado(c.expected));
+    EXPECT_EQ(Lotes(), "1000:C:4711\n");
+    EXPECT_EQ(Count(out, "NVL(PROD.COMESTIVEL"), c.tag ? 1 : 0) << out;
+    if (c.tag) {
+      EXPECT_TRUE(Has(out, std::string("SELECT ") + c.tag + check)) << out;
+    }
+    EXPECT_EQ(Count(out, c.loop), 1) << out;
+    EXPECT_TRUE(Has(out, "[TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=4711]")) << out;
+    EXPECT_TRUE(Has(out, "  UltimoConsignatario = \"FRIGORIFICO DESTINO LTDA\"\n")) << out;
+  }
+}
+
+TEST_F(HostPrintProprias, EmptyCertificatesCancelAndAMissingColumnStops) {
+  Pedido(1, {{10, 1}});
+  for (const char* entry :
+       {"ex_impressao_certificado_sanitario_hervoset", "ex_impressao_certificado_sanitario_feltrano"}) {
+    SCOPED_TRACE(entry);
+    std::string out =
+        Run(Prepara(RelatorioSql(printing_test::LinhasDocumento())) +
+            "print-orders\nanswer \"Não há produtos para imprimir!\" ok\nstatement-log on\nprint " + entry +
+            " as vazio boxes\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, std::string("host: print ") + entry + ": cancelled print\nhost: nothing printed\n"))
+        << out;
+    EXPECT_TRUE(Has(out, "  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n")) << out;
+    EXPECT_FALSE(Has(out, "BEGIN FOR REG IN")) << out;
+    EXPECT_FALSE(fs::exists(Out("vazio.txt")));
+  }
+  EXPECT_EQ(Lotes(), "1000::\n");
+  // The expiry text asked for and not in the report: the error after the first row.
+  std::string out =
+      Run(Prepara(RelatorioSql(printing_test::LinhasDocumento())) +
+          "print-orders 1\nprint-set CheckBox1 on\nprint ex_impressao_guia_transito_nordisca as falta\n");
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_nordisca: error EDatabaseError: ")) << out;
+  std::vector<std::string> page = Report("falta");
+  ASSERT_GE(page.size(), 15u);
+  EXPECT_EQ(page[14].substr(0, 20), B(6, "CORTE BOVINO 1"));
+  EXPECT_EQ(Count(ReadAll(Out("falta.txt")), "CORTE"), 1);
+  EXPECT_EQ(Lotes(), "1000:C:4711\n");
+}
+
+TEST_F(HostPrintRoad, LunarisTremosaZevoraAndBrevinaThroughTheEntryPoints) {
+  // The edition tests' rows and pages; each export's check and stamp as the session ran them,
+  // and the page settings it wrote.
+  const std::string check =
+      "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL FROM KORVA_MAT.NOTA_SAIDA NOTA , "
+      "KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM , KORVA_VEN.PRODUTO PROD WHERE NOTA.SEQUENCIAL_NOTA_SAIDA = "
+      "ITEM.SEQUENCIAL_NOTA_SAIDA AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO AND "
+      "NOTA.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO [SEQUENCIAL_PEDIDO=1]";
+  const std::string update =
+      " LOOP UPDATE KORVA_PCP.LOTE_ENTRADA SET TIPO_DOCUMENTO = :TIPO_DOCUMENTO, NUMERO_DOCUMENTO = "
+      ":NUMERO_DOCUMENTO WHERE ID_LOTE_ENTRADA = REG.ID_LOTE_ENTRADA; END LOOP; END; [SEQUENCIAL_PEDIDO=1, "
+      "SEQUENCIAL_PRODUTO=";
+  struct Case {
+    const char* entry;
+    int comestivel;
+    std::string obs;
+    const char* expected;
+    std::string loop, settings;
+  } cases[] = {
+      {"ex_impressao_guia_transito_quistal_lunaris", 1, std::string(130, 'o'), "lunaris_guia",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM", ""},
+      {"ex_impressao_guia_transito_tremosa", 0, std::string(140, 'o'), "tremosa_guia",
+       "BEGIN FOR REG IN (SELECT LE.ID_LOTE_ENTRADA FROM",
+       "RDprint1 [1] TamanhoQteLPP := 1\nRDprint1 [1] TamanhoQteLinhas := 48\n"
+       "RDprint1 [1] TamanhoQteColunas := 136\nRDprint1 [1] FonteTamanhoPadrao := 3\n"},
+      {"ex_impressao_certificado_sanitario_zevora", 1, std::string(130, 'o'), "zevora_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA FROM", ""},
+      {"ex_impressao_certificado_sanitario_zevora", 0, std::string(130, 'o'), "zevora_nao_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA FROM", ""},
+      {"ex_impressao_certificado_sanitario_brevina", 1, std::string(130, 'o'), "brevina_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA FROM",
+       "RDprint1 [1] TamanhoQteLinhas := 57\nRDprint1 [1] TamanhoQteColunas := 155\n"
+       "RDprint1 [1] TamanhoQteLPP := 1\nRDprint1 [1] FonteTamanhoPadrao := 4\n"},
+      {"ex_impressao_certificado_sanitario_brevina", 0, std::string(130, 'o'), "brevina_nao_comestivel",
+       "BEGIN FOR REG IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA FROM",
+       "RDprint1 [1] TamanhoQteLinhas := 57\nRDprint1 [1] TamanhoQteColunas := 155\n"
+       "RDprint1 [1] TamanhoQteLPP := 1\nRDprint1 [1] FonteTamanhoPadrao := 4\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Limpa();
+    Pedido(1, {{10, c.comestivel}, {11, c.comestivel}});
+    std::string out =
+        Run("print-window\n" + std::string(kJanela) + "print-query Q_Relatorio " +
+            Q(RelatorioSql(PaginaInteira(3, c.obs))) +
+            "\nprint-query Q_Verifica_Imprime_Dados \"SELECT 0 IMPRIME_DADOS_CERTIFICADO FROM DUAL\"\n"
+            "print-set NumeroDocumento 815\nprint-set edGrau1 -18\nstatement-log on\nprint " +
+            c.entry + " as " + c.expected + " log\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(Has(out, "host: print " + std::string(c.entry) + ": returned")) << out;
+    EXPECT_EQ(ReadAll(Out(std::string(c.expected) + ".txt")), printing_test::Esperado(c.expected));
+    EXPECT_EQ(Lotes(), "1000:C:815\n1001:C:815\n");
+    EXPECT_EQ(Count(out, check), 1) << out;
+    EXPECT_EQ(Count(out, "/*PRG#"), Count(c.loop, "/*PRG#") * 3) << "tags on the stamp's SELECT only\n"
+                                                                 << out;
+    EXPECT_EQ(Count(out, c.loop), 3) << "one stamp a row\n" << out;
+    for (int produto : {10, 11})
+      EXPECT_TRUE(Has(out, update + std::to_string(produto) + ", TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815]"))
+          << out;
+    std::string settings;
+    for (const std::string& l : Lines(out))
+      if (l.starts_with("  RDprint1 [1] ") && l.find(" := ") != std::string::npos)
+        settings += l.substr(2) + "\n";
+    EXPECT_EQ(settings, c.settings);
+  }
+}
+
+TEST_F(HostPrintRoad, LunarisTremosaZevoraAndBrevinaWithoutProductsAreCancelled) {
+  Pedido(1, {{10, 1}});
+  struct Case {
+    const char* entry;
+    const char* printer;  // what the host's printer holds after the call
+  } cases[] = {
+      {"ex_impressao_guia_transito_quistal_lunaris", "TamanhoQteLinhas = 44, TamanhoQteColunas = 160"},
+      {"ex_impressao_guia_transito_tremosa",
+       "TamanhoQteLinhas = 48, TamanhoQteColunas = 136, TamanhoQteLPP = 1, FonteTamanhoPadrao = 3"},
+      {"ex_impressao_certificado_sanitario_zevora", "TamanhoQteLinhas = 44, TamanhoQteColunas = 160"},
+      {"ex_impressao_certificado_sanitario_brevina", "TamanhoQteLinhas = 44, TamanhoQteColunas = 160"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::string out =
+        Run("print-window\nprint-page RDprint1 44 160\nprint-orders\n"
+            "answer \"Não há produtos para imprimir!\" ok\nstatement-log on\nprint " +
+            std::string(c.entry) + " as vazio boxes state\nstatement-log print\n");
+    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_TRUE(
+        Has(out, std::string("host: print ") + c.entry + ": cancelled print\nhost: nothing printed\n"))
+        << out;
+    EXPECT_TRUE(Has(out, "  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n")) << out;
+    EXPECT_FALSE(Has(out, "BEGIN FOR REG IN")) << "nothing stamped\n" << out;
+    EXPECT_TRUE(Has(out, c.printer)) << out;
+    EXPECT_FALSE(fs::exists(Out("vazio.txt")));
+    EXPECT_EQ(Lotes(), "1000::\n");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A page line worked out from the stationery: each text at its column.
+std::string Colunas(const std::vector<std::pair<int, std::string>>& itens) {
+  std::string out;
+  size_t largura = 0;  // in characters
+  for (const auto& [coluna, texto] : itens) {
+    out.append(static_cast<size_t>(coluna - 1) - largura, ' ');
+    out += texto;
+    largura = static_cast<size_t>(coluna - 1) + static_cast<size_t>(Length(texto));
+  }
+  return out;
+}
+
+class HostPrintSegunda : public HostPrintRoad {
+ protected:
+  // Line n of page p of the report, on pages of `linhas` lines with a form-feed line between.
+  std::string Em(const std::vector<std::string>& r, int p, int n, int linhas = 50) {
+    size_t i = static_cast<size_t>((p - 1) * (linhas + 1) + n - 1);
+    return i < r.size() ? r[i] : std::string("(past the end)");
+  }
+};
+
+TEST_F(HostPrintSegunda, SolvaroCertificateOnTheSecondPrinter) {
+  Pedido(1, {{10, 1}});
+  std::vector<Linha> rows;
+  for (int i = 1; i <= 13; ++i) rows.push_back(Linha{"CORTE " + std::to_string(i), 100.0 * i, 2.0 * i, "CX"});
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) + "print-page RDprint2 50 136\nprint-query Q_Relatorio " +
+          Q(RelatorioSql(rows)) +
+          "\nprint-set Memo1 \"  observada\"\nprint-set AdrockDateTimeEdit3 0\nstatement-log on\n"
+          "print ex_impressao_certificado_sanitario_solvaro on RDprint2 as solvaro\nstatement-log print\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_solvaro: returned")) << out;
+  EXPECT_TRUE(Has(out, "2 page(s) written to solvaro.txt")) << out;
+  EXPECT_FALSE(Has(out, "BEGIN FOR REG IN")) << "no stamp";
+  std::vector<std::string> r = Report("solvaro");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}, {103, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 22),
+            Colunas({{9, "CORTE 12"}, {82, "1.200,000"}, {102, "24,00"}, {110, "CX"}, {124, "CONTINUA..."}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "501 a 503"}, {52, "1"}, {82, "7.800,000"}, {101, "156,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "FRIGORIFICO ORIGEM SA"}}));
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{86, "FRIGORIFICO DESTINO LTDA"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{29, "RODOVIARIO"}, {86, "SÃO PAULO - SP"}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{30, "00:00:00"}, {86, "778899"}}));
+  EXPECT_EQ(Em(r, 1, 31), Colunas({{61, "03"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{76, "05"}, {86, "Março"}, {126, "26"}}));
+  EXPECT_EQ(Em(r, 2, 11), Colunas({{9, "CORTE 13"}, {82, "1.300,000"}, {102, "26,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 12), Colunas({{9, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 2, 13), Colunas({{9, "observada"}}));
+  EXPECT_EQ(Em(r, 2, 24),
+            Colunas({{22, "501 a 503"}, {52, "1"}, {82, "1.300,000"}, {102, "26,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Lotes(), "1000::\n");
+  // On the designed 92 columns everything from column 93 on is refused; the rest stays.
+  out =
+      Run("print-page RDprint2 50 92\nprint ex_impressao_certificado_sanitario_solvaro on RDprint2 as "
+          "estreita log\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "ImpF(22, 124, \"CONTINUA...\", 64, 536870911) -> Erro #09")) << out;
+  EXPECT_EQ(Em(Report("estreita"), 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}}));
+}
+
+TEST_F(HostPrintSegunda, NorthPlantRefillsTheOrdersAndGroupsTheReport) {
+  for (const char* s : {
+           "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF) VALUES (1, 'Matriz', "
+           "'Cuiabá', 'MT')",
+           "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (10, 'Cliente "
+           "A', 'Recife', "
+           "'PE')",
+           "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_VEICULO, NUMERO_LACRE) VALUES (100, "
+           "'ABC1234', "
+           "'L-9')",
+           "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (1, "
+           "1, 100)",
+           "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO) VALUES (2, "
+           "1, 100)",
+           "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, "
+           "ESPECIE_VOLUME) "
+           "VALUES (50, 'P50', 'Sebo', 'SACOS')",
+       })
+    Sql(s);
+  for (int n : {5001, 5002}) {
+    std::string p = n == 5001 ? "1" : "2";
+    Sql("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
+        "CODIGO_CLIENTE, "
+        "SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (" +
+        std::to_string(n) + ", " + std::to_string(n) + ", 1, 10, " + p + ", 100, 'G')");
+    Sql("INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+        "PESO) "
+        "VALUES (" +
+        std::to_string(n) + ", 50, 2, 10)");
+  }
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) +
+          "print-page RDprint2 50 136\nprint-query Q_Pedidos \"SELECT 1 SEQUENCIAL_PEDIDO FROM DUAL UNION "
+          "ALL SELECT 2 "
+          "FROM DUAL UNION ALL SELECT 3 FROM DUAL\"\nprint-orders 3\nprint-selected 2 1\n"
+          "print ex_impressao_certificado_sanitario_solvaronorte on RDprint2 as norte state\n"
+          "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0 AND NUMERO IN (1, 2)\" \"2\"\n"
+          "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0\" \"2\"\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_solvaronorte: returned")) << out;
+  EXPECT_TRUE(Has(out, "  Q_Pedidos current order = 2\n")) << "the grid's row put back\n" << out;
+  EXPECT_TRUE(Has(out, "    |  SELECT TMP.*\n")) << out;
+  EXPECT_TRUE(Has(out, "    |  ORDER BY NOTAS, CODIGO_PRODUTO\n")) << out;
+  std::vector<std::string> r = Report("norte");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "Sebo"}, {85, "10,000"}, {103, "2,00"}, {110, "SACOS"}}));
+  EXPECT_EQ(Em(r, 1, 12), "") << "the closing line only after the last invoice";
+  EXPECT_EQ(Em(r, 2, 12), Colunas({{9, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "5001"}, {52, "1"}, {85, "10,000"}, {102, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 28), Colunas({{86, "FRIGORIFICO ORIGEM SA"}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{30, "14:05:00"}, {86, "L-9"}}));
+  EXPECT_EQ(Em(r, 2, 11), Colunas({{9, "Sebo"}, {85, "10,000"}, {103, "2,00"}, {110, "SACOS"}}));
+  EXPECT_EQ(Em(r, 2, 24),
+            Colunas({{22, "5002"}, {52, "1"}, {85, "10,000"}, {102, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_FALSE(Has(ReadAll(Out("norte.txt")), "CONTINUA"));
+}
+
+TEST_F(HostPrintSegunda, RuvendalCertificateWithTheServersDate) {
+  for (const char* s : {
+           "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CIDADE, UF) VALUES (1, 'Matriz', "
+           "'Cuiabá', 'MT')",
+           "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, CIDADE, UF) VALUES (10, 'Cliente "
+           "A', 'Recife', "
+           "'PE')",
+           "INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, PLACA_VEICULO) VALUES (100, 'ABC1234')",
+           "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, SEQUENCIAL_ROMANEIO, "
+           "OBSERVACAO_CERTIFICADO) VALUES (1, 1, 100, 'MANTER REFRIGERADO')",
+           "INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, "
+           "ESPECIE_VOLUME) "
+           "VALUES (50, 'P50', 'Sebo', 'SACOS')",
+           "INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, "
+           "CODIGO_CLIENTE, "
+           "SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, SITUACAO) VALUES (5001, 5001, 1, 10, 1, 100, 'G')",
+           "INSERT INTO KORVA_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PRODUTO, QUANTIDADE, "
+           "PESO) "
+           "VALUES (5001, 50, 2, 10)",
+       })
+    Sql(s);
+  std::string out = Run("print-window\n" + std::string(kJanela) +
+                        "print-clock \"05/03/2026 09:30\" \"06/04/2026 10:15\"\nprint-page RDprint2 50 136\n"
+                        "print-set edit_consignatario \"CONSIGNATARIO DIGITADO\"\nprint-set edit_remetente "
+                        "\"REMETENTE DIGITADO\"\n"
+                        "print-set Diversos on\nprint-set DiversosVerificado on\n"
+                        "print ex_impressao_certificado_sanitario_ruvendal on RDprint2 as ruvendal state\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_ruvendal: returned")) << out;
+  EXPECT_TRUE(Has(out, "    |       , COUNT(1) OVER(PARTITION BY NOTAS) QTDE_ITEM_NOTA\n")) << out;
+  std::vector<std::string> r = Report("ruvendal");
+  EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "Sebo"}, {85, "10,000"}, {103, "2,00"}, {110, "SACOS"}}));
+  EXPECT_EQ(Em(r, 1, 12), Colunas({{9, std::string(126, '*')}}));
+  EXPECT_EQ(Em(r, 1, 13), Colunas({{9, "Obs:MANTER REFRIGERADO" + std::string(104, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 14), Colunas({{9, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 22), Colunas({{9, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{22, "5001"}, {52, "1"}, {85, "10,000"}, {103, "2,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "REMETENTE DIGITADO"}}));
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{86, "DIVERSOS"}}));
+  EXPECT_EQ(Em(r, 1, 28), Colunas({{86, "Matriz"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{29, " PLACA: ABC1234"}, {86, "DIVERSOS"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{76, "06"}, {86, "Abril"}, {126, "26"}})) << "the server's date";
 }
 
 }  // namespace

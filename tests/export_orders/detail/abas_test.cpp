@@ -262,8 +262,8 @@ TEST_F(DetalheOrdem, AtivacaoReleAsOrdensDeCompra) {
   AbreLista();
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoComplemento", [&](TUser& c) {
     // A purchase order tied to the order while another window is in front.
-    Sql("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ID_ORDEM_VENDA) "
-        "VALUES (2026, 1, 505);");
+    Sql("INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, ID_ORDEM_VENDA, DIRETA) "
+        "VALUES (2026, 1, 505, 1);");
     c.Click("B_Sair");
   });
   Altera(505, [&](TUser& u) {

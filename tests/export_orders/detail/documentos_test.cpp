@@ -37,8 +37,14 @@ class DocumentosDaOrdem : public DetalheOrdem {
     ScriptedUser().AutoAcceptOk = true;
     pasta_ = fs::temp_directory_path() / ("korva_docs_" + std::to_string(::getpid()));
     fs::create_directories(pasta_);
+    // Nothing starts: a shell call becomes a line of the transcript.
+    SetDocumentOpener([this](const TDocumentOpening& a) {
+      ScriptedUser().Record({"ShellExecute", a.Verb, a.File, {}, "show " + std::to_string(a.ShowCmd), 42});
+      return abre_;
+    });
   }
   void TearDown() override {
+    SetDocumentOpener(nullptr);
     DetalheOrdem::TearDown();
     F_PesquisaGlobal5 = nullptr;
     fs::remove_all(pasta_);
@@ -75,6 +81,7 @@ class DocumentosDaOrdem : public DetalheOrdem {
     u.Click("B_Sair");
   }
   fs::path pasta_;
+  bool abre_ = true;  // false: no program for the file
 };
 
 TEST_F(DocumentosDaOrdem, AnexoSoDeImagemGuardaOsBytesAoEscolher) {
@@ -205,15 +212,13 @@ TEST_F(DocumentosDaOrdem, AberturaQueFalhaChegaAJanelaDeErro) {
     erro = F_Erro->MensagemTecnica();
     e.Click("SpeedButton1");
   });
-  TShellRecorder anterior = ShellRecorder();
-  ShellRecorder() = [](const TShellExecucao&) { return 31; };  // no application for the file
+  abre_ = false;
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabProdutos");
     u.Click("SpeedButton5");
     Fecha(u);
   });
-  ShellRecorder() = anterior;
   EXPECT_NE(erro.find("Não foi possível abrir o arquivo"), std::string::npos) << erro;
   EXPECT_EQ(Valor("SELECT ARQUIVO FROM KORVA_VEN.ORDEM_VENDA_ANEXO"), "primeiro");
 }

@@ -62,7 +62,8 @@ std::vector<Filho> Filhos() {
        {{"ANO_ORDEM_COMPRA", Variant(2026)},
         {"NUMERO_ORDEM_COMPRA", Variant(77)},
         {"OBSERVACAO", Variant("OC")},
-        {"ENVIADA", Variant(1)}},
+        {"ENVIADA", Variant(1)},
+        {"DIRETA", Variant(1)}},  // the tab lists the direct purchase orders
        "OBSERVACAO",
        Variant("OC alterada")},
       {"Q_Invoice",
@@ -157,7 +158,9 @@ TEST_F(FilhosDaOrdem, CadaTabelaInseridaAlteradaEExcluidaPelaJanela) {
       q->Insert();
       for (auto& [c, v] : f.valores) q->FieldByName(c)->SetValue(v);
       q->Post();
-      EXPECT_EQ(q->UpdatesPending(), !f.imediato);
+      // Invoices and containers are written at once; the others by the order's save.
+      const std::string c = f.consulta;
+      EXPECT_EQ(q->UpdatesPending(), !f.imediato && c != "Q_Invoice" && c != "Q_Container");
     });
     // The key from the sequence, the parent link from the master, the columns.
     EXPECT_EQ(Valor("SELECT " + chave + " || '|' || " + f.coluna + onde),

@@ -311,8 +311,11 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
     ASSERT_TRUE(detalhe->Q_Produto->Active()) << ::testing::PrintToString(Caixas());
     EXPECT_FALSE(detalhe->DTVProduto->NewItemRowVisible());
     EXPECT_EQ(u.Dump().find("Clique aqui"), std::string::npos);
-    for (const char* b : {"b_AdicionaProduto", "b_ExcluiProduto", "btnCopiar", "SpeedButton8"})
-      EXPECT_FALSE(dynamic_cast<TSpeedButton*>(u.Find(b))->Enabled()) << b;
+    for (const char* b : {"b_AdicionaProduto", "b_ExcluiProduto", "btnCopiar", "SpeedButton8"}) {
+      auto* botao = dynamic_cast<TSpeedButton*>(u.Find(b));
+      ASSERT_NE(botao, nullptr) << b;
+      EXPECT_FALSE(botao->Enabled()) << b;
+    }
     u.TypeCell("grdProduto", 0, "QUANTIDADE", "9");
     EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
     u.Key("grdProduto", VK_DELETE, TShiftState{ssCtrl});

@@ -258,6 +258,7 @@ TEST_F(Venda, MoedaEIncotermsEscrevemSuasDescricoes) {
     u.Focus("DBEdit1");
     EXPECT_EQ(lista->MainTable->FieldByName("CIFRA_MOEDA")->AsString(), "");
     EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Caption(), "Valor ");
+    u.SelectPage("PageControl2", "tabCondicao");
     u.Type("DBEdit8", "FOB");
     u.Focus("DBEdit1");
     EXPECT_EQ(lista->MainTable->FieldByName("DESCRICAO_INCOTERMS")->AsString(), "Free on board");

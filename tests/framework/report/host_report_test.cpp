@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/data/clientdataset.h"
+#include "platform/os/shellapi.h"
 #include "platform/report/ppreport.h"
 #include "suite/host/host/report_output.h"
 
@@ -42,15 +43,18 @@ TEST(HostReportOutput, EveryReportAsTextAndPdfWithATranscriptLine) {
   rep->DeviceType = "Screen";
   rep->Print();
   rep->DeviceType = "Printer";
+  rep->ShowPrintDialog = false;
   rep->Print();
   rep->DeviceType = "PDFFile";
   rep->TextFileName = (out / "exportado.pdf").string();
   rep->Print();
+  EXPECT_TRUE(OpenDocument("/tmp/planilha.xlsx", "Excel.Application"));
   host::WriteReportsInto("", nullptr);
   rep->DeviceType = "Screen";
   rep->Print();  // no longer written
 
-  ASSERT_EQ(linhas.size(), 3u);
+  ASSERT_EQ(linhas.size(), 4u);
+  EXPECT_EQ(linhas[3], "open app=Excel.Application file=/tmp/planilha.xlsx");
   EXPECT_EQ(linhas[0], "report Ficha device=Screen pages=1 file=-");
   EXPECT_EQ(linhas[1],
             "report Ficha-2 device=Printer pages=1 file=" + (out / "printer" / "Ficha-1.pdf").string());

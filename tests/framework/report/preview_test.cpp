@@ -109,7 +109,8 @@ void Percorre(TppReport* rep, int& geracoes, const std::string& nome) {
     EXPECT_EQ(v->VertScrollBar.Range, range);
     EXPECT_TRUE(f->NumEdit1->Focused());
     EXPECT_EQ(geracoes, 1);
-    // Print: a print job; the screen device comes back.
+    // Print: the print dialog, a print job; the screen device comes back.
+    ScriptedUser().AnswerPrintDialog(true);
     u.Press("Ctrl+P");
     EXPECT_EQ(PrintJobs().size(), 1u);
     EXPECT_EQ(rep->DeviceType, "Screen");

@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sodium.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -204,6 +205,9 @@ Certificate MakeCertificate(const std::string& dir, const std::string& name, con
 }
 
 SmtpSink::SmtpSink(SinkOptions options) : options_(std::move(options)) {
+  // A client that refuses our certificate hangs up during the handshake; OpenSSL
+  // then writes to a closed socket, which must fail the write, not kill the test.
+  signal(SIGPIPE, SIG_IGN);
   int fd = socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);

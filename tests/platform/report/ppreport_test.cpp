@@ -13,9 +13,12 @@
 #include <memory>
 #include <sstream>
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include "platform/core/sysutils.h"
 #include "platform/data/clientdataset.h"
 #include "platform/data/fields.h"
+#include "platform/ui/script.h"
 
 namespace {
 
@@ -324,7 +327,13 @@ TEST_F(PpReport, PrinterRecordsAJobAndWritesItIntoTheFolderOfTheSetting) {
   Dados();
   setenv(kSettingPrinterFolder, (dir / "impressora").c_str(), 1);
   rep->DeviceType = "Printer";
+  // The print dialog is on by default: cancelling it prints nothing.
+  ScriptedUser().AnswerPrintDialog(false);
   rep->Print();
+  EXPECT_TRUE(PrintJobs().empty());
+  ScriptedUser().AnswerPrintDialog(true);
+  rep->Print();
+  rep->ShowPrintDialog = false;
   rep->Print();
   ASSERT_EQ(PrintJobs().size(), 2u);
   EXPECT_EQ(PrintJobs()[0].File, (dir / "impressora" / "Vendas-1.pdf").string());
@@ -368,3 +377,95 @@ TEST_F(PpReport, PaperOrientationAndUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small picture in one of gdk-pixbuf's writable formats.
+std::string Figura(const char* formato, int w, int h) {
+  GdkPixbuf* p = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+  gdk_pixbuf_fill(p, 0x336699ff);
+  gchar* buf = nullptr;
+  gsize n = 0;
+  gdk_pixbuf_save_to_buffer(p, &buf, &n, formato, nullptr, nullptr);
+  std::string s(buf, n);
+  g_free(buf);
+  g_object_unref(p);
+  return s;
+}
+
+}  // namespace
+
+TEST_F(PpReport, RegionsPicturesCheckBoxesAndPagesOfTheGroupRun) {
+  Dados();
+  sub->Visible = false;
+  vendas->FieldDefs();
+  gRegiao->NewPage = true;
+  gRegiao->ResetPageNo = true;
+  // A region holding a memo: hidden, it hides what it holds; moved, it moves it.
+  auto* regiao = Item<TppRegion>(gRegiao->HeaderBand, "Quadro", 50, 0, 60);
+  auto* nota = Item<TppLabel>(gRegiao->HeaderBand, "Nota", 52, 1, 40);
+  nota->Caption = "Dentro";
+  nota->SetRegion(regiao);
+  auto* abaixo = Item<TppLabel>(gRegiao->HeaderBand, "Abaixo", 0, 6, 40);
+  abaixo->Caption = "Abaixo";
+  abaixo->ShiftRelativeTo = regiao;
+  auto* gpag = Item<TppSystemVariable>(gRegiao->HeaderBand, "GPags", 150, 0, 40);
+  gpag->VarType = vtGroupPageNoDesc;
+  gRegiao->HeaderBand->BeforePrint = [&](TObject*) {
+    const bool norte = vendas->FieldByName("REGIAO")->AsString() == "Norte";
+    regiao->Visible = norte;
+  };
+  // Pictures by type: PNG and JPEG read, a metafile and a wrong type leave the frame empty.
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+    const char* tipo;
+    const char* info;
+  };
+  const Caso casos[] = {{"Png", Figura("png", 4, 3), "PNG", "PNG 4x3"},
+                        {"Jpeg", Figura("jpeg", 5, 2), "JPEG", "JPEG 5x2"},
+                        {"Meta", Figura("png", 4, 3), "MetaFile", "MetaFile empty"},
+                        {"Errado", Figura("png", 4, 3), "JPEG", "JPEG empty"},
+                        {"Vazio", "", "PNG", "PNG empty"}};
+  auto* resumo = rep->Bands(rep->BandCount() - 2);
+  ASSERT_EQ(resumo->Name(), "Resumo");
+  double x = 0;
+  for (const Caso& c : casos) {
+    auto* img = Item<TppImage>(resumo, c.nome, x, 0, 10);
+    img->Picture.Data = c.bytes;
+    img->GraphicType = c.tipo;
+    x += 12;
+  }
+  auto* marca = Item<TppDBCheckBox>(detalhe, "Marca", 150, 0, 10);
+  marca->DataPipeline = pv;
+  marca->DataField = "CLIENTE";
+  marca->BooleanTrue = "Ana";
+
+  rep->PrintToScreen();
+  ASSERT_EQ(rep->PreparedPageCount(), 2);
+  const std::string p1 = rep->PageLog(1), p2 = rep->PageLog(2);
+  // The region grows to hold its label (1 mm lower than its top), and what lies below it moves.
+  EXPECT_NE(p1.find("region Quadro 189,68 227x23 region"), std::string::npos) << p1;
+  EXPECT_NE(p1.find("label Nota 197,72 "), std::string::npos);
+  EXPECT_NE(p1.find("label Abaixo 0,95 "), std::string::npos);
+  EXPECT_NE(p1.find("\"Dentro\""), std::string::npos);
+  EXPECT_EQ(p2.find("Dentro"), std::string::npos);
+  EXPECT_EQ(p2.find("region"), std::string::npos);
+  EXPECT_NE(p1.find("\"Page 1 of 1\""), std::string::npos);
+  // One page per region: each run counts its own pages.
+  EXPECT_NE(p2.find("sysvar GPags 567,38 151x19 left 10 \"Page 1 of 1\""), std::string::npos) << p2;
+  EXPECT_NE(p1.find("checkbox Marca 567,"), std::string::npos);
+  EXPECT_NE(p1.find("\"[X]\""), std::string::npos);
+  EXPECT_NE(p1.find("\"[ ]\""), std::string::npos);
+  for (const Caso& c : casos)
+    EXPECT_NE(p2.find(std::string("image ") + c.nome + " "), std::string::npos) << c.nome;
+  for (const Caso& c : casos) EXPECT_NE(p2.find(c.info), std::string::npos) << c.nome << "\n" << p2;
+  // The pictures that read are drawn into the PDF.
+  rep->DeviceType = "PDF";
+  rep->TextFileName = (dir / "figuras.pdf").string();
+  rep->Print();
+  EXPECT_EQ(Le(dir / "figuras.pdf").substr(0, 5), "%PDF-");
+  EXPECT_NE(
+      Comando("pdfimages -list " + (dir / "figuras.pdf").string() + " 2>/dev/null | tail -n +3 | wc -l"),
+      "0\n");
+}

@@ -624,6 +624,20 @@ TEST_F(UiTest, WindowDumpListsControlsStatesAndMenus) {
     EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d;
 }
 
+// Colours show only where they differ from what the control's class starts with.
+TEST_F(UiTest, WindowDumpShowsColoursOtherThanTheDefault) {
+  form->Edit2->Color = clMenu;
+  form->Edit1->Font.Color = clRed;
+  form->Group->Color = clWindow;
+  ShowClean();
+  const std::string d = form->Dump();
+  for (const char* part : {"  TGroupBox Group [colour clWindow]\n", "    TEdit Edit2 [colour clMenu]\n",
+                           "[text colour clRed]", "  TButton B_OK \"&OK\"\n"})
+    EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d;
+  form->Edit2->Color = clWindow;  // an edit's own colour again
+  EXPECT_EQ(form->Dump().find("Edit2 [colour"), std::string::npos);
+}
+
 TEST_F(UiTest, ShortCutTextsRoundTrip) {
   for (const char* t : {"Ctrl+S", "Alt+F4", "Ins", "Ctrl+Del", "Alt+Enter", "Esc", "F3", "F9", "Ctrl+F4",
                         "Enter", "Ctrl+Ins", "Ctrl+Enter", "Shift+Tab"})

@@ -1,6 +1,7 @@
 // The library's statements and blocks, word for word, on small fixtures.
 #include <gtest/gtest.h>
 
+#include "printing/U_RelatorioAgrupado.h"
 #include "suite/database/suite_db.h"
 
 namespace {
@@ -282,98 +283,12 @@ TEST_F(Statements, LotStampPerReportRow) {
       (std::vector<Row>{{"4000", "NULL", "NULL"}, {"4001", "NULL", "NULL"}, {"4002", "C", "8"}}));
 }
 
+// The grouped report query as the second-printer editions give it to their report query.
 std::string GroupedQuery(bool observation) {
-  std::vector<std::string> l = {
-      " SELECT TMP.*",
-      "      , DECODE(CONSIGNATARIO_INI, CONSIGNATARIO_FIM, CONSIGNATARIO_INI, 'DIVERSOS') CONSIGNATARIO",
-      "      , DECODE(DESTINO_INI, DESTINO_FIM, DESTINO_INI, 'DIVERSOS') DESTINO",
-      "      , DECODE(ENDERECO_DESTINO_INI, ENDERECO_DESTINO_FIM, ENDERECO_DESTINO_INI, 'DIVERSOS') "
-      "ENDERECO_DESTINO",
-      " FROM (",
-      "       SELECT",
-      "              DECODE(C.DESCRICAO,NULL,NVL(PROD.DESCRICAO_CERTIFICADO,PROD.DESCRICAO_FATURAMENTO), "
-      "C.DESCRICAO) DESCRICAO",
-      "            , PROD.ESPECIE_VOLUME NATUREZA_VOLUME",
-      "            , EMPRESA.CIDADE||' - '||EMPRESA.UF PONTO_EMBARQUE",
-      "            , EMPRESA.CIDADE",
-      "            , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO ENDERECO_ORIGEM",
-      "            , EMPRESA.RAZAO_SOCIAL REMETENTE",
-      "            , MAX(NVL(NOTA.MARCA, ' ')) MARCA",
-      "            , MIN(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_INI",
-      "            , MAX(CLIENTE.RAZAO_SOCIAL) CONSIGNATARIO_FIM",
-      "            , EMPRESA.ESTABELECIMENTO_ORIGEM",
-      "            , EMPRESA.RAZAO_SOCIAL EMBARCADOR",
-      "            , SUBSTR(KORVA_FRO.DESCRICAO_EQUIPAMENTO(ROMANEIO.CODIGO_VEICULO),1,100)||' PLACA: "
-      "'||ROMANEIO.PLACA_VEICULO MEIO_TRANSPORTE",
-      "            , ROMANEIO.PLACA_VEICULO",
-      "            , MIN(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_INI",
-      "            , MAX(CLIENTE.CIDADE||' - '||CLIENTE.UF) DESTINO_FIM",
-      "            , MIN(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_INI",
-      "            , MAX(CLIENTE.ENDERECO||' '||CLIENTE.NUMERO) ENDERECO_DESTINO_FIM",
-      "            , TO_CHAR(ROMANEIO.DATA_SAIDA, 'HH24:MI') HORA_LACRE",
-      "            , ROMANEIO.NUMERO_LACRE",
-      "            , NOTA.NOTA_SAIDA NOTAS",
-      "            , DECODE(NVL(C.QUANTIDADE,0), 0, SUM(ITEM.QUANTIDADE), SUM(ITEM.QUANTIDADE) * "
-      "NVL(C.QUANTIDADE,0)) QUANTIDADE",
-      "            , DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), (SUM(ITEM.PESO) "
-      "* NVL(C.PERCENTUAL,0))/100)) PESO",
-      "            , COUNT(*) OVER() QUANTIDADE_TOTAL",
-      "            , SUM(DECODE(SUM(ITEM.PESO),0,0,DECODE(NVL(C.PERCENTUAL,0),0, SUM(ITEM.PESO), "
-      "(SUM(ITEM.PESO) * NVL(C.PERCENTUAL,0))/100))) OVER() PESO_TOTAL",
-      "            , NOTA.DATA_EMISSAO",
-      "            , PROD.SIF",
-      "            , PROD.CODIGO_PRODUTO",
-      "            , PED.SEQUENCIAL_PEDIDO",
-      "         FROM KORVA_MAT.NOTA_SAIDA NOTA",
-      "            , KORVA_FIN.CLIENTE",
-      "            , KORVA_FIS.EMPRESA",
-      "            , KORVA_VEN.ROMANEIO",
-      "            , KORVA_VEN.ITEM_SAIDA_PRODUTO ITEM",
-      "            , KORVA_VEN.PRODUTO PROD",
-      "            , KORVA_VEN.PEDIDO PED",
-      "            , KORVA_VEN.COMPOSICAO_CERTIFICADO C",
-      "        WHERE NOTA.CODIGO_CLIENTE = CLIENTE.CODIGO_CLIENTE",
-      "          AND NOTA.CODIGO_EMPRESA = EMPRESA.CODIGO_EMPRESA",
-      "          AND NOTA.SEQUENCIAL_ROMANEIO = ROMANEIO.SEQUENCIAL_ROMANEIO",
-      "          AND NOTA.SEQUENCIAL_NOTA_SAIDA = ITEM.SEQUENCIAL_NOTA_SAIDA",
-      "          AND NOTA.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO",
-      "          AND ITEM.SEQUENCIAL_PRODUTO = PROD.SEQUENCIAL_PRODUTO",
-      "          AND PED.SEQUENCIAL_ROMANEIO = ROMANEIO.SEQUENCIAL_ROMANEIO",
-      "          AND ITEM.SEQUENCIAL_PRODUTO = C.SEQUENCIAL_PRODUTO(+)",
-      "          AND PED.SEQUENCIAL_PEDIDO IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE=0)",
-      "          AND (NOTA.SITUACAO = 'G' OR NOTA.SITUACAO = 'I')",
-      "        GROUP BY PROD.DESCRICAO_CERTIFICADO",
-      "               , PROD.DESCRICAO_FATURAMENTO",
-      "               , PROD.ESPECIE_VOLUME",
-      "               , PROD.CODIGO_PRODUTO",
-      "               , EMPRESA.CIDADE||' - '||EMPRESA.UF",
-      "               , EMPRESA.CIDADE",
-      "               , EMPRESA.ENDERECO||' '||EMPRESA.NUMERO",
-      "               , EMPRESA.RAZAO_SOCIAL",
-      "               , EMPRESA.ESTABELECIMENTO_ORIGEM",
-      "               , EMPRESA.RAZAO_SOCIAL",
-      "               , ROMANEIO.NUMERO_LACRE",
-      "               , ROMANEIO.DATA_SAIDA",
-      "               , ROMANEIO.CODIGO_VEICULO",
-      "               , ROMANEIO.PLACA_VEICULO",
-      "               , NOTA.DATA_EMISSAO",
-      "               , NOTA.NOTA_SAIDA",
-      "               , PED.SEQUENCIAL_PEDIDO",
-      "               , PROD.SIF",
-      "               , C.QUANTIDADE",
-      "               , C.PERCENTUAL",
-      "               , C.DESCRICAO",
-      "       ) TMP",
-      " ORDER BY NOTAS, CODIGO_PRODUTO"};
-  if (observation) {
-    // base lines 4, 34, 59 and 69, counted from 1
-    l.insert(l.begin() + 68 + 1, "               , PED.OBSERVACAO_CERTIFICADO ");
-    l[58] = "               , EMPRESA.ENDERECO||' ' ||EMPRESA.NUMERO";
-    l.insert(l.begin() + 34, "            , PED.OBSERVACAO_CERTIFICADO ");
-    l.insert(l.begin() + 4, "      , COUNT(1) OVER(PARTITION BY NOTAS) QTDE_ITEM_NOTA");
-  }
   std::string out;
-  for (auto& x : l) out += x + "\n";
+  for (const std::string& l : U_RelatorioAgrupado::Linhas(observation ? U_RelatorioAgrupado::Forma::Observacao
+                                                                      : U_RelatorioAgrupado::Forma::Base))
+    out += l + "\n";
   return out;
 }
 
