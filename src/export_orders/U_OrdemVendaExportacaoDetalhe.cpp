@@ -186,11 +186,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // Its text and handlers: CriaAbaProdutos.
   Q_Produto = NovaConsultaCache(this, "Q_Produto", "", "Upd_Produto", Upd_Produto);
   DS_Produto = NovaFonte(this, "DS_Produto", Q_Produto);
-  Q_Anexos = NovaConsultaCache(this, "Q_Anexos",
-                               "SELECT ID_ORDEM_VENDA_ANEXO, ID_ORDEM_VENDA, DESCRICAO, NOME_ARQUIVO\n"
-                               "  FROM KORVA_VEN.ORDEM_VENDA_ANEXO\n"
-                               " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
-                               "Upd_Anexos", Upd_Anexos);
+  // Its text and handlers: CriaAbasDocumentos, as for the models and attached documents.
+  Q_Anexos = NovaConsultaCache(this, "Q_Anexos", "", "Upd_Anexos", Upd_Anexos);
   Q_ContraMarca = NovaConsultaCache(this, "Q_ContraMarca",
                                     "SELECT * FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA\n"
                                     " WHERE ID_ORDEM_VENDA = :id_ordem_venda",
@@ -246,14 +243,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                    "SELECT (SELECT NVL(SUM(D.VALOR), 0) FROM KORVA_VEN.ORDEM_VENDA_DESCONTO D\n"
                    "         WHERE D.ID_ORDEM_VENDA = :id_ordem_venda) VALOR_DESCONTO\n"
                    "  FROM DUAL");
-  Q_OrdemVendaDocumento = NovaConsultaCache(this, "Q_OrdemVendaDocumento",
-                                            "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO\n"
-                                            " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
-                                            "Upd_OrdemVendaDocumento", Upd_OrdemVendaDocumento);
-  qryDocsAnexos = NovaConsultaCache(this, "qryDocsAnexos",
-                                    "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO\n"
-                                    " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
-                                    "updDocsAnexos", updDocsAnexos);
+  Q_OrdemVendaDocumento = NovaConsultaCache(this, "Q_OrdemVendaDocumento", "", "Upd_OrdemVendaDocumento",
+                                            Upd_OrdemVendaDocumento);
+  qryDocsAnexos = NovaConsultaCache(this, "qryDocsAnexos", "", "updDocsAnexos", updDocsAnexos);
   DS_DocsAnexos = NovaFonte(this, "DS_DocsAnexos", qryDocsAnexos);
   Q_OrdensPagamento = NovaConsulta(
       this, "Q_OrdensPagamento",
@@ -308,12 +300,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       NovoFilho(d, chave, sequencia, "ID_ORDEM_VENDA", ordem(), "ID_ORDEM_VENDA");
     };
   };
-  filho(Q_Anexos, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO");
   filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
   filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
-  filho(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA_DOCUMENTO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO");
-  filho(qryDocsAnexos, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO");
   Q_Container->AfterInsert = [this](TDataSet* d) {
     NovoFilho(d, "ID_CONTAINER", "KORVA_VEN.SQ_CONTAINER", "ID_INVOICE", Q_Invoice, "ID_INVOICE");
   };
@@ -474,7 +463,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // "Documentos Anexos"
   grdDocsAnexos = NewControl<TcxGrid>(this, TabDocsAnexos, "grdDocsAnexos");
   grdDocsAnexosDBTableView1 = NovaVisao(this, grdDocsAnexos, "grdDocsAnexosDBTableView1", DS_DocsAnexos);
-  NovaColuna(grdDocsAnexosDBTableView1, "grdDocsAnexosDBTableView1OBSERVACAO", "OBSERVACAO", "Observação");
+  CriaAbasDocumentos();
 
   // "Ordens Pagamento"
   cxGridOrdensPagamento = NewControl<TcxGrid>(this, tabOrdensPagamento, "cxGridOrdensPagamento");
@@ -596,7 +585,9 @@ std::string TF_OrdemVendaExportacaoDetalhe::ArquivoTemporario(const std::string&
   std::string limpo;
   for (char c : base)
     if (static_cast<unsigned char>(c) >= 32 && c != ':') limpo += c;
-  if (limpo.empty() || limpo == "." || limpo == "..") limpo = "arquivo";
+  // Nothing usable is refused rather than written under a made-up name.
+  if (limpo.empty() || limpo == "." || limpo == "..")
+    throw Exception("Nome de arquivo inválido: \"" + Nome + "\".");
   return TempKorva + limpo;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dialogs.h"
 
 // Free-text addresses of the order, typed into the order row.
 class TF_OrdemVendaExportacaoComplemento : public TF_Single_Form5 {
@@ -207,6 +208,29 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TSpeedButton* B_ImprimeDocumento;
   TcxGrid* grdDocsAnexos;
   TcxGridDBTableView* grdDocsAnexosDBTableView1;
+  // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
+  TGroupBox* gbAnexos;  // "Anexos" of the tab "Produtos"
+  TcxGrid* cxGrid5;
+  TcxGridDBTableView* cxGrid5DBTableView1;
+  TcxGridDBColumn* cxGrid5DBTableView1DESCRICAO;
+  TcxGridDBColumn* cxGrid5DBTableView1NOME_ARQUIVO;
+  TSpeedButton* SpeedButton5;  // "Visualizar o Anexo"
+  TSpeedButton* SpeedButton6;  // "Inclui Anexo"
+  TSpeedButton* SpeedButton7;  // "Exclui Anexo"
+  TOpenDialog* OpenDialog1;
+  TcxGrid* cxGrid6;  // the order's document models
+  TcxGridDBTableView* cxGrid6DBTableView1;
+  TcxGridDBColumn* cxGrid6DBTableView1ID_MODELO_DOCUMENTO;
+  TSpeedButton* B_AdicionaDocumento;
+  TSpeedButton* B_ExcluiDocumento;
+  TPopupMenu* PopupMenu6;
+  TMenuItem* Adiciona6;
+  TMenuItem* Exclui6;
+  TMenuItem* ImprimeDocumento6;                       // no action
+  TcxGridDBColumn* grdDocsAnexosDBTableView1Column2;  // NOME_ARQUIVO, a link
+  TSpeedButton* btnAdicionarDoc;
+  TSpeedButton* btnExcluirDoc;
+  TSpeedButton* btnAlterarDoc;
   TcxGrid* cxGridOrdensPagamento;
   TcxGridDBBandedTableView* cxGridOrdensPagamentoDBBandedTableView1;
   TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
@@ -238,6 +262,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TDataSource* DS_LookupProduto;
   TQuery* Q_Anexos;
   TUpdateSQL* Upd_Anexos;
+  TDataSource* DS_Anexos;
+  TQuery* Q_LocalizaAnexo;
   TQuery* Q_ContraMarca;
   TUpdateSQL* upd_ContraMarca;
   TDataSource* DS_ContraMarca;
@@ -262,6 +288,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_ResumoFinanceiro;
   TQuery* Q_OrdemVendaDocumento;
   TUpdateSQL* Upd_OrdemVendaDocumento;
+  TDataSource* DS_OrdemVendaDocumento;
   TQuery* qryDocsAnexos;
   TUpdateSQL* updDocsAnexos;
   TDataSource* DS_DocsAnexos;
@@ -363,7 +390,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Every tab reloads its queries at its next display.
   void reiniciaControlesTela();
   // A file of the working folder named after a name read from the database: only its last
-  // path element is kept, so the file never lies outside the folder.
+  // path element is kept, so the file never lies outside the folder; a name that leaves
+  // nothing usable (empty, ".", "..") is refused with an exception.
   std::string ArquivoTemporario(const std::string& Nome) const;
 
   void FormCreate(TObject* Sender);
@@ -453,6 +481,33 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_ProdutoAfterPost(TDataSet* DataSet);
   void Q_ProdutoAfterDelete(TDataSet* DataSet);
 
+  // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
+  // Writes the current attached document into the working folder and opens it.
+  void AbreDocumentoAnexo();
+  void SpeedButton5Click(TObject* Sender);
+  void SpeedButton6Click(TObject* Sender);
+  void SpeedButton7Click(TObject* Sender);
+  void cxGrid5DBTableView1DESCRICAOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void Q_AnexosBeforeInsert(TDataSet* DataSet);
+  void Q_AnexosAfterInsert(TDataSet* DataSet);
+  void Q_AnexosAfterPost(TDataSet* DataSet);
+  void Q_AnexosAfterDelete(TDataSet* DataSet);
+  void B_AdicionaDocumentoClick(TObject* Sender);
+  void B_ExcluiDocumentoClick(TObject* Sender);
+  void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                                std::string& ErrorText, bool& Error);
+  void Q_OrdemVendaDocumentoBeforeInsert(TDataSet* DataSet);
+  void Q_OrdemVendaDocumentoAfterInsert(TDataSet* DataSet);
+  void Q_OrdemVendaDocumentoAfterPost(TDataSet* DataSet);
+  void Q_OrdemVendaDocumentoAfterDelete(TDataSet* DataSet);
+  void btnAdicionarDocClick(TObject* Sender);
+  void btnAlterarDocClick(TObject* Sender);
+  void btnExcluirDocClick(TObject* Sender);
+  void grdDocsAnexosDBTableView1Column2PropertiesStartClick(TObject* Sender);
+  void qryDocsAnexosAfterInsert(TDataSet* DataSet);
+  void qryDocsAnexosBeforePost(TDataSet* DataSet);
+
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
   bool AbriuProducao() const { return abriuProducao; }
@@ -506,6 +561,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void ValidaValorProduto(const char* Campo, const Variant& Valor);
   // The product lookup of the item grid, on the current item.
   void PesquisaProduto();
+  // The attachments box, the tabs "Documentos" and "Documentos Anexos": queries, controls.
+  void CriaAbasDocumentos();
+  // The model lookup of the model grid, on the current row.
+  void PesquisaModelo();
+  // Writes a stored file into the working folder under its stored name and opens it.
+  void AbreArquivoTemporario(const std::string& Nome, const std::string& Bytes);
 
   // The sale tab's fields that the constructor adds to the layout, with their handlers.
   void CriaCamposVenda();

@@ -1,6 +1,7 @@
 #include "platform/os/shellapi.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <utility>
@@ -28,6 +29,11 @@ bool AbreComPrograma(const std::string& file) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool Abre(const TDocumentOpening& abertura) {
+  if (Opener()) return Opener()(abertura);
+  return abertura.Verb == "open" && AbreComPrograma(abertura.File);
+}
+
 }  // namespace
 
 void SetDocumentOpener(TDocumentOpener opener) {
@@ -35,6 +41,13 @@ void SetDocumentOpener(TDocumentOpener opener) {
 }
 
 bool OpenDocument(const std::string& file, const std::string& application) {
-  if (Opener()) return Opener()(file, application);
-  return AbreComPrograma(file);
+  return Abre(TDocumentOpening{file, application});
+}
+
+int ShellExecute(void*, const std::string& Operation, const std::string& File, const std::string&,
+                 const std::string&, int ShowCmd) {
+  const std::string verb = Operation.empty() ? "open" : Operation;
+  struct stat st {};
+  if (::stat(File.c_str(), &st) != 0) return 2;
+  return Abre(TDocumentOpening{File, kShellApplication, verb, ShowCmd}) ? 42 : 31;
 }

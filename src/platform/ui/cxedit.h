@@ -96,6 +96,13 @@ class TcxTextEditProperties : public TcxCustomEditProperties {
   char32_t EchoMode = 0;  // password character
 };
 
+// A link: OnStartClick runs at a click (SingleClick) or a double click on it.
+class TcxHyperLinkEditProperties : public TcxTextEditProperties {
+ public:
+  bool SingleClick = false;
+  TNotifyEvent OnStartClick;
+};
+
 class TcxTextEdit : public TcxCustomEdit {
   KORVA_CLASS(TcxTextEdit)
  public:

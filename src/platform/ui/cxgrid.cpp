@@ -797,6 +797,11 @@ void TcxCustomGridTableView::PostEditor() {
   FireChange(this, c, v);
 }
 
+bool TcxCustomGridTableView::InsertingRecord() const {
+  TDataSet* ds = data_.DataSet();
+  return bound_ && ds && ds->State() == dsInsert;
+}
+
 bool TcxCustomGridTableView::NewItemRowVisible() const {
   TDataSet* ds = data_.DataSet();
   return OptionsView.NewItemRow && OptionsData.Inserting && bound_ && ds && ds->CanModify();
@@ -805,10 +810,11 @@ bool TcxCustomGridTableView::NewItemRowVisible() const {
 void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TShiftState shift) {
   PostEditor();
   if (recordIndex == NewItemRowIndex) {
-    if (!NewItemRowVisible()) return;
+    // The new-item row, or the record being inserted where the view has none.
+    if (!NewItemRowVisible() && !InsertingRecord()) return;
     // A record being typed elsewhere is posted first; the new-item row starts empty.
-    if (!controller_.new_item_row_) data_.DataSet()->CheckBrowseMode();
-    controller_.new_item_row_ = true;
+    if (NewItemRowVisible() && !controller_.new_item_row_) data_.DataSet()->CheckBrowseMode();
+    controller_.new_item_row_ = NewItemRowVisible();
     TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
     if (c && c->Options.Focusing) controller_.SetFocusedColumn(c);
     return;
@@ -829,6 +835,11 @@ void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TSh
     if (OnSelectionChanged) OnSelectionChanged(this);
   }
   if (c && c->PropertiesAs<TcxCheckBoxProperties>()) ToggleCheck(recordIndex, c);
+  if (auto* link = c ? c->PropertiesAs<TcxHyperLinkEditProperties>() : nullptr;
+      link && link->SingleClick && link->OnStartClick) {
+    auto editor = InplaceEditor(c, CellValue(recordIndex, c));
+    link->OnStartClick(editor.get());
+  }
   if (OnCellClick) {
     TcxCustomGridRecord rec(this, recordIndex);
     TcxGridTableDataCellViewInfo info{c ? c : controller_.FocusedColumn(), &rec};
@@ -854,6 +865,14 @@ void TcxCustomGridTableView::UserClickCellButton(int recordIndex, int columnInde
 
 void TcxCustomGridTableView::UserDblClickCell(int recordIndex, int columnIndex) {
   UserClickCell(recordIndex, columnIndex);
+  if (TcxCustomGridColumn* c =
+          columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr) {
+    auto* link = c->PropertiesAs<TcxHyperLinkEditProperties>();
+    if (link && !link->SingleClick && link->OnStartClick) {
+      auto editor = InplaceEditor(c, CellValue(recordIndex, c));
+      link->OnStartClick(editor.get());
+    }
+  }
   if (OnCellDblClick) {
     TcxCustomGridRecord rec(this, recordIndex);
     TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
@@ -1297,7 +1316,7 @@ struct RegisterCxGridHooks {
       TcxCustomGridTableView* v = ViewOf(c);
       if (!v) return false;
       if (row == TcxCustomGridTableView::NewItemRowIndex
-              ? add || !v->NewItemRowVisible()
+              ? add || (!v->NewItemRowVisible() && !v->InsertingRecord())
               : row < 0 || row >= v->DataController().RecordCount())
         throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
       const int col = ColumnOf(v, column);
@@ -1321,7 +1340,7 @@ struct RegisterCxGridHooks {
       TcxCustomGridTableView* v = ViewOf(c);
       if (!v) return false;
       if (row == TcxCustomGridTableView::NewItemRowIndex
-              ? !v->NewItemRowVisible()
+              ? !v->NewItemRowVisible() && !v->InsertingRecord()
               : row < 0 || row >= v->DataController().RecordCount())
         throw EScriptedUserError("grid view '" + v->Name() + "' has no row " + std::to_string(row));
       const int col = ColumnOf(v, column);

@@ -414,6 +414,7 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   // The record index of the new-item row in the user actions.
   static constexpr int NewItemRowIndex = -1;
   bool NewItemRowVisible() const;
+  bool InsertingRecord() const;  // the bound dataset is inserting (that record: index -1)
   void UserClickCell(int recordIndex, int columnIndex, TShiftState shift = {});
   // The small button of a cell's button editor (its OnButtonClick), after focusing the cell.
   void UserClickCellButton(int recordIndex, int columnIndex, int buttonIndex = 0);

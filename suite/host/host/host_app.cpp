@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "framework/U_Settings.h"
@@ -67,6 +68,8 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
     if (std::filesystem::is_directory(f))
       throw std::runtime_error("--rows " + f + " is a folder, not a file");
   OpenDatabase();
+  // Nothing the library opens on the desktop starts under the host: it is printed.
+  PrintDocumentOpenings([this](const std::string& l) { Print(l); });
   if (!options_.OutDir.empty()) {
     std::filesystem::create_directories(options_.OutDir);
     transcript_ = std::make_unique<std::ofstream>(options_.OutDir + "/transcript.txt");
@@ -507,6 +510,26 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
             (secret ? "****" : a[1]) + "'");
     } else {
       Print("ok: " + a[0] + " = " + shown);
+    }
+  } else if (c == "blob-check") {
+    // blob-check "SELECT blob ..." FILE: the first value must hold exactly the file's bytes
+    if (a.size() != 2) fail("blob-check wants a query and a file");
+    std::string got;
+    bool secret = false;
+    try {
+      got = FirstValue(a[0], secret);
+    } catch (const Exception& e) {
+      fail("blob-check: " + e.Message);
+    }
+    std::ifstream in(a[1], std::ios::binary);
+    if (!in) fail("blob-check: cannot read " + a[1]);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (got != bytes) {
+      ++failures_;
+      Print("FAILED " + line.Where() + ": " + a[0] + " gave " + std::to_string(got.size()) +
+            " bytes, not those of " + a[1] + " (" + std::to_string(bytes.size()) + ")");
+    } else {
+      Print("ok: " + a[0] + " = the " + std::to_string(bytes.size()) + " bytes of " + a[1]);
     }
   } else if (c == "commit") {
     if (session_->InTransaction()) session_->Commit();

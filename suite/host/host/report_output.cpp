@@ -12,20 +12,31 @@
 
 namespace host {
 
+void PrintDocumentOpenings(std::function<void(const std::string&)> line) {
+  if (!line) {
+    SetDocumentOpener(nullptr);
+    return;
+  }
+  // Documents the library opens on the desktop (a workbook, a file handed to the shell) are
+  // shown as lines instead; nothing starts.
+  SetDocumentOpener([line = std::move(line)](const TDocumentOpening& a) {
+    std::string l = "open app=" + a.Application;
+    if (a.Application == kShellApplication) l += " verb=" + a.Verb + " show=" + std::to_string(a.ShowCmd);
+    line(l + " file=" + a.File);
+    return true;
+  });
+}
+
 void WriteReportsInto(const std::string& outDir, std::function<void(const std::string&)> line) {
   if (outDir.empty()) {
     SetReportOutputObserver(nullptr);
-    SetDocumentOpener(nullptr);
+    PrintDocumentOpenings(nullptr);
     return;
   }
   const std::filesystem::path out(outDir);
   // The host is the library's whole environment: its printer prints into the folder.
   setenv(kSettingPrinterFolder, (out / "printer").c_str(), 1);
-  // Documents the library opens on the desktop (a workbook) are shown as lines instead.
-  SetDocumentOpener([line](const std::string& file, const std::string& app) {
-    line("open app=" + app + " file=" + file);
-    return true;
-  });
+  PrintDocumentOpenings(line);
   auto vezes = std::make_shared<std::map<std::string, int>>();
   SetReportOutputObserver([out, line = std::move(line), vezes](const TppOutput& o) {
     std::string nome = o.Report.empty() ? std::string("report") : o.Report;

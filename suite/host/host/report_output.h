@@ -8,6 +8,10 @@
 
 namespace host {
 
+// Prints each document the library opens (`open app=APP file=FILE`; a shell call adds its
+// verb and show mode) instead of opening it; nullptr puts the desktop's opener back.
+void PrintDocumentOpenings(std::function<void(const std::string&)> line);
+
 // Starts writing reports into outDir ("" stops); line receives each transcript line.
 void WriteReportsInto(const std::string& outDir, std::function<void(const std::string&)> line);
 

@@ -42,7 +42,8 @@ std::vector<Filho> Filhos() {
        "500",
        {{"DESCRICAO", Variant("Foto")}, {"NOME_ARQUIVO", Variant("foto.jpg")}},
        "DESCRICAO",
-       Variant("Foto 2")},
+       Variant("Foto 2"),
+       true},
       {"Q_ContraMarca",
        "",
        "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA",
@@ -109,7 +110,8 @@ std::vector<Filho> Filhos() {
        "500",
        {{"ID_MODELO_DOCUMENTO", Variant(3)}},
        "ID_MODELO_DOCUMENTO",
-       Variant(4)},
+       Variant(4),
+       true},
       {"qryDocsAnexos",
        "TabDocsAnexos",
        "KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO",
@@ -274,9 +276,9 @@ TEST_F(FilhosDaOrdem, FilaDeIntegracaoIncluiEExcluiMasNuncaAltera) {
 }
 
 TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
-  // The attachment key the sequence gives first is taken: the attachment's insert is refused
+  // The discount key the sequence gives first is taken: the discount's insert is refused
   // after the order row and the counter-mark (written before it) went to the database.
-  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_ANEXO (ID_ORDEM_VENDA_ANEXO, ID_ORDEM_VENDA, DESCRICAO) "
+  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_DESCONTO (ID_ORDEM_VENDA_DESCONTO, ID_ORDEM_VENDA, MOTIVO) "
       "VALUES (1, 504, 'De outra ordem');");
   std::string erro;
   ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
@@ -287,14 +289,14 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.Type("DBEdit1", "Com item novo");
-    u.SelectPage("PageControl1", "TabProdutos");
+    u.SelectPage("PageControl1", "TabFinanceiro");
     u.Do([&] {
       detalhe->Q_ContraMarca->Insert();
       detalhe->Q_ContraMarca->FieldByName("CONTRA_MARCA")->SetAsString("CM-9");
       detalhe->Q_ContraMarca->Post();
-      detalhe->Q_Anexos->Insert();
-      detalhe->Q_Anexos->FieldByName("DESCRICAO")->SetAsString("Foto");
-      detalhe->Q_Anexos->Post();
+      detalhe->Q_Desconto->Insert();
+      detalhe->Q_Desconto->FieldByName("MOTIVO")->SetAsString("Avaria");
+      detalhe->Q_Desconto->Post();
     });
     u.Click("B_Grava");
     EXPECT_EQ(u.Form()->ModalResult(), mrNone) << "a failed save keeps the window open";
@@ -305,10 +307,10 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
               "0");
     EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
     EXPECT_TRUE(detalhe->Q_ContraMarca->UpdatesPending());
-    EXPECT_TRUE(detalhe->Q_Anexos->UpdatesPending());
+    EXPECT_TRUE(detalhe->Q_Desconto->UpdatesPending());
     EXPECT_EQ(lista->MainTable->State(), dsEdit);
     // The cause removed, the same save writes everything once.
-    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA_ANEXO = 1");
+    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_DESCONTO WHERE ID_ORDEM_VENDA_DESCONTO = 1");
     u.Click("B_Grava");
     EXPECT_NE(u.Form()->ModalResult(), mrNone);
   });
@@ -317,7 +319,7 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
       Valor("SELECT COUNT(*) || '|' || MAX(ID_ORDEM_VENDA_CONTRA_MARCA) || '|' || MAX(CONTRA_MARCA) FROM "
             "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE ID_ORDEM_VENDA = 500"),
       "1|1|CM-9");
-  EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA_ANEXO WHERE ID_ORDEM_VENDA = 500"), "Foto");
+  EXPECT_EQ(Valor("SELECT MOTIVO FROM KORVA_VEN.ORDEM_VENDA_DESCONTO WHERE ID_ORDEM_VENDA = 500"), "Avaria");
 }
 
 }  // namespace

@@ -177,14 +177,13 @@ TEST_F(GravacaoDetalhe, PastaDeTrabalhoSobATemporariaDoUsuario) {
   EXPECT_EQ(std::filesystem::status(unica).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
   EXPECT_TRUE(std::filesystem::is_empty(tmp / "alheia"));
-  const std::pair<const char*, const char*> nomes[] = {{"etiqueta.pdf", "etiqueta.pdf"},
-                                                       {"../../etc/passwd", "passwd"},
-                                                       {"C:\\Docs\\ficha.doc", "ficha.doc"},
-                                                       {"..", "arquivo"},
-                                                       {"", "arquivo"},
-                                                       {"pasta/", "arquivo"}};
+  const std::pair<const char*, const char*> nomes[] = {
+      {"etiqueta.pdf", "etiqueta.pdf"}, {"../../etc/passwd", "passwd"}, {"C:\\Docs\\ficha.doc", "ficha.doc"}};
   for (auto [nome, esperado] : nomes)
     EXPECT_EQ(detalhe->ArquivoTemporario(nome), detalhe->TempKorva + esperado) << nome;
+  // Nothing usable left: refused, never written under a made-up name.
+  for (const char* nome : {"..", "", ".", "pasta/", "a\\.."})
+    EXPECT_THROW(detalhe->ArquivoTemporario(nome), Exception) << nome;
   std::filesystem::remove_all(tmp);
 }
 

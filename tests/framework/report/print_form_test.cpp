@@ -76,9 +76,9 @@ class PrintForm : public ::testing::Test {
     ClearPrintJobs();
     dir = fs::temp_directory_path() / ("print_form_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    SetDocumentOpener([this](const std::string& file, const std::string& app) {
-      aberturas += app + " " + file + "\n";
-      return app != recusa && recusa != "*";
+    SetDocumentOpener([this](const TDocumentOpening& a) {
+      aberturas += a.Application + " " + a.File + "\n";
+      return a.Application != recusa && recusa != "*";
     });
     dados = new TClientDataSet(&owner);
     dados->FieldDefs()->Add("VALOR", ftFloat);
