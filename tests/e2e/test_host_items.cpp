@@ -41,8 +41,6 @@ on F_OrdemVendaExportacao
     answer "Deseja excluir registro?" yes
     click b_ExcluiProduto
     dump
-    # The tab's show leaves the order changed; the user leaves without saving it.
-    answer "Dados alterados. Deseja gravar o registro?" no
     click B_Sair
   end
   click B_Altera

@@ -94,8 +94,7 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_TRUE(detalhe->Q_Produto->Active());
     EXPECT_EQ(lista->MainTable->State(), dsEdit) << "posted for the items, then back to editing";
-    EXPECT_TRUE(lista->MainTable->UpdatesPending());
-    ScriptedUser().Answer("Dados alterados", mrNo);
+    EXPECT_FALSE(lista->MainTable->UpdatesPending()) << "an unchanged order leaves nothing to save";
     u.Click("B_Sair");
   });
   // The close closes the invoice tab's queries.

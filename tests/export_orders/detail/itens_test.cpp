@@ -399,3 +399,39 @@ TEST_F(ItensDaOrdem, QuantidadeQueNaoENumeroEDescricaoLongaPreservada) {
 }
 
 }  // namespace
+
+namespace {
+
+// Showing the tab posts the order row for its checks: an unchanged order leaves nothing to
+// save behind, while a change typed before or after the tab is still asked about.
+TEST_F(ItensDaOrdem, MostrarAAbaNaoDeixaAOrdemAlterada) {
+  struct Caso {
+    const char* nome;
+    const char* antes;   // typed into the description before the tab ("" nothing)
+    const char* depois;  // typed after it
+    bool pergunta;
+  };
+  const Caso casos[] = {{"inalterada", "", "", false},
+                        {"alterada antes da aba", "Mudou antes", "", true},
+                        {"alterada depois da aba", "", "Mudou depois", true}};
+  const std::string descricao = "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500";
+  const std::string guardada = Valor(descricao);
+  AbreLista();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedUser().ClearTranscript();
+    Altera(500, [&](TUser& u) {
+      if (*c.antes) u.Type("DBEdit1", c.antes);
+      u.SelectPage("PageControl1", "TabProdutos");
+      if (*c.depois) u.Type("DBEdit1", c.depois);
+      if (c.pergunta) ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
+      u.Click("B_Sair");
+      EXPECT_NE(u.Form()->ModalResult(), mrNone);
+    });
+    EXPECT_EQ(CaixaCom("Dados alterados"), c.pergunta) << ::testing::PrintToString(Caixas());
+    EXPECT_EQ(Valor(descricao), guardada);
+    EXPECT_FALSE(lista->MainTable->UpdatesPending());
+  }
+}
+
+}  // namespace
