@@ -24,8 +24,6 @@ enum TAlvo {
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit
   kPesquisaDestinoAbate,   // the slaughter destination's lookup, btnDestinoAbate
-  kBotaoLiberarExpedicao,  // setaBotaoLiberarExpedicao, the container release buttons' state
-  kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
 };
 
 // The call of something not built: nothing happens.
