@@ -37,10 +37,9 @@ CREATE TABLE KORVA_FIN.CONTA_CORRENTE (
 
 ALTER TABLE KORVA.CONFIG_KORVA ADD (UTILIZA_EMPRESA_LOCAL NUMBER(1) DEFAULT 0);
 
--- What the item and movement windows read of the exchange contracts and ledger accounts.
+-- What the item and movement windows read of the exchange contracts.
 ALTER TABLE KORVA_FIN.CONTRATO_CAMBIO ADD (DATA_CONTRATO DATE);
 ALTER TABLE KORVA_FIN.CONTRATO_CAMBIO ADD (OBSERVACAO VARCHAR2(250));
-ALTER TABLE KORVA_FIS.CONTA_CONTABIL ADD (CLASSIFICACAO VARCHAR2(30));
 
 -- The settlement of receivables generated for a payment order item (one set per item,
 -- replaced when generated again) by KORVA_FIN.PKG_ORDEM_PAGAMENTO_ITEM.
