@@ -56,11 +56,11 @@ INSERT INTO KORVA_VEN.TABELA_NUTRICIONAL VALUES (5, 11, 'Ferro', '2 mg', '14%');
 INSERT INTO KORVA_PCP.REVISAO_FICHA_TECNICA VALUES (1, 11, 1, TO_DATE('01/03/2026', 'DD/MM/YYYY'), 'Peso');
 INSERT INTO KORVA_VEN.LOG_PRODUTO_FISCAL VALUES (11, 'NCM alterado', 'ANA', TO_DATE('05/03/2026', 'DD/MM/YYYY'), 'P');
 INSERT INTO KORVA_VEN.LOG_PRODUTO_FISCAL VALUES (11, 'Aprovado antes', 'ANA', TO_DATE('04/03/2026', 'DD/MM/YYYY'), 'A');
-INSERT INTO KORVA_MAT.MATERIAL VALUES (801, 'Saco termoencolhível');
-INSERT INTO KORVA_MAT.MATERIAL VALUES (802, 'Caixa de papelão 30 kg');
-INSERT INTO KORVA_MAT.MATERIAL VALUES (803, 'Bandeja de isopor');
-INSERT INTO KORVA_MAT.MATERIAL VALUES (804, 'Fita adesiva');
-INSERT INTO KORVA_MAT.MATERIAL VALUES (805, 'Condimento');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (801, 'Saco termoencolhível');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (802, 'Caixa de papelão 30 kg');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (803, 'Bandeja de isopor');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (804, 'Fita adesiva');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (805, 'Condimento');
 -- sheet 50 of product 300, its component sheet 60 and that one's sheet 70; sheet 80 is another product's
 INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (50, NULL, 801, 'E', 'P');
 INSERT INTO KORVA_PCP.FICHA_TECNICA_ITEM VALUES (50, 60, NULL, 'C', NULL);
@@ -93,7 +93,7 @@ class FichaTecnica : public FrameDb {
     f = CreateForm<TF_RFichaTecnica>(nullptr);
   }
   void TearDown() override {
-    f->Free();
+    if (f != nullptr) f->Free();
     EXPECT_TRUE(ScriptedUser().Unused().empty());
     SetReportClock(nullptr);
     ClearPrintJobs();
@@ -122,7 +122,7 @@ class FichaTecnica : public FrameDb {
     for (const TppOutput& o : PrintJobs()) s += o.Report + "\n" + ReportPagesText(o.PageList);
     return s;
   }
-  TF_RFichaTecnica* f;
+  TF_RFichaTecnica* f = nullptr;
 };
 
 TEST_F(FichaTecnica, WarningsForNoProductAnUnknownCodeAndNoLayout) {
