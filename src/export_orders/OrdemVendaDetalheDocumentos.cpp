@@ -2,7 +2,7 @@
 // the model rows of the tab "Documentos" and the attached documents of the tab "Documentos
 // Anexos". Stored files are written into the working folder and handed to the shell.
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
@@ -67,7 +67,9 @@ bool ImagemAceita(const std::string& nome) {
 std::string LeArquivo(const std::string& caminho) {
   std::ifstream in(caminho, std::ios::binary);
   if (!in) throw Exception("Não foi possível ler o arquivo \"" + caminho + "\".");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 }  // namespace

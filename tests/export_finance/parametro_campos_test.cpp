@@ -80,8 +80,9 @@ class CamposCodigo : public ParametroExportacao {
   static void Mostra(TUser& d, const std::string& nome) {
     std::vector<TTabSheet*> abas;
     for (TControl* c = dynamic_cast<TControl*>(d.Find(nome)); c != nullptr; c = c->Parent())
-      if (auto* t = dynamic_cast<TTabSheet*>(c)) abas.insert(abas.begin(), t);
-    for (TTabSheet* t : abas) d.SelectPage(t->PageControl()->Name(), t->Name());
+      if (auto* t = dynamic_cast<TTabSheet*>(c)) abas.push_back(t);
+    for (auto t = abas.rbegin(); t != abas.rend(); ++t)
+      d.SelectPage((*t)->PageControl()->Name(), (*t)->Name());
   }
   static void Age(TUser& d, const std::string& acao) {
     const bool f3 = acao.rfind("F3 ", 0) == 0;

@@ -523,7 +523,9 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     }
     std::ifstream in(a[1], std::ios::binary);
     if (!in) fail("blob-check: cannot read " + a[1]);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string bytes = read.str();
     if (got != bytes) {
       ++failures_;
       Print("FAILED " + line.Where() + ": " + a[0] + " gave " + std::to_string(got.size()) +

@@ -3,6 +3,7 @@
 // through the working folder and the shell; models offered by the user's groups.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,9 @@ class DocumentosDaOrdem : public DetalheOrdem {
   }
   static std::string Le(const std::string& caminho) {
     std::ifstream in(caminho, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
   }
   // The shell calls of the transcript: "verb|file|show".
   static std::vector<std::string> Aberturas() {
@@ -299,8 +302,11 @@ TEST_F(DocumentosDaOrdem, DocumentoAnexoSemArquivoRecusadoELinkAbreOsBytes) {
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocsAnexos");
-    for (const char* b : {"btnAdicionarDoc", "btnAlterarDoc"})
-      EXPECT_FALSE(dynamic_cast<TSpeedButton*>(u.Find(b))->Enabled()) << b;
+    for (const char* b : {"btnAdicionarDoc", "btnAlterarDoc"}) {
+      auto* botao = dynamic_cast<TSpeedButton*>(u.Find(b));
+      ASSERT_NE(botao, nullptr) << b;
+      EXPECT_FALSE(botao->Enabled()) << b;
+    }
     u.PickRow("grdDocsAnexos", 0, "NOME_ARQUIVO");
     EXPECT_EQ(Le(detalhe->TempKorva + "cert.pdf"), "pdf-bytes");
     EXPECT_EQ(Aberturas(), (std::vector<std::string>{"open|" + detalhe->TempKorva + "cert.pdf|show 1"}));
