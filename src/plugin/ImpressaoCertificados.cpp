@@ -28,6 +28,9 @@
 // Vantor editions.
 #include "printing/U_Impressao_Certificado_Sanitario_Vantor.h"
 #include "printing/U_Impressao_Guia_Transito_Vantor.h"
+// Vantor Para editions.
+#include "printing/U_Impressao_Certificado_Sanitario_Vantor_Para.h"
+#include "printing/U_Impressao_Guia_Transito_Vantor_Para.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
@@ -200,4 +203,16 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_vantor(TF_CertificadoInspec
 KORVA_EXPORT void ex_impressao_guia_transito_vantor(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Vantor::ImprimeGuia(*Form);
+}
+
+// Vantor Para editions.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_vantor_para(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Vantor_Para::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_vantor_para(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Vantor_Para::ImprimeGuia(*Form);
 }

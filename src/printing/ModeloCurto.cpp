@@ -40,7 +40,9 @@ class Impressao {
     // The run's observation is joined to Memo1 for the print only; every way out leaves
     // Memo1 as the run's end does.
     const std::string guardada = m_.MemoComoEstava ? f_->Memo1->Text() : JuntaLinhas(f_->Memo1->Text());
-    const std::string volta = m_.MemoComoEstava ? guardada : JuntaLinhas(guardada);
+    const std::string volta = m_.MemoAparado      ? Trim(f_->Memo1->Text())
+                              : m_.MemoComoEstava ? guardada
+                                                  : JuntaLinhas(guardada);
     try {
       Corre();
     } catch (...) {
@@ -77,6 +79,9 @@ class Impressao {
       MontaObservacao();
       obsLinhas_ = obsVazia_ ? 0 : (Length(obs_) + kLinhaBloco - 1) / kLinhaBloco;
     }
+    if (m_.TresFatias)
+      obsFixa_ =
+          Trim(f_->Memo1->Text() + " " + f_->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString());
     q->First();
     consignatario1_ = q->IsEmpty() ? std::string() : Campo("CONSIGNATARIO");
     destino1_ = q->IsEmpty() ? std::string() : Campo("DESTINO");
@@ -187,7 +192,10 @@ class Impressao {
         break;
       case Fecho::FatiasTemperatura:
         Separador();
-        FatiasSemLimite();
+        if (m_.TresFatias)
+          TresFatias();
+        else
+          FatiasSemLimite();
         Imp(linha_, m_.ColunaObservacao, "Temp.: " + f_->edGrau1->Text() + " " + f_->edGrau2->Text());
         break;
       case Fecho::ObservacaoNaCaminhada:
@@ -325,10 +333,22 @@ class Impressao {
   // the call log: the line covers it).
   void LinhasJustificadas() {
     const std::vector<std::string> linhas = f_->Memo1->Lines().Lines();
+    linhasMemo_ = true;
     for (size_t i = 0; i < linhas.size(); ++i) {
       Rotulo(static_cast<int>(i));
       Imp(linha_, m_.ColunaLinhaMemo ? m_.ColunaLinhaMemo : m_.ColunaRotulo,
           " " + JustificaTexto(linhas[i], m_.LarguraJustificada), m_.AtributoLinhaMemo);
+      ++linha_;
+    }
+    linhasMemo_ = false;
+  }
+
+  // Up to three slices of the observation fixed before the walk; past 378 characters the
+  // text is dropped. The third slice is followed by the temperature without its label.
+  void TresFatias() {
+    const int impressas = FatiasMemo(obsFixa_);
+    if (impressas == 3) {
+      Imp(linha_, m_.ColunaObservacao, f_->edGrau1->Text() + " " + f_->edGrau2->Text());
       ++linha_;
     }
   }
@@ -398,7 +418,8 @@ class Impressao {
   }
 
   void Separador() {
-    if (f_->Memo1->Lines().Count() == 0 && Usadas() >= m_.SeparadorAbaixoDe) return;
+    const bool semObservacao = m_.TresFatias ? obsFixa_.empty() : f_->Memo1->Lines().Count() == 0;
+    if (semObservacao && Usadas() >= m_.SeparadorAbaixoDe) return;
     noFecho_ = true;
     VerificaQuebra();
     noFecho_ = false;
@@ -419,15 +440,19 @@ class Impressao {
 
   // Counted and cut on the trimmed text, so leading blanks or an empty first line cost
   // nothing at the end.
-  void FatiasMemo() {
-    const std::string obs = Trim(f_->Memo1->Text());
+  int FatiasMemo() { return FatiasMemo(Trim(f_->Memo1->Text())); }
+  int FatiasMemo(const std::string& obs) {
     const int largura = m_.LarguraObservacao;
-    for (int k = 0; k < 3 && Length(obs) > k * largura; ++k) {
+    int k = 0;
+    for (; k < 3 && Length(obs) > k * largura; ++k) {
+      fatia_ = k + 1;
       VerificaQuebra();
       Imp(linha_, m_.ColunaObservacao + base_,
           RemoveQuebraLinha(f_, Trim(Copy(obs, k * largura + 1, largura))));
       ++linha_;
     }
+    fatia_ = 0;
+    return k;
   }
 
   std::string PeloEdit(TEdit* edit, const char* coluna) const {
@@ -505,6 +530,10 @@ class Impressao {
         return !aposCaminhada_;
       case Quando::AposCaminhada:
         return aposCaminhada_;
+      case Quando::EntreLinhasMemo:
+        return linhasMemo_;
+      case Quando::ForaLinhasMemo:
+        return !linhasMemo_;
       default:
         return true;
     }
@@ -715,6 +744,12 @@ class Impressao {
           texto = f_->CheckBox2->Checked() ? f_->edtEmbarcador->Text()
                                            : Campo("SIF_EMPRESA") + " - " + embarcador_;
           break;
+        case Conteudo::EmbarcadorOuEmpresa:
+          texto = f_->CheckBox2->Checked() ? f_->edtEmbarcador->Text()
+                  : fatia_ == 3
+                      ? Campo("SIF_EMPRESA") + " - " + f_->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString()
+                      : embarcador_;
+          break;
         case Conteudo::ReabreSIF:
           f_->Q_SIF->Close();
           f_->Q_SIF->Open();
@@ -760,6 +795,9 @@ class Impressao {
   bool obsVazia_ = true;
   int obsLinhas_ = 0;           // the block's lines, counted once from the first row
   bool aposCaminhada_ = false;  // the goods rows are done
+  bool linhasMemo_ = false;     // the memo lines are under way
+  int fatia_ = 0;               // the observation slice under way (0: none)
+  std::string obsFixa_;         // TresFatias: the observation taken before the walk
 };
 
 }  // namespace

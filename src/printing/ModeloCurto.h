@@ -77,11 +77,25 @@ enum class Conteudo {
   ViasImp,                // copies above zero, "00", printed without attributes
   RemetenteSif,           // edtRemetente when ticked, else SIF_EMPRESA " - " and the run's sender
   EmbarcadorSif,          // edtEmbarcador when ticked, else SIF_EMPRESA " - " and the run's shipper
+  // The Vantor Para editions.
+  EmbarcadorOuEmpresa,  // edtEmbarcador when ticked; else before slice 3 SIF_EMPRESA " - " NOME_EMPRESA,
+                        // otherwise the run's shipper
 };
 
 // Marcado/NaoMarcado: CheckBox2 ticked or not; NaCaminhada/AposCaminhada: a trailer printed
-// between goods rows or one printed once the rows are done.
-enum class Quando { Sempre, Comestivel, NaoComestivel, Marcado, NaoMarcado, NaCaminhada, AposCaminhada };
+// between goods rows or one printed once the rows are done; EntreLinhasMemo/ForaLinhasMemo:
+// a trailer of a page break among the memo lines or any other.
+enum class Quando {
+  Sempre,
+  Comestivel,
+  NaoComestivel,
+  Marcado,
+  NaoMarcado,
+  NaCaminhada,
+  AposCaminhada,
+  EntreLinhasMemo,
+  ForaLinhasMemo,
+};
 
 struct ItemRodape {
   int Linha;  // lines below the base line L
@@ -226,6 +240,12 @@ struct Modelo {
   bool MemoComoEstava = false;   // ObservacaoDaPrimeiraLinha puts Memo1's own text back
   int ColunaLinhaMemo = 0;       // MemoJustificado: the widened line's column (0: ColunaRotulo)
   int AtributoLinhaMemo = kAtributoData;
+
+  // The Vantor Para editions.
+  bool TresFatias = false;   // FatiasTemperatura: the observation fixed before the walk decides the
+                             // closing line; at most three slices, the third followed by the bare
+                             // temperature line
+  bool MemoAparado = false;  // ObservacaoDaPrimeiraLinha puts Memo1's trimmed text back
 };
 
 // Prints one document of the window's report with the template m.

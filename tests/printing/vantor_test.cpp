@@ -2,7 +2,9 @@
 // body lines, the trailer on lines 25 to 35, the pitch of the second printer set to 3.
 #include "printing/Rotinas.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vantor.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Vantor_Para.h"
 #include "printing/U_Impressao_Guia_Transito_Vantor.h"
+#include "printing/U_Impressao_Guia_Transito_Vantor_Para.h"
 #include "printing_fixture.h"
 
 namespace printing_test {
@@ -53,6 +55,13 @@ class Vantor : public PrintingFixture {
     form->RDprint2->Abrir();
     (guia ? &U_Impressao_Guia_Transito_Vantor::ImprimeGuia
           : &U_Impressao_Certificado_Sanitario_Vantor::ImprimeCertificado)(form);
+  }
+  // The Vantor Para editions print on RDprint2 (guia true in Onde and Em).
+  void ImprimePara(bool guia) {
+    form->RDprint1->Abrir();
+    form->RDprint2->Abrir();
+    (guia ? &U_Impressao_Guia_Transito_Vantor_Para::ImprimeGuia
+          : &U_Impressao_Certificado_Sanitario_Vantor_Para::ImprimeCertificado)(form);
   }
   V Onde(bool guia, const std::string& inicio) const {
     V out;
@@ -223,6 +232,209 @@ TEST_F(Vantor, GuideMemoLinesTrailerAndMemoPutBack) {
   Rows(2, "DO PEDIDO", false);
   EXPECT_ANY_THROW(Imprime(true));
   EXPECT_EQ(form->Memo1->Text(), std::string(80, 'n') + "\nsegunda linha");
+  EXPECT_EQ(static_cast<int>(form->RDprint2->FonteTamanhoPadrao), 3);
+}
+
+// Vantor Para certificate: fourteen body lines, "CONTINUA..." at 122, at most three slices.
+TEST_F(Vantor, ParaCertificatePagesSlicesAndTemperature) {
+  const std::string a(126, 'a'), b(126, 'b'), c(126, 'c');
+  struct Case {
+    const char* nome;
+    int linhas;
+    std::string memo, pedido;
+    V continua, fecho, fatias, grau, temperatura;
+    size_t paginas;
+  } cases[] = {
+      {"empty report", 0, "obs", "", {}, {}, {"1:15:4"}, {}, {"1:16:4"}, 1},
+      {"14 rows", 14, "", "", {}, {}, {}, {}, {"1:29:4"}, 1},
+      {"14 rows and a memo", 14, "obs", "", {"1:28:122"}, {}, {"2:15:4"}, {}, {"2:16:4"}, 2},
+      {"14 rows and the order's observation", 14, "", "ped", {"1:28:122"}, {}, {"2:15:4"}, {}, {"2:16:4"}, 2},
+      {"15 rows", 15, "", "", {"1:28:122"}, {"2:16:4"}, {}, {}, {"2:17:4"}, 2},
+      {"no observation", 3, "", "", {}, {"1:18:4"}, {}, {}, {"1:19:4"}, 1},
+      {"1 character", 3, "a", "", {}, {"1:18:4"}, {"1:19:4"}, {}, {"1:20:4"}, 1},
+      {"127 characters", 3, a + "b", "", {}, {"1:18:4"}, {"1:19:4", "1:20:4"}, {}, {"1:21:4"}, 1},
+      {"253 characters",
+       3,
+       a + b + "c",
+       "",
+       {},
+       {"1:18:4"},
+       {"1:19:4", "1:20:4", "1:21:4"},
+       {"1:22:4"},
+       {"1:23:4"},
+       1},
+      // Slice 3 on the body's last line: the temperature lines fall among the trailer's.
+      {"slice 3 on line 28",
+       10,
+       a + b,
+       "cc",
+       {},
+       {"1:25:4"},
+       {"1:26:4", "1:27:4", "1:28:4"},
+       {"1:29:4"},
+       {"1:30:4"},
+       1},
+      {"page break before slice 3",
+       11,
+       a + b,
+       "cc",
+       {"1:25:122"},
+       {"1:26:4"},
+       {"1:27:4", "1:28:4", "2:15:4"},
+       {"2:16:4"},
+       {"2:17:4"},
+       2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.nome);
+    Rows(k.linhas);
+    PedidoObs(k.pedido);
+    form->Memo1->SetText(k.memo);
+    ImprimePara(false);
+    EXPECT_EQ(Onde(true, "CONTINUA..."), k.continua);
+    EXPECT_EQ(Onde(true, std::string(73, '*')), k.fecho);
+    V fatias;
+    for (const char* inicio : {"a", "b", "c", "obs", "ped"})
+      for (const std::string& w : Onde(true, inicio))
+        if (w.substr(w.size() - 2) == ":4") fatias.push_back(w);
+    std::sort(fatias.begin(), fatias.end());
+    EXPECT_EQ(fatias, k.fatias);
+    EXPECT_EQ(Onde(true, "0 GRAUS"), k.grau);
+    EXPECT_EQ(Onde(true, "Temp.: "), k.temperatura);
+    EXPECT_EQ(form->RDprint2->Paginas().size(), k.paginas);
+    EXPECT_TRUE(form->RDprint1->Paginas().empty() || form->RDprint1->Paginas()[0].Itens.empty());
+    EXPECT_EQ(static_cast<int>(form->RDprint2->FonteTamanhoPadrao), 3);
+  }
+  // The trailer of the break before slice 3 names the company as shipper; the final one the
+  // run's shipper (from REMETENTE).
+  EXPECT_EQ(Em(true, 1, 34, 88), V{"4321 - FRIGORIFICO ORIGEM SA"});
+  EXPECT_EQ(Em(true, 2, 34, 88), V{"4321 - REM"});
+  EXPECT_EQ(Em(true, 2, 15, 4), V{"cc"});
+  // Past 378 characters the text is dropped.
+  Rows(1);
+  PedidoObs("");
+  form->Memo1->SetText(a + b + c + "dddd");
+  ImprimePara(false);
+  EXPECT_EQ(Em(true, 1, 19, 4), V{c});
+  EXPECT_TRUE(Onde(true, "d").empty());
+  // 15 rows: each trailer its own page's totals; the values of the first row.
+  Rows(15);
+  form->Memo1->SetText("");
+  ImprimePara(false);
+  EXPECT_EQ(Em(true, 1, 30, 23), V{"700"});
+  EXPECT_EQ(Em(true, 1, 30, 53), V{"1"});
+  EXPECT_EQ(Em(true, 1, 30, 66), V{"        140,000"});
+  EXPECT_EQ(Em(true, 1, 30, 85), V{"     28,00"});
+  EXPECT_EQ(Em(true, 2, 30, 66), V{"         10,000"});
+  EXPECT_EQ(Em(true, 2, 30, 85), V{"      2,00"});
+  EXPECT_EQ(Em(true, 1, 32, 88), V{"4321 - REM"});
+  EXPECT_EQ(Em(true, 1, 33, 88), V{"CONSIG"});
+  EXPECT_EQ(Em(true, 1, 34, 36), V{"EST 9"});
+  EXPECT_EQ(Em(true, 1, 34, 88), V{"4321 - REM"});
+  EXPECT_EQ(Em(true, 1, 35, 50), V{"ABC1234"});
+  EXPECT_EQ(Em(true, 1, 35, 88), V{"Recife - PE"});
+  EXPECT_EQ(Em(true, 1, 36, 88), V{"L-9"});
+  EXPECT_TRUE(Em(true, 1, 36, 35).empty()) << "a zero seal time";
+  EXPECT_EQ(Em(true, 1, 40, 75), V{"20"});
+  EXPECT_EQ(Em(true, 1, 40, 98), V{"Fevereiro"});
+  EXPECT_EQ(Em(true, 1, 40, 125), V{"2026"});
+  EXPECT_EQ(Em(true, 1, 15, 66), V{"         10,000"});
+  EXPECT_EQ(Em(true, 1, 15, 85), V{"      2,00"});
+  EXPECT_EQ(Em(true, 1, 15, 108), V{"CX"});
+  // An empty report: zero totals and date zero.
+  Rows(0);
+  ImprimePara(false);
+  EXPECT_EQ(Em(true, 1, 30, 66), V{"          0,000"});
+  EXPECT_EQ(Em(true, 1, 40, 75), V{"30"});
+  EXPECT_EQ(Em(true, 1, 40, 125), V{"1899"});
+  EXPECT_EQ(Em(true, 1, 32, 88), V{" - "});
+}
+
+TEST_F(Vantor, ParaCertificateEditsTickedAndDiversos) {
+  Rows(11);
+  PedidoObs(std::string(253, 'o'));
+  form->edit_consignatario->SetText("  DIGITADO  ");
+  form->edit_embarcador->SetText(" EMB DIGITADO");
+  form->edit_data_emissao->SetDate(EncodeDate(2026, 1, 2));
+  form->AdrockDateTimeEdit3->SetTime(EncodeTime(14, 5, 0, 0));
+  ImprimePara(false);
+  EXPECT_EQ(Em(true, 1, 33, 88), V{"DIGITADO"}) << "trimmed";
+  EXPECT_EQ(Em(true, 2, 34, 88), V{"4321 -  EMB DIGITADO"}) << "as typed";
+  EXPECT_EQ(Em(true, 1, 40, 75), V{"02"});
+  EXPECT_EQ(Em(true, 1, 36, 35), V{"14:05:00"});
+  form->CheckBox2->SetChecked(true);
+  form->edtEmbarcador->SetText("EMB TICADO");
+  form->Diversos = true;
+  form->DiversosVerificado = true;
+  ImprimePara(false);
+  for (auto [l, c] : std::vector<std::pair<int, int>>{{32, 88}, {34, 36}})
+    EXPECT_TRUE(Em(true, 1, l, c).empty()) << l << "/" << c << ": the empty breakdown edits";
+  EXPECT_EQ(Em(true, 1, 34, 88), V{"EMB TICADO"}) << "ticked, also before slice 3";
+  EXPECT_EQ(Em(true, 1, 33, 88), V{"DIVERSOS"});
+  EXPECT_EQ(Em(true, 2, 35, 88), V{"DIVERSOS"});
+}
+
+TEST_F(Vantor, ParaGuideMemoLinesTrailerAndMemoPutBack) {
+  struct Case {
+    const char* nome;
+    int linhas;
+    std::string memo, primeira;
+    V obs, fecho;
+    size_t paginas;
+  } cases[] = {
+      {"empty report", 0, "obs", "", {"1:15:4"}, {}, 1},
+      {"14 rows", 14, "", "", {}, {}, 1},
+      {"14 rows and the first row's observation", 14, "", "do pedido", {"2:15:4"}, {}, 2},
+      {"13 rows and a memo", 13, "  obs  ", "", {"2:15:4"}, {"1:28:4"}, 2},
+      {"3 rows", 3, "", "", {}, {"1:18:4"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nome);
+    Rows(c.linhas, c.primeira);
+    form->Memo1->SetText(c.memo);
+    ImprimePara(true);
+    EXPECT_EQ(Onde(true, "OBS:"), c.obs);
+    EXPECT_EQ(Onde(true, std::string(74, '*')), c.fecho);
+    EXPECT_EQ(form->RDprint2->Paginas().size(), c.paginas);
+    EXPECT_TRUE(Onde(true, "CONTINUA").empty());
+    EXPECT_EQ(form->Memo1->Text(), Trim(c.memo)) << "put back trimmed";
+    EXPECT_EQ(static_cast<int>(form->RDprint2->FonteTamanhoPadrao), 3);
+  }
+  // Memo lines past the body: the trailer of that break moves the invoice and series left.
+  Rows(10);
+  form->Memo1->SetText("um\ndois\ntres\nquatro\ncinco\nseis");
+  ImprimePara(true);
+  EXPECT_EQ(Onde(true, "OBS:"), (V{"1:26:4", "2:15:4"}));
+  EXPECT_EQ(Em(true, 1, 28, 10), V{" " + JustificaTexto("tres", 72)});
+  EXPECT_EQ(Em(true, 2, 17, 10), V{" " + JustificaTexto("seis", 72)});
+  EXPECT_EQ(Em(true, 1, 30, 27), V{"700"});
+  EXPECT_EQ(Em(true, 1, 30, 50), V{"1"});
+  EXPECT_TRUE(Em(true, 1, 30, 23).empty());
+  EXPECT_EQ(Em(true, 2, 30, 23), V{"700"}) << "the final trailer at its own columns";
+  EXPECT_EQ(Em(true, 2, 30, 53), V{"1"});
+  EXPECT_EQ(Em(true, 1, 30, 66), V{"        100,000"});
+  EXPECT_EQ(Em(true, 1, 30, 85), V{"     20,00"}) << "the trailer's total in 10";
+  EXPECT_EQ(Em(true, 2, 30, 66), V{"          0,000"});
+  EXPECT_EQ(Em(true, 1, 24, 85), V{"     2,00"}) << "the body's in 9";
+  EXPECT_EQ(Em(true, 1, 30, 108), V{"Temp.: 0 GRAUS"});
+  EXPECT_EQ(Em(true, 1, 32, 88), V{"4321 - REM"});
+  EXPECT_EQ(Em(true, 1, 34, 90), V{"4321 - EMB"});
+  EXPECT_EQ(Em(true, 1, 36, 88), V{"L-9 / S.I.F 55"});
+  EXPECT_EQ(Em(true, 1, 40, 98), V{"Fevereiro"});
+  EXPECT_EQ(Em(true, 1, 40, 125), V{"2026"});
+  // The first row's observation joined; a line over 72 cut.
+  Rows(2, "DO PEDIDO");
+  form->Memo1->SetWrapColumns(100);
+  form->Memo1->SetText(std::string(80, 'n') + "\nsegunda linha ");
+  ImprimePara(true);
+  EXPECT_EQ(Em(true, 1, 18, 10), V{" " + std::string(72, 'n')});
+  EXPECT_EQ(Em(true, 1, 19, 10), V{" " + JustificaTexto("segunda linha DO PEDIDO", 72)});
+  EXPECT_EQ(form->Memo1->Text(), std::string(80, 'n') + "\nsegunda linha");
+  // A missing column ends the call; the memo is put back all the same.
+  Rows(2, "DO PEDIDO", false);
+  form->Memo1->SetText(" antes ");
+  EXPECT_ANY_THROW(ImprimePara(true));
+  EXPECT_EQ(form->Memo1->Text(), "antes");
   EXPECT_EQ(static_cast<int>(form->RDprint2->FonteTamanhoPadrao), 3);
 }
 

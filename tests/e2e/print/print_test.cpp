@@ -1427,4 +1427,54 @@ TEST_F(HostPrintSegunda, VantorCertificateAndGuide) {
   EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << out;
 }
 
+TEST_F(HostPrintSegunda, VantorParaCertificateAndGuide) {
+  std::string out = Run("print-window\n" + std::string(kJanela) +
+                        "print-page RDprint2 50 140\nprint-query Q_Relatorio " + Q(VantorSql(15)) +
+                        "\nprint-printer RDprint2 FonteTamanhoPadrao 0\nprint-set Memo1 \"obs para\"\n"
+                        "print ex_impressao_certificado_sanitario_vantor_para on RDprint2 as para log\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_vantor_para: returned")) << out;
+  EXPECT_TRUE(Has(out, "FonteTamanhoPadrao := 3")) << out;
+  std::vector<std::string> r = Report("para");
+  EXPECT_EQ(Em(r, 1, 15), Colunas({{4, "CORTE 1"}, {75, "10,000"}, {91, "2,00"}, {108, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 28),
+            Colunas({{4, "CORTE 14"}, {75, "10,000"}, {91, "2,00"}, {108, "CX"}, {122, "CONTINUA..."}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{23, "700"}, {53, "1"}, {74, "140,000"}, {90, "28,00"}}));
+  EXPECT_EQ(Em(r, 1, 32), Colunas({{88, "4321 - REM"}}));
+  EXPECT_EQ(Em(r, 1, 33), Colunas({{88, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{36, "EST 9"}, {88, "4321 - REM"}}));
+  EXPECT_EQ(Em(r, 1, 35), Colunas({{50, "ABC1234"}, {88, "Recife - PE"}}));
+  EXPECT_EQ(Em(r, 1, 36), Colunas({{35, "14:05:00"}, {88, "L-9"}}));
+  EXPECT_EQ(Em(r, 1, 40), Colunas({{75, "20"}, {98, "Fevereiro"}, {125, "2026"}}));
+  EXPECT_EQ(Em(r, 2, 15), Colunas({{4, "CORTE 15"}, {75, "10,000"}, {91, "2,00"}, {108, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 16), Colunas({{4, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 2, 17), Colunas({{4, "obs para"}}));
+  EXPECT_EQ(Em(r, 2, 18), Colunas({{4, "Temp.: 0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 2, 30), Colunas({{23, "700"}, {53, "1"}, {75, "10,000"}, {91, "2,00"}}));
+  // The guide: the memo spills onto a new page, whose break moves the invoice and series left.
+  out = Run("print-query Q_Relatorio " + Q(VantorSql(13)) +
+            "\nprint-set Memo1 \" memo do guia \"\n"
+            "print ex_impressao_guia_transito_vantor_para on RDprint2 as para_guia\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << "put back trimmed\n" << out;
+  r = Report("para_guia");
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{4, "CORTE 13"}, {75, "10,000"}, {90, "2,00"}, {108, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 28), Colunas({{4, std::string(74, '*')}}));
+  EXPECT_EQ(Em(r, 1, 30),
+            Colunas({{27, "700"}, {50, "1"}, {74, "130,000"}, {90, "26,00"}, {108, "Temp.: 0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 32), Colunas({{88, "4321 - REM"}}));
+  EXPECT_EQ(Em(r, 1, 34), Colunas({{90, "4321 - EMB"}}));
+  EXPECT_EQ(Em(r, 1, 36), Colunas({{35, "14:05:00"}, {88, "L-9 / S.I.F 55"}}));
+  EXPECT_EQ(Em(r, 2, 15).substr(0, 14), "   OBS:   memo") << Em(r, 2, 15);
+  EXPECT_NE(Em(r, 2, 15).find("PEDIDO"), std::string::npos);
+  EXPECT_EQ(Em(r, 2, 30),
+            Colunas({{23, "700"}, {53, "1"}, {76, "0,000"}, {91, "0,00"}, {108, "Temp.: 0 GRAUS"}}));
+  // A column missing: the call ends with the dataset's error, the memo put back.
+  out = Run("print-query Q_Relatorio " + Q(VantorSql(2, false)) +
+            "\nprint ex_impressao_guia_transito_vantor_para on RDprint2 as para_falha\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_vantor_para: error")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << out;
+}
+
 }  // namespace
