@@ -6,9 +6,7 @@
 namespace compra_direta_nao_construido {
 
 enum TAlvo {
-  kCondicoesPagamento,  // the supplier's payment conditions, the selector and the instalments
-  kFechamento,          // the closing checks (taken as passed) and closing / reopening
-  kItens,               // the item window, the three item buttons and the item checks
+  kItens,  // the item window, the three item buttons and the item checks
 };
 
 // The call of something not built: nothing happens.

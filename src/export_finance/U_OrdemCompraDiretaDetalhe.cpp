@@ -1,5 +1,7 @@
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 
+#include <memory>
+
 #include "export_finance/CompraDiretaNaoConstruido.h"
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "framework/U_KORVAXE.h"
@@ -115,6 +117,146 @@ const std::vector<std::string> kColunasItemCalculadas = {"TOTAL_GERAL",
                                                          "CODIGO_FAMILIA",
                                                          "CODIGO_GRUPO"};
 
+const char* const kSqlListaCondicaoPagamento[] = {
+    "SELECT DISTINCT P.ID_CONDICAO_PAGAMENTO_COMPRA,",
+    "       P.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,",
+    "       P.DESCONTO,",
+    "       P.CODIGO_FORNECEDOR",
+    "  FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA P,",
+    "       KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM I,",
+    "       KORVA_MAT.FORMA_PAGAMENTO F",
+    " WHERE I.ID_CONDICAO_PAGAMENTO_COMPRA = P.ID_CONDICAO_PAGAMENTO_COMPRA",
+    "   AND F.CODIGO_FORMA_PAGAMENTO = I.CODIGO_FORMA_PAGAMENTO",
+    "   AND ((P.CODIGO_FORNECEDOR IS NULL) OR (P.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR))",
+    " ORDER BY DESCRICAO_CONDICAO_PAGAMENTO"};
+
+// An instalment whose payment form is gone still shows and counts (0 days).
+const char* const kSqlCondicaoPagamento[] = {"SELECT P.*,",
+                                             "       NVL(F.DIAS, 0) DIAS,",
+                                             "       (SUM(NVL(F.DIAS, 0)) OVER() / COUNT(1) OVER()) MEDIA,",
+                                             "       SUM(P.VALOR_PARCELA) OVER() TOTAL_PARCELAS",
+                                             "  FROM KORVA_MAT.PAGAMENTO_ORDEM P,",
+                                             "       KORVA_MAT.FORMA_PAGAMENTO F",
+                                             " WHERE F.CODIGO_FORMA_PAGAMENTO(+) = P.CODIGO_FORMA_PAGAMENTO",
+                                             "   AND P.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA",
+                                             "   AND P.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA",
+                                             " ORDER BY P.DATA_VENCIMENTO"};
+
+// The assignments' colons are doubled so that the query does not take them for parameters.
+const char* const kSqlGeraParcelasPagamento[] = {
+    "DECLARE",
+    "  CURSOR C_PAGAMENTO(P_ID_CONDICAO_PAGAMENTO_COMPRA "
+    "KORVA_MAT.COTACAO_COMPRA_FORNECEDOR.ID_CONDICAO_PAGAMENTO_COMPRA%TYPE) IS",
+    "    SELECT CP.*,",
+    "           NVL(FP.DIAS, 0) DIAS,",
+    "           ROWNUM LINHA,",
+    "           COUNT(1) OVER() TOTAL_LINHA",
+    "      FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM CP,",
+    "           KORVA_MAT.FORMA_PAGAMENTO FP",
+    "     WHERE FP.CODIGO_FORMA_PAGAMENTO = CP.CODIGO_FORMA_PAGAMENTO",
+    "       AND CP.ID_CONDICAO_PAGAMENTO_COMPRA = P_ID_CONDICAO_PAGAMENTO_COMPRA;",
+    "  V_VALOR_RATEIO    NUMBER;",
+    "  V_VALOR_PARCELA   NUMBER;",
+    "  V_DATA_VENCIMENTO DATE;",
+    "BEGIN",
+    "  V_VALOR_RATEIO ::= 0;",
+    "  V_VALOR_PARCELA ::= 0;",
+    "  DELETE FROM KORVA_MAT.PAGAMENTO_ORDEM",
+    "   WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA",
+    "     AND NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA;",
+    "  FOR R_PAGAMENTO IN C_PAGAMENTO(:ID_CONDICAO_PAGAMENTO_COMPRA) LOOP",
+    "    V_DATA_VENCIMENTO ::= KORVA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(:CODIGO_EMPRESA,",
+    "      TRUNC(SYSDATE) + R_PAGAMENTO.DIAS + (NVL(:PREVISAO_ENTREGA, TRUNC(SYSDATE)) - TRUNC(SYSDATE)));",
+    "    IF R_PAGAMENTO.LINHA = R_PAGAMENTO.TOTAL_LINHA THEN",
+    "      V_VALOR_PARCELA ::= :VALOR_TOTAL - V_VALOR_RATEIO;",
+    "    ELSE",
+    "      V_VALOR_PARCELA ::= ROUND(:VALOR_TOTAL * R_PAGAMENTO.PERCENTUAL_PAGAMENTO / 100, 2);",
+    "    END IF;",
+    "    V_VALOR_RATEIO ::= V_VALOR_RATEIO + V_VALOR_PARCELA;",
+    "    INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM",
+    "      (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA, PERCENTUAL_PAGAMENTO,",
+    "       ID_PAGAMENTO_ORDEM, DATA_VENCIMENTO, VALOR_PARCELA)",
+    "    VALUES",
+    "      (:ANO_ORDEM_COMPRA, :NUMERO_ORDEM_COMPRA, R_PAGAMENTO.CODIGO_FORMA_PAGAMENTO, R_PAGAMENTO.DATA,",
+    "       R_PAGAMENTO.PERCENTUAL_PAGAMENTO, KORVA_MAT.SQ_PAGAMENTO_ORDEM.NEXTVAL, V_DATA_VENCIMENTO,",
+    "       V_VALOR_PARCELA);",
+    "  END LOOP;",
+    "END;"};
+
+// The items and the order of one SEQUENCIAL_ORDEM_COMPRA; each block commits itself.
+const char* const kSqlAprovacao[] = {"BEGIN",
+                                     "  UPDATE KORVA_MAT.ITEM_COMPRA I",
+                                     "     SET APROVADO      = DECODE(QUANTIDADE, 0, 0, 1),",
+                                     "         USUARIO       = :USUARIO,",
+                                     "         DATA_APROVADO = SYSDATE",
+                                     "   WHERE (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) IN",
+                                     "         (SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA",
+                                     "            FROM KORVA_MAT.ORDEM_COMPRA",
+                                     "           WHERE SEQUENCIAL_ORDEM_COMPRA = :SEQUENCIAL_ORDEM_COMPRA);",
+                                     "  UPDATE KORVA_MAT.ORDEM_COMPRA",
+                                     "     SET APROVADO = 'S',",
+                                     "         DATA_APROVADO = SYSDATE,",
+                                     "         ENVIADA = 1,",
+                                     "         DATA_ENVIO = SYSDATE",
+                                     "   WHERE SEQUENCIAL_ORDEM_COMPRA = :SEQUENCIAL_ORDEM_COMPRA;",
+                                     "  COMMIT;",
+                                     "END;"};
+
+const char* const kSqlReabertura[] = {"BEGIN",
+                                      "  UPDATE KORVA_MAT.ITEM_COMPRA I",
+                                      "     SET APROVADO      = NULL,",
+                                      "         USUARIO       = NULL,",
+                                      "         DATA_APROVADO = NULL",
+                                      "   WHERE (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) IN",
+                                      "         (SELECT ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA",
+                                      "            FROM KORVA_MAT.ORDEM_COMPRA",
+                                      "           WHERE SEQUENCIAL_ORDEM_COMPRA = :SEQUENCIAL_ORDEM_COMPRA);",
+                                      "  UPDATE KORVA_MAT.ORDEM_COMPRA",
+                                      "     SET APROVADO = NULL,",
+                                      "         DATA_APROVADO = NULL,",
+                                      "         ENVIADA = 0,",
+                                      "         DATA_ENVIO = NULL",
+                                      "   WHERE SEQUENCIAL_ORDEM_COMPRA = :SEQUENCIAL_ORDEM_COMPRA;",
+                                      "  COMMIT;",
+                                      "END;"};
+
+const char* const kSqlAlcadaEspecialItem[] = {
+    "SELECT AE.SEQUENCIAL_ALCADA_ESPECIAL", "FROM KORVA_MAT.ALCADA_ESPECIAL AE",
+    "WHERE AE.CODIGO_FAMILIA = :CODIGO_FAMILIA", "AND AE.CODIGO_GRUPO = :CODIGO_GRUPO",
+    "AND AE.CODIGO_EMPRESA = :CODIGO_EMPRESA"};
+
+const char* const kSqlAlcadaEspecialUsuario[] = {
+    "SELECT AE.NUMERO_ASSINATURA_ELETRONICA,",
+    "UA.PRIORIDADE",
+    "FROM KORVA_MAT.ALCADA_ESPECIAL AE,",
+    "KORVA_MAT.USUARIO_ALCADA_ESPECIAL UA",
+    "WHERE AE.SEQUENCIAL_ALCADA_ESPECIAL = UA.SEQUENCIAL_ALCADA_ESPECIAL",
+    "AND AE.SEQUENCIAL_ALCADA_ESPECIAL = :ALCADA",
+    "AND UA.CODIGO_USUARIO = :USUARIO",
+    "AND AE.VALOR_LIMITE >= :VALOR_TOTAL",
+    "AND ROWNUM = 1",
+    "ORDER BY AE.VALOR_LIMITE , UA.PRIORIDADE"};
+
+const char* const kSqlAlcadaUsuario[] = {"SELECT A.NUMERO_ASSINATURA_ELETRONICA,",
+                                         "UA.PRIORIDADE",
+                                         "FROM KORVA_MAT.ALCADA A,",
+                                         "KORVA_MAT.USUARIO_ALCADA UA",
+                                         "WHERE A.CODIGO_EMPRESA = :CODIGO_EMPRESA",
+                                         "AND A.SEQUENCIAL_ALCADA = UA.SEQUENCIAL_ALCADA",
+                                         "AND UA.CODIGO_USUARIO = :USUARIO",
+                                         "AND A.VALOR_LIMITE >= :VALOR_TOTAL",
+                                         "AND ROWNUM = 1",
+                                         "ORDER BY A.VALOR_LIMITE, UA.PRIORIDADE"};
+
+const char* const kSqlWorkflowAprovador[] = {"SELECT 1",
+                                             "FROM KORVA_GER.WORKFLOW W,",
+                                             "KORVA_GER.WORKFLOW_ITEM I",
+                                             "WHERE I.OPERACAO = 'A'",
+                                             "AND I.ATIVO = 1",
+                                             "AND I.USERNAME = :USUARIO",
+                                             "AND I.ID_WORKFLOW = W.ID_WORKFLOW",
+                                             "AND W.ID_TABELA_BASE = 2"};
+
 template <std::size_t N>
 void Texto(TFDQuery* q, const char* const (&linhas)[N]) {
   for (const char* l : linhas) q->SQL()->Add(l);
@@ -143,6 +285,30 @@ bool SemCodigo(TField* f) {
 void Recusa(const std::string& texto) {
   MessageDlg(texto, mtError, {mbOK}, 0);
   Abort();
+}
+
+// A statement of its own on the order's connection, freed when it goes.
+std::unique_ptr<TFDQuery> ConsultaSegunda(TFDQuery* ordem) {
+  auto q = std::make_unique<TFDQuery>(nullptr);
+  q->SetConnection(ordem->Connection());
+  return q;
+}
+
+// Applies every pending row; the first row the database refused raises its text and
+// stays pending.
+void AplicaSemFalhas(TFDQuery* q) {
+  if (q->ApplyUpdates(-1) > 0) {
+    const auto& erros = q->LastApplyErrors();
+    throw EDatabaseError(erros.empty() ? std::string("Falha ao gravar o registro.") : erros.front());
+  }
+}
+
+// Characters, not bytes: an accented letter counts once.
+std::size_t Caracteres(const std::string& texto) {
+  std::size_t n = 0;
+  for (unsigned char c : texto)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
 }
 
 TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& campo, const std::string& titulo) {
@@ -211,7 +377,18 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
   Q_Historico = Consulta(this, "Q_Historico", conexao);
   Texto(Q_Historico, kSqlHistorico);
   DS_Historico = Fonte(this, "DS_Historico", Q_Historico);
-  DS_CondicaoPagamento = Fonte(this, "DS_CondicaoPagamento", nullptr);
+  Q_ListaCondicaoPagamento = Consulta(this, "Q_ListaCondicaoPagamento", conexao);
+  Texto(Q_ListaCondicaoPagamento, kSqlListaCondicaoPagamento);
+  DS_ListaCondicaoPagamento = Fonte(this, "DS_ListaCondicaoPagamento", Q_ListaCondicaoPagamento);
+  Q_CondicaoPagamento = Consulta(this, "Q_CondicaoPagamento", conexao);
+  Q_CondicaoPagamento->SetCachedUpdates(true);
+  Q_CondicaoPagamento->UpdateOptions.UpdateTableName = "KORVA_MAT.PAGAMENTO_ORDEM";
+  Texto(Q_CondicaoPagamento, kSqlCondicaoPagamento);
+  Q_CondicaoPagamento->AfterOpen = [this](TDataSet* d) { Q_CondicaoPagamentoAfterOpen(d); };
+  Q_CondicaoPagamento->AfterPost = [this](TDataSet* d) { Q_CondicaoPagamentoAfterPost(d); };
+  DS_CondicaoPagamento = Fonte(this, "DS_CondicaoPagamento", Q_CondicaoPagamento);
+  Q_GeraParcelasPagamento = Consulta(this, "Q_GeraParcelasPagamento", conexao);
+  Texto(Q_GeraParcelasPagamento, kSqlGeraParcelasPagamento);
 
   auto rotulo = [this](TWinControl* pai, const char* nome, const char* texto) {
     auto* l = NewControl<TLabel>(this, pai, nome);
@@ -382,6 +559,9 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
   cmbPrazoPagamento->DataBinding.SetDataField("ID_CONDICAO_PAGAMENTO_COMPRA");
   cmbPrazoPagamento->Properties.KeyFieldNames = "ID_CONDICAO_PAGAMENTO_COMPRA";
   cmbPrazoPagamento->Properties.ListFieldNames = "DESCRICAO_CONDICAO_PAGAMENTO";
+  cmbPrazoPagamento->Properties.ListSource = DS_ListaCondicaoPagamento;
+  cmbPrazoPagamento->Properties.OnCloseUp = [this](TObject* s) { cmbPrazoPagamentoCloseUp(s); };
+  cmbPrazoPagamento->OnEnter = [this](TObject* s) { cmbPrazoPagamentoEnter(s); };
   cmbPrazoPagamento->TabStop = true;
   auto tipo = [&](const char* nome, const char* campo) {
     auto* c = NewControl<TDBLookupComboBox>(this, tabCondicoesComerciais, nome);
@@ -425,11 +605,22 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
   parcela->Options.Editing = true;
   parcela->Summary.FooterKind = skSum;
   parcela->Summary.FooterFormat = "###,###,##0.00";
-  auto parcelas = [](TObject*) {
-    compra_direta_nao_construido::Chama(compra_direta_nao_construido::kCondicoesPagamento);
+  btnAlteraParcela = botao(gbParcelas, "btnAlteraParcela", "Altera Parcela",
+                           [this](TObject* s) { btnAlteraParcelaClick(s); });
+  btnGeraParcelas = botao(gbParcelas, "btnGeraParcelas", "Regerar Parcelas",
+                          [this](TObject* s) { btnGeraParcelasClick(s); });
+  // Only what the buttons beside it allow: a closed order's instalments stay as they are.
+  PopupMenu3 = new TPopupMenu(this);
+  PopupMenu3->SetName("PopupMenu3");
+  Adiciona3 = NewMenuItem(this, PopupMenu3->Items(), "Adiciona3", "&Adiciona", "Ins");
+  Adiciona3->OnClick = [this](TObject* s) {
+    if (btnGeraParcelas->Enabled()) btnGeraParcelasClick(s);
   };
-  btnAlteraParcela = botao(gbParcelas, "btnAlteraParcela", "Altera Parcela", parcelas);
-  btnGeraParcelas = botao(gbParcelas, "btnGeraParcelas", "Regerar Parcelas", parcelas);
+  Modifica3 = NewMenuItem(this, PopupMenu3->Items(), "Modifica3", "&Modifica", "Enter");
+  Modifica3->OnClick = [this](TObject* s) {
+    if (btnAlteraParcela->Enabled()) btnAlteraParcelaClick(s);
+  };
+  cxGridParcelas->PopupMenu = PopupMenu3;
 
   // "Entrega"
   lblLocalEntrega = rotulo(tabEntrega, "lblLocalEntrega", "Local de Entrega");
@@ -587,16 +778,248 @@ void TF_OrdemCompraDiretaDetalhe::B_GravaClick(TObject* Sender) {
 }
 
 void TF_OrdemCompraDiretaDetalhe::B_FecharReabrirClick(TObject*) {
-  compra_direta_nao_construido::Chama(compra_direta_nao_construido::kFechamento);
+  if (B_FecharReabrir->Caption() == "&Fechar") {
+    // A failing closing check ends everything here.
+    if (MessageDlg("Confirma o Fechamento da Ordem de Compra Direta?", mtConfirmation, mbYesNo, 0) == mrYes &&
+        !Fecha())
+      return;
+  } else if (MessageDlg("Confirma a Reabertura da Ordem de Compra Direta?", mtConfirmation, mbYesNo, 0) ==
+             mrYes) {
+    Reabre();
+  }
+  HabilitaCamposOrdem();
+  AtualizaCorSituacao();
+  // Also after No: a row being edited is saved.
+  if (EmEdicaoOrdem()) {
+    Grava();
+    MainTable->Edit();
+  }
 }
 
-bool TF_OrdemCompraDiretaDetalhe::ValidaFechamento() {
-  compra_direta_nao_construido::Chama(compra_direta_nao_construido::kFechamento);
+bool TF_OrdemCompraDiretaDetalhe::Fecha() {
+  if (!ValidaFechamento()) return false;
+  auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+  if (campo("PREVISAO_ENTREGA")->AsFloat() <= 0)
+    Recusa(
+        "OPERAÇÃO NÃO PERMITIDA! É obrigatório preencher a Previsão de Entrega da Ordem de Compra. Por favor "
+        "verifique.");
+  if (!lista_->possuiItens(campo("NUMERO_ORDEM_COMPRA")->AsFloat(), campo("ANO_ORDEM_COMPRA")->AsFloat()))
+    Recusa(
+        "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor "
+        "verifique.");
+  if (PossuiAlcada()) {
+    auto bloco = ConsultaSegunda(MainTable);
+    Texto(bloco.get(), kSqlAprovacao);
+    bloco->ParamByName("SEQUENCIAL_ORDEM_COMPRA")->SetAsFloat(campo("SEQUENCIAL_ORDEM_COMPRA")->AsFloat());
+    bloco->ParamByName("USUARIO")->SetAsString(UsuarioAtualXE());
+    bloco->ExecSQL();
+    if (!EmEdicaoOrdem()) MainTable->Edit();
+    campo("SITUACAO_COMPRA")->SetAsString("Aguardando Recebimento");
+    campo("ENVIADA")->SetAsInteger(1);
+    Grava();
+    MainTable->Edit();
+  } else {
+    if (!EmEdicaoOrdem()) MainTable->Edit();
+    campo("WORKFLOW")->SetAsInteger(1);
+    campo("SITUACAO_COMPRA")->SetAsString("Liberado Aprovação");
+    MainTable->Post();
+    AplicaSemFalhas(MainTable);
+    MainTable->CommitUpdates();
+    MainTable->Edit();
+  }
+  B_FecharReabrir->SetCaption("&Reabrir");
+  permiteAlteracao = false;
   return true;
 }
 
+void TF_OrdemCompraDiretaDetalhe::Reabre() {
+  auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+  auto bloco = ConsultaSegunda(MainTable);
+  Texto(bloco.get(), kSqlReabertura);
+  bloco->ParamByName("SEQUENCIAL_ORDEM_COMPRA")->SetAsFloat(campo("SEQUENCIAL_ORDEM_COMPRA")->AsFloat());
+  bloco->ExecSQL();
+  if (!EmEdicaoOrdem()) MainTable->Edit();
+  campo("WORKFLOW")->SetAsInteger(0);
+  campo("SITUACAO_COMPRA")->SetAsString("Pendente");
+  campo("ENVIADA")->SetAsInteger(0);
+  Grava();
+  MainTable->Edit();
+  B_FecharReabrir->SetCaption("&Fechar");
+  permiteAlteracao = true;
+}
+
+bool TF_OrdemCompraDiretaDetalhe::ValidaFechamento() {
+  if (!permiteAlteracao) return true;
+  auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+  bool valido = true;
+  CalculaTotais();
+  AbreParcelas();
+  const double parcelas = Q_CondicaoPagamento->IsEmpty()
+                              ? 0
+                              : RoundTo(Q_CondicaoPagamento->FieldByName("TOTAL_PARCELAS")->AsFloat(), -2);
+  const double total = RoundTo(campo("VALOR_TOTAL")->AsFloat(), -2);
+  if (parcelas != total) {
+    valido = false;
+    if (EmEdicaoOrdem()) Grava();
+    MessageDlg("ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ " +
+                   FormatFloat("###,###,##0.00", parcelas) +
+                   ") está divergente do Valor Total da Compra(R$ " + FormatFloat("###,###,##0.00", total) +
+                   "). Por favor verifique.",
+               mtError, {mbOK}, 0);
+  }
+  if (campo("SOLICITA_JUSTIFICATIVA")->AsInteger() == 1 && Caracteres(edtJustificativa->Text()) <= 10) {
+    valido = false;
+    MessageDlg(
+        "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais de 10 "
+        "caracteres. Por favor verifique.",
+        mtWarning, {mbOK}, 0);
+  }
+  if (campo("PREVISAO_ENTREGA")->IsNull() || campo("PREVISAO_ENTREGA")->AsFloat() < 0) {
+    valido = false;
+    MessageDlg("ATENÇÃO! É obrigatório informar o Prazo Entrega. Por favor verifique", mtError, {mbOK}, 0);
+  }
+  return valido;
+}
+
+bool TF_OrdemCompraDiretaDetalhe::PossuiAlcada() {
+  const std::string usuario = UsuarioAtualXE();
+  const Variant empresa(MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat());
+  const Variant total(MainTable->FieldByName("VALOR_TOTAL")->AsFloat());
+  double especial = 0;
+  {
+    auto q = ConsultaSegunda(MainTable);
+    Texto(q.get(), kSqlAlcadaEspecialItem);
+    q->ParamByName("CODIGO_FAMILIA")->SetValue(Q_ItemCompra->FieldByName("CODIGO_FAMILIA")->Value());
+    q->ParamByName("CODIGO_GRUPO")->SetValue(Q_ItemCompra->FieldByName("CODIGO_GRUPO")->Value());
+    q->ParamByName("CODIGO_EMPRESA")->SetValue(empresa);
+    q->Open();
+    if (!q->IsEmpty()) especial = q->FieldByName("SEQUENCIAL_ALCADA_ESPECIAL")->AsFloat();
+  }
+  bool alcada = false;
+  {
+    auto q = ConsultaSegunda(MainTable);
+    if (especial != 0) {
+      Texto(q.get(), kSqlAlcadaEspecialUsuario);
+      q->ParamByName("ALCADA")->SetAsFloat(especial);
+    } else {
+      Texto(q.get(), kSqlAlcadaUsuario);
+      q->ParamByName("CODIGO_EMPRESA")->SetValue(empresa);
+    }
+    q->ParamByName("USUARIO")->SetAsString(usuario);
+    q->ParamByName("VALOR_TOTAL")->SetValue(total);
+    q->Open();
+    alcada = !q->IsEmpty();
+  }
+  if (alcada) return true;
+  auto q = ConsultaSegunda(MainTable);
+  Texto(q.get(), kSqlWorkflowAprovador);
+  q->ParamByName("USUARIO")->SetAsString(usuario);
+  q->Open();
+  return !q->IsEmpty();
+}
+
+// ---- payment conditions and instalments ---------------------------------------------------
+
 void TF_OrdemCompraDiretaDetalhe::AbreCondicoesPagamento() {
-  compra_direta_nao_construido::Chama(compra_direta_nao_construido::kCondicoesPagamento);
+  Q_ListaCondicaoPagamento->Close();
+  Q_ListaCondicaoPagamento->ParamByName("CODIGO_FORNECEDOR")
+      ->SetAsFloat(MainTable->FieldByName("CODIGO_FORNECEDOR")->AsFloat());
+  Q_ListaCondicaoPagamento->Open();
+  // The order's own condition is the chosen one until the user picks another.
+  const Variant condicao = MainTable->FieldByName("ID_CONDICAO_PAGAMENTO_COMPRA")->Value();
+  if (!condicao.IsNullOrEmpty()) Q_ListaCondicaoPagamento->Locate("ID_CONDICAO_PAGAMENTO_COMPRA", condicao);
+  AbreParcelas();
+}
+
+void TF_OrdemCompraDiretaDetalhe::AbreParcelas() {
+  Q_CondicaoPagamento->Close();
+  Q_CondicaoPagamento->ParamByName("ANO_ORDEM_COMPRA")
+      ->SetAsFloat(MainTable->FieldByName("ANO_ORDEM_COMPRA")->AsFloat());
+  Q_CondicaoPagamento->ParamByName("NUMERO_ORDEM_COMPRA")
+      ->SetAsFloat(MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat());
+  Q_CondicaoPagamento->Open();
+}
+
+void TF_OrdemCompraDiretaDetalhe::Q_CondicaoPagamentoAfterOpen(TDataSet* DataSet) {
+  SetFlagKey(DataSet, {"ID_PAGAMENTO_ORDEM"});
+  SetFlagField(DataSet, {"DIAS", "MEDIA", "TOTAL_PARCELAS"}, 0);
+  for (const char* nome : {"DIAS", "MEDIA", "TOTAL_PARCELAS"}) DataSet->FieldByName(nome)->SetRequired(false);
+  DataSet->FieldByName("TOTAL_PARCELAS")->SetDisplayFormat("###,###,##0.00");
+  DataSet->FieldByName("VALOR_PARCELA")->SetDisplayFormat("###,###,##0.00");
+}
+
+void TF_OrdemCompraDiretaDetalhe::Q_CondicaoPagamentoAfterPost(TDataSet*) {
+  AplicaSemFalhas(Q_CondicaoPagamento);
+  Q_CondicaoPagamento->CommitUpdates();
+  cxGridParcelasDBTV->OptionsData.Editing = false;
+}
+
+void TF_OrdemCompraDiretaDetalhe::GeraParcelas() {
+  auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+  if (EmEdicaoOrdem()) {
+    campo("DESCONTO2")->SetValue(Q_ListaCondicaoPagamento->FieldByName("DESCONTO")->Value());
+    Grava();
+    MainTable->Edit();
+  }
+  if (campo("PREVISAO_ENTREGA")->AsFloat() <= 0)
+    Recusa(
+        "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as Parcelas "
+        "Pagamento. Por favor verifique.");
+  TFDQuery* q = Q_GeraParcelasPagamento;
+  try {
+    q->ParamByName("ID_CONDICAO_PAGAMENTO_COMPRA")
+        ->SetAsFloat(campo("ID_CONDICAO_PAGAMENTO_COMPRA")->AsFloat());
+    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(campo("CODIGO_EMPRESA")->AsFloat());
+    q->ParamByName("PREVISAO_ENTREGA")->SetAsDateTime(campo("PREVISAO_ENTREGA")->AsDateTime());
+    q->ParamByName("VALOR_TOTAL")->SetAsFloat(campo("VALOR_TOTAL")->AsFloat());
+    q->ParamByName("ANO_ORDEM_COMPRA")->SetAsFloat(campo("ANO_ORDEM_COMPRA")->AsFloat());
+    q->ParamByName("NUMERO_ORDEM_COMPRA")->SetAsFloat(campo("NUMERO_ORDEM_COMPRA")->AsFloat());
+    q->ExecSQL();
+  } catch (...) {
+    AbreParcelas();
+    throw;
+  }
+  AbreParcelas();
+}
+
+void TF_OrdemCompraDiretaDetalhe::cmbPrazoPagamentoEnter(TObject*) {
+  condicaoPagamentoCompraOld = MainTable->FieldByName("ID_CONDICAO_PAGAMENTO_COMPRA")->AsFloat();
+}
+
+void TF_OrdemCompraDiretaDetalhe::cmbPrazoPagamentoCloseUp(TObject*) {
+  TField* condicao = MainTable->FieldByName("ID_CONDICAO_PAGAMENTO_COMPRA");
+  const double nova = condicao->AsFloat();
+  if (nova == condicaoPagamentoCompraOld) return;
+  // The silent abort (no forecast) ends here without a word; a database error is shown,
+  // so that a failed generation never looks done.
+  try {
+    if (MessageDlg("Esta mudança irá regerar as parcelas! Deseja prosseguir?", mtConfirmation, mbYesNo, 0) ==
+        mrYes) {
+      GeraParcelas();
+      condicaoPagamentoCompraOld = nova;
+    } else {
+      if (!EmEdicaoOrdem()) MainTable->Edit();
+      if (condicaoPagamentoCompraOld == 0)
+        condicao->Clear();
+      else
+        condicao->SetAsFloat(condicaoPagamentoCompraOld);
+    }
+  } catch (EAbort&) {
+  }
+}
+
+void TF_OrdemCompraDiretaDetalhe::btnGeraParcelasClick(TObject*) {
+  if (!Q_CondicaoPagamento->Active()) AbreParcelas();
+  if (Q_CondicaoPagamento->IsEmpty() ||
+      MessageDlg("Deseja regerar as Parcelas?", mtConfirmation, mbYesNo, 0) == mrYes)
+    GeraParcelas();
+}
+
+void TF_OrdemCompraDiretaDetalhe::btnAlteraParcelaClick(TObject*) {
+  TFDQuery* q = Q_CondicaoPagamento;
+  if (!q->Active() || q->IsEmpty() || q->State() == dsEdit) return;
+  cxGridParcelasDBTV->OptionsData.Editing = true;
+  q->Edit();
 }
 
 bool TF_OrdemCompraDiretaDetalhe::EmEdicaoOrdem() const {

@@ -99,7 +99,10 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   TcxGridDBTableView* cxGridParcelasDBTV;
   TSpeedButton* btnAlteraParcela;
   TSpeedButton* btnGeraParcelas;
-  TDataSource* DS_CondicaoPagamento;  // its query comes with the instalments
+  TDataSource* DS_CondicaoPagamento;
+  TPopupMenu* PopupMenu3;  // the instalment grid's menu
+  TMenuItem* Adiciona3;    // regenerates, as btnGeraParcelas
+  TMenuItem* Modifica3;    // changes the current instalment, as btnAlteraParcela
 
   // "Entrega"
   TLabel* lblLocalEntrega;
@@ -135,6 +138,10 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   TDataSource* DS_ItensOcorencias;
   TFDQuery* Q_Historico;
   TDataSource* DS_Historico;
+  TFDQuery* Q_ListaCondicaoPagamento;  // the conditions offered to the order's supplier
+  TDataSource* DS_ListaCondicaoPagamento;
+  TFDQuery* Q_CondicaoPagamento;      // the order's instalments
+  TFDQuery* Q_GeraParcelasPagamento;  // the block that generates them
 
   bool permiteAlteracao = false;
 
@@ -163,6 +170,12 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void B_NovoClick(TObject* Sender);
   void B_GravaClick(TObject* Sender);
   void B_FecharReabrirClick(TObject* Sender);
+  void cmbPrazoPagamentoEnter(TObject* Sender);
+  void cmbPrazoPagamentoCloseUp(TObject* Sender);
+  void btnGeraParcelasClick(TObject* Sender);
+  void btnAlteraParcelaClick(TObject* Sender);
+  void Q_CondicaoPagamentoAfterOpen(TDataSet* DataSet);
+  void Q_CondicaoPagamentoAfterPost(TDataSet* DataSet);
 
   int ItensRastreados() const { return FItensRastreados; }
   void CalculaTotais();
@@ -170,10 +183,16 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
  private:
   void HabilitaCamposOrdem();
   void AtualizaCorSituacao();
-  // Not built yet: the supplier's payment conditions and the instalments.
   void AbreCondicoesPagamento();
-  // Not built yet: always True until the closing checks exist.
+  void AbreParcelas();
+  void GeraParcelas();
+  // True when nothing is to be checked or every check passed; each failing check shows
+  // its box.
   bool ValidaFechamento();
+  bool PossuiAlcada();
+  // Closing after the question; False when a closing check failed.
+  bool Fecha();
+  void Reabre();
   void AbreDivergencias();
   // The lookup dialog on the statement; the chosen value into the field, then the check.
   using Verificacao = void (TF_OrdemCompraDiretaDetalhe::*)(TObject*);

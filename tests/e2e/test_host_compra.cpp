@@ -31,6 +31,9 @@ on F_OrdemVendaExportacao
       expect edtDescricaoMoeda "(R$) Real"
       expect-second-connection open
       expect-transaction none
+      page PageControl1 tabCondicoesComerciais
+      type edtPrevisaoEntrega "20/03/2026"
+      focus edtDesconto
       click B_Grava
     end
     click b_IncluirOrdemCompra
@@ -85,6 +88,8 @@ INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDE
   VALUES (1, 2026, 40, 100, 600, 30, 0);
 INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
   VALUES (2, 2026, 40, 101, 350, 0, 20);
+INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, VALOR_PARCELA)
+  VALUES (1, 2026, 40, 950);
 )";
   HostRun r = Script(
       std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") + R"S(clock "05/03/2026 09:30"
@@ -147,6 +152,102 @@ expect-transaction none
       std::string(e2e::kOrderRows) + linhas);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT CODIGO_FORNECEDOR")) << r.out;
+}
+
+// A user chooses the order's payment condition, changes both instalments in the grid,
+// closes the order with the company's authority and reopens it; after each block the
+// second connection holds no transaction and the host's session sees what it wrote.
+TEST_F(HostCompra, APurchaseOrderGetsItsInstalmentsIsApprovedAndReopened) {
+  const std::string linhas = std::string(kCompraRows) + R"(
+INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, CIDADE) VALUES (10, 'Embalagens Sul', '12345678000190', 'Pelotas');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (100, 'Caixa de papelão');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (101, 'Filme plástico');
+INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
+  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
+  CODIGO_INDICE, CODIGO_FORNECEDOR, PREVISAO_ENTREGA, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO)
+  VALUES (40, 2026, 40, '2026/40', 1, 1, 0, 0, 'O', 502, 2, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 1, 10,
+  TO_DATE('20/03/2026', 'DD/MM/YYYY'), 'P', 'P', 'C', 0, 0, 0, 1000, 0);
+INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
+  VALUES (1, 2026, 40, 100, 10, 600, 30, 0);
+INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
+  VALUES (2, 2026, 40, 101, 5, 350, 0, 20);
+INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DIAS) VALUES (1, 0);
+INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DIAS) VALUES (2, 30);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO) VALUES (1, '30/70', 0);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (1, 1, 30);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (1, 2, 70);
+INSERT INTO KORVA_MAT.ALCADA (SEQUENCIAL_ALCADA, CODIGO_EMPRESA, VALOR_LIMITE) VALUES (1, 1, 5000);
+INSERT INTO KORVA_MAT.USUARIO_ALCADA (SEQUENCIAL_ALCADA, CODIGO_USUARIO, PRIORIDADE) VALUES (1, 'KORVA', 1);
+)";
+  const char* const parcelas =
+      "SELECT LISTAGG(TO_CHAR(DATA_VENCIMENTO, 'DD/MM') || ' ' || VALOR_PARCELA, ', ') WITHIN GROUP (ORDER "
+      "BY "
+      "DATA_VENCIMENTO) FROM KORVA_MAT.PAGAMENTO_ORDEM";
+  const char* const aprovacao =
+      "SELECT NVL(APROVADO, '-') || ' ' || ENVIADA || ' ' || NVL(TO_CHAR(DATA_APROVADO, 'DD/MM/YYYY'), '-') "
+      "|| ' ' "
+      "|| NVL(TO_CHAR(DATA_ENVIO, 'DD/MM/YYYY'), '-') || ' ' || WORKFLOW || ' ' || (SELECT "
+      "LISTAGG(NVL(TO_CHAR(I.APROVADO), "
+      "'-') || NVL(I.USUARIO, '-'), ',') WITHIN GROUP (ORDER BY I.ID_ITEM_COMPRA) FROM KORVA_MAT.ITEM_COMPRA "
+      "I) FROM "
+      "KORVA_MAT.ORDEM_COMPRA";
+  HostRun r = Script(std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") +
+                         R"S(clock "05/03/2026 09:30"
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 tabOrdemCompra
+    on F_OrdemCompraDiretaDetalhe
+      page PageControl1 tabCondicoesComerciais
+      answer "Esta mudança irá regerar as parcelas" yes
+      choose cmbPrazoPagamento "30/70"
+      expect-dataset Q_CondicaoPagamento count 2
+      expect-transaction none
+      sql-check ")S" + parcelas +
+                         R"S(" "20/03 300, 20/04 700"
+      sql-check "SELECT DESCONTO2 || ' ' || VALOR_TOTAL || ' ' || ID_CONDICAO_PAGAMENTO_COMPRA FROM KORVA_MAT.ORDEM_COMPRA" "0 1000 1"
+      click btnAlteraParcela
+      cell cxGridParcelas 0 DATA_VENCIMENTO "23/03/2026"
+      cell cxGridParcelas 0 VALOR_PARCELA "350"
+      key cxGridParcelas Down
+      click btnAlteraParcela
+      cell cxGridParcelas 1 VALOR_PARCELA "650"
+      key cxGridParcelas Up
+      expect-transaction none
+      sql-check ")S" + parcelas +
+                         R"S(" "23/03 350, 20/04 650"
+      answer "Confirma o Fechamento da Ordem de Compra Direta?" yes
+      click B_FecharReabrir
+      expect B_FecharReabrir "&Reabrir"
+      expect txtSituacao "Aguardando Recebimento"
+      expect-state edtFornecedor readonly
+      expect-state btnGeraParcelas disabled
+      expect-transaction none
+      sql-check ")S" + aprovacao +
+                         R"S(" "S 1 05/03/2026 05/03/2026 0 1KORVA,1KORVA"
+      sql-check "SELECT SITUACAO_COMPRA FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA" "Aguardando Recebimento"
+      answer "Confirma a Reabertura da Ordem de Compra Direta?" yes
+      click B_FecharReabrir
+      expect B_FecharReabrir "&Fechar"
+      expect txtSituacao "Pendente"
+      expect-state edtFornecedor editable
+      expect-transaction none
+      sql-check ")S" + aprovacao +
+                         R"S(" "- 0 - - 0 --,--"
+      sql-check "SELECT SITUACAO_COMPRA FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA" "Pendente"
+      click B_Sair
+    end
+    click b_AlteraOrdemCompra
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+expect-transaction none
+)S",
+                     std::string(e2e::kOrderRows) + linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT SITUACAO_COMPRA")) << r.out;
 }
 
 // A server that names no database file opens no second connection: the error reaches the

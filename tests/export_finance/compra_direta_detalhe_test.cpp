@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,8 +22,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Order 2024/15 of export order 500, category "C" (application "IC"), with two items whose
-// values with IPI and ST add up to 1000.
+// Order 2024/15 of export order 500, category "C" (application "IC", asks for a
+// justification), due on 20/06/2024, with two items whose values with IPI and ST add up to
+// 1000.
 const char* const kBanco = R"(
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CODIGO_INDICE) VALUES (1, 'Frigorífico Korva', 1);
 INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Dólar', 'US$');
@@ -41,8 +43,10 @@ INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, ID_TIPO_MATERIAL_BRC) VAL
 INSERT INTO KORVA_MAT.PARAMETRO_MATERIAIS (ID_PARAMETRO_MATERIAIS, CODIGO_EMPRESA, UTILIZA_NORMATIVA_BRC) VALUES (1, 1, 1);
 INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
   CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
-  CODIGO_INDICE, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, DESCONTO2, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO)
-  VALUES (15, 2024, 15, '2024/15', 1, 1, 0, 0, 'O', 500, 2, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 1, 'P', 'P', 'C', 0, 0, 0, 0, 777, 0);
+  CODIGO_INDICE, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, DESCONTO2, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO,
+  PREVISAO_ENTREGA, OBSERVACAO)
+  VALUES (15, 2024, 15, '2024/15', 1, 1, 0, 0, 'O', 500, 2, TO_DATE('01/06/2024', 'DD/MM/YYYY'), 1, 'P', 'P', 'C', 0, 0, 0, 0, 777, 0,
+  TO_DATE('20/06/2024', 'DD/MM/YYYY'), 'Reposição de caixas');
 INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
   VALUES (1, 2024, 15, 100, 10, 60, 600, 30, 0);
 INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_UNITARIO, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
@@ -154,6 +158,14 @@ TEST_F(CompraDiretaDetalhe, TotalsCombineTheDiscountsAndTheSurchargeOnTheItemsVa
         "CODIGO_MATERIAL, "
         "VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST) VALUES (2, 2024, 15, 101, 350, 0, 20)");
     if (c.itens != nullptr) db->Run(c.itens);
+    // Saving needs instalments that add up to the new total.
+    std::string parcela = c.totalGeral;
+    std::replace(parcela.begin(), parcela.end(), ',', '.');
+    db->Run("DELETE FROM KORVA_MAT.PAGAMENTO_ORDEM");
+    db->Run(
+        "INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, "
+        "VALOR_PARCELA) VALUES (1, 2024, 15, " +
+        parcela + ")");
     db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 777, DESCONTO = " + std::to_string(c.desconto) +
             ", TIPO_DESCONTO = '" + c.tipoDesconto + "', DESCONTO2 = " + std::to_string(c.desconto2) +
             ", ACRESCIMOS = " + std::to_string(c.acrescimo) + ", TIPO_ACRESCIMO = '" + c.tipoAcrescimo + "'");
@@ -174,6 +186,9 @@ TEST_F(CompraDiretaDetalhe, TotalsCombineTheDiscountsAndTheSurchargeOnTheItemsVa
 
 TEST_F(CompraDiretaDetalhe, AnOrderWithoutItemsKeepsItsTotal) {
   db->Run("DELETE FROM KORVA_MAT.ITEM_COMPRA");
+  db->Run(
+      "INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, "
+      "VALOR_PARCELA) VALUES (1, 2024, 15, 777)");
   db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET DESCONTO = 10");
   Altera([](TUser& u) {
     EXPECT_TRUE(F_OrdemCompraDiretaDetalhe->Q_ItemCompra->IsEmpty());
@@ -421,8 +436,12 @@ TEST_F(CompraDiretaDetalhe, ClosingWithChangesAsksAndEachAnswerDoesItsPart) {
     int resposta;
     std::string gravado;
   };
-  const Caso casos[] = {
-      {"yes saves", mrYes, "Urgente"}, {"no drops", mrNo, "<null>"}, {"cancel stays", mrCancel, "<null>"}};
+  const Caso casos[] = {{"yes saves", mrYes, "Urgente, sem estoque"},
+                        {"no drops", mrNo, "<null>"},
+                        {"cancel stays", mrCancel, "<null>"}};
+  db->Run(
+      "INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, "
+      "VALOR_PARCELA) VALUES (1, 2024, 15, 1000)");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     ScriptedUser().ClearTranscript();
@@ -431,7 +450,7 @@ TEST_F(CompraDiretaDetalhe, ClosingWithChangesAsksAndEachAnswerDoesItsPart) {
     if (c.resposta == mrCancel) ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
     Altera([&](TUser& u) {
       u.SelectPage("PageControl1", "tabObservacao");
-      u.Type("edtJustificativa", "Urgente");
+      u.Type("edtJustificativa", "Urgente, sem estoque");
       u.Click("B_Sair");
       if (c.resposta == mrCancel) {
         EXPECT_TRUE(u.Form()->Showing());
@@ -440,6 +459,550 @@ TEST_F(CompraDiretaDetalhe, ClosingWithChangesAsksAndEachAnswerDoesItsPart) {
       }
     });
     EXPECT_EQ(Gravado("OBSERVACAO"), c.gravado);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Payment forms of 0, 10 and 30 days and one without days; conditions open to everyone or
+// to supplier 10 or 11. The order belongs to supplier 10, is due on Thursday 20/06/2024
+// (today is Monday 10/06) and is worth its items' 1000.
+const char* const kCondicoes = R"(
+UPDATE KORVA_MAT.ORDEM_COMPRA SET CODIGO_FORNECEDOR = 10, VALOR_TOTAL = 1000, PREVISAO_ENTREGA = TO_DATE('20/06/2024', 'DD/MM/YYYY');
+INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DIAS) VALUES (1, 0);
+INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DIAS) VALUES (2, 30);
+INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DIAS) VALUES (3, NULL);
+INSERT INTO KORVA_MAT.FORMA_PAGAMENTO (CODIGO_FORMA_PAGAMENTO, DIAS) VALUES (4, 10);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO) VALUES (1, '30/30/40', 2);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO, CODIGO_FORNECEDOR) VALUES (2, 'À vista', 0, 10);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO) VALUES (3, 'Menos de 100', 0);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO) VALUES (4, 'Mais de 100', 0);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO, CODIGO_FORNECEDOR) VALUES (5, 'Do outro', 0, 11);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO) VALUES (6, 'Sem itens', 0);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (ID_CONDICAO_PAGAMENTO_COMPRA, DESCRICAO, DESCONTO) VALUES (7, 'Forma perdida', 0);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (1, 1, 30);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (1, 4, 30);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (1, 2, 40);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (2, 3, 100);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (3, 1, 30);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (3, 2, 30);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (4, 1, 60);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (4, 2, 60);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (5, 1, 100);
+INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (7, 99, 100);
+)";
+
+const char* const kPerguntaMudanca = "Esta mudança irá regerar as parcelas! Deseja prosseguir?";
+
+class CompraDiretaParcelas : public CompraDiretaDetalhe {
+ protected:
+  void SetUp() override {
+    CompraDiretaDetalhe::SetUp();
+    db->Run(kCondicoes);
+  }
+  // The stored instalments as "due date value" in due-date order.
+  std::string Parcelas() {
+    return Valor(
+        "SELECT LISTAGG(TO_CHAR(DATA_VENCIMENTO, 'DD/MM') || ' ' || VALOR_PARCELA, ', ') WITHIN GROUP "
+        "(ORDER BY DATA_VENCIMENTO, ID_PAGAMENTO_ORDEM) FROM KORVA_MAT.PAGAMENTO_ORDEM WHERE "
+        "ANO_ORDEM_COMPRA = 2024 AND NUMERO_ORDEM_COMPRA = 15");
+  }
+  void InsereParcela(int id, const char* vencimento, const char* valor) {
+    db->Run(
+        std::string("INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, "
+                    "NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO, VALOR_PARCELA) VALUES (") +
+        std::to_string(id) + ", 2024, 15, 1, TO_DATE('" + vencimento + "', 'DD/MM/YYYY'), " + valor + ")");
+  }
+  static TFDQuery* ParcelasDaJanela() { return F_OrdemCompraDiretaDetalhe->Q_CondicaoPagamento; }
+};
+
+TEST_F(CompraDiretaParcelas, ChoosingAConditionGeneratesItsInstalmentsFromTheForecast) {
+  struct Caso {
+    const char* condicao;
+    const char* itens;  // statement run first, or nothing
+    std::string parcelas, desconto2;
+    int quantas;
+  };
+  // Forms of 0, 10 and 30 days from Thursday 20/06: the 30th is a Sunday and 20/07 a
+  // Saturday, both paid the Monday after.
+  const Caso casos[] = {
+      {"30/30/40", "UPDATE KORVA_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 1000.01",
+       "20/06 300, 01/07 300, 22/07 400.01", "2", 3},
+      {"Menos de 100", nullptr, "20/06 300, 22/07 700", "0", 2},
+      {"Mais de 100",
+       "INSERT INTO KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (ID_CONDICAO_PAGAMENTO_COMPRA, "
+       "CODIGO_FORMA_PAGAMENTO, PERCENTUAL_PAGAMENTO) VALUES (4, 4, 10)",
+       "20/06 600, 01/07 -200, 22/07 600", "0", 3},
+      {"À vista", nullptr, "20/06 1000", "0", 1},  // a form without days
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.condicao);
+    db->Run("DELETE FROM KORVA_MAT.PAGAMENTO_ORDEM");
+    db->Run(
+        "UPDATE KORVA_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 1000, ID_CONDICAO_PAGAMENTO_COMPRA = NULL, "
+        "DESCONTO2 = "
+        "0");
+    if (c.itens != nullptr) db->Run(c.itens);
+    ScriptedUser().Answer(kPerguntaMudanca, mrYes);
+    Altera([&](TUser& u) {
+      u.SelectPage("PageControl1", "tabCondicoesComerciais");
+      u.Choose("cmbPrazoPagamento", c.condicao);
+      EXPECT_EQ(Ordem()->State(), dsEdit);
+      EXPECT_EQ(ParcelasDaJanela()->RecordCount(), c.quantas);
+      EXPECT_EQ(ParcelasDaJanela()->FieldByName("TOTAL_PARCELAS")->DisplayText(),
+                c.parcelas.find("400.01") != std::string::npos ? "1.000,01" : "1.000,00");
+      Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Parcelas(), c.parcelas);
+    EXPECT_EQ(Gravado("DESCONTO2"), c.desconto2);
+    EXPECT_NE(Gravado("ID_CONDICAO_PAGAMENTO_COMPRA"), "<null>");
+  }
+}
+
+TEST_F(CompraDiretaParcelas, OnlyTheSuppliersAndTheOpenConditionsWithAPaymentFormAreOffered) {
+  Altera([](TUser& u) {
+    TFDQuery* lista = F_OrdemCompraDiretaDetalhe->Q_ListaCondicaoPagamento;
+    Lines oferecidas;
+    for (lista->First(); !lista->Eof(); lista->Next())
+      oferecidas.push_back(lista->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")->AsString());
+    EXPECT_EQ(oferecidas, (Lines{"30/30/40", "Mais de 100", "Menos de 100", "À vista"}));
+    u.Click("B_Sair");
+  });
+}
+
+TEST_F(CompraDiretaParcelas, NoPutsThePreviousConditionBackAndRegeneratingAsksOnlyOverInstalments) {
+  db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET ID_CONDICAO_PAGAMENTO_COMPRA = 2");
+  ScriptedUser().Answer(kPerguntaMudanca, mrNo);
+  Altera([&](TUser& u) {
+    u.SelectPage("PageControl1", "tabCondicoesComerciais");
+    u.Choose("cmbPrazoPagamento", "30/30/40");
+    EXPECT_EQ(Campo("ID_CONDICAO_PAGAMENTO_COMPRA"), "2");
+    EXPECT_EQ(u.Value("cmbPrazoPagamento"), "À vista");
+    // No instalment yet: generated without a question.
+    u.Click("btnGeraParcelas");
+    EXPECT_EQ(ParcelasDaJanela()->RecordCount(), 1);
+    // With instalments the question comes; No keeps them.
+    ScriptedUser().Answer("Deseja regerar as Parcelas?", mrNo);
+    db->Run("UPDATE KORVA_MAT.PAGAMENTO_ORDEM SET VALOR_PARCELA = 1");
+    u.Click("btnGeraParcelas");
+    EXPECT_EQ(Parcelas(), "20/06 1");
+    // Yes over a condition whose items are gone: every instalment goes, none is made.
+    db->Run("DELETE FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM WHERE ID_CONDICAO_PAGAMENTO_COMPRA = 2");
+    ScriptedUser().Answer("Deseja regerar as Parcelas?", mrYes);
+    u.Click("Adiciona3");
+    EXPECT_TRUE(ParcelasDaJanela()->IsEmpty());
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
+  EXPECT_EQ(Parcelas(), "<null>");
+  EXPECT_EQ(Caixas(),
+            (Lines{kPerguntaMudanca, "Deseja regerar as Parcelas?", "Deseja regerar as Parcelas?"}));
+}
+
+TEST_F(CompraDiretaParcelas, WithoutAForecastNothingIsGeneratedAndTheNewConditionStays) {
+  const std::string recusa =
+      "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as Parcelas "
+      "Pagamento. Por "
+      "favor verifique.";
+  db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = NULL, ID_CONDICAO_PAGAMENTO_COMPRA = 2");
+  InsereParcela(90, "01/07/2024", "1000");
+  ScriptedUser().Answer(kPerguntaMudanca, mrYes);
+  ScriptedUser().Answer(recusa, mrOk);
+  ScriptedUser().Answer(kPerguntaMudanca, mrYes);
+  ScriptedUser().Answer(recusa, mrOk);
+  Altera([&](TUser& u) {
+    u.SelectPage("PageControl1", "tabCondicoesComerciais");
+    u.Choose("cmbPrazoPagamento", "30/30/40");
+    EXPECT_EQ(Campo("ID_CONDICAO_PAGAMENTO_COMPRA"), "1");
+    // Already saved with the new condition's discount before the refusal.
+    EXPECT_EQ(Gravado("DESCONTO2"), "2");
+    // The remembered condition is still the old one: leaving and choosing again asks again.
+    u.Choose("cmbPrazoPagamento", "Mais de 100");
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
+  EXPECT_EQ(Parcelas(), "01/07 1000");
+  EXPECT_EQ(Caixas(), (Lines{kPerguntaMudanca, recusa, kPerguntaMudanca, recusa}));
+}
+
+TEST_F(CompraDiretaParcelas, ADatabaseErrorOfAConditionChangeIsShownAndKeepsTheInstalments) {
+  InsereParcela(90, "01/07/2024", "1000");
+  db->Run("DROP SEQUENCE KORVA_MAT.SQ_PAGAMENTO_ORDEM");
+  ScriptedUser().Answer(kPerguntaMudanca, mrYes);
+  std::string erro;
+  ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+    erro = F_Erro->MensagemTecnica();
+    e.Click("SpeedButton1");
+  });
+  Altera([&](TUser& u) {
+    u.SelectPage("PageControl1", "tabCondicoesComerciais");
+    u.Choose("cmbPrazoPagamento", "À vista");
+    // The list was reopened after the error, on the old instalment.
+    EXPECT_EQ(ParcelasDaJanela()->RecordCount(), 1);
+    EXPECT_EQ(ParcelasDaJanela()->FieldByName("VALOR_PARCELA")->AsString(), "1000");
+    EXPECT_EQ(Campo("ID_CONDICAO_PAGAMENTO_COMPRA"), "2");
+    EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
+  EXPECT_NE(erro.find("ORA-02289"), std::string::npos) << erro;
+  EXPECT_EQ(Parcelas(), "01/07 1000");
+}
+
+TEST_F(CompraDiretaParcelas, OneInstalmentIsChangedInTheGridAndWrittenAtOnce) {
+  InsereParcela(90, "20/06/2024", "400");
+  InsereParcela(91, "22/07/2024", "600");
+  Altera([&](TUser& u) {
+    TF_OrdemCompraDiretaDetalhe* f = F_OrdemCompraDiretaDetalhe;
+    u.SelectPage("PageControl1", "tabCondicoesComerciais");
+    EXPECT_EQ(ParcelasDaJanela()->FieldByName("TOTAL_PARCELAS")->DisplayText(), "1.000,00");
+    EXPECT_EQ(ParcelasDaJanela()->FieldByName("TOTAL_PARCELAS")->ProviderFlags() & pfInUpdate, 0u);
+    EXPECT_NE(ParcelasDaJanela()->FieldByName("ID_PAGAMENTO_ORDEM")->ProviderFlags() & pfInKey, 0u);
+    u.Click("btnAlteraParcela");
+    EXPECT_TRUE(f->cxGridParcelasDBTV->OptionsData.Editing);
+    u.TypeCell("cxGridParcelas", 0, "DATA_VENCIMENTO", "21/06/2024");
+    u.TypeCell("cxGridParcelas", 0, "VALOR_PARCELA", "450");
+    u.Key("cxGridParcelas", VK_DOWN);  // leaves the row: posted and written
+    EXPECT_FALSE(f->cxGridParcelasDBTV->OptionsData.Editing);
+    EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
+    EXPECT_EQ(Valor("SELECT VALOR_PARCELA FROM KORVA_MAT.PAGAMENTO_ORDEM WHERE ID_PAGAMENTO_ORDEM = 90"),
+              "450");
+    // "&Modifica" of the grid's menu is "Altera Parcela".
+    u.Click("Modifica3");
+    EXPECT_EQ(ParcelasDaJanela()->State(), dsEdit);
+    ParcelasDaJanela()->Cancel();
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
+  EXPECT_EQ(Parcelas(), "21/06 450, 22/07 600");
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kPerguntaFechamento = "Confirma o Fechamento da Ordem de Compra Direta?";
+const char* const kPerguntaReabertura = "Confirma a Reabertura da Ordem de Compra Direta?";
+
+// A pending order ready to close: its instalment matches the 1000 of its items, its
+// justification is long enough. User KORVA holds the company's authority up to 5000;
+// the first item's material is of family 1, group 1.
+class CompraDiretaFechamento : public CompraDiretaParcelas {
+ protected:
+  void SetUp() override {
+    CompraDiretaParcelas::SetUp();
+    db->Run(R"(
+UPDATE KORVA_MAT.ORDEM_COMPRA SET OBSERVACAO = 'Reposição de caixas';
+UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 1, CODIGO_GRUPO = 1 WHERE CODIGO_MATERIAL = 100;
+UPDATE KORVA_MAT.MATERIAL SET CODIGO_FAMILIA = 2, CODIGO_GRUPO = 2 WHERE CODIGO_MATERIAL = 101;
+INSERT INTO KORVA_MAT.ALCADA (SEQUENCIAL_ALCADA, CODIGO_EMPRESA, VALOR_LIMITE) VALUES (1, 1, 5000);
+INSERT INTO KORVA_MAT.USUARIO_ALCADA (SEQUENCIAL_ALCADA, CODIGO_USUARIO, PRIORIDADE) VALUES (1, 'KORVA', 1);
+INSERT INTO KORVA_GER.WORKFLOW (ID_WORKFLOW, ID_TABELA_BASE) VALUES (1, 2);
+INSERT INTO KORVA_GER.WORKFLOW (ID_WORKFLOW, ID_TABELA_BASE) VALUES (2, 9);
+)");
+    InsereParcela(90, "20/06/2024", "1000");
+  }
+  // Closes with Yes; returns the boxes shown after the question.
+  Lines Fecha(const std::function<void(TUser&)>& depois = nullptr) {
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().Answer(kPerguntaFechamento, mrYes);
+    Altera([&](TUser& u) {
+      u.Click("B_FecharReabrir");
+      if (depois) depois(u);
+      u.Click("B_Sair");
+    });
+    Lines caixas = Caixas();
+    if (!caixas.empty()) caixas.erase(caixas.begin());
+    return caixas;
+  }
+  // Statements joined by "; " on one line.
+  void Executa(const std::string& texto) {
+    std::string linhas = texto;
+    for (std::size_t p = linhas.find("; "); p != std::string::npos; p = linhas.find("; ", p))
+      linhas.replace(p, 2, ";\n");
+    db->Run(linhas);
+  }
+  std::string Situacao() {
+    return Valor(
+        "SELECT SITUACAO_COMPRA FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA WHERE NUMERO_ORDEM = '2024/15'");
+  }
+  std::string Aprovacao() {
+    return Valor(
+        "SELECT NVL(APROVADO, '-') || ' ' || NVL(TO_CHAR(DATA_APROVADO, 'DD/MM/YYYY'), '-') || ' ' || "
+        "ENVIADA || "
+        "' ' || NVL(TO_CHAR(DATA_ENVIO, 'DD/MM/YYYY'), '-') || ' ' || WORKFLOW FROM KORVA_MAT.ORDEM_COMPRA");
+  }
+  std::string ItensAprovados() {
+    return Valor(
+        "SELECT LISTAGG(NVL(TO_CHAR(APROVADO), '-') || ' ' || NVL(USUARIO, '-') || ' ' || "
+        "NVL(TO_CHAR(DATA_APROVADO, 'DD/MM/YYYY'), '-'), ', ') WITHIN GROUP (ORDER BY ID_ITEM_COMPRA) FROM "
+        "KORVA_MAT.ITEM_COMPRA");
+  }
+};
+
+TEST_F(CompraDiretaFechamento, EachClosingCheckShowsItsBoxAndKeepsTheOrderPending) {
+  struct Caso {
+    const char* nome;
+    const char* mudanca;
+    Lines caixas;
+  };
+  const std::string divergente =
+      "ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ 999,99) está divergente do Valor "
+      "Total da "
+      "Compra(R$ 1.000,00). Por favor verifique.";
+  const std::string justificativa =
+      "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais de 10 "
+      "caracteres. "
+      "Por favor verifique.";
+  const std::string semPrazo = "ATENÇÃO! É obrigatório informar o Prazo Entrega. Por favor verifique";
+  const std::string previsao =
+      "OPERAÇÃO NÃO PERMITIDA! É obrigatório preencher a Previsão de Entrega da Ordem de Compra. Por favor "
+      "verifique.";
+  const std::string itens =
+      "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor verifique.";
+  const Caso casos[] = {
+      {"instalments short by a cent",
+       "UPDATE KORVA_MAT.PAGAMENTO_ORDEM SET VALOR_PARCELA = 999.99",
+       {divergente}},
+      {"ten characters, one of them accented",
+       "UPDATE KORVA_MAT.ORDEM_COMPRA SET OBSERVACAO = 'Atenção já'",
+       {justificativa}},
+      {"no justification", "UPDATE KORVA_MAT.ORDEM_COMPRA SET OBSERVACAO = NULL", {justificativa}},
+      {"no forecast", "UPDATE KORVA_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = NULL", {semPrazo}},
+      {"every check at once",
+       "UPDATE KORVA_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = NULL, OBSERVACAO = 'curta'; UPDATE "
+       "KORVA_MAT.PAGAMENTO_ORDEM SET VALOR_PARCELA = 999.99",
+       {divergente, justificativa, semPrazo}},
+      {"the zero date passes the checks, not the closing",
+       "UPDATE KORVA_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = TO_DATE('30/12/1899', 'DD/MM/YYYY')",
+       {previsao}},
+      {"no item", "DELETE FROM KORVA_MAT.ITEM_COMPRA", {itens}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Executa(c.mudanca);
+    for (const std::string& caixa : c.caixas) ScriptedUser().Answer(caixa, mrOk);
+    bool aberta = false;
+    EXPECT_EQ(Fecha([&](TUser&) {
+                aberta = F_OrdemCompraDiretaDetalhe->permiteAlteracao &&
+                         F_OrdemCompraDiretaDetalhe->B_FecharReabrir->Caption() == "&Fechar";
+                Ordem()->Cancel();
+              }),
+              c.caixas);
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(Situacao(), "Pendente");
+    EXPECT_EQ(Aprovacao(), "- - 0 - 0");
+    db->Run(
+        "UPDATE KORVA_MAT.ORDEM_COMPRA SET OBSERVACAO = 'Reposição de caixas', PREVISAO_ENTREGA = "
+        "TO_DATE('20/06/2024', 'DD/MM/YYYY')");
+    db->Run("UPDATE KORVA_MAT.PAGAMENTO_ORDEM SET VALOR_PARCELA = 1000");
+  }
+}
+
+TEST_F(CompraDiretaFechamento, ADivergentTotalSavesTheOrderBeforeRefusing) {
+  db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET VALOR_TOTAL = 777");
+  const std::string divergente =
+      "ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ 1.000,00) está divergente do Valor "
+      "Total da "
+      "Compra(R$ 1.200,00). Por favor verifique.";
+  db->Run("UPDATE KORVA_MAT.ITEM_COMPRA SET VALOR_TOTAL = 800 WHERE ID_ITEM_COMPRA = 1");
+  ScriptedUser().Answer(divergente, mrOk);
+  ScriptedUser().Answer(divergente, mrOk);
+  Altera([&](TUser& u) {
+    u.Click("B_Grava");
+    EXPECT_TRUE(u.Form()->Showing());
+    EXPECT_NE(Ordem()->State(), dsEdit);
+    u.Click("B_Novo");
+    EXPECT_TRUE(u.Form()->Showing());
+    u.Click("B_Sair");
+  });
+  EXPECT_EQ(Gravado("VALOR_TOTAL"), "1200");  // the recomputed total, saved
+}
+
+TEST_F(CompraDiretaFechamento, AuthorityApprovesAtOnceAndAnyoneElseReleasesToTheWorkflow) {
+  struct Caso {
+    const char* nome;
+    const char* mudanca;
+    bool aprova;
+  };
+  const Caso casos[] = {
+      {"company limit equal to the total", "UPDATE KORVA_MAT.ALCADA SET VALOR_LIMITE = 1000", true},
+      {"company limit a cent below", "UPDATE KORVA_MAT.ALCADA SET VALOR_LIMITE = 999.99", false},
+      {"another company's authority", "UPDATE KORVA_MAT.ALCADA SET CODIGO_EMPRESA = 2", false},
+      {"another user's authority", "UPDATE KORVA_MAT.USUARIO_ALCADA SET CODIGO_USUARIO = 'OUTRO'", false},
+      {"a special authority below the total overrides the company's",
+       "INSERT INTO KORVA_MAT.ALCADA_ESPECIAL (SEQUENCIAL_ALCADA_ESPECIAL, CODIGO_EMPRESA, CODIGO_FAMILIA, "
+       "CODIGO_GRUPO, VALOR_LIMITE) VALUES (1, 1, 1, 1, 999); INSERT INTO KORVA_MAT.USUARIO_ALCADA_ESPECIAL "
+       "(SEQUENCIAL_ALCADA_ESPECIAL, CODIGO_USUARIO) VALUES (1, 'KORVA')",
+       false},
+      {"a special authority of another user overrides the company's",
+       "INSERT INTO KORVA_MAT.ALCADA_ESPECIAL (SEQUENCIAL_ALCADA_ESPECIAL, CODIGO_EMPRESA, CODIGO_FAMILIA, "
+       "CODIGO_GRUPO, VALOR_LIMITE) VALUES (1, 1, 1, 1, 9000); INSERT INTO KORVA_MAT.USUARIO_ALCADA_ESPECIAL "
+       "(SEQUENCIAL_ALCADA_ESPECIAL, CODIGO_USUARIO) VALUES (1, 'OUTRO')",
+       false},
+      {"the user's special authority without a company one",
+       "DELETE FROM KORVA_MAT.ALCADA; INSERT INTO KORVA_MAT.ALCADA_ESPECIAL (SEQUENCIAL_ALCADA_ESPECIAL, "
+       "CODIGO_EMPRESA, CODIGO_FAMILIA, CODIGO_GRUPO, VALOR_LIMITE) VALUES (1, 1, 1, 1, 1000); INSERT INTO "
+       "KORVA_MAT.USUARIO_ALCADA_ESPECIAL (SEQUENCIAL_ALCADA_ESPECIAL, CODIGO_USUARIO) VALUES (1, 'KORVA')",
+       true},
+      {"the second item's special authority is not asked",
+       "DELETE FROM KORVA_MAT.ALCADA; INSERT INTO KORVA_MAT.ALCADA_ESPECIAL (SEQUENCIAL_ALCADA_ESPECIAL, "
+       "CODIGO_EMPRESA, CODIGO_FAMILIA, CODIGO_GRUPO, VALOR_LIMITE) VALUES (1, 1, 2, 2, 9000); INSERT INTO "
+       "KORVA_MAT.USUARIO_ALCADA_ESPECIAL (SEQUENCIAL_ALCADA_ESPECIAL, CODIGO_USUARIO) VALUES (1, 'KORVA')",
+       false},
+      {"an approving step of a purchase-order workflow, whatever the total",
+       "DELETE FROM KORVA_MAT.ALCADA; INSERT INTO KORVA_GER.WORKFLOW_ITEM (ID_WORKFLOW, USERNAME, OPERACAO, "
+       "ATIVO) VALUES (1, 'KORVA', 'A', 1)",
+       true},
+      {"an inactive step, another table's workflow, a step that does not approve",
+       "DELETE FROM KORVA_MAT.ALCADA; INSERT INTO KORVA_GER.WORKFLOW_ITEM (ID_WORKFLOW, USERNAME, OPERACAO, "
+       "ATIVO) VALUES (1, 'KORVA', 'A', 0); INSERT INTO KORVA_GER.WORKFLOW_ITEM (ID_WORKFLOW, USERNAME, "
+       "OPERACAO, ATIVO) VALUES (2, 'KORVA', 'A', 1); INSERT INTO KORVA_GER.WORKFLOW_ITEM (ID_WORKFLOW, "
+       "USERNAME, OPERACAO, ATIVO) VALUES (1, 'KORVA', 'R', 1)",
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Executa(c.mudanca);
+    std::string legenda, situacao;
+    bool altera = true, emTransacao = true;
+    EXPECT_EQ(Fecha([&](TUser&) {
+                TF_OrdemCompraDiretaDetalhe* f = F_OrdemCompraDiretaDetalhe;
+                legenda = f->B_FecharReabrir->Caption();
+                situacao = Campo("SITUACAO_COMPRA");
+                altera = f->permiteAlteracao || !f->edtFornecedor->ReadOnly();
+                emTransacao = Global_Library->DBXConnection->InTransaction();
+                EXPECT_EQ(Ordem()->State(), dsEdit);
+              }),
+              Lines{});
+    EXPECT_EQ(legenda, "&Reabrir");
+    EXPECT_FALSE(altera);
+    EXPECT_FALSE(emTransacao);
+    if (c.aprova) {
+      EXPECT_EQ(situacao, "Aguardando Recebimento");
+      EXPECT_EQ(Aprovacao(), "S 10/06/2024 1 10/06/2024 0");
+      EXPECT_EQ(ItensAprovados(), "1 KORVA 10/06/2024, 1 KORVA 10/06/2024");
+    } else {
+      EXPECT_EQ(situacao, "Liberado Aprovação");
+      EXPECT_EQ(Aprovacao(), "- - 0 - 1");
+      EXPECT_EQ(ItensAprovados(), "- - -, - - -");
+    }
+    EXPECT_EQ(Situacao(), situacao);
+    Executa(
+        "UPDATE KORVA_MAT.ORDEM_COMPRA SET WORKFLOW = 0, ENVIADA = 0, APROVADO = NULL, DATA_APROVADO = NULL, "
+        "DATA_ENVIO = NULL; UPDATE KORVA_MAT.ITEM_COMPRA SET APROVADO = NULL, USUARIO = NULL, DATA_APROVADO "
+        "= "
+        "NULL; DELETE FROM KORVA_MAT.ALCADA; DELETE FROM KORVA_MAT.USUARIO_ALCADA; DELETE FROM "
+        "KORVA_MAT.ALCADA_ESPECIAL; DELETE FROM KORVA_MAT.USUARIO_ALCADA_ESPECIAL; DELETE FROM "
+        "KORVA_GER.WORKFLOW_ITEM; INSERT INTO KORVA_MAT.ALCADA (SEQUENCIAL_ALCADA, CODIGO_EMPRESA, "
+        "VALOR_LIMITE) "
+        "VALUES (1, 1, 5000); INSERT INTO KORVA_MAT.USUARIO_ALCADA (SEQUENCIAL_ALCADA, CODIGO_USUARIO, "
+        "PRIORIDADE) VALUES (1, 'KORVA', 1)");
+  }
+}
+
+TEST_F(CompraDiretaFechamento, TheLimitHoldsUpToTheCentAndAnItemOfNothingIsNotApproved) {
+  struct Caso {
+    const char* valor;  // of the first item, whose IPI is 30 and the other item's 370
+    const char* instalment;
+    std::string aprovacao;
+  };
+  const Caso casos[] = {{"4600", "5000", "S 10/06/2024 1 10/06/2024 0"},
+                        {"4600.01", "5000.01", "- - 0 - 1"},
+                        // Instalments of 1000.004 round to the total.
+                        {"600", "1000.004", "S 10/06/2024 1 10/06/2024 0"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    db->Run(std::string("UPDATE KORVA_MAT.ITEM_COMPRA SET VALOR_TOTAL = ") + c.valor +
+            ", QUANTIDADE = 0 WHERE ID_ITEM_COMPRA = 1");
+    db->Run(std::string("UPDATE KORVA_MAT.PAGAMENTO_ORDEM SET VALOR_PARCELA = ") + c.instalment);
+    EXPECT_EQ(Fecha(), Lines{});
+    EXPECT_EQ(Aprovacao(), c.aprovacao);
+    if (c.aprovacao[0] == 'S') {
+      EXPECT_EQ(ItensAprovados(), "0 KORVA 10/06/2024, 1 KORVA 10/06/2024");
+    }
+    db->Run(
+        "UPDATE KORVA_MAT.ORDEM_COMPRA SET WORKFLOW = 0, ENVIADA = 0, APROVADO = NULL, DATA_APROVADO = NULL, "
+        "DATA_ENVIO = NULL");
+  }
+}
+
+TEST_F(CompraDiretaFechamento, ReopeningBringsEveryClosedSituationBackToPending) {
+  struct Caso {
+    const char* situacao;
+    const char* ordem;
+  };
+  const Caso casos[] = {
+      {"Liberado Aprovação", "WORKFLOW = 1, ENVIADA = 0"},
+      {"Aguardando Recebimento",
+       "APROVADO = 'S', DATA_APROVADO = SYSDATE, ENVIADA = 1, DATA_ENVIO = SYSDATE, WORKFLOW = 0"},
+      {"Recebimento em Atraso",
+       "WORKFLOW = 1, ENVIADA = 1, DATA_ENVIO = SYSDATE, PREVISAO_ENTREGA = TO_DATE('01/06/2024', "
+       "'DD/MM/YYYY')"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.situacao);
+    db->Run(std::string("UPDATE KORVA_MAT.ORDEM_COMPRA SET ") + c.ordem);
+    db->Run("UPDATE KORVA_MAT.ITEM_COMPRA SET APROVADO = 1, USUARIO = 'ANA', DATA_APROVADO = SYSDATE");
+    ASSERT_EQ(Situacao(), c.situacao);
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().Answer(kPerguntaReabertura, mrYes);
+    Altera([&](TUser& u) {
+      TF_OrdemCompraDiretaDetalhe* f = F_OrdemCompraDiretaDetalhe;
+      EXPECT_FALSE(f->permiteAlteracao);
+      u.Click("B_FecharReabrir");
+      EXPECT_EQ(f->B_FecharReabrir->Caption(), "&Fechar");
+      EXPECT_TRUE(f->permiteAlteracao);
+      EXPECT_FALSE(f->edtFornecedor->ReadOnly());
+      EXPECT_EQ(Campo("SITUACAO_COMPRA"), "Pendente");
+      EXPECT_EQ(f->txtSituacao->Font.Color, clRed);
+      EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
+      Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Caixas(), Lines{kPerguntaReabertura});
+    EXPECT_EQ(Aprovacao(), "- - 0 - 0");
+    EXPECT_EQ(ItensAprovados(), "- - -, - - -");
+    EXPECT_EQ(Situacao(), "Pendente");
+    db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET PREVISAO_ENTREGA = TO_DATE('20/06/2024', 'DD/MM/YYYY')");
+  }
+}
+
+TEST_F(CompraDiretaFechamento, ARejectedOrderCanBeNeitherClosedNorReopened) {
+  db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET WORKFLOW = 1, APROVADO = 'N'");
+  ASSERT_EQ(Situacao(), "Reprovado");
+  Altera([](TUser& u) {
+    TF_OrdemCompraDiretaDetalhe* f = F_OrdemCompraDiretaDetalhe;
+    EXPECT_FALSE(f->B_FecharReabrir->Enabled());
+    EXPECT_EQ(f->B_FecharReabrir->Caption(), "&Reabrir");
+    EXPECT_FALSE(f->permiteAlteracao);
+    u.Click("B_Sair");
+  });
+}
+
+TEST_F(CompraDiretaFechamento, AnsweringNoStillSavesTheRowBeingEdited) {
+  struct Caso {
+    const char* nome;
+    const char* ordem;
+    const char* pergunta;
+  };
+  const Caso casos[] = {{"closing", "WORKFLOW = 0", kPerguntaFechamento},
+                        {"reopening", "WORKFLOW = 1", kPerguntaReabertura}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db->Run(std::string("UPDATE KORVA_MAT.ORDEM_COMPRA SET FRETE = 0, ") + c.ordem);
+    ScriptedUser().Answer(c.pergunta, mrNo);
+    Altera([&](TUser& u) {
+      Ordem()->FieldByName("FRETE")->SetAsFloat(12.5);
+      u.Click("B_FecharReabrir");
+      EXPECT_EQ(Ordem()->State(), dsEdit);
+      EXPECT_EQ(Gravado("FRETE"), "12,5");
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Gravado("WORKFLOW"), c.ordem[11] == '0' ? "0" : "1");
   }
 }
 

@@ -33,13 +33,20 @@ INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, N
   CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO, CODIGO_INDICE)
   VALUES (15, 2024, 15, '2024/15', 1, 1, 0, 0, 'O', 500, 2, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 1);
 INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
-  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO, CODIGO_INDICE)
-  VALUES (9, 2024, 9, '2024/9', 2, 1, 0, 0, 'O', 500, 2, TO_DATE('01/02/2023', 'DD/MM/YYYY'), 1);
+  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO, CODIGO_INDICE,
+  PREVISAO_ENTREGA)
+  VALUES (9, 2024, 9, '2024/9', 2, 1, 0, 0, 'O', 500, 2, TO_DATE('01/02/2023', 'DD/MM/YYYY'), 1, TO_DATE('01/03/2023', 'DD/MM/YYYY'));
 INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
   CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO, CODIGO_INDICE)
   VALUES (20, 2024, 20, '2024/20', 1, 1, 0, 0, 'O', 600, 2, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 1);
 INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA) VALUES (1, 2024, 15);
 )";
+
+// A new order is saved only with a delivery forecast.
+void Previsao() {
+  F_OrdemCompraDiretaDetalhe->MainTable->FieldByName("PREVISAO_ENTREGA")
+      ->SetAsDateTime(EncodeDate(2024, 6, 20));
+}
 
 class CompraDireta : public ::testing::Test {
  protected:
@@ -174,6 +181,7 @@ TEST_F(CompraDireta, ANewOrderCarriesItsDefaultsAndIsWrittenOnTheSecondConnectio
         vistos.push_back(std::string(campo) + "=" + q->FieldByName(campo)->AsString());
       EXPECT_EQ(q->FieldByName("DATA_EMISSAO")->AsDateTime(), EncodeDate(2024, 6, 10));
       EXPECT_EQ(u.Value("edtDescricaoMoeda"), "(US$) Dólar");
+      q->FieldByName("PREVISAO_ENTREGA")->SetAsDateTime(EncodeDate(2024, 6, 20));  // saving needs it
       u.Click("B_Grava");
       if (c.categoria2) return;
       EXPECT_TRUE(u.Form()->Showing());  // the check refused: still being inserted
@@ -290,6 +298,7 @@ TEST_F(CompraDireta, OnlyPermittedCompaniesAreListedAndTheFirstStandsInForOthers
   EXPECT_EQ(Documentos(f->MainTable), (Lines{"2024/15", "2024/9"}));  // any company
   ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalhe", [](TUser& u) {
     EXPECT_EQ(u.Value("edtDescricaoMoeda"), "(€) Euro");
+    Previsao();
     u.Click("B_Grava");
   });
   f->B_NovoClick(f);
@@ -319,7 +328,10 @@ TEST_F(CompraDireta, EveryActionOpensAndClosesItsOwnSecondConnection) {
   for (const Acao& a :
        {Acao{"novo",
              [](TF_OrdemCompraDireta* f) {
-               ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalhe", [](TUser& u) { u.Click("B_Grava"); });
+               ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalhe", [](TUser& u) {
+                 Previsao();
+                 u.Click("B_Grava");
+               });
                f->B_NovoClick(f);
              }},
         Acao{"altera",

@@ -10,6 +10,7 @@
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
+#include "platform/core/datetime.h"
 
 namespace {
 
@@ -27,11 +28,17 @@ INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, N
   VALUES (15, 2024, 15, '2024/15', 1, 1, 0, 0, 'O', 505, 2, TO_DATE('01/03/2024', 'DD/MM/YYYY'), 2, 1, 1250.5, 98765.4, 7);
 INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
   CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
-  CODIGO_INDICE, REDESPACHO)
-  VALUES (9, 2024, 9, '2024/9', 1, 1, 0, 0, 'O', 505, 2, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 2, 0);
+  CODIGO_INDICE, REDESPACHO, PREVISAO_ENTREGA)
+  VALUES (9, 2024, 9, '2024/9', 1, 1, 0, 0, 'O', 505, 2, TO_DATE('01/02/2024', 'DD/MM/YYYY'), 2, 0, TO_DATE('01/03/2024', 'DD/MM/YYYY'));
 INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, CODIGO_EMPRESA, DIRETA, ID_ORDEM_VENDA)
   VALUES (2024, 30, '2024/30', 1, 0, 505);
 )";
+
+// A new purchase order is saved only with a delivery forecast.
+void Previsao() {
+  F_OrdemCompraDiretaDetalhe->MainTable->FieldByName("PREVISAO_ENTREGA")
+      ->SetAsDateTime(EncodeDate(2026, 3, 20));
+}
 
 class OrdemCompraDaOrdem : public DetalheOrdem {
  protected:
@@ -157,6 +164,7 @@ TEST_F(OrdemCompraDaOrdem, IncluiComOsPadroesDaOrdemEAListaComEcaPelaNova) {
   NaAba(505, [&](TUser& u) {
     ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalhe", [](TUser& r) {
       EXPECT_EQ(r.Value("edtDescricaoMoeda"), "(US$) Dólar");
+      Previsao();
       r.Click("B_Grava");
     });
     u.Click("b_IncluirOrdemCompra");
@@ -184,6 +192,7 @@ TEST_F(OrdemCompraDaOrdem, UmaOrdemNovaNaoGravadaSeGravaAntes) {
       // The export order is stored before the purchase order refers to it.
       EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = " + id),
                 "Compra para exportar");
+      Previsao();
       r.Click("B_Grava");
     });
     u.Click("b_IncluirOrdemCompra");

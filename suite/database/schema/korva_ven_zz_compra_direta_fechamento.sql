@@ -1,0 +1,142 @@
+-- KORVA_MAT: the payment conditions and instalments of a direct purchase order, its
+-- approval columns, the purchasing authorities and the suite's approval workflows. Loaded
+-- after korva_ven_zz_compra_direta_detalhe.sql, whose tables it extends.
+
+-- Payment forms: DIAS, days after the delivery forecast.
+CREATE TABLE KORVA_MAT.FORMA_PAGAMENTO (
+  CODIGO_FORMA_PAGAMENTO  NUMBER(10) NOT NULL,
+  DIAS                    NUMBER(6),
+  CONSTRAINT PK_FORMA_PAGAMENTO PRIMARY KEY (CODIGO_FORMA_PAGAMENTO)
+);
+
+-- Purchase payment conditions: DESCONTO, the discount percent the condition grants;
+-- CODIGO_FORNECEDOR empty for a condition open to every supplier.
+CREATE TABLE KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA (
+  ID_CONDICAO_PAGAMENTO_COMPRA  NUMBER(10) NOT NULL,
+  DESCRICAO                     VARCHAR2(100),
+  DESCONTO                      NUMBER(15,2),
+  CODIGO_FORNECEDOR             NUMBER(10),
+  CONSTRAINT PK_CONDICAO_PAGAMENTO_COMPRA PRIMARY KEY (ID_CONDICAO_PAGAMENTO_COMPRA)
+);
+
+-- The items of a condition: PERCENTUAL_PAGAMENTO, the share of the total paid by each.
+CREATE TABLE KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM (
+  ID_CONDICAO_PAGAMENTO_COMPRA  NUMBER(10) NOT NULL,
+  CODIGO_FORMA_PAGAMENTO        NUMBER(10),
+  DATA                          DATE,
+  PERCENTUAL_PAGAMENTO          NUMBER(7,2)
+);
+
+-- Supplier quotations; only the payment condition's column type is read here.
+CREATE TABLE KORVA_MAT.COTACAO_COMPRA_FORNECEDOR (
+  ID_CONDICAO_PAGAMENTO_COMPRA  NUMBER(10)
+);
+
+-- The instalments of a purchase order. VALOR_PARCELA keeps whatever the generating block
+-- or the user gives it (no scale), so a remainder is stored as it came.
+CREATE TABLE KORVA_MAT.PAGAMENTO_ORDEM (
+  ID_PAGAMENTO_ORDEM      NUMBER(10) NOT NULL,
+  ANO_ORDEM_COMPRA        NUMBER(4) NOT NULL,
+  NUMERO_ORDEM_COMPRA     NUMBER(10) NOT NULL,
+  CODIGO_FORMA_PAGAMENTO  NUMBER(10),
+  DATA                    DATE,
+  PERCENTUAL_PAGAMENTO    NUMBER(7,2),
+  DATA_VENCIMENTO         DATE,
+  VALOR_PARCELA           NUMBER,
+  CONSTRAINT PK_PAGAMENTO_ORDEM PRIMARY KEY (ID_PAGAMENTO_ORDEM)
+);
+CREATE SEQUENCE KORVA_MAT.SQ_PAGAMENTO_ORDEM;
+
+-- Approval of an order ('S' approved; 'N' rejected by the suite's workflow) and of its
+-- items (1 approved, 0 an item of quantity 0).
+ALTER TABLE KORVA_MAT.ORDEM_COMPRA ADD (APROVADO VARCHAR2(1));
+ALTER TABLE KORVA_MAT.ORDEM_COMPRA ADD (DATA_APROVADO DATE);
+ALTER TABLE KORVA_MAT.ORDEM_COMPRA ADD (DATA_ENVIO DATE);
+ALTER TABLE KORVA_MAT.ITEM_COMPRA ADD (APROVADO NUMBER(1));
+ALTER TABLE KORVA_MAT.ITEM_COMPRA ADD (USUARIO VARCHAR2(30));
+ALTER TABLE KORVA_MAT.ITEM_COMPRA ADD (DATA_APROVADO DATE);
+
+-- Purchasing authorities of a company up to a value limit, and the users who hold them.
+CREATE TABLE KORVA_MAT.ALCADA (
+  SEQUENCIAL_ALCADA             NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA                NUMBER(4),
+  VALOR_LIMITE                  NUMBER(15,2),
+  NUMERO_ASSINATURA_ELETRONICA  NUMBER(4),
+  CONSTRAINT PK_ALCADA PRIMARY KEY (SEQUENCIAL_ALCADA)
+);
+CREATE TABLE KORVA_MAT.USUARIO_ALCADA (
+  SEQUENCIAL_ALCADA  NUMBER(10) NOT NULL,
+  CODIGO_USUARIO     VARCHAR2(30) NOT NULL,
+  PRIORIDADE         NUMBER(4)
+);
+
+-- Special authorities for one material family and group of a company.
+CREATE TABLE KORVA_MAT.ALCADA_ESPECIAL (
+  SEQUENCIAL_ALCADA_ESPECIAL    NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA                NUMBER(4),
+  CODIGO_FAMILIA                NUMBER(6),
+  CODIGO_GRUPO                  NUMBER(6),
+  VALOR_LIMITE                  NUMBER(15,2),
+  NUMERO_ASSINATURA_ELETRONICA  NUMBER(4),
+  CONSTRAINT PK_ALCADA_ESPECIAL PRIMARY KEY (SEQUENCIAL_ALCADA_ESPECIAL)
+);
+CREATE TABLE KORVA_MAT.USUARIO_ALCADA_ESPECIAL (
+  SEQUENCIAL_ALCADA_ESPECIAL  NUMBER(10) NOT NULL,
+  CODIGO_USUARIO              VARCHAR2(30) NOT NULL,
+  PRIORIDADE                  NUMBER(4)
+);
+
+-- The suite's approval workflows (ID_TABELA_BASE 2: purchase orders) and their users'
+-- steps (OPERACAO 'A' approves; ATIVO 1 active).
+CREATE TABLE KORVA_GER.WORKFLOW (
+  ID_WORKFLOW     NUMBER(10) NOT NULL,
+  ID_TABELA_BASE  NUMBER(10),
+  CONSTRAINT PK_WORKFLOW PRIMARY KEY (ID_WORKFLOW)
+);
+CREATE TABLE KORVA_GER.WORKFLOW_ITEM (
+  ID_WORKFLOW  NUMBER(10) NOT NULL,
+  USERNAME     VARCHAR2(30),
+  OPERACAO     VARCHAR2(1),
+  ATIVO        NUMBER(1) DEFAULT 1
+);
+
+-- SITUACAO_COMPRA from the stored columns: rejected by the workflow (APROVADO 'N')
+-- "Reprovado"; sent after a direct approval (APROVADO 'S') or from the workflow
+-- (WORKFLOW 1) "Aguardando Recebimento", or "Recebimento em Atraso" once the delivery
+-- forecast is before today; released and not sent "Liberado Aprovação"; otherwise
+-- "Pendente".
+CREATE OR REPLACE VIEW KORVA_MAT.V_ORDEM_COMPRA_DIRETA AS
+SELECT OC.*,
+       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,
+       F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR,
+       C.CODIGO CODIGO_CATEGORIA,
+       C.DESCRICAO DESCRICAO_CATEGORIA,
+       C.SOLICITA_JUSTIFICATIVA,
+       C.APLICACAO,
+       I.CIFRA,
+       I.DESCRICAO DESCRICAO_MOEDA,
+       L.DESCRICAO_LOCAL LOCAL_ENTREGA,
+       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA,
+       CASE
+         WHEN OC.APROVADO = 'N' THEN 'Reprovado'
+         WHEN NVL(OC.ENVIADA, 0) = 1 AND (NVL(OC.WORKFLOW, 0) = 1 OR OC.APROVADO = 'S') THEN
+           CASE WHEN OC.PREVISAO_ENTREGA < TRUNC(SYSDATE) THEN 'Recebimento em Atraso'
+                ELSE 'Aguardando Recebimento' END
+         WHEN NVL(OC.WORKFLOW, 0) = 1 THEN 'Liberado Aprovação'
+         ELSE 'Pendente'
+       END SITUACAO_COMPRA,
+       DECODE(OC.ORIGEM, 'O', 'Ordem Venda', 'Cadastro') ORIGEM_DESCRICAO
+  FROM KORVA_MAT.ORDEM_COMPRA OC,
+       KORVA_FIS.EMPRESA E,
+       KORVA_MAT.FORNECEDOR F,
+       KORVA_MAT.CATEGORIA_COMPRA_DIRETA C,
+       KORVA_FIN.INDICE I,
+       KORVA_MAT.LOCAL_ENTREGA L,
+       KORVA_VEN.TRANSPORTADORA T
+ WHERE E.CODIGO_EMPRESA(+) = OC.CODIGO_EMPRESA
+   AND F.CODIGO_FORNECEDOR(+) = OC.CODIGO_FORNECEDOR
+   AND C.ID_CATEGORIA_COMPRA_DIRETA(+) = OC.ID_CATEGORIA_COMPRA_DIRETA
+   AND I.CODIGO_INDICE(+) = OC.CODIGO_INDICE
+   AND L.SEQUENCIAL_LOCAL_ENTREGA(+) = OC.SEQUENCIAL_LOCAL_ENTREGA
+   AND T.SEQUENCIAL_TRANSPORTADORA(+) = OC.SEQUENCIAL_TRANSPORTADORA
+   AND NVL(OC.DIRETA, 0) = 1;
