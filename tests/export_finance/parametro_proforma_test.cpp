@@ -3,6 +3,7 @@
 // at once and kept in step, removing, and the grid locked without proforma.
 #include <functional>
 
+#include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "parametro_fixture.h"
@@ -256,4 +257,29 @@ TEST_F(DireitosProforma, SemProformaAGradeFicaTravada) {
     d.PickRow("cxGrid2", 0, "FECHAR");
     EXPECT_EQ(Direitos(2), "ANA=<none> BETO=<none> CARLA=110 ");
   });
+}
+
+// A rights row the database refuses (its key taken) reaches the error window; the
+// parameter row is still being edited and saves afterwards.
+TEST_F(DireitosProforma, EscritaRecusadaVaiParaAJanelaDeErro) {
+  Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO_PROFORMA SET ID_PARAMETRO_EXP_PROFORMA = 1 WHERE USUARIO = "
+      "'BETO'");
+  std::string erro;
+  ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+    erro = F_Erro->MensagemTecnica();
+    e.Click("SpeedButton1");
+  });
+  Escolhe("CARLA");
+  Proforma(1, [&](TUser& d) {
+    d.Click("b_addUsuario");
+    EXPECT_EQ(Linha()->State(), dsEdit);
+    d.SelectPage("PageControl1", "TabSheet4");
+    d.Type("DBEdit11", "88.88");
+    d.Click("B_Grava");
+  });
+  EXPECT_NE(erro.find("ORA-00001"), std::string::npos) << erro;
+  EXPECT_EQ(Direitos(1), "ANA=000 BETO=110 CARLA=<none> ");
+  EXPECT_EQ(Valor("SELECT MASCARA_CERTIFICADO_SANITARIO FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE "
+                  "CODIGO_EMPRESA = 1"),
+            "88.88");
 }
