@@ -1,6 +1,5 @@
 #include "export_finance/U_ParametroExportacao.h"
 
-#include "export_finance/ParametroNaoConstruido.h"
 #include "export_finance/U_ParametroExportacaoDetalhe.h"
 #include "framework/U_GlobaisBiblioteca.h"
 
@@ -221,6 +220,7 @@ TF_ParametroExportacao::TF_ParametroExportacao(TComponent* AOwner) : TF_EntryGri
   Q_ValidaConta = new TQuery(this);
   Q_ValidaConta->SetName("Q_ValidaConta");
   Q_ValidaConta->SetDatabaseName("Data_Base");
+  Q_ValidaConta->SQL()->SetText(parametro_exportacao::TextoValidaConta());
 
   B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
   B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
@@ -309,10 +309,6 @@ void TF_ParametroExportacao::MainTableAfterInsert(TDataSet* DataSet) {
       {"ATIVA_VENDA_FINS_EXPORTACAO", 0},
   };
   for (const auto& [campo, valor] : padroes) DataSet->FieldByName(campo)->SetValue(valor);
-}
-
-void TF_ParametroExportacao::MainTableBeforePost(TDataSet*) {
-  parametro_nao_construido::Chama(parametro_nao_construido::kRegrasGravacao);
 }
 
 void TF_ParametroExportacao::MainTableAfterOpen(TDataSet* DataSet) {

@@ -31,5 +31,8 @@ namespace parametro_exportacao {
 
 // The record's columns in the order the update and insert statements write them.
 const std::vector<std::string>& Colunas();
+// The text of the list's Q_ValidaConta: an account number of the company or its head
+// office, with whether it has sub-accounts.
+const char* TextoValidaConta();
 
 }  // namespace parametro_exportacao

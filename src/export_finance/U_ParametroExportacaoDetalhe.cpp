@@ -1,14 +1,11 @@
 #include "export_finance/U_ParametroExportacaoDetalhe.h"
 
-#include "export_finance/ParametroNaoConstruido.h"
 #include "export_finance/U_ParametroExportacao.h"
 #include "framework/U_KORVA.h"
 
 TF_ParametroExportacaoDetalhe* F_ParametroExportacaoDetalhe = nullptr;
 
 namespace {
-
-namespace nc = parametro_nao_construido;
 
 constexpr long kTagIntocado = 99;  // controls the payment-order rule leaves alone
 
@@ -337,6 +334,7 @@ TF_ParametroExportacaoDetalhe::TF_ParametroExportacaoDetalhe(TComponent* AOwner)
   txtAutoTexto = texto(GroupBox4, "txtAutoTexto", "DESC_AUTO_TEXTO");
   NovoRotulo(this, GroupBox4, "lblEmail", "E-Mail Destinatário");
   dbeEmail = edit(GroupBox4, "dbeEmail", "EMAIL_PROFORMA");
+  CriaDireitosProforma();
 
   // ---- Comissão ----
   NovoRotulo(this, TabSheet7, "lblAgentePadrao", "Agente Padrão");
@@ -593,7 +591,7 @@ void TF_ParametroExportacaoDetalhe::FormShow(TObject* Sender) {
   PageControl1->SetActivePageIndex(0);
   GroupBox7->SetEnabled(dbcAutoProforma->Checked());
   GroupBox3->SetEnabled(dbcAutoInvoice->Checked());
-  nc::Chama(nc::kDireitosProforma);
+  AbreProformaUsuario();
   HabilitaProforma();
   if (d->FieldByName("UTILIZA_INTEGRACAO_DARA")->AsFloat() != 0) {
     gbThomson->SetEnabled(true);
@@ -624,7 +622,9 @@ void TF_ParametroExportacaoDetalhe::HabilitaProforma() {
     Linha()->FieldByName("UTILIZA_PROCESSO_WEB_PROFORMA")->SetAsFloat(0);
   }
   HabilitaControles(gbUtilizaProforma, usa);
-  nc::Chama(nc::kDireitosProforma);
+  for (TcxGridDBColumn* c : {cxGrid2DBTableView1ColumnManutencao, cxGrid2DBTableView1ColumnFechar,
+                             cxGrid2DBTableView1ColumnReabrir})
+    c->Options.Editing = usa;
 }
 
 void TF_ParametroExportacaoDetalhe::ckbUtilizaProformaClick(TObject*) {

@@ -8,6 +8,7 @@
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/cxdbedit.h"
+#include "platform/ui/cxgrid.h"
 
 class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   KORVA_CLASS(TF_ParametroExportacaoDetalhe)
@@ -111,6 +112,20 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   TDBEdit* edtAutoTexto;
   TDBText* txtAutoTexto;
   TDBEdit* dbeEmail;
+  // The proforma user rights of the row's company, on Panel2; written at once, apart
+  // from the row's own save.
+  TQuery* Q_ProformaUsuario;
+  TDataSource* DS_ProformaUsuario;
+  TUpdateSQL* UPD_ProformaUsuario;
+  TcxGrid* cxGrid2;
+  TcxGridDBTableView* cxGrid2DBTableView1;
+  TcxGridDBColumn* cxGrid2DBTableView1ColumnUsuario;
+  TcxGridDBColumn* cxGrid2DBTableView1ColumnManutencao;
+  TcxGridDBColumn* cxGrid2DBTableView1ColumnFechar;
+  TcxGridDBColumn* cxGrid2DBTableView1ColumnReabrir;
+  TPanel* Panel13;
+  TSpeedButton* b_addUsuario;
+  TSpeedButton* b_excUsuario;
   // Comissão
   TDBEdit* DBEdit24;
   // Invoice
@@ -186,6 +201,12 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   void cxUtilizaIntegracaoDARAClick(TObject* Sender);
   void cbIncluiValorCoberturaContainerClick(TObject* Sender);
   void cbAtivaContorleOrdemPagamentoClick(TObject* Sender);
+  void Q_ProformaUsuarioAfterInsert(TDataSet* DataSet);
+  void b_addUsuarioClick(TObject* Sender);
+  void b_excUsuarioClick(TObject* Sender);
+  void cxGrid2DBTableView1ColumnManutencaoPropertiesChange(TObject* Sender);
+  void cxGrid2DBTableView1ColumnFecharPropertiesChange(TObject* Sender);
+  void cxGrid2DBTableView1ColumnReabrirPropertiesChange(TObject* Sender);
 
   // Every search button, in the layout's order.
   std::vector<TSpeedButton*> BotoesPesquisa() const;
@@ -226,6 +247,13 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   void HabilitaCoberturaContainer(bool Habilita);
   void HabilitaControleOrdemPagamento(bool Habilita);
   void MontaCamposCodigo();
+  void CriaDireitosProforma();
+  // Reopens the rights grid for the company of the list's current row.
+  void AbreProformaUsuario();
+  // Posts the current rights row and writes it.
+  void GravaProformaUsuario();
+  // A tick changed: written, then the other ticks follow the maintenance right.
+  void MudaDireito(bool Manutencao);
   void Escreve(const char* Coluna, const Variant& Valor);
   // Focuses the field when it can take the focus and ends with the silent abort.
   [[noreturn]] void Recusa(TWinControl* Campo);

@@ -40,8 +40,9 @@ const std::pair<const char*, const char*> kLinhaNova[] = {
     {"UTILIZA_WORKFLOW_PROFORMA", "0"},
     {"UTILIZA_PROCESSO_WEB_PROFORMA", "0"},
     {"UTILIZA_INTEGRACAO_DARA", "0"},
-    {"INTEGRACAO_API_DARA", "0"},
-    {"ID_INTEGRACAO_RECURSO_PARCEIRO", "0"},
+    // without the DARA integration ticked the save clears the API and the resource
+    {"NVL(TO_CHAR(INTEGRACAO_API_DARA), 'nulo')", "nulo"},
+    {"NVL(TO_CHAR(ID_INTEGRACAO_RECURSO_PARCEIRO), 'nulo')", "nulo"},
     {"GERAR_TIT_MOEDA_CONTRATO", "0"},
     {"DARA_PERMITE_EDITAR_CONTRATO", "0"},
     {"DARA_PERMITE_EDITAR_CONTAINER", "0"},
@@ -92,6 +93,8 @@ on F_ParametroExportacao
     page PageControl1 TabSheet6
     click cbIncluiValorCoberturaContainer
     expect-property dbeValorCoberturaContainer Color clWindow
+    # the coverage is required once the box is ticked
+    type dbeValorCoberturaContainer "1500"
     click B_Grava
   end
   click B_Altera
@@ -205,6 +208,52 @@ transcript
                           linhas);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("Código não encontrado, por favor verifique!")) << r.out;
+  EXPECT_FALSE(r.Has("FAILED")) << r.out;
+}
+
+// Through the host: a save refused by its rule (the box, the focus, the row still in
+// editing), then a user added to the proforma rights and ticked "Fechar", read back from
+// the table; the corrected row saves.
+TEST_F(ParametroPeloHost, GravacaoRecusadaEDireitoDeProforma) {
+  const std::string linhas = std::string(kLinhas) + R"(
+INSERT INTO KORVA.AUTO_TEXTO (ID_AUTO_TEXTO, NOME, ID_PROCESSO_NOTIFICACAO) VALUES (54, 'Proforma fechada', 4);
+INSERT INTO KORVA_RH.FUNCIONARIO (USERNAME, NOME, SITUACAO) VALUES ('ANA', 'Ana Souza', 'A');
+INSERT INTO KORVA_RH.FUNCIONARIO (USERNAME, NOME, SITUACAO) VALUES ('DARIO', 'Dario Demitido', 'D');
+)";
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+on F_ParametroExportacao
+  on F_ParametroExportacaoDetalhe
+    page PageControl1 tabProforma
+    click ckbUtilizaProforma
+    type edtAutoTexto "54"
+    answer "Não foi informado o e-mail para o destinatário da proforma! " ok
+    click B_Grava
+    expect-box "Não foi informado o e-mail para o destinatário da proforma! "
+    expect-state dbeEmail focused
+    expect-dataset F_ParametroExportacao.MainTable state edit
+    on F_PesquisaGlobal5
+      type Word_Search "ANA"
+      press F3
+    end
+    click b_addUsuario
+    pick cxGrid2 0 FECHAR
+    expect-dataset Q_ProformaUsuario field FECHAR "1"
+    type dbeEmail "comex@korva.com.br"
+    click B_Grava
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_ParametroExportacao modal
+sql-check "SELECT USUARIO || '|' || MANUTENCAO || FECHAR || REABRIR FROM KORVA_VEN.PARAMETRO_EXPORTACAO_PROFORMA WHERE CODIGO_EMPRESA = 1" "ANA|110"
+sql-check "SELECT EMAIL_PROFORMA || '|' || ID_AUTO_TEXTO FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1" "comex@korva.com.br|54"
+transcript
+)S",
+                          linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("Não foi informado o e-mail para o destinatário da proforma! ")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT USUARIO")) << r.out;
   EXPECT_FALSE(r.Has("FAILED")) << r.out;
 }
 

@@ -202,8 +202,9 @@ TEST_F(ParametroExportacao, NovoGravaOsValoresDeUmaLinhaNova) {
       {"UTILIZA_WORKFLOW_PROFORMA", "0"},
       {"UTILIZA_PROCESSO_WEB_PROFORMA", "0"},
       {"UTILIZA_INTEGRACAO_DARA", "0"},
-      {"INTEGRACAO_API_DARA", "0"},
-      {"ID_INTEGRACAO_RECURSO_PARCEIRO", "0"},
+      // without the DARA integration ticked the save clears the API and the resource
+      {"INTEGRACAO_API_DARA", "<null>"},
+      {"ID_INTEGRACAO_RECURSO_PARCEIRO", "<null>"},
       {"GERAR_TIT_MOEDA_CONTRATO", "0"},
       {"DARA_PERMITE_EDITAR_CONTRATO", "0"},
       {"DARA_PERMITE_EDITAR_CONTAINER", "0"},
@@ -270,8 +271,8 @@ TEST_F(ParametroExportacao, AlteraEExcluiSemRecarregar) {
       Valor("SELECT MASCARA_CERTIFICADO_SANITARIO || '|' || ATIVA_VENDA_FINS_EXPORTACAO || '|' || "
             "NVL(TO_CHAR(SEQUENCIAL_ESPECIE_TITULO), 'sem espécie') FROM KORVA_VEN.PARAMETRO_EXPORTACAO "
             "WHERE CODIGO_EMPRESA = 2"),
-      "999.999|0|sem espécie");
-  // still listed after a reload
+      "999.999|0|0");
+  // saved without a species (stored 0): still listed after a reload
   lista->MainTable->Close();
   lista->MainTable->Open();
   EXPECT_EQ(Linha()->RecordCount(), 2);

@@ -91,6 +91,7 @@ class TcxCustomGridColumn : public TComponent {
   TcxGridColumnOptions Options;
   TcxGridColumnSummary Summary;
   TcxStyle Styles;
+  TAlignment HeaderAlignmentHorz = taLeftJustify;  // the title
   bool Focused() const;
   void SetFocused(bool b);
 

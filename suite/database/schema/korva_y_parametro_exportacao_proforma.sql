@@ -1,0 +1,19 @@
+-- KORVA_VEN: the proforma rights of each company's users, and what the export parameter
+-- save reads besides: the employees' situation ('A' active) and the history code of a
+-- bank history.
+
+CREATE TABLE KORVA_VEN.PARAMETRO_EXPORTACAO_PROFORMA (
+  ID_PARAMETRO_EXP_PROFORMA  NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA             NUMBER(4),
+  USUARIO                    VARCHAR2(30),
+  MANUTENCAO                 NUMBER(1) DEFAULT 0,
+  FECHAR                     NUMBER(1) DEFAULT 0,
+  REABRIR                    NUMBER(1) DEFAULT 0,
+  CONSTRAINT PK_PARAMETRO_EXP_PROFORMA PRIMARY KEY (ID_PARAMETRO_EXP_PROFORMA)
+);
+
+CREATE SEQUENCE KORVA_VEN.SQ_PARAMETRO_EXP_PROFORMA;
+
+ALTER TABLE KORVA_RH.FUNCIONARIO ADD (SITUACAO VARCHAR2(1));
+
+ALTER TABLE KORVA_FIN.HISTORICO_BANCARIO ADD (CODIGO_HISTORICO NUMBER(10));
