@@ -16,7 +16,6 @@ enum TAlvo {
   kDetalheContraMarca,  // TF_OrdemVendaExportacaoDetalheContraMarca
   // windows and handlers created per use
   kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
-  kImpressao,              // TF_OrdemVendaImpressao (order print dialog, B_Imprimir)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kEncerramentoExpedicao,  // shipping close, SpeedButton15

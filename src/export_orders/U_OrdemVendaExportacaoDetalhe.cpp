@@ -486,6 +486,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // "Ordem Compra"
   CriaAbaOrdemCompra();
 
+  // The printout and its button.
+  CriaRelatorio();
+
   PageControl1->SetActivePage(TabDados);
   PageControl2->SetActivePage(tabNegociacao);
   SetActiveControl(DBEdit1);
@@ -493,8 +496,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   LigaOrdem();
 
   // Not built yet: the buttons stay disabled (or follow their own enabling rule) and do nothing.
-  B_Imprimir->SetEnabled(false);
-  B_Imprimir->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kImpressao); };
   B_Integrar_DARA->SetEnabled(false);
   B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
   SpeedButton15->SetEnabled(false);

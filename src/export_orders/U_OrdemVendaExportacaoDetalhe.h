@@ -4,9 +4,11 @@
 // the export parameters of the order's company that the order's satellite windows read.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_Form5.h"
+#include "platform/report/ppreport.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
@@ -508,6 +510,30 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void qryDocsAnexosAfterInsert(TDataSet* DataSet);
   void qryDocsAnexosBeforePost(TDataSet* DataSet);
 
+  // ---- the order printout (OrdemVendaDetalheRelatorio.cpp) ----
+  // One row per item with the order's header data; the print dialog opens it.
+  TQuery* Q_Relatorio;
+  TDataSource* ds_Relatorio;
+  TppDBPipeline* ppDBEPrincipal;
+  TppReport* RB_Relatorio;   // layout A, A4
+  TppReport* ppRep_LayoutB;  // layout B, Letter
+  TppHeaderBand* ppHeaderBand1;
+  TppHeaderBand* ppHeaderBand3;
+  TppImage* ppImage1;
+  TppImage* ppImage3;
+  // A party's free-text address memo and the structured block it replaces.
+  struct TBlocoEndereco {
+    const char* Campo;
+    TppDBMemo* Memo;
+    std::vector<TppComponent*> Partes;
+  };
+  std::vector<TBlocoEndereco> BlocosLayoutA, BlocosLayoutB;
+  void B_ImprimirClick(TObject* Sender);
+  void RB_RelatorioBeforePrint(TObject* Sender);
+  void ppRep_LayoutBBeforePrint(TObject* Sender);
+  void ppHeaderBand1BeforePrint(TObject* Sender);
+  void ppHeaderBand3BeforePrint(TObject* Sender);
+
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
   bool AbriuProducao() const { return abriuProducao; }
@@ -555,6 +581,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool OrdemAberta() const;
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
+  // The printout's query, pipeline and both layouts.
+  void CriaRelatorio();
   // "Produtos": the tab's controls, the items query and their handlers.
   void CriaAbaProdutos();
   // A typed item value: its field takes it, then the price and total follow.

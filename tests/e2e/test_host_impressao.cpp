@@ -1,0 +1,81 @@
+// The order printout driven through korva-host as a user would: an order changed, printed
+// from "&Imprimir" with the technical sheets ticked and previewed; the printout's and the
+// sheets' pages written into --out as text and PDF.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/host_run.h"
+
+namespace {
+
+using e2e::HostRun;
+namespace fs = std::filesystem;
+
+class HostImpressao : public e2e::HostFolder {};
+
+TEST_F(HostImpressao, OrdemAlteradaImpressaComFichasTecnicas) {
+  const std::string rows = std::string(e2e::kOrderRows) + R"(
+UPDATE KORVA.CONFIG_KORVA SET LAYOUT_ORDEM_VENDA = 'A';
+INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (1, 500, 1);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, ENDERECO, NUMERO, CIDADE, ID_PAIS) VALUES (500, 'Importadora', 1, 'Nanjing Road', '88', 'Shanghai', 20);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Shanghai Foods', 500);
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_EXPORTACAO) VALUES (11, '300', 'PICANHA', 'Frozen beef rump cap');
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_EXPORTACAO) VALUES (12, '100', 'CONTRAFILE', 'Frozen beef striploin');
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 500, 11, 'P', 1200, 4.5);
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (2, 500, 12, 'P', 800, 6);
+UPDATE KORVA_VEN.ORDEM_VENDA SET CODIGO_CLIENTE = 100, NUMERO_REFERENCIA_CLIENTE = 'PO-77', NUMERO_REFERENCIA_FRIGORIFICO = 'KV-500' WHERE ID_ORDEM_VENDA = 500;
+)";
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+clock "16/12/2026 10:30"
+every F_Preview
+  dump
+  press Esc
+end
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl2 tabCondicao
+    type dbeValidity "24 months"
+    on F_OrdemVendaImpressao
+      expect chkImpressaoFichaTecnica "[ ]"
+      check chkImpressaoFichaTecnica on
+      click B_Visualiza
+      click B_Sair
+    end
+    click B_Imprimir
+    expect-window F_OrdemVendaImpressao freed
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT VALIDITY FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500" "24 months"
+sql-check "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1" "2"
+)S",
+                     rows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("report RB_Relatorio device=Screen pages=1 file=-")) << r.out;
+  EXPECT_TRUE(r.Has("report ppRelatorio device=Screen pages=2 file=-")) << r.out;
+  const fs::path out = dir_ / "out";
+  for (const char* f : {"RB_Relatorio.pdf", "ppRelatorio.pdf"}) {
+    EXPECT_TRUE(fs::exists(out / f)) << f;
+    EXPECT_EQ(e2e::ReadAll(out / f).substr(0, 5), "%PDF-") << f;
+  }
+  const std::string ordem = e2e::ReadAll(out / "RB_Relatorio.txt");
+  const fs::path esperado = fs::path(KORVA_TEST_SOURCE_DIR) / "expected" / "impressao_ordem.txt";
+  if (getenv("KORVA_UPDATE_EXPECTED")) std::ofstream(esperado, std::ios::binary) << ordem;
+  EXPECT_EQ(ordem, e2e::ReadAll(esperado));
+  const std::string fichas = e2e::ReadAll(out / "ppRelatorio.txt");
+  for (const char* p : {"Código Produto:         100", "Código Produto:         300"}) {
+    const size_t em = fichas.find(p);
+    EXPECT_NE(em, std::string::npos) << p << "\n" << fichas;
+    EXPECT_EQ(fichas.find(p, em + 1), std::string::npos) << p;
+  }
+}
+
+}  // namespace
