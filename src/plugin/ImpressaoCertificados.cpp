@@ -35,6 +35,9 @@
 #include "printing/U_Impressao_Certificado_Sanitario_Ambrela.h"
 #include "printing/U_Impressao_Guia_Transito_Morvelia.h"
 #include "printing/U_Impressao_Guia_Transito_Pelgrano.h"
+// Loose editions.
+#include "printing/U_Impressao_Certificado_Sanitario_Avulso_Ruvendal.h"
+#include "printing/U_Impressao_Guia_Transito_Avulso_Ruvendal.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
@@ -236,4 +239,16 @@ KORVA_EXPORT void ex_impressao_guia_transito_morvelia(TF_CertificadoInspecao** F
 KORVA_EXPORT void ex_impressao_guia_transito_pelgrano(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Pelgrano::ImprimeGuia(*Form);
+}
+
+// Loose editions, on the loose-certificate window.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_avulso_ruvendal(TF_CertificadoInspecaoAvulsa** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Avulso_Ruvendal::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_avulso_ruvendal(TF_CertificadoInspecaoAvulsa** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Avulso_Ruvendal::ImprimeGuia(*Form);
 }

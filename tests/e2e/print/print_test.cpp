@@ -1588,4 +1588,64 @@ TEST_F(HostPrintSegunda, BillingDateEditions) {
   EXPECT_TRUE(Has(out, "host: Memo1 = \"memo pelgrano\"\n")) << "Morvelia puts it back trimmed\n" << out;
 }
 
+// The loose window's goods lines, n of them.
+std::string AvulsaSql(int n) {
+  std::string sql;
+  for (int i = 1; i <= n; ++i)
+    sql += (i > 1 ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(i) + " ORDEM, 'CORTE " +
+           std::to_string(i) + "' DESCRICAO, 10 PESO, 2 VOLUME, 'CX' NATUREZA FROM DUAL";
+  return "SELECT * FROM (" + sql + ") ORDER BY ORDEM";
+}
+
+TEST_F(HostPrintSegunda, LooseCertificateAndGuide) {
+  const std::string janela =
+      "print-window avulsa\nprint-clock \"05/03/2026 09:30\"\nprint-query Q_Empresa \"SELECT 7 "
+      "CODIGO_EMPRESA, "
+      "'CAMPO ALTO - MT' DESCRICAO_CIDADE FROM DUAL\"\nprint-set Edit8 501\nprint-set Edit13 REM\n"
+      "print-set Edit2 CONSIG\nprint-set Edit14 \"EST 9\"\nprint-set Edit15 EMB\nprint-set Edit4 Recife\n"
+      "print-set Edit5 14:05\nprint-set Edit6 L-9\nprint-set Edit12 PORTO\nprint-set Memo1 nota\n";
+  std::string out =
+      Run(janela + "print-query Q_Certificado_Avulsa " + Q(AvulsaSql(13)) +
+          "\nprint ex_impressao_certificado_sanitario_avulso_ruvendal avulsa on RDprint1 as avulso\n"
+          "print-query Q_Certificado_Avulsa " +
+          Q(AvulsaSql(2)) +
+          "\nprint ex_impressao_guia_transito_avulso_ruvendal avulsa on RDprint1 as avulso_guia\n"
+          "print-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"nota\"\n")) << out;
+  std::vector<std::string> r = Report("avulso");
+  EXPECT_EQ(Em(r, 1, 11, 44), Colunas({{9, "CORTE 1"}, {85, "10,000"}, {103, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 22, 44),
+            Colunas({{9, "CORTE 12"}, {85, "10,000"}, {103, "2,00"}, {110, "CX"}, {124, "CONTINUA..."}}));
+  EXPECT_EQ(Em(r, 1, 24, 44),
+            Colunas({{22, "501"}, {52, "1"}, {84, "120,000"}, {102, "24,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26, 44), Colunas({{86, "REM"}}));
+  EXPECT_EQ(Em(r, 1, 27, 44), Colunas({{86, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 28, 44), Colunas({{36, "EST 9"}, {86, "EMB"}}));
+  EXPECT_EQ(Em(r, 1, 29, 44), Colunas({{29, "PLACA:"}, {86, "Recife"}}));
+  EXPECT_EQ(Em(r, 1, 30, 44), Colunas({{30, "14:05"}, {86, "L-9 / EST 9"}}));
+  EXPECT_EQ(Em(r, 1, 31, 44), Colunas({{61, "03"}}));
+  EXPECT_EQ(Em(r, 1, 34, 44), Colunas({{76, "05"}, {86, "Março"}, {126, "26"}}));
+  EXPECT_EQ(Em(r, 2, 11, 44), Colunas({{9, "CORTE 13"}, {85, "10,000"}, {103, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 12, 44), Colunas({{9, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 2, 13, 44), Colunas({{9, "nota" + std::string(122, 'X')}}));
+  for (int l = 14; l <= 22; ++l) EXPECT_EQ(Em(r, 2, l, 44), Colunas({{9, std::string(126, 'X')}})) << l;
+  EXPECT_EQ(Em(r, 2, 24, 44),
+            Colunas({{22, "501"}, {52, "1"}, {85, "10,000"}, {103, "2,00"}, {116, "0 GRAUS"}}));
+  r = Report("avulso_guia");
+  EXPECT_EQ(Em(r, 1, 12, 44), Colunas({{5, "CORTE 1"}, {85, "10,000"}, {101, "2,00"}, {115, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 14, 44), Colunas({{5, std::string(74, '*')}}));
+  EXPECT_EQ(Em(r, 1, 15, 44), Colunas({{5, "OBS:nota" + std::string(118, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 25, 44), Colunas({{5, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 26, 44), "") << "the body's last line left free";
+  EXPECT_EQ(Em(r, 1, 27, 44),
+            Colunas({{18, "501"}, {58, "1"}, {85, "20,000"}, {101, "4,00"}, {122, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 29, 44), Colunas({{28, "PORTO"}, {84, "REM"}}));
+  EXPECT_EQ(Em(r, 1, 31, 44), Colunas({{28, "CARIMBO OFICIAL"}, {84, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 32, 44), Colunas({{35, "EST 9"}, {86, "EMB"}}));
+  EXPECT_EQ(Em(r, 1, 35, 44), Colunas({{35, "14:05"}, {84, "L-9 / EST 9"}}));
+  EXPECT_EQ(Em(r, 1, 37, 44), Colunas({{74, "03"}}));
+  EXPECT_EQ(Em(r, 1, 39, 44), Colunas({{72, "CAMPO ALTO - MT"}, {98, "05"}, {110, "Março"}, {128, "2026"}}));
+}
+
 }  // namespace
