@@ -1,5 +1,8 @@
 // The loose certificate and transit guide: goods lines typed on the loose window, the
 // observation in 126-character slices padded with "X" and "X" lines to the area's end.
+#include <algorithm>
+#include <cstdio>
+
 #include "printing/U_CertificadoInspecaoAvulsa.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Avulso_Ruvendal.h"
 #include "printing/U_Impressao_Guia_Transito_Avulso_Ruvendal.h"

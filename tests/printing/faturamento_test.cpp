@@ -1,5 +1,7 @@
 // The billing-date editions: the Ambrela certificate (RDprint1) and the Morvelia and
 // Pelgrano transit guides (RDprint2), dated by the company's billing date.
+#include <algorithm>
+
 #include "printing/Rotinas.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Ambrela.h"
 #include "printing/U_Impressao_Guia_Transito_Morvelia.h"
