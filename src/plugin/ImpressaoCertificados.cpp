@@ -31,6 +31,13 @@
 // Vantor Para editions.
 #include "printing/U_Impressao_Certificado_Sanitario_Vantor_Para.h"
 #include "printing/U_Impressao_Guia_Transito_Vantor_Para.h"
+// Billing-date editions.
+#include "printing/U_Impressao_Certificado_Sanitario_Ambrela.h"
+#include "printing/U_Impressao_Guia_Transito_Morvelia.h"
+#include "printing/U_Impressao_Guia_Transito_Pelgrano.h"
+// Loose editions.
+#include "printing/U_Impressao_Certificado_Sanitario_Avulso_Ruvendal.h"
+#include "printing/U_Impressao_Guia_Transito_Avulso_Ruvendal.h"
 #include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Brevina.h"
@@ -215,4 +222,33 @@ KORVA_EXPORT void ex_impressao_certificado_sanitario_vantor_para(TF_CertificadoI
 KORVA_EXPORT void ex_impressao_guia_transito_vantor_para(TF_CertificadoInspecao** Form) {
   TLibraryScope scope;
   U_Impressao_Guia_Transito_Vantor_Para::ImprimeGuia(*Form);
+}
+
+// Billing-date editions.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_ambrela(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Ambrela::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_morvelia(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Morvelia::ImprimeGuia(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_pelgrano(TF_CertificadoInspecao** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Pelgrano::ImprimeGuia(*Form);
+}
+
+// Loose editions, on the loose-certificate window.
+
+KORVA_EXPORT void ex_impressao_certificado_sanitario_avulso_ruvendal(TF_CertificadoInspecaoAvulsa** Form) {
+  TLibraryScope scope;
+  U_Impressao_Certificado_Sanitario_Avulso_Ruvendal::ImprimeCertificado(*Form);
+}
+
+KORVA_EXPORT void ex_impressao_guia_transito_avulso_ruvendal(TF_CertificadoInspecaoAvulsa** Form) {
+  TLibraryScope scope;
+  U_Impressao_Guia_Transito_Avulso_Ruvendal::ImprimeGuia(*Form);
 }

@@ -49,6 +49,7 @@ class Impressao {
       f_->Memo1->SetText(volta);
       throw;
     }
+    if (m_.LimpaDiversos) f_->Diversos = f_->DiversosVerificado = false;
     f_->Memo1->SetText(volta);
   }
 
@@ -79,7 +80,7 @@ class Impressao {
       MontaObservacao();
       obsLinhas_ = obsVazia_ ? 0 : (Length(obs_) + kLinhaBloco - 1) / kLinhaBloco;
     }
-    if (m_.TresFatias)
+    if (m_.TresFatias || m_.ObservacaoFixa)
       obsFixa_ =
           Trim(f_->Memo1->Text() + " " + f_->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString());
     q->First();
@@ -90,8 +91,17 @@ class Impressao {
     if (m_.CorteConsignatario > 0) consignatario1_ = Copy(consignatario1_, 1, m_.CorteConsignatario);
     if (m_.RemetenteDoEdit) {
       remetente_ = PeloEdit(f_->edit_remetente, "REMETENTE");
-      embarcador_ = PeloEdit(f_->edit_embarcador, "EMBARCADOR");
+      if (!m_.SoRemetente) embarcador_ = PeloEdit(f_->edit_embarcador, "EMBARCADOR");
       emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : Date();
+    }
+    if (m_.Emissao == Faturamento::NaFaltaDoEdit) {
+      emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date()
+                                                   : DataDeFaturamento().value_or(Date());
+      datado_ = true;
+    }
+    if (m_.Emissao == Faturamento::DaLinha) {
+      emissao_ = DataDeFaturamento() ? q->FieldByName("DATA_EMISSAO")->AsDateTime() : Date();
+      datado_ = true;
     }
     if (m_.Boravesca) {
       const U_RelatorioAgrupado::Partes p = U_RelatorioAgrupado::Remetentes(f_);
@@ -125,8 +135,10 @@ class Impressao {
     if (m_.QuebraPorNota && !q->IsEmpty()) nota_ = q->FieldByName("NOTAS")->AsFloat();
     if (m_.ObservacaoDaPrimeiraLinha && !q->IsEmpty()) {
       std::string obs = Trim(Campo("OBSERVACAO_CERTIFICADO"));
-      if (!obs.empty())
-        f_->Memo1->SetText(Trim(Trim(f_->Memo1->Text()) + " " + Campo("OBSERVACAO_CERTIFICADO")));
+      if (!obs.empty()) {
+        const std::string memo = m_.JuntaMemoComoEsta ? f_->Memo1->Text() : Trim(f_->Memo1->Text());
+        f_->Memo1->SetText(Trim(memo + " " + Campo("OBSERVACAO_CERTIFICADO")));
+      }
     }
     tipo_ = f_->AdrockRadioGroup1->ItemIndex() == 0 ? "G" : "C";
     if (!q->IsEmpty() && !m_.SemCarimbo) CarimbaLotes();
@@ -136,13 +148,16 @@ class Impressao {
       if (m_.QuebraPorNota && q->FieldByName("NOTAS")->AsFloat() != nota_) MudaNota();
       VerificaQuebra(limiteCorpo, m_.ContinuaNaUltimaLinha);
       int s = geo_.Deslocamento + base_;
-      Imp(linha_, m_.ColunaDescricao + (m_.BaseMetodoC ? base_ : 0), Campo("DESCRICAO"));
-      Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, q->FieldByName("PESO")->AsFloat()));
+      const std::string descricao = Campo("DESCRICAO");
+      Imp(linha_, m_.ColunaDescricao + (m_.BaseMetodoC ? base_ : 0),
+          m_.CorteDescricao > 0 ? Copy(descricao, 1, m_.CorteDescricao) : descricao);
+      Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, q->FieldByName("PESO")->AsFloat()),
+          m_.AtributoCorpo);
       Imp(linha_, m_.ColunaQuantidade + s,
-          Alinha(m_.QuantidadeCorpo, q->FieldByName("QUANTIDADE")->AsFloat()));
-      Imp(linha_, m_.ColunaNatureza + s, Campo("NATUREZA_VOLUME"));
+          Alinha(m_.QuantidadeCorpo, q->FieldByName(m_.CampoQuantidade)->AsFloat()), m_.AtributoCorpo);
+      Imp(linha_, m_.ColunaNatureza + s, Campo(m_.CampoNatureza), m_.AtributoCorpo);
       if (m_.Validade && f_->CheckBox1->Checked()) LinhaValidade();
-      quantidade_ += q->FieldByName("QUANTIDADE")->AsFloat();
+      quantidade_ += q->FieldByName(m_.CampoQuantidade)->AsFloat();
       peso_ += q->FieldByName("PESO")->AsFloat();
       ++impressas_;
       if (bloco) {
@@ -336,8 +351,10 @@ class Impressao {
     linhasMemo_ = true;
     for (size_t i = 0; i < linhas.size(); ++i) {
       Rotulo(static_cast<int>(i));
-      Imp(linha_, m_.ColunaLinhaMemo ? m_.ColunaLinhaMemo : m_.ColunaRotulo,
-          " " + JustificaTexto(linhas[i], m_.LarguraJustificada), m_.AtributoLinhaMemo);
+      const std::string linha = m_.CorteSemJustificar ? Copy(linhas[i], 1, m_.LarguraJustificada)
+                                                      : JustificaTexto(linhas[i], m_.LarguraJustificada);
+      Imp(linha_, m_.ColunaLinhaMemo ? m_.ColunaLinhaMemo : m_.ColunaRotulo, " " + linha,
+          m_.AtributoLinhaMemo);
       ++linha_;
     }
     linhasMemo_ = false;
@@ -418,14 +435,33 @@ class Impressao {
   }
 
   void Separador() {
-    const bool semObservacao = m_.TresFatias ? obsFixa_.empty() : f_->Memo1->Lines().Count() == 0;
+    const bool semObservacao = Fixa() ? obsFixa_.empty() : f_->Memo1->Lines().Count() == 0;
     if (semObservacao && Usadas() >= m_.SeparadorAbaixoDe) return;
     noFecho_ = true;
     VerificaQuebra();
     noFecho_ = false;
     if (linha_ == geo_.PrimeiraLinha) return;
-    Imp(linha_, m_.ColunaSeparador + base_, ReplicaCaractere(u'*', m_.LarguraSeparador), kAtributoData);
+    Imp(linha_, m_.ColunaSeparador + base_, ReplicaCaractere(u'*', m_.LarguraSeparador),
+        m_.AtributoSeparador);
     ++linha_;
+  }
+
+  bool Fixa() const { return m_.TresFatias || m_.ObservacaoFixa; }
+
+  // The company's billing date for the first row's company code; no row, a NULL answer or
+  // any error: none. A NULL answer (an empty report has no company) would read as date zero.
+  std::optional<TDateTime> DataDeFaturamento() {
+    try {
+      auto q = NovaQuery();
+      q->SQL()->Add(
+          "SELECT KORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO(:CODIGO_EMPRESA) Data_Faturamento FROM DUAL");
+      q->ParamByName("CODIGO_EMPRESA")->SetValue(f_->Q_Relatorio->FieldByName("CODIGO_EMPRESA")->Value());
+      q->Open();
+      if (q->Eof() || q->FieldByName("Data_Faturamento")->IsNull()) return std::nullopt;
+      return q->FieldByName("Data_Faturamento")->AsDateTime();
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
   }
 
   void LinhasMemo() {
@@ -440,7 +476,7 @@ class Impressao {
 
   // Counted and cut on the trimmed text, so leading blanks or an empty first line cost
   // nothing at the end.
-  int FatiasMemo() { return FatiasMemo(Trim(f_->Memo1->Text())); }
+  int FatiasMemo() { return FatiasMemo(m_.ObservacaoFixa ? obsFixa_ : Trim(f_->Memo1->Text())); }
   int FatiasMemo(const std::string& obs) {
     const int largura = m_.LarguraObservacao;
     int k = 0;
@@ -448,7 +484,7 @@ class Impressao {
       fatia_ = k + 1;
       VerificaQuebra();
       Imp(linha_, m_.ColunaObservacao + base_,
-          RemoveQuebraLinha(f_, Trim(Copy(obs, k * largura + 1, largura))));
+          RemoveQuebraLinha(f_, Trim(Copy(obs, k * largura + 1, largura))), m_.AtributoObservacao);
       ++linha_;
     }
     fatia_ = 0;
@@ -504,13 +540,19 @@ class Impressao {
   }
   TRDprint* Impressora() const { return m_.SegundaImpressora ? f_->RDprint2 : f_->RDprint1; }
   void Imp(int linha, int coluna, const std::string& texto, int atributo = kAtributo) {
-    Impressora()->ImpF(linha, coluna, texto, atributo, TRDprint::DefaultColor);
+    if (atributo == kSemAtributo)
+      Impressora()->Imp(linha, coluna, texto, TRDprint::DefaultColor);
+    else
+      Impressora()->ImpF(linha, coluna, texto, atributo, TRDprint::DefaultColor);
   }
 
   void QuebraPagina(bool naUltimaLinha) {
     RodapePagina();
     if (m_.ColunaContinua != 0 && !(m_.ContinuaSoComLinhas && naUltimaLinha && ultimaLinha_ == 0))
-      Imp(naUltimaLinha ? ultimaLinha_ : linha_, m_.ColunaContinua + base_, "CONTINUA...");
+      Imp(m_.LinhaContinua ? m_.LinhaContinua
+          : naUltimaLinha  ? ultimaLinha_
+                           : linha_,
+          m_.ColunaContinua + base_, "CONTINUA...", m_.AtributoContinua);
     linha_ = geo_.PrimeiraLinha;
     Impressora()->NovaPagina();
     ZeraTotais();
@@ -750,6 +792,53 @@ class Impressao {
                       ? Campo("SIF_EMPRESA") + " - " + f_->Q_Empresa->FieldByName("NOME_EMPRESA")->AsString()
                       : embarcador_;
           break;
+        case Conteudo::FirmaSifLinha:
+          texto = std::string(m_.Firma) + " - SIF " + Campo("SIF");
+          break;
+        case Conteudo::Firma:
+          texto = m_.Firma;
+          break;
+        case Conteudo::SifRegistro:
+          texto = std::string("S.I.F.: ") + m_.RegistroSif;
+          break;
+        case Conteudo::MarcaOuFirma:
+          texto = Cheio(f_->edtMarca) ? f_->edtMarca->Text()
+                                      : std::string(m_.Firma) + " - S.I.F.: " + m_.RegistroSif;
+          break;
+        case Conteudo::PontoEmbarqueLinha21:
+          texto = Copy(Campo("PONTO_EMBARQUE"), 1, 21);
+          break;
+        case Conteudo::PontoEmbarqueCheio21:
+          texto = Copy(Cheio(f_->edtPontoEmbarque) ? f_->edtPontoEmbarque->Text() : Campo("PONTO_EMBARQUE"),
+                       1, 21);
+          break;
+        case Conteudo::RemetenteCheio:
+          texto = Cheio(f_->edtRemetente) ? f_->edtRemetente->Text() : Campo("REMETENTE");
+          break;
+        case Conteudo::OrigemCheia:
+          texto = Cheio(f_->edtEstabelecimentoOrigem) ? f_->edtEstabelecimentoOrigem->Text()
+                                                      : Campo("ESTABELECIMENTO_ORIGEM");
+          break;
+        case Conteudo::EmbarcadorCheio:
+          texto = Cheio(f_->edtEmbarcador) ? f_->edtEmbarcador->Text() : Campo("EMBARCADOR");
+          break;
+        case Conteudo::ViasTexto:
+          texto = f_->edVias->Text();
+          break;
+        case Conteudo::ViasTextoAcimaDeZero:
+          if (!(f_->edVias->Value() > 0)) continue;
+          texto = f_->edVias->Text();
+          break;
+        case Conteudo::LacreSifSeHouver:
+          if (Campo("NUMERO_LACRE").empty()) continue;
+          texto = Campo("NUMERO_LACRE") + " / S.I.F " + Campo("SIF");
+          break;
+        case Conteudo::CidadeLinha20:
+          texto = Copy(Campo("CIDADE"), 1, 20);
+          break;
+        case Conteudo::CidadeEmpresa:
+          texto = AlinhaDireita(f_->Q_Empresa->FieldByName("CIDADE")->AsString(), 30);
+          break;
         case Conteudo::ReabreSIF:
           f_->Q_SIF->Close();
           f_->Q_SIF->Open();
@@ -759,6 +848,8 @@ class Impressao {
     }
     linha_ += m_.RodapeAvanca;
   }
+
+  bool Cheio(const TEdit* edit) const { return f_->CheckBox2->Checked() && !edit->Text().empty(); }
 
   std::string EstabelecimentoOuSif() const {
     const std::string e = Campo("ESTABELECIMENTO_ORIGEM");

@@ -13,6 +13,7 @@ namespace modelo_curto {
 
 inline constexpr int kAtributo = 64;
 inline constexpr int kAtributoData = 16;
+inline constexpr int kSemAtributo = -1;  // printed with Imp: the component's default attributes
 
 enum class Conteudo {
   Notas,            // edit_notas, else NOTAS
@@ -80,6 +81,21 @@ enum class Conteudo {
   // The Vantor Para editions.
   EmbarcadorOuEmpresa,  // edtEmbarcador when ticked; else before slice 3 SIF_EMPRESA " - " NOME_EMPRESA,
                         // otherwise the run's shipper
+  // The billing-date editions; "filled": CheckBox2 ticked and the edit's text not empty.
+  FirmaSifLinha,         // the firm, " - SIF " and SIF of the current row
+  Firma,                 // the firm's name
+  SifRegistro,           // "S.I.F.: " and the plant's registration number
+  MarcaOuFirma,          // edtMarca filled, else the firm, " - S.I.F.: " and the registration number
+  PontoEmbarqueLinha21,  // PONTO_EMBARQUE of the current row, its first 21 characters
+  PontoEmbarqueCheio21,  // edtPontoEmbarque filled, else PONTO_EMBARQUE; its first 21 characters
+  RemetenteCheio,        // edtRemetente filled, else REMETENTE of the current row
+  OrigemCheia,           // edtEstabelecimentoOrigem filled, else ESTABELECIMENTO_ORIGEM
+  EmbarcadorCheio,       // edtEmbarcador filled, else EMBARCADOR of the current row
+  ViasTexto,             // edVias' text
+  ViasTextoAcimaDeZero,  // the same, only when its value is above zero
+  LacreSifSeHouver,      // LacreSif, only when NUMERO_LACRE is not empty
+  CidadeLinha20,         // Q_Relatorio CIDADE, its first 20 characters
+  CidadeEmpresa,         // Q_Empresa CIDADE, right-aligned in 30
 };
 
 // Marcado/NaoMarcado: CheckBox2 ticked or not; NaCaminhada/AposCaminhada: a trailer printed
@@ -164,6 +180,13 @@ struct AjustePagina {
   int Valor;
 };
 
+// The issue date by the company's billing date (KORVA_VEN.PKG_NOTA_SAIDA.DATA_FATURAMENTO).
+enum class Faturamento {
+  Nenhum,
+  NaFaltaDoEdit,  // edit_data_emissao above zero, else the billing date, else today
+  DaLinha,        // the first row's DATA_EMISSAO when the billing date answers, else today
+};
+
 struct Modelo {
   const char* PrimeiraLinhaVerificacao;  // first line of the edible check, with its tag; none: no check
   bool EscolheLayout;                    // the edible flag chooses the geometry (else always Comestivel)
@@ -246,6 +269,24 @@ struct Modelo {
                              // closing line; at most three slices, the third followed by the bare
                              // temperature line
   bool MemoAparado = false;  // ObservacaoDaPrimeiraLinha puts Memo1's trimmed text back
+
+  // The billing-date editions.
+  Faturamento Emissao = Faturamento::Nenhum;
+  bool ObservacaoFixa = false;      // FatiasMemo: Memo1 and Q_Pedidos' observation taken before the walk
+  bool SoRemetente = false;         // RemetenteDoEdit takes no shipper
+  bool JuntaMemoComoEsta = false;   // ObservacaoDaPrimeiraLinha joins Memo1 untrimmed
+  bool LimpaDiversos = false;       // a completed print clears Diversos and DiversosVerificado
+  bool CorteSemJustificar = false;  // MemoJustificado: the lines cut to LarguraJustificada, not widened
+  int CorteDescricao = 0;           // the body's description keeps this many characters (0: all)
+  int AtributoCorpo = kAtributo;    // the body's weight, quantity and package
+  int AtributoSeparador = kAtributoData;
+  int AtributoObservacao = kAtributo;  // FatiasMemo's slices
+  int LinhaContinua = 0;               // set: "CONTINUA..." on this page line
+  int AtributoContinua = kAtributo;
+  const char* CampoQuantidade = "QUANTIDADE";  // the body's quantity, summed into the page total
+  const char* CampoNatureza = "NATUREZA_VOLUME";
+  const char* Firma = "";
+  const char* RegistroSif = "";  // the plant's registration number
 };
 
 // Prints one document of the window's report with the template m.

@@ -1,6 +1,7 @@
 #include "printing/U_CertificadoInspecao.h"
 
 #include "framework/U_KORVA.h"
+#include "printing/U_CertificadoInspecaoAvulsa.h"
 
 void VerificaDiversos(TF_CertificadoInspecao* Form) {
   if (VarToStr(ValorConfiguracao("calculo_faturamento")) == "METODO_C") {
@@ -13,6 +14,10 @@ void VerificaDiversos(TF_CertificadoInspecao* Form) {
   Form->Diversos = Form->ConsignatarioAnterior != Form->ConsignatarioAtual &&
                    Form->DestinoAnterior != Form->DestinoAtual && Form->ContagemRegistros >= 2;
   Form->DiversosVerificado = true;
+}
+
+std::string RemoveQuebraLinha(TF_CertificadoInspecaoAvulsa* /*Form*/, const std::string& Texto) {
+  return RemoveQuebraLinha(static_cast<TF_CertificadoInspecao*>(nullptr), Texto);
 }
 
 std::string RemoveQuebraLinha(TF_CertificadoInspecao* /*Form*/, const std::string& Texto) {

@@ -31,3 +31,6 @@ class TF_CertificadoInspecaoAvulsa : public TForm {
   TEdit* Edit15 = nullptr;  // shipper
   TMemo* Memo1 = nullptr;   // observation
 };
+
+// The text with every CR and LF turned into one blank; the length is kept.
+std::string RemoveQuebraLinha(TF_CertificadoInspecaoAvulsa* Form, const std::string& Texto);

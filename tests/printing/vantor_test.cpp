@@ -1,5 +1,5 @@
-// The Vantor certificate (RDprint1) and transit guide (RDprint2): goods from line 15, ten
-// body lines, the trailer on lines 25 to 35, the pitch of the second printer set to 3.
+// The Vantor and Vantor Para certificates and transit guides: goods from line 15, ten body
+// lines (Vantor Para fourteen), the trailer at fixed lines, the pitch of the second printer set to 3.
 #include "printing/Rotinas.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vantor.h"
 #include "printing/U_Impressao_Certificado_Sanitario_Vantor_Para.h"

@@ -1477,4 +1477,175 @@ TEST_F(HostPrintSegunda, VantorParaCertificateAndGuide) {
   EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << out;
 }
 
+// The billing-date editions' rows, n goods rows of company `empresa`.
+std::string FaturamentoSql(int n, const std::string& empresa = "7") {
+  std::string sql;
+  for (int i = 1; i <= n; ++i)
+    sql += (i > 1 ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(i) + " ORDEM, 'CORTE " +
+           std::to_string(i) +
+           "' DESCRICAO, 10 PESO, 2 QUANTIDADE, 'CX' NATUREZA_VOLUME, 3 NUMERO_VOLUMES, 'CAIXA' EMBALAGEM, "
+           "'700' NOTAS, 'CONSIG' CONSIGNATARIO, 'Recife - PE' DESTINO, 'REM' REMETENTE, 'EMB' EMBARCADOR, "
+           "'55' SIF, 'L-9' NUMERO_LACRE, 'CAMPO - MT' PONTO_EMBARQUE, 'ABC1234' PLACA_VEICULO, 'RODOVIARIO' "
+           "MEIO_TRANSPORTE, 'CAMPO ALTO DO SUL - MT' CIDADE, 'EST 9' ESTABELECIMENTO_ORIGEM, "
+           "TO_DATE('20/02/2026', 'DD/MM/YYYY') DATA_EMISSAO, " +
+           empresa + " CODIGO_EMPRESA, 'DO PEDIDO' OBSERVACAO_CERTIFICADO FROM DUAL";
+  return "SELECT * FROM (" + sql + ") ORDER BY ORDEM";
+}
+
+TEST_F(HostPrintSegunda, BillingDateEditions) {
+  // Company 7 bills on 04/03/2026; the clock says 05/03/2026.
+  std::string out = Run("print-window\n" + std::string(kJanela) +
+                        "sql \"INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA, "
+                        "DATA_EMISSAO) VALUES (1, 7, "
+                        "TO_DATE('04/03/2026', 'DD/MM/YYYY'))\"\nprint-query Q_Relatorio " +
+                        Q(FaturamentoSql(11)) +
+                        "\nprint-set Memo1 \"obs ambrela\"\nstatement-log on\n"
+                        "print ex_impressao_certificado_sanitario_ambrela on RDprint1 as ambrela log\n"
+                        "expect-statement \"DATA_FATURAMENTO(:CODIGO_EMPRESA) Data_Faturamento FROM DUAL "
+                        "[CODIGO_EMPRESA=7]\"\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "TamanhoQteLinhas := 44")) << out;
+  EXPECT_TRUE(Has(out, "TamanhoQteColunas := 94")) << out;
+  EXPECT_TRUE(Has(out, "FonteTamanhoPadrao := 1")) << out;
+  std::vector<std::string> r = Report("ambrela");
+  EXPECT_EQ(Em(r, 1, 12, 44), Colunas({{4, "CORTE 1"}, {59, "10,000"}, {69, "2,00"}, {78, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 21, 44), Colunas({{4, "CORTE 10"}, {59, "10,000"}, {69, "2,00"}, {78, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 22, 44), Colunas({{4, "CONTINUA..."}}));
+  EXPECT_EQ(Em(r, 1, 24, 44), Colunas({{12, "700"}, {45, "1"}, {75, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26, 44), Colunas({{18, "REM"}, {56, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 27, 44), Colunas({{17, "AMBRELA - SIF 55"}}));
+  EXPECT_EQ(Em(r, 1, 28, 44), Colunas({{23, "AMBRELA"}, {56, "FRIGORIFICO ORIGEM SA"}}));
+  EXPECT_EQ(Em(r, 1, 29, 44), Colunas({{18, "ABC1234"}, {53, "Recife - PE"}}));
+  EXPECT_EQ(Em(r, 1, 30, 44), Colunas({{24, "14:05:00"}}));
+  EXPECT_EQ(Em(r, 1, 31, 44), Colunas({{13, "L-9"}}));
+  EXPECT_EQ(Em(r, 1, 32, 44), Colunas({{55, "3"}}));
+  EXPECT_EQ(Em(r, 1, 34, 44), Colunas({{47, "CAMPO - MT"}, {66, "04"}, {71, "Março"}, {89, "26"}}));
+  EXPECT_EQ(Em(r, 2, 12, 44), Colunas({{4, "CORTE 11"}, {59, "10,000"}, {69, "2,00"}, {78, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 13, 44), Colunas({{3, std::string(90, '*')}}));
+  EXPECT_EQ(Em(r, 2, 14, 44), Colunas({{4, "obs ambrela"}}));
+  EXPECT_EQ(Em(r, 2, 24, 44), Colunas({{12, "700"}, {45, "1"}, {75, "0 GRAUS"}}));
+
+  // Morvelia: the memo joined to the first row's observation, put back trimmed; the flags cleared.
+  out = Run(
+      "print-page RDprint2 50 140\nprint-query Q_Relatorio " + Q(FaturamentoSql(2)) +
+      "\nprint-set Memo1 \" obs morvelia \"\nprint-set DiversosVerificado on\nprint-get DiversosVerificado\n"
+      "print ex_impressao_guia_transito_morvelia on RDprint2 as morvelia log\n"
+      "print-get Memo1\nprint-get DiversosVerificado\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "FonteTamanhoPadrao := 3")) << out;
+  EXPECT_TRUE(Has(out, "TamanhoQteLPP := 1")) << out;
+  EXPECT_TRUE(Has(out, "TamanhoQteLinhas := 68")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"obs morvelia\"\n")) << out;
+  EXPECT_TRUE(Has(out, "host: DiversosVerificado = true\nhost: print ex_impressao_guia_transito_morvelia"))
+      << out;
+  EXPECT_TRUE(Has(out, "host: DiversosVerificado = false\n")) << "cleared\n" << out;
+  r = Report("morvelia");
+  EXPECT_EQ(Em(r, 1, 19, 68), Colunas({{4, "CORTE 1"}, {82, "10,000"}, {100, "3,00"}, {115, "CAIXA"}}));
+  EXPECT_EQ(Em(r, 1, 21, 68), Colunas({{2, std::string(78, '*')}}));
+  EXPECT_EQ(Em(r, 1, 22, 68).substr(0, 11), "   OBS: obs") << Em(r, 1, 22, 68);
+  EXPECT_NE(Em(r, 1, 22, 68).find("PEDIDO"), std::string::npos);
+  EXPECT_EQ(Em(r, 1, 39, 68), Colunas({{19, "700"}, {56, "1"}, {82, "20,000"}, {101, "6,00"}}));
+  EXPECT_EQ(Em(r, 1, 42, 68), Colunas({{23, "CAMPO - MT"}, {84, "REM"}}));
+  EXPECT_EQ(Em(r, 1, 44, 68), Colunas({{23, "MORVELIA"}, {88, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 46, 68), Colunas({{33, "S.I.F.: 3187"}, {88, "EMB"}}));
+  EXPECT_EQ(Em(r, 1, 48, 68), Colunas({{26, "RODOVIARIO"}, {84, "Recife - PE"}}));
+  EXPECT_EQ(Em(r, 1, 50, 68), Colunas({{23, "14:05:00"}, {84, "L-9 / S.I.F 55"}}));
+  EXPECT_EQ(Em(r, 1, 51, 68), Colunas({{71, "03"}}));
+  EXPECT_EQ(Em(r, 1, 54, 68),
+            Colunas({{66, "CAMPO ALTO DO SUL - "}, {97, "04"}, {107, "Março"}, {127, "2026"}}));
+
+  // Pelgrano: the first row's DATA_EMISSAO once the billing date answers; Memo1 back as it was.
+  out = Run("print-page RDprint2 50 140\nprint-query Q_Relatorio " + Q(FaturamentoSql(11)) +
+            "\nprint-set Memo1 \" memo pelgrano\"\n"
+            "print ex_impressao_guia_transito_pelgrano on RDprint2 as pelgrano\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \" memo pelgrano\"\n")) << out;
+  r = Report("pelgrano");
+  EXPECT_EQ(Em(r, 1, 14), Colunas({{6, "CORTE 1"}, {79, "10,000"}, {95, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 24),
+            Colunas({{25, "700"}, {52, "1"}, {78, "100,000"}, {94, "20,00"}, {110, "Temp.: 0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 27), Colunas({{31, "CAMPO - MT"}, {90, "REM"}}));
+  EXPECT_EQ(Em(r, 1, 28), Colunas({{25, "PELGRANO - S.I.F.: 2512"}, {90, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 29), Colunas({{35, "EST 9"}, {90, "EMB"}}));
+  EXPECT_EQ(Em(r, 1, 30), Colunas({{50, "ABC1234"}, {90, "Recife - PE"}}));
+  EXPECT_EQ(Em(r, 1, 31), Colunas({{39, "14:05:00"}, {90, "L-9 / S.I.F 55"}}));
+  EXPECT_EQ(Em(r, 1, 32), Colunas({{80, "3"}}));
+  EXPECT_EQ(Em(r, 1, 35), Colunas({{47, "CIDADE ALTA - MG"}, {88, "20"}, {99, "Fevereiro"}, {126, "26"}}));
+  EXPECT_EQ(Em(r, 2, 14), Colunas({{6, "CORTE 11"}, {79, "10,000"}, {95, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 15), Colunas({{6, std::string(74, '*')}}));
+  EXPECT_EQ(Em(r, 2, 16), Colunas({{6, "OBS:"}, {13, "memo pelgrano DO PEDIDO"}}));
+  EXPECT_EQ(Em(r, 2, 24),
+            Colunas({{25, "700"}, {52, "1"}, {79, "10,000"}, {95, "2,00"}, {110, "Temp.: 0 GRAUS"}}));
+  // A failing billing date gives today; a missing column ends the call, Memo1 put back.
+  out = Run("print-query Q_Relatorio " + Q(FaturamentoSql(1, "'X'")) +
+            "\nprint ex_impressao_guia_transito_pelgrano on RDprint2 as hoje\n"
+            "print-query Q_Relatorio \"SELECT 'CORTE' DESCRICAO FROM DUAL\"\n"
+            "print ex_impressao_guia_transito_morvelia on RDprint2 as falha\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_EQ(Em(Report("hoje"), 1, 35),
+            Colunas({{47, "CIDADE ALTA - MG"}, {88, "05"}, {99, "Março"}, {126, "26"}}));
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_morvelia: error")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"memo pelgrano\"\n")) << "Morvelia puts it back trimmed\n" << out;
+}
+
+// The loose window's goods lines, n of them.
+std::string AvulsaSql(int n) {
+  std::string sql;
+  for (int i = 1; i <= n; ++i)
+    sql += (i > 1 ? " UNION ALL " : "") + std::string("SELECT ") + std::to_string(i) + " ORDEM, 'CORTE " +
+           std::to_string(i) + "' DESCRICAO, 10 PESO, 2 VOLUME, 'CX' NATUREZA FROM DUAL";
+  return "SELECT * FROM (" + sql + ") ORDER BY ORDEM";
+}
+
+TEST_F(HostPrintSegunda, LooseCertificateAndGuide) {
+  const std::string janela =
+      "print-window avulsa\nprint-clock \"05/03/2026 09:30\"\nprint-query Q_Empresa \"SELECT 7 "
+      "CODIGO_EMPRESA, "
+      "'CAMPO ALTO - MT' DESCRICAO_CIDADE FROM DUAL\"\nprint-set Edit8 501\nprint-set Edit13 REM\n"
+      "print-set Edit2 CONSIG\nprint-set Edit14 \"EST 9\"\nprint-set Edit15 EMB\nprint-set Edit4 Recife\n"
+      "print-set Edit5 14:05\nprint-set Edit6 L-9\nprint-set Edit12 PORTO\nprint-set Memo1 nota\n";
+  std::string out =
+      Run(janela + "print-query Q_Certificado_Avulsa " + Q(AvulsaSql(13)) +
+          "\nprint ex_impressao_certificado_sanitario_avulso_ruvendal avulsa on RDprint1 as avulso\n"
+          "print-query Q_Certificado_Avulsa " +
+          Q(AvulsaSql(2)) +
+          "\nprint ex_impressao_guia_transito_avulso_ruvendal avulsa on RDprint1 as avulso_guia\n"
+          "print-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"nota\"\n")) << out;
+  std::vector<std::string> r = Report("avulso");
+  EXPECT_EQ(Em(r, 1, 11, 44), Colunas({{9, "CORTE 1"}, {85, "10,000"}, {103, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 22, 44),
+            Colunas({{9, "CORTE 12"}, {85, "10,000"}, {103, "2,00"}, {110, "CX"}, {124, "CONTINUA..."}}));
+  EXPECT_EQ(Em(r, 1, 24, 44),
+            Colunas({{22, "501"}, {52, "1"}, {84, "120,000"}, {102, "24,00"}, {116, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 26, 44), Colunas({{86, "REM"}}));
+  EXPECT_EQ(Em(r, 1, 27, 44), Colunas({{86, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 28, 44), Colunas({{36, "EST 9"}, {86, "EMB"}}));
+  EXPECT_EQ(Em(r, 1, 29, 44), Colunas({{29, "PLACA:"}, {86, "Recife"}}));
+  EXPECT_EQ(Em(r, 1, 30, 44), Colunas({{30, "14:05"}, {86, "L-9 / EST 9"}}));
+  EXPECT_EQ(Em(r, 1, 31, 44), Colunas({{61, "03"}}));
+  EXPECT_EQ(Em(r, 1, 34, 44), Colunas({{76, "05"}, {86, "Março"}, {126, "26"}}));
+  EXPECT_EQ(Em(r, 2, 11, 44), Colunas({{9, "CORTE 13"}, {85, "10,000"}, {103, "2,00"}, {110, "CX"}}));
+  EXPECT_EQ(Em(r, 2, 12, 44), Colunas({{9, std::string(73, '*')}}));
+  EXPECT_EQ(Em(r, 2, 13, 44), Colunas({{9, "nota" + std::string(122, 'X')}}));
+  for (int l = 14; l <= 22; ++l) EXPECT_EQ(Em(r, 2, l, 44), Colunas({{9, std::string(126, 'X')}})) << l;
+  EXPECT_EQ(Em(r, 2, 24, 44),
+            Colunas({{22, "501"}, {52, "1"}, {85, "10,000"}, {103, "2,00"}, {116, "0 GRAUS"}}));
+  r = Report("avulso_guia");
+  EXPECT_EQ(Em(r, 1, 12, 44), Colunas({{5, "CORTE 1"}, {85, "10,000"}, {101, "2,00"}, {115, "CX"}}));
+  EXPECT_EQ(Em(r, 1, 14, 44), Colunas({{5, std::string(74, '*')}}));
+  EXPECT_EQ(Em(r, 1, 15, 44), Colunas({{5, "OBS:nota" + std::string(118, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 25, 44), Colunas({{5, std::string(126, 'X')}}));
+  EXPECT_EQ(Em(r, 1, 26, 44), "") << "the body's last line left free";
+  EXPECT_EQ(Em(r, 1, 27, 44),
+            Colunas({{18, "501"}, {58, "1"}, {85, "20,000"}, {101, "4,00"}, {122, "0 GRAUS"}}));
+  EXPECT_EQ(Em(r, 1, 29, 44), Colunas({{28, "PORTO"}, {84, "REM"}}));
+  EXPECT_EQ(Em(r, 1, 31, 44), Colunas({{28, "CARIMBO OFICIAL"}, {84, "CONSIG"}}));
+  EXPECT_EQ(Em(r, 1, 32, 44), Colunas({{35, "EST 9"}, {86, "EMB"}}));
+  EXPECT_EQ(Em(r, 1, 35, 44), Colunas({{35, "14:05"}, {84, "L-9 / EST 9"}}));
+  EXPECT_EQ(Em(r, 1, 37, 44), Colunas({{74, "03"}}));
+  EXPECT_EQ(Em(r, 1, 39, 44), Colunas({{72, "CAMPO ALTO - MT"}, {98, "05"}, {110, "Março"}, {128, "2026"}}));
+}
+
 }  // namespace
