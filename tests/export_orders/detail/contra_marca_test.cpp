@@ -455,3 +455,35 @@ TEST_F(ContraMarca, CaixasProduzidasImpedemIncluirAlterarEExcluir) {
     Sai(u);
   });
 }
+
+TEST_F(ContraMarca, PrimeiraContraMarcaDeOrdemNovaGravaAOrdemAntes) {
+  ScriptedUser().AutoAcceptOk = true;
+  AbreLista();
+  const std::string antes = Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA");
+  std::string idNova;
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& u) {
+    u.Type("DBEdit1", "Nova com marca");
+    u.Choose("rdgTipo", "Exportação Indireta (Estoque)");
+    u.Type("DBEdit6", "160");
+    u.Type("dbedtDestinoAbate", "2");
+    u.Focus("DBEdit1");
+    ASSERT_TRUE(detalhe->tbContraMarca->TabVisible());
+    NaJanela(u, "AddContraMarca", [&](TUser& j) {
+      // The order is stored before its mark refers to it.
+      EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), std::to_string(std::stoi(antes) + 1));
+      EXPECT_EQ(lista->MainTable->State(), dsEdit);
+      idNova = lista->MainTable->FieldByName("ID_ORDEM_VENDA")->AsString();
+      j.Type("edtContraMarca", "CM Nova");
+      j.Click("B_Grava");
+    });
+    ScriptedUser().AnswerAlways("Dados alterados", mrNo);
+    u.Click("B_Sair");
+  });
+  TUser(lista).Click("B_Novo");
+  EXPECT_EQ(Valor("SELECT O.DESCRICAO || '|' || CM.CONTRA_MARCA || '|' || CM.QUANTIDADE_MAXIMA_PESO FROM "
+                  "KORVA_VEN.ORDEM_VENDA O, KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA CM WHERE CM.ID_ORDEM_VENDA = "
+                  "O.ID_ORDEM_VENDA AND O.ID_ORDEM_VENDA = " +
+                  idNova),
+            "Nova com marca|CM Nova|10000");
+  EXPECT_FALSE(ErroMostrado());
+}
