@@ -605,6 +605,29 @@ const std::vector<TInstrucaoAtualizacao>& Exigencia() {
   return t;
 }
 
+// The counter-mark window (TF_OrdemVendaExportacaoDetalheContraMarca): the items of one
+// counter-mark.
+const std::vector<TInstrucaoAtualizacao>& ContraMarca() {
+  static const std::vector<TInstrucaoAtualizacao> t = {
+      {"upd_ContraMarcaItem", "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM", ukInsert,
+       "INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (\n"
+       "  ID_OV_CONTRA_MARCA_ITEM, ID_ORDEM_VENDA_CONTRA_MARCA, ID_ORDEM_VENDA_ITEM, QUANTIDADE\n"
+       ") VALUES (\n"
+       "  :ID_OV_CONTRA_MARCA_ITEM, :ID_ORDEM_VENDA_CONTRA_MARCA, :ID_ORDEM_VENDA_ITEM, :QUANTIDADE\n"
+       ")"},
+      {"upd_ContraMarcaItem", "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM", ukModify,
+       "UPDATE KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM SET\n"
+       "  ID_OV_CONTRA_MARCA_ITEM = :ID_OV_CONTRA_MARCA_ITEM,\n"
+       "  ID_ORDEM_VENDA_CONTRA_MARCA = :ID_ORDEM_VENDA_CONTRA_MARCA,\n"
+       "  ID_ORDEM_VENDA_ITEM = :ID_ORDEM_VENDA_ITEM, QUANTIDADE = :QUANTIDADE\n"
+       " WHERE ID_OV_CONTRA_MARCA_ITEM = :OLD_ID_OV_CONTRA_MARCA_ITEM"},
+      {"upd_ContraMarcaItem", "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM", ukDelete,
+       "DELETE FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM\n"
+       " WHERE ID_OV_CONTRA_MARCA_ITEM = :OLD_ID_OV_CONTRA_MARCA_ITEM"},
+  };
+  return t;
+}
+
 void Preenche(TComponent* Janela, const std::vector<TInstrucaoAtualizacao>& Tabela) {
   for (const TInstrucaoAtualizacao& i : Tabela) {
     auto* upd = dynamic_cast<TUpdateSQL*>(FindOwnedComponent(Janela, i.Objeto));

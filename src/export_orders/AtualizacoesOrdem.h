@@ -17,6 +17,7 @@ namespace atualizacoes_ordem {
 
 const std::vector<TInstrucaoAtualizacao>& Lista();
 const std::vector<TInstrucaoAtualizacao>& Detalhe();
+const std::vector<TInstrucaoAtualizacao>& ContraMarca();
 // Windows that the library does not build yet: their statements wait here for them.
 const std::vector<TInstrucaoAtualizacao>& Invoice();
 const std::vector<TInstrucaoAtualizacao>& Container();

@@ -13,7 +13,6 @@ enum TAlvo {
   kDetalheProduto,      // TF_OrdemVendaExportacaoDetalheProduto
   kDetalheDocsAnexos,   // TF_OrdemVendaExportacaoDetalheDocsAnexos
   kCopia,               // TF_OrdemVendaExportacaoCopia ("Copia Itens")
-  kDetalheContraMarca,  // TF_OrdemVendaExportacaoDetalheContraMarca
   // windows and handlers created per use
   kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
@@ -21,8 +20,6 @@ enum TAlvo {
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
   kPaineisItemProforma,    // the proforma lock of Panel1 and Panel2 of the item window
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
-  kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit
-  kPesquisaDestinoAbate,   // the slaughter destination's lookup, btnDestinoAbate
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   kHistoricoInvoice,       // "Histórico": the invoice's history entries

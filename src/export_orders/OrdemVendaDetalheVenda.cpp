@@ -1,6 +1,5 @@
 // The sale tab of the order detail window: the lookups of its code fields, the country
 // and payment-form exits, the pre-payment choice and the text pickers.
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
@@ -117,7 +116,7 @@ void Detalhe::CriaCamposVenda() {
   // "Venda" header
   b_pais = Botao(this, TabDados, "b_pais", "Pesquisa País", clique(&Detalhe::b_paisClick));
   btnDestinoAbate = Botao(this, tabNegociacao, "btnDestinoAbate", "Pesquisa Destino Abate",
-                          [](TObject*) { nao_construido::Chama(nao_construido::kPesquisaDestinoAbate); });
+                          clique(&Detalhe::btnDestinoAbateClick));
   b_moeda->OnClick = clique(&Detalhe::b_moedaClick);
   btnIdioma = Botao(this, TabDados, "btnIdioma", "Pesquisa Idioma", clique(&Detalhe::btnIdiomaClick));
 
@@ -188,6 +187,7 @@ void Detalhe::CriaCamposVenda() {
   DBEdit10->OnKeyDown = tecla(&Detalhe::DBEdit10KeyDown);
   edtPortoDestino->OnKeyDown = tecla(&Detalhe::edtPortoDestinoKeyDown);
   DBEdit16->OnKeyDown = tecla(&Detalhe::DBEdit16KeyDown);
+  dbedtDestinoAbate->OnKeyDown = tecla(&Detalhe::dbedtDestinoAbateKeyDown);
 }
 
 void Detalhe::LigaCamposVenda(TDataSource* Ordem) {
@@ -370,6 +370,9 @@ void Detalhe::edtPortoDestinoKeyDown(TObject*, uint16_t& Key, TShiftState) {
 void Detalhe::DBEdit16KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_banco);
 }
+void Detalhe::dbedtDestinoAbateKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  F3(Key, btnDestinoAbate);
+}
 
 // ---- exits --------------------------------------------------------------------------------
 
@@ -435,8 +438,87 @@ void Detalhe::DBEdit6Exit(TObject* Sender) {
   dbedtDestinoAbateExit(Sender);
 }
 
-void Detalhe::dbedtDestinoAbateExit(TObject*) {
-  nao_construido::Chama(nao_construido::kSaidaDestinoAbate);
+namespace {
+
+// The destination markets offered to an order of a country: the country's code is the
+// row's number, written as a whole number.
+std::string MercadosDoPais(TField* Pais) {
+  return "d.tipo_destino = 'D'\n"
+         "   and nvl(d.ativo, 1) = 1\n"
+         "   and exists (select 1\n"
+         "                 from korva_pec.destino_abate_pais dp, korva_fis.pais p\n"
+         "                where dp.id_destino_abate = d.id_destino_abate\n"
+         "                  and dp.id_pais = p.id_pais\n"
+         "                  and p.codigo_pais = " +
+         Inteiro(Pais) + ")";
+}
+
+// Moving the focus from inside the exit leaves the field again: that exit does nothing.
+bool saindoDoDestino = false;
+
+}  // namespace
+
+void Detalhe::dbedtDestinoAbateExit(TObject* Sender) {
+  if (saindoDoDestino) return;
+  struct Guarda {
+    Guarda() { saindoDoDestino = true; }
+    ~Guarda() { saindoDoDestino = false; }
+  } guarda;
+  TField* destino = MainTable->FieldByName("ID_DESTINO_ABATE");
+  if (destino->IsNull() || destino->AsFloat() == 0) {
+    for (const char* c : {"DESCRICAO_DESTINO_ABATE", "EXIGE_CONTROLE_CONTRA_MARCA",
+                          "QUANTIDADE_MAXIMA_VOLUME", "QUANTIDADE_MAXIMA_PESO"})
+      Escreve(c, Variant::Null());
+  } else {
+    TField* pais = MainTable->FieldByName("CODIGO_PAIS");
+    if (pais->IsNull() || Trim(pais->AsString()).empty()) {
+      MessageDlg("Informe o País", mtWarning, {mbOK}, 0);
+      if (DBEdit6->CanFocus()) DBEdit6->SetFocus();
+      Abort();
+    }
+    const std::unique_ptr<TParams> mercado =
+        BuscaRegistro("korva_pec.destino_abate d",
+                      "d.descricao, d.exige_controle_contra_marca, d.volume_maximo_contra_marca, "
+                      "d.peso_maximo_contra_marca",
+                      "d.id_destino_abate", MercadosDoPais(pais), destino->Value());
+    if (mercado != nullptr) {
+      auto valor = [&mercado](const char* c) {
+        const std::string t = mercado->ParamByName(c)->AsString();
+        return t.empty() ? Variant::Null() : Variant(t);
+      };
+      Escreve("DESCRICAO_DESTINO_ABATE", valor("DESCRICAO"));
+      Escreve("EXIGE_CONTROLE_CONTRA_MARCA", valor("EXIGE_CONTROLE_CONTRA_MARCA"));
+      // A market without counter-marks leaves the order's limits as they were.
+      if (MainTable->FieldByName("EXIGE_CONTROLE_CONTRA_MARCA")->AsInteger() == 1) {
+        Escreve("QUANTIDADE_MAXIMA_VOLUME", valor("VOLUME_MAXIMO_CONTRA_MARCA"));
+        Escreve("QUANTIDADE_MAXIMA_PESO", valor("PESO_MAXIMO_CONTRA_MARCA"));
+      }
+    } else {
+      ShowMessage("Destino não cadastrado ou inativo!");
+      for (const char* c : {"ID_DESTINO_ABATE", "DESCRICAO_DESTINO_ABATE", "EXIGE_CONTROLE_CONTRA_MARCA"})
+        Escreve(c, Variant::Null());
+      tbContraMarca->SetTabVisible(false);
+      // Left by the user, the field keeps the focus; run by the country's exit or the
+      // lookup, the exit just ends.
+      if (Sender == dbedtDestinoAbate) Abort();
+      return;
+    }
+  }
+  tbContraMarca->SetTabVisible(MainTable->FieldByName("EXIGE_CONTROLE_CONTRA_MARCA")->AsInteger() == 1);
+}
+
+void Detalhe::btnDestinoAbateClick(TObject* Sender) {
+  TField* pais = MainTable->FieldByName("CODIGO_PAIS");
+  if (pais->IsNull() || pais->AsFloat() == 0) {
+    MessageDlg("Informe um País", mtWarning, {mbOK}, 0);
+    Abort();
+  }
+  PesquisaCodigo(dbedtDestinoAbate, "ID_DESTINO_ABATE",
+                 "select d.id_destino_abate \"Código\", d.descricao \"Descrição\", d.sigla \"Sigla\"\n"
+                 "  from korva_pec.destino_abate d\n"
+                 " where " +
+                     MercadosDoPais(pais),
+                 Sender, &Detalhe::dbedtDestinoAbateExit);
 }
 
 void Detalhe::DBEdit10Exit(TObject*) {

@@ -11,6 +11,7 @@
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
@@ -188,10 +189,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DS_Produto = NovaFonte(this, "DS_Produto", Q_Produto);
   // Its text and handlers: CriaAbasDocumentos, as for the models and attached documents.
   Q_Anexos = NovaConsultaCache(this, "Q_Anexos", "", "Upd_Anexos", Upd_Anexos);
-  Q_ContraMarca = NovaConsultaCache(this, "Q_ContraMarca",
-                                    "SELECT * FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA\n"
-                                    " WHERE ID_ORDEM_VENDA = :id_ordem_venda",
-                                    "upd_ContraMarca", upd_ContraMarca);
+  // Its text and handlers: CriaAbaContraMarca.
+  Q_ContraMarca = NovaConsultaCache(this, "Q_ContraMarca", "", "upd_ContraMarca", upd_ContraMarca);
   DS_ContraMarca = NovaFonte(this, "DS_ContraMarca", Q_ContraMarca);
   Q_OrdemLinhaOP = NovaConsulta(this, "Q_OrdemLinhaOP",
                                 "SELECT L.*, 1 LIBERADO FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
@@ -300,7 +299,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       NovoFilho(d, chave, sequencia, "ID_ORDEM_VENDA", ordem(), "ID_ORDEM_VENDA");
     };
   };
-  filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
   filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
   Q_Container->AfterInsert = [this](TDataSet* d) {
@@ -439,10 +437,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnCopiar->SetEnabled(false);  // nao_construido::kCopia
   CriaAbaProdutos();
 
-  // "Contra Marca"
-  cxGrdContraMarca = NewControl<TcxGrid>(this, tbContraMarca, "cxGrdContraMarca");
-  grdContraMarca = NovaVisao(this, cxGrdContraMarca, "grdContraMarca", DS_ContraMarca);
-  NovaColuna(grdContraMarca, "grdContraMarcaCONTRA_MARCA", "CONTRA_MARCA", "Contra Marca");
+  CriaAbaContraMarca();
 
   // "Produção"
   cxGrdProducao = NewControl<TcxGrid>(this, TabLinhaProducao, "cxGrdProducao");
@@ -975,12 +970,14 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites the complement, invoice and container windows are built; the
-  // other seven are entries of nao_construido (kDetalheDesconto ... kDetalheContraMarca)
-  // and nothing is created.
+  // Of the ten satellites the complement, invoice, container and counter-mark windows are
+  // built; the other six are entries of nao_construido (kDetalheDesconto ... kCopia) and
+  // nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
+  F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(DS_ContraMarca);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
   F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
   PreencheTiposExportacao();  // no order yet: the layout's choices stay
@@ -996,6 +993,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoComplemento);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 
@@ -1083,7 +1081,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   rdgTipoClick(rdgTipo);
   F = MainTable->FindField("exige_controle_contra_marca");
   tbContraMarca->SetTabVisible(F != nullptr && F->AsInteger() == 1);
-  Reabre(Q_ContraMarca, "id_ordem_venda", "id_ordem_venda");
+  AbreContraMarca();
   AjustaItensProforma();
 }
 

@@ -170,8 +170,15 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TDBEdit* dbeTextoEtiquetaInterna;  // order's TEXTO_ETIQUETA_INTERNA
   TLabel* lblAdiantamento;           // "Adiantamento"
   TDBText* dbtTotalAdiantamento;     // TOTAL_ADIANTAMENTO of the item rows
+  // ---- "Contra Marca": counter-marks (OrdemVendaDetalheContraMarca.cpp) ----
   TcxGrid* cxGrdContraMarca;
-  TcxGridDBTableView* grdContraMarca;
+  TcxGridDBBandedTableView* grdContraMarca;  // grouped by counter-mark
+  TcxGridDBBandedColumn* grdContraMarcaDESC_CONTRA_MARCA;
+  TcxGridDBBandedColumn* grdContraMarcaVOLUME;
+  TcxGridDBBandedColumn* grdContraMarcaPESO;
+  TSpeedButton* AddContraMarca;
+  TSpeedButton* AltContraMarca;
+  TSpeedButton* ExclContraMarca;
   TcxGrid* cxGrdProducao;
   TcxGridDBTableView* DbtvProducao;
   TcxGridDBColumn* DbtvProducaoLIBERADO;
@@ -374,8 +381,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void DBEdit10Exit(TObject* Sender);
   // The pre-payment choice: only for a payment form with an advance and no proforma.
   void HabilitaPrePagamento();
-  // Slaughter destination: its own exit and lookup are the counter-marks' (not built).
+  // Destination market: its description, whether it requires counter-marks and their
+  // limits; the tab "Contra Marca" shows exactly when it does.
   void dbedtDestinoAbateExit(TObject* Sender);
+  void btnDestinoAbateClick(TObject* Sender);
+  void dbedtDestinoAbateKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   // Text pickers: a stored text replaces the memo's.
   void btnBancoClienteClick(TObject* Sender);
   void btnObservacaoExigenciaClick(TObject* Sender);
@@ -483,6 +493,18 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_ProdutoAfterPost(TDataSet* DataSet);
   void Q_ProdutoAfterDelete(TDataSet* DataSet);
 
+  // ---- "Contra Marca" (OrdemVendaDetalheContraMarca.cpp) ----
+  void AddContraMarcaClick(TObject* Sender);
+  void AltContraMarcaClick(TObject* Sender);
+  void ExclContraMarcaClick(TObject* Sender);
+  void grdContraMarcaDblClick(TObject* Sender);
+  void Q_ContraMarcaAfterOpen(TDataSet* DataSet);
+  void Q_ContraMarcaAfterInsert(TDataSet* DataSet);
+  void Q_ContraMarcaBeforePost(TDataSet* DataSet);
+  void Q_ContraMarcaAfterPost(TDataSet* DataSet);
+  // Reopens the counter-marks for the order, every group expanded.
+  void AbreContraMarca();
+
   // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
   // Writes the current attached document into the working folder and opens it.
   void AbreDocumentoAnexo();
@@ -585,6 +607,13 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void CriaRelatorio();
   // "Produtos": the tab's controls, the items query and their handlers.
   void CriaAbaProdutos();
+  // "Contra Marca": the query's text and handlers, the grid and its buttons.
+  void CriaAbaContraMarca();
+  // Steps before the counter-mark window opens: the order posted (a new one saved) and
+  // put into editing, its items open.
+  void PreparaContraMarca();
+  // Whether any box of the order has been produced.
+  bool OrdemPossuiProducao();
   // A typed item value: its field takes it, then the price and total follow.
   void ValidaValorProduto(const char* Campo, const Variant& Valor);
   // The product lookup of the item grid, on the current item.

@@ -179,16 +179,17 @@ TcxDataSummaryItem* TcxDataSummary::AddFooterSummaryItem(TcxCustomGridColumn* co
 }
 
 Variant TcxDataSummary::Compute(TcxSummaryKind kind, const TcxCustomGridColumn* column,
-                                const std::string& field) const {
+                                const std::string& field, const std::vector<int>* records) const {
   if (kind == skNone) return Variant::Null();
-  const int n = view_->DataController().RecordCount();
+  const int n = records ? static_cast<int>(records->size()) : view_->DataController().RecordCount();
   TDataSet* ds = view_->DataController().DataSet();
   TField* f = nullptr;
   if (!column && ds && ds->Active() && !field.empty()) f = ds->FindField(field);
   if (kind == skCount) return n;
   double sum = 0, best = 0;
   int count = 0;
-  for (int r = 0; r < n; ++r) {
+  for (int i = 0; i < n; ++i) {
+    const int r = records ? (*records)[static_cast<size_t>(i)] : i;
     Variant v;
     if (column)
       v = view_->CellValue(r, column);
@@ -1085,6 +1086,10 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
     }
     lines.push_back(s);
   }
+  DumpFooter(lines);
+}
+
+void TcxCustomGridTableView::DumpFooter(std::vector<std::string>& lines) const {
   if (OptionsView.Footer) {
     std::string foot = "  footer:";
     for (TcxCustomGridColumn* c : columns_)

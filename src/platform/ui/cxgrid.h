@@ -30,9 +30,13 @@ class TcxGridTableView;
 class TcxCustomGridColumn;
 class TcxGridLevel;
 class TcxCustomStyleSheet;
+struct TcxGridViewRow;
 
 enum TcxDataSortOrder { soNone, soAscending, soDescending };
 enum TcxSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+// Where a group summary shows: in the group row, or in the group's footer.
+enum TcxSummaryPosition { spGroup, spFooter };
+enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 
 // One record of a view as the events see it.
 class TcxCustomGridRecord {
@@ -164,9 +168,10 @@ class TcxGridDBBandedColumn : public TcxGridBandedColumn {
 class TcxDataSummaryItem {
  public:
   TcxSummaryKind Kind = skSum;
-  TcxCustomGridColumn* Column = nullptr;  // the item summed (Item in the suite)
-  std::string FieldName;                  // bound views may name the field instead
-  std::string Format;                     // FormatFloat mask; empty: the value as text
+  TcxCustomGridColumn* Column = nullptr;   // the item summed (Item in the suite)
+  std::string FieldName;                   // bound views may name the field instead
+  std::string Format;                      // FormatFloat mask; empty: the value as text
+  TcxSummaryPosition Position = spFooter;  // group summaries
   std::function<void(TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, std::string& AText)>
       OnGetText;
 };
@@ -187,10 +192,26 @@ class TcxDataSummary {
   // The footer value of a column's own summary (Summary.FooterKind), Null when none.
   Variant FooterValueOfColumn(const TcxCustomGridColumn* column) const;
 
+  // ---- group summaries (cxgrid_grouping.cpp): computed for every group of a grouped
+  // view over the records under it; OnGetText may rewrite each text.
+  int DefaultGroupSummaryItemCount() const { return static_cast<int>(group_items_.size()); }
+  TcxDataSummaryItem* DefaultGroupSummaryItems(int index) const {
+    return group_items_.at(static_cast<size_t>(index)).get();
+  }
+  TcxDataSummaryItem* AddDefaultGroupSummaryItem(TcxCustomGridColumn* column, TcxSummaryKind kind,
+                                                 const std::string& format = "",
+                                                 TcxSummaryPosition position = spFooter);
+  // Of a group row (ViewData().Rows(i)); a data row has none (Null, "").
+  Variant GroupSummaryValues(const TcxGridViewRow& row, int index) const;
+  std::string GroupSummaryTexts(const TcxGridViewRow& row, int index) const;
+
  private:
-  Variant Compute(TcxSummaryKind kind, const TcxCustomGridColumn* column, const std::string& field) const;
+  // Over the given records, or all of the view's when none are given.
+  Variant Compute(TcxSummaryKind kind, const TcxCustomGridColumn* column, const std::string& field,
+                  const std::vector<int>* records = nullptr) const;
   TcxCustomGridTableView* view_;
   std::vector<std::unique_ptr<TcxDataSummaryItem>> items_;
+  std::vector<std::unique_ptr<TcxDataSummaryItem>> group_items_;
 };
 
 // ---- grouping (cxgrid_grouping.cpp) ----
@@ -303,6 +324,7 @@ struct TcxGridTableOptionsSelection {
 };
 struct TcxGridTableOptionsView {
   bool Footer = false, GroupByBox = true, ColumnAutoWidth = false, Indicator = false, Header = true;
+  TcxGridGroupFootersMode GroupFooters = gfInvisible;  // the footer under each group
   // The empty row above the records where typing appends a record (when inserting is allowed).
   bool NewItemRow = false;
   std::string NewItemRowInfoText = "Click here to add a new row";
@@ -454,7 +476,10 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   std::vector<TcxGridViewRow> ViewRows() const;  // the rows shown, top to bottom
   void ExpandAllGroups(bool expand);
   void ExpandGroupRow(int rowIndex, bool expand, bool recursive);
-  std::string GroupRowText(const TcxGridViewRow& row) const;  // "Caption: value"
+  // "Caption: value", then the group-row summaries' texts in parentheses.
+  std::string GroupRowText(const TcxGridViewRow& row) const;
+  // The records under a group row, at any depth, in the order shown.
+  std::vector<int> GroupRecords(const TcxGridViewRow& row) const;
   // Every visible column as wide as its longest text (caption or cell).
   void ApplyBestFit();
   void GroupsDataReset();
@@ -477,6 +502,8 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   std::vector<TcxCustomGridColumn*> GroupingColumns() const;
   std::vector<TcxGridViewRow> AllGroupedRows() const;
   void DumpGroupedRows(std::vector<std::string>& lines, int maxRows) const;
+  void DumpFooter(std::vector<std::string>& lines) const;
+  std::string GroupFooterText(const TcxGridViewRow& row) const;
   std::set<std::string> expanded_groups_;
 
   bool dying_ = false;

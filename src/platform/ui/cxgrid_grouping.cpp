@@ -3,6 +3,7 @@
 // groups, and the grouping columns kept out of the data rows.
 #include <algorithm>
 
+#include "platform/core/sysutils.h"
 #include "platform/core/utf8.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/script.h"
@@ -210,7 +211,70 @@ void TcxCustomGridTableView::GroupsDataReset() {
 
 std::string TcxCustomGridTableView::GroupRowText(const TcxGridViewRow& row) const {
   if (!row.IsGroup || row.Column == nullptr) return "";
-  return row.Column->Caption() + ": " + row.Column->DisplayText(row.RecordIndex);
+  std::string text = row.Column->Caption() + ": " + row.Column->DisplayText(row.RecordIndex);
+  std::string sums;
+  for (int i = 0; i < data_.Summary.DefaultGroupSummaryItemCount(); ++i) {
+    if (data_.Summary.DefaultGroupSummaryItems(i)->Position != spGroup) continue;
+    sums += (sums.empty() ? "" : ", ") + data_.Summary.GroupSummaryTexts(row, i);
+  }
+  return sums.empty() ? text : text + " (" + sums + ")";
+}
+
+std::vector<int> TcxCustomGridTableView::GroupRecords(const TcxGridViewRow& row) const {
+  std::vector<int> records;
+  if (!row.IsGroup) return records;
+  bool inside = false;
+  for (const TcxGridViewRow& r : AllGroupedRows()) {
+    if (inside) {
+      if (r.Level <= row.Level) break;
+      if (r.IsData()) records.push_back(r.RecordIndex);
+    } else if (r.IsGroup && r.Key == row.Key) {
+      inside = true;
+    }
+  }
+  return records;
+}
+
+std::string TcxCustomGridTableView::GroupFooterText(const TcxGridViewRow& row) const {
+  std::string text;
+  for (int i = 0; i < data_.Summary.DefaultGroupSummaryItemCount(); ++i) {
+    const TcxDataSummaryItem* it = data_.Summary.DefaultGroupSummaryItems(i);
+    if (it->Position != spFooter) continue;
+    text += " " + (it->Column ? it->Column->Caption() : it->FieldName) + "=" +
+            data_.Summary.GroupSummaryTexts(row, i);
+  }
+  return text;
+}
+
+// ---- group summaries ----
+
+TcxDataSummaryItem* TcxDataSummary::AddDefaultGroupSummaryItem(TcxCustomGridColumn* column,
+                                                               TcxSummaryKind kind, const std::string& format,
+                                                               TcxSummaryPosition position) {
+  auto item = std::make_unique<TcxDataSummaryItem>();
+  item->Column = column;
+  item->Kind = kind;
+  item->Format = format;
+  item->Position = position;
+  group_items_.push_back(std::move(item));
+  return group_items_.back().get();
+}
+
+Variant TcxDataSummary::GroupSummaryValues(const TcxGridViewRow& row, int index) const {
+  const TcxDataSummaryItem* it = DefaultGroupSummaryItems(index);
+  if (!row.IsGroup) return Variant::Null();
+  const std::vector<int> records = view_->GroupRecords(row);
+  return Compute(it->Kind, it->Column, it->FieldName, &records);
+}
+
+std::string TcxDataSummary::GroupSummaryTexts(const TcxGridViewRow& row, int index) const {
+  TcxDataSummaryItem* it = DefaultGroupSummaryItems(index);
+  if (!row.IsGroup) return "";
+  const Variant v = GroupSummaryValues(row, index);
+  std::string text =
+      v.IsNullOrEmpty() ? "" : (it->Format.empty() ? VarToStr(v) : FormatFloat(it->Format, v.AsFloat()));
+  if (it->OnGetText) it->OnGetText(it, v, it->Position == spFooter, text);
+  return text;
 }
 
 void TcxCustomGridTableView::ApplyBestFit() {
@@ -242,10 +306,27 @@ void TcxCustomGridTableView::DumpGroupedRows(std::vector<std::string>& lines, in
   const std::vector<TcxGridViewRow> rows = ViewRows();
   const int cur = data_.FocusedRecordIndex();
   int shown = 0;
+  // The groups whose rows are being listed, innermost last: a group's footer follows its
+  // last row.
+  std::vector<TcxGridViewRow> open;
+  auto closeGroups = [&](int level) {
+    while (!open.empty() && open.back().Level >= level) {
+      const TcxGridViewRow g = open.back();
+      open.pop_back();
+      if (OptionsView.GroupFooters == gfInvisible) continue;
+      if (!g.Expanded && OptionsView.GroupFooters != gfAlwaysVisible) continue;
+      const std::string text = GroupFooterText(g);
+      if (!text.empty())
+        lines.push_back("    " + std::string(static_cast<size_t>(g.Level + 1) * 2, ' ') +
+                        "group footer:" + text);
+    }
+  };
   for (size_t i = 0; i < rows.size() && shown < maxRows; ++i, ++shown) {
     const TcxGridViewRow& row = rows[i];
     const std::string indent(static_cast<size_t>(row.Level) * 2, ' ');
+    if (row.IsGroup) closeGroups(row.Level);
     if (row.IsGroup) {
+      open.push_back(row);
       lines.push_back("    " + indent + (row.Expanded ? "[-] #" : "[+] #") + std::to_string(i) + " " +
                       GroupRowText(row) + " (" + std::to_string(row.RecordCount) + ")");
       continue;
@@ -261,6 +342,9 @@ void TcxCustomGridTableView::DumpGroupedRows(std::vector<std::string>& lines, in
   }
   if (static_cast<int>(rows.size()) > maxRows)
     lines.push_back("    ... " + std::to_string(rows.size() - static_cast<size_t>(maxRows)) + " more row(s)");
+  else
+    closeGroups(0);
+  DumpFooter(lines);
 }
 
 // ---- the scripted user ----

@@ -5,6 +5,7 @@
 
 #include "detalhe_fixture.h"
 #include "export_orders/AtualizacoesOrdem.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
 
 namespace {
 
@@ -32,15 +33,17 @@ TEST_F(Instrucoes, CadaConsultaEInstrucaoDasJanelasCompilaNoEsquema) {
   EXPECT_ANY_THROW(db->Sess().Prepare("SELECT NAO_EXISTE FROM KORVA_VEN.ORDEM_VENDA"));
 
   std::map<std::string, std::string> todas;
-  for (TComponent* janela :
-       std::initializer_list<TComponent*>{lista, detalhe, F_OrdemVendaExportacaoComplemento})
+  for (TComponent* janela : std::initializer_list<TComponent*>{
+           lista, detalhe, F_OrdemVendaExportacaoComplemento, F_OrdemVendaExportacaoDetalheContraMarca})
     for (auto& [nome, texto] : InstrucoesDe(janela)) todas[nome] = texto;
   // The list's query and both blocks, the detail window's queries and update objects.
   EXPECT_GT(todas.size(), 60u);
   for (const char* esperado :
        {"F_OrdemVendaExportacao.MainTable", "F_OrdemVendaExportacao.Q_AtualizaDistribuicao",
         "F_OrdemVendaExportacao.Q_InseriProdutosProforma", "F_OrdemVendaExportacaoDetalhe.Q_TipoExportacao",
-        "F_OrdemVendaExportacaoDetalhe.Upd_ContainerProduto[modify]"})
+        "F_OrdemVendaExportacaoDetalhe.Upd_ContainerProduto[modify]",
+        "F_OrdemVendaExportacaoDetalheContraMarca.Q_ContraMarcaItem",
+        "F_OrdemVendaExportacaoDetalheContraMarca.upd_ContraMarcaItem[insert]"})
     EXPECT_EQ(todas.count(esperado), 1u) << esperado;
   for (auto& [nome, texto] : todas) {
     SCOPED_TRACE(nome);
@@ -59,7 +62,8 @@ TEST_F(Instrucoes, AsJanelasUsamAsInstrucoesDaTabela) {
     const std::vector<TInstrucaoAtualizacao>* tabela;
     const char* marca;
   } casos[] = {{lista, &atualizacoes_ordem::Lista(), "/*PRG #7314*/"},
-               {detalhe, &atualizacoes_ordem::Detalhe(), "/*PRG #7313*/"}};
+               {detalhe, &atualizacoes_ordem::Detalhe(), "/*PRG #7313*/"},
+               {F_OrdemVendaExportacaoDetalheContraMarca, &atualizacoes_ordem::ContraMarca(), ""}};
   for (const Caso& c : casos) {
     for (const TInstrucaoAtualizacao& i : *c.tabela) {
       SCOPED_TRACE(std::string(i.Objeto) + " " + i.Texto);
@@ -72,7 +76,8 @@ TEST_F(Instrucoes, AsJanelasUsamAsInstrucoesDaTabela) {
     }
   }
   // Values only as parameters: no statement has a literal beyond NVL's 1.
-  for (const auto* t : {&atualizacoes_ordem::Lista(), &atualizacoes_ordem::Detalhe()})
+  for (const auto* t :
+       {&atualizacoes_ordem::Lista(), &atualizacoes_ordem::Detalhe(), &atualizacoes_ordem::ContraMarca()})
     for (const TInstrucaoAtualizacao& i : *t) EXPECT_EQ(std::string(i.Texto).find('\''), std::string::npos);
 }
 

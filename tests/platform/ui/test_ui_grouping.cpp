@@ -188,3 +188,42 @@ TEST_F(GridGrouping, AScriptExpandsAndCollapsesGroupRows) {
     EXPECT_NE(std::string(e.what()).find("has no group row 9"), std::string::npos) << e.what();
   }
 }
+
+TEST_F(GridGrouping, GroupSummariesShowInGroupRowsAndFootersAndAreReadByCode) {
+  view->Columns(1)->GroupIndex = -1;  // one level is enough here
+  TcxCustomGridColumn* qtd = view->Columns(3);
+  TcxDataSummary& sum = view->DataController().Summary;
+  TcxDataSummaryItem* itens = sum.AddDefaultGroupSummaryItem(qtd, skCount, "", spGroup);
+  std::vector<bool> rodape;
+  itens->OnGetText = [&](TcxDataSummaryItem*, const Variant&, bool AIsFooter, std::string& AText) {
+    rodape.push_back(AIsFooter);
+    AText = "Itens -> " + AText;
+  };
+  sum.AddDefaultGroupSummaryItem(qtd, skSum, "#,##0.00");
+  view->OptionsView.GroupFooters = gfVisibleWhenExpanded;
+  view->OptionsView.Footer = true;
+  qtd->Summary.FooterKind = skSum;
+  qtd->Summary.FooterFormat = "#,##0";
+  // Collapsed groups keep their footers hidden; the grid's footer shows below the groups.
+  EXPECT_EQ(Rows(),
+            (Lines{"    [+] #0 Ocorrência:  (Itens -> 1) (1)", "    [+] #1 Ocorrência: Atraso (Itens -> 2) (2)",
+                   "    [+] #2 Ocorrência: Preço (Itens -> 2) (2)", "  footer: Qtd=15"}));
+  view->DataController().Groups().FullExpand();
+  EXPECT_EQ(Rows(),
+            (Lines{"    [-] #0 Ocorrência:  (Itens -> 1) (1)", "      Aberta | Fita | 4",
+                   "      group footer: Qtd=4,00", "    [-] #2 Ocorrência: Atraso (Itens -> 2) (2)",
+                   "      Fechada | Óleo | 1", "      Fechada | Caixa | 5", "      group footer: Qtd=6,00",
+                   "    [-] #5 Ocorrência: Preço (Itens -> 2) (2)", "  >   Aberta | Sal | 3",
+                   "      Fechada | Açúcar | 2", "      group footer: Qtd=5,00", "  footer: Qtd=15"}));
+  EXPECT_EQ(rodape, std::vector<bool>(rodape.size(), false));
+  const TcxGridViewRow atraso = view->ViewData().Rows(2);
+  EXPECT_EQ(sum.GroupSummaryValues(atraso, 1).AsFloat(), 6);
+  EXPECT_EQ(sum.GroupSummaryTexts(atraso, 0), "Itens -> 2");
+  EXPECT_EQ(view->GroupRecords(atraso), (std::vector<int>{1, 3}));
+  EXPECT_TRUE(sum.GroupSummaryValues(view->ViewData().Rows(3), 1).IsNull());  // a data row
+  EXPECT_EQ(sum.FooterValueOfColumn(qtd).AsFloat(), 15);
+  // Always visible: a collapsed group shows its footer under its row.
+  view->OptionsView.GroupFooters = gfAlwaysVisible;
+  view->DataController().Groups().FullCollapse();
+  EXPECT_EQ(Rows()[1], "      group footer: Qtd=4,00");
+}
