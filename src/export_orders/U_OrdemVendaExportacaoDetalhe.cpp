@@ -12,6 +12,7 @@
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
@@ -974,14 +975,16 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites the complement, invoice and container windows are built; the
-  // other seven are entries of nao_construido (kDetalheDesconto ... kDetalheContraMarca)
+  // Of the ten satellites the complement, invoice, container and item windows are built;
+  // the others are entries of nao_construido (kDetalheDesconto ... kDetalheContraMarca)
   // and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
   F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
+  F_OrdemVendaExportacaoDetalheProduto->LigaProduto(DS_Produto);
   PreencheTiposExportacao();  // no order yet: the layout's choices stay
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
@@ -995,6 +998,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoComplemento);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 
