@@ -10,7 +10,6 @@ enum TAlvo {
   kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
   kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
   kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
-  kDetalheProduto,      // TF_OrdemVendaExportacaoDetalheProduto
   kDetalheDocsAnexos,   // TF_OrdemVendaExportacaoDetalheDocsAnexos
   kCopia,               // TF_OrdemVendaExportacaoCopia ("Copia Itens")
   // windows and handlers created per use
@@ -18,7 +17,6 @@ enum TAlvo {
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
-  kPaineisItemProforma,    // the proforma lock of Panel1 and Panel2 of the item window
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels

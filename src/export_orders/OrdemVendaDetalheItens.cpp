@@ -1,8 +1,8 @@
 // The tab "Produtos" of the order detail window: the order's items typed in the grid or
 // edited in the item window, their checks before they are written, and the writing of
 // each item as soon as it is posted.
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
@@ -90,15 +90,13 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbaProdutos() {
   DS_LookupProduto->SetName("DS_LookupProduto");
   DS_LookupProduto->SetDataSet(Q_LookupProduto);
 
-  // Actions at the right of the grid; the item window is not built (kDetalheProduto).
+  // Actions at the right of the grid: the item window on a new or the current item.
   b_AdicionaProduto = Botao(this, TabProdutos, "b_AdicionaProduto", "Inclui Item",
                             [this](TObject* s) { b_AdicionaProdutoClick(s); });
   SpeedButton8 =
       Botao(this, TabProdutos, "SpeedButton8", "Altera Item", [this](TObject* s) { SpeedButton8Click(s); });
   b_ExcluiProduto = Botao(this, TabProdutos, "b_ExcluiProduto", "Exclui Item",
                           [this](TObject* s) { b_ExcluiProdutoClick(s); });
-  b_AdicionaProduto->SetEnabled(false);
-  SpeedButton8->SetEnabled(false);
 
   PopupMenu4 = new TPopupMenu(this);
   PopupMenu4->SetName("PopupMenu4");
@@ -194,13 +192,13 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbaProdutos() {
 // ---- actions ------------------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalhe::b_AdicionaProdutoClick(TObject*) {
-  if (!b_AdicionaProduto->Enabled()) return;
-  nao_construido::Chama(nao_construido::kDetalheProduto);
+  if (!b_AdicionaProduto->Enabled() || F_OrdemVendaExportacaoDetalheProduto == nullptr) return;
+  F_OrdemVendaExportacaoDetalheProduto->NovoRegistro(Q_Produto);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::SpeedButton8Click(TObject*) {
-  if (!SpeedButton8->Enabled()) return;
-  nao_construido::Chama(nao_construido::kDetalheProduto);
+  if (!SpeedButton8->Enabled() || F_OrdemVendaExportacaoDetalheProduto == nullptr) return;
+  F_OrdemVendaExportacaoDetalheProduto->AlteraRegistro(Q_Produto);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_ExcluiProdutoClick(TObject*) {
@@ -224,9 +222,14 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
   DTVProduto->OptionsData.Editing = livre;
   DTVProduto->OptionsData.Deleting = livre;
   b_ExcluiProduto->SetEnabled(livre);
-  // Not built: the item window (kDetalheProduto) and the copy (kCopia) stay disabled.
-  b_AdicionaProduto->SetEnabled(false);
-  SpeedButton8->SetEnabled(false);
+  b_AdicionaProduto->SetEnabled(livre);
+  // A locked item still opens, with its product and price panels locked.
+  SpeedButton8->SetEnabled(true);
+  if (TF_OrdemVendaExportacaoDetalheProduto* item = F_OrdemVendaExportacaoDetalheProduto) {
+    HabilitaControles(item->Panel1, livre);
+    HabilitaControles(item->Panel2, livre);
+  }
+  // Not built: the copy (kCopia) stays disabled.
   btnCopiar->SetEnabled(false);
 }
 
@@ -418,7 +421,12 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(TDataSet*) {
 void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterPost(TDataSet*) {
   // Written at once, in whatever transaction is open (none of its own).
   Q_Produto->CommitUpdates();
-  if (ItemGravaArquivoEtiqueta()) GravaArquivoEtiqueta(ItemArquivoEtiqueta());
+  // The artwork of a template copied by the item window belongs to this item only: stored
+  // once, then forgotten, so that no later post stores it into another item.
+  TF_OrdemVendaExportacaoDetalheProduto* item = F_OrdemVendaExportacaoDetalheProduto;
+  if (item == nullptr || !item->gravaArquivoEtiqueta) return;
+  item->gravaArquivoEtiqueta = false;
+  GravaArquivoEtiqueta(item->qryTemplateExp->FieldByName("ARQUIVO_ETIQUETA")->AsString());
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterDelete(TDataSet*) {

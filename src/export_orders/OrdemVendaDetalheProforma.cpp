@@ -272,9 +272,8 @@ void Detalhe::BloqueiaCamposProforma() {
   for (TSpeedButton* b : {b_incoterms, b_pais, b_FormaPagamento, btnPortoDestino}) b->SetEnabled(livre);
   // The currency's button also follows the currency's own lock.
   b_moeda->SetEnabled(livre && DBEdit11->Enabled());
-  // The items tab's grid and buttons follow the same lock.
+  // The items tab's grid and buttons, and the item window's panels, follow the same lock.
   AjustaItensProforma();
-  nao_construido::Chama(nao_construido::kPaineisItemProforma);
   // The importer a proforma brought stays; an order linked without one may still get one.
   const bool importador = livre || MainTable->FieldByName("CODIGO_CLIENTE")->IsNull() ||
                           Trim(MainTable->FieldByName("CODIGO_CLIENTE")->AsString()).empty();

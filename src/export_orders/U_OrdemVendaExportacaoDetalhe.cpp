@@ -13,6 +13,7 @@
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
@@ -970,16 +971,17 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites the complement, invoice, container and counter-mark windows are
-  // built; the other six are entries of nao_construido (kDetalheDesconto ... kCopia) and
-  // nothing is created.
+  // Of the ten satellites the complement, invoice, container, counter-mark and item
+  // windows are built; the others are entries of nao_construido and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
   F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(DS_ContraMarca);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
   F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
+  F_OrdemVendaExportacaoDetalheProduto->LigaProduto(DS_Produto);
   PreencheTiposExportacao();  // no order yet: the layout's choices stay
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
@@ -994,6 +996,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 

@@ -461,11 +461,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool ValidaQuantidadeProduzida();
   // The item list locked while the order carries a proforma, unlocked otherwise.
   void AjustaItensProforma();
-  // The item window's report that a label file is to be stored with the current item, and
-  // the file's bytes (its qryTemplateExp's ARQUIVO_ETIQUETA): false and empty while that
-  // window is not built (nao_construido::kDetalheProduto).
-  bool ItemGravaArquivoEtiqueta() const { return false; }
-  std::string ItemArquivoEtiqueta() const { return {}; }
   // Stores the label file of the current item (the item statements do not write it).
   void GravaArquivoEtiqueta(const std::string& Arquivo);
   void b_AdicionaProdutoClick(TObject* Sender);

@@ -104,3 +104,75 @@ sql-check "SELECT COUNT(*) || '|' || MAX(ID_MODELO_DOCUMENTO) FROM KORVA_VEN.ORD
 }
 
 }  // namespace
+
+namespace {
+
+// The item window through korva-host: a new item whose product, chosen by F3, has an export
+// template with artwork; the copied columns and the artwork's bytes are read after the save,
+// and the technical sheet link's mouse states are seen in the window.
+TEST_F(HostItens, ItemNovoPelaJanelaDoItemCopiaOTemplateEAArte) {
+  const std::string arte = (dir_ / "arte.jpg").string();
+  std::ofstream(arte, std::ios::binary) << "GIF89a arte do produto";
+  const std::string rows = std::string(e2e::kOrderRows) + R"(
+UPDATE KORVA.CONFIG_KORVA SET ATIVA_CAD_PRODUTO_SUPRIMENTO = 1;
+UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_ESPECIFICACAO_PRODUTO = 1;
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (11, '300', 'Picanha');
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (12, '301', 'Alcatra');
+INSERT INTO KORVA_VEN.LAYOUT_EXP (ID_LAYOUT_EXP, DESCRICAO) VALUES (41, 'Testeira padrão');
+INSERT INTO KORVA_VEN.PRODUTO_TEMPLATE_EXPORTACAO (SEQUENCIAL_PRODUTO, DESCRICAO_PRODUTO, EMBALAGEM_PRIMARIA,
+  LAYOUT_TESTEIRA, LAYOUT_INTERNA, PREVISAO_EMBARQUE, NOME_ARQUIVO_ETIQUETA, ARQUIVO_ETIQUETA)
+  VALUES (11, 'PICANHA EXPORT', 'VACUO', 41, 0, TO_DATE('20/01/2027', 'DD/MM/YYYY'), 'arte.jpg',
+  'GIF89a arte do produto');
+)";
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+auto-ok on
+answer-always "Dados alterados" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabProdutos
+    on F_OrdemVendaExportacaoDetalheProduto
+      on F_PesquisaGlobal5
+        type Word_Search "Picanha"
+        press F3
+      end
+      key DBEdit1 F3
+      expect DBText3 "Picanha"
+      expect DBText1 "arte.jpg"
+      expect-property F_OrdemVendaExportacaoDetalheProduto Height 300
+      expect-state pnlDadosAddProduto visible
+      expect-state grbDadosProdutos hidden
+      type DBEdit3 "2"
+      mouse lblNomeDocumento enter
+      dump
+      expect-property lblNomeDocumento Cursor crHandPoint
+      expect-property lblNomeDocumento Font.Style "bold underline"
+      mouse lblNomeDocumento down
+      expect-property lblNomeDocumento Font.Color clRed
+      mouse lblNomeDocumento up
+      mouse lblNomeDocumento leave
+      expect-property lblNomeDocumento Font.Style underline
+      click B_Grava
+    end
+    click b_AdicionaProduto
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT ID_ORDEM_VENDA || '|' || SEQUENCIAL_PRODUTO || '|' || QUANTIDADE || '|' || DESCRICAO_PRODUTO || '|' || EMBALAGEM_PRIMARIA || '|' || LAYOUT_TESTEIRA || '|' || NVL(LAYOUT_INTERNA, '-') || '|' || TO_CHAR(PREVISAO_EMBARQUE, 'DD/MM/YYYY') || '|' || NVL(TO_CHAR(PREVISAO_INICIO_PRODUCAO, 'DD/MM/YYYY'), '-') || '|' || NOME_ARQUIVO_ETIQUETA FROM KORVA_VEN.ORDEM_VENDA_ITEM" "501|11|2|PICANHA EXPORT|VACUO|41|-|20/01/2027|-|arte.jpg"
+blob-check "SELECT ARQUIVO_ETIQUETA FROM KORVA_VEN.ORDEM_VENDA_ITEM" ")S" +
+                         arte + R"S("
+)S",
+                     rows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT ARQUIVO_ETIQUETA FROM KORVA_VEN.ORDEM_VENDA_ITEM = the 22 bytes of"))
+      << r.out;
+  EXPECT_TRUE(
+      r.Has("lblNomeDocumento \"Visualizar Ficha Técnica\" [text colour clNavy] [cursor crHandPoint] "
+            "[font bold underline]"))
+      << r.out;
+}
+
+}  // namespace

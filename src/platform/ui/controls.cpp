@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/core/utf8.h"
 #include "platform/ui/forms.h"
@@ -388,7 +389,28 @@ std::string TControl::ColourTags() const {
   std::string s;
   if (Color != DefaultColor_) s += " [colour " + ColorToString(Color) + "]";
   if (Font.Color != TFont().Color) s += " [text colour " + ColorToString(Font.Color) + "]";
+  if (Cursor != crDefault) s += " [cursor " + CursorToString(Cursor) + "]";
+  if (Font.Style != 0) s += " [font " + FontStyleToString(Font.Style) + "]";
   return s;
+}
+
+std::string CursorToString(TCursor c) {
+  static const std::pair<TCursor, const char*> nomes[] = {
+      {crDefault, "crDefault"}, {crNone, "crNone"},   {crArrow, "crArrow"},
+      {crCross, "crCross"},     {crIBeam, "crIBeam"}, {crHourGlass, "crHourGlass"},
+      {crSQLWait, "crSQLWait"}, {crNo, "crNo"},       {crHandPoint, "crHandPoint"}};
+  for (const auto& [cursor, nome] : nomes)
+    if (cursor == c) return nome;
+  return std::to_string(c);
+}
+
+std::string FontStyleToString(int style) {
+  static const std::pair<int, const char*> nomes[] = {
+      {fsBold, "bold"}, {fsItalic, "italic"}, {fsUnderline, "underline"}, {fsStrikeOut, "strikeout"}};
+  std::string s;
+  for (const auto& [bit, nome] : nomes)
+    if (style & bit) s += (s.empty() ? "" : " ") + std::string(nome);
+  return s.empty() ? "regular" : s;
 }
 
 void TControl::DumpDetails(std::vector<std::string>&) const {}

@@ -90,6 +90,8 @@ struct TFont {
   int Size = 8;
   int Style = 0;  // TFontStyle bits
 };
+std::string CursorToString(TCursor c);   // "crHandPoint", or the number of another cursor
+std::string FontStyleToString(int style);  // "bold underline", "regular" for none
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
@@ -284,6 +286,8 @@ class TControl : public TComponent, public IStringProperties {
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
 
   // Direct calls, as code calls them on the original.
   virtual void Click();
@@ -312,7 +316,8 @@ class TControl : public TComponent, public IStringProperties {
   void Notification(TComponent* component, bool removing) override;
   // Called when enabled/visible change, so a window can move the focus away.
   void StateChanged();
-  // " [colour X]" and " [text colour Y]" for colours other than the defaults, for dumps.
+  // " [colour X]" and " [text colour Y]" for colours other than the defaults, then
+  // " [cursor C]" and " [font STYLES]" for a cursor or font style other than the default.
   std::string ColourTags() const;
   TColor DefaultColor_ = clBtnFace;  // the colour the control's class starts with
 

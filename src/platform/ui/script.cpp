@@ -393,6 +393,21 @@ void TUser::DoubleClick(const std::string& name) {
   Run(ctl, [ctl] { ctl->UserDblClick(); });
 }
 
+void TUser::Mouse(const std::string& name, const std::string& action) {
+  auto* ctl = dynamic_cast<TControl*>(Find(name));
+  if (!ctl) throw EScriptedUserError("'" + name + "' is not a control");
+  const std::string a = LowerCase(action);
+  if (a != "enter" && a != "leave" && a != "down" && a != "up")
+    throw EScriptedUserError("mouse action must be enter, leave, down or up: '" + action + "'");
+  Require(ctl, "move the mouse over");
+  Run(ctl, [ctl, a] {
+    if (a == "enter" && ctl->OnMouseEnter) ctl->OnMouseEnter(ctl);
+    if (a == "leave" && ctl->OnMouseLeave) ctl->OnMouseLeave(ctl);
+    if (a == "down" && ctl->OnMouseDown) ctl->OnMouseDown(ctl, mbLeft, TShiftState{ssLeft}, 0, 0);
+    if (a == "up" && ctl->OnMouseUp) ctl->OnMouseUp(ctl, mbLeft, TShiftState{}, 0, 0);
+  });
+}
+
 void TUser::Check(const std::string& name, bool checked) {
   TComponent* c = Find(name);
   bool now;
@@ -885,6 +900,7 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
   for (const char* w : window_commands)
     if (c == w) return false;
   if (c == "expand-group" || c == "collapse-group") return false;
+  if (c == "mouse") return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
   throw EScriptedUserError("unknown command '" + l.Command + "'");
 }
@@ -913,6 +929,9 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
   } else if (c == "dblclick") {
     NeedArgs(l, 1);
     u.DoubleClick(a[0]);
+  } else if (c == "mouse") {
+    NeedArgs(l, 2);
+    u.Mouse(a[0], a[1]);
   } else if (c == "check") {
     NeedArgs(l, 2);
     u.Check(a[0], OnOff(l, a[1]));
@@ -1063,6 +1082,10 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
       achado = std::to_string(ctl->Tag);
     else if (p == "hint")
       achado = ctl->Hint;
+    else if (p == "cursor")
+      achado = CursorToString(ctl->Cursor);
+    else if (p == "font.style")
+      achado = FontStyleToString(ctl->Font.Style);
     else
       throw EScriptedUserError("unknown property '" + a[1] + "'");
     if (!SameText(achado, a[2])) {

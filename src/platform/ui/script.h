@@ -154,6 +154,8 @@ class TUser {
   // menu item (the item's click, as choosing it in its menu).
   void Click(const std::string& name);
   void DoubleClick(const std::string& name);
+  // The mouse over a control: "enter", "leave", "down" (left button pressed) or "up".
+  void Mouse(const std::string& name, const std::string& action);
   void Check(const std::string& name, bool checked);  // clicks only when the state differs
   // Combo, list, radio group: by item text (exact, then case-insensitive) or by position.
   void Choose(const std::string& name, const std::string& item);

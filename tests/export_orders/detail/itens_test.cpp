@@ -314,7 +314,8 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
     for (const char* b : {"b_AdicionaProduto", "b_ExcluiProduto", "btnCopiar", "SpeedButton8"}) {
       auto* botao = dynamic_cast<TSpeedButton*>(u.Find(b));
       ASSERT_NE(botao, nullptr) << b;
-      EXPECT_FALSE(botao->Enabled()) << b;
+      // "Altera Item" still opens the item, with its panels locked.
+      EXPECT_EQ(botao->Enabled(), std::string(b) == "SpeedButton8") << b;
     }
     u.TypeCell("grdProduto", 0, "QUANTIDADE", "9");
     EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
@@ -326,13 +327,15 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
     EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
   });
   EXPECT_EQ(Itens(), "101:11:5");
-  // Without the proforma all of it is back, but for the windows not built.
+  // Without the proforma all of it is back, but for the copy of items (not built).
   Sql("UPDATE KORVA_VEN.ORDEM_VENDA SET ID_PROFORMA = 0 WHERE ID_ORDEM_VENDA = 500;\n");
   TUser(lista).Do([&] { lista->B_Localiza->Click(); });
   NosItens(500, [&](TUser&) {
     EXPECT_TRUE(detalhe->DTVProduto->NewItemRowVisible());
     EXPECT_TRUE(detalhe->b_ExcluiProduto->Enabled());
-    EXPECT_FALSE(detalhe->b_AdicionaProduto->Enabled());
+    EXPECT_TRUE(detalhe->b_AdicionaProduto->Enabled());
+    EXPECT_TRUE(detalhe->SpeedButton8->Enabled());
+    EXPECT_FALSE(detalhe->btnCopiar->Enabled());
   });
 }
 

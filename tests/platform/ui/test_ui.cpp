@@ -315,6 +315,34 @@ TEST_F(UiTest, TheScriptedUserRefusesHiddenOrDisabledControls) {
   EXPECT_THROW(user.Click("Nenhum"), EScriptedUserError);
 }
 
+// The mouse over a control: each movement reaches its handler; the dump shows the cursor
+// and font style a handler set.
+TEST_F(UiTest, TheMouseEntersPressesReleasesAndLeavesAControl) {
+  ShowClean();
+  TUser user(form);
+  std::string log;
+  TControl* b = form->B_OK;
+  b->OnMouseEnter = [&](TObject*) {
+    log += "enter ";
+    b->Cursor = crHandPoint;
+    b->Font.Style = fsBold | fsUnderline;
+  };
+  b->OnMouseLeave = [&](TObject*) { log += "leave "; };
+  b->OnMouseDown = [&](TObject*, TMouseButton m, TShiftState sh, int, int) {
+    log += std::string("down") + (m == mbLeft && sh.Contains(ssLeft) ? "-left " : " ");
+  };
+  b->OnMouseUp = [&](TObject*, TMouseButton m, TShiftState, int, int) {
+    log += std::string("up") + (m == mbLeft ? "-left " : " ");
+  };
+  for (const char* a : {"enter", "down", "up", "LEAVE"}) user.Mouse("B_OK", a);
+  EXPECT_EQ(log, "enter down-left up-left leave ");
+  EXPECT_NE(user.Dump().find("&OK\" [cursor crHandPoint] [font bold underline]"), std::string::npos)
+      << user.Dump();
+  EXPECT_THROW(user.Mouse("B_OK", "over"), EScriptedUserError);
+  form->B_OK->SetEnabled(false);
+  EXPECT_THROW(user.Mouse("B_OK", "enter"), EScriptedUserError);
+}
+
 TEST_F(UiTest, MessageBoxesAreAnsweredByTextOrInOrderAndRecorded) {
   struct Case {
     std::function<int()> show;
