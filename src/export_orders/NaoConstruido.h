@@ -26,8 +26,6 @@ enum TAlvo {
   kPesquisaDestinoAbate,   // the slaughter destination's lookup, btnDestinoAbate
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
-  kHistoricoInvoice,       // "Histórico": the invoice's history entries
-  kDespesasInvoice,        // "Despesas": forecast and realized expenses, their summary
 };
 
 // The call of something not built: nothing happens.
