@@ -20,8 +20,6 @@ enum TAlvo {
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
-  kHistoricoInvoice,       // "Histórico": the invoice's history entries
-  kDespesasInvoice,        // "Despesas": forecast and realized expenses, their summary
 };
 
 // The call of something not built: nothing happens.

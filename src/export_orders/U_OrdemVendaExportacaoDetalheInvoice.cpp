@@ -244,6 +244,8 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
   TabSheet2 = aba("TabSheet2", "Comissão");
   TabSheet3 = aba("TabSheet3", "Envio de Documentos");
   TabSheet4 = aba("TabSheet4", "Pedidos Gerados");
+  TabSheet6 = aba("TabSheet6", "Histórico");
+  TabSheet7 = aba("TabSheet7", "Despesas");
 
   // ---- "Geral" ----
   TWinControl* g = TabSheet1;
@@ -447,17 +449,14 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
   ColunaBanda(DBBTVPedidosGerados, "QUANTIDADE_EXPEDIDA", "Qtd", 1);
   ColunaBanda(DBBTVPedidosGerados, "PESO", "Peso", 1);
 
-  // The exchange-contract, history and expense tabs' controls wait hidden for their tabs.
-  btnInserirDespesasPrevisao = Botao(this, g, "btnInserirDespesasPrevisao", "Inserir Despesa");
-  btnExcluirDespesasPrevisao = Botao(this, g, "btnExcluirDespesasPrevisao", "Excluir Despesa");
-  b_Add_Documento = Botao(this, g, "b_Add_Documento", "Inclui Documento");
-  b_exl_Documento = Botao(this, g, "b_exl_Documento", "Exclui Documento");
+  CriaAbasHistoricoDespesas();
+
+  // The exchange-contract tab's controls wait hidden for their tab.
   btnIncluirAdiantamentoContrato = Botao(this, g, "btnIncluirAdiantamentoContrato", "Incluir Adiantamento");
   btnExcluirAdiantamentoContrato = Botao(this, g, "btnExcluirAdiantamentoContrato", "Excluir Adiantamento");
   btnIncluirAplicacoesContrato = Botao(this, g, "btnIncluirAplicacoesContrato", "Incluir Aplicação");
   btnExcluirAplicacoesContrato = Botao(this, g, "btnExcluirAplicacoesContrato", "Excluir Aplicação");
-  for (TSpeedButton* b : {btnInserirDespesasPrevisao, btnExcluirDespesasPrevisao, b_Add_Documento,
-                          b_exl_Documento, btnIncluirAdiantamentoContrato, btnExcluirAdiantamentoContrato,
+  for (TSpeedButton* b : {btnIncluirAdiantamentoContrato, btnExcluirAdiantamentoContrato,
                           btnIncluirAplicacoesContrato, btnExcluirAplicacoesContrato})
     b->SetVisible(false);
   PopupMenuAplicacao = new TPopupMenu(this);
@@ -493,7 +492,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::LigaInvoice(TDataSource* Invoice) {
                      DBEdit10, DBEdit11, DBEdit13, DBEdit14, DBEdit15})
     if (e->DataSource() != Invoice) e->SetDataSource(Invoice);
   for (TcxDBDateEdit* e : {cxDBDateEdit1, cxDBDateEdit2, cxDBDateEdit3, cxDBDateEdit4, cxDBDateEdit5,
-                           cxDBDateEdit6, cxDBDateEdit7, cxDBDateEdit8})
+                           cxDBDateEdit6, cxDBDateEdit7, cxDBDateEdit8, cxDBDateEdit9, cxDBDateEdit10})
     e->DataBinding.SetDataSource(Invoice);
   for (TcxDBRadioGroup* r : {cxDBRadioGroup1, RadioGroupTipoComissao}) r->DataBinding.SetDataSource(Invoice);
   cxDBLookupComboBox1->DataBinding.SetDataSource(Invoice);
@@ -848,11 +847,13 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
   Q_OrdemVenda->Close();
   Q_OrdemVenda->ParamByName("id_ordem_venda")->SetValue(Campo("ID_ORDEM_VENDA")->Value());
   Q_OrdemVenda->Open();
-  nao_construido::Chama(nao_construido::kDespesasInvoice);  // realized expenses
+  Q_NotasDespesa->Close();
+  Q_NotasDespesa->ParamByName("ID_INVOICE")->SetValue(Campo("ID_INVOICE")->Value());
+  Q_NotasDespesa->Open();
   Q_Proforma->Close();
   Q_Proforma->ParamByName("ID_INVOICE")->SetValue(Campo("ID_INVOICE")->Value());
   Q_Proforma->Open();
-  nao_construido::Chama(nao_construido::kDespesasInvoice);  // forecast expenses and their summary
+  AbreDespesas();
   Q_TipoExportacao->Close();
   Q_TipoExportacao->Open();
   AtualizaTotais();
@@ -864,8 +865,10 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
   }
   AgentePadrao();
   nao_construido::Chama(
-      nao_construido::kContratoCambioInvoice);              // the panels by PERMITE_VINC_CONTRATO_INVOICE
-  nao_construido::Chama(nao_construido::kDespesasInvoice);  // expense groups expanded
+      nao_construido::kContratoCambioInvoice);  // the panels by PERMITE_VINC_CONTRATO_INVOICE
+  for (TcxGridDBTableView* v :
+       {grdNotasDespesaDBTableView1, cxGridDBResumoDespesas, grdDespesasPrevisaoDBTableView1})
+    v->ExpandAllGroups(true);
   // Ports taken from a proforma stay as they are. The edits are enabled again for a
   // company without proformas: the one window serves every order's company.
   const bool proforma = Parametro("UTILIZA_PROFORMA") == 1;
@@ -880,7 +883,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
   HabilitaEdicaoGrid(DBBTVPedidosGerados, permite);
   HabilitaEdicaoGrid(DTVInvoiceEnvioBanco, permite);
   nao_construido::Chama(nao_construido::kContratoCambioInvoice);  // advances and applications grids
-  nao_construido::Chama(nao_construido::kHistoricoInvoice);       // history grid
+  HabilitaEdicaoGrid(DBTVHistoricoInvoice, permite);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::FormActivate(TObject* Sender) {
@@ -894,6 +897,10 @@ void TF_OrdemVendaExportacaoDetalheInvoice::PageControl1Change(TObject*) {
     Q_InvoiceEnvioBanco->Close();
     Q_InvoiceEnvioBanco->ParamByName("Id_Invoice")->SetValue(Campo("ID_INVOICE")->Value());
     Q_InvoiceEnvioBanco->Open();
+  } else if (aba == TabSheet6) {
+    AbreHistorico();
+  } else if (aba == TabSheet7) {
+    PageControl2->SetActivePage(tsDespesasPrevistas);
   } else if (aba == TabSheet4 && !Q_PedidosGerados->Active()) {
     Q_PedidosGerados->ParamByName("ID_INVOICE")->SetValue(Campo("ID_INVOICE")->Value());
     Q_PedidosGerados->Open();

@@ -9,6 +9,8 @@
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 
+class TF_OrdemVendaExportacaoDetalheInvoiceHistorico;
+
 class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   KORVA_CLASS(TF_OrdemVendaExportacaoDetalheInvoice)
  public:
@@ -19,6 +21,8 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TTabSheet* TabSheet2;  // "Comissão"
   TTabSheet* TabSheet3;  // "Envio de Documentos"
   TTabSheet* TabSheet4;  // "Pedidos Gerados"
+  TTabSheet* TabSheet6;  // "Histórico"
+  TTabSheet* TabSheet7;  // "Despesas"
 
   // ---- "Geral" ----
   TLabel* lbNumeroReserva;
@@ -117,12 +121,42 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TcxGridLevel* cxGridPedidosGeradosLevel1;
   TcxGridDBBandedTableView* DBBTVPedidosGerados;
 
-  // Buttons and menu of the exchange-contract, history and expense tabs, reached by the
-  // order window's integration rule; their tabs come with their own changes.
-  TSpeedButton* btnInserirDespesasPrevisao;
-  TSpeedButton* btnExcluirDespesasPrevisao;
-  TSpeedButton* b_Add_Documento;
-  TSpeedButton* b_exl_Documento;
+  // ---- "Histórico" ----
+  TLabel* lbDataAprovacao;
+  TcxDBDateEdit* cxDBDateEdit9;  // DATA_APROVACAO_DOCUMENTO
+  TLabel* lbDataAssinatura;
+  TcxDBDateEdit* cxDBDateEdit10;  // DATA_ASSINATURA_DOCUMENTO
+  TcxGrid* cxGridHistorico;
+  TcxGridLevel* cxGridHistoricoLevel1;
+  TcxGridDBTableView* DBTVHistoricoInvoice;
+  TSpeedButton* b_Add_Documento;  // "Inclui Item"
+  TSpeedButton* b_exl_Documento;  // "Exclui Item"
+  TSpeedButton* b_mod_Documento;  // "Altera Item"
+  TPopupMenu* PopHistorico;
+  TMenuItem* Novo2;
+  TMenuItem* Alterar1;
+  TMenuItem* Excluir1;
+  TMenuItem* N2;
+  TMenuItem* Sair2;
+
+  // ---- "Despesas" ----
+  TPageControl* PageControl2;
+  TTabSheet* tsDespesasPrevistas;   // "Despesas Previstas"
+  TTabSheet* tsDespesasRealizadas;  // "Despesas Realizadas"
+  TTabSheet* tsResumoDespesas;      // "Resumo Despesas"
+  TcxGrid* grdDespesasPrevisao;
+  TcxGridDBTableView* grdDespesasPrevisaoDBTableView1;
+  TSpeedButton* btnInserirDespesasPrevisao;  // "Inclui Item"
+  TSpeedButton* btnExcluirDespesasPrevisao;  // "Exclui Item"
+  TSpeedButton* btnAlterarDespesasPrevisao;  // "Altera Item"
+  TcxGrid* grdNotasDespesa;
+  TcxGridDBTableView* grdNotasDespesaDBTableView1;
+  TcxGrid* cxGridResumoDespesas;
+  TcxGridDBTableView* cxGridDBResumoDespesas;
+  TcxGridDBColumn* cxGridDBResumoDespesasDIFERENCA;
+
+  // Buttons and menu of the exchange-contract tab, reached by the order window's
+  // integration rule; the tab comes with its own change.
   TSpeedButton* btnIncluirAdiantamentoContrato;
   TSpeedButton* btnExcluirAdiantamentoContrato;
   TSpeedButton* btnIncluirAplicacoesContrato;
@@ -144,10 +178,17 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TQuery* Q_TipoExportacao;
   TDataSource* DS_TipoExportacao;
   TQuery* Q_Proforma;
-  // Statements of the exchange-contract, history and expense tabs' queries (their queries
-  // come with those tabs).
+  TQuery* Q_OrdemVendaHistorico;
   TUpdateSQL* Upd_OrdemVendaHistorico;
+  TDataSource* DS_OrdemVendaHistorico;
+  TQuery* Q_DespesasPrevisao;
   TUpdateSQL* UPD_DespesasPrevisao;
+  TDataSource* DS_DespesasPrevisao;
+  TQuery* Q_NotasDespesa;
+  TDataSource* DS_NotasDespesa;
+  TQuery* Q_Despesas;
+  TDataSource* DS_Despesas;
+  // Statements of the exchange-contract tab's queries (the queries come with that tab).
   TUpdateSQL* Upd_Adiantamento;
   TUpdateSQL* Upd_Aplicacao;
 
@@ -192,6 +233,29 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void B_GravaClick(TObject* Sender);
   void B_NovoClick(TObject* Sender);
   void B_SairClick(TObject* Sender);
+  // history
+  void b_Add_DocumentoClick(TObject* Sender);
+  void DBTVHistoricoInvoiceDblClick(TObject* Sender);
+  void Novo1Click(TObject* Sender);
+  void Alterar1Click(TObject* Sender);
+  void Grava1Click(TObject* Sender);  // the pop-up's "&Excluir"
+  void Q_OrdemVendaHistoricoAfterInsert(TDataSet* DataSet);
+  void Q_OrdemVendaHistoricoAfterEdit(TDataSet* DataSet);
+  void Q_OrdemVendaHistoricoBeforePost(TDataSet* DataSet);
+
+  // expenses
+  void btnInserirDespesasPrevisaoClick(TObject* Sender);
+  void grdDespesasPrevisaoDBTableView1DblClick(TObject* Sender);
+  void Q_DespesasPrevisaoAfterInsert(TDataSet* DataSet);
+  void Q_DespesasPrevisaoAfterOpen(TDataSet* DataSet);
+  void Q_DespesasPrevisaoAfterPost(TDataSet* DataSet);
+  void Q_DespesasPrevisaoAfterDelete(TDataSet* DataSet);
+  void Q_NotasDespesaAfterOpen(TDataSet* DataSet);
+  void Q_DespesasBeforeOpen(TDataSet* DataSet);
+  void Q_DespesasAfterOpen(TDataSet* DataSet);
+  void cxGridDBResumoDespesasCustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                                            TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
+
   void FormShow(TObject* Sender);
   void FormActivate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -208,5 +272,14 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void AgentePadrao();
   // Gives back what the integration rule of the order window takes away.
   void LiberaControlesIntegracao();
+  // The history and expense tabs' layout and queries (InvoiceHistoricoDespesas.cpp).
+  void CriaAbasHistoricoDespesas();
+  // The tabs' queries reopened for the invoice.
+  void AbreHistorico();
+  void AbreDespesas();
+  // Under the integration without the right to edit invoices, their rows are only looked at.
+  bool SomenteConsultaDara() const;
+  // The history window while it shows (the situation check puts the focus into it).
+  TF_OrdemVendaExportacaoDetalheInvoiceHistorico* F_Historico = nullptr;
 };
 extern TF_OrdemVendaExportacaoDetalheInvoice* F_OrdemVendaExportacaoDetalheInvoice;

@@ -62,6 +62,13 @@ void LoadSchema(sql::Session& session) {
       throw sql::OracleError(e.Code, e.Text + " (" + std::filesystem::path(f).filename().string() + ")");
     }
   }
+  // Triggers, written for the store itself (schema/triggers/*.sqlite, in name order).
+  const std::filesystem::path triggers = std::filesystem::path(SchemaDir()) / "triggers";
+  std::vector<std::string> nativos;
+  for (auto& e : std::filesystem::directory_iterator(triggers))
+    if (e.is_regular_file() && e.path().extension() == ".sqlite") nativos.push_back(e.path().string());
+  std::sort(nativos.begin(), nativos.end());
+  for (auto& f : nativos) es->ExecuteNative(ReadFile(f));
 }
 
 void RegisterRoutines(sql::Engine& engine) {

@@ -21,6 +21,11 @@ INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, SIT
 INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, QUANTIDADE, VALOR) VALUES (1, 80, 100, 20);
 )";
 
+const char* const kSituacoesEContas = R"(
+INSERT INTO KORVA_VEN.SITUACAO_INVOICE (ID_SITUACAO_INVOICE, DESCRICAO) VALUES (2, 'Embarcada');
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, ATIVA) VALUES (101, 1, 3101, 'Frete', '3.1.01', 1);
+)";
+
 class HostInvoiceDetalhe : public e2e::HostFolder {};
 
 TEST_F(HostInvoiceDetalhe, NavioEAgenteTrocadosComComissaoCalculada) {
@@ -59,6 +64,58 @@ sql-check "SELECT NOME_NAVIO || '|' || CODIGO_AGENTE FROM KORVA_VEN.INVOICE WHER
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT NOME_NAVIO")) << r.out;
   EXPECT_TRUE(r.Has("Detalhes Invoice")) << r.out;
+}
+
+TEST_F(HostInvoiceDetalhe, HistoricoComSituacaoEDespesaPrevista) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    pick DTVInvoice 0
+    on F_OrdemVendaExportacaoDetalheInvoice
+      expect DBText6 ""
+      page PageControl1 TabSheet6
+      on F_OrdemVendaExportacaoDetalheInvoiceHistorico
+        type edtData "10/03/2026"
+        type DBMemo1 "Documentos aprovados"
+        type dbSituacao "2"
+        focus DBMemo1
+        expect DBText1 "Embarcada"
+        click B_Grava
+      end
+      click b_Add_Documento
+      expect DBText6 "Embarcada"
+      page PageControl1 TabSheet7
+      on F_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao
+        type edtDataPrevisao "15/04/2026"
+        type edtContaContabil "3101"
+        focus edtValor
+        expect edtDescContacontabil "Frete"
+        type edtValor "80"
+        click B_Grava
+      end
+      click btnInserirDespesasPrevisao
+      dump
+      click B_Grava
+    end
+    click b_modifica
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT ID_INVOICE || '|' || ID_SITUACAO_INVOICE || '|' || DESCRICAO FROM KORVA_VEN.ORDEM_VENDA_HISTORICO" "70|2|Documentos aprovados"
+sql-check "SELECT ID_INVOICE || '|' || CODIGO_CONTA_CONTABIL || '|' || VALOR FROM KORVA_VEN.INVOICE_DESPESA_PREVISAO" "70|101|80"
+sql-check "SELECT ID_SITUACAO_INVOICE FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 70" "2"
+)S",
+                          std::string(e2e::kOrderRows) + kRows + kSituacoesEContas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT ID_INVOICE || '|' || CODIGO_CONTA_CONTABIL")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT ID_SITUACAO_INVOICE")) << r.out;
 }
 
 }  // namespace

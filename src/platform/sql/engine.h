@@ -107,6 +107,9 @@ class EngineSession : public Session {
   virtual void ExecuteScript(const std::string& script) = 0;
   // The SQLite text a statement translates to (for tests and the shell).
   virtual std::string Translate(const std::string& oracleText) = 0;
+  // Runs SQLite text as it is: what the dialect has not, such as the triggers a stand-in
+  // database keeps derived columns with.
+  virtual void ExecuteNative(const std::string& sqliteText) = 0;
 };
 
 // The engine session behind a Session, or nullptr when it is no engine session.

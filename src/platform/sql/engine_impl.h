@@ -58,6 +58,7 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   void SetDateFormat(const std::string& f) override { dateFormat_ = f; }
   void ExecuteScript(const std::string& script) override;
   std::string Translate(const std::string& oracleText) override;
+  void ExecuteNative(const std::string& sqliteText) override { Exec(sqliteText); }
 
   // TranslateEnv
   const TableMeta* Table(const std::string& folded) override;

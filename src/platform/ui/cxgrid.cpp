@@ -1030,6 +1030,23 @@ int TcxCustomGridTableView::ColumnIndexOf(const std::string& key) const {
   return -1;
 }
 
+TColor TcxCustomGridTableView::CellTextColor(int recordIndex, TcxCustomGridColumn* column) const {
+  if (!OnCustomDrawCell || column == nullptr) return clDefault;
+  TcxCanvas canvas;
+  TcxCustomGridRecord rec(const_cast<TcxCustomGridTableView*>(this), recordIndex);
+  TcxGridTableDataCellViewInfo info{column, &rec};
+  bool done = false;
+  OnCustomDrawCell(const_cast<TcxCustomGridTableView*>(this), &canvas, &info, done);
+  return canvas.Font.Color;
+}
+
+std::string TcxCustomGridTableView::DumpCellText(int recordIndex, TcxCustomGridColumn* column) const {
+  std::string v = column->DisplayText(recordIndex);
+  const TColor cor = CellTextColor(recordIndex, column);
+  if (cor != clDefault) v += " {" + ColorToString(cor) + "}";
+  return v;
+}
+
 void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRows) const {
   if (GroupedColumnCount() > 0) {
     DumpGroupedRows(lines, maxRows);
@@ -1058,7 +1075,7 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
     bool f = true;
     for (TcxCustomGridColumn* c : columns_) {
       if (!c->Visible()) continue;
-      std::string v = c->DisplayText(r);
+      std::string v = DumpCellText(r, c);
       if (r == cur && controller_.editing_ && c == controller_.FocusedColumn())
         v = controller_.editing_text_ + "_";
       s += (f ? "" : " | ") + v;

@@ -303,6 +303,16 @@ struct TcxGridTableDataCellViewInfo {
   TcxCustomGridRecord* GridRecord = nullptr;
 };
 
+// What a custom-draw handler may change of a data cell: the colour of its text.
+struct TcxCanvas {
+  struct {
+    TColor Color = clDefault;
+  } Font;
+};
+using TcxGridTableDataCellCustomDrawEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
+                       TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
+
 using TcxGridCellClickEvent =
     std::function<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
                        TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
@@ -432,6 +442,10 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TNotifyEvent OnSelectionChanged;
   // Before the user focuses a record: AAllow false keeps the focus where it is.
   TcxGridAllowRecordEvent OnCanFocusRecord;
+  // Before a data cell is drawn (also for the dumps): the handler may set the text colour.
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
+  // The text colour OnCustomDrawCell gives a data cell; clDefault without a handler or change.
+  TColor CellTextColor(int recordIndex, TcxCustomGridColumn* column) const;
 
   // ---- user actions (inside a dispatch) ----
   // The record index of the new-item row in the user actions.
@@ -504,6 +518,8 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   void DumpGroupedRows(std::vector<std::string>& lines, int maxRows) const;
   void DumpFooter(std::vector<std::string>& lines) const;
   std::string GroupFooterText(const TcxGridViewRow& row) const;
+  // A cell's text in the dumps, with the colour OnCustomDrawCell gives it.
+  std::string DumpCellText(int recordIndex, TcxCustomGridColumn* column) const;
   std::set<std::string> expanded_groups_;
 
   bool dying_ = false;

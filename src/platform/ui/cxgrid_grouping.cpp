@@ -335,7 +335,7 @@ void TcxCustomGridTableView::DumpGroupedRows(std::vector<std::string>& lines, in
     bool f = true;
     for (TcxCustomGridColumn* c : columns_) {
       if (!c->Visible() || c->GroupIndex >= 0) continue;
-      s += (f ? "" : " | ") + c->DisplayText(row.RecordIndex);
+      s += (f ? "" : " | ") + DumpCellText(row.RecordIndex, c);
       f = false;
     }
     lines.push_back(s);
