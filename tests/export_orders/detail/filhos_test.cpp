@@ -81,7 +81,11 @@ std::vector<Filho> Filhos() {
        "ID_CONTAINER",
        "ID_INVOICE",
        "70",
-       {{"NUMERO_CONTAINER", Variant("CNT-N")}, {"CAMBIO", Variant("N")}},
+       // a negotiated exchange carries its date and rate (the container's save rule)
+       {{"NUMERO_CONTAINER", Variant("CNT-N")},
+        {"CAMBIO", Variant("N")},
+        {"DATA_TAXA_CAMBIO", Variant::FromDate(TDateTime(46000))},
+        {"VALOR_TAXA_CAMBIO", Variant(5.25)}},
        "NUMERO_CONTAINER",
        Variant("CNT-M")},
       {"Q_ContainerProduto",
