@@ -28,6 +28,8 @@ enum TAlvo {
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   kHistoricoInvoice,       // "Histórico": the invoice's history entries
   kDespesasInvoice,        // "Despesas": forecast and realized expenses, their summary
+  kBotaoLiberarExpedicao,  // setaBotaoLiberarExpedicao, the container release buttons' state
+  kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
 };
 
 // The call of something not built: nothing happens.

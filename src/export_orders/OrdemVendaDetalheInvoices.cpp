@@ -193,10 +193,7 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
   DTVContainer->DataController().KeyFieldNames = "ID_CONTAINER";
   DTVContainer->DataController().DetailKeyFieldNames = "ID_INVOICE";
   DTVContainer->DataController().MasterKeyFieldNames = "ID_INVOICE";
-  DTVContainer->OptionsSelection.MultiSelect = true;
   cxGrid1Level2->SetGridView(DTVContainer);
-  Coluna(DTVContainer, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "Container");
-  DTVContainerVALOR_FRETE = Coluna(DTVContainer, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
 
   cxGrid1Level3 = cxGrid1Level2->Add();
   cxGrid1Level3->SetName("cxGrid1Level3");
@@ -242,8 +239,6 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
   Q_Invoice->AfterPost = [this](TDataSet* d) { Q_InvoiceAfterPost(d); };
   Q_Invoice->AfterDelete = [this](TDataSet* d) { Q_InvoiceAfterDelete(d); };
   Q_Invoice->AfterScroll = [this](TDataSet* d) { Q_InvoiceAfterScroll(d); };
-  Q_Container->AfterPost = [this](TDataSet* d) { Q_ContainerAfterPost(d); };
-  Q_Container->AfterDelete = [this](TDataSet* d) { Q_ContainerAfterDelete(d); };
   DTVInvoice->OnCanFocusRecord = [this](TcxCustomGridTableView* v, TcxCustomGridRecord* r, bool& a) {
     DTVInvoiceCanFocusRecord(v, r, a);
   };
@@ -256,6 +251,7 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
                                                                     bool& f) {
     DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(s, v, e, f);
   };
+  MontaNivelContainer();
 }
 
 // ---- helpers --------------------------------------------------------------------------------
@@ -480,17 +476,6 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterPost(TDataSet* DataSet) {
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterDelete(TDataSet* DataSet) {
   GravaAgora(DataSet);
-}
-
-// The container level's own rules come with its change; its rows are written at once too.
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
-  RecalculaTotalInvoice();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterDelete(TDataSet* DataSet) {
-  GravaAgora(DataSet);
-  RecalculaTotalInvoice();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeEdit(TDataSet* DataSet) {

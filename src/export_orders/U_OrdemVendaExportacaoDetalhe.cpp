@@ -206,12 +206,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   CriaConsultaOrdemCompra();
   Q_Invoice = NovaConsultaCache(this, "Q_Invoice", SqlInvoice(), "Upd_Invoice", Upd_Invoice);
   DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
-  Q_Container =
-      NovaConsultaCache(this, "Q_Container",
-                        "SELECT C.* FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
-                        " WHERE C.ID_INVOICE = I.ID_INVOICE AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-                        " ORDER BY C.ID_CONTAINER",
-                        "Upd_Container", Upd_Container);
+  Q_Container = NovaConsultaCache(this, "Q_Container", SqlContainer(), "Upd_Container", Upd_Container);
   DS_Container = NovaFonte(this, "DS_Container", Q_Container);
   Q_ContainerProduto =
       NovaConsultaCache(this, "Q_ContainerProduto",
@@ -303,9 +298,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   filho(Q_ContraMarca, "ID_ORDEM_VENDA_CONTRA_MARCA", "KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA");
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
   filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
-  Q_Container->AfterInsert = [this](TDataSet* d) {
-    NovoFilho(d, "ID_CONTAINER", "KORVA_VEN.SQ_CONTAINER", "ID_INVOICE", Q_Invoice, "ID_INVOICE");
-  };
   Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
     NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
               "ID_CONTAINER");
