@@ -348,7 +348,9 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
       !DataSet->FieldByName("SEQUENCIAL_NOTA_REMESSA")->IsNull()) {
     // The import writes through the container window's item rules, which are not built yet.
     nao_construido::Chama(nao_construido::kProdutosNFRemessa);
-  } else {
+  } else if (!EmEdicao(Q_ContainerProduto)) {
+    // An item row still being edited (the order's save posts it after its container) would
+    // be dropped by the reload; the list is read again at the next container save.
     Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
   }
   RecalculaTotalInvoice();
