@@ -889,7 +889,7 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
       "dump",   "expect",   "expect-state", "expect-color", "expect-property"};
   for (const char* w : window_commands)
     if (c == w) return false;
-  if (c == "expand-group" || c == "collapse-group") return false;
+  if (c == "expand-group" || c == "collapse-group" || c == "cellchoose") return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
   throw EScriptedUserError("unknown command '" + l.Command + "'");
 }
