@@ -19,7 +19,6 @@ enum TAlvo {
   kImpressao,              // TF_OrdemVendaImpressao (order print dialog, B_Imprimir)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
-  kEncerramentoExpedicao,  // shipping close, SpeedButton15
   kPaineisItemProforma,    // the proforma lock of Panel1 and Panel2 of the item window
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   kSaidaDestinoAbate,      // the slaughter destination's exit, dbedtDestinoAbateExit
@@ -28,7 +27,6 @@ enum TAlvo {
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   kHistoricoInvoice,       // "Histórico": the invoice's history entries
   kDespesasInvoice,        // "Despesas": forecast and realized expenses, their summary
-  kBotaoLiberarExpedicao,  // setaBotaoLiberarExpedicao, the container release buttons' state
   kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
 };
 

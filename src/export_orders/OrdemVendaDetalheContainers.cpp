@@ -193,16 +193,9 @@ void TF_OrdemVendaExportacaoDetalhe::MontaNivelContainer() {
       estilo(v->Columns(i));
   DTVContainerDESCRICAO_ARMAZEM->Styles = cxStyle15;
 
-  // The item columns the container rules lock and free.
-  DTVContainerProdutoCODIGO_PRODUTO =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
-  ComBotao(DTVContainerProdutoCODIGO_PRODUTO);
-  DTVContainerProdutoQUANTIDADE =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoQUANTIDADE", "QUANTIDADE", "Quantidade");
-  DTVContainerProdutoQUANTIDADE_EXPEDIDO = Coluna(
-      DTVContainerProduto, "DTVContainerProdutoQUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Qtde Estufada");
-  DTVContainerProdutoPESO_EXPEDIDO =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoPESO_EXPEDIDO", "PESO_EXPEDIDO", "Peso Estufado");
+  // The item level, whose columns the container rules lock and free, and the release buttons.
+  MontaNivelItens();
+  MontaLiberacao();
 
   // Handlers.
   Q_Container->AfterOpen = [this](TDataSet* d) { Q_ContainerAfterOpen(d); };
@@ -434,7 +427,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(TDataSet* DataSet) {
         semMedidas || F("tipo_estufagem")->AsString() != "L");
   }
   // 5. release buttons
-  nao_construido::Chama(nao_construido::kBotaoLiberarExpedicao);
+  ContainerLiberado();
 }
 
 // ---- the container view ---------------------------------------------------------------------
@@ -442,7 +435,14 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(TDataSet* DataSet) {
 void TF_OrdemVendaExportacaoDetalhe::DTVContainerCanFocusRecord(TcxCustomGridTableView*,
                                                                 TcxCustomGridRecord* ARecord, bool&) {
   RecordContainer = ARecord;
-  nao_construido::Chama(nao_construido::kBotaoLiberarExpedicao);
+  try {
+    auto valor = [ARecord](TcxCustomGridColumn* c) { return ARecord->Values(c->Index()); };
+    setaBotaoLiberarExpedicao(valor(DTVContainerTIPO_ESTUFAGEM), valor(DTVContainerINICIOU_EXPEDICAO),
+                              valor(DTVContainerNUMERO_NOTA), valor(DTVContainerSEQUENCIAL_PEDIDO));
+  } catch (const Exception&) {
+    b_LiberarExpedicao->SetEnabled(false);
+    b_LiberarFaturamento->SetEnabled(false);
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::DTVContainerKeyDown(TObject*, uint16_t& Key, TShiftState) {

@@ -204,13 +204,6 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
   DTVContainerProduto->DataController().DetailKeyFieldNames = "ID_CONTAINER";
   DTVContainerProduto->DataController().MasterKeyFieldNames = "ID_CONTAINER";
   cxGrid1Level3->SetGridView(DTVContainerProduto);
-  DTVContainerProdutoVALOR_UNITARIO_FOB =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
-  DTVContainerProdutoVALOR_TOTAL_FOB =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR_TOTAL_FOB", "VALOR_TOTAL_FOB", "Total FOB");
-  DTVContainerProdutoVALOR_FRETE =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVContainerProdutoVALOR = Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR", "VALOR", "Valor");
 
   // The tab's buttons and the grid's menu.
   b_adiciona =
@@ -654,7 +647,9 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalhe::b_excluiClick(TObject*) {
   if (MessageDlg("Deseja excluir registro?", mtConfirmation, mbYesNo, 0) != mrYes) return;
-  if (TcxCustomGridTableView* v = cxGrid1->FocusedTableView()) v->DataController().DeleteSelection();
+  // The item level is read-only: an item is deleted in the container window.
+  if (TcxCustomGridTableView* v = cxGrid1->FocusedTableView(); v != nullptr && v != DTVContainerProduto)
+    v->DataController().DeleteSelection();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Adiciona1Click(TObject*) {

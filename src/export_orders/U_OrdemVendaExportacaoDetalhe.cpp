@@ -208,13 +208,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
   Q_Container = NovaConsultaCache(this, "Q_Container", SqlContainer(), "Upd_Container", Upd_Container);
   DS_Container = NovaFonte(this, "DS_Container", Q_Container);
-  Q_ContainerProduto =
-      NovaConsultaCache(this, "Q_ContainerProduto",
-                        "SELECT CP.*, CP.VALOR_UNITARIO_FOB * CP.QUANTIDADE VALOR_TOTAL_FOB\n"
-                        "  FROM KORVA_VEN.CONTAINER_PRODUTO CP, KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
-                        " WHERE CP.ID_CONTAINER = C.ID_CONTAINER AND C.ID_INVOICE = I.ID_INVOICE\n"
-                        "   AND I.ID_ORDEM_VENDA = :id_ordem_venda",
-                        "Upd_ContainerProduto", Upd_ContainerProduto);
+  Q_ContainerProduto = NovaConsultaCache(this, "Q_ContainerProduto", SqlContainerProduto(),
+                                         "Upd_ContainerProduto", Upd_ContainerProduto);
   DS_ContainerProduto = NovaFonte(this, "DS_ContainerProduto", Q_ContainerProduto);
   Q_Desconto = NovaConsultaCache(this, "Q_Desconto",
                                  "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DESCONTO\n"
@@ -489,8 +484,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   B_Imprimir->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kImpressao); };
   B_Integrar_DARA->SetEnabled(false);
   B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
-  SpeedButton15->SetEnabled(false);
-  SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
 
   // ---- handlers ----
@@ -536,6 +529,7 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
                      dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
   DBMemo1->SetDataSource(ordem);
+  DBText16->SetDataSource(ordem);
   dbmObservacao->SetDataSource(ordem);
   dbeTextoEtiquetaInterna->SetDataSource(ordem);
   AdrockDBRadioGroup2->SetDataSource(ordem);

@@ -489,6 +489,46 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
                                                                std::string& ErrorText, bool& Error);
   // The container grid record focused last.
   TcxCustomGridRecord* RecordContainer = nullptr;
+  // ---- "Invoices": container items, release and shipping close
+  //      (OrdemVendaDetalheContainerItens.cpp, OrdemVendaDetalheLiberacao.cpp) ----
+  TcxGridDBColumn* DTVContainerProdutoCODIGO_EMPRESA;
+  TcxGridDBColumn* DTVContainerProdutoSEQUENCIA_EMBARQUE;
+  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_PRODUTO;
+  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_TIPO_UNIDADE;
+  TcxGridDBColumn* DTVContainerProdutoPESO_BRUTO_EXPEDIDO;
+  TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL;
+  TcxStyle cxStyle3;       // the stuffed measures
+  TQuery* Q_LocalizaItem;  // the order's unit prices of one product ("Valor" list)
+  TDataSource* DS_LocalizaItem;
+  TQuery* Q_LocalizaProduto;  // the order's FOB prices of one product ("Unitário FOB" list)
+  TDataSource* dsLocalizaProduto;
+  TSpeedButton* b_LiberarExpedicao;
+  TSpeedButton* b_LiberarFaturamento;
+  TMenuItem* LiberarDesfazerLiberaodaExpedio1;     // Ctrl+E
+  TMenuItem* LiberarDesfazerLiberaodaFaturamento;  // Ctrl+F
+  TDBText* DBText16;                               // the order's FECHAMENTO
+  TImage* Image1;  // glyphs: release for shipping, undo it, release for invoicing, undo it
+  TImage* Image2;
+  TImage* Image3;
+  TImage* Image4;
+  void setaBotaoLiberarExpedicao(const Variant& vTipoEstufagem, const Variant& vIniciouExpedicao,
+                                 const Variant& vNumeroNota, const Variant& vSequencialPedido);
+  void BuscaDadosProduto();
+  void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
+  void DTVContainerProdutoCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                         bool& AAllow);
+  void DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                           std::string& ErrorText, bool& Error);
+  void DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                           std::string& ErrorText, bool& Error);
+  void DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(TObject* Sender);
+  void b_LiberarExpedicaoClick(TObject* Sender);
+  void b_LiberarFaturamentoClick(TObject* Sender);
+  void LiberarDesfazerLiberaodaExpedio1Click(TObject* Sender);
+  void LiberarDesfazerLiberaodaFaturamentoClick(TObject* Sender);
+  void SpeedButton15Click(TObject* Sender);
   // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
   // The current item's sale price (on a FOB basis) and total, while it is edited; unrounded.
   void CalculaTotalProdutoOrdem();
@@ -590,6 +630,19 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void MontaNivelContainer();
   // The stored items of the current container (Q_VerificaProduto reopened).
   int ItensDoContainer();
+  static std::string SqlContainerProduto();
+  void MontaNivelItens();
+  void MontaLiberacao();
+  // Steps 1 to 4 of the product cell for the current item.
+  void ProdutoDoItem(const Variant& Codigo);
+  // The release buttons for the current row of Q_Container.
+  void ContainerLiberado();
+  // Saves the order row being edited (or inserted too) and puts it back into editing.
+  void GravaOrdemAlterada(bool tambemNova);
+  // The package's undo, then the container row's sales order cleared and posted.
+  void DesfazLiberacao();
+  // The package's release (1 for shipping, 0 for invoicing), then the containers reread.
+  void Libera(int ParaExpedicao);
   // True when a party's entity is inactive; a code without an entity is refused by name.
   bool EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave, const std::string& Papel);
   void MontaAbaInvoices();

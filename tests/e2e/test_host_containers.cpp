@@ -1,5 +1,6 @@
 // The invoice grid's container level through korva-host: a container added under an invoice
-// and filled in the grid, a warehouse container's lookups.
+// and filled in the grid, a warehouse container's lookups; then a Local container released
+// for shipping and the order's shipping closed.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/host_run.h"
@@ -67,6 +68,40 @@ sql-check "SELECT TIPO_ESTUFAGEM || '|' || ID_ARMAZEM_EXPORTACAO || '|' || SEQUE
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT TIPO_ESTUFAGEM || '|' || TO_CHAR")) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT TIPO_ESTUFAGEM || '|' || ID_ARMAZEM")) << r.out;
+}
+
+TEST_F(HostContainers, ContainerLocalLiberadoParaExpedicaoEExpedicaoEncerrada) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+answer "Deseja liberar para expedição o container CNT-80 ?" yes
+answer "Liberado para expedição com sucesso !" ok
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    expand DTVInvoice 0
+    pick DTVContainer 0
+    expect-property b_LiberarExpedicao Hint "Liberar para expedição"
+    click b_LiberarExpedicao
+    expect-state b_moeda disabled
+    click SpeedButton15
+    expect SpeedButton15 "&Desfazer Encerramento Expedição"
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT NVL2(SEQUENCIAL_PEDIDO, 'P', '-') || '|' || NVL2(DATA_LIBERACAO_EXPEDICAO, 'D', '-') FROM KORVA_VEN.CONTAINER WHERE ID_CONTAINER = 80" "P|D"
+sql-check "SELECT COUNT(*) FROM KORVA_VEN.PEDIDO P, KORVA_VEN.CONTAINER C WHERE P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO" "1"
+sql-check "SELECT SITUACAO_CONCLUSAO_EXPEDICAO || '|' || NVL2(DATA_CONCLUSAO_EXPEDICAO, 'D', '-') || '|' || NVL2(USUARIO_CONCLUSAO_EXPEDICAO, 'U', '-') FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500" "1|D|U"
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT NVL2(SEQUENCIAL_PEDIDO")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT COUNT(*) FROM KORVA_VEN.PEDIDO")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT SITUACAO_CONCLUSAO_EXPEDICAO")) << r.out;
 }
 
 }  // namespace
