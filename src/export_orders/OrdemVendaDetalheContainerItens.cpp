@@ -26,16 +26,16 @@ std::string Inteiro(TField* f) {
   return std::to_string(static_cast<long long>(f->AsFloat()));
 }
 
-// The order's unit prices of one product (0 in a parameter: any).
-std::string SqlPrecos(const char* colunas) {
-  return std::string("SELECT /*PRG# 7313*/ ") + colunas +
+// The order's unit prices of one product (0 in a parameter: any), each with its row count.
+std::string SqlPrecos(const std::string& colunas, const std::string& grupo) {
+  return "SELECT /*PRG# 7313*/ " + colunas +
          ", COUNT(1) QTDE\n"
          "  FROM KORVA_VEN.ORDEM_VENDA_ITEM OI\n"
          " WHERE oi.id_ordem_venda      = DECODE(:id_ordem_venda,0,oi.id_ordem_venda,:id_ordem_venda)\n"
          "   AND oi.sequencial_produto  = DECODE(:sequencial_produto,0, oi.sequencial_produto, "
          ":sequencial_produto)\n"
          " GROUP BY " +
-         colunas;
+         grupo;
 }
 
 }  // namespace
@@ -112,14 +112,15 @@ void TF_OrdemVendaExportacaoDetalhe::MontaNivelItens() {
   Q_LocalizaItem = new TQuery(this);
   Q_LocalizaItem->SetName("Q_LocalizaItem");
   Q_LocalizaItem->SetDatabaseName("Data_Base");
-  Q_LocalizaItem->SQL()->SetText(SqlPrecos("OI.VALOR_UNITARIO VALOR"));
+  Q_LocalizaItem->SQL()->SetText(SqlPrecos("OI.VALOR_UNITARIO VALOR", "OI.VALOR_UNITARIO"));
   DS_LocalizaItem = new TDataSource(this);
   DS_LocalizaItem->SetName("DS_LocalizaItem");
   DS_LocalizaItem->SetDataSet(Q_LocalizaItem);
   Q_LocalizaProduto = new TQuery(this);
   Q_LocalizaProduto->SetName("Q_LocalizaProduto");
   Q_LocalizaProduto->SetDatabaseName("Data_Base");
-  Q_LocalizaProduto->SQL()->SetText(SqlPrecos("OI.VALOR_UNITARIO_FOB, OI.VALOR_FRETE, OI.VALOR_UNITARIO"));
+  Q_LocalizaProduto->SQL()->SetText(SqlPrecos("OI.VALOR_UNITARIO_FOB, OI.VALOR_FRETE, OI.VALOR_UNITARIO",
+                                              "OI.VALOR_UNITARIO_FOB, OI.VALOR_FRETE, OI.VALOR_UNITARIO"));
   Q_LocalizaProduto->AfterOpen = [](TDataSet* d) {
     d->FieldByName("VALOR_UNITARIO_FOB")->SetDisplayFormat(",#0.000");
   };

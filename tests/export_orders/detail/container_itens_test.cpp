@@ -319,26 +319,31 @@ TEST_F(ItensContainer, LiberacaoParaFaturamentoExigeOrigemDaInvoice) {
 }
 
 TEST_F(ItensContainer, EncerramentoEReaberturaDaExpedicao) {
+  const std::string colunas =
+      "SELECT SITUACAO_CONCLUSAO_EXPEDICAO || '|' || NVL2(DATA_CONCLUSAO_EXPEDICAO, 'D', '-') || '|' || "
+      "NVL2(USUARIO_CONCLUSAO_EXPEDICAO, 'U', '-') FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500";
+  auto fechadas = [&] {
+    TUser(lista).Click("RdBtnFechadas");
+    return lista->MainTable->Locate("ID_ORDEM_VENDA", Variant(500), {});
+  };
   AbreLista();
   NaOrdem(80, [&](TUser& u) {
     u.Click("SpeedButton15");
-    EXPECT_EQ(
-        Valor("SELECT SITUACAO_CONCLUSAO_EXPEDICAO || '|' || NVL2(DATA_CONCLUSAO_EXPEDICAO, 'D', '-') || '|' "
-              "|| NVL2(USUARIO_CONCLUSAO_EXPEDICAO, 'U', '-') FROM KORVA_VEN.ORDEM_VENDA WHERE "
-              "ID_ORDEM_VENDA = 500"),
-        "1|D|U");
+    EXPECT_EQ(Valor(colunas), "1|D|U");
     u.Do([&] {
       EXPECT_EQ(detalhe->SpeedButton15->Caption(), "&Desfazer Encerramento Expedição");
       EXPECT_NE(lista->MainTable->FieldByName("FECHAMENTO")->AsString().find(" - "), std::string::npos);
     });
+  });
+  // The list's "Fechadas" finds the closed order; reopened, it is gone from there.
+  ASSERT_TRUE(fechadas());
+  NaOrdem(80, [&](TUser& u) {
+    u.Do([&] { EXPECT_EQ(detalhe->SpeedButton15->Caption(), "&Desfazer Encerramento Expedição"); });
     u.Click("SpeedButton15");
-    EXPECT_EQ(
-        Valor("SELECT SITUACAO_CONCLUSAO_EXPEDICAO || '|' || NVL2(DATA_CONCLUSAO_EXPEDICAO, 'D', '-') || '|' "
-              "|| NVL2(USUARIO_CONCLUSAO_EXPEDICAO, 'U', '-') FROM KORVA_VEN.ORDEM_VENDA WHERE "
-              "ID_ORDEM_VENDA = 500"),
-        "0|-|-");
+    EXPECT_EQ(Valor(colunas), "0|-|-");
     u.Do([&] { EXPECT_EQ(detalhe->SpeedButton15->Caption(), "&Encerrar Expedição"); });
   });
+  EXPECT_FALSE(fechadas());
   EXPECT_TRUE(Caixas().empty());
 }
 
