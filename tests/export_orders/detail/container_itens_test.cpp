@@ -45,6 +45,8 @@ class ItensContainer : public DetalheOrdem {
         this);
   }
   void TearDown() override {
+    // A failure inside a scripted step reaches the error window: no step may fail unseen.
+    EXPECT_TRUE(erros.empty()) << ::testing::PrintToString(erros);
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
     F_PesquisaGlobal5 = nullptr;
@@ -118,7 +120,7 @@ TEST_F(ItensContainer, ProdutoDigitadoCarregaPrecosDoItemDaOrdem) {
     const char* codigo;
     const char* esperado;  // sequencial|descrição|unidade|valor|fob|frete
   } casos[] = {
-      {"P11", "11|Picanha|Peso|5|4.5|0.5"},  // the order's first item of the product
+      {"P11", "11|Picanha|Peso|5|4,5|0,5"},  // the order's first item of the product
       {"P12", "12|Fraldinha|Peso|5|4|"},     // another order's product: prices kept
       {"XX", "||Peso|5|4|"},                 // no such product: emptied
   };
@@ -277,7 +279,6 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, COD
   });
   EXPECT_TRUE(Mostrou("Container sem produtos."));
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO"), "1");
-  EXPECT_TRUE(erros.empty()) << erros.front();
 }
 
 TEST_F(ItensContainer, LiberacaoParaFaturamentoExigeOrigemDaInvoice) {
@@ -315,7 +316,6 @@ TEST_F(ItensContainer, LiberacaoParaFaturamentoExigeOrigemDaInvoice) {
     u.Do([&] { EXPECT_FALSE(detalhe->b_LiberarFaturamento->Enabled()); });
     u.Key("cxGrid1", "Ctrl+F");
   });
-  EXPECT_TRUE(erros.empty()) << erros.front();
 }
 
 TEST_F(ItensContainer, EncerramentoEReaberturaDaExpedicao) {
