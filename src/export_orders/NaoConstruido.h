@@ -16,10 +16,11 @@ enum TAlvo {
   kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
-  kEncerramentoExpedicao,  // shipping close, SpeedButton15
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
+  // the container window
+  kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
 };
 
 // The call of something not built: nothing happens.

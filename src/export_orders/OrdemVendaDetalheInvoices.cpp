@@ -193,10 +193,7 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
   DTVContainer->DataController().KeyFieldNames = "ID_CONTAINER";
   DTVContainer->DataController().DetailKeyFieldNames = "ID_INVOICE";
   DTVContainer->DataController().MasterKeyFieldNames = "ID_INVOICE";
-  DTVContainer->OptionsSelection.MultiSelect = true;
   cxGrid1Level2->SetGridView(DTVContainer);
-  Coluna(DTVContainer, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "Container");
-  DTVContainerVALOR_FRETE = Coluna(DTVContainer, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
 
   cxGrid1Level3 = cxGrid1Level2->Add();
   cxGrid1Level3->SetName("cxGrid1Level3");
@@ -207,13 +204,6 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
   DTVContainerProduto->DataController().DetailKeyFieldNames = "ID_CONTAINER";
   DTVContainerProduto->DataController().MasterKeyFieldNames = "ID_CONTAINER";
   cxGrid1Level3->SetGridView(DTVContainerProduto);
-  DTVContainerProdutoVALOR_UNITARIO_FOB =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Valor FOB");
-  DTVContainerProdutoVALOR_TOTAL_FOB =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR_TOTAL_FOB", "VALOR_TOTAL_FOB", "Total FOB");
-  DTVContainerProdutoVALOR_FRETE =
-      Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVContainerProdutoVALOR = Coluna(DTVContainerProduto, "DTVContainerProdutoVALOR", "VALOR", "Valor");
 
   // The tab's buttons and the grid's menu.
   b_adiciona =
@@ -242,8 +232,6 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
   Q_Invoice->AfterPost = [this](TDataSet* d) { Q_InvoiceAfterPost(d); };
   Q_Invoice->AfterDelete = [this](TDataSet* d) { Q_InvoiceAfterDelete(d); };
   Q_Invoice->AfterScroll = [this](TDataSet* d) { Q_InvoiceAfterScroll(d); };
-  Q_Container->AfterPost = [this](TDataSet* d) { Q_ContainerAfterPost(d); };
-  Q_Container->AfterDelete = [this](TDataSet* d) { Q_ContainerAfterDelete(d); };
   DTVInvoice->OnCanFocusRecord = [this](TcxCustomGridTableView* v, TcxCustomGridRecord* r, bool& a) {
     DTVInvoiceCanFocusRecord(v, r, a);
   };
@@ -256,6 +244,7 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
                                                                     bool& f) {
     DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(s, v, e, f);
   };
+  MontaNivelContainer();
 }
 
 // ---- helpers --------------------------------------------------------------------------------
@@ -482,17 +471,6 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterDelete(TDataSet* DataSet) {
   GravaAgora(DataSet);
 }
 
-// The container level's own rules come with its change; its rows are written at once too.
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
-  RecalculaTotalInvoice();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterDelete(TDataSet* DataSet) {
-  GravaAgora(DataSet);
-  RecalculaTotalInvoice();
-}
-
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeEdit(TDataSet* DataSet) {
   TcxGridDataController& dc = DTVInvoice->DataController();
   const int r = dc.FindRecordIndexByKey(DataSet->FieldByName("ID_INVOICE")->Value());
@@ -669,7 +647,9 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalhe::b_excluiClick(TObject*) {
   if (MessageDlg("Deseja excluir registro?", mtConfirmation, mbYesNo, 0) != mrYes) return;
-  if (TcxCustomGridTableView* v = cxGrid1->FocusedTableView()) v->DataController().DeleteSelection();
+  // The item level is read-only: an item is deleted in the container window.
+  if (TcxCustomGridTableView* v = cxGrid1->FocusedTableView(); v != nullptr && v != DTVContainerProduto)
+    v->DataController().DeleteSelection();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Adiciona1Click(TObject*) {

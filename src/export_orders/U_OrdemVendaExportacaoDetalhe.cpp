@@ -206,20 +206,10 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   CriaConsultaOrdemCompra();
   Q_Invoice = NovaConsultaCache(this, "Q_Invoice", SqlInvoice(), "Upd_Invoice", Upd_Invoice);
   DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
-  Q_Container =
-      NovaConsultaCache(this, "Q_Container",
-                        "SELECT C.* FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
-                        " WHERE C.ID_INVOICE = I.ID_INVOICE AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-                        " ORDER BY C.ID_CONTAINER",
-                        "Upd_Container", Upd_Container);
+  Q_Container = NovaConsultaCache(this, "Q_Container", SqlContainer(), "Upd_Container", Upd_Container);
   DS_Container = NovaFonte(this, "DS_Container", Q_Container);
-  Q_ContainerProduto =
-      NovaConsultaCache(this, "Q_ContainerProduto",
-                        "SELECT CP.*, CP.VALOR_UNITARIO_FOB * CP.QUANTIDADE VALOR_TOTAL_FOB\n"
-                        "  FROM KORVA_VEN.CONTAINER_PRODUTO CP, KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
-                        " WHERE CP.ID_CONTAINER = C.ID_CONTAINER AND C.ID_INVOICE = I.ID_INVOICE\n"
-                        "   AND I.ID_ORDEM_VENDA = :id_ordem_venda",
-                        "Upd_ContainerProduto", Upd_ContainerProduto);
+  Q_ContainerProduto = NovaConsultaCache(this, "Q_ContainerProduto", SqlContainerProduto(),
+                                         "Upd_ContainerProduto", Upd_ContainerProduto);
   DS_ContainerProduto = NovaFonte(this, "DS_ContainerProduto", Q_ContainerProduto);
   Q_Desconto = NovaConsultaCache(this, "Q_Desconto",
                                  "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DESCONTO\n"
@@ -302,9 +292,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   };
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
   filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
-  Q_Container->AfterInsert = [this](TDataSet* d) {
-    NovoFilho(d, "ID_CONTAINER", "KORVA_VEN.SQ_CONTAINER", "ID_INVOICE", Q_Invoice, "ID_INVOICE");
-  };
   Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
     NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
               "ID_CONTAINER");
@@ -494,8 +481,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // Not built yet: the buttons stay disabled (or follow their own enabling rule) and do nothing.
   B_Integrar_DARA->SetEnabled(false);
   B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
-  SpeedButton15->SetEnabled(false);
-  SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
 
   // ---- handlers ----
@@ -541,6 +526,7 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
                      dbedtDestinoAbate, dbeComprador, edtProforma})
     e->SetDataSource(ordem);
   DBMemo1->SetDataSource(ordem);
+  DBText16->SetDataSource(ordem);
   dbmObservacao->SetDataSource(ordem);
   dbeTextoEtiquetaInterna->SetDataSource(ordem);
   AdrockDBRadioGroup2->SetDataSource(ordem);

@@ -201,12 +201,39 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
   TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
   TcxGridDBTableView* DTVContainer;
+  TcxGridDBColumn* DTVContainerID_CONTAINER;
+  TcxGridDBColumn* DTVContainerNUMERO_CONTAINER;
+  TcxGridDBColumn* DTVContainerDATA_CARREGAMENTO;
+  TcxGridDBColumn* DTVContainerTIPO_ESTUFAGEM;
+  TcxGridDBColumn* DTVContainerID_ARMAZEM_EXPORTACAO;
+  TcxGridDBColumn* DTVContainerDESCRICAO_ARMAZEM;
+  TcxGridDBColumn* DTVContainerNOTA_SAIDA;
+  TcxGridDBColumn* DTVContainerSEQUENCIAL_TRANSPORTADORA;
+  TcxGridDBColumn* DTVContainerRAZAO_SOCIAL_TRANSPORTADORA;
+  TcxGridDBColumn* DTVContainerPLACA_VEICULO;
+  TcxGridDBColumn* DTVContainerLACRE;
+  TcxGridDBColumn* DTVContainerLACRE_SIF;
+  TcxGridDBColumn* DTVContainerDATA_TAXA_CAMBIO;
+  TcxGridDBColumn* DTVContainerVALOR_TAXA_CAMBIO;
+  TcxGridDBColumn* DTVContainerOBSERVACAO_EXPEDICAO;
   TcxGridDBColumn* DTVContainerVALOR_FRETE;
+  TcxGridDBColumn* DTVContainerSEQUENCIAL_PEDIDO;
+  TcxGridDBColumn* DTVContainerNUMERO_NOTA;
+  TcxGridDBColumn* DTVContainerID_INVOICE;
+  TcxGridDBColumn* DTVContainerINICIOU_EXPEDICAO;
+  TcxGridDBColumn* DTVContainerColumn1;
+  // The container grid's content styles: editable cells and grey ones.
+  TcxStyle cxStyle21;
+  TcxStyle cxStyle15;
   TcxGridDBTableView* DTVContainerProduto;
   TcxGridDBColumn* DTVContainerProdutoVALOR_UNITARIO_FOB;
   TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL_FOB;
   TcxGridDBColumn* DTVContainerProdutoVALOR_FRETE;
   TcxGridDBColumn* DTVContainerProdutoVALOR;
+  TcxGridDBColumn* DTVContainerProdutoCODIGO_PRODUTO;
+  TcxGridDBColumn* DTVContainerProdutoQUANTIDADE;
+  TcxGridDBColumn* DTVContainerProdutoQUANTIDADE_EXPEDIDO;
+  TcxGridDBColumn* DTVContainerProdutoPESO_EXPEDIDO;
   TSpeedButton* SpeedButton15;  // shipping close
   TSpeedButton* b_adiciona;     // the invoices tab's buttons (the grid's focused level)
   TSpeedButton* b_modifica;
@@ -289,6 +316,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TUpdateSQL* Upd_Container;
   TDataSource* DS_Container;
   TQuery* Q_ContainerProduto;
+  TQuery* Q_VerificaProduto;  // the stored items of a container
   TUpdateSQL* Upd_ContainerProduto;
   TDataSource* DS_ContainerProduto;
   TQuery* Q_Desconto;
@@ -437,8 +465,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_InvoiceAfterPost(TDataSet* DataSet);
   void Q_InvoiceAfterDelete(TDataSet* DataSet);
   void Q_InvoiceAfterScroll(TDataSet* DataSet);
-  void Q_ContainerAfterPost(TDataSet* DataSet);
-  void Q_ContainerAfterDelete(TDataSet* DataSet);
   void DTVInvoiceCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
   void DTVInvoiceKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
@@ -453,6 +479,68 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Exclui1Click(TObject* Sender);
   // The invoice grid record focused last.
   TcxCustomGridRecord* RecordInvoice = nullptr;
+  // ---- "Invoices": the container level (OrdemVendaDetalheContainers.cpp) ----
+  void Q_ContainerAfterOpen(TDataSet* DataSet);
+  void Q_ContainerBeforeInsert(TDataSet* DataSet);
+  void Q_ContainerAfterInsert(TDataSet* DataSet);
+  void Q_ContainerBeforePost(TDataSet* DataSet);
+  void Q_ContainerAfterPost(TDataSet* DataSet);
+  void Q_ContainerAfterDelete(TDataSet* DataSet);
+  void Q_ContainerAfterScroll(TDataSet* DataSet);
+  void DTVContainerCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
+  void DTVContainerKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DTVContainerTIPO_ESTUFAGEMPropertiesChange(TObject* Sender);
+  void DTVContainerID_ARMAZEM_EXPORTACAOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVContainerID_ARMAZEM_EXPORTACAOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                           std::string& ErrorText, bool& Error);
+  void DTVContainerNOTA_SAIDAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVContainerNOTA_SAIDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                std::string& ErrorText, bool& Error);
+  void DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                               std::string& ErrorText, bool& Error);
+  // The container grid record focused last.
+  TcxCustomGridRecord* RecordContainer = nullptr;
+  // ---- "Invoices": container items, release and shipping close
+  //      (OrdemVendaDetalheContainerItens.cpp, OrdemVendaDetalheLiberacao.cpp) ----
+  TcxGridDBColumn* DTVContainerProdutoCODIGO_EMPRESA;
+  TcxGridDBColumn* DTVContainerProdutoSEQUENCIA_EMBARQUE;
+  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_PRODUTO;
+  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_TIPO_UNIDADE;
+  TcxGridDBColumn* DTVContainerProdutoPESO_BRUTO_EXPEDIDO;
+  TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL;
+  TcxStyle cxStyle3;       // the stuffed measures
+  TQuery* Q_LocalizaItem;  // the order's unit prices of one product ("Valor" list)
+  TDataSource* DS_LocalizaItem;
+  TQuery* Q_LocalizaProduto;  // the order's FOB prices of one product ("Unitário FOB" list)
+  TDataSource* dsLocalizaProduto;
+  TSpeedButton* b_LiberarExpedicao;
+  TSpeedButton* b_LiberarFaturamento;
+  TMenuItem* LiberarDesfazerLiberaodaExpedio1;     // Ctrl+E
+  TMenuItem* LiberarDesfazerLiberaodaFaturamento;  // Ctrl+F
+  TDBText* DBText16;                               // the order's FECHAMENTO
+  TImage* Image1;  // glyphs: release for shipping, undo it, release for invoicing, undo it
+  TImage* Image2;
+  TImage* Image3;
+  TImage* Image4;
+  void setaBotaoLiberarExpedicao(const Variant& vTipoEstufagem, const Variant& vIniciouExpedicao,
+                                 const Variant& vNumeroNota, const Variant& vSequencialPedido);
+  void BuscaDadosProduto();
+  void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
+  void DTVContainerProdutoCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                         bool& AAllow);
+  void DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                           std::string& ErrorText, bool& Error);
+  void DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                           std::string& ErrorText, bool& Error);
+  void DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(TObject* Sender);
+  void b_LiberarExpedicaoClick(TObject* Sender);
+  void b_LiberarFaturamentoClick(TObject* Sender);
+  void LiberarDesfazerLiberaodaExpedio1Click(TObject* Sender);
+  void LiberarDesfazerLiberaodaFaturamentoClick(TObject* Sender);
+  void SpeedButton15Click(TObject* Sender);
   // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
   // The current item's sale price (on a FOB basis) and total, while it is edited; unrounded.
   void CalculaTotalProdutoOrdem();
@@ -580,6 +668,26 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void AbreInvoice();
   // ---- "Invoices" (OrdemVendaDetalheInvoices.cpp) ----
   static std::string SqlInvoice();
+  static std::string SqlContainer();
+  // The container level's view, cells and handlers, added with the invoices tab.
+  void MontaNivelContainer();
+  // The stored items of the current container (Q_VerificaProduto reopened).
+  int ItensDoContainer();
+  static std::string SqlContainerProduto();
+  void MontaNivelItens();
+  void MontaLiberacao();
+  // Steps 1 to 4 of the product cell for the current item.
+  void ProdutoDoItem(const Variant& Codigo);
+  // The release buttons for the current row of Q_Container.
+  void ContainerLiberado();
+  // Saves the order row being edited (or inserted too) and puts it back into editing.
+  void GravaOrdemAlterada(bool tambemNova);
+  // The package's undo, then the container row's sales order cleared and posted.
+  void DesfazLiberacao();
+  // The package's release (1 for shipping, 0 for invoicing), then the containers reread.
+  void Libera(int ParaExpedicao);
+  // True when a party's entity is inactive; a code without an entity is refused by name.
+  bool EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave, const std::string& Papel);
   void MontaAbaInvoices();
   // Saves the order row and puts it back into editing, when it is being edited.
   void GravaOrdemEmEdicao();

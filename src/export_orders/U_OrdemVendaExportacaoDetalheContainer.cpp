@@ -28,6 +28,13 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   b_adiciona->Hint = "Inclui Item";
   b_exclui = NewControl<TSpeedButton>(this, TabSheet1, "b_exclui");
   b_exclui->Hint = "Exclui Item";
+  DBTVContainerProdutoDetalhe = new TcxGridDBTableView(this);
+  DBTVContainerProdutoDetalhe->SetName("DBTVContainerProdutoDetalhe");
+  DBTVContainerProdutoDetalheQUANTIDADE =
+      static_cast<TcxGridDBColumn*>(DBTVContainerProdutoDetalhe->CreateColumn());
+  DBTVContainerProdutoDetalheQUANTIDADE->SetName("DBTVContainerProdutoDetalheQUANTIDADE");
+  DBTVContainerProdutoDetalheQUANTIDADE->DataBinding.FieldName = "QUANTIDADE";
+  DBTVContainerProdutoDetalheQUANTIDADE->SetCaption("Quantidade");
   SetActiveControl(DBEdit1);
 }
 

@@ -3,6 +3,7 @@
 // it holds the controls whose enabling the order window's integration rule sets; the rest
 // of the window comes with its own change.
 #include "framework/C_DetailGrid5.h"
+#include "platform/ui/cxgrid.h"
 
 class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   KORVA_CLASS(TF_OrdemVendaExportacaoDetalheContainer)
@@ -19,6 +20,9 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   TTabSheet* TabSheet3;   // "Certificados"
   TTabSheet* TabSheet4;   // "Exportação Indireta"
   TTabSheet* tabShiping;  // "Shipping Marks"
+  // The items view; here only the "Quantidade" column the order window shows or hides.
+  TcxGridDBTableView* DBTVContainerProdutoDetalhe;
+  TcxGridDBColumn* DBTVContainerProdutoDetalheQUANTIDADE;
 
   // Binds the edits to the container rows' data source.
   void LigaContainer(TDataSource* Container);

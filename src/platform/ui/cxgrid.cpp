@@ -765,6 +765,12 @@ void TcxCustomGridTableView::PostEditor() {
   controller_.editing_ = false;
   if (!c) return;
   Variant v = text.empty() ? Variant::Null() : Variant(text);
+  // A fixed list takes only its own items.
+  if (auto* cb = c->PropertiesAs<TcxComboBoxProperties>();
+      cb && cb->DropDownListStyle == csDropDownList && !text.empty() && cb->Items.IndexOf(text) < 0) {
+    controller_.editing_ = true;
+    throw Exception("'" + text + "' is not in the list");
+  }
   if (auto* dp = c->PropertiesAs<TcxDateEditProperties>(); dp && !text.empty())
     v = Variant::FromDate(StrToDate(text));
   // A drop-down over a list dataset: the text typed or chosen is one of the list's texts.
@@ -796,6 +802,9 @@ void TcxCustomGridTableView::PostEditor() {
     SetCellValue(data_.FocusedRecordIndex(), c, v);
   }
   FireChange(this, c, v);
+  // An editor that posts at once: the record is posted with the value chosen.
+  if (c->Properties()->ImmediatePost)
+    if (TDataSet* ds = data_.DataSet(); ds && (ds->State() == dsEdit || ds->State() == dsInsert)) ds->Post();
 }
 
 bool TcxCustomGridTableView::InsertingRecord() const {

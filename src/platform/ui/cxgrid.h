@@ -98,6 +98,9 @@ class TcxCustomGridColumn : public TComponent {
   TAlignment HeaderAlignmentHorz = taLeftJustify;  // the title
   bool Focused() const;
   void SetFocused(bool b);
+  // The column's own selection state (the grid's column selection), apart from the records'.
+  bool Selected() const { return selected_; }
+  void SetSelected(bool b) { selected_ = b; }
 
   // The editor kind of the column: PropertiesClassName "TcxCheckBoxProperties" etc.
   // Properties() is never null (plain text properties by default).
@@ -125,6 +128,7 @@ class TcxCustomGridColumn : public TComponent {
   TcxCustomGridTableView* view_ = nullptr;
   std::string caption_;
   bool visible_ = true;
+  bool selected_ = false;
   TcxDataSortOrder sort_order_ = soNone;
   std::unique_ptr<TcxCustomEditProperties> props_;
   std::string props_class_ = "TcxTextEditProperties";

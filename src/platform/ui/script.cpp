@@ -547,6 +547,11 @@ void TUser::TypeCell(const std::string& grid, int row, const std::string& column
   TypeHere(text);
 }
 
+void TUser::ChooseCell(const std::string& grid, int row, const std::string& column, const std::string& item) {
+  // The choice reaches the cell as the item's text followed by the close of the list.
+  TypeCell(grid, row, column, item + "\n");
+}
+
 void TUser::ClickCellButton(const std::string& grid, int row, const std::string& column, int button) {
   TComponent* c = Find(grid);
   Require(c, "press a cell button of");
@@ -899,7 +904,7 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
       "dump",   "expect",   "expect-state", "expect-color", "expect-property"};
   for (const char* w : window_commands)
     if (c == w) return false;
-  if (c == "expand-group" || c == "collapse-group") return false;
+  if (c == "expand-group" || c == "collapse-group" || c == "cellchoose") return false;
   if (c == "mouse") return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
   throw EScriptedUserError("unknown command '" + l.Command + "'");
@@ -956,6 +961,12 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
       throw EScriptedUserError("button must be a number: '" + a[3] + "'");
     else
       u.ClickCellButton(a[0], row, a[2], button);
+  } else if (c == "cellchoose") {
+    NeedArgs(l, 4);
+    int row = -1;
+    if (LowerCase(a[1]) != "new" && !TryStrToInt(a[1], row))
+      throw EScriptedUserError("row must be a number or new: '" + a[1] + "'");
+    u.ChooseCell(a[0], row, a[2], a[3]);
   } else if (c == "pick" || c == "select") {
     NeedArgs(l, 2);
     int row = 0;

@@ -170,6 +170,8 @@ class TUser {
   // text ("\n" is Enter, "\t" Tab); ClickCellButton presses a small button of the cell.
   void TypeCell(const std::string& grid, int row, const std::string& column, const std::string& text);
   void ClickCellButton(const std::string& grid, int row, const std::string& column, int button = 0);
+  // Grids with cells: the user opens a cell's drop-down and chooses an item of its list.
+  void ChooseCell(const std::string& grid, int row, const std::string& column, const std::string& item);
   void ClickTitle(const std::string& grid, const std::string& column);
   // Grid views by name (a detail view too): the user clicks a record's expand button; a
   // grid named by one of its views takes the cell commands above too, and picking a record

@@ -295,6 +295,7 @@ class TSpeedButton : public TGraphicControl {
   bool AllowAllUp = false;
   bool Flat = false;
   int NumGlyphs = 1;
+  TPicture Glyph;
   void Click() override;
 };
 

@@ -81,7 +81,11 @@ std::vector<Filho> Filhos() {
        "ID_CONTAINER",
        "ID_INVOICE",
        "70",
-       {{"NUMERO_CONTAINER", Variant("CNT-N")}, {"CAMBIO", Variant("N")}},
+       // a negotiated exchange carries its date and rate (the container's save rule)
+       {{"NUMERO_CONTAINER", Variant("CNT-N")},
+        {"CAMBIO", Variant("N")},
+        {"DATA_TAXA_CAMBIO", Variant::FromDate(TDateTime(46000))},
+        {"VALOR_TAXA_CAMBIO", Variant(5.25)}},
        "NUMERO_CONTAINER",
        Variant("CNT-M")},
       {"Q_ContainerProduto",
@@ -144,8 +148,11 @@ TEST_F(FilhosDaOrdem, CadaTabelaInseridaAlteradaEExcluidaPelaJanela) {
     e.Click("SpeedButton1");
   });
   ScriptedUser().AutoAcceptOk = true;  // the order's production distribution notice
+  // The order window lists the items of a released container (one with a sales order).
   Sql("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (11, 'P-1', "
-      "'Picanha');");
+      "'Picanha');\n"
+      "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (900, 1);\n"
+      "UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = 900 WHERE ID_CONTAINER = 80;");
   AbreLista();
   for (const Filho& f : Filhos()) {
     SCOPED_TRACE(f.consulta);

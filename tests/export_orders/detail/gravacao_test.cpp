@@ -290,8 +290,11 @@ TEST_F(GravacaoDetalhe, FalhaAoFecharUmaConsultaChegaAJanelaDeErro) {
 }
 
 TEST_F(GravacaoDetalhe, FilhosPostadosPorGravaENovo) {
-  // The order window finds a container item by its container, company and product.
-  Sql("INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA, "
+  // The order window finds a container item by its container, company and product; it
+  // lists the items of a released container (one with a sales order).
+  Sql("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (900, 1);\n"
+      "UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = 900 WHERE ID_CONTAINER = 80;\n"
+      "INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA, "
       "SEQUENCIAL_PRODUTO, QUANTIDADE) VALUES (90, 80, 1, 11, 1);\n"
       "INSERT INTO KORVA_VEN.ORDEM_VENDA_DESCONTO (ID_ORDEM_VENDA_DESCONTO, ID_ORDEM_VENDA, VALOR) VALUES "
       "(95, "
