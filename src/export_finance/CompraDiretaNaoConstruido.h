@@ -6,7 +6,7 @@
 namespace compra_direta_nao_construido {
 
 enum TAlvo {
-  kItens,  // the item window, the three item buttons and the item checks
+  kItens,  // the item window and the three item buttons
 };
 
 // The call of something not built: nothing happens.

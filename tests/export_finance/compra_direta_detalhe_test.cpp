@@ -1007,3 +1007,159 @@ TEST_F(CompraDiretaFechamento, AnsweringNoStillSavesTheRowBeingEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompraDiretaDetalhe, ANewItemTakesItsDefaultsByTheCategorysApplication) {
+  struct Caso {
+    const char* categoria;  // its APLICACAO
+    const char* aplicacao;
+  };
+  const Caso casos[] = {{"C", "E"}, {"D", "A"}, {"AUTOMATICA", "A"}, {"", "E"}};
+  db->Run(
+      "INSERT INTO KORVA_MAT.CATEGORIA_COMPRA_DIRETA (ID_CATEGORIA_COMPRA_DIRETA, CODIGO, DESCRICAO, "
+      "APLICACAO) "
+      "VALUES (4, 'AUTOMATICA', 'Automação', 'AUTOMACAO')");
+  db->Run(
+      "INSERT INTO KORVA_MAT.CATEGORIA_COMPRA_DIRETA (ID_CATEGORIA_COMPRA_DIRETA, CODIGO, DESCRICAO) VALUES "
+      "(5, '', 'Sem aplicação')");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.categoria);
+    Altera([&](TUser& u) {
+      Ordem()
+          ->FieldByName("APLICACAO")
+          ->SetAsString(std::string(c.categoria) == "C"            ? "IC"
+                        : std::string(c.categoria) == "D"          ? "DIRETA"
+                        : std::string(c.categoria) == "AUTOMATICA" ? "AUTOMACAO"
+                                                                   : "");
+      TFDQuery* itens = F_OrdemCompraDiretaDetalhe->Q_ItemCompra;
+      itens->Append();
+      EXPECT_EQ(Item("TIPO_APLICACAO"), c.aplicacao);
+      EXPECT_EQ(Item("ANO_ORDEM_COMPRA") + "/" + Item("NUMERO_ORDEM_COMPRA"), "2024/15");
+      EXPECT_EQ(Item("TIPO_IPI"), "P");
+      EXPECT_GT(itens->FieldByName("ID_ITEM_COMPRA")->AsFloat(), 0);
+      for (const char* nome :
+           {"DESCONTO_PERCENTUAL", "ACRESCIMO_VALOR", "QUANTIDADE_GERADA", "VALOR_IPI", "IPI"})
+        EXPECT_EQ(Item(nome), "0") << nome;
+      itens->Cancel();
+      Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+  }
+}
+
+TEST_F(CompraDiretaDetalhe, TracedAndUntracedItemsDoNotMixAndATracedOneNeedsItsHomologation) {
+  struct Caso {
+    const char* nome;
+    const char* antes;  // statements ("; " apart) run first, or nothing
+    int tipo;           // the posted item's traceability type, 0 for none; -1 edits item 1
+    std::string caixa;  // the refusal, or nothing
+  };
+  const std::string naoRastreado =
+      "ATENÇÃO! Já existe(m) item(s) rastreado(s) e não é permitido inserir um item não rastreado. Por favor "
+      "verifique.";
+  const std::string rastreado =
+      "ATENÇÃO! Já existe(m) item(s) não rastreado(s) e não é permitido inserir um item rastreado. Por favor "
+      "verifique.";
+  const std::string semHomologacao =
+      "ATENÇÃO! O Fornecedor informado não está com homologação vigente. Por favor verifique.";
+  const std::string tipoNao =
+      "ATENÇÃO! O Tipo de Material 1 - Embalagem primária não está homologado para o fornecedor informado. "
+      "Por "
+      "favor verifique.";
+  const char* const vigente =
+      "INSERT INTO KORVA_MAT.BRC_HOMOLOG_FORNECEDOR (ID_HOMOLOG_FORNECEDOR, CODIGO_FORNECEDOR, DATA_FINAL, "
+      "DESCRICAO_SITUACAO) VALUES (7, 10, TO_DATE('31/12/2024', 'DD/MM/YYYY'), 'vigente')";
+  const Caso casos[] = {
+      {"rules off", "UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = 0", 0, ""},
+      {"rules off -1 turns the mixing rules off too",
+       "UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = -1", 0, ""},
+      {"an untraced item among traced ones", nullptr, 0, naoRastreado},
+      {"an untraced item saved again", nullptr, -1, naoRastreado},
+      {"a traced item among untraced ones", "DELETE FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 2", 1,
+       rastreado},
+      {"an untraced first item", "DELETE FROM KORVA_MAT.ITEM_COMPRA", 0, ""},
+      {"a traced first item without homologation", "DELETE FROM KORVA_MAT.ITEM_COMPRA", 1, semHomologacao},
+      {"a traced first item, the type homologated",
+       "DELETE FROM KORVA_MAT.ITEM_COMPRA; INSERT INTO KORVA_MAT.BRC_HOMOLOG_FORNEC_MATERIAL "
+       "(ID_HOMOLOG_FORNECEDOR, ID_TIPO_MATERIAL_BRC) VALUES (7, 1)",
+       1, ""},
+      {"a traced item, its type not homologated", nullptr, 1, tipoNao},
+      {"the latest homologation has lapsed",
+       "INSERT INTO KORVA_MAT.BRC_HOMOLOG_FORNECEDOR (ID_HOMOLOG_FORNECEDOR, CODIGO_FORNECEDOR, DATA_FINAL, "
+       "DESCRICAO_SITUACAO) VALUES (8, 10, TO_DATE('31/12/2025', 'DD/MM/YYYY'), 'Vencida'); INSERT INTO "
+       "KORVA_MAT.BRC_HOMOLOG_FORNEC_MATERIAL (ID_HOMOLOG_FORNECEDOR, ID_TIPO_MATERIAL_BRC) VALUES (7, 1)",
+       1, semHomologacao},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // Each case on the fixture's rows, with supplier 10 homologated in force.
+    db = std::make_unique<suite::db::TempDatabase>(kBanco);
+    db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET CODIGO_FORNECEDOR = 10");
+    if (std::string(c.nome).find("without homologation") == std::string::npos) db->Run(vigente);
+    if (c.antes != nullptr) {
+      std::string linhas = c.antes;
+      for (std::size_t p = linhas.find("; "); p != std::string::npos; p = linhas.find("; ", p))
+        linhas.replace(p, 2, ";\n");
+      db->Run(linhas);
+    }
+    DataModule_Library->Database1->SetHandle(&db->Sess());
+    ScriptedUser().ClearTranscript();
+    if (!c.caixa.empty()) ScriptedUser().Answer(c.caixa, mrOk);
+    Altera([&](TUser& u) {
+      TFDQuery* itens = F_OrdemCompraDiretaDetalhe->Q_ItemCompra;
+      if (c.tipo < 0) {
+        itens->Edit();
+      } else {
+        itens->Append();
+        itens->FieldByName("CODIGO_MATERIAL")->SetAsInteger(c.tipo > 0 ? 101 : 100);
+        if (c.tipo > 0) {
+          itens->FieldByName("ID_TIPO_MATERIAL_BRC")->SetAsInteger(c.tipo);
+          itens->FieldByName("DESCRICAO_TIPO_MATERIAL_BRC")->SetAsString("Embalagem primária");
+        }
+      }
+      itens->FieldByName("QUANTIDADE")->SetAsFloat(3);
+      if (c.caixa.empty()) {
+        itens->Post();
+        EXPECT_EQ(Item("QUANTIDADE_GERADA"), "3");
+      } else {
+        EXPECT_THROW(itens->Post(), EAbort);
+        EXPECT_NE(itens->State(), dsBrowse);  // kept for the user to mend
+        itens->Cancel();
+      }
+      Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Caixas(), c.caixa.empty() ? Lines{} : Lines{c.caixa});
+  }
+}
+
+TEST_F(CompraDiretaDetalhe, TwoItemsOfOneMaterialAreChangedAndDeletedOneAtATime) {
+  db->Run("UPDATE KORVA_MAT.ITEM_COMPRA SET CODIGO_MATERIAL = 100");
+  db->Run("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = 0");
+  auto quantidades = [this] {
+    return Valor(
+        "SELECT LISTAGG(ID_ITEM_COMPRA || ':' || QUANTIDADE, ',') WITHIN GROUP (ORDER BY ID_ITEM_COMPRA) "
+        "FROM "
+        "KORVA_MAT.ITEM_COMPRA");
+  };
+  Altera([&](TUser& u) {
+    TFDQuery* itens = F_OrdemCompraDiretaDetalhe->Q_ItemCompra;
+    itens->First();
+    itens->Edit();
+    itens->FieldByName("QUANTIDADE")->SetAsFloat(7);
+    itens->Post();
+    EXPECT_EQ(itens->ApplyUpdates(0), 0);
+    itens->CommitUpdates();
+    EXPECT_EQ(quantidades(), "1:7,2:5");
+    itens->Last();
+    itens->Delete();
+    EXPECT_EQ(itens->ApplyUpdates(0), 0);
+    itens->CommitUpdates();
+    EXPECT_EQ(quantidades(), "1:7");
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
+}
+
+}  // namespace
