@@ -670,6 +670,18 @@ TEST_F(CompraDiretaParcelas, OneInstalmentIsChangedInTheGridAndWrittenAtOnce) {
     EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
     EXPECT_EQ(Valor("SELECT VALOR_PARCELA FROM KORVA_MAT.PAGAMENTO_ORDEM WHERE ID_PAGAMENTO_ORDEM = 90"),
               "450");
+    // A value that is no amount gets the field's message; the instalment keeps its values.
+    u.Click("btnAlteraParcela");
+    std::string erro;
+    ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+      erro = F_Erro->MensagemTecnica();
+      e.Click("SpeedButton1");
+    });
+    u.TypeCell("cxGridParcelas", 1, "VALOR_PARCELA", "seiscentos");
+    u.Key("cxGridParcelas", VK_UP);
+    EXPECT_NE(erro.find("seiscentos"), std::string::npos) << erro;
+    EXPECT_EQ(ParcelasDaJanela()->FieldByName("VALOR_PARCELA")->AsString(), "600");
+    ParcelasDaJanela()->Cancel();
     // "&Modifica" of the grid's menu is "Altera Parcela".
     u.Click("Modifica3");
     EXPECT_EQ(ParcelasDaJanela()->State(), dsEdit);
