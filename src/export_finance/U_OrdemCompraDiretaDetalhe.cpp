@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "export_finance/CompraDiretaNaoConstruido.h"
 #include "export_finance/U_OrdemCompraDireta.h"
+#include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 #include "framework/U_KORVAXE.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/core/sysutils.h"
@@ -547,11 +547,13 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
   Coluna(cxGridItemDBTV, "PERCENTUAL_IPI", "% IPI");
   Coluna(cxGridItemDBTV, "VALOR_ICMS_ST", "ST");
   Coluna(cxGridItemDBTV, "TOTAL_ITEM", "Valor Total");
-  auto itens = [](TObject*) { compra_direta_nao_construido::Chama(compra_direta_nao_construido::kItens); };
-  B_Adiciona = botao(tabItensComprados, "B_Adiciona", "Inclui Itens Compra", itens);
-  B_Altera = botao(tabItensComprados, "B_Altera", "Altera Itens Compra", itens);
-  B_Exclui = botao(tabItensComprados, "B_Exclui", "Exclui Itens Compra", itens);
-  cxGridItemDBTV->OnDblClick = itens;
+  B_Adiciona = botao(tabItensComprados, "B_Adiciona", "Inclui Itens Compra",
+                     [this](TObject* s) { B_AdicionaClick(s); });
+  B_Altera =
+      botao(tabItensComprados, "B_Altera", "Altera Itens Compra", [this](TObject* s) { B_AlteraClick(s); });
+  B_Exclui =
+      botao(tabItensComprados, "B_Exclui", "Exclui Itens Compra", [this](TObject* s) { B_ExcluiClick(s); });
+  cxGridItemDBTV->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
   auto total = [&](const char* nome, const char* titulo, const char* campo) {
     rotulo(tabItensComprados, (std::string("lblTot") + (nome + 3)).c_str(), titulo);
     TDBText* t = texto(tabItensComprados, nome, DS_ItemCompra, campo);
@@ -727,6 +729,41 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
 
 void TF_OrdemCompraDiretaDetalhe::FormCreate(TObject* Sender) {
   TCF_DetailGridXE::FormCreate(Sender);
+  F_OrdemCompraDiretaDetalheItem = CreateForm<TF_OrdemCompraDiretaDetalheItem>(this);
+}
+
+// The order is stored before its items refer to it; the totals follow every outcome.
+void TF_OrdemCompraDiretaDetalhe::OperacaoItem(TSpeedButton* Botao, int Operacao) {
+  if (!Botao->Enabled()) return;
+  try {
+    if (EmEdicaoOrdem()) {
+      Grava();
+      Altera();
+    }
+    TFDQuery* itens = Q_ItemCompra;
+    if (Operacao == 0)
+      F_OrdemCompraDiretaDetalheItem->NovoRegistro(itens);
+    else if (Operacao == 1)
+      F_OrdemCompraDiretaDetalheItem->AlteraRegistro(itens);
+    else
+      F_OrdemCompraDiretaDetalheItem->ExcluiRegistro(itens, true, 0);
+  } catch (...) {
+    CalculaTotais();
+    throw;
+  }
+  CalculaTotais();
+}
+
+void TF_OrdemCompraDiretaDetalhe::B_AdicionaClick(TObject*) {
+  OperacaoItem(B_Adiciona, 0);
+}
+
+void TF_OrdemCompraDiretaDetalhe::B_AlteraClick(TObject*) {
+  OperacaoItem(B_Altera, 1);
+}
+
+void TF_OrdemCompraDiretaDetalhe::B_ExcluiClick(TObject*) {
+  OperacaoItem(B_Exclui, 2);
 }
 
 void TF_OrdemCompraDiretaDetalhe::FormShow(TObject* Sender) {

@@ -181,6 +181,9 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void btnAlteraParcelaClick(TObject* Sender);
   void Q_CondicaoPagamentoAfterOpen(TDataSet* DataSet);
   void Q_CondicaoPagamentoAfterPost(TDataSet* DataSet);
+  void B_AdicionaClick(TObject* Sender);
+  void B_AlteraClick(TObject* Sender);
+  void B_ExcluiClick(TObject* Sender);
 
   int ItensRastreados() const { return FItensRastreados; }
   void CalculaTotais();
@@ -203,6 +206,8 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   using Verificacao = void (TF_OrdemCompraDiretaDetalhe::*)(TObject*);
   void Pesquisa(TSpeedButton* botao, TDBEdit* editor, const std::string& sql, Verificacao verifica);
   bool EmEdicaoOrdem() const;
+  // 0 new item, 1 change the current one, 2 delete it.
+  void OperacaoItem(TSpeedButton* Botao, int Operacao);
 
   TF_OrdemCompraDireta* lista_ = nullptr;  // the owner
   int FItensRastreados = -1;

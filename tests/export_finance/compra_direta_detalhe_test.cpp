@@ -9,6 +9,7 @@
 
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -1172,6 +1173,222 @@ TEST_F(CompraDiretaDetalhe, TwoItemsOfOneMaterialAreChangedAndDeletedOneAtATime)
     Ordem()->Cancel();
     u.Click("B_Sair");
   });
+}
+
+}  // namespace
+
+namespace {
+
+// Materials of family 1, group 1; 102 may be bought directly by the library's user.
+const char* const kMateriais = R"(
+INSERT INTO KORVA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO) VALUES (1, 'Embalagens');
+INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO) VALUES (1, 1, 'Caixas');
+UPDATE KORVA_MAT.MATERIAL SET SITUACAO = 'D', CODIGO_FAMILIA = 1, CODIGO_GRUPO = 1, CODIGO_UNIDADE_MEDIDA = 'UN';
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA, FORMA_COMPRA) VALUES (102, 'Fita adesiva', 'D', 1, 1, 'RL', 'DI');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA, FORMA_COMPRA) VALUES (103, 'Fita velha', 'I', 1, 1, 'RL', 'DI');
+INSERT INTO KORVA_MAT.GRUPO_USUARIO (CODIGO_FAMILIA, CODIGO_GRUPO, USUARIO, PERMITE_COMPRA_DIRETA) VALUES (1, 1, 'KORVA', 1);
+UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = 0;
+)";
+
+const char* const kMaterialNaoLocalizado = "ATENÇÃO! Material não localizada. Por favor verifique.";
+
+class CompraDiretaItem : public CompraDiretaDetalhe {
+ protected:
+  void SetUp() override {
+    CompraDiretaDetalhe::SetUp();
+    db->Run(kMateriais);
+  }
+  // The category's application, then the item window from one of the detail's item buttons.
+  void Item(const char* aplicacao, const char* botao, TWindowScript script) {
+    db->Run(std::string("UPDATE KORVA_MAT.CATEGORIA_COMPRA_DIRETA SET APLICACAO = '") + aplicacao +
+            "' WHERE ID_CATEGORIA_COMPRA_DIRETA = 2");
+    Altera([&](TUser& u) {
+      ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalheItem", std::move(script));
+      u.Click(botao);
+      if (Ordem()->State() == dsEdit) Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+  }
+  static TFDQuery* Linha() { return F_OrdemCompraDiretaDetalheItem->MainTable; }
+  static std::string DoItem(const char* nome) { return Linha()->FieldByName(nome)->AsString(); }
+  std::string Linhas() {
+    return Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA = 1");
+  }
+};
+
+TEST_F(CompraDiretaItem, TheValuesFollowTheIpiKindTheSurchargeAndTheDiscount) {
+  struct Caso {
+    const char* nome;
+    const char* tipo;
+    double quantidade, unitario, ipi, acrescimo, desconto;
+    std::string percentual, valorIpi, total;
+  };
+  const Caso casos[] = {
+      {"15.00 as a value on 300.00", "V", 10, 30, 15, 0, 0, "5", "15", "300"},
+      {"5 percent on 300.00", "P", 10, 30, 5, 0, 0, "5", "15", "300"},
+      {"surcharge and discount", "P", 10, 30, 0, 10, 4, "0", "0", "306"},
+      {"a value on a subtotal of 0", "V", 0, 30, 15, 0, 0, "0", "15", "0"},
+      {"halves away from zero", "P", 3, 0.335, 10, 0, 0, "10", "0,1", "1,01"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
+    Item("E", "B_Adiciona", [&](TUser& u) {
+      u.Do([&] {
+        Linha()->FieldByName("TIPO_IPI")->SetAsString(c.tipo);
+        Linha()->FieldByName("QUANTIDADE")->SetAsFloat(c.quantidade);
+        Linha()->FieldByName("VALOR_UNITARIO")->SetAsFloat(c.unitario);
+        Linha()->FieldByName("IPI")->SetAsFloat(c.ipi);
+        Linha()->FieldByName("ACRESCIMO_VALOR")->SetAsFloat(c.acrescimo);
+        Linha()->FieldByName("DESCONTO_VALOR")->SetAsFloat(c.desconto);
+        F_OrdemCompraDiretaDetalheItem->CalculaValoresItem();
+      });
+      EXPECT_EQ(DoItem("PERCENTUAL_IPI"), c.percentual);
+      EXPECT_EQ(DoItem("VALOR_IPI"), c.valorIpi);
+      EXPECT_EQ(DoItem("VALOR_TOTAL"), c.total);
+      // An order that may no longer change is not recomputed.
+      u.Do([&] {
+        F_OrdemCompraDiretaDetalhe->permiteAlteracao = false;
+        Linha()->FieldByName("QUANTIDADE")->SetAsFloat(1000);
+        F_OrdemCompraDiretaDetalheItem->CalculaValoresItem();
+        F_OrdemCompraDiretaDetalhe->permiteAlteracao = true;
+      });
+      EXPECT_EQ(DoItem("VALOR_TOTAL"), c.total);
+      u.Click("B_Sair");
+    });
+  }
+}
+
+TEST_F(CompraDiretaItem, TheMaterialCheckFillsClearsOrRefuses) {
+  struct Caso {
+    const char* nome;
+    const char* aplicacao;
+    const char* codigo;
+    std::string descricao, unidade, tipo;
+    bool recusa;
+  };
+  const Caso casos[] = {
+      {"code 0", "E", "0", "", "", "", false},
+      {"unknown", "E", "999", "", "", "", true},
+      {"inactive", "E", "103", "", "", "", true},
+      {"untraced", "E", "100", "Caixa de papelão", "UN", "-", false},
+      {"traced", "E", "101", "Filme plástico", "UN", "Embalagem primária", false},
+      {"not bought directly", "A", "100", "", "", "", true},
+      {"bought directly", "A", "102", "Fita adesiva", "RL", "-", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
+    if (c.recusa) ScriptedUser().Answer(kMaterialNaoLocalizado, mrOk);
+    Item(c.aplicacao, "B_Adiciona", [&](TUser& u) {
+      u.Type("edtMaterial", c.codigo);
+      u.Focus("edtQuantidade");
+      EXPECT_EQ(DoItem("DESCRICAO_MATERIAL"), c.descricao);
+      EXPECT_EQ(DoItem("CODIGO_UNIDADE_MEDIDA"), c.unidade);
+      EXPECT_EQ(DoItem("DESCRICAO_TIPO_MATERIAL_BRC"), c.tipo);
+      // A refused code keeps the focus in the material.
+      EXPECT_EQ(u.Form()->ActiveControl() == F_OrdemCompraDiretaDetalheItem->edtMaterial, c.recusa);
+      u.Type("edtMaterial", "0");
+      u.Click("B_Sair");
+    });
+    const Lines caixas = Caixas();
+    EXPECT_EQ(std::count(caixas.begin(), caixas.end(), kMaterialNaoLocalizado), c.recusa ? 1 : 0);
+  }
+}
+
+TEST_F(CompraDiretaItem, ANewStockItemIsStoredAndTheOrderTakesItsTotal) {
+  // The fixture's two items took the sequence's first ids.
+  Valor("SELECT KORVA_MAT.SQ_ITEM_COMPRA.NEXTVAL FROM DUAL");
+  Valor("SELECT KORVA_MAT.SQ_ITEM_COMPRA.NEXTVAL FROM DUAL");
+  Item("E", "B_Adiciona", [&](TUser& u) {
+    EXPECT_FALSE(F_OrdemCompraDiretaDetalheItem->gbDistribuicao->Visible());
+    u.Type("edtMaterial", "100");
+    u.Type("edtQuantidade", "10");
+    u.Type("edtValorUnitario", "30");
+    u.Type("edtIPI", "5");
+    u.Focus("edtST");
+    u.Click("B_Grava");
+  });
+  EXPECT_EQ(
+      Valor("SELECT CODIGO_MATERIAL || ':' || TIPO_APLICACAO || ':' || QUANTIDADE || ':' || VALOR_TOTAL || "
+            "':' || VALOR_IPI FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA > 2"),
+      "100:E:10:300:15");
+  EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
+}
+
+TEST_F(CompraDiretaItem, ADirectItemIsSavedOnlyWhenItsLinesAddUpToItsTotal) {
+  db->Run(
+      "UPDATE KORVA_MAT.ITEM_COMPRA SET TIPO_APLICACAO = 'A', CODIGO_MATERIAL = 102 WHERE ID_ITEM_COMPRA = "
+      "1");
+  ScriptedUser().AnswerAlways("Valor da distribuição divergente!", mrOk);
+  Item("A", "B_Altera", [&](TUser& u) {
+    EXPECT_TRUE(F_OrdemCompraDiretaDetalheItem->gbDistribuicao->Visible());
+    u.Click("B_Grava");
+    EXPECT_TRUE(u.Form()->Showing());
+    u.Click("B_Novo");
+    EXPECT_EQ(Linha()->State(), dsEdit);
+    u.Do([&] {
+      db->Run(
+          "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (1, "
+          "1, "
+          "400)");
+      db->Run(
+          "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (2, "
+          "1, "
+          "200)");
+    });
+    u.Type("edtQuantidade", "5");
+    u.Focus("edtValorUnitario");
+    u.Click("B_Grava");
+    EXPECT_TRUE(u.Form()->Showing());
+    u.Type("edtQuantidade", "10");
+    u.Focus("edtValorUnitario");
+    u.Click("B_Grava");
+  });
+  const std::string divergente = "Valor da distribuição divergente!\rValor do Item: ";
+  EXPECT_EQ(Caixas(), (Lines{divergente + "600,00 , Valor distribuido: 0,00",
+                             divergente + "600,00 , Valor distribuido: 0,00",
+                             divergente + "300,00 , Valor distribuido: 600,00"}));
+  EXPECT_EQ(Valor("SELECT QUANTIDADE FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"), "10");
+}
+
+TEST_F(CompraDiretaItem, SwitchingAStoredDirectItemToStockDropsItsLinesOnlyWhenSaved) {
+  struct Caso {
+    const char* nome;
+    int resposta;
+    std::string linhas, aplicacao;
+  };
+  const Caso casos[] = {{"yes", mrYes, "0", "E"}, {"no", mrNo, "2", "A"}, {"cancel", mrCancel, "2", "A"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db->Run("DELETE FROM KORVA_MAT.ITEM_COMPRA_CUSTO");
+    db->Run(
+        "UPDATE KORVA_MAT.ITEM_COMPRA SET TIPO_APLICACAO = 'A', CODIGO_MATERIAL = 102 WHERE ID_ITEM_COMPRA = "
+        "1");
+    db->Run(
+        "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (1, 1, "
+        "400)");
+    db->Run(
+        "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (2, 1, "
+        "200)");
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", c.resposta);
+    if (c.resposta == mrCancel) ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
+    Item("A", "B_Altera", [&](TUser& u) {
+      u.Choose("rgAplicacao", "Estoque");
+      u.Focus("edtQuantidade");
+      EXPECT_FALSE(F_OrdemCompraDiretaDetalheItem->gbDistribuicao->Visible());
+      u.Click("B_Sair");
+      if (c.resposta == mrCancel) {
+        EXPECT_TRUE(u.Form()->Showing());
+        EXPECT_EQ(Linhas(), "2");
+        u.Click("B_Sair");
+      }
+    });
+    EXPECT_EQ(Linhas(), c.linhas);
+    EXPECT_EQ(Valor("SELECT TIPO_APLICACAO FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"),
+              c.aplicacao);
+  }
 }
 
 }  // namespace
