@@ -1391,4 +1391,21 @@ TEST_F(CompraDiretaItem, SwitchingAStoredDirectItemToStockDropsItsLinesOnlyWhenS
   }
 }
 
+TEST_F(CompraDiretaItem, DeletingAnItemAsksRemovesOnlyItAndRecomputesTheTotal) {
+  db->Run("UPDATE KORVA_MAT.ITEM_COMPRA SET CODIGO_MATERIAL = 100");
+  ScriptedUser().Answer("Deseja excluir registro?", mrNo);
+  ScriptedUser().Answer("Deseja excluir registro?", mrYes);
+  Altera([&](TUser& u) {
+    u.Click("B_Exclui");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_COMPRA"), "2");
+    u.Click("B_Exclui");
+    EXPECT_EQ(Valor("SELECT LISTAGG(ID_ITEM_COMPRA, ',') WITHIN GROUP (ORDER BY ID_ITEM_COMPRA) FROM "
+                    "KORVA_MAT.ITEM_COMPRA"),
+              "2");
+    EXPECT_EQ(Campo("VALOR_TOTAL"), "370");
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
+}
+
 }  // namespace
