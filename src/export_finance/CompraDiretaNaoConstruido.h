@@ -1,12 +1,13 @@
 #pragma once
-// What the direct purchase order detail calls but the library does not build yet, each by
+// What the direct purchase order windows call but the library does not build yet, each by
 // name. Every handler below calls Chama, which does nothing. The README lists these
 // entries; the change that builds one removes its entry, and the compiler then shows every
 // call to replace by the real one.
 namespace compra_direta_nao_construido {
 
 enum TAlvo {
-  kItens,  // the item window, the three item buttons and the item checks
+  kLinhasDistribuicao,  // the item window's line buttons: the distribution-line window
+  kTabelaRateio,        // the item window's apportionment table: lookup, check, generation
 };
 
 // The call of something not built: nothing happens.

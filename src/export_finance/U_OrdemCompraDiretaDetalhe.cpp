@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "export_finance/CompraDiretaNaoConstruido.h"
 #include "export_finance/U_OrdemCompraDireta.h"
+#include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 #include "framework/U_KORVAXE.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/core/sysutils.h"
@@ -363,6 +363,20 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
   Q_ItemCompra->UpdateOptions.UpdateTableName = "KORVA_MAT.ITEM_COMPRA";
   Texto(Q_ItemCompra, kSqlItemCompra);
   Q_ItemCompra->AfterOpen = [this](TDataSet* d) { Q_ItemCompraAfterOpen(d); };
+  Q_ItemCompra->AfterInsert = [this](TDataSet* d) { Q_ItemCompraAfterInsert(d); };
+  Q_ItemCompra->BeforePost = [this](TDataSet* d) { Q_ItemCompraBeforePost(d); };
+  Q_FornecedorHomologBRC = Consulta(this, "Q_FornecedorHomologBRC", conexao);
+  Q_FornecedorHomologBRC->SQL()->Add("select v.*");
+  Q_FornecedorHomologBRC->SQL()->Add("  from korva_mat.v_brc_homolog_forncedor v");
+  Q_FornecedorHomologBRC->SQL()->Add(" where v.codigo_fornecedor = :codigo_fornecedor");
+  Q_FornecedorHomologBRC->SQL()->Add(" ORDER BY v.data_final desc");
+  Q_TipoMaterialHomologBRC = Consulta(this, "Q_TipoMaterialHomologBRC", conexao);
+  Q_TipoMaterialHomologBRC->SQL()->Add("select h.*, t.descricao");
+  Q_TipoMaterialHomologBRC->SQL()->Add("  from korva_mat.brc_homolog_fornec_material h,");
+  Q_TipoMaterialHomologBRC->SQL()->Add("       korva_mat.brc_tipo_material t");
+  Q_TipoMaterialHomologBRC->SQL()->Add(" where t.id_tipo_material_brc = h.id_tipo_material_brc");
+  Q_TipoMaterialHomologBRC->SQL()->Add("   and h.id_homolog_fornecedor = :id_homolog_fornecedor");
+  Q_TipoMaterialHomologBRC->SQL()->Add("   and h.id_tipo_material_brc = :id_tipo_material_brc");
   DS_ItemCompra = Fonte(this, "DS_ItemCompra", Q_ItemCompra);
 
   Q_TipoAcrescimoDesconto = Consulta(this, "Q_TipoAcrescimoDesconto", conexao);
@@ -533,11 +547,13 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
   Coluna(cxGridItemDBTV, "PERCENTUAL_IPI", "% IPI");
   Coluna(cxGridItemDBTV, "VALOR_ICMS_ST", "ST");
   Coluna(cxGridItemDBTV, "TOTAL_ITEM", "Valor Total");
-  auto itens = [](TObject*) { compra_direta_nao_construido::Chama(compra_direta_nao_construido::kItens); };
-  B_Adiciona = botao(tabItensComprados, "B_Adiciona", "Inclui Itens Compra", itens);
-  B_Altera = botao(tabItensComprados, "B_Altera", "Altera Itens Compra", itens);
-  B_Exclui = botao(tabItensComprados, "B_Exclui", "Exclui Itens Compra", itens);
-  cxGridItemDBTV->OnDblClick = itens;
+  B_Adiciona = botao(tabItensComprados, "B_Adiciona", "Inclui Itens Compra",
+                     [this](TObject* s) { B_AdicionaClick(s); });
+  B_Altera =
+      botao(tabItensComprados, "B_Altera", "Altera Itens Compra", [this](TObject* s) { B_AlteraClick(s); });
+  B_Exclui =
+      botao(tabItensComprados, "B_Exclui", "Exclui Itens Compra", [this](TObject* s) { B_ExcluiClick(s); });
+  cxGridItemDBTV->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
   auto total = [&](const char* nome, const char* titulo, const char* campo) {
     rotulo(tabItensComprados, (std::string("lblTot") + (nome + 3)).c_str(), titulo);
     TDBText* t = texto(tabItensComprados, nome, DS_ItemCompra, campo);
@@ -713,6 +729,41 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
 
 void TF_OrdemCompraDiretaDetalhe::FormCreate(TObject* Sender) {
   TCF_DetailGridXE::FormCreate(Sender);
+  F_OrdemCompraDiretaDetalheItem = CreateForm<TF_OrdemCompraDiretaDetalheItem>(this);
+}
+
+// The order is stored before its items refer to it; the totals follow every outcome.
+void TF_OrdemCompraDiretaDetalhe::OperacaoItem(TSpeedButton* Botao, int Operacao) {
+  if (!Botao->Enabled()) return;
+  try {
+    if (EmEdicaoOrdem()) {
+      Grava();
+      Altera();
+    }
+    TFDQuery* itens = Q_ItemCompra;
+    if (Operacao == 0)
+      F_OrdemCompraDiretaDetalheItem->NovoRegistro(itens);
+    else if (Operacao == 1)
+      F_OrdemCompraDiretaDetalheItem->AlteraRegistro(itens);
+    else
+      F_OrdemCompraDiretaDetalheItem->ExcluiRegistro(itens, true, 0);
+  } catch (...) {
+    CalculaTotais();
+    throw;
+  }
+  CalculaTotais();
+}
+
+void TF_OrdemCompraDiretaDetalhe::B_AdicionaClick(TObject*) {
+  OperacaoItem(B_Adiciona, 0);
+}
+
+void TF_OrdemCompraDiretaDetalhe::B_AlteraClick(TObject*) {
+  OperacaoItem(B_Altera, 1);
+}
+
+void TF_OrdemCompraDiretaDetalhe::B_ExcluiClick(TObject*) {
+  OperacaoItem(B_Exclui, 2);
 }
 
 void TF_OrdemCompraDiretaDetalhe::FormShow(TObject* Sender) {
@@ -1262,7 +1313,8 @@ void TF_OrdemCompraDiretaDetalhe::CalculaTotais() {
 }
 
 void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraAfterOpen(TDataSet* DataSet) {
-  SetFlagKey(DataSet, {"ANO_ORDEM_COMPRA", "CODIGO_MATERIAL", "NUMERO_ORDEM_COMPRA"});
+  // The item's own id too: two items of one material are changed and deleted one at a time.
+  SetFlagKey(DataSet, {"ANO_ORDEM_COMPRA", "CODIGO_MATERIAL", "NUMERO_ORDEM_COMPRA", "ID_ITEM_COMPRA"});
   SetFlagField(DataSet, kColunasItemCalculadas, 0);
   DataSet->FieldByName("VALOR_UNITARIO")->SetDisplayFormat("###,###,##0.0000");
   for (const char* nome :
@@ -1281,6 +1333,58 @@ void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraAfterOpen(TDataSet* DataSet) {
   const int rastreados = DataSet->FieldByName("ITENS_BRC_RASTREADO")->AsInteger();
   imgBRCFOOD->SetVisible(rastreados > 0);
   FItensRastreados = DataSet->IsEmpty() ? -1 : rastreados;
+}
+
+void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraAfterInsert(TDataSet* DataSet) {
+  auto campo = [DataSet](const char* nome) { return DataSet->FieldByName(nome); };
+  campo("ID_ITEM_COMPRA")->SetAsFloat(ProximoSequencialXE("KORVA_MAT.SQ_ITEM_COMPRA"));
+  campo("ANO_ORDEM_COMPRA")->SetValue(MainTable->FieldByName("ANO_ORDEM_COMPRA")->Value());
+  campo("NUMERO_ORDEM_COMPRA")->SetValue(MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->Value());
+  campo("TIPO_IPI")->SetAsString("P");
+  const std::string aplicacao = MainTable->FieldByName("APLICACAO")->AsString();
+  const char inicial = aplicacao.empty() ? ' ' : aplicacao[0];
+  campo("TIPO_APLICACAO")->SetAsString(inicial == 'A' || inicial == 'D' ? "A" : "E");
+  for (const char* nome : {"DESCONTO_PERCENTUAL", "DESCONTO_VALOR", "ACRESCIMO_PERCENTUAL", "ACRESCIMO_VALOR",
+                           "DESCONTO_PROMOCIONAL", "DESCONTO_OUTROS", "QUANTIDADE_GERADA", "VALOR_ICMS_ST",
+                           "PERCENTUAL_IPI", "VALOR_IPI", "IPI"})
+    campo(nome)->SetAsFloat(0);
+}
+
+void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraBeforePost(TDataSet* DataSet) {
+  auto campo = [DataSet](const char* nome) { return DataSet->FieldByName(nome); };
+  campo("QUANTIDADE_GERADA")->SetValue(campo("QUANTIDADE")->Value());
+  TFDQuery* parametros = lista_ != nullptr ? lista_->Q_Parametros : nullptr;
+  if (parametros == nullptr || !parametros->Active() ||
+      parametros->FieldByName("UTILIZA_NORMATIVA_BRC")->AsInteger() != 1)
+    return;
+  Q_FornecedorHomologBRC->Close();
+  Q_FornecedorHomologBRC->ParamByName("codigo_fornecedor")
+      ->SetAsFloat(MainTable->FieldByName("CODIGO_FORNECEDOR")->AsFloat());
+  Q_FornecedorHomologBRC->Open();
+  const bool rastreado = campo("ID_TIPO_MATERIAL_BRC")->AsFloat() > 0;
+  if (FItensRastreados > 0 && !rastreado)
+    Recusa(
+        "ATENÇÃO! Já existe(m) item(s) rastreado(s) e não é permitido inserir um item não rastreado. Por "
+        "favor "
+        "verifique.");
+  if (FItensRastreados == 0 && rastreado)
+    Recusa(
+        "ATENÇÃO! Já existe(m) item(s) não rastreado(s) e não é permitido inserir um item rastreado. Por "
+        "favor "
+        "verifique.");
+  if (!rastreado) return;
+  if (UpperCase(Q_FornecedorHomologBRC->FieldByName("DESCRICAO_SITUACAO")->AsString()) != "VIGENTE")
+    Recusa("ATENÇÃO! O Fornecedor informado não está com homologação vigente. Por favor verifique.");
+  Q_TipoMaterialHomologBRC->Close();
+  Q_TipoMaterialHomologBRC->ParamByName("id_homolog_fornecedor")
+      ->SetAsFloat(Q_FornecedorHomologBRC->FieldByName("ID_HOMOLOG_FORNECEDOR")->AsFloat());
+  Q_TipoMaterialHomologBRC->ParamByName("id_tipo_material_brc")
+      ->SetAsFloat(campo("ID_TIPO_MATERIAL_BRC")->AsFloat());
+  Q_TipoMaterialHomologBRC->Open();
+  if (Q_TipoMaterialHomologBRC->IsEmpty())
+    Recusa("ATENÇÃO! O Tipo de Material " + campo("ID_TIPO_MATERIAL_BRC")->AsString() + " - " +
+           campo("DESCRICAO_TIPO_MATERIAL_BRC")->AsString() +
+           " não está homologado para o fornecedor informado. Por favor verifique.");
 }
 
 void TF_OrdemCompraDiretaDetalhe::edtDescontoExit(TObject*) {

@@ -138,6 +138,8 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   TDataSource* DS_ItensOcorencias;
   TFDQuery* Q_Historico;
   TDataSource* DS_Historico;
+  TFDQuery* Q_FornecedorHomologBRC;    // the supplier's homologations, the latest first
+  TFDQuery* Q_TipoMaterialHomologBRC;  // a material type within a homologation
   TFDQuery* Q_ListaCondicaoPagamento;  // the conditions offered to the order's supplier
   TDataSource* DS_ListaCondicaoPagamento;
   TFDQuery* Q_CondicaoPagamento;      // the order's instalments
@@ -161,6 +163,9 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void edtLocalEntregaExit(TObject* Sender);
   void edtTransportadoraExit(TObject* Sender);
   void Q_ItemCompraAfterOpen(TDataSet* DataSet);
+  void Q_ItemCompraAfterInsert(TDataSet* DataSet);
+  // The traceability rules; a refused item stays in editing.
+  void Q_ItemCompraBeforePost(TDataSet* DataSet);
   void edtDescontoExit(TObject* Sender);
   void edtAcrescimoExit(TObject* Sender);
   void cmbTipoDescontoExit(TObject* Sender);
@@ -176,6 +181,9 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void btnAlteraParcelaClick(TObject* Sender);
   void Q_CondicaoPagamentoAfterOpen(TDataSet* DataSet);
   void Q_CondicaoPagamentoAfterPost(TDataSet* DataSet);
+  void B_AdicionaClick(TObject* Sender);
+  void B_AlteraClick(TObject* Sender);
+  void B_ExcluiClick(TObject* Sender);
 
   int ItensRastreados() const { return FItensRastreados; }
   void CalculaTotais();
@@ -198,6 +206,8 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   using Verificacao = void (TF_OrdemCompraDiretaDetalhe::*)(TObject*);
   void Pesquisa(TSpeedButton* botao, TDBEdit* editor, const std::string& sql, Verificacao verifica);
   bool EmEdicaoOrdem() const;
+  // 0 new item, 1 change the current one, 2 delete it.
+  void OperacaoItem(TSpeedButton* Botao, int Operacao);
 
   TF_OrdemCompraDireta* lista_ = nullptr;  // the owner
   int FItensRastreados = -1;

@@ -276,4 +276,58 @@ sql-check "SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA" "0"
   EXPECT_FALSE(r.Has("Db-Secret")) << r.out;
 }
 
+// "Altera Ordem Compra" on a stock order without items: a user adds one item in the item
+// window and saves the order, which takes the item's value and IPI as its total.
+TEST_F(HostCompra, AnItemIsAddedThroughTheItemWindowAndTheOrderTakesItsTotal) {
+  const std::string linhas = std::string(kCompraRows) + R"(
+UPDATE KORVA_MAT.CATEGORIA_COMPRA_DIRETA SET APLICACAO = 'E' WHERE ID_CATEGORIA_COMPRA_DIRETA = 2;
+INSERT INTO KORVA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO) VALUES (1, 'Embalagens');
+INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO) VALUES (1, 1, 'Caixas');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA) VALUES (100, 'Caixa de papelão', 'D', 1, 1, 'UN');
+INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
+  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
+  CODIGO_INDICE, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, DESCONTO2, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO,
+  PREVISAO_ENTREGA)
+  VALUES (40, 2026, 40, '2026/40', 1, 1, 0, 0, 'O', 502, 2, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 1, 'P', 'P', 'C', 0, 0, 0, 0, 0, 0,
+  TO_DATE('20/03/2026', 'DD/MM/YYYY'));
+INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, VALOR_PARCELA)
+  VALUES (1, 2026, 40, 315);
+)";
+  HostRun r = Script(
+      std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") + R"S(clock "05/03/2026 09:30"
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 tabOrdemCompra
+    on F_OrdemCompraDiretaDetalhe
+      on F_OrdemCompraDiretaDetalheItem
+        type edtMaterial "100"
+        type edtQuantidade "10"
+        expect txtMaterial "Caixa de papelão"
+        type edtValorUnitario "30"
+        type edtIPI "5"
+        focus edtST
+        expect txtTotal "300,00"
+        click B_Grava
+      end
+      click B_Adiciona
+      expect-dataset F_OrdemCompraDireta.MainTable field VALOR_TOTAL "315"
+      click B_Grava
+    end
+    click b_AlteraOrdemCompra
+    expect-transaction none
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT CODIGO_MATERIAL || ' ' || TIPO_APLICACAO || ' ' || QUANTIDADE || ' ' || VALOR_TOTAL || ' ' || VALOR_IPI FROM KORVA_MAT.ITEM_COMPRA" "100 E 10 300 15"
+sql-check "SELECT VALOR_TOTAL FROM KORVA_MAT.ORDEM_COMPRA" "315"
+expect-transaction none
+)S",
+      std::string(e2e::kOrderRows) + linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT CODIGO_MATERIAL")) << r.out;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -670,6 +671,18 @@ TEST_F(CompraDiretaParcelas, OneInstalmentIsChangedInTheGridAndWrittenAtOnce) {
     EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
     EXPECT_EQ(Valor("SELECT VALOR_PARCELA FROM KORVA_MAT.PAGAMENTO_ORDEM WHERE ID_PAGAMENTO_ORDEM = 90"),
               "450");
+    // A value that is no amount gets the field's message; the instalment keeps its values.
+    u.Click("btnAlteraParcela");
+    std::string erro;
+    ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+      erro = F_Erro->MensagemTecnica();
+      e.Click("SpeedButton1");
+    });
+    u.TypeCell("cxGridParcelas", 1, "VALOR_PARCELA", "seiscentos");
+    u.Key("cxGridParcelas", VK_UP);
+    EXPECT_NE(erro.find("seiscentos"), std::string::npos) << erro;
+    EXPECT_EQ(ParcelasDaJanela()->FieldByName("VALOR_PARCELA")->AsString(), "600");
+    ParcelasDaJanela()->Cancel();
     // "&Modifica" of the grid's menu is "Altera Parcela".
     u.Click("Modifica3");
     EXPECT_EQ(ParcelasDaJanela()->State(), dsEdit);
@@ -1004,6 +1017,395 @@ TEST_F(CompraDiretaFechamento, AnsweringNoStillSavesTheRowBeingEdited) {
     });
     EXPECT_EQ(Gravado("WORKFLOW"), c.ordem[11] == '0' ? "0" : "1");
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompraDiretaDetalhe, ANewItemTakesItsDefaultsByTheCategorysApplication) {
+  struct Caso {
+    const char* categoria;  // its APLICACAO
+    const char* aplicacao;
+  };
+  const Caso casos[] = {{"C", "E"}, {"D", "A"}, {"AUTOMATICA", "A"}, {"", "E"}};
+  db->Run(
+      "INSERT INTO KORVA_MAT.CATEGORIA_COMPRA_DIRETA (ID_CATEGORIA_COMPRA_DIRETA, CODIGO, DESCRICAO, "
+      "APLICACAO) "
+      "VALUES (4, 'AUTOMATICA', 'Automação', 'AUTOMACAO')");
+  db->Run(
+      "INSERT INTO KORVA_MAT.CATEGORIA_COMPRA_DIRETA (ID_CATEGORIA_COMPRA_DIRETA, CODIGO, DESCRICAO) VALUES "
+      "(5, '', 'Sem aplicação')");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.categoria);
+    Altera([&](TUser& u) {
+      Ordem()
+          ->FieldByName("APLICACAO")
+          ->SetAsString(std::string(c.categoria) == "C"            ? "IC"
+                        : std::string(c.categoria) == "D"          ? "DIRETA"
+                        : std::string(c.categoria) == "AUTOMATICA" ? "AUTOMACAO"
+                                                                   : "");
+      TFDQuery* itens = F_OrdemCompraDiretaDetalhe->Q_ItemCompra;
+      itens->Append();
+      EXPECT_EQ(Item("TIPO_APLICACAO"), c.aplicacao);
+      EXPECT_EQ(Item("ANO_ORDEM_COMPRA") + "/" + Item("NUMERO_ORDEM_COMPRA"), "2024/15");
+      EXPECT_EQ(Item("TIPO_IPI"), "P");
+      EXPECT_GT(itens->FieldByName("ID_ITEM_COMPRA")->AsFloat(), 0);
+      for (const char* nome :
+           {"DESCONTO_PERCENTUAL", "ACRESCIMO_VALOR", "QUANTIDADE_GERADA", "VALOR_IPI", "IPI"})
+        EXPECT_EQ(Item(nome), "0") << nome;
+      itens->Cancel();
+      Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+  }
+}
+
+TEST_F(CompraDiretaDetalhe, TracedAndUntracedItemsDoNotMixAndATracedOneNeedsItsHomologation) {
+  struct Caso {
+    const char* nome;
+    const char* antes;  // statements ("; " apart) run first, or nothing
+    int tipo;           // the posted item's traceability type, 0 for none; -1 edits item 1
+    std::string caixa;  // the refusal, or nothing
+  };
+  const std::string naoRastreado =
+      "ATENÇÃO! Já existe(m) item(s) rastreado(s) e não é permitido inserir um item não rastreado. Por favor "
+      "verifique.";
+  const std::string rastreado =
+      "ATENÇÃO! Já existe(m) item(s) não rastreado(s) e não é permitido inserir um item rastreado. Por favor "
+      "verifique.";
+  const std::string semHomologacao =
+      "ATENÇÃO! O Fornecedor informado não está com homologação vigente. Por favor verifique.";
+  const std::string tipoNao =
+      "ATENÇÃO! O Tipo de Material 1 - Embalagem primária não está homologado para o fornecedor informado. "
+      "Por "
+      "favor verifique.";
+  const char* const vigente =
+      "INSERT INTO KORVA_MAT.BRC_HOMOLOG_FORNECEDOR (ID_HOMOLOG_FORNECEDOR, CODIGO_FORNECEDOR, DATA_FINAL, "
+      "DESCRICAO_SITUACAO) VALUES (7, 10, TO_DATE('31/12/2024', 'DD/MM/YYYY'), 'vigente')";
+  const Caso casos[] = {
+      {"rules off", "UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = 0", 0, ""},
+      {"rules off -1 turns the mixing rules off too",
+       "UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = -1", 0, ""},
+      {"an untraced item among traced ones", nullptr, 0, naoRastreado},
+      {"an untraced item saved again", nullptr, -1, naoRastreado},
+      {"a traced item among untraced ones", "DELETE FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 2", 1,
+       rastreado},
+      {"an untraced first item", "DELETE FROM KORVA_MAT.ITEM_COMPRA", 0, ""},
+      {"a traced first item without homologation", "DELETE FROM KORVA_MAT.ITEM_COMPRA", 1, semHomologacao},
+      {"a traced first item, the type homologated",
+       "DELETE FROM KORVA_MAT.ITEM_COMPRA; INSERT INTO KORVA_MAT.BRC_HOMOLOG_FORNEC_MATERIAL "
+       "(ID_HOMOLOG_FORNECEDOR, ID_TIPO_MATERIAL_BRC) VALUES (7, 1)",
+       1, ""},
+      {"a traced item, its type not homologated", nullptr, 1, tipoNao},
+      {"the latest homologation has lapsed",
+       "INSERT INTO KORVA_MAT.BRC_HOMOLOG_FORNECEDOR (ID_HOMOLOG_FORNECEDOR, CODIGO_FORNECEDOR, DATA_FINAL, "
+       "DESCRICAO_SITUACAO) VALUES (8, 10, TO_DATE('31/12/2025', 'DD/MM/YYYY'), 'Vencida'); INSERT INTO "
+       "KORVA_MAT.BRC_HOMOLOG_FORNEC_MATERIAL (ID_HOMOLOG_FORNECEDOR, ID_TIPO_MATERIAL_BRC) VALUES (7, 1)",
+       1, semHomologacao},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    // Each case on the fixture's rows, with supplier 10 homologated in force.
+    db = std::make_unique<suite::db::TempDatabase>(kBanco);
+    db->Run("UPDATE KORVA_MAT.ORDEM_COMPRA SET CODIGO_FORNECEDOR = 10");
+    if (std::string(c.nome).find("without homologation") == std::string::npos) db->Run(vigente);
+    if (c.antes != nullptr) {
+      std::string linhas = c.antes;
+      for (std::size_t p = linhas.find("; "); p != std::string::npos; p = linhas.find("; ", p))
+        linhas.replace(p, 2, ";\n");
+      db->Run(linhas);
+    }
+    DataModule_Library->Database1->SetHandle(&db->Sess());
+    ScriptedUser().ClearTranscript();
+    if (!c.caixa.empty()) ScriptedUser().Answer(c.caixa, mrOk);
+    Altera([&](TUser& u) {
+      TFDQuery* itens = F_OrdemCompraDiretaDetalhe->Q_ItemCompra;
+      if (c.tipo < 0) {
+        itens->Edit();
+      } else {
+        itens->Append();
+        itens->FieldByName("CODIGO_MATERIAL")->SetAsInteger(c.tipo > 0 ? 101 : 100);
+        if (c.tipo > 0) {
+          itens->FieldByName("ID_TIPO_MATERIAL_BRC")->SetAsInteger(c.tipo);
+          itens->FieldByName("DESCRICAO_TIPO_MATERIAL_BRC")->SetAsString("Embalagem primária");
+        }
+      }
+      itens->FieldByName("QUANTIDADE")->SetAsFloat(3);
+      if (c.caixa.empty()) {
+        itens->Post();
+        EXPECT_EQ(Item("QUANTIDADE_GERADA"), "3");
+      } else {
+        EXPECT_THROW(itens->Post(), EAbort);
+        EXPECT_NE(itens->State(), dsBrowse);  // kept for the user to mend
+        itens->Cancel();
+      }
+      Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Caixas(), c.caixa.empty() ? Lines{} : Lines{c.caixa});
+  }
+}
+
+TEST_F(CompraDiretaDetalhe, TwoItemsOfOneMaterialAreChangedAndDeletedOneAtATime) {
+  db->Run("UPDATE KORVA_MAT.ITEM_COMPRA SET CODIGO_MATERIAL = 100");
+  db->Run("UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = 0");
+  auto quantidades = [this] {
+    return Valor(
+        "SELECT LISTAGG(ID_ITEM_COMPRA || ':' || QUANTIDADE, ',') WITHIN GROUP (ORDER BY ID_ITEM_COMPRA) "
+        "FROM "
+        "KORVA_MAT.ITEM_COMPRA");
+  };
+  Altera([&](TUser& u) {
+    TFDQuery* itens = F_OrdemCompraDiretaDetalhe->Q_ItemCompra;
+    itens->First();
+    itens->Edit();
+    itens->FieldByName("QUANTIDADE")->SetAsFloat(7);
+    itens->Post();
+    EXPECT_EQ(itens->ApplyUpdates(0), 0);
+    itens->CommitUpdates();
+    EXPECT_EQ(quantidades(), "1:7,2:5");
+    itens->Last();
+    itens->Delete();
+    EXPECT_EQ(itens->ApplyUpdates(0), 0);
+    itens->CommitUpdates();
+    EXPECT_EQ(quantidades(), "1:7");
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Materials of family 1, group 1; 102 may be bought directly by the library's user.
+const char* const kMateriais = R"(
+INSERT INTO KORVA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO) VALUES (1, 'Embalagens');
+INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO) VALUES (1, 1, 'Caixas');
+UPDATE KORVA_MAT.MATERIAL SET SITUACAO = 'D', CODIGO_FAMILIA = 1, CODIGO_GRUPO = 1, CODIGO_UNIDADE_MEDIDA = 'UN';
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA, FORMA_COMPRA) VALUES (102, 'Fita adesiva', 'D', 1, 1, 'RL', 'DI');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA, FORMA_COMPRA) VALUES (103, 'Fita velha', 'I', 1, 1, 'RL', 'DI');
+INSERT INTO KORVA_MAT.GRUPO_USUARIO (CODIGO_FAMILIA, CODIGO_GRUPO, USUARIO, PERMITE_COMPRA_DIRETA) VALUES (1, 1, 'KORVA', 1);
+UPDATE KORVA_MAT.PARAMETRO_MATERIAIS SET UTILIZA_NORMATIVA_BRC = 0;
+)";
+
+const char* const kMaterialNaoLocalizado = "ATENÇÃO! Material não localizada. Por favor verifique.";
+
+class CompraDiretaItem : public CompraDiretaDetalhe {
+ protected:
+  void SetUp() override {
+    CompraDiretaDetalhe::SetUp();
+    db->Run(kMateriais);
+  }
+  // The category's application, then the item window from one of the detail's item buttons.
+  void Item(const char* aplicacao, const char* botao, TWindowScript script) {
+    db->Run(std::string("UPDATE KORVA_MAT.CATEGORIA_COMPRA_DIRETA SET APLICACAO = '") + aplicacao +
+            "' WHERE ID_CATEGORIA_COMPRA_DIRETA = 2");
+    Altera([&](TUser& u) {
+      ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalheItem", std::move(script));
+      u.Click(botao);
+      if (Ordem()->State() == dsEdit) Ordem()->Cancel();
+      u.Click("B_Sair");
+    });
+  }
+  static TFDQuery* Linha() { return F_OrdemCompraDiretaDetalheItem->MainTable; }
+  static std::string DoItem(const char* nome) { return Linha()->FieldByName(nome)->AsString(); }
+  std::string Linhas() {
+    return Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA = 1");
+  }
+};
+
+TEST_F(CompraDiretaItem, TheValuesFollowTheIpiKindTheSurchargeAndTheDiscount) {
+  struct Caso {
+    const char* nome;
+    const char* tipo;
+    double quantidade, unitario, ipi, acrescimo, desconto;
+    std::string percentual, valorIpi, total;
+  };
+  const Caso casos[] = {
+      {"15.00 as a value on 300.00", "V", 10, 30, 15, 0, 0, "5", "15", "300"},
+      {"5 percent on 300.00", "P", 10, 30, 5, 0, 0, "5", "15", "300"},
+      {"surcharge and discount", "P", 10, 30, 0, 10, 4, "0", "0", "306"},
+      {"a value on a subtotal of 0", "V", 0, 30, 15, 0, 0, "0", "15", "0"},
+      {"halves away from zero", "P", 3, 0.335, 10, 0, 0, "10", "0,1", "1,01"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
+    Item("E", "B_Adiciona", [&](TUser& u) {
+      u.Do([&] {
+        Linha()->FieldByName("TIPO_IPI")->SetAsString(c.tipo);
+        Linha()->FieldByName("QUANTIDADE")->SetAsFloat(c.quantidade);
+        Linha()->FieldByName("VALOR_UNITARIO")->SetAsFloat(c.unitario);
+        Linha()->FieldByName("IPI")->SetAsFloat(c.ipi);
+        Linha()->FieldByName("ACRESCIMO_VALOR")->SetAsFloat(c.acrescimo);
+        Linha()->FieldByName("DESCONTO_VALOR")->SetAsFloat(c.desconto);
+        F_OrdemCompraDiretaDetalheItem->CalculaValoresItem();
+      });
+      EXPECT_EQ(DoItem("PERCENTUAL_IPI"), c.percentual);
+      EXPECT_EQ(DoItem("VALOR_IPI"), c.valorIpi);
+      EXPECT_EQ(DoItem("VALOR_TOTAL"), c.total);
+      // An order that may no longer change is not recomputed.
+      u.Do([&] {
+        F_OrdemCompraDiretaDetalhe->permiteAlteracao = false;
+        Linha()->FieldByName("QUANTIDADE")->SetAsFloat(1000);
+        F_OrdemCompraDiretaDetalheItem->CalculaValoresItem();
+        F_OrdemCompraDiretaDetalhe->permiteAlteracao = true;
+      });
+      EXPECT_EQ(DoItem("VALOR_TOTAL"), c.total);
+      u.Click("B_Sair");
+    });
+  }
+}
+
+TEST_F(CompraDiretaItem, TheMaterialCheckFillsClearsOrRefuses) {
+  struct Caso {
+    const char* nome;
+    const char* aplicacao;
+    const char* codigo;
+    std::string descricao, unidade, tipo;
+    bool recusa;
+  };
+  const Caso casos[] = {
+      {"code 0", "E", "0", "", "", "", false},
+      {"unknown", "E", "999", "", "", "", true},
+      {"inactive", "E", "103", "", "", "", true},
+      {"untraced", "E", "100", "Caixa de papelão", "UN", "-", false},
+      {"traced", "E", "101", "Filme plástico", "UN", "Embalagem primária", false},
+      {"not bought directly", "A", "100", "", "", "", true},
+      {"bought directly", "A", "102", "Fita adesiva", "RL", "-", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
+    if (c.recusa) ScriptedUser().Answer(kMaterialNaoLocalizado, mrOk);
+    Item(c.aplicacao, "B_Adiciona", [&](TUser& u) {
+      u.Type("edtMaterial", c.codigo);
+      u.Focus("edtQuantidade");
+      EXPECT_EQ(DoItem("DESCRICAO_MATERIAL"), c.descricao);
+      EXPECT_EQ(DoItem("CODIGO_UNIDADE_MEDIDA"), c.unidade);
+      EXPECT_EQ(DoItem("DESCRICAO_TIPO_MATERIAL_BRC"), c.tipo);
+      // A refused code keeps the focus in the material.
+      EXPECT_EQ(u.Form()->ActiveControl() == F_OrdemCompraDiretaDetalheItem->edtMaterial, c.recusa);
+      u.Type("edtMaterial", "0");
+      u.Click("B_Sair");
+    });
+    const Lines caixas = Caixas();
+    EXPECT_EQ(std::count(caixas.begin(), caixas.end(), kMaterialNaoLocalizado), c.recusa ? 1 : 0);
+  }
+}
+
+TEST_F(CompraDiretaItem, ANewStockItemIsStoredAndTheOrderTakesItsTotal) {
+  // The fixture's two items took the sequence's first ids.
+  Valor("SELECT KORVA_MAT.SQ_ITEM_COMPRA.NEXTVAL FROM DUAL");
+  Valor("SELECT KORVA_MAT.SQ_ITEM_COMPRA.NEXTVAL FROM DUAL");
+  Item("E", "B_Adiciona", [&](TUser& u) {
+    EXPECT_FALSE(F_OrdemCompraDiretaDetalheItem->gbDistribuicao->Visible());
+    u.Type("edtMaterial", "100");
+    u.Type("edtQuantidade", "10");
+    u.Type("edtValorUnitario", "30");
+    u.Type("edtIPI", "5");
+    u.Focus("edtST");
+    u.Click("B_Grava");
+  });
+  EXPECT_EQ(
+      Valor("SELECT CODIGO_MATERIAL || ':' || TIPO_APLICACAO || ':' || QUANTIDADE || ':' || VALOR_TOTAL || "
+            "':' || VALOR_IPI FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA > 2"),
+      "100:E:10:300:15");
+  EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
+}
+
+TEST_F(CompraDiretaItem, ADirectItemIsSavedOnlyWhenItsLinesAddUpToItsTotal) {
+  db->Run(
+      "UPDATE KORVA_MAT.ITEM_COMPRA SET TIPO_APLICACAO = 'A', CODIGO_MATERIAL = 102 WHERE ID_ITEM_COMPRA = "
+      "1");
+  ScriptedUser().AnswerAlways("Valor da distribuição divergente!", mrOk);
+  Item("A", "B_Altera", [&](TUser& u) {
+    EXPECT_TRUE(F_OrdemCompraDiretaDetalheItem->gbDistribuicao->Visible());
+    u.Click("B_Grava");
+    EXPECT_TRUE(u.Form()->Showing());
+    u.Click("B_Novo");
+    EXPECT_EQ(Linha()->State(), dsEdit);
+    u.Do([&] {
+      db->Run(
+          "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (1, "
+          "1, "
+          "400)");
+      db->Run(
+          "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (2, "
+          "1, "
+          "200)");
+    });
+    u.Type("edtQuantidade", "5");
+    u.Focus("edtValorUnitario");
+    u.Click("B_Grava");
+    EXPECT_TRUE(u.Form()->Showing());
+    u.Type("edtQuantidade", "10");
+    u.Focus("edtValorUnitario");
+    u.Click("B_Grava");
+  });
+  const std::string divergente = "Valor da distribuição divergente!\rValor do Item: ";
+  EXPECT_EQ(Caixas(), (Lines{divergente + "600,00 , Valor distribuido: 0,00",
+                             divergente + "600,00 , Valor distribuido: 0,00",
+                             divergente + "300,00 , Valor distribuido: 600,00"}));
+  EXPECT_EQ(Valor("SELECT QUANTIDADE FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"), "10");
+}
+
+TEST_F(CompraDiretaItem, SwitchingAStoredDirectItemToStockDropsItsLinesOnlyWhenSaved) {
+  struct Caso {
+    const char* nome;
+    int resposta;
+    std::string linhas, aplicacao;
+  };
+  const Caso casos[] = {{"yes", mrYes, "0", "E"}, {"no", mrNo, "2", "A"}, {"cancel", mrCancel, "2", "A"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db->Run("DELETE FROM KORVA_MAT.ITEM_COMPRA_CUSTO");
+    db->Run(
+        "UPDATE KORVA_MAT.ITEM_COMPRA SET TIPO_APLICACAO = 'A', CODIGO_MATERIAL = 102 WHERE ID_ITEM_COMPRA = "
+        "1");
+    db->Run(
+        "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (1, 1, "
+        "400)");
+    db->Run(
+        "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (2, 1, "
+        "200)");
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", c.resposta);
+    if (c.resposta == mrCancel) ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
+    Item("A", "B_Altera", [&](TUser& u) {
+      u.Choose("rgAplicacao", "Estoque");
+      u.Focus("edtQuantidade");
+      EXPECT_FALSE(F_OrdemCompraDiretaDetalheItem->gbDistribuicao->Visible());
+      u.Click("B_Sair");
+      if (c.resposta == mrCancel) {
+        EXPECT_TRUE(u.Form()->Showing());
+        EXPECT_EQ(Linhas(), "2");
+        u.Click("B_Sair");
+      }
+    });
+    EXPECT_EQ(Linhas(), c.linhas);
+    EXPECT_EQ(Valor("SELECT TIPO_APLICACAO FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"),
+              c.aplicacao);
+  }
+}
+
+TEST_F(CompraDiretaItem, DeletingAnItemAsksRemovesOnlyItAndRecomputesTheTotal) {
+  db->Run("UPDATE KORVA_MAT.ITEM_COMPRA SET CODIGO_MATERIAL = 100");
+  ScriptedUser().Answer("Deseja excluir registro?", mrNo);
+  ScriptedUser().Answer("Deseja excluir registro?", mrYes);
+  Altera([&](TUser& u) {
+    u.Click("B_Exclui");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ITEM_COMPRA"), "2");
+    u.Click("B_Exclui");
+    EXPECT_EQ(Valor("SELECT LISTAGG(ID_ITEM_COMPRA, ',') WITHIN GROUP (ORDER BY ID_ITEM_COMPRA) FROM "
+                    "KORVA_MAT.ITEM_COMPRA"),
+              "2");
+    EXPECT_EQ(Campo("VALOR_TOTAL"), "370");
+    Ordem()->Cancel();
+    u.Click("B_Sair");
+  });
 }
 
 }  // namespace

@@ -1,0 +1,469 @@
+#include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
+
+#include <memory>
+
+#include "export_finance/CompraDiretaNaoConstruido.h"
+#include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "framework/U_KORVAXE.h"
+#include "framework/U_PesquisaGlobalXE.h"
+#include "platform/core/sysutils.h"
+#include "platform/ui/dialogs.h"
+
+TF_OrdemCompraDiretaDetalheItem* F_OrdemCompraDiretaDetalheItem = nullptr;
+
+namespace {
+
+namespace nc = compra_direta_nao_construido;
+
+TFDQuery* Consulta(TComponent* owner, const std::string& nome, TFDConnection* conexao) {
+  auto* q = new TFDQuery(owner);
+  q->SetName(nome);
+  q->SetConnection(conexao);
+  return q;
+}
+
+TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* dados) {
+  auto* ds = new TDataSource(owner);
+  ds->SetName(nome);
+  ds->SetDataSet(dados);
+  return ds;
+}
+
+TDBEdit* Editor(TComponent* owner, TWinControl* pai, TDataSource* ds, const char* nome, const char* campo) {
+  auto* e = NewControl<TDBEdit>(owner, pai, nome);
+  e->SetDataSource(ds);
+  e->SetDataField(campo);
+  e->TabStop = true;
+  e->Color = clWindow;
+  return e;
+}
+
+TDBText* Texto(TComponent* owner, TWinControl* pai, TDataSource* ds, const char* nome, const char* campo) {
+  auto* t = NewControl<TDBText>(owner, pai, nome);
+  t->SetDataSource(ds);
+  t->DataField = campo;
+  return t;
+}
+
+void Rotulo(TComponent* owner, TWinControl* pai, const char* nome, const char* titulo) {
+  NewControl<TLabel>(owner, pai, nome)->SetCaption(titulo);
+}
+
+// The active materials of a family's group.
+const char* const kMaterialAtivo =
+    "M.CODIGO_FAMILIA = F.CODIGO_FAMILIA AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
+    "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO AND M.SITUACAO = 'D'";
+
+}  // namespace
+
+TF_OrdemCompraDiretaDetalheItem::TF_OrdemCompraDiretaDetalheItem(TComponent* AOwner)
+    : TCF_DetailGridXE(AOwner) {
+  SetName("F_OrdemCompraDiretaDetalheItem");
+  SetCaption("Detalhes Itens Compra Direta");
+  auto* detalhe = dynamic_cast<TF_OrdemCompraDiretaDetalhe*>(AOwner);
+  TDataSource* ds = detalhe != nullptr ? detalhe->DS_ItemCompra : nullptr;
+  if (detalhe != nullptr) MainTable = detalhe->Q_ItemCompra;
+  TFDConnection* conexao = MainTable != nullptr ? MainTable->Connection() : nullptr;
+  Height = 520;
+
+  Q_TipoAcrescimoDesconto = Consulta(this, "Q_TipoAcrescimoDesconto", conexao);
+  Q_TipoAcrescimoDesconto->SQL()->Add("SELECT 'P' TIPO, '%' DESCRICAO FROM DUAL UNION ALL");
+  Q_TipoAcrescimoDesconto->SQL()->Add("SELECT 'V' TIPO, '$' DESCRICAO FROM DUAL");
+  DS_TipoAcrescimoDesconto = Fonte(this, "DS_TipoAcrescimoDesconto", Q_TipoAcrescimoDesconto);
+
+  Q_Distrib = Consulta(this, "Q_Distrib", conexao);
+  Q_Distrib->SetCachedUpdates(true);
+  Q_Distrib->UpdateOptions.UpdateTableName = "KORVA_MAT.ITEM_COMPRA_CUSTO";
+  for (const char* l : {"SELECT IT.*,", "       (SELECT E.DESCRICAO FROM KORVA_GER.EMPENHO E",
+                        "         WHERE E.CODIGO_EMPENHO = IT.CODIGO_EMPENHO) DESCRICAO_EMPENHO,",
+                        "       (SELECT O.DESCRICAO FROM KORVA_GER.OBJETO_CUSTO O",
+                        "         WHERE O.CODIGO_OBJETO_CUSTO = IT.CODIGO_OBJETO_CUSTO) DESCRICAO_OBJ",
+                        "  FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT", " WHERE IT.ID_ITEM_COMPRA = :ID_ITEM_COMPRA",
+                        " ORDER BY IT.ID_ITEM_COMPRA_CUSTO"})
+    Q_Distrib->SQL()->Add(l);
+  Q_Distrib->ParamByName("ID_ITEM_COMPRA")->SetDataType(ftFloat);
+  Q_Distrib->AfterOpen = [this](TDataSet* d) { Q_DistribAfterOpen(d); };
+  Q_Distrib->BeforeInsert = [this](TDataSet* d) { Q_DistribBeforeInsert(d); };
+  Q_Distrib->AfterInsert = [this](TDataSet* d) { Q_DistribAfterInsert(d); };
+  Q_Distrib->BeforeEdit = [this](TDataSet* d) { Q_DistribBeforeEdit(d); };
+  DS_Distrib = Fonte(this, "DS_Distrib", Q_Distrib);
+
+  Q_TotalDistrib = Consulta(this, "Q_TotalDistrib", conexao);
+  for (const char* l :
+       {"SELECT NVL(SUM(IT.VALOR), 0) VALOR_DISTRIBUIDO,",
+        "       (SELECT NVL(I.VALOR_TOTAL, 0) FROM KORVA_MAT.ITEM_COMPRA I",
+        "         WHERE I.ID_ITEM_COMPRA = :ID_ITEM_COMPRA) - NVL(SUM(IT.VALOR), 0) VALOR_A_DISTRIBUIR",
+        "  FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT", " WHERE IT.ID_ITEM_COMPRA = :ID_ITEM_COMPRA"})
+    Q_TotalDistrib->SQL()->Add(l);
+  Q_TotalDistrib->AfterOpen = [this](TDataSet* d) { Q_TotalDistribAfterOpen(d); };
+  DS_TotalDistrib = Fonte(this, "DS_TotalDistrib", Q_TotalDistrib);
+
+  pnlItem = NewControl<TPanel>(this, this, "pnlItem");
+  pnlItem->Align = alTop;
+  rgAplicacao = NewControl<TDBRadioGroup>(this, pnlItem, "rgAplicacao");
+  rgAplicacao->SetCaption("Aplicação");
+  rgAplicacao->SetDataSource(ds);
+  rgAplicacao->SetDataField("TIPO_APLICACAO");
+  rgAplicacao->Items().Add("Estoque");
+  rgAplicacao->Items().Add("Aplicação Direta");
+  rgAplicacao->Values.Add("E");
+  rgAplicacao->Values.Add("A");
+  rgAplicacao->Columns = 2;
+  rgAplicacao->TabStop = true;
+  rgAplicacao->SetEnabled(false);
+  Rotulo(this, pnlItem, "lblMaterial", "Material");
+  edtMaterial = Editor(this, pnlItem, ds, "edtMaterial", "CODIGO_MATERIAL");
+  btnMaterial = NewControl<TSpeedButton>(this, pnlItem, "btnMaterial");
+  txtMaterial = Texto(this, pnlItem, ds, "txtMaterial", "DESCRICAO_MATERIAL");
+  Rotulo(this, pnlItem, "lblQuantidade", "Quantidade");
+  edtQuantidade = Editor(this, pnlItem, ds, "edtQuantidade", "QUANTIDADE");
+  txtUnidade = Texto(this, pnlItem, ds, "txtUnidade", "CODIGO_UNIDADE_MEDIDA");
+  Rotulo(this, pnlItem, "lblValorUnitario", "Valor Unitário");
+  edtValorUnitario = Editor(this, pnlItem, ds, "edtValorUnitario", "VALOR_UNITARIO");
+  Rotulo(this, pnlItem, "lblIPI", "IPI");
+  edtIPI = Editor(this, pnlItem, ds, "edtIPI", "IPI");
+  cmbTipo = NewControl<TDBLookupComboBox>(this, pnlItem, "cmbTipo");
+  cmbTipo->SetDataSource(ds);
+  cmbTipo->SetDataField("TIPO_IPI");
+  cmbTipo->ListSource = DS_TipoAcrescimoDesconto;
+  cmbTipo->KeyField = "TIPO";
+  cmbTipo->ListField = "DESCRICAO";
+  cmbTipo->TabStop = true;
+  Rotulo(this, pnlItem, "lblST", "ST");
+  edtST = Editor(this, pnlItem, ds, "edtST", "VALOR_ICMS_ST");
+  Rotulo(this, pnlItem, "lblAcrescimo", "Acréscimo");
+  edtAcrescimo = Editor(this, pnlItem, ds, "edtAcrescimo", "ACRESCIMO_VALOR");
+  Rotulo(this, pnlItem, "lblDesconto", "Desconto");
+  edtDesconto = Editor(this, pnlItem, ds, "edtDesconto", "DESCONTO_VALOR");
+  Rotulo(this, pnlItem, "lblTotal", "Total");
+  txtTotal = Texto(this, pnlItem, ds, "txtTotal", "VALOR_TOTAL");
+
+  gbDistribuicao = NewControl<TGroupBox>(this, this, "gbDistribuicao");
+  gbDistribuicao->SetCaption("Distribuição Financeira");
+  gbDistribuicao->Align = alClient;
+  gbDistribuicao->Height = 260;
+  Rotulo(this, gbDistribuicao, "lblTabelaDistribuicao", "Tabela");
+  edtTabelaDistribuicao = NewControl<TEdit>(this, gbDistribuicao, "edtTabelaDistribuicao");
+  edtTabelaDistribuicao->TabStop = true;
+  btnTabelaDistribuicao = NewControl<TSpeedButton>(this, gbDistribuicao, "btnTabelaDistribuicao");
+  btnGerarDistribuicao = NewControl<TSpeedButton>(this, gbDistribuicao, "btnGerarDistribuicao");
+  txtTabelaDistribuicao = NewControl<TLabel>(this, gbDistribuicao, "txtTabelaDistribuicao");
+  cxGridDistribuicao = NewControl<TcxGrid>(this, gbDistribuicao, "cxGridDistribuicao");
+  cxGridDistribuicao->Align = alClient;
+  cxGridDistribuicaoDBTV = new TcxGridDBTableView(this);
+  cxGridDistribuicaoDBTV->SetName("cxGridDistribuicaoDBTV");
+  cxGridDistribuicaoDBTV->DataController().SetDataSource(DS_Distrib);
+  cxGridDistribuicaoDBTV->OptionsData.Editing = false;
+  cxGridDistribuicaoDBTV->OptionsData.Inserting = false;
+  cxGridDistribuicaoDBTV->OptionsData.Deleting = false;
+  cxGridDistribuicao->Levels(0)->SetGridView(cxGridDistribuicaoDBTV);
+  const std::pair<const char*, const char*> colunas[] = {{"CODIGO_OBJETO_CUSTO", "Objeto Custo"},
+                                                         {"DESCRICAO_OBJ", "Descrição"},
+                                                         {"CODIGO_EMPENHO", "Conta Contábil"},
+                                                         {"DESCRICAO_EMPENHO", "Descrição"},
+                                                         {"VALOR", "Valor"}};
+  for (const auto& [campo, titulo] : colunas) {
+    auto* c = static_cast<TcxGridDBColumn*>(cxGridDistribuicaoDBTV->CreateColumn());
+    c->SetName(std::string("cxGridDistribuicaoDBTV") + campo);
+    c->DataBinding.FieldName = campo;
+    c->SetCaption(titulo);
+    c->Options.Editing = false;
+  }
+  auto botao = [&](const char* nome, const char* dica) {
+    auto* b = NewControl<TSpeedButton>(this, gbDistribuicao, nome);
+    b->Hint = dica;
+    b->ShowHint = true;
+    return b;
+  };
+  B_Adiciona = botao("B_Adiciona", "Inclui Itens Pedido");
+  B_Altera = botao("B_Altera", "Altera Itens Pedido");
+  B_Exclui = botao("B_Exclui", "Exclui Itens Pedido");
+  auto linhas = [](TObject*) { nc::Chama(nc::kLinhasDistribuicao); };
+  B_Adiciona->OnClick = linhas;
+  B_Altera->OnClick = linhas;
+  B_Exclui->OnClick = linhas;
+  auto tabela = [](TObject*) { nc::Chama(nc::kTabelaRateio); };
+  btnTabelaDistribuicao->OnClick = tabela;
+  btnGerarDistribuicao->OnClick = tabela;
+
+  btnMaterial->OnClick = [this](TObject* s) { btnMaterialClick(s); };
+  edtMaterial->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtMaterialKeyDown(s, k, sh); };
+  edtMaterial->OnExit = [this](TObject* s) { edtMaterialExit(s); };
+  rgAplicacao->OnExit = [this](TObject* s) { rgAplicacaoExit(s); };
+  for (TDBEdit* e : {edtQuantidade, edtValorUnitario, edtIPI, edtST, edtAcrescimo, edtDesconto})
+    e->OnExit = [this](TObject* s) { ValorAlterado(s); };
+  cmbTipo->OnCloseUp = [this](TObject* s) { ValorAlterado(s); };
+  cmbTipo->OnExit = [this](TObject* s) { ValorAlterado(s); };
+  FirstTabField = edtMaterial;
+  SetActiveControl(edtMaterial);
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
+  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
+  B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
+}
+
+TF_OrdemCompraDiretaDetalheItem::~TF_OrdemCompraDiretaDetalheItem() {
+  if (F_OrdemCompraDiretaDetalheItem == this) F_OrdemCompraDiretaDetalheItem = nullptr;
+}
+
+// ---- helpers ------------------------------------------------------------------------------
+
+bool TF_OrdemCompraDiretaDetalheItem::EmEdicaoItem() const {
+  return MainTable != nullptr && (MainTable->State() == dsEdit || MainTable->State() == dsInsert);
+}
+
+bool TF_OrdemCompraDiretaDetalheItem::PermiteAlteracao() const {
+  return F_OrdemCompraDiretaDetalhe != nullptr && F_OrdemCompraDiretaDetalhe->permiteAlteracao;
+}
+
+std::string TF_OrdemCompraDiretaDetalheItem::AplicacaoGravada() const {
+  const Variant v = BuscaValorXE("KORVA_MAT.ITEM_COMPRA", "TIPO_APLICACAO", "ID_ITEM_COMPRA", "",
+                                 MainTable->FieldByName("ID_ITEM_COMPRA")->Value());
+  return v.IsNull() ? "" : v.AsString();
+}
+
+std::string TF_OrdemCompraDiretaDetalheItem::RestricaoCompraDireta() const {
+  if (MainTable->FieldByName("TIPO_APLICACAO")->AsString() != "A") return "";
+  return " AND M.FORMA_COMPRA IN ('DI', 'AM') AND EXISTS (SELECT 1 FROM KORVA_MAT.GRUPO_USUARIO GU"
+         " WHERE GU.CODIGO_FAMILIA = M.CODIGO_FAMILIA AND GU.CODIGO_GRUPO = M.CODIGO_GRUPO"
+         " AND GU.USUARIO = USER AND GU.PERMITE_COMPRA_DIRETA = 1)";
+}
+
+// ---- opening and closing ------------------------------------------------------------------
+
+void TF_OrdemCompraDiretaDetalheItem::FormCreate(TObject* Sender) {
+  TCF_DetailGridXE::FormCreate(Sender);
+  FirstTabField = edtMaterial;
+  tamanhoOriginalTela = Height;
+  tamanhoOriginalGrupoDistribuicao = gbDistribuicao->Height;
+}
+
+void TF_OrdemCompraDiretaDetalheItem::FormShow(TObject* Sender) {
+  FirstTabField = edtMaterial;
+  TCF_DetailGridXE::FormShow(Sender);
+  Q_TipoAcrescimoDesconto->Close();
+  Q_TipoAcrescimoDesconto->Open();
+  excluiAoFechar_ = false;
+  const std::string aplicacao = F_OrdemCompraDiretaDetalhe->MainTable->FieldByName("APLICACAO")->AsString();
+  if (aplicacao == "A") {
+    rgAplicacao->SetEnabled(true);
+  } else {
+    rgAplicacao->SetEnabled(false);
+    if (EmEdicaoItem()) MainTable->FieldByName("TIPO_APLICACAO")->SetAsString(aplicacao == "E" ? "E" : "A");
+  }
+  ConfiguraDistribuicao();
+  HabilitaCamposItem();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::ConfiguraDistribuicao() {
+  if (rgAplicacao->ItemIndex() == 1) {
+    Q_Distrib->Close();
+    Q_Distrib->ParamByName("ID_ITEM_COMPRA")->SetAsFloat(MainTable->FieldByName("ID_ITEM_COMPRA")->AsFloat());
+    Q_Distrib->Open();
+    AtualizaTotalDistribuicao();
+    gbDistribuicao->SetVisible(true);
+    Height = tamanhoOriginalTela;
+  } else {
+    gbDistribuicao->SetVisible(false);
+    Height = tamanhoOriginalTela - tamanhoOriginalGrupoDistribuicao;
+  }
+  Application->ProcessMessages();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::HabilitaCamposItem() {
+  const bool pode = PermiteAlteracao();
+  if (!pode) rgAplicacao->SetEnabled(false);
+  for (TDBEdit* e :
+       {edtMaterial, edtQuantidade, edtValorUnitario, edtIPI, edtST, edtAcrescimo, edtDesconto}) {
+    e->SetReadOnly(!pode);
+    e->Color = pode ? clWindow : clBtnFace;
+  }
+  cmbTipo->ReadOnly = !pode;
+  cmbTipo->Color = pode ? clWindow : clBtnFace;
+  edtTabelaDistribuicao->SetReadOnly(!pode);
+  edtTabelaDistribuicao->Color = pode ? clWindow : clBtnFace;
+  for (TSpeedButton* b : {btnMaterial, btnTabelaDistribuicao, btnGerarDistribuicao, B_Adiciona, B_Altera,
+                          B_Exclui, B_Novo, B_Grava})
+    b->SetEnabled(pode);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::AtualizaTotalDistribuicao() {
+  Q_TotalDistrib->Close();
+  Q_TotalDistrib->ParamByName("ID_ITEM_COMPRA")
+      ->SetAsFloat(MainTable->FieldByName("ID_ITEM_COMPRA")->AsFloat());
+  Q_TotalDistrib->Open();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::ExcluiDistribuicao() {
+  auto bloco = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+  for (const char* l : {" BEGIN ", "   DELETE ", "     FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT",
+                        "    WHERE ID_ITEM_COMPRA = :ID_ITEM_COMPRA; ", "    COMMIT; ", " END; "})
+    bloco->SQL()->Add(l);
+  bloco->ParamByName("ID_ITEM_COMPRA")->SetAsFloat(MainTable->FieldByName("ID_ITEM_COMPRA")->AsFloat());
+  bloco->ExecSQL();
+}
+
+bool TF_OrdemCompraDiretaDetalheItem::ValidaDistribuicao() {
+  if (rgAplicacao->ItemIndex() == 1) {
+    if (!PermiteAlteracao()) return true;
+    auto soma = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+    soma->SQL()->Add(
+        "SELECT TO_CHAR(NVL(SUM(IT.VALOR),0), 'FM999G999G990D00','NLS_NUMERIC_CHARACTERS=,.') "
+        "VALOR_FORMATADO, "
+        "ROUND(NVL(SUM(IT.VALOR),0), 2) VALOR ");
+    soma->SQL()->Add("FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT");
+    soma->SQL()->Add("WHERE  IT.ID_ITEM_COMPRA = :ID_ITEM_COMPRA");
+    soma->ParamByName("ID_ITEM_COMPRA")->SetAsFloat(MainTable->FieldByName("ID_ITEM_COMPRA")->AsFloat());
+    soma->Open();
+    const double total = MainTable->FieldByName("VALOR_TOTAL")->AsFloat();
+    if (FloatToStr(soma->FieldByName("VALOR")->AsFloat()) == FloatToStr(total)) return true;
+    MessageDlg(
+        "Valor da distribuição divergente!\rValor do Item: " + FormatFloat("##,###,###,##0.00", total) +
+            " , Valor distribuido: " + soma->FieldByName("VALOR_FORMATADO")->AsString(),
+        mtError, {mbOK}, 0);
+    return false;
+  }
+  ExcluiDistribuicao();
+  return true;
+}
+
+void TF_OrdemCompraDiretaDetalheItem::FormCloseQuery(TObject*, bool& CanClose) {
+  // A stored direct-application item keeps its lines until the closing question saves it
+  // as another kind: No or Cancel leave it as stored.
+  excluiAoFechar_ = rgAplicacao->ItemIndex() != 1 && EmEdicaoItem() && AplicacaoGravada() == "A";
+  if (excluiAoFechar_) {
+    CanClose = true;
+    return;
+  }
+  CanClose = ValidaDistribuicao();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::FormClose(TObject* Sender, TCloseAction& Action) {
+  TCF_DetailGridXE::FormClose(Sender, Action);
+  if (!excluiAoFechar_ || Action == caNone) return;
+  excluiAoFechar_ = false;
+  if (AplicacaoGravada() != "A") ExcluiDistribuicao();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::B_NovoClick(TObject* Sender) {
+  if (ValidaDistribuicao()) TCF_DetailGridXE::B_NovoClick(Sender);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::B_GravaClick(TObject* Sender) {
+  if (ValidaDistribuicao()) TCF_DetailGridXE::B_GravaClick(Sender);
+}
+
+// ---- the material -------------------------------------------------------------------------
+
+void TF_OrdemCompraDiretaDetalheItem::btnMaterialClick(TObject*) {
+  if (!btnMaterial->Enabled()) return;
+  if (edtMaterial->CanFocus()) edtMaterial->SetFocus();
+  const Variant codigo = F_PesquisaGlobalXE->Open(
+      "SELECT M.CODIGO_MATERIAL \"Código\", M.NOME \"Descrição\", M.CODIGO_UNIDADE_MEDIDA \"Unidade Medida\" "
+      "FROM KORVA_MAT.MATERIAL M, KORVA_MAT.FAMILIA F, KORVA_MAT.GRUPO G WHERE " +
+          std::string(kMaterialAtivo) + RestricaoCompraDireta() + " ORDER BY M.NOME ASC",
+      1, 2, 1, pgWordSearch, "");
+  if (codigo.IsNullOrEmpty()) return;
+  if (!EmEdicaoItem()) MainTable->Edit();
+  MainTable->FieldByName("CODIGO_MATERIAL")->SetValue(codigo);
+  edtMaterialExit(btnMaterial);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::edtMaterialKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3) btnMaterial->Click();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::edtMaterialExit(TObject*) {
+  if (!btnMaterial->Enabled() || !EmEdicaoItem()) return;
+  TField* codigo = MainTable->FieldByName("CODIGO_MATERIAL");
+  const char* const colunas[] = {"DESCRICAO_MATERIAL", "CODIGO_UNIDADE_MEDIDA", "ID_TIPO_MATERIAL_BRC",
+                                 "DESCRICAO_TIPO_MATERIAL_BRC"};
+  auto limpa = [&] {
+    for (const char* c : colunas) MainTable->FieldByName(c)->Clear();
+  };
+  if (codigo->IsNull() || codigo->AsFloat() == 0) {
+    limpa();
+    return;
+  }
+  auto material = BuscaRegistroXE(
+      "KORVA_MAT.MATERIAL M, KORVA_MAT.FAMILIA F, KORVA_MAT.GRUPO G, KORVA_MAT.BRC_TIPO_MATERIAL BRC",
+      "M.NOME, M.CODIGO_UNIDADE_MEDIDA, NVL(BRC.ID_TIPO_MATERIAL_BRC, 0), NVL(BRC.DESCRICAO, '-')",
+      "M.CODIGO_MATERIAL",
+      std::string(kMaterialAtivo) + " AND BRC.ID_TIPO_MATERIAL_BRC(+) = M.ID_TIPO_MATERIAL_BRC" +
+          RestricaoCompraDireta(),
+      codigo->Value());
+  if (material == nullptr) {
+    MessageDlg("ATENÇÃO! Material não localizada. Por favor verifique.", mtError, {mbOK}, 0);
+    limpa();
+    Abort();
+  }
+  for (int i = 0; i < 4; ++i) {
+    const std::string v = material->Items(i)->AsString();
+    if (v.empty())
+      MainTable->FieldByName(colunas[i])->Clear();
+    else
+      MainTable->FieldByName(colunas[i])->SetAsString(v);
+  }
+}
+
+void TF_OrdemCompraDiretaDetalheItem::rgAplicacaoExit(TObject*) {
+  ConfiguraDistribuicao();
+}
+
+// ---- values -------------------------------------------------------------------------------
+
+void TF_OrdemCompraDiretaDetalheItem::ValorAlterado(TObject*) {
+  CalculaValoresItem();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::CalculaValoresItem() {
+  if (!PermiteAlteracao()) return;
+  auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
+  // Outside editing there is no row to write (the window always edits one while shown).
+  if (!EmEdicaoItem()) return;
+  const double subtotal = RoundTo(campo("QUANTIDADE")->AsFloat() * campo("VALOR_UNITARIO")->AsFloat(), -2);
+  const double ipi = campo("IPI")->AsFloat();
+  if (campo("TIPO_IPI")->AsString() == "P") {
+    campo("PERCENTUAL_IPI")->SetAsFloat(ipi);
+    campo("VALOR_IPI")->SetAsFloat(RoundTo(ipi * subtotal / 100, -2));
+  } else {
+    // No subtotal to divide by: the percentage is 0.
+    campo("PERCENTUAL_IPI")->SetAsFloat(subtotal == 0 ? 0 : RoundTo(ipi / subtotal * 100, -2));
+    campo("VALOR_IPI")->SetAsFloat(ipi);
+  }
+  campo("VALOR_TOTAL")
+      ->SetAsFloat(
+          RoundTo(subtotal + campo("ACRESCIMO_VALOR")->AsFloat() - campo("DESCONTO_VALOR")->AsFloat(), -2));
+}
+
+// ---- distribution lines -------------------------------------------------------------------
+
+void TF_OrdemCompraDiretaDetalheItem::Q_DistribAfterOpen(TDataSet* DataSet) {
+  SetFlagKey(DataSet, {"ID_ITEM_COMPRA_CUSTO"});
+  SetFlagField(DataSet, {"DESCRICAO_OBJ", "DESCRICAO_EMPENHO"}, 0);
+  for (const char* c : {"DESCRICAO_OBJ", "DESCRICAO_EMPENHO"}) DataSet->FieldByName(c)->SetRequired(false);
+  DataSet->FieldByName("VALOR")->SetDisplayFormat("###,###,##0.00");
+}
+
+void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforeInsert(TDataSet*) {
+  Valor_Antigo_Distrib = 0;
+}
+
+void TF_OrdemCompraDiretaDetalheItem::Q_DistribAfterInsert(TDataSet* DataSet) {
+  DataSet->FieldByName("ID_ITEM_COMPRA_CUSTO")
+      ->SetAsFloat(ProximoSequencialXE("KORVA_MAT.SQ_ITEM_COMPRA_CUSTO"));
+  DataSet->FieldByName("ID_ITEM_COMPRA")->SetValue(MainTable->FieldByName("ID_ITEM_COMPRA")->Value());
+  DataSet->FieldByName("VALOR")->SetAsFloat(0);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforeEdit(TDataSet* DataSet) {
+  Valor_Antigo_Distrib = DataSet->FieldByName("VALOR")->AsFloat();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::Q_TotalDistribAfterOpen(TDataSet* DataSet) {
+  for (const char* c : {"VALOR_DISTRIBUIDO", "VALOR_A_DISTRIBUIR"})
+    DataSet->FieldByName(c)->SetDisplayFormat("###,###,##0.00");
+}
