@@ -18,7 +18,6 @@ enum TAlvo {
   kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
   kImpressao,              // TF_OrdemVendaImpressao (order print dialog, B_Imprimir)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
-  kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
   kPaineisItemProforma,    // the proforma lock of Panel1 and Panel2 of the item window
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)

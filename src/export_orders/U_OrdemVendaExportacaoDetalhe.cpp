@@ -281,7 +281,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       " WHERE CHAVE = :chave\n"
       "   AND CODIGO_EMPRESA = :codigo_empresa\n"
       "   AND TABELA = 'ORDEM_VENDA'\n"
-      "   AND ROWNUM <= 1",
+      "   AND TIPO_TRANSACAO = 'I'\n"
+      " ORDER BY ID_INTEGRACAO_DARA",
       "upd_Integracao_DARA", upd_Integracao_DARA);
   Q_Integracao_DARA->ParamByName("chave")->SetAsFloat(0);
   Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
@@ -309,10 +310,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
     NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
               "ID_CONTAINER");
-  };
-  // A queue row announces the order: its key is the order's.
-  Q_Integracao_DARA->AfterInsert = [this, ordem](TDataSet* d) {
-    NovoFilho(d, "ID_INTEGRACAO_DARA", "KORVA_VEN.SQ_INTEGRACAO_DARA", "CHAVE", ordem(), "ID_ORDEM_VENDA");
   };
 
   // ---- header ----
@@ -486,6 +483,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // "Ordem Compra"
   CriaAbaOrdemCompra();
 
+  CriaIntegracao();
+
   PageControl1->SetActivePage(TabDados);
   PageControl2->SetActivePage(tabNegociacao);
   SetActiveControl(DBEdit1);
@@ -495,8 +494,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // Not built yet: the buttons stay disabled (or follow their own enabling rule) and do nothing.
   B_Imprimir->SetEnabled(false);
   B_Imprimir->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kImpressao); };
-  B_Integrar_DARA->SetEnabled(false);
-  B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
   SpeedButton15->SetEnabled(false);
   SpeedButton15->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kEncerramentoExpedicao); };
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
@@ -986,7 +983,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
   OnCommit = [this](bool Excluindo) {
-    if (!Excluindo) GravaFilhos();
+    if (Excluindo) return;
+    GravaAtualizacaoIntegracao();
+    GravaFilhos();
   };
   LigaOrdem();
 }
@@ -1077,6 +1076,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
         ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
     Q_Integracao_DARA->Open();
   }
+  IntegracaoNaExibicao();
   Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
@@ -1152,6 +1152,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
     if (!abriuInvoice) {
       AbreInvoice();
       AjustaCaptionsModoTransporte();
+      IntegracaoNaAbaInvoices();
       Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
       Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
     }
@@ -1193,7 +1194,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(TObject* Sender) {
   DBEdit1->SetFocus();
   for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto, Q_OrdemLinhaOP})
     if (EmEdicao(q)) q->Post();
-  TF_DetailGrid5::B_GravaClick(Sender);
+  GravaComIntegracao(Sender);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(TObject* Sender) {

@@ -52,6 +52,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxDBRadioGroup* rdgTipo;
   TDBEdit* dbIntegracao;
   TDBEdit* dbOperacao;
+  TLabel* lblIntegracao;
+  TLabel* lblOperacao;
+  TLabel* lblTipoExportacao;
 
   TPageControl* PageControl1;
   TTabSheet* TabDados;
@@ -297,6 +300,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_Integracao_DARA;
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
+  TQuery* Q_VerificaIntegracaoFila;
   TQuery* Q_VerificaOrdemProducao;
   TQuery* Q_VerificaPedFaturado;  // an invoiced container of the invoice (commission question)
   TQuery* Q_RecalculaComissao;    // in the layout; never run
@@ -508,6 +512,14 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void qryDocsAnexosAfterInsert(TDataSet* DataSet);
   void qryDocsAnexosBeforePost(TDataSet* DataSet);
 
+  // ---- the outside foreign-trade integration (OrdemVendaDetalheIntegracao.cpp) ----
+  void B_Integrar_DARAClick(TObject* Sender);
+  void Q_Integracao_DARAAfterInsert(TDataSet* DataSet);
+  void Q_Integracao_DARAAfterPost(TDataSet* DataSet);
+  void Q_Integracao_DARAAfterOpen(TDataSet* DataSet);
+  // True when no update of the order is waiting in the queue.
+  bool SemAtualizacaoPendente(double Chave);
+
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
   bool AbriuProducao() const { return abriuProducao; }
@@ -590,6 +602,16 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void CriaAbaOrdemCompra();
   enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
   void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
+
+  // The integration's controls and handlers, its steps on show, on the first display of
+  // "Invoices" and on save.
+  void CriaIntegracao();
+  void IntegracaoNaExibicao();
+  void IntegracaoNaAbaInvoices();
+  bool AtualizacaoIntegracaoDevida();
+  void GravaAtualizacaoIntegracao();
+  void GravaComIntegracao(TObject* Sender);
+  bool vAtualizacaoIntegracao = false;
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;
