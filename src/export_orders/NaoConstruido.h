@@ -15,7 +15,6 @@ enum TAlvo {
   // windows and handlers created per use
   kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
-  kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels

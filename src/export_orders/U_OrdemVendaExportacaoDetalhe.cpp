@@ -271,7 +271,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       " WHERE CHAVE = :chave\n"
       "   AND CODIGO_EMPRESA = :codigo_empresa\n"
       "   AND TABELA = 'ORDEM_VENDA'\n"
-      "   AND ROWNUM <= 1",
+      "   AND TIPO_TRANSACAO = 'I'\n"
+      " ORDER BY ID_INTEGRACAO_DARA",
       "upd_Integracao_DARA", upd_Integracao_DARA);
   Q_Integracao_DARA->ParamByName("chave")->SetAsFloat(0);
   Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
@@ -295,10 +296,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
     NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
               "ID_CONTAINER");
-  };
-  // A queue row announces the order: its key is the order's.
-  Q_Integracao_DARA->AfterInsert = [this, ordem](TDataSet* d) {
-    NovoFilho(d, "ID_INTEGRACAO_DARA", "KORVA_VEN.SQ_INTEGRACAO_DARA", "CHAVE", ordem(), "ID_ORDEM_VENDA");
   };
 
   // ---- header ----
@@ -471,6 +468,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 
   // The printout and its button.
   CriaRelatorio();
+  CriaIntegracao();
 
   PageControl1->SetActivePage(TabDados);
   PageControl2->SetActivePage(tabNegociacao);
@@ -479,8 +477,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   LigaOrdem();
 
   // Not built yet: the buttons stay disabled (or follow their own enabling rule) and do nothing.
-  B_Integrar_DARA->SetEnabled(false);
-  B_Integrar_DARA->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kIntegracaoDARA); };
   B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
 
   // ---- handlers ----
@@ -972,7 +968,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
   OnCommit = [this](bool Excluindo) {
-    if (!Excluindo) GravaFilhos();
+    if (Excluindo) return;
+    GravaAtualizacaoIntegracao();
+    GravaFilhos();
   };
   LigaOrdem();
 }
@@ -1065,6 +1063,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
         ->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
     Q_Integracao_DARA->Open();
   }
+  IntegracaoNaExibicao();
   Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
@@ -1140,6 +1139,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
     if (!abriuInvoice) {
       AbreInvoice();
       AjustaCaptionsModoTransporte();
+      IntegracaoNaAbaInvoices();
       Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
       Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
     }
@@ -1181,7 +1181,7 @@ void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(TObject* Sender) {
   DBEdit1->SetFocus();
   for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto, Q_OrdemLinhaOP})
     if (EmEdicao(q)) q->Post();
-  TF_DetailGrid5::B_GravaClick(Sender);
+  GravaComIntegracao(Sender);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(TObject* Sender) {

@@ -54,6 +54,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxDBRadioGroup* rdgTipo;
   TDBEdit* dbIntegracao;
   TDBEdit* dbOperacao;
+  TLabel* lblIntegracao;
+  TLabel* lblOperacao;
+  TLabel* lblTipoExportacao;
 
   TPageControl* PageControl1;
   TTabSheet* TabDados;
@@ -334,6 +337,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TQuery* Q_Integracao_DARA;
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
+  TQuery* Q_VerificaIntegracaoFila;
   TQuery* Q_VerificaOrdemProducao;
   TQuery* Q_VerificaPedFaturado;  // an invoiced container of the invoice (commission question)
   TQuery* Q_RecalculaComissao;    // in the layout; never run
@@ -638,6 +642,13 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void ppRep_LayoutBBeforePrint(TObject* Sender);
   void ppHeaderBand1BeforePrint(TObject* Sender);
   void ppHeaderBand3BeforePrint(TObject* Sender);
+  // ---- the outside foreign-trade integration (OrdemVendaDetalheIntegracao.cpp) ----
+  void B_Integrar_DARAClick(TObject* Sender);
+  void Q_Integracao_DARAAfterInsert(TDataSet* DataSet);
+  void Q_Integracao_DARAAfterPost(TDataSet* DataSet);
+  void Q_Integracao_DARAAfterOpen(TDataSet* DataSet);
+  // True when no update of the order is waiting in the queue.
+  bool SemAtualizacaoPendente(double Chave);
 
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
@@ -750,6 +761,16 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void CriaAbaOrdemCompra();
   enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
   void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
+
+  // The integration's controls and handlers, its steps on show, on the first display of
+  // "Invoices" and on save.
+  void CriaIntegracao();
+  void IntegracaoNaExibicao();
+  void IntegracaoNaAbaInvoices();
+  bool AtualizacaoIntegracaoDevida();
+  void GravaAtualizacaoIntegracao();
+  void GravaComIntegracao(TObject* Sender);
+  bool vAtualizacaoIntegracao = false;
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;
