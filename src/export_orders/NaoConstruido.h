@@ -11,8 +11,6 @@ enum TAlvo {
   kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
   kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
   kDetalheProduto,      // TF_OrdemVendaExportacaoDetalheProduto
-  kDetalheDocsAnexos,   // TF_OrdemVendaExportacaoDetalheDocsAnexos
-  kCopia,               // TF_OrdemVendaExportacaoCopia ("Copia Itens")
   kDetalheContraMarca,  // TF_OrdemVendaExportacaoDetalheContraMarca
   // windows and handlers created per use
   kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)

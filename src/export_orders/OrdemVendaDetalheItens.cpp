@@ -224,10 +224,10 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
   DTVProduto->OptionsData.Editing = livre;
   DTVProduto->OptionsData.Deleting = livre;
   b_ExcluiProduto->SetEnabled(livre);
-  // Not built: the item window (kDetalheProduto) and the copy (kCopia) stay disabled.
+  btnCopiar->SetEnabled(livre);
+  // Not built: the item window (kDetalheProduto) stays disabled.
   b_AdicionaProduto->SetEnabled(false);
   SpeedButton8->SetEnabled(false);
-  btnCopiar->SetEnabled(false);
 }
 
 // ---- cell handlers ------------------------------------------------------------------------

@@ -544,6 +544,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   double EmpresaMatrizOrdem() const { return empresaMatriz; }
   bool AtivaControleFinanceiroOP() const { return vAtivaControleFinanceiroNaOrdemPagamento; }
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
+  // Saves the order row and puts it back into editing, when it is being edited: a new
+  // order is inserted once, and the later save writes only what changes after this.
+  void GravaOrdemEmEdicao();
 
  private:
   // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
@@ -564,8 +567,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // ---- "Invoices" (OrdemVendaDetalheInvoices.cpp) ----
   static std::string SqlInvoice();
   void MontaAbaInvoices();
-  // Saves the order row and puts it back into editing, when it is being edited.
-  void GravaOrdemEmEdicao();
   // The one-step commit of a child query's cache: its change written at once.
   static void GravaAgora(TDataSet* DataSet);
   void CopiaUltimaInvoice(TDataSet* DataSet);
