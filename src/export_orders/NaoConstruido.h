@@ -10,8 +10,6 @@ enum TAlvo {
   kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
   kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
   kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
-  kDetalheDocsAnexos,   // TF_OrdemVendaExportacaoDetalheDocsAnexos
-  kCopia,               // TF_OrdemVendaExportacaoCopia ("Copia Itens")
   // windows and handlers created per use
   kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
@@ -191,14 +191,12 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbasDocumentos() {
   observacao->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties")->ReadOnly = true;
   grdDocsAnexosDBTableView1->OptionsData.Deleting = false;
   grdDocsAnexosDBTableView1->OnDblClick = [this](TObject* s) { btnAlterarDocClick(s); };
-  // The attached-document window is not built (kDetalheDocsAnexos): its three buttons wait.
   btnAdicionarDoc = Botao(this, TabDocsAnexos, "btnAdicionarDoc", "Adicionar Documento",
                           [this](TObject* s) { btnAdicionarDocClick(s); });
   btnExcluirDoc = Botao(this, TabDocsAnexos, "btnExcluirDoc", "Excluir Documento",
                         [this](TObject* s) { btnExcluirDocClick(s); });
   btnAlterarDoc = Botao(this, TabDocsAnexos, "btnAlterarDoc", "Alterar Documento",
                         [this](TObject* s) { btnAlterarDocClick(s); });
-  for (TSpeedButton* b : {btnAdicionarDoc, btnExcluirDoc, btnAlterarDoc}) b->SetEnabled(false);
   qryDocsAnexos->AfterInsert = [this](TDataSet* d) { qryDocsAnexosAfterInsert(d); };
   qryDocsAnexos->BeforePost = [this](TDataSet* d) { qryDocsAnexosBeforePost(d); };
 }
@@ -361,18 +359,19 @@ void TF_OrdemVendaExportacaoDetalhe::Q_OrdemVendaDocumentoAfterDelete(TDataSet*)
 
 void TF_OrdemVendaExportacaoDetalhe::btnAdicionarDocClick(TObject*) {
   if (!btnAdicionarDoc->Enabled()) return;
-  nao_construido::Chama(nao_construido::kDetalheDocsAnexos);
+  F_OrdemVendaExportacaoDetalheDocsAnexos->NovoRegistro(qryDocsAnexos);
+  Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAlterarDocClick(TObject*) {
   if (!btnAlterarDoc->Enabled()) return;
-  nao_construido::Chama(nao_construido::kDetalheDocsAnexos);
+  F_OrdemVendaExportacaoDetalheDocsAnexos->AlteraRegistro(qryDocsAnexos);
+  Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnExcluirDocClick(TObject*) {
-  // The deletion is the attached-document window's ExcluiRegistro.
   if (!btnExcluirDoc->Enabled() || !qryDocsAnexos->Active() || qryDocsAnexos->IsEmpty()) return;
-  nao_construido::Chama(nao_construido::kDetalheDocsAnexos);
+  F_OrdemVendaExportacaoDetalheDocsAnexos->ExcluiRegistro(qryDocsAnexos, true, 0);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::grdDocsAnexosDBTableView1Column2PropertiesStartClick(TObject*) {

@@ -229,8 +229,7 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
     HabilitaControles(item->Panel1, livre);
     HabilitaControles(item->Panel2, livre);
   }
-  // Not built: the copy (kCopia) stays disabled.
-  btnCopiar->SetEnabled(false);
+  btnCopiar->SetEnabled(livre);
 }
 
 // ---- cell handlers ------------------------------------------------------------------------

@@ -10,8 +10,10 @@
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
+#include "export_orders/U_OrdemVendaExportacaoCopia.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
@@ -419,7 +421,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // "Produtos"
   btnCopiar =
       NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
-  btnCopiar->SetEnabled(false);  // nao_construido::kCopia
   CriaAbaProdutos();
 
   CriaAbaContraMarca();
@@ -953,14 +954,18 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites the complement, invoice, container, counter-mark and item
-  // windows are built; the others are entries of nao_construido and nothing is created.
+  // Of the ten satellites the complement, invoice, container, counter-mark, item, copy and
+  // attached-document windows are built; the others are entries of nao_construido and
+  // nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
+  CriaSatelite(this, F_OrdemVendaExportacaoCopia);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
   F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(DS_ContraMarca);
+  F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(DS_DocsAnexos);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
   F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
   F_OrdemVendaExportacaoDetalheProduto->LigaProduto(DS_Produto);
@@ -981,6 +986,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheContraMarca);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
+  LiberaSatelite(this, F_OrdemVendaExportacaoCopia);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 
@@ -1236,7 +1243,10 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
-  nao_construido::Chama(nao_construido::kCopia);
+  if (!btnCopiar->Enabled()) return;
+  F_OrdemVendaExportacaoCopia->ShowModal();
+  Q_Produto->Close();
+  Q_Produto->Open();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {

@@ -660,6 +660,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   double EmpresaMatrizOrdem() const { return empresaMatriz; }
   bool AtivaControleFinanceiroOP() const { return vAtivaControleFinanceiroNaOrdemPagamento; }
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
+  // Saves the order row and puts it back into editing, when it is being edited: a new
+  // order is inserted once, and the later save writes only what changes after this.
+  void GravaOrdemEmEdicao();
 
  private:
   // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
@@ -700,8 +703,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // True when a party's entity is inactive; a code without an entity is refused by name.
   bool EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave, const std::string& Papel);
   void MontaAbaInvoices();
-  // Saves the order row and puts it back into editing, when it is being edited.
-  void GravaOrdemEmEdicao();
   // The one-step commit of a child query's cache: its change written at once.
   static void GravaAgora(TDataSet* DataSet);
   void CopiaUltimaInvoice(TDataSet* DataSet);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -29,6 +30,10 @@ INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, ID_GRU
 INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, ID_GRUPO_DOCUMENTO_PASTA) VALUES (4, 'Certificado', 'D', 10);
 INSERT INTO KORVA_VEN.ORDEM_VENDA_DOCUMENTO (ID_ORDEM_VENDA_DOCUMENTO, ID_ORDEM_VENDA, ID_MODELO_DOCUMENTO) VALUES (40, 500, 4);
 )";
+
+TQuery* detalhe_docs() {
+  return F_OrdemVendaExportacaoDetalhe->qryDocsAnexos;
+}
 
 class DocumentosDaOrdem : public DetalheOrdem {
  protected:
@@ -305,7 +310,7 @@ TEST_F(DocumentosDaOrdem, DocumentoAnexoSemArquivoRecusadoELinkAbreOsBytes) {
     for (const char* b : {"btnAdicionarDoc", "btnAlterarDoc"}) {
       auto* botao = dynamic_cast<TSpeedButton*>(u.Find(b));
       ASSERT_NE(botao, nullptr) << b;
-      EXPECT_FALSE(botao->Enabled()) << b;
+      EXPECT_TRUE(botao->Enabled()) << b;
     }
     u.PickRow("grdDocsAnexos", 0, "NOME_ARQUIVO");
     EXPECT_EQ(Le(detalhe->TempKorva + "cert.pdf"), "pdf-bytes");
@@ -321,6 +326,90 @@ TEST_F(DocumentosDaOrdem, DocumentoAnexoSemArquivoRecusadoELinkAbreOsBytes) {
     u.Do([&] { detalhe->qryDocsAnexos->Cancel(); });
     Fecha(u);
   });
+}
+
+// A file attached to a new row saves the row first, then its bytes under its bare name; an
+// existing row opens with the attach button disabled and only its observation changes.
+TEST_F(DocumentosDaOrdem, DocumentoAnexoNovoGravaALinhaEOsBytes) {
+  const std::string arquivo = Arquivo("laudo.pdf", std::string("pdf\0bytes", 9));
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    u.SelectPage("PageControl1", "TabDocsAnexos");
+    ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheDocsAnexos", [&](TUser& d) {
+      EXPECT_EQ(d.Form()->Caption(), "Documentos Anexos");
+      EXPECT_TRUE(F_OrdemVendaExportacaoDetalheDocsAnexos->btnAnexarDocumento->Enabled());
+      d.Type("mmObservacao", "Laudo");
+      ScriptedUser().ChooseFile(arquivo);
+      d.Click("btnAnexarDocumento");
+      EXPECT_EQ(detalhe->qryDocsAnexos->State(), dsEdit);
+      EXPECT_EQ(Valor("SELECT NOME_ARQUIVO || '|' || OBSERVACAO FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO"),
+                "laudo.pdf|Laudo");
+      d.Click("B_Grava");
+    });
+    u.Click("btnAdicionarDoc");
+    EXPECT_EQ(detalhe->qryDocsAnexos->RecordCount(), 1);
+    EXPECT_EQ(detalhe->qryDocsAnexos->FieldByName("NOME_ARQUIVO")->AsString(), "laudo.pdf");
+    EXPECT_EQ(detalhe->qryDocsAnexos->FieldByName("ANEXO")->AsString(), std::string("pdf\0bytes", 9));
+    ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheDocsAnexos", [&](TUser& d) {
+      EXPECT_FALSE(F_OrdemVendaExportacaoDetalheDocsAnexos->btnAnexarDocumento->Enabled());
+      EXPECT_TRUE(F_OrdemVendaExportacaoDetalheDocsAnexos->DBEdit1->IsReadOnly());
+      d.Type("mmObservacao", "Laudo revisto");
+      d.Click("B_Grava");
+    });
+    u.Click("btnAlterarDoc");
+    Fecha(u);
+  });
+  EXPECT_EQ(Valor("SELECT COUNT(*) || '|' || MAX(NOME_ARQUIVO) || '|' || MAX(OBSERVACAO) || '|' || "
+                  "MAX(LENGTH(ANEXO)) FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO WHERE ID_ORDEM_VENDA = 500"),
+            "1|laudo.pdf|Laudo revisto|9");
+}
+
+// The attach refusals: a file gone before the check saves nothing; a failing update keeps
+// the saved row without contents and shows the database's message.
+TEST_F(DocumentosDaOrdem, DocumentoAnexoSumidoOuUpdateComFalha) {
+  struct Caso {
+    const char* nome;
+    bool some;
+    const char* caixa;
+    const char* linhas;
+  };
+  const Caso casos[] = {
+      {"sumido", true, "O arquivo não foi encontrado!", "0"},
+      {"falha", false, "Erro ao anexar o documento. Erro: ORA-00904", "1|<null>"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO;");
+    const std::string arquivo = Arquivo("nota.txt", "texto");
+    if (c.some) fs::remove(arquivo);
+    AbreLista();
+    Altera(500, [&](TUser& u) {
+      u.SelectPage("PageControl1", "TabDocsAnexos");
+      ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheDocsAnexos", [&](TUser& d) {
+        TQuery* q = F_OrdemVendaExportacaoDetalheDocsAnexos->qryInserirAnexo;
+        const std::string texto = q->SQL()->Text();
+        if (!c.some)
+          q->SQL()->SetText(
+              "UPDATE KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO SET SEM_COLUNA = :ANEXO "
+              "WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA AND "
+              "ID_ORDEM_VENDA_DOCUMENTO_ANEXO = :ID_ORDEM_VENDA_DOCUMENTO_ANEXO");
+        ScriptedUser().ChooseFile(arquivo);
+        d.Click("btnAnexarDocumento");
+        q->SQL()->SetText(texto);
+        EXPECT_TRUE(CaixaCom(c.caixa)) << ::testing::PrintToString(Caixas());
+        d.Do([] {
+          if (detalhe_docs()->State() != dsBrowse) detalhe_docs()->Cancel();
+        });
+        d.Click("B_Sair");
+      });
+      u.Click("btnAdicionarDoc");
+      Fecha(u);
+    });
+    const std::string linhas = Valor(
+        "SELECT COUNT(*) || '|' || NVL(TO_CHAR(MAX(LENGTH(ANEXO))), '<null>') FROM "
+        "KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO");
+    EXPECT_EQ(linhas.substr(0, std::string(c.linhas).size()), c.linhas);
+  }
 }
 
 }  // namespace
