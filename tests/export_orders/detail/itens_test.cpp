@@ -327,7 +327,7 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
     EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
   });
   EXPECT_EQ(Itens(), "101:11:5");
-  // Without the proforma all of it is back, but for the copy of items (not built).
+  // Without the proforma all of it is back.
   Sql("UPDATE KORVA_VEN.ORDEM_VENDA SET ID_PROFORMA = 0 WHERE ID_ORDEM_VENDA = 500;\n");
   TUser(lista).Do([&] { lista->B_Localiza->Click(); });
   NosItens(500, [&](TUser&) {
@@ -335,7 +335,7 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
     EXPECT_TRUE(detalhe->b_ExcluiProduto->Enabled());
     EXPECT_TRUE(detalhe->b_AdicionaProduto->Enabled());
     EXPECT_TRUE(detalhe->SpeedButton8->Enabled());
-    EXPECT_FALSE(detalhe->btnCopiar->Enabled());
+    EXPECT_TRUE(detalhe->btnCopiar->Enabled());
   });
 }
 
