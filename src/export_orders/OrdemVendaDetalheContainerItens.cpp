@@ -207,13 +207,13 @@ void TF_OrdemVendaExportacaoDetalhe::MontaNivelItens() {
   v->OnCanFocusRecord = [this](TcxCustomGridTableView* s, TcxCustomGridRecord* r, bool& a) {
     DTVContainerProdutoCanFocusRecord(s, r, a);
   };
-  DTVContainerProdutoCODIGO_PRODUTO->PropertiesAs<TcxButtonEditProperties>()->OnButtonClick =
+  DTVContainerProdutoCODIGO_PRODUTO->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
       [this](TObject* s, int b) { DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(s, b); };
   DTVContainerProdutoCODIGO_PRODUTO->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e,
                                                                        bool& f) {
     DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(s, d, e, f);
   };
-  DTVContainerProdutoCODIGO_EMPRESA->PropertiesAs<TcxButtonEditProperties>()->OnButtonClick =
+  DTVContainerProdutoCODIGO_EMPRESA->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
       [this](TObject* s, int b) { DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(s, b); };
   DTVContainerProdutoCODIGO_EMPRESA->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e,
                                                                        bool& f) {

@@ -211,7 +211,7 @@ void TF_OrdemVendaExportacaoDetalhe::MontaNivelContainer() {
   v->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DTVContainerKeyDown(s, k, sh); };
   tipos->OnChange = [this](TObject* s) { DTVContainerTIPO_ESTUFAGEMPropertiesChange(s); };
   auto botao = [](TcxCustomGridColumn* c, std::function<void(TObject*, int)> f) {
-    c->PropertiesAs<TcxButtonEditProperties>()->OnButtonClick = std::move(f);
+    c->PropertiesOf<TcxButtonEditProperties>().OnButtonClick = std::move(f);
   };
   auto valida = [](TcxCustomGridColumn* c, TcxEditValidateEvent f) {
     c->Properties()->OnValidate = std::move(f);

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,13 @@ class TcxCustomGridColumn : public TComponent {
   template <class P>
   P* PropertiesAs() const {
     return dynamic_cast<P*>(props_.get());
+  }
+  // For a column whose editor the layout fixes: a different editor is a programming error.
+  template <class P>
+  P& PropertiesOf() const {
+    auto* p = dynamic_cast<P*>(props_.get());
+    if (p == nullptr) throw std::logic_error("column " + Name() + ": editor of another class");
+    return *p;
   }
   std::function<void(TcxCustomGridColumn* Sender, TcxCustomGridRecord* ARecord, std::string& AText)>
       OnGetDisplayText;

@@ -233,7 +233,7 @@ TEST_F(Containers, RegraDoScrollPorTipoItensNotaEFaturamento) {
       u.PickRow("DTVContainer", Linha(80));
       auto e = [](TcxCustomGridColumn* col) { return col->Options.Editing ? "1" : "0"; };
       auto b = [](TcxCustomGridColumn* col) {
-        return col->PropertiesAs<TcxButtonEditProperties>()->Buttons[0].Enabled;
+        return col->PropertiesOf<TcxButtonEditProperties>().Buttons[0].Enabled;
       };
       visto = std::string(e(detalhe->DTVContainerID_ARMAZEM_EXPORTACAO)) +
               e(detalhe->DTVContainerNOTA_SAIDA) + e(detalhe->DTVContainerSEQUENCIAL_TRANSPORTADORA) +
@@ -326,7 +326,7 @@ TEST_F(Containers, CelulasDeArmazemNotaETransportadora) {
 TEST_F(Containers, NotaSemArmazemNaoOfereceNada) {
   AbreLista();
   NoContainer(81, [&](TUser& u) {
-    detalhe->DTVContainerNOTA_SAIDA->PropertiesAs<TcxButtonEditProperties>()->Buttons[0].Enabled = true;
+    detalhe->DTVContainerNOTA_SAIDA->PropertiesOf<TcxButtonEditProperties>().Buttons[0].Enabled = true;
     u.ClickCellButton("DTVContainer", Linha(81), "NOTA_SAIDA");
     EXPECT_EQ(Q()->State(), dsBrowse);
   });

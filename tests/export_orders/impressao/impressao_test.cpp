@@ -241,7 +241,9 @@ TEST_F(Impressao, LayoutDaConfiguracaoEmPreviaEImpressao) {
     EXPECT_EQ(PrintJobs()[0].Report, "RB_Relatorio");
     EXPECT_EQ(PrintJobs()[0].Device, "Printer");
     EXPECT_EQ(previas.size(), 1u);  // no preview for the print
-    EXPECT_EQ(dynamic_cast<TF_OrdemVendaImpressao*>(d.Form())->B_Imprime->Enabled(), true);
+    auto* dialogo = dynamic_cast<TF_OrdemVendaImpressao*>(d.Form());
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_TRUE(dialogo->B_Imprime->Enabled());
   });
   EXPECT_EQ(detalhe->RB_Relatorio->PrinterSetup.PaperName, "A4");
   EXPECT_EQ(detalhe->ppRep_LayoutB->PrinterSetup.PaperName, "Letter");
@@ -415,7 +417,9 @@ TEST_F(Impressao, ValidacaoRecusadaEErroDoBanco) {
   NoDialogo(500, [&](TUser& d) {
     d.Click("B_Visualiza");
     EXPECT_TRUE(ErroMostrado());
-    EXPECT_FALSE(dynamic_cast<TF_Print_Form5*>(d.Form())->BotaoClicado);
+    auto* dialogo = dynamic_cast<TF_Print_Form5*>(d.Form());
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_FALSE(dialogo->BotaoClicado);
   });
   EXPECT_NE(erro.find("ORA-00942"), std::string::npos) << erro;
 }
