@@ -13,7 +13,6 @@ enum TAlvo {
   kDetalheProduto,      // TF_OrdemVendaExportacaoDetalheProduto
   kDetalheContraMarca,  // TF_OrdemVendaExportacaoDetalheContraMarca
   // windows and handlers created per use
-  kExigencia,              // TF_OrdemVendaDetalheExigencia (requirements list)
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kIntegracaoDARA,         // the integration button B_Integrar_DARA
   kEncerramentoExpedicao,  // shipping close, SpeedButton15
