@@ -18,12 +18,12 @@ namespace atualizacoes_ordem {
 const std::vector<TInstrucaoAtualizacao>& Lista();
 const std::vector<TInstrucaoAtualizacao>& Detalhe();
 const std::vector<TInstrucaoAtualizacao>& ContraMarca();
+const std::vector<TInstrucaoAtualizacao>& Exigencia();
 // Windows that the library does not build yet: their statements wait here for them.
 const std::vector<TInstrucaoAtualizacao>& Invoice();
 const std::vector<TInstrucaoAtualizacao>& Container();
 const std::vector<TInstrucaoAtualizacao>& CriterioExpedicao();
 const std::vector<TInstrucaoAtualizacao>& ObservacaoBanco();
-const std::vector<TInstrucaoAtualizacao>& Exigencia();
 
 // Sets every statement of the table on the update object of that name owned by the
 // window; a name the window does not own is an error.

@@ -9,6 +9,7 @@
 
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/NaoConstruido.h"
+#include "export_orders/U_OrdemVendaDetalheExigencia.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoCopia.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
@@ -414,7 +415,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   btnProforma = NovoBotao(this, tabNegociacao, "btnProforma", "Proforma", nullptr);
   btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
                                         [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
-  btnAddObservacaoExigencia->SetEnabled(false);  // nao_construido::kExigencia
   CriaCamposVenda();
   CriaProforma();
 
@@ -1250,5 +1250,14 @@ void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {
-  nao_construido::Chama(nao_construido::kExigencia);
+  F_OrdemVendaDetalheExigencia = CreateForm<TF_OrdemVendaDetalheExigencia>(this);
+  try {
+    F_OrdemVendaDetalheExigencia->ShowModal();
+  } catch (...) {
+    F_OrdemVendaDetalheExigencia->Free();
+    F_OrdemVendaDetalheExigencia = nullptr;
+    throw;
+  }
+  F_OrdemVendaDetalheExigencia->Free();
+  F_OrdemVendaDetalheExigencia = nullptr;
 }
