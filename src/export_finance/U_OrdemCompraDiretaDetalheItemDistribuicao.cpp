@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "export_finance/U_OrdemCompraDireta.h"
+#include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 #include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 #include "framework/U_KORVAXE.h"
 #include "platform/ui/dialogs.h"
@@ -106,7 +106,8 @@ TDataSet* TF_OrdemCompraDiretaDetalheItemDistribuicao::Linha() const {
 void TF_OrdemCompraDiretaDetalheItemDistribuicao::FormShow(TObject* Sender) {
   FirstTabField = dbValor;
   TCF_DetailGridXE::FormShow(Sender);
-  Empresa = F_OrdemCompraDireta->MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger();
+  // The order row the detail window edits is the order list's current row.
+  Empresa = F_OrdemCompraDiretaDetalhe->MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger();
   const Variant plano = ValorConfiguracaoXE("plano_contas_unificado");
   plano_contas_unificado = plano.IsNullOrEmpty() ? 0 : plano.AsInteger();
   Label4->SetCaption(plano_contas_unificado == 1 ? "Conta Contábil" : "Empenho");
