@@ -6,8 +6,7 @@
 namespace compra_direta_nao_construido {
 
 enum TAlvo {
-  kLinhasDistribuicao,  // the item window's line buttons: the distribution-line window
-  kTabelaRateio,        // the item window's apportionment table: lookup, check, generation
+  kTabelaRateio,  // the item window's apportionment table: lookup, check, generation
 };
 
 // The call of something not built: nothing happens.

@@ -1,9 +1,11 @@
 #include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 
+#include <cmath>
 #include <memory>
 
 #include "export_finance/CompraDiretaNaoConstruido.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "framework/U_KORVAXE.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/core/sysutils.h"
@@ -86,6 +88,7 @@ TF_OrdemCompraDiretaDetalheItem::TF_OrdemCompraDiretaDetalheItem(TComponent* AOw
   Q_Distrib->BeforeInsert = [this](TDataSet* d) { Q_DistribBeforeInsert(d); };
   Q_Distrib->AfterInsert = [this](TDataSet* d) { Q_DistribAfterInsert(d); };
   Q_Distrib->BeforeEdit = [this](TDataSet* d) { Q_DistribBeforeEdit(d); };
+  Q_Distrib->BeforePost = [this](TDataSet* d) { Q_DistribBeforePost(d); };
   DS_Distrib = Fonte(this, "DS_Distrib", Q_Distrib);
 
   Q_TotalDistrib = Consulta(this, "Q_TotalDistrib", conexao);
@@ -178,10 +181,9 @@ TF_OrdemCompraDiretaDetalheItem::TF_OrdemCompraDiretaDetalheItem(TComponent* AOw
   B_Adiciona = botao("B_Adiciona", "Inclui Itens Pedido");
   B_Altera = botao("B_Altera", "Altera Itens Pedido");
   B_Exclui = botao("B_Exclui", "Exclui Itens Pedido");
-  auto linhas = [](TObject*) { nc::Chama(nc::kLinhasDistribuicao); };
-  B_Adiciona->OnClick = linhas;
-  B_Altera->OnClick = linhas;
-  B_Exclui->OnClick = linhas;
+  B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
+  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
+  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
   auto tabela = [](TObject*) { nc::Chama(nc::kTabelaRateio); };
   btnTabelaDistribuicao->OnClick = tabela;
   btnGerarDistribuicao->OnClick = tabela;
@@ -206,6 +208,7 @@ TF_OrdemCompraDiretaDetalheItem::TF_OrdemCompraDiretaDetalheItem(TComponent* AOw
 }
 
 TF_OrdemCompraDiretaDetalheItem::~TF_OrdemCompraDiretaDetalheItem() {
+  LiberaJanelaLinhas();
   if (F_OrdemCompraDiretaDetalheItem == this) F_OrdemCompraDiretaDetalheItem = nullptr;
 }
 
@@ -258,15 +261,29 @@ void TF_OrdemCompraDiretaDetalheItem::FormShow(TObject* Sender) {
   HabilitaCamposItem();
 }
 
+void TF_OrdemCompraDiretaDetalheItem::LiberaJanelaLinhas() {
+  delete F_OrdemCompraDiretaDetalheItemDistribuicao;
+  F_OrdemCompraDiretaDetalheItemDistribuicao = nullptr;
+}
+
 void TF_OrdemCompraDiretaDetalheItem::ConfiguraDistribuicao() {
   if (rgAplicacao->ItemIndex() == 1) {
     Q_Distrib->Close();
     Q_Distrib->ParamByName("ID_ITEM_COMPRA")->SetAsFloat(MainTable->FieldByName("ID_ITEM_COMPRA")->AsFloat());
     Q_Distrib->Open();
     AtualizaTotalDistribuicao();
+    LiberaJanelaLinhas();
+    auto* janela = CreateForm<TF_OrdemCompraDiretaDetalheItemDistribuicao>(nullptr);
+    F_OrdemCompraDiretaDetalheItemDistribuicao = janela;
+    janela->dbLbl_Distribuido->SetDataSource(DS_TotalDistrib);
+    janela->dbLbl_ADistribuir->SetDataSource(DS_TotalDistrib);
+    for (TDBEdit* e : {janela->dbValor, janela->dbEmpenho, janela->dbObjCusto}) e->SetDataSource(DS_Distrib);
+    janela->dbLbl_Empenho->SetDataSource(DS_Distrib);
+    janela->dbLbl_Objeto->SetDataSource(DS_Distrib);
     gbDistribuicao->SetVisible(true);
     Height = tamanhoOriginalTela;
   } else {
+    LiberaJanelaLinhas();
     gbDistribuicao->SetVisible(false);
     Height = tamanhoOriginalTela - tamanhoOriginalGrupoDistribuicao;
   }
@@ -461,6 +478,49 @@ void TF_OrdemCompraDiretaDetalheItem::Q_DistribAfterInsert(TDataSet* DataSet) {
 
 void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforeEdit(TDataSet* DataSet) {
   Valor_Antigo_Distrib = DataSet->FieldByName("VALOR")->AsFloat();
+}
+
+// The item is stored before its lines refer to it.
+void TF_OrdemCompraDiretaDetalheItem::OperacaoLinha(TSpeedButton* Botao, bool Nova) {
+  if (!Botao->Enabled() || F_OrdemCompraDiretaDetalheItemDistribuicao == nullptr) return;
+  if (EmEdicaoItem()) {
+    Grava();
+    Altera();
+  }
+  AtualizaTotalDistribuicao();
+  TFDQuery* linhas = Q_Distrib;
+  if (Nova)
+    F_OrdemCompraDiretaDetalheItemDistribuicao->NovoRegistro(linhas);
+  else
+    F_OrdemCompraDiretaDetalheItemDistribuicao->AlteraRegistro(linhas);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::B_AdicionaClick(TObject*) {
+  OperacaoLinha(B_Adiciona, true);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::B_AlteraClick(TObject*) {
+  OperacaoLinha(B_Altera, false);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::B_ExcluiClick(TObject*) {
+  if (!B_Exclui->Enabled() || F_OrdemCompraDiretaDetalheItemDistribuicao == nullptr) return;
+  TFDQuery* linhas = Q_Distrib;
+  F_OrdemCompraDiretaDetalheItemDistribuicao->ExcluiRegistro(linhas, true, 0);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforePost(TDataSet* DataSet) {
+  auto recusa = [](const std::string& texto) {
+    Application->MessageBox(texto, ".:: Advertência ::.", MB_ICONERROR);
+    Abort();
+  };
+  const double valor = DataSet->FieldByName("VALOR")->AsFloat();
+  if (!(valor > 0)) recusa("O Valor deve ser maior do que 0 (zero).");
+  // Both sides to the cent with halves to even, so a change equal to what is left passes.
+  auto centavos = [](double v) { return std::nearbyint(v * 100) / 100; };
+  const double restante = centavos(Q_TotalDistrib->FieldByName("VALOR_A_DISTRIBUIR")->AsFloat());
+  const double alteracao = centavos(valor - Valor_Antigo_Distrib);
+  if (alteracao > restante) recusa("Valor a ser distribuído foi ultrapassado !");
 }
 
 void TF_OrdemCompraDiretaDetalheItem::Q_TotalDistribAfterOpen(TDataSet* DataSet) {

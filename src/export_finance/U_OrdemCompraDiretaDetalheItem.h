@@ -63,7 +63,11 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
   void Q_DistribBeforeInsert(TDataSet* DataSet);
   void Q_DistribAfterInsert(TDataSet* DataSet);
   void Q_DistribBeforeEdit(TDataSet* DataSet);
+  void Q_DistribBeforePost(TDataSet* DataSet);
   void Q_TotalDistribAfterOpen(TDataSet* DataSet);
+  void B_AdicionaClick(TObject* Sender);
+  void B_AlteraClick(TObject* Sender);
+  void B_ExcluiClick(TObject* Sender);
 
   void CalculaValoresItem();
   // True when the item may be saved or closed: a direct-application item's stored lines add
@@ -76,6 +80,8 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
  private:
   void AtualizaTotalDistribuicao();
   void ConfiguraDistribuicao();
+  void LiberaJanelaLinhas();
+  void OperacaoLinha(TSpeedButton* Botao, bool Nova);
   void HabilitaCamposItem();
   bool EmEdicaoItem() const;
   bool PermiteAlteracao() const;

@@ -330,4 +330,70 @@ expect-transaction none
   EXPECT_TRUE(r.Has("ok: SELECT CODIGO_MATERIAL")) << r.out;
 }
 
+TEST_F(HostCompra, ADirectItemGetsTwoLinesInTheLineWindowAndIsStored) {
+  const std::string linhas = std::string(kCompraRows) + R"(
+UPDATE KORVA_MAT.CATEGORIA_COMPRA_DIRETA SET APLICACAO = 'D' WHERE ID_CATEGORIA_COMPRA_DIRETA = 2;
+INSERT INTO KORVA_MAT.FAMILIA (CODIGO_FAMILIA, DESCRICAO) VALUES (1, 'Embalagens');
+INSERT INTO KORVA_MAT.GRUPO (CODIGO_FAMILIA, CODIGO_GRUPO, DESCRICAO, CODIGO_EMPENHO) VALUES (1, 1, 'Caixas', 10);
+INSERT INTO KORVA_MAT.GRUPO_USUARIO (CODIGO_FAMILIA, CODIGO_GRUPO, USUARIO, PERMITE_COMPRA_DIRETA) VALUES (1, 1, 'KORVA', 1);
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME, SITUACAO, CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_UNIDADE_MEDIDA, FORMA_COMPRA) VALUES (102, 'Fita adesiva', 'D', 1, 1, 'RL', 'DI');
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (10, 'Embalagens', 1);
+INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (5, 'Abate', 1);
+INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
+  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
+  CODIGO_INDICE, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, DESCONTO2, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO,
+  PREVISAO_ENTREGA)
+  VALUES (40, 2026, 40, '2026/40', 1, 1, 0, 0, 'O', 502, 2, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 1, 'P', 'P', 'C', 0, 0, 0, 0, 0, 0,
+  TO_DATE('20/03/2026', 'DD/MM/YYYY'));
+INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, VALOR_PARCELA)
+  VALUES (1, 2026, 40, 315);
+)";
+  HostRun r = Script(
+      std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") + R"S(clock "05/03/2026 09:30"
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 tabOrdemCompra
+    on F_OrdemCompraDiretaDetalhe
+      on F_OrdemCompraDiretaDetalheItem
+        type edtMaterial "102"
+        type edtQuantidade "10"
+        type edtValorUnitario "30"
+        type edtIPI "5"
+        focus edtST
+        on F_OrdemCompraDiretaDetalheItemDistribuicao
+          type dbValor "100"
+          type dbEmpenho "10"
+          type dbObjCusto "5"
+          focus dbValor
+          click B_Novo
+          type dbValor "200"
+          type dbEmpenho "10"
+          focus dbValor
+          click B_Grava
+        end
+        click B_Adiciona
+        click B_Grava
+      end
+      click B_Adiciona
+      expect-dataset F_OrdemCompraDireta.MainTable field VALOR_TOTAL "315"
+      click B_Grava
+    end
+    click b_AlteraOrdemCompra
+    expect-transaction none
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT CODIGO_MATERIAL || ' ' || TIPO_APLICACAO || ' ' || VALOR_TOTAL FROM KORVA_MAT.ITEM_COMPRA" "102 A 300"
+sql-check "SELECT LISTAGG(C.VALOR || ':' || C.CODIGO_EMPENHO || ':' || C.CODIGO_OBJETO_CUSTO, ',') WITHIN GROUP (ORDER BY C.ID_ITEM_COMPRA_CUSTO) FROM KORVA_MAT.ITEM_COMPRA_CUSTO C, KORVA_MAT.ITEM_COMPRA I WHERE C.ID_ITEM_COMPRA = I.ID_ITEM_COMPRA" "100:10:5,200:10:"
+sql-check "SELECT VALOR_TOTAL FROM KORVA_MAT.ORDEM_COMPRA" "315"
+expect-transaction none
+)S",
+      std::string(e2e::kOrderRows) + linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT LISTAGG")) << r.out;
+}
+
 }  // namespace

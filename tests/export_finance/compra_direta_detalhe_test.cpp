@@ -10,6 +10,7 @@
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 #include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
+#include "export_finance/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -1409,3 +1410,197 @@ TEST_F(CompraDiretaItem, DeletingAnItemAsksRemovesOnlyItAndRecomputesTheTotal) {
 }
 
 }  // namespace
+
+// ---- distribution lines -------------------------------------------------------------------
+
+const char* const kDestinos = R"(
+UPDATE KORVA_MAT.ITEM_COMPRA SET TIPO_APLICACAO = 'A', CODIGO_MATERIAL = 102 WHERE ID_ITEM_COMPRA = 1;
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (10, 'Embalagens', 1);
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (11, 'Manutenção', 1);
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO) VALUES (12, 'Antigo', 0);
+INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (5, 'Abate', 1);
+INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (6, 'Desossa', 0);
+)";
+
+class CompraDiretaLinha : public CompraDiretaItem {
+ protected:
+  void SetUp() override {
+    CompraDiretaItem::SetUp();
+    db->Run(kDestinos);
+  }
+
+  // The line window from one of the item window's line buttons, over the stored item 1.
+  void Linha(const char* botao, TWindowScript script) {
+    Item("A", "B_Altera", [&](TUser& u) {
+      ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalheItemDistribuicao", std::move(script));
+      u.Click(botao);
+      // Lines that do not add up keep an order that may change from closing its item.
+      u.Do([] { F_OrdemCompraDiretaDetalhe->permiteAlteracao = false; });
+      u.Click("B_Sair");
+    });
+  }
+  static std::string DaLinha(const char* nome) {
+    return F_OrdemCompraDiretaDetalheItem->Q_Distrib->FieldByName(nome)->AsString();
+  }
+  static Lines Advertencias() {
+    Lines out;
+    for (const TTranscriptEntry& e : ScriptedUser().Transcript())
+      if ((e.Kind == "MessageDlg" && e.Text.rfind("Dados alterados", 0) != 0) ||
+          e.Kind.rfind("MessageBox", 0) == 0)
+        out.push_back(e.Title + "|" + e.Text);
+    return out;
+  }
+};
+
+TEST_F(CompraDiretaLinha, TheCommitmentFollowsTheMaterialsGroupAndTheCostObjectMustBeActive) {
+  const std::string naoPermitido =
+      "Warning|Esta conta contábil pode não estar cadastrada, pode não estar ativa ou pode não estar no "
+      "grupo "
+      "famila "
+      "deste material! Verifique o cadastro de Conta Contábil!";
+  struct Caso {
+    const char* nome;
+    const char* grupo;  // the material's group
+    const char* empenho;
+    const char* objeto;
+    std::string descEmpenho, descObjeto;
+    Lines caixas;
+    bool voltaAoEmpenho;
+  };
+  const char* const proprio =
+      "UPDATE KORVA_MAT.GRUPO SET CODIGO_EMPENHO = 10, PERMITE_TODAS_CONTAS_CONSUMO = 0";
+  const char* const lista =
+      "UPDATE KORVA_MAT.GRUPO SET CODIGO_EMPENHO = NULL, PERMITE_TODAS_CONTAS_CONSUMO = 0;\n"
+      "INSERT INTO KORVA_MAT.GRUPO_OBJETO_EMPENHO (CODIGO_FAMILIA, CODIGO_GRUPO, CODIGO_EMPENHO) VALUES (1, "
+      "1, 11)";
+  const char* const todas =
+      "UPDATE KORVA_MAT.GRUPO SET CODIGO_EMPENHO = 10, PERMITE_TODAS_CONTAS_CONSUMO = 1";
+  const Caso casos[] = {
+      {"empty commitment", proprio, "", "5", "", "Abate", {}, false},
+      {"the group's own commitment", proprio, "10", "", "Embalagens", "", {}, false},
+      {"another commitment than the group's", proprio, "11", "", "", "", {naoPermitido}, true},
+      {"listed for a group naming none", lista, "11", "", "Manutenção", "", {}, false},
+      {"not listed for a group naming none", lista, "10", "", "", "", {naoPermitido}, true},
+      {"any commitment for a group allowing all", todas, "11", "", "Manutenção", "", {}, false},
+      {"an inactive one even so", todas, "12", "", "", "", {naoPermitido}, true},
+      {"unknown cost object",
+       todas,
+       "10",
+       "99",
+       "Embalagens",
+       "",
+       {".:: Advertência ::.|\"Objeto de Custo\" não encontrado!"},
+       false},
+      {"inactive cost object",
+       todas,
+       "10",
+       "6",
+       "Embalagens",
+       "",
+       {".:: Advertência ::.|\"Objeto de Custo\" não ativado!"},
+       false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db->Run("DELETE FROM KORVA_MAT.GRUPO_OBJETO_EMPENHO");
+    db->Run(c.grupo);
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().AnswerAlways("Esta conta", mrOk);
+    ScriptedUser().AnswerAlways("Objeto de Custo", mrOk);
+    ScriptedUser().AnswerAlways("Dados alterados. Deseja gravar o registro?", mrNo);
+    Linha("B_Adiciona", [&](TUser& u) {
+      EXPECT_EQ(F_OrdemCompraDiretaDetalheItemDistribuicao->Label4->Caption(), "Empenho");
+      u.Type("dbValor", "100");
+      u.Type("dbEmpenho", c.empenho);
+      u.Focus("dbObjCusto");
+      auto* janela = F_OrdemCompraDiretaDetalheItemDistribuicao;
+      EXPECT_EQ(u.Form()->ActiveControl() == janela->dbEmpenho, c.voltaAoEmpenho);
+      if (c.voltaAoEmpenho)
+        u.Do([] { F_OrdemCompraDiretaDetalheItem->Q_Distrib->FieldByName("CODIGO_EMPENHO")->Clear(); });
+      u.Type("dbObjCusto", c.objeto);
+      u.Focus("dbValor");
+      EXPECT_EQ(DaLinha("DESCRICAO_EMPENHO"), c.descEmpenho);
+      EXPECT_EQ(DaLinha("DESCRICAO_OBJ"), c.descObjeto);
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Advertencias(), c.caixas);
+    EXPECT_EQ(Linhas(), "0");
+  }
+}
+
+TEST_F(CompraDiretaLinha, TwoLinesEnteredInTheLineWindowLetTheDirectItemBeSaved) {
+  db->Run("UPDATE KORVA_MAT.GRUPO SET CODIGO_EMPENHO = 10");
+  Item("A", "B_Altera", [&](TUser& u) {
+    ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalheItemDistribuicao", [&](TUser& l) {
+      l.Type("dbValor", "400");
+      l.Type("dbEmpenho", "10");
+      l.Type("dbObjCusto", "5");
+      l.Focus("dbValor");
+      l.Click("B_Novo");
+      // New stored the first line and shows what is left of the item's 600.
+      EXPECT_EQ(DaLinha("VALOR"), "0");
+      EXPECT_EQ(F_OrdemCompraDiretaDetalheItem->Q_TotalDistrib->FieldByName("VALOR_A_DISTRIBUIR")->AsString(),
+                "200");
+      l.Type("dbValor", "200");
+      l.Type("dbEmpenho", "10");
+      l.Focus("dbValor");
+      l.Click("B_Grava");
+    });
+    u.Click("B_Adiciona");
+    u.Click("B_Grava");
+  });
+  EXPECT_EQ(Valor("SELECT LISTAGG(VALOR || ':' || CODIGO_EMPENHO || ':' || CODIGO_OBJETO_CUSTO, ',') "
+                  "WITHIN GROUP (ORDER BY ID_ITEM_COMPRA_CUSTO) FROM KORVA_MAT.ITEM_COMPRA_CUSTO "
+                  "WHERE ID_ITEM_COMPRA = 1"),
+            "400:10:5,200:10:");
+  EXPECT_TRUE(Advertencias().empty()) << ::testing::PrintToString(Advertencias());
+}
+
+TEST_F(CompraDiretaLinha, ALineMustBeAboveZeroAndWithinWhatIsLeft) {
+  db->Run(
+      "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, VALOR) VALUES (1, 1, "
+      "500)");
+  const std::string zero = ".:: Advertência ::.|O Valor deve ser maior do que 0 (zero).";
+  const std::string acima = ".:: Advertência ::.|Valor a ser distribuído foi ultrapassado !";
+  struct Caso {
+    const char* nome;
+    const char* botao;
+    const char* valor;
+    Lines caixas;
+    std::string gravado;
+  };
+  // 600 to distribute, 500 stored: 100 left.
+  const Caso casos[] = {
+      {"a new line of 0", "B_Adiciona", "0", {zero}, "500"},
+      {"a new line above what is left", "B_Adiciona", "100,01", {acima}, "500"},
+      {"a new line equal to what is left", "B_Adiciona", "100", {}, "500,100"},
+      {"a stored line raised by what is left", "B_Altera", "600", {}, "600"},
+      {"a stored line raised beyond it", "B_Altera", "601", {acima}, "500"},
+      {"a stored line lowered", "B_Altera", "1", {}, "1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db->Run("DELETE FROM KORVA_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA_CUSTO <> 1");
+    db->Run("UPDATE KORVA_MAT.ITEM_COMPRA_CUSTO SET VALOR = 500");
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().AnswerAlways("Dados alterados. Deseja gravar o registro?", mrNo);
+    ScriptedUser().AnswerAlways("Valor da distribuição divergente!", mrOk);
+    ScriptedUser().AnswerAlways("Advertência", mrOk);
+    ScriptedUser().AnswerAlways("O Valor", mrOk);
+    ScriptedUser().AnswerAlways("Valor a ser", mrOk);
+    Linha(c.botao, [&](TUser& u) {
+      u.Type("dbValor", c.valor);
+      u.Click("B_Grava");
+      // A refused line stays in editing and its window open.
+      const TDataSetState estado = F_OrdemCompraDiretaDetalheItem->Q_Distrib->State();
+      if (estado == dsEdit || estado == dsInsert) u.Click("B_Sair");
+    });
+    Lines caixas;
+    for (const std::string& l : Advertencias())
+      if (l.find("divergente") == std::string::npos) caixas.push_back(l);
+    EXPECT_EQ(caixas, c.caixas);
+    EXPECT_EQ(Valor("SELECT LISTAGG(VALOR, ',') WITHIN GROUP (ORDER BY ID_ITEM_COMPRA_CUSTO) "
+                    "FROM KORVA_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA = 1"),
+              c.gravado);
+  }
+}
