@@ -236,7 +236,7 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(TCo
   Rotulo(this, Panel2, "Label6", "Valor Total");
   DBText2 = Texto(this, Panel2, "DBText2", "VALOR_TOTAL");
 
-  // ---- the full specification ----
+  // ---- the product data group ("Especificação do Produto") ----
   grbDadosProdutos = NewControl<TGroupBox>(this, this, "grbDadosProdutos");
   grbDadosProdutos->SetCaption("Especificação do Produto");
   grbDadosProdutos->SetVisible(false);

@@ -1,7 +1,7 @@
 #pragma once
 // The editor of one item of an export order: the order window's current item row (its
 // Q_Produto, handed over as MainTable) with its product, prices, summary name and export
-// specification. A new item that receives a product takes the product's export template;
+// details (packaging, labels). A new item that receives a product takes the product's export template;
 // the label artwork is stored with the item and opened from the database, and the
 // product's technical sheet is previewed in the export layout. One instance lives with
 // the order window.
