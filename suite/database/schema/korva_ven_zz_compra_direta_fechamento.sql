@@ -105,7 +105,7 @@ CREATE TABLE KORVA_GER.WORKFLOW_ITEM (
 -- (WORKFLOW 1) "Aguardando Recebimento", or "Recebimento em Atraso" once the delivery
 -- forecast is before today; released and not sent "Liberado Aprovação"; otherwise
 -- "Pendente".
-CREATE OR REPLACE VIEW KORVA_MAT.V_ORDEM_COMPRA_DIRETA AS
+CREATE VIEW KORVA_MAT.V_ORDEM_COMPRA_DIRETA AS
 SELECT OC.*,
        E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,
        F.RAZAO_SOCIAL RAZAO_SOCIAL_FORNECEDOR,
