@@ -1386,6 +1386,8 @@ TEST_F(CompraDiretaItem, SwitchingAStoredDirectItemToStockDropsItsLinesOnlyWhenS
         EXPECT_EQ(Linhas(), "2");
         u.Click("B_Sair");
       }
+      // The lines' delete block commits what it does.
+      EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
     });
     EXPECT_EQ(Linhas(), c.linhas);
     EXPECT_EQ(Valor("SELECT TIPO_APLICACAO FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"),
