@@ -5,9 +5,7 @@
 // call to replace by the real one.
 namespace compra_direta_nao_construido {
 
-enum TAlvo {
-  kTabelaRateio,  // the item window's apportionment table: lookup, check, generation
-};
+enum TAlvo {};
 
 // The call of something not built: nothing happens.
 inline void Chama(TAlvo) {}

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 
-#include "export_finance/CompraDiretaNaoConstruido.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 #include "export_finance/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "framework/U_KORVAXE.h"
@@ -14,8 +13,6 @@
 TF_OrdemCompraDiretaDetalheItem* F_OrdemCompraDiretaDetalheItem = nullptr;
 
 namespace {
-
-namespace nc = compra_direta_nao_construido;
 
 TFDQuery* Consulta(TComponent* owner, const std::string& nome, TFDConnection* conexao) {
   auto* q = new TFDQuery(owner);
@@ -184,9 +181,12 @@ TF_OrdemCompraDiretaDetalheItem::TF_OrdemCompraDiretaDetalheItem(TComponent* AOw
   B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
   B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
   B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  auto tabela = [](TObject*) { nc::Chama(nc::kTabelaRateio); };
-  btnTabelaDistribuicao->OnClick = tabela;
-  btnGerarDistribuicao->OnClick = tabela;
+  btnTabelaDistribuicao->OnClick = [this](TObject* s) { btnTabelaDistribuicaoClick(s); };
+  edtTabelaDistribuicao->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
+    edtTabelaDistribuicaoKeyDown(s, k, sh);
+  };
+  edtTabelaDistribuicao->OnExit = [this](TObject* s) { edtTabelaDistribuicaoExit(s); };
+  btnGerarDistribuicao->OnClick = [this](TObject* s) { btnGerarDistribuicaoClick(s); };
 
   btnMaterial->OnClick = [this](TObject* s) { btnMaterialClick(s); };
   edtMaterial->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtMaterialKeyDown(s, k, sh); };
@@ -521,6 +521,119 @@ void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforePost(TDataSet* DataSet) {
   const double restante = centavos(Q_TotalDistrib->FieldByName("VALOR_A_DISTRIBUIR")->AsFloat());
   const double alteracao = centavos(valor - Valor_Antigo_Distrib);
   if (alteracao > restante) recusa("Valor a ser distribuído foi ultrapassado !");
+
+  // Under the unified chart the line's account decides its cost object.
+  auto* janela = F_OrdemCompraDiretaDetalheItemDistribuicao;
+  if (janela == nullptr || janela->plano_contas_unificado != 1) return;
+  auto erro = [](const std::string& texto) {
+    MessageDlg(texto, mtError, {mbOK}, 0);
+    Abort();
+  };
+  TField* empenho = DataSet->FieldByName("CODIGO_EMPENHO");
+  TField* objeto = DataSet->FieldByName("CODIGO_OBJETO_CUSTO");
+  janela->verifica_conta_contabil(empenho->AsFloat());
+  TFDQuery* conta = janela->Q_ContaContabil;
+  if (conta->FieldByName("possui_objeto_custo")->AsInteger() >= 1) {
+    auto q = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+    for (const char* l :
+         {"SELECT /*PRG #1507*/ O.CODIGO_OBJETO_CUSTO", "  FROM KORVA_GER.OBJETO_CUSTO O",
+          " WHERE O.ATIVO = 1", "   AND EXISTS (SELECT 1 FROM korva_fis.conta_contabil_objeto_custo CO",
+          "                WHERE CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO",
+          "                  AND CO.CODIGO_CONTA_CONTABIL = :codigo_conta_contabil)",
+          "   AND O.codigo_objeto_custo = :codigo_objeto_custo"})
+      q->SQL()->Add(l);
+    q->ParamByName("codigo_conta_contabil")
+        ->SetAsFloat(conta->FieldByName("codigo_conta_contabil")->AsFloat());
+    q->ParamByName("codigo_objeto_custo")->SetDataType(ftFloat);
+    q->ParamByName("codigo_objeto_custo")->SetValue(objeto->Value());
+    q->Open();
+    if (q->IsEmpty())
+      erro("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ");
+  }
+  if (conta->FieldByName("possui_centro_custo")->AsInteger() == 0 && !objeto->IsNull()) objeto->Clear();
+  if (empenho->IsNull()) return;
+  auto q = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+  for (const char* l :
+       {"SELECT /*PRG #1754*/ E.CODIGO_EMPENHO",
+        "  FROM KORVA_GER.EMPENHO E, KORVA_FIS.CONTA_CONTABIL CC, KORVA_GER.GRUPO_EMPENHO G",
+        " WHERE E.CODIGO_GRUPO_EMPENHO = G.CODIGO_GRUPO_EMPENHO",
+        "   AND CC.CODIGO_GRUPO_EMPENHO = E.CODIGO_GRUPO_EMPENHO", "   AND E.CODIGO_EMPENHO = CC.CONTA",
+        "   AND E.ATIVO = 1", "   AND E.TIPO_EMPENHO_FINANCEIRO = 1", "   AND G.TIPO IN ('D','I')",
+        "   AND (CC.CODIGO_EMPRESA = :CODIGO_EMPRESA",
+        "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F",
+        "                                  WHERE F.codigo_empresa_filial = :CODIGO_EMPRESA))",
+        "   AND PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0",
+        "   AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO"})
+    q->SQL()->Add(l);
+  q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(janela->Empresa);
+  q->ParamByName("CODIGO_EMPENHO")->SetAsFloat(empenho->AsFloat());
+  q->Open();
+  if (q->IsEmpty())
+    erro(
+        "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
+        "necessário "
+        "configurá-la no cadastro de Plano de Contas! ");
+}
+
+// ---- the apportionment table --------------------------------------------------------------
+
+void TF_OrdemCompraDiretaDetalheItem::btnTabelaDistribuicaoClick(TObject*) {
+  if (!btnTabelaDistribuicao->Enabled()) return;
+  if (edtTabelaDistribuicao->CanFocus()) edtTabelaDistribuicao->SetFocus();
+  const Variant tabela = F_PesquisaGlobalXE->Open(
+      "SELECT ID_TABELA_RATEIO \"Tabela\", DESCRICAO \"Descrição\" FROM KORVA_GER.TABELA_RATEIO", 1, 2, 1,
+      pgWordSearch, "");
+  if (tabela.IsNullOrEmpty()) return;
+  edtTabelaDistribuicao->SetText(tabela.AsString());
+  edtTabelaDistribuicaoExit(btnTabelaDistribuicao);
+}
+
+void TF_OrdemCompraDiretaDetalheItem::edtTabelaDistribuicaoKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3) btnTabelaDistribuicao->Click();
+}
+
+void TF_OrdemCompraDiretaDetalheItem::edtTabelaDistribuicaoExit(TObject*) {
+  if (!btnTabelaDistribuicao->Enabled()) return;
+  int tabela = 0;
+  if (edtTabelaDistribuicao->Text().empty() || !TryStrToInt(edtTabelaDistribuicao->Text(), tabela)) {
+    txtTabelaDistribuicao->SetCaption("");
+    return;
+  }
+  const Variant descricao =
+      BuscaValorXE("KORVA_GER.TABELA_RATEIO", "DESCRICAO", "ID_TABELA_RATEIO", "", Variant(tabela));
+  if (descricao.IsNull()) {
+    MessageDlg("ATENÇÃO! Tabela Distribuição não localizada. Por favor verifique.", mtError, {mbOK}, 0);
+    txtTabelaDistribuicao->SetCaption("");
+    return;
+  }
+  txtTabelaDistribuicao->SetCaption(descricao.AsString());
+}
+
+void TF_OrdemCompraDiretaDetalheItem::btnGerarDistribuicaoClick(TObject*) {
+  if (!btnGerarDistribuicao->Enabled()) return;
+  if (EmEdicaoItem()) {
+    Grava();
+    Altera();
+  }
+  if (edtTabelaDistribuicao->Text().empty()) return;
+  if (MessageDlg("Deseja incluir a Distribuição Financeira com base na Tabela " +
+                     txtTabelaDistribuicao->Caption() + "?",
+                 mtConfirmation, {mbYes, mbNo}, 0) != mrYes)
+    return;
+  // Not a number: the conversion's error, before anything runs.
+  const int tabela = StrToInt(edtTabelaDistribuicao->Text());
+  auto bloco = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+  for (const char* l :
+       {" begin     ",
+        "   korva_ger.pkg_tabela_rateio_item.incluir_distribuicao_compra(:p_id_tabela_rateio, "
+        ":p_id_item_compra); ",
+        "   commit; ", " end;      "})
+    bloco->SQL()->Add(l);
+  bloco->ParamByName("P_ID_TABELA_RATEIO")->SetAsInteger(tabela);
+  bloco->ParamByName("P_ID_ITEM_COMPRA")->SetAsFloat(MainTable->FieldByName("ID_ITEM_COMPRA")->AsFloat());
+  bloco->ExecSQL();
+  Q_Distrib->Close();
+  Q_Distrib->Open();
 }
 
 void TF_OrdemCompraDiretaDetalheItem::Q_TotalDistribAfterOpen(TDataSet* DataSet) {

@@ -65,6 +65,12 @@ class TF_OrdemCompraDiretaDetalheItem : public TCF_DetailGridXE {
   void Q_DistribBeforeEdit(TDataSet* DataSet);
   void Q_DistribBeforePost(TDataSet* DataSet);
   void Q_TotalDistribAfterOpen(TDataSet* DataSet);
+  void btnTabelaDistribuicaoClick(TObject* Sender);
+  void edtTabelaDistribuicaoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  // Shows the apportionment table's description; refuses nothing.
+  void edtTabelaDistribuicaoExit(TObject* Sender);
+  // Makes the item's lines from the apportionment table, after asking.
+  void btnGerarDistribuicaoClick(TObject* Sender);
   void B_AdicionaClick(TObject* Sender);
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);

@@ -17,6 +17,7 @@
 #include "framework/U_Global_Library.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/core/datetime.h"
+#include "platform/data/clientdataset.h"
 #include "platform/ui/script.h"
 #include "suite/database/suite_db.h"
 
@@ -1385,6 +1386,8 @@ TEST_F(CompraDiretaItem, SwitchingAStoredDirectItemToStockDropsItsLinesOnlyWhenS
         EXPECT_EQ(Linhas(), "2");
         u.Click("B_Sair");
       }
+      // The lines' delete block commits what it does.
+      EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
     });
     EXPECT_EQ(Linhas(), c.linhas);
     EXPECT_EQ(Valor("SELECT TIPO_APLICACAO FROM KORVA_MAT.ITEM_COMPRA WHERE ID_ITEM_COMPRA = 1"),
@@ -1602,5 +1605,392 @@ TEST_F(CompraDiretaLinha, ALineMustBeAboveZeroAndWithinWhatIsLeft) {
     EXPECT_EQ(Valor("SELECT LISTAGG(VALOR, ',') WITHIN GROUP (ORDER BY ID_ITEM_COMPRA_CUSTO) "
                     "FROM KORVA_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA = 1"),
               c.gravado);
+  }
+}
+
+// ---- the unified chart of accounts and the lookups of a line -------------------------------
+
+// Company 1 is a branch of company 2. Accounts of company 1: 10 asks for its one cost object
+// (5), 11 for one of three (5, 6, 7), 13 for none, 14 is of a revenue group, 15 has a
+// sub-account (16); 17 is an account of the head office only and 18 has no account at all.
+// User KORVA's employee charges cost object 5, another employee 7.
+const char* const kPlano = R"(
+INSERT INTO KORVA.CONFIG_KORVA (PLANO_CONTAS_UNIFICADO) VALUES (1);
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Korva Matriz');
+INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (2, 1);
+INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (1, 'Despesas', 'D');
+INSERT INTO KORVA_GER.GRUPO_EMPENHO (CODIGO_GRUPO_EMPENHO, DESCRICAO, TIPO) VALUES (2, 'Receitas', 'R');
+UPDATE KORVA_GER.EMPENHO SET CODIGO_GRUPO_EMPENHO = 1, TIPO_EMPENHO_FINANCEIRO = 1;
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, CODIGO_GRUPO_EMPENHO, TIPO_EMPENHO_FINANCEIRO) VALUES (13, 'Fretes', 1, 1, 1);
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, CODIGO_GRUPO_EMPENHO, TIPO_EMPENHO_FINANCEIRO) VALUES (14, 'Vendas', 1, 2, 1);
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, CODIGO_GRUPO_EMPENHO, TIPO_EMPENHO_FINANCEIRO) VALUES (15, 'Despesas gerais', 1, 1, 1);
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, CODIGO_GRUPO_EMPENHO, TIPO_EMPENHO_FINANCEIRO) VALUES (17, 'Matriz', 1, 1, 1);
+INSERT INTO KORVA_GER.EMPENHO (CODIGO_EMPENHO, DESCRICAO, ATIVO, CODIGO_GRUPO_EMPENHO, TIPO_EMPENHO_FINANCEIRO) VALUES (18, 'Sem conta', 1, 1, 1);
+INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (7, 'Expedição', 1);
+INSERT INTO KORVA_GER.OBJETO_CUSTO (CODIGO_OBJETO_CUSTO, DESCRICAO, ATIVO) VALUES (8, 'Caldeira', 1);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO) VALUES (100, 1, 10, 'Embalagens', '3.1.01', 1, 1);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO) VALUES (101, 1, 11, 'Manutenção', '3.1.02', 1, 1);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO) VALUES (102, 1, 13, 'Fretes', '3.1.03', 0, 1);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO) VALUES (103, 1, 14, 'Vendas', '4.1.01', 0, 2);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO) VALUES (104, 1, 15, 'Despesas gerais', '3.2', 0, 1);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO) VALUES (105, 1, 16, 'Viagens', '3.2.01', 0, 1);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, DESCRICAO, CLASSIFICACAO, POSSUI_CENTRO_CUSTO, CODIGO_GRUPO_EMPENHO) VALUES (106, 2, 17, 'Matriz', '3.3.01', 0, 1);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (100, 5);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (101, 5);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (101, 6);
+INSERT INTO KORVA_FIS.CONTA_CONTABIL_OBJETO_CUSTO (CODIGO_CONTA_CONTABIL, CODIGO_OBJETO_CUSTO) VALUES (101, 7);
+INSERT INTO KORVA_RH.FUNCIONARIO (USERNAME, ID_ENTIDADE, NOME) VALUES ('KORVA', 77, 'Comprador');
+INSERT INTO KORVA_RH.FUNCIONARIO (USERNAME, ID_ENTIDADE, NOME) VALUES ('OUTRO', 78, 'Outro');
+INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, ID_ENTIDADE) VALUES (5, 77);
+INSERT INTO KORVA_GER.OBJETO_CUSTO_FUNCIONARIO (CODIGO_OBJETO_CUSTO, ID_ENTIDADE) VALUES (7, 78);
+INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPRESA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO) VALUES (1, 10, 5);
+INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPRESA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO) VALUES (1, 11, 7);
+INSERT INTO KORVA_GER.EMPENHO_CONTA (CODIGO_EMPRESA, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO) VALUES (2, 13, 5);
+UPDATE KORVA_MAT.GRUPO SET PERMITE_TODAS_CONTAS_CONSUMO = 1;
+)";
+
+class CompraDiretaPlano : public CompraDiretaLinha {
+ protected:
+  void SetUp() override {
+    CompraDiretaLinha::SetUp();
+    db->Run(kPlano);
+    ScriptedUser().AnswerAlways("Dados alterados. Deseja gravar o registro?", mrNo);
+  }
+  void Plano(int valor) {
+    db->Run("UPDATE KORVA.CONFIG_KORVA SET PLANO_CONTAS_UNIFICADO = " + std::to_string(valor));
+  }
+  static TF_OrdemCompraDiretaDetalheItemDistribuicao* Janela() {
+    return F_OrdemCompraDiretaDetalheItemDistribuicao;
+  }
+  static bool ObjetoLivre() { return Janela()->b_ObjCusto->Enabled() && !Janela()->dbObjCusto->IsReadOnly(); }
+  std::string Gravadas() {
+    const std::string v = Valor(
+        "SELECT LISTAGG(VALOR || ':' || CODIGO_EMPENHO || ':' || CODIGO_OBJETO_CUSTO, ',') "
+        "WITHIN GROUP (ORDER BY ID_ITEM_COMPRA_CUSTO) FROM KORVA_MAT.ITEM_COMPRA_CUSTO WHERE ID_ITEM_COMPRA "
+        "= 1");
+    return v == "<null>" ? "" : v;
+  }
+  // The next lookup dialog: its titles and the codes of column `coluna` kept (sorted), the
+  // row of `codigo` chosen.
+  void Escolhe(const std::string& codigo, int coluna) {
+    ScriptedUser().OnShowModal("F_PesquisaGlobalXE", [this, codigo, coluna](TUser& p) {
+      TDataSet* rows = F_PesquisaGlobalXE->cdsMain;
+      titulos.clear();
+      for (int i = 0; i < rows->FieldCount(); ++i) titulos.push_back(rows->Fields()->Fields(i)->FieldName());
+      listados.clear();
+      for (rows->First(); !rows->Eof(); rows->Next())
+        listados.push_back(rows->Fields()->Fields(coluna)->AsString());
+      const auto linha = std::find(listados.begin(), listados.end(), codigo);
+      ASSERT_NE(linha, listados.end()) << codigo;
+      p.PickRow("DBGrid1", static_cast<int>(linha - listados.begin()));
+      std::sort(listados.begin(), listados.end());
+      p.Click("B_OK");
+    });
+  }
+  Lines titulos, listados;
+};
+
+TEST_F(CompraDiretaPlano, TheAccountFillsFreesOrClearsTheCostObjectAndAStoredLineIsLockedAtOnce) {
+  struct Caso {
+    const char* nome;
+    const char* empenho;
+    std::string objeto, descricao;
+    bool livre;
+  };
+  // Each line had cost object 7 typed before its commitment.
+  const Caso casos[] = {
+      {"one cost object asked for", "10", "5", "Abate", false},
+      {"one of several", "11", "7", "Expedição", true},
+      {"no cost centre", "13", "", "", false},
+      {"no account of the company", "18", "", "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Linha("B_Adiciona", [&](TUser& u) {
+      EXPECT_EQ(Janela()->Label4->Caption(), "Conta Contábil");
+      EXPECT_TRUE(ObjetoLivre());
+      u.Type("dbValor", "100");
+      u.Type("dbObjCusto", "7");
+      u.Type("dbEmpenho", c.empenho);
+      u.Focus("dbValor");
+      EXPECT_EQ(DaLinha("CODIGO_OBJETO_CUSTO"), c.objeto);
+      EXPECT_EQ(DaLinha("DESCRICAO_OBJ"), c.descricao);
+      EXPECT_EQ(ObjetoLivre(), c.livre);
+      u.Click("B_Sair");
+    });
+  }
+  EXPECT_TRUE(Advertencias().empty()) << ::testing::PrintToString(Advertencias());
+
+  // A stored line of account 10 without its cost object gets it as soon as it is shown.
+  db->Run(
+      "INSERT INTO KORVA_MAT.ITEM_COMPRA_CUSTO (ID_ITEM_COMPRA_CUSTO, ID_ITEM_COMPRA, CODIGO_EMPENHO, VALOR) "
+      "VALUES (1, 1, 10, 100)");
+  Linha("B_Altera", [&](TUser& u) {
+    EXPECT_EQ(DaLinha("CODIGO_OBJETO_CUSTO"), "5");
+    EXPECT_FALSE(ObjetoLivre());
+    u.Click("B_Sair");
+  });
+}
+
+TEST_F(CompraDiretaPlano, UnderTheUnifiedChartALineNeedsACostObjectOfItsAccountAndAValidAccount) {
+  const std::string naoPermitido =
+      "Error|Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! ";
+  const std::string invalida =
+      "Error|Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
+      "necessário configurá-la no cadastro de Plano de Contas! ";
+  const std::string inativo = ".:: Advertência ::.|\"Objeto de Custo\" não ativado!";
+  struct Caso {
+    const char* nome;
+    const char* objeto;  // typed before the commitment
+    const char* empenho;
+    Lines caixas;
+    std::string gravado;
+  };
+  const Caso casos[] = {
+      {"the account's one cost object, filled in", "", "10", {}, "100:10:5"},
+      {"a cost object the account allows", "7", "11", {}, "100:11:7"},
+      {"none where the account asks for one", "", "11", {naoPermitido}, ""},
+      {"one the account does not allow", "8", "11", {naoPermitido}, ""},
+      {"an inactive one of the account", "6", "11", {inativo, naoPermitido}, ""},
+      {"an account asking for no cost centre", "5", "13", {}, "100:13:"},
+      {"the head office's account", "", "17", {}, "100:17:"},
+      {"an account with sub-accounts", "", "15", {invalida}, ""},
+      {"an account of a revenue group", "", "14", {invalida}, ""},
+      {"no account at all", "", "18", {invalida}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db->Run("DELETE FROM KORVA_MAT.ITEM_COMPRA_CUSTO");
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().AnswerAlways("Objeto de Custo", mrOk);
+    ScriptedUser().AnswerAlways("Conta Contábil inválida", mrOk);
+    Linha("B_Adiciona", [&](TUser& u) {
+      u.Type("dbValor", "100");
+      u.Type("dbObjCusto", c.objeto);
+      u.Focus("dbEmpenho");
+      u.Type("dbEmpenho", c.empenho);
+      u.Focus("dbValor");
+      u.Click("B_Grava");
+      // A refused line stays in editing and its window open.
+      const TDataSetState estado = F_OrdemCompraDiretaDetalheItem->Q_Distrib->State();
+      if (estado == dsEdit || estado == dsInsert) u.Click("B_Sair");
+    });
+    EXPECT_EQ(Advertencias(), c.caixas);
+    EXPECT_EQ(Gravadas(), c.gravado);
+  }
+}
+
+TEST_F(CompraDiretaPlano, AStockItemsCommitmentFollowsTheChartOrTheUsersCostObjects) {
+  const std::string doPlano =
+      "Warning|Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como "
+      "visível para o módulo financeiro! Verifique o cadastro de Conta Contábil!";
+  const std::string doUsuario =
+      "Warning|Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar "
+      "ativo ou não ser um empenho financeiro! Verifique no cadastro de empenho!";
+  struct Caso {
+    const char* nome;
+    int plano;
+    const char* empenho;
+    std::string descricao;
+    Lines caixas;
+  };
+  const Caso casos[] = {
+      {"an account of the company", 1, "10", "Embalagens", {}},
+      {"an account of the head office", 1, "17", "Matriz", {}},
+      {"an account with sub-accounts", 1, "15", "", {doPlano}},
+      {"an account of a revenue group", 1, "14", "", {doPlano}},
+      {"a commitment of the user's cost object", 0, "10", "Embalagens", {}},
+      {"one of another employee's cost object", 0, "11", "", {doUsuario}},
+      {"one the company does not use", 0, "13", "", {doUsuario}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Plano(c.plano);
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().AnswerAlways("Est", mrOk);
+    Linha("B_Adiciona", [&](TUser& u) {
+      auto aplicacao = [](const char* a) {
+        F_OrdemCompraDiretaDetalheItem->MainTable->FieldByName("TIPO_APLICACAO")->SetAsString(a);
+      };
+      u.Do([&] { aplicacao("E"); });
+      u.Type("dbValor", "100");
+      u.Type("dbEmpenho", c.empenho);
+      u.Focus("dbValor");
+      EXPECT_EQ(DaLinha("DESCRICAO_EMPENHO"), c.descricao);
+      EXPECT_EQ(u.Form()->ActiveControl() == Janela()->dbEmpenho, !c.caixas.empty());
+      u.Do([&] { aplicacao("A"); });
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Advertencias(), c.caixas);
+  }
+}
+
+TEST_F(CompraDiretaPlano, TheCommitmentLookupListsWhatTheCheckAcceptsOnlyExpenseGroupsForADirectItem) {
+  struct Caso {
+    const char* nome;
+    int plano;
+    const char* aplicacao;
+    Lines titulos, codigos;
+  };
+  const Lines conta{"Descrição", "Conta Contábil"};
+  const Caso casos[] = {
+      {"a direct item", 1, "A", conta, {"10", "11", "13", "15", "17", "18"}},
+      {"a stock item, unified chart", 1, "E", conta, {"10", "11", "13", "17"}},
+      {"a stock item, the user's cost objects", 0, "E", {"Descrição", "Código Empenho"}, {"10"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Plano(c.plano);
+    Linha("B_Adiciona", [&](TUser& u) {
+      u.Do([&] {
+        F_OrdemCompraDiretaDetalheItem->MainTable->FieldByName("TIPO_APLICACAO")->SetAsString(c.aplicacao);
+      });
+      Escolhe("10", 1);
+      u.Key("dbEmpenho", "F3");
+      EXPECT_EQ(titulos, c.titulos);
+      EXPECT_EQ(listados, c.codigos);
+      // The chosen code, its description, and the check passed.
+      EXPECT_EQ(DaLinha("CODIGO_EMPENHO"), "10");
+      EXPECT_EQ(DaLinha("DESCRICAO_EMPENHO"), "Embalagens");
+      u.Do(
+          [] { F_OrdemCompraDiretaDetalheItem->MainTable->FieldByName("TIPO_APLICACAO")->SetAsString("A"); });
+      u.Click("B_Sair");
+    });
+  }
+  // The check takes for a direct item what its lookup leaves out.
+  ScriptedUser().ClearTranscript();
+  Linha("B_Adiciona", [&](TUser& u) {
+    u.Type("dbEmpenho", "14");
+    u.Focus("dbValor");
+    EXPECT_EQ(DaLinha("DESCRICAO_EMPENHO"), "Vendas");
+    u.Click("B_Sair");
+  });
+  EXPECT_TRUE(Advertencias().empty()) << ::testing::PrintToString(Advertencias());
+}
+
+TEST_F(CompraDiretaPlano, TheCostObjectLookupNarrowsToTheAccountsObjectsWhenItHasSeveral) {
+  struct Caso {
+    const char* nome;
+    int plano;
+    const char* empenho;
+    Lines titulos, codigos;
+  };
+  const Caso casos[] = {
+      {"an account of several", 1, "11", {"Objeto Custo", "Descrição"}, {"5", "7"}},
+      {"without the unified chart", 0, "11", {"Código", "Descrição"}, {"5", "7", "8"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Plano(c.plano);
+    Linha("B_Adiciona", [&](TUser& u) {
+      u.Type("dbEmpenho", c.empenho);
+      u.Focus("dbValor");
+      Escolhe("7", 0);
+      u.Key("dbObjCusto", "F3");
+      EXPECT_EQ(titulos, c.titulos);
+      EXPECT_EQ(listados, c.codigos);
+      EXPECT_EQ(DaLinha("CODIGO_OBJETO_CUSTO"), "7");
+      EXPECT_EQ(DaLinha("DESCRICAO_OBJ"), "Expedição");
+      u.Click("B_Sair");
+    });
+  }
+  // A locked cost object opens no lookup.
+  Plano(1);
+  Linha("B_Adiciona", [&](TUser& u) {
+    u.Type("dbEmpenho", "10");
+    u.Focus("dbValor");
+    u.Key("dbObjCusto", "F3");
+    EXPECT_EQ(DaLinha("CODIGO_OBJETO_CUSTO"), "5");
+    u.Click("B_Sair");
+  });
+}
+
+// ---- the apportionment table --------------------------------------------------------------
+
+const char* const kRateio = R"(
+INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (1, 'Rateio fábrica');
+INSERT INTO KORVA_GER.TABELA_RATEIO (ID_TABELA_RATEIO, DESCRICAO) VALUES (2, 'Rateio porto');
+INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (1, 1, 10, 5, 33.33);
+INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, PERCENTUAL) VALUES (2, 1, 10, 7, 33.33);
+INSERT INTO KORVA_GER.TABELA_RATEIO_ITEM (ID_TABELA_RATEIO_ITEM, ID_TABELA_RATEIO, CODIGO_EMPENHO, PERCENTUAL) VALUES (3, 1, 11, 33.34);
+)";
+
+class CompraDiretaRateio : public CompraDiretaPlano {
+ protected:
+  void SetUp() override {
+    CompraDiretaPlano::SetUp();
+    db->Run(kRateio);
+  }
+  static std::string Rotulo() { return F_OrdemCompraDiretaDetalheItem->txtTabelaDistribuicao->Caption(); }
+};
+
+TEST_F(CompraDiretaRateio, TheTableCheckShowsItsDescriptionAndNeverRefusesTheExit) {
+  const std::string naoLocalizada = "Error|ATENÇÃO! Tabela Distribuição não localizada. Por favor verifique.";
+  struct Caso {
+    const char* nome;
+    const char* texto;
+    std::string descricao;
+    Lines caixas;
+  };
+  const Caso casos[] = {
+      {"a table", "2", "Rateio porto", {}},
+      {"empty", "", "", {}},
+      {"unknown", "9", "", {naoLocalizada}},
+      {"not a number", "1a", "", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().AnswerAlways("ATENÇÃO! Tabela", mrOk);
+    Item("A", "B_Altera", [&](TUser& u) {
+      // A description shown before, so that clearing shows.
+      u.Type("edtTabelaDistribuicao", "1");
+      u.Focus("edtQuantidade");
+      EXPECT_EQ(Rotulo(), "Rateio fábrica");
+      u.Type("edtTabelaDistribuicao", c.texto);
+      if (*c.texto == '\0') u.Key(VK_DELETE);
+      u.Focus("edtQuantidade");
+      EXPECT_EQ(Rotulo(), c.descricao);
+      EXPECT_EQ(u.Form()->ActiveControl(), F_OrdemCompraDiretaDetalheItem->edtQuantidade);
+      EXPECT_EQ(F_OrdemCompraDiretaDetalheItem->edtTabelaDistribuicao->Text(), c.texto);
+      u.Do([] { F_OrdemCompraDiretaDetalhe->permiteAlteracao = false; });
+      u.Click("B_Sair");
+    });
+    EXPECT_EQ(Advertencias(), c.caixas);
+  }
+}
+
+TEST_F(CompraDiretaRateio, TheTableChosenInItsLookupGeneratesTheLinesByItsPercentages) {
+  struct Caso {
+    const char* nome;
+    int resposta;
+    std::string gravado;
+  };
+  const Caso casos[] = {
+      {"no", mrNo, ""},
+      {"yes", mrYes, "199.98:10:5,199.98:10:7,200.04:11:"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ScriptedUser().Answer("Deseja incluir a Distribuição Financeira com base na Tabela Rateio fábrica?",
+                          c.resposta);
+    Item("A", "B_Altera", [&](TUser& u) {
+      Escolhe("1", 0);
+      u.Click("btnTabelaDistribuicao");
+      EXPECT_EQ(titulos, (Lines{"Tabela", "Descrição"}));
+      EXPECT_EQ(F_OrdemCompraDiretaDetalheItem->edtTabelaDistribuicao->Text(), "1");
+      EXPECT_EQ(Rotulo(), "Rateio fábrica");
+      u.Click("btnGerarDistribuicao");
+      EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
+      EXPECT_EQ(F_OrdemCompraDiretaDetalheItem->Q_Distrib->RecordCount(), c.resposta == mrYes ? 3 : 0);
+      // Lines that add up to the item's 600 let it be saved.
+      if (c.resposta == mrYes) {
+        u.Click("B_Grava");
+      } else {
+        u.Do([] { F_OrdemCompraDiretaDetalhe->permiteAlteracao = false; });
+        u.Click("B_Sair");
+      }
+    });
+    EXPECT_EQ(Gravadas(), c.gravado);
   }
 }
