@@ -79,6 +79,7 @@ on F_OrdemVendaExportacao
     click B_ImprimeDocumento
     click B_Sair
   end
+  pick grdOV 1
   click B_Altera
   click B_Sair
 end
