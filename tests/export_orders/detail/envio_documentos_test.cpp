@@ -85,6 +85,7 @@ class EnvioDocumentos : public DetalheOrdem {
       ASSERT_NE(p, nullptr);
       ASSERT_NE(p->ppViewer1->Report, nullptr);
       previas_.push_back(std::to_string(p->ppViewer1->PageCount()));
+      textos_.push_back(p->ppViewer1->Report->PagesText());
       u.Press("Esc");
     });
     ScriptedUser().OnEveryShowModal("TF_Erro", [this](TUser& e) {
@@ -148,7 +149,7 @@ class EnvioDocumentos : public DetalheOrdem {
   }
   fs::path raiz_, stub_;
   std::string tmpdir_;
-  std::vector<std::string> previas_, erros_;
+  std::vector<std::string> previas_, erros_, textos_;
 };
 
 TEST_F(EnvioDocumentos, ImpressoraProduzELogaCadaDocumentoDeCadaInvoice) {
@@ -227,6 +228,38 @@ TEST_F(EnvioDocumentos, LogDesmarcaInvoiceESelecionarTodosMarcaDocumentos) {
     EXPECT_EQ(Coluna(w->Q_Invoices, "ENVIAR"), (std::vector<std::string>{"1", "1"}));
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.LOG_IMPRESSAO_DOC_INVOICE"), "1") << "ticks stay on screen";
+}
+
+TEST_F(EnvioDocumentos, RelatorioTipaParametrosEAbreMestresPrimeiro) {
+  // Only the report; a detail query stored before its master, parameters of every type.
+  Sql(R"(
+DELETE FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO WHERE ID_MODELO_DOCUMENTO <> 1;
+UPDATE KORVA.MODELO_DOCUMENTO_QUERY SET COMANDO_SQL =
+'SELECT :TITULO || '' '' || NUMERO_INVOICE || '' '' || (:PESO * 2) || '' '' || TO_CHAR(:DIA, ''YYYY-MM-DD'') ROTULO
+   FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = :id_invoice' WHERE ID_MODELO_DOCUMENTO_QUERY = 11;
+INSERT INTO KORVA.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME, COMANDO_SQL, ID_QUERY_MASTER, PESQUISA) VALUES (5, 1, 'Itens',
+'SELECT ''item de '' || NUMERO_INVOICE ITEM FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = :id_invoice', 11, 0);
+INSERT INTO KORVA.MODELO_DOCUMENTO_QUERY (ID_MODELO_DOCUMENTO_QUERY, ID_MODELO_DOCUMENTO, NOME, COMANDO_SQL, PESQUISA) VALUES (6, 1, 'Busca',
+'SELECT 1 FROM DUAL', 1);
+INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, TIPO, PARAMETRO_INTERNO, VALOR_DEFAULT) VALUES (1, 'TITULO', 'Caracter', 0, 'Fatura');
+INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, TIPO, PARAMETRO_INTERNO, VALOR_DEFAULT) VALUES (1, 'PESO', 'Numérico', 0, '21');
+INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, TIPO, PARAMETRO_INTERNO, VALOR_DEFAULT) VALUES (1, 'DIA', 'Data', 0, '16/12/2026');
+INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, TIPO, PARAMETRO_INTERNO, VALOR_DEFAULT) VALUES (1, 'AUSENTE', 'Caracter', 0, 'x');
+UPDATE KORVA.MODELO_DOCUMENTO SET MODELO = 'report pipeline=Inv units=mm
+band kind=title height=6
+text left=0 top=0 width=80 pipeline=Itens field=ITEM
+band kind=detail height=6
+text left=0 top=0 width=120 pipeline=Inv field=ROTULO' WHERE ID_MODELO_DOCUMENTO = 1;
+)");
+  AbreLista();
+  Documentos([&](TUser& d, TF_OrdemVendaExportacaoDocumentos*) { d.Click("B_Enviar"); });
+  EXPECT_TRUE(erros_.empty()) << erros_.front();
+  ASSERT_EQ(textos_.size(), 2u);
+  for (const auto& [texto, invoice] : {std::pair{textos_[0], "INV-70"}, std::pair{textos_[1], "INV-71"}}) {
+    EXPECT_NE(texto.find(std::string("Fatura ") + invoice + " 42 2026-12-16"), std::string::npos) << texto;
+    EXPECT_NE(texto.find(std::string("item de ") + invoice), std::string::npos) << texto;
+  }
+  EXPECT_EQ(Log(), "70I,71I");
 }
 
 TEST_F(EnvioDocumentos, FalhasTerminamOEnvioGuardandoOQueFoiProduzido) {
