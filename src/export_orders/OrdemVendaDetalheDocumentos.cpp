@@ -6,6 +6,7 @@
 
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#include "export_orders/U_OrdemVendaExportacaoDocumentos.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
@@ -393,4 +394,17 @@ void TF_OrdemVendaExportacaoDetalhe::qryDocsAnexosBeforePost(TDataSet*) {
   if (!Trim(qryDocsAnexos->FieldByName("NOME_ARQUIVO")->AsString()).empty()) return;
   MessageDlg("É necessário anexar um arquivo! Por favor verifique!", mtError, {mbOK}, 0);
   Abort();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::B_ImprimeDocumentoClick(TObject*) {
+  F_OrdemVendaExportacaoDocumentos = CreateForm<TF_OrdemVendaExportacaoDocumentos>(this);
+  try {
+    F_OrdemVendaExportacaoDocumentos->ShowModal();
+  } catch (...) {
+    if (F_OrdemVendaExportacaoDocumentos != nullptr) F_OrdemVendaExportacaoDocumentos->Free();
+    F_OrdemVendaExportacaoDocumentos = nullptr;
+    throw;
+  }
+  if (F_OrdemVendaExportacaoDocumentos != nullptr) F_OrdemVendaExportacaoDocumentos->Free();
+  F_OrdemVendaExportacaoDocumentos = nullptr;
 }

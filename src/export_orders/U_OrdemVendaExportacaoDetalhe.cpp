@@ -477,8 +477,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 
   LigaOrdem();
 
-  // Not built yet: the buttons stay disabled (or follow their own enabling rule) and do nothing.
-  B_ImprimeDocumento->OnClick = [](TObject*) { nao_construido::Chama(nao_construido::kDocumentos); };
+  B_ImprimeDocumento->OnClick = [this](TObject* s) { B_ImprimeDocumentoClick(s); };
 
   // ---- handlers ----
   DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };

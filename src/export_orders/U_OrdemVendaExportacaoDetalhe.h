@@ -638,6 +638,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   };
   std::vector<TBlocoEndereco> BlocosLayoutA, BlocosLayoutB;
   void B_ImprimirClick(TObject* Sender);
+  // The export documents window, owned by this window, shown modally and released.
+  void B_ImprimeDocumentoClick(TObject* Sender);
   void RB_RelatorioBeforePrint(TObject* Sender);
   void ppRep_LayoutBBeforePrint(TObject* Sender);
   void ppHeaderBand1BeforePrint(TObject* Sender);

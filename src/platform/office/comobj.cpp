@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/office/word.h"
 #include "platform/os/shellapi.h"
 
 namespace {
@@ -30,6 +31,7 @@ OleVariant CreateOleObject(const std::string& ClassName) {
   if (ClassName == kExcel) return Registra(std::make_shared<TExcelApplication>());
   if (ClassName == kServiceManager) return Registra(std::make_shared<TOfficeServiceManager>());
   if (ClassName == kDesktop) return Registra(std::make_shared<TOfficeDesktop>());
+  if (ClassName == kWordApplication) return Registra(std::make_shared<TWordApplication>());
   throw EOleSysError("Invalid class string");
 }
 

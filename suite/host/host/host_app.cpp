@@ -533,6 +533,22 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     } else {
       Print("ok: " + a[0] + " = the " + std::to_string(bytes.size()) + " bytes of " + a[1]);
     }
+  } else if (c == "sql-blob") {
+    // sql-blob "STATEMENT" FILE: the statement with :BYTES bound to the file's bytes
+    if (a.size() != 2) fail("sql-blob wants a statement and a file");
+    std::ifstream in(a[1], std::ios::binary);
+    if (!in) fail("sql-blob: cannot read " + a[1]);
+    std::ostringstream read;
+    read << in.rdbuf();
+    try {
+      auto st = session_->Inner().Prepare(a[0]);
+      st->Bind("BYTES", Variant(read.str()));
+      st->Execute();
+      Print("host: sql-blob " + std::to_string(read.str().size()) + " bytes of " + a[1]);
+    } catch (const Exception& e) {
+      ++failures_;
+      Print("FAILED " + line.Where() + ": sql-blob: " + e.Message);
+    }
   } else if (c == "commit") {
     if (session_->InTransaction()) session_->Commit();
     Print("host: commit");
