@@ -30,7 +30,8 @@ on F_OrdemVendaExportacao
   end
   on F_OrdemVendaExportacaoDetalheInvoice
     expect DBEdit3 "EXP-2026/027"
-    expect-dataset MainTable field ID_INVOICE "71"
+    expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice field ID_INVOICE "71"
+    expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice count 1
     click B_Sair
   end
   click B_LocalizaInvoice
@@ -40,8 +41,7 @@ call Ex_F_OrdemVendaExportacao modal
 )S",
                           std::string(e2e::kOrderRows) + kRows);
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.Has("Localizar Invoice")) << r.out;
-  EXPECT_TRUE(r.Has("Detalhes Invoice")) << r.out;
+  EXPECT_TRUE(r.Has("ID_INVOICE = \"71\"")) << r.out;
   const std::string loja = e2e::ReadAll(dir_ / "out" / "registry.conf");
   EXPECT_NE(
       loja.find(
