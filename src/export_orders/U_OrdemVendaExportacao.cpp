@@ -518,6 +518,8 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
     if (invoices->State() != dsEdit && invoices->State() != dsInsert) invoices->Edit();
     janela->ShowModal();
     janela->B_Novo->SetEnabled(true);
+    // The order window's next order lists all its invoices again.
+    invoices->ParamByName("id_invoice")->Clear();
     if (criada) {
       F_OrdemVendaExportacaoDetalheInvoice = nullptr;
       janela->Free();

@@ -346,6 +346,12 @@ TEST_F(LocalizaInvoice, InvoiceAbreNaJanelaDaInvoiceSemNovo) {
   EXPECT_TRUE(mostrada);
   EXPECT_TRUE(janela->B_Novo->Enabled());
   EXPECT_EQ(F_OrdemVendaExportacaoDetalheInvoice, janela) << "the order window's editor is kept";
+  // The order window lists every invoice of the next order it opens.
+  Altera(500, [&](TUser& d) {
+    d.SelectPage("PageControl1", "TabInvoices");
+    EXPECT_EQ(Coluna(detalhe->Q_Invoice, "ID_INVOICE"), (std::vector<int>{70, 72}));
+    d.Click("B_Sair");
+  });
 }
 
 TEST_F(LocalizaInvoice, ContainerAbreNaJanelaDoContainerSemNovo) {
