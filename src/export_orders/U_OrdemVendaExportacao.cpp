@@ -8,8 +8,10 @@
 #include "platform/core/sysutils.h"
 
 #include "export_orders/AtualizacoesOrdem.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/U_OrdemVendaLocalizaInvoice.h"
 
 TF_OrdemVendaExportacao* F_OrdemVendaExportacao = nullptr;
 
@@ -471,8 +473,85 @@ void TF_OrdemVendaExportacao::B_ExcluiClick(TObject* Sender) {
   if (Detalhe != nullptr) Detalhe->ExcluiRegistro(MainTable, true, 0);
 }
 
-void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject*) {
-  nao_construido::Chama(nao_construido::kLocalizaInvoice);
+void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
+  // Released in every case, also when the window it opens fails.
+  std::unique_ptr<TF_OrdemVendaLocalizaInvoice, void (*)(TF_OrdemVendaLocalizaInvoice*)> busca(
+      CreateForm<TF_OrdemVendaLocalizaInvoice>(this), [](TF_OrdemVendaLocalizaInvoice* f) { f->Free(); });
+  if (busca->ShowModal() != mrYes) return;
+  TQuery* achado = busca->Q_Pesquisa;
+  const std::string acao = AnsiUpperCase(busca->cbAcao->Text());
+  if (acao == "ORDEM VENDA") {
+    const Variant id = achado->FieldByName("ID_ORDEM_VENDA")->Value();
+    if (!MainTable->Locate("ID_ORDEM_VENDA", id, 0)) {
+      B_LocalizaClick(Sender);
+      if (!MainTable->Locate("ID_ORDEM_VENDA", id, 0)) return;
+    }
+    B_Altera->Click();
+    return;
+  }
+  TF_OrdemVendaExportacaoDetalhe* detalhe = F_OrdemVendaExportacaoDetalhe;
+  if (detalhe == nullptr || (acao != "INVOICE" && acao != "CONTAINER")) return;
+  const Variant empresa = achado->FieldByName("Cód. Empresa OV")->Value();
+  const Variant ordem = achado->FieldByName("ID_ORDEM_VENDA")->Value();
+  detalhe->Q_ParametroExportacao->Close();
+  detalhe->Q_ParametroExportacao->ParamByName("codigo_empresa")->SetValue(empresa);
+  detalhe->Q_ParametroExportacao->Open();
+  const int fob = detalhe->Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger();
+  TQuery* invoices = detalhe->Q_Invoice;
+  invoices->Close();
+  invoices->ParamByName("id_ordem_venda")->SetValue(ordem);
+  invoices->ParamByName("id_invoice")
+      ->SetValue(acao == "INVOICE" ? achado->FieldByName("ID_INVOICE")->Value() : Variant::Null());
+  invoices->ParamByName("utiliza_valor_base_fob")->SetAsInteger(fob);
+  invoices->Open();
+
+  if (acao == "INVOICE") {
+    TF_OrdemVendaExportacaoDetalheInvoice* janela = F_OrdemVendaExportacaoDetalheInvoice;
+    const bool criada = janela == nullptr;
+    if (criada) {
+      janela = CreateForm<TF_OrdemVendaExportacaoDetalheInvoice>(this);
+      F_OrdemVendaExportacaoDetalheInvoice = janela;
+      janela->LigaInvoice(detalhe->DS_Invoice);
+    }
+    janela->B_Novo->SetEnabled(false);
+    janela->MainTable = invoices;
+    if (invoices->State() != dsEdit && invoices->State() != dsInsert) invoices->Edit();
+    janela->ShowModal();
+    janela->B_Novo->SetEnabled(true);
+    // The order window's next order lists all its invoices again.
+    invoices->ParamByName("id_invoice")->Clear();
+    if (criada) {
+      F_OrdemVendaExportacaoDetalheInvoice = nullptr;
+      janela->Free();
+    }
+    return;
+  }
+  TF_OrdemVendaExportacaoDetalheContainer* janela = F_OrdemVendaExportacaoDetalheContainer;
+  const bool criada = janela == nullptr;
+  if (criada) {
+    janela = CreateForm<TF_OrdemVendaExportacaoDetalheContainer>(this);
+    F_OrdemVendaExportacaoDetalheContainer = janela;
+    janela->LigaContainer(detalhe->DS_Container);
+  }
+  janela->B_Novo->SetEnabled(false);
+  for (TQuery* q : {detalhe->Q_Container, detalhe->Q_ContainerProduto}) {
+    q->Close();
+    q->ParamByName("id_ordem_venda")->SetValue(ordem);
+    q->Open();
+  }
+  if (!detalhe->Q_Container->IsEmpty()) {
+    try {
+      detalhe->Q_Container->Locate("ID_CONTAINER", achado->FieldByName("ID_CONTAINER")->Value(), 0);
+    } catch (const Exception&) {
+      // the container is opened on the row it is on
+    }
+  }
+  janela->AlteraRegistro(detalhe->Q_Container);
+  janela->B_Novo->SetEnabled(true);
+  if (criada) {
+    F_OrdemVendaExportacaoDetalheContainer = nullptr;
+    janela->Free();
+  }
 }
 
 void TF_OrdemVendaExportacao::grdOVDblClick(TObject*) {

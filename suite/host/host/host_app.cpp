@@ -1,5 +1,6 @@
 #include "suite/host/host/host_app.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/data/bde.h"
 #include "platform/data/firedac.h"
 #include "platform/i18n/silang.h"
+#include "platform/os/registry.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
@@ -74,6 +76,8 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
     std::filesystem::create_directories(options_.OutDir);
     transcript_ = std::make_unique<std::ofstream>(options_.OutDir + "/transcript.txt");
     WriteReportsInto(options_.OutDir, [this](const std::string& l) { Print(l); });
+    // The user's registry keys of the run stay with the run.
+    setenv(kSettingRegistryFolder, options_.OutDir.c_str(), 1);
   }
   // The host works inside a prepared session: national-language settings and its company.
   sql::Session& own = session_->Inner();
