@@ -8,8 +8,6 @@ namespace nao_construido {
 enum TAlvo {
   // satellite windows of the order detail window, created once by it
   kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
-  kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
-  kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
   // windows and handlers created per use
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
