@@ -56,8 +56,8 @@ void TF_OrdemVendaExportacaoDetalheCopiarContainer::FormShow(TObject*) {
   AdrockQuantidade->SetValue(1);
 }
 
-void TF_OrdemVendaExportacaoDetalheCopiarContainer::b_invoiceClick(TObject* Sender) {
-  container_destino::PesquisaInvoice(edInvoice, Sender);
+void TF_OrdemVendaExportacaoDetalheCopiarContainer::b_invoiceClick(TObject*) {
+  container_destino::PesquisaInvoice(edInvoice);
 }
 
 void TF_OrdemVendaExportacaoDetalheCopiarContainer::edInvoiceKeyDown(TObject*, uint16_t& Key, TShiftState) {

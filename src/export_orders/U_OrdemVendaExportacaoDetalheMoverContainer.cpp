@@ -25,7 +25,7 @@ TField* Ordem() {
 
 }  // namespace
 
-void PesquisaInvoice(TEdit* Edit, TObject*) {
+void PesquisaInvoice(TEdit* Edit) {
   Edit->SetFocus();
   const Variant numero = F_PesquisaGlobal5->Open(
       "SELECT numero_invoice \"Invoice\", numero_reserva \"Reserva\", nome_navio \"Navio\", numero_bl \"No. "
@@ -105,8 +105,8 @@ void TF_OrdemVendaExportacaoDetalheMoverContainer::FormClose(TObject*, TCloseAct
     c->FieldByName("id_invoice")->SetValue(invoiceAnterior_);
 }
 
-void TF_OrdemVendaExportacaoDetalheMoverContainer::b_invoiceClick(TObject* Sender) {
-  container_destino::PesquisaInvoice(edInvoice, Sender);
+void TF_OrdemVendaExportacaoDetalheMoverContainer::b_invoiceClick(TObject*) {
+  container_destino::PesquisaInvoice(edInvoice);
 }
 
 void TF_OrdemVendaExportacaoDetalheMoverContainer::edInvoiceKeyDown(TObject*, uint16_t& Key, TShiftState) {

@@ -35,7 +35,7 @@ extern TF_OrdemVendaExportacaoDetalheMoverContainer* F_OrdemVendaExportacaoDetal
 // What both container dialogs share.
 namespace container_destino {
 // The lookup of the order's invoices; a chosen number goes into Edit.
-void PesquisaInvoice(TEdit* Edit, TObject* Botao);
+void PesquisaInvoice(TEdit* Edit);
 // The key of the invoice with that number, or Null after "Invoice inválida !". The number
 // is bound; among invoices of companies the user may see, the order's own comes first,
 // then the oldest.

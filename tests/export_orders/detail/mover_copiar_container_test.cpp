@@ -329,4 +329,39 @@ TEST_F(MoverCopiarContainer, AtalhosSoComOBotaoHabilitado) {
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.CONTAINER"), "2");
 }
 
+// The suite's copy refuses what it cannot copy and then writes nothing.
+TEST(PacoteContainerCopiar, RecusasSemNadaEscrito) {
+  suite::db::TempDatabase db(R"(
+INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA) VALUES (70, 'INV-70', 500);
+INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE) VALUES (80, 70);
+INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER) VALUES (901, 80);
+)");
+  struct Caso {
+    Variant container, destino, quantidade;
+    const char* texto;
+  } casos[] = {
+      {Variant(81), Variant(70), Variant(1), "Container não encontrado."},
+      {Variant::Null(), Variant(70), Variant(1), "Container não encontrado."},
+      {Variant(80), Variant(71), Variant(1), "Invoice de destino não encontrada."},
+      {Variant(80), Variant(70), Variant(0), "Quantidade de cópias inválida."},
+      {Variant(80), Variant(70), Variant::Null(), "Quantidade de cópias inválida."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    auto st = db.Sess().Prepare("BEGIN korva_ven.pkg_container.copiar(:c, :i, :q); END;");
+    st->Bind("c", c.container);
+    st->Bind("i", c.destino);
+    st->Bind("q", c.quantidade);
+    try {
+      st->Execute();
+      ADD_FAILURE() << "copied";
+    } catch (const sql::OracleError& e) {
+      EXPECT_EQ(e.Code, 20001);
+      EXPECT_EQ(e.Text, c.texto);
+    }
+  }
+  EXPECT_EQ(db.FirstValue("SELECT COUNT(*) FROM KORVA_VEN.CONTAINER"), "1");
+  EXPECT_EQ(db.FirstValue("SELECT COUNT(*) FROM KORVA_VEN.CONTAINER_PRODUTO"), "1");
+}
+
 }  // namespace
