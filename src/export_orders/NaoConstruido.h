@@ -8,8 +8,6 @@ namespace nao_construido {
 enum TAlvo {
   // satellite windows of the order detail window, created once by it
   kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
-  kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
-  kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   // the container window

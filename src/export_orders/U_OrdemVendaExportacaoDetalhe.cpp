@@ -14,8 +14,10 @@
 #include "export_orders/U_OrdemVendaExportacaoCopia.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
@@ -433,6 +435,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 
   // "Invoices": containers under their invoice, container items under their container.
   MontaAbaInvoices();
+  MontaMoverCopiar();
 
   // "Financeiro"
   lbSaldoAplicacaoContrato = NewControl<TLabel>(this, TabFinanceiro, "lbSaldoAplicacaoContrato");
@@ -953,9 +956,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites the complement, invoice, container, counter-mark, item, copy and
-  // attached-document windows are built; the others are entries of nao_construido and
-  // nothing is created.
+  // Of the ten satellites all but the discount window are built; that one is an entry of
+  // nao_construido and nothing is created.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
@@ -963,6 +965,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
   CriaSatelite(this, F_OrdemVendaExportacaoCopia);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
   F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(DS_ContraMarca);
   F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(DS_DocsAnexos);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
@@ -987,6 +991,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheProduto);
   LiberaSatelite(this, F_OrdemVendaExportacaoCopia);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 

@@ -651,6 +651,15 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_Integracao_DARAAfterOpen(TDataSet* DataSet);
   // True when no update of the order is waiting in the queue.
   bool SemAtualizacaoPendente(double Chave);
+  // ---- "Invoices": move and copy of a container (OrdemVendaDetalheMoverCopiar.cpp) ----
+  TSpeedButton* b_MoverContainer;
+  TSpeedButton* b_CopiarContainer;
+  TMenuItem* MoverContainer1;   // Ctrl+M
+  TMenuItem* CopiarContainer1;  // Ctrl+O
+  void b_MoverContainerClick(TObject* Sender);
+  void b_CopiarContainerClick(TObject* Sender);
+  void MoverContainer1Click(TObject* Sender);
+  void CopiarContainer1Click(TObject* Sender);
 
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
@@ -773,6 +782,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool AtualizacaoIntegracaoDevida();
   void GravaAtualizacaoIntegracao();
   void GravaComIntegracao(TObject* Sender);
+  // The tab's move and copy buttons and their menu entries.
+  void MontaMoverCopiar();
   bool vAtualizacaoIntegracao = false;
 
   TDataSource* DS_Ordem = nullptr;
