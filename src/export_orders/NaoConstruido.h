@@ -13,8 +13,6 @@ enum TAlvo {
   // windows and handlers created per use
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
-  // tabs of the invoice editor
-  kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   // the container window
   kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
 };
