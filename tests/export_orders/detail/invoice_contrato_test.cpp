@@ -401,4 +401,45 @@ TEST_F(InvoiceContrato, DesfazLiquidacaoPelaJanelaDeMovimento) {
       "10/03/2026");
 }
 
+TEST_F(InvoiceContrato, CotacaoDaDataDeLiquidacaoENotaFiscal) {
+  Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET PERMITE_LIQ_CONTRATO_INVOICE = 1;\n"
+      "INSERT INTO KORVA_FIN.INDICE_VALOR (CODIGO_INDICE, DATA, VALOR) VALUES (2, DATE '2026-03-10', "
+      "5.4321)");
+  AbreLista();
+  NoMovimento([&](TUser& e) {
+    EXPECT_FALSE(Mov()->cxDBDateEdit2->IsReadOnly());
+    e.Type("DBEdit1", "10\t");
+    struct Caso {
+      const char* data;
+      const char* taxa;
+    } casos[] = {
+        {"31/12/2000", ""},   // no lookup
+        {"11/03/2026", "0"},  // no index value that day
+        {"10/03/2026", "5,4321"},
+    };
+    for (const Caso& c : casos) {
+      SCOPED_TRACE(c.data);
+      e.Type("cxDBDateEdit2", std::string(c.data) + "\t");
+      EXPECT_EQ(Campo(Mov()->MainTable, "TAXA_CONVERSAO"), c.taxa);
+    }
+    ScriptedUser().ClearTranscript();
+    ScriptedUser().Answer("Para a Liquidação", mrOk);
+    e.Click("B_Grava");
+    ScriptedUser().Answer("Nota Fiscal não localizada", mrOk);
+    e.Type("edtNotaFiscal", "999\t");
+    EXPECT_EQ(Campo(Mov()->MainTable, "NOTA_SAIDA"), "");
+    EXPECT_EQ(Caixas(),
+              (std::vector<std::string>{
+                  "MessageDlg|Erro|Operação não permitida!  Para a Liquidação precisa ser Informado o "
+                  "Número da Nota Fiscal. Por favor verifique!",
+                  "MessageDlg|Advertência|Nota Fiscal não localizada. Por favor verifique."}));
+    e.CloseBox();
+  });
+  NaInvoice(500, [&](TUser& e) {
+    e.Click("btnIncluirAdiantamentoContrato");
+    e.Click("B_Grava");
+  });
+  EXPECT_EQ(Movimentos(), "<null>");
+}
+
 }  // namespace
