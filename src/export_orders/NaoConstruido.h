@@ -8,8 +8,6 @@ namespace nao_construido {
 enum TAlvo {
   // satellite windows of the order detail window, created once by it
   kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
-  // tabs of the invoice editor
-  kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   // the container window
   kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
 };

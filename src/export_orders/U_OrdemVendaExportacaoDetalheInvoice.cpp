@@ -3,7 +3,6 @@
 #include <initializer_list>
 
 #include "export_orders/AtualizacoesOrdem.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
@@ -244,6 +243,7 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
   TabSheet2 = aba("TabSheet2", "Comissão");
   TabSheet3 = aba("TabSheet3", "Envio de Documentos");
   TabSheet4 = aba("TabSheet4", "Pedidos Gerados");
+  TabSheet5 = aba("TabSheet5", "Contrato de Câmbio");
   TabSheet6 = aba("TabSheet6", "Histórico");
   TabSheet7 = aba("TabSheet7", "Despesas");
 
@@ -450,19 +450,7 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
   ColunaBanda(DBBTVPedidosGerados, "PESO", "Peso", 1);
 
   CriaAbasHistoricoDespesas();
-
-  // The exchange-contract tab's controls wait hidden for their tab.
-  btnIncluirAdiantamentoContrato = Botao(this, g, "btnIncluirAdiantamentoContrato", "Incluir Adiantamento");
-  btnExcluirAdiantamentoContrato = Botao(this, g, "btnExcluirAdiantamentoContrato", "Excluir Adiantamento");
-  btnIncluirAplicacoesContrato = Botao(this, g, "btnIncluirAplicacoesContrato", "Incluir Aplicação");
-  btnExcluirAplicacoesContrato = Botao(this, g, "btnExcluirAplicacoesContrato", "Excluir Aplicação");
-  for (TSpeedButton* b : {btnIncluirAdiantamentoContrato, btnExcluirAdiantamentoContrato,
-                          btnIncluirAplicacoesContrato, btnExcluirAplicacoesContrato})
-    b->SetVisible(false);
-  PopupMenuAplicacao = new TPopupMenu(this);
-  PopupMenuAplicacao->SetName("PopupMenuAplicacao");
-  IncluirAplicacao1 = NewMenuItem(this, PopupMenuAplicacao->Items(), "IncluirAplicacao1", "Incluir");
-  ExcluirAplicacao1 = NewMenuItem(this, PopupMenuAplicacao->Items(), "ExcluirAplicacao1", "Excluir");
+  CriaAbaContratoCambio();
 
   // Exits, F3 and the window's own handlers over the base's.
   DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
@@ -600,9 +588,18 @@ void TF_OrdemVendaExportacaoDetalheInvoice::AgentePadrao() {
 // ---- totals, situation, grids ---------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalheInvoice::AtualizaTotais() {
-  // The advances and applications grids come with the exchange-contract tab: until then
-  // their footers read 0.
-  const double adiantamento = 0, aplicacao = 0;
+  // The footers of the advances and applications grids; 0 when they cannot be read.
+  auto rodape = [](TcxGridDBTableView* v, TDataSet* ds) {
+    if (ds == nullptr || !ds->Active() || ds->IsEmpty()) return 0.0;
+    try {
+      const Variant soma = v->DataController().Summary.FooterSummaryValues(0);
+      return soma.IsNullOrEmpty() ? 0.0 : soma.AsFloat();
+    } catch (const Exception&) {
+      return 0.0;
+    }
+  };
+  const double adiantamento = rodape(DTVAdiantamento, Q_Adiantamento);
+  const double aplicacao = rodape(DTVAplicacao, Q_Aplicacao);
   TDataSet* lista = OrdemDaLista();
   Q_Total->Close();
   Q_Total->ParamByName("valor_adiantamento")->SetAsFloat(adiantamento);
@@ -843,7 +840,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
   lbValorMoedaVenda->SetCaption(
       "Valor (" + (lista != nullptr ? lista->FieldByName("CIFRA_MOEDA")->AsString() : "") + ")");
   atualiza_labels();
-  nao_construido::Chama(nao_construido::kContratoCambioInvoice);  // advances and applications
+  AbreContratoCambio();
   Q_OrdemVenda->Close();
   Q_OrdemVenda->ParamByName("id_ordem_venda")->SetValue(Campo("ID_ORDEM_VENDA")->Value());
   Q_OrdemVenda->Open();
@@ -864,8 +861,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
     DBEdit3->Color = clBtnFace;
   }
   AgentePadrao();
-  nao_construido::Chama(
-      nao_construido::kContratoCambioInvoice);  // the panels by PERMITE_VINC_CONTRATO_INVOICE
+  HabilitaContratoCambio();
   for (TcxGridDBTableView* v :
        {grdNotasDespesaDBTableView1, cxGridDBResumoDespesas, grdDespesasPrevisaoDBTableView1})
     v->ExpandAllGroups(true);
@@ -882,7 +878,8 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
       Parametro("UTILIZA_INTEGRACAO_DARA") != 1 || Parametro("DARA_PERMITE_EDITAR_INVOICE") == 1;
   HabilitaEdicaoGrid(DBBTVPedidosGerados, permite);
   HabilitaEdicaoGrid(DTVInvoiceEnvioBanco, permite);
-  nao_construido::Chama(nao_construido::kContratoCambioInvoice);  // advances and applications grids
+  HabilitaEdicaoGrid(DTVAdiantamento, permite);
+  HabilitaEdicaoGrid(DTVAplicacao, permite);
   HabilitaEdicaoGrid(DBTVHistoricoInvoice, permite);
 }
 

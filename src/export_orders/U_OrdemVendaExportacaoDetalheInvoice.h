@@ -155,12 +155,37 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TcxGridDBTableView* cxGridDBResumoDespesas;
   TcxGridDBColumn* cxGridDBResumoDespesasDIFERENCA;
 
-  // Buttons and menu of the exchange-contract tab, reached by the order window's
-  // integration rule; the tab comes with its own change.
+  // ---- "Contrato de Câmbio" ----
+  TTabSheet* TabSheet5;
+  TPanel* pnlAdiantamento;
   TSpeedButton* btnIncluirAdiantamentoContrato;
   TSpeedButton* btnExcluirAdiantamentoContrato;
+  TSpeedButton* btnAlteraAdiantamentoContrato;
+  TcxGrid* cxGridAdiantamento;
+  TcxGridDBTableView* DTVAdiantamento;
+  TcxGridDBColumn* DTVAdiantamentoDATA_MOVIMENTO;
+  TcxGridDBColumn* DTVAdiantamentoCODIGO_BANCO;
+  TcxGridDBColumn* DTVAdiantamentoNOME_BANCO;
+  TcxGridDBColumn* DTVAdiantamentoNUMERO_CONTRATO;
+  TcxGridDBColumn* DTVAdiantamentoVALOR;
+  TcxGridDBColumn* DTVAdiantamentoOBSERVACAO;
+  TPopupMenu* PopupMenuAdiantamento;
+  TMenuItem* IncluirAdiantamento1;
+  TMenuItem* ExcluirAdiantamento1;
+  TPanel* pnlAplicacao;
   TSpeedButton* btnIncluirAplicacoesContrato;
   TSpeedButton* btnExcluirAplicacoesContrato;
+  TSpeedButton* btnAlterarAplicacoesContrato;
+  TcxGrid* cxGridAplicacao;
+  TcxGridDBTableView* DTVAplicacao;
+  TcxGridDBColumn* DTVAplicacaoDATA_MOVIMENTO;
+  TcxGridDBColumn* DTVAplicacaoCODIGO_BANCO;
+  TcxGridDBColumn* DTVAplicacaoNOME_BANCO;
+  TcxGridDBColumn* DTVAplicacaoNUMERO_CONTRATO;
+  TcxGridDBColumn* DTVAplicacaoVALOR_TAXA;
+  TcxGridDBColumn* DTVAplicacaoVALOR;
+  TcxGridDBColumn* DTVAplicacaoVALOR_REAIS;
+  TcxGridDBColumn* DTVAplicacaoOBSERVACAO;
   TPopupMenu* PopupMenuAplicacao;
   TMenuItem* IncluirAplicacao1;
   TMenuItem* ExcluirAplicacao1;
@@ -188,9 +213,12 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TDataSource* DS_NotasDespesa;
   TQuery* Q_Despesas;
   TDataSource* DS_Despesas;
-  // Statements of the exchange-contract tab's queries (the queries come with that tab).
+  TQuery* Q_Adiantamento;
   TUpdateSQL* Upd_Adiantamento;
+  TDataSource* DS_Adiantamento;
+  TQuery* Q_Aplicacao;
   TUpdateSQL* Upd_Aplicacao;
+  TDataSource* DS_Aplicacao;
 
   // The order company's UTILIZA_INTEGRACAO_DARA, set by the order window before a change
   // under the integration; back to 0 when the window closes.
@@ -256,6 +284,40 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void cxGridDBResumoDespesasCustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
                                             TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone);
 
+  // exchange-contract advances and applications (InvoiceContratoCambio.cpp)
+  void Q_AdiantamentoAfterOpen(TDataSet* DataSet);
+  void Q_AdiantamentoAfterInsert(TDataSet* DataSet);
+  void Q_AdiantamentoBeforePost(TDataSet* DataSet);
+  void Q_AdiantamentoAfterPost(TDataSet* DataSet);
+  void Q_AdiantamentoAfterDelete(TDataSet* DataSet);
+  void Q_AplicacaoAfterOpen(TDataSet* DataSet);
+  void Q_AplicacaoAfterInsert(TDataSet* DataSet);
+  void Q_AplicacaoBeforePost(TDataSet* DataSet);
+  void Q_AplicacaoAfterPost(TDataSet* DataSet);
+  void Q_AplicacaoAfterDelete(TDataSet* DataSet);
+  void DTVAdiantamentoCODIGO_BANCOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVAdiantamentoCODIGO_BANCOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                     std::string& ErrorText, bool& Error);
+  void DTVAdiantamentoNUMERO_CONTRATOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVAplicacaoCODIGO_BANCOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVAplicacaoCODIGO_BANCOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                  std::string& ErrorText, bool& Error);
+  void DTVAplicacaoNUMERO_CONTRATOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTVAplicacaoNUMERO_CONTRATOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                     std::string& ErrorText, bool& Error);
+  void DTVAplicacaoVALORPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
+                                           bool& Error);
+  void DTVAdiantamentoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DTVAplicacaoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void btnIncluirAdiantamentoContratoClick(TObject* Sender);
+  void btnExcluirAdiantamentoContratoClick(TObject* Sender);
+  void btnAlteraAdiantamentoContratoClick(TObject* Sender);
+  void btnIncluirAplicacoesContratoClick(TObject* Sender);
+  void btnExcluirAplicacoesContratoClick(TObject* Sender);
+  void btnAlterarAplicacoesContratoClick(TObject* Sender);
+  // Action 0 new, 1 change, 2 delete, through the movement window on this invoice.
+  void AbreMovimentoContratoCambio(int Acao, bool Adiantamento, TQuery* Query);
+
   void FormShow(TObject* Sender);
   void FormActivate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -277,6 +339,19 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   // The tabs' queries reopened for the invoice.
   void AbreHistorico();
   void AbreDespesas();
+  // The exchange-contract tab's layout and queries (InvoiceContratoCambio.cpp).
+  void CriaAbaContratoCambio();
+  // Its queries reopened for the invoice; its panels and grids by the company's parameter.
+  void AbreContratoCambio();
+  void HabilitaContratoCambio();
+  void IncluiMovimento(bool Adiantamento, TQuery* Query);
+  void AlteraMovimento(bool Adiantamento, TQuery* Query);
+  void ExcluiMovimento(bool Adiantamento, TQuery* Query);
+  void BancoEscolhido(TQuery* Query, const Variant& Codigo);
+  void ContratoClick(TQuery* Query, bool Aplicacao);
+  void AntesDeGravarMovimento(TQuery* Query, bool Aplicacao);
+  void MovimentoGravado(TQuery* Query);
+  void NovoMovimento(TDataSet* DataSet, bool Adiantamento);
   // Under the integration without the right to edit invoices, their rows are only looked at.
   bool SomenteConsultaDara() const;
   // The history window while it shows (the situation check puts the focus into it).

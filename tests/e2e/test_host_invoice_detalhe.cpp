@@ -118,4 +118,63 @@ sql-check "SELECT ID_SITUACAO_INVOICE FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 
   EXPECT_TRUE(r.Has("ok: SELECT ID_SITUACAO_INVOICE")) << r.out;
 }
 
+TEST_F(HostInvoiceDetalhe, AdiantamentoPelaJanelaDeMovimento) {
+  const char* const contrato = R"(
+UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET PERMITE_VINC_CONTRATO_INVOICE = 1 WHERE CODIGO_EMPRESA = 1;
+INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco do Brasil');
+INSERT INTO KORVA_FIN.CONTRATO_CAMBIO (ID_CONTRATO_CAMBIO, NUMERO_CONTRATO, CODIGO_BANCO, CODIGO_EMPRESA, OPERACAO, VALOR_CAMBIO, MOEDA)
+  VALUES (10, 'C-10', 1, 1, 'C', 5, 2);
+INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, VALOR) VALUES (1, 6000);
+INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO_ITEM (ID_ORDEM_PAGAMENTO_ITEM, ID_ORDEM_PAGAMENTO) VALUES (1, 1);
+INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO_CONTRATO (ID_ORDEM_PAGAMENTO_ITEM, ID_CONTRATO_CAMBIO, VALOR_VINCULADO) VALUES (1, 10, 6000);
+)";
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    pick DTVInvoice 0
+    on F_OrdemVendaExportacaoDetalheInvoice
+      page PageControl1 TabSheet5
+      expect DBTextSaldo "1.900,00"
+      on F_MovimentoContratoCambioDetalhe
+        expect DBText4 "INV-70"
+        type DBEdit1 "10"
+        focus cxDBDateEdit1
+        expect DBText3 "ACC - C-10"
+        expect DBEdit3 "2.000,00"
+        click B_Grava
+      end
+      click btnIncluirAdiantamentoContrato
+      click B_Grava
+    end
+    click b_modifica
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    pick DTVInvoice 0
+    on F_OrdemVendaExportacaoDetalheInvoice
+      expect DBTextAdiantamento "2.000,00"
+      expect DBTextSaldo "0,00"
+      click B_Grava
+    end
+    click b_modifica
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT ID_INVOICE || '|' || ID_CONTRATO_CAMBIO || '|' || CODIGO_EMPRESA || '|' || VALOR || '|' || ADIANTAMENTO FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO" "70|10|1|2000|1"
+)S",
+                          std::string(e2e::kOrderRows) + kRows + contrato);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT ID_INVOICE || '|' || ID_CONTRATO_CAMBIO")) << r.out;
+}
+
 }  // namespace
