@@ -7,12 +7,12 @@ namespace nao_construido {
 
 enum TAlvo {
   // satellite windows of the order detail window, created once by it
-  kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
   kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
   kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
   // windows and handlers created per use
   kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
   kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
+  kTransferenciaEtiquetas,  // TF_OrdemVendaExportacaoTransferenciaEtq (btnTransfEtqOV)
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   // the container window
