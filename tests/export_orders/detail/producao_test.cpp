@@ -247,3 +247,63 @@ TEST_F(Producao, BotoesMarcamAsEtiquetasDaLinhaEmTodasAsDatas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new direct export can be saved: released in the company grid, or without a release
+// when the company does not distribute its ordered production (the grid is hidden then).
+TEST_F(Producao, NovaOrdemDiretaSalvaPelaLiberacaoOuSemAGrade) {
+  struct Caso {
+    const char* distribui;
+    bool marca;
+    bool gravada;
+    const char* liberacoes;
+  };
+  const Caso casos[] = {
+      {"1", true, true, "1"},
+      {"1", false, false, "0"},
+      {"NULL", false, true, "0"},
+  };
+  const std::string aviso = "É necessário selecionar pelo menos uma empresa para liberar a produção!";
+  for (int i = 0; i < 2; ++i) Valor("SELECT KORVA_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO.NEXTVAL FROM DUAL");
+  ScriptedUser().OnEveryShowModal("TF_Erro", [&](TUser& e) {
+    ADD_FAILURE() << F_Erro->MensagemTecnica();
+    e.Click("SpeedButton1");
+  });
+  ScriptedUser().AutoAcceptOk = true;
+  AbreLista();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.distribui) + (c.marca ? " ticked" : ""));
+    Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET DISTRIBUI_PRODUCAO_ENCOMENDADA = ") + c.distribui +
+        " WHERE CODIGO_EMPRESA = 1");
+    ScriptedUser().ClearTranscript();
+    Variant chave;
+    ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& u) {
+      chave = lista->MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
+      u.Type("DBEdit1", "Nova direta");
+      u.Type("DBEdit6", "160");
+      u.SelectPage("PageControl1", "TabLinhaProducao");
+      EXPECT_EQ(detalhe->cxGrdProducao->Visible(), std::string(c.distribui) == "1");
+      if (c.marca) u.PickRow("DbtvProducao", 0, "LIBERADO");
+      u.Click("B_Grava");
+      EXPECT_EQ(u.Form()->ModalResult() != mrNone, c.gravada);
+      if (u.Form()->ModalResult() == mrNone) {
+        ScriptedUser().Answer("Dados alterados", mrNo);
+        u.Click("B_Sair");
+      }
+    });
+    TUser(lista).Click("B_Novo");
+    const std::string id = VarToStr(chave);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA WHERE TIPO = 'ED' AND ID_ORDEM_VENDA = " + id),
+              c.gravada ? "1" : "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE CODIGO_EMPRESA = 1 AND "
+                    "ID_ORDEM_VENDA = " +
+                    id),
+              c.liberacoes);
+    bool avisou = false;
+    for (const std::string& cx : Caixas()) avisou = avisou || cx.find(aviso) != std::string::npos;
+    EXPECT_EQ(avisou, !c.gravada);
+  }
+}
+
+}  // namespace

@@ -117,6 +117,38 @@ TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
       "Ordem pelo host|1|N|G|P|C|IE|20|KORVA");
 }
 
+TEST_F(ListaPeloHost, NovaOrdemDiretaLiberadaParaProducao) {
+  // A company that distributes its ordered production, with one active line.
+  db_->Run(
+      "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET DISTRIBUI_PRODUCAO_ENCOMENDADA = 1 WHERE CODIGO_EMPRESA = 1;\n"
+      "INSERT INTO KORVA_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA) VALUES (3, 1, "
+      "'Linha 3', 1);");
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacao", [&](TUser& u) {
+    ScriptedUser().AutoAcceptOk = true;
+    ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& d) {
+      d.Type("DBEdit1", "Direta pelo host");
+      d.Type("DBEdit6", "160");
+      d.SelectPage("PageControl1", "TabLinhaProducao");
+      d.PickRow("DbtvProducao", 0, "LIBERADO");
+      d.Click("B_Grava");
+      if (d.Form()->ModalResult() == mrNone) {
+        ADD_FAILURE() << "the save did not close the record window:\n" << ScriptedUser().TranscriptText();
+        ScriptedUser().Answer("Dados alterados", mrNo);
+        d.CloseBox();
+      }
+    });
+    u.Click("B_Novo");
+    u.Click("B_Sair");
+  });
+  lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
+  EXPECT_EQ(Valor("SELECT DESCRICAO || '|' || CATEGORIA || '|' || TIPO FROM KORVA_VEN.ORDEM_VENDA WHERE "
+                  "ID_ORDEM_VENDA = 1"),
+            "Direta pelo host|C|ED");
+  EXPECT_EQ(Valor("SELECT ID_ORDEM_VENDA_LINHA_PRODUCAO || '|' || ID_ORDEM_VENDA || '|' || CODIGO_EMPRESA FROM "
+                  "KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 1"),
+            "1|1|1");
+}
+
 TEST_F(ListaPeloHost, AlteraUmaOrdemComSuaProducao) {
   db_->Sess().ExecuteDirect(
       "INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, "

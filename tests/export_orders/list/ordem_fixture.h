@@ -19,6 +19,7 @@ class TF_DetalheOrdemTeste : public TF_DetailGrid5 {
   TPageControl* PageControl1;
   TTabSheet* TabDados;
   TTabSheet* TabLinhaProducao;
+  TPanel* cxGrdProducao;  // the company grid of the production tab
   TDBEdit* DBEdit1;  // description
   TDBEdit* DBEdit4;  // importer
   TDBEdit* DBEdit6;  // country code
