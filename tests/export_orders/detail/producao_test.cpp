@@ -274,8 +274,8 @@ TEST_F(Producao, NovaOrdemDiretaSalvaPelaLiberacaoOuSemAGrade) {
   AbreLista();
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.distribui) + (c.marca ? " ticked" : ""));
-    Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET DISTRIBUI_PRODUCAO_ENCOMENDADA = ") + c.distribui +
-        " WHERE CODIGO_EMPRESA = 1");
+    Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET DISTRIBUI_PRODUCAO_ENCOMENDADA = ") +
+        c.distribui + " WHERE CODIGO_EMPRESA = 1");
     ScriptedUser().ClearTranscript();
     Variant chave;
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& u) {
@@ -294,8 +294,9 @@ TEST_F(Producao, NovaOrdemDiretaSalvaPelaLiberacaoOuSemAGrade) {
     });
     TUser(lista).Click("B_Novo");
     const std::string id = VarToStr(chave);
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA WHERE TIPO = 'ED' AND ID_ORDEM_VENDA = " + id),
-              c.gravada ? "1" : "0");
+    EXPECT_EQ(
+        Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA WHERE TIPO = 'ED' AND ID_ORDEM_VENDA = " + id),
+        c.gravada ? "1" : "0");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE CODIGO_EMPRESA = 1 AND "
                     "ID_ORDEM_VENDA = " +
                     id),

@@ -20,10 +20,10 @@ class TF_DetalheOrdemTeste : public TF_DetailGrid5 {
   TTabSheet* TabDados;
   TTabSheet* TabLinhaProducao;
   TPanel* cxGrdProducao;  // the company grid of the production tab
-  TDBEdit* DBEdit1;  // description
-  TDBEdit* DBEdit4;  // importer
-  TDBEdit* DBEdit6;  // country code
-  TDBEdit* DBEdit8;  // Incoterms code
+  TDBEdit* DBEdit1;       // description
+  TDBEdit* DBEdit4;       // importer
+  TDBEdit* DBEdit6;       // country code
+  TDBEdit* DBEdit8;       // Incoterms code
   TDBEdit* dbedtDestinoAbate;
   TDBEdit* dbeComprador;
   TQuery* Q_Invoice;
