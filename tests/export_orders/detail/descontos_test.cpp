@@ -229,3 +229,26 @@ TEST_F(Descontos, JanelaDoDescontoEExclusao) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Descontos, ValorQueNaoENumeroFicaNaLinha) {
+  std::vector<std::string> erros;
+  ScriptedUser().OnEveryShowModal("TF_Erro", [&](TUser& e) {
+    erros.push_back(F_Erro->MensagemTecnica());
+    e.Click("SpeedButton1");
+  });
+  AbreLista();
+  NaAba([&](TUser& u) {
+    for (const char* coluna : {"VALOR", "VALOR_TAXA_CAMBIO"}) {
+      u.TypeCell("DTV_Desconto", 0, coluna, "dez\t");
+      EXPECT_EQ(Q()->State(), dsEdit) << coluna;
+      EXPECT_EQ(F("ID_ORDEM_VENDA_DESCONTO"), "40");
+    }
+    EXPECT_EQ(F("VALOR") + "|" + F("VALOR_TAXA_CAMBIO"), "10|2") << "the values kept";
+  });
+  ASSERT_EQ(erros.size(), 2u);
+  for (const std::string& e : erros) EXPECT_NE(e.find("dez"), std::string::npos) << e;
+}
+
+}  // namespace
