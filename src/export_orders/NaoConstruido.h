@@ -6,8 +6,8 @@
 namespace nao_construido {
 
 enum TAlvo {
-  // satellite windows of the order detail window, created once by it
-  kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
+  // windows created per use
+  kTransferenciaEtiquetas,  // TF_OrdemVendaExportacaoTransferenciaEtq (btnTransfEtqOV)
   // the container window
   kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
 };

@@ -15,6 +15,7 @@
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
+#include "export_orders/U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h"
@@ -198,16 +199,13 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // Its text and handlers: CriaAbaContraMarca.
   Q_ContraMarca = NovaConsultaCache(this, "Q_ContraMarca", "", "upd_ContraMarca", upd_ContraMarca);
   DS_ContraMarca = NovaFonte(this, "DS_ContraMarca", Q_ContraMarca);
-  Q_OrdemLinhaOP = NovaConsulta(this, "Q_OrdemLinhaOP",
-                                "SELECT L.*, 1 LIBERADO FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO L\n"
-                                " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
+  // Its text and handlers, as for the labels: CriaAbaProducao.
+  Q_OrdemLinhaOP = NovaConsulta(this, "Q_OrdemLinhaOP", "");
   // Editable (the release tick); its own before-post handler writes the release.
   Q_OrdemLinhaOP->SetCachedUpdates(true);
   DS_OrdemLinhaOP = NovaFonte(this, "DS_OrdemLinhaOP", Q_OrdemLinhaOP);
-  Q_EtqOv = NovaConsultaCache(this, "Q_EtqOv",
-                              "SELECT L.*, 0 SELECIONADO FROM KORVA_PCP.LOTE_ENTRADA L\n"
-                              " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA",
-                              "Upd_EtqOv", Upd_EtqOv);
+  Q_EtqOv = NovaConsultaCache(this, "Q_EtqOv", "", "Upd_EtqOv", Upd_EtqOv);
+  DS_EtqOv = NovaFonte(this, "DS_EtqOv", Q_EtqOv);
   CriaConsultaOrdemCompra();
   Q_Invoice = NovaConsultaCache(this, "Q_Invoice", SqlInvoice(), "Upd_Invoice", Upd_Invoice);
   DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
@@ -216,10 +214,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_ContainerProduto = NovaConsultaCache(this, "Q_ContainerProduto", SqlContainerProduto(),
                                          "Upd_ContainerProduto", Upd_ContainerProduto);
   DS_ContainerProduto = NovaFonte(this, "DS_ContainerProduto", Q_ContainerProduto);
-  Q_Desconto = NovaConsultaCache(this, "Q_Desconto",
-                                 "SELECT * FROM KORVA_VEN.ORDEM_VENDA_DESCONTO\n"
-                                 " WHERE ID_ORDEM_VENDA = :id_ordem_venda",
-                                 "Upd_Desconto", Upd_Desconto);
+  // Its text and handlers: CriaDescontos.
+  Q_Desconto = NovaConsultaCache(this, "Q_Desconto", "", "Upd_Desconto", Upd_Desconto);
+  DS_Desconto = NovaFonte(this, "DS_Desconto", Q_Desconto);
   Q_ContratoCambio =
       NovaConsulta(this, "Q_ContratoCambio",
                    "SELECT --PRG# 7313\n"
@@ -297,7 +294,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
     };
   };
   filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
-  filho(Q_Desconto, "ID_ORDEM_VENDA_DESCONTO", "KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO");
   Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
     NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
               "ID_CONTAINER");
@@ -427,11 +423,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 
   CriaAbaContraMarca();
 
-  // "Produção"
-  cxGrdProducao = NewControl<TcxGrid>(this, TabLinhaProducao, "cxGrdProducao");
-  DbtvProducao = NovaVisao(this, cxGrdProducao, "DbtvProducao", DS_OrdemLinhaOP);
-  NovaColuna(DbtvProducao, "DbtvProducaoCODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa");
-  DbtvProducaoLIBERADO = NovaColuna(DbtvProducao, "DbtvProducaoLIBERADO", "LIBERADO", "Liberado");
+  CriaAbaProducao();
 
   // "Invoices": containers under their invoice, container items under their container.
   MontaAbaInvoices();
@@ -439,6 +431,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 
   // "Financeiro"
   lbSaldoAplicacaoContrato = NewControl<TLabel>(this, TabFinanceiro, "lbSaldoAplicacaoContrato");
+  CriaDescontos();
 
   // "Documentos"
   B_ImprimeDocumento = NovoBotao(this, TabDocumento, "B_ImprimeDocumento", "Imprimir Documento", nullptr);
@@ -956,8 +949,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   TF_DetailGrid5::FormCreate(Sender);
   // The satellites read and write through this window while it is being created.
   if (F_OrdemVendaExportacaoDetalhe == nullptr) F_OrdemVendaExportacaoDetalhe = this;
-  // Of the ten satellites all but the discount window are built; that one is an entry of
-  // nao_construido and nothing is created.
+  // All ten satellites are built.
   CriaSatelite(this, F_OrdemVendaExportacaoComplemento);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheInvoice);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheContainer);
@@ -967,6 +959,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
+  CriaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
+  F_OrdemVendaExportacaoDetalheDesconto->LigaDesconto(DS_Desconto);
   F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(DS_ContraMarca);
   F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(DS_DocsAnexos);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
@@ -993,6 +987,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormDestroy(TObject*) {
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDocsAnexos);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
   LiberaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
+  LiberaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
   if (F_OrdemVendaExportacaoDetalhe == this) F_OrdemVendaExportacaoDetalhe = nullptr;
 }
 

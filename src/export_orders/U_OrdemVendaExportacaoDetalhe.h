@@ -580,6 +580,74 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_ProdutoAfterPost(TDataSet* DataSet);
   void Q_ProdutoAfterDelete(TDataSet* DataSet);
 
+  // ---- "Produção": production companies and labels (OrdemVendaDetalheProducao.cpp) ----
+  TcxGridDBColumn* DbtvProducaoEMPRESA;
+  TDataSource* DS_EtqOv;
+  TcxGrid* cxGrdEtiquetas;
+  TcxGridDBTableView* DbtvEtiquetas;  // grouped by line, then by production date
+  TcxGridDBColumn* DbtvEtiquetasLINHA_PRODUCAO;
+  TcxGridDBColumn* DbtvEtiquetasDATA_PRODUCAO;
+  TcxGridDBColumn* DbtvEtiquetasSELECIONADO;
+  TcxGridDBColumn* DbtvEtiquetasPECAS;
+  TcxGridDBColumn* DbtvEtiquetasPESO_LIQUIDO;
+  TcxGridDBColumn* DbtvEtiquetasPESO_BRUTO;
+  TSpeedButton* b_SelecionarTodosEtqOV;
+  TSpeedButton* b_DesmarcarTodosEtqOv;
+  TSpeedButton* b_InverterSelecaoEtqOV;
+  TSpeedButton* btnTransfEtqOV;
+  void DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject* Sender);
+  void Q_OrdemLinhaOPBeforeInsert(TDataSet* DataSet);
+  void Q_OrdemLinhaOPBeforePost(TDataSet* DataSet);
+  void cxGrdProducaoExit(TObject* Sender);
+  void DbtvEtiquetasTcxGridDBDataControllerTcxDataSummaryDefaultGroupSummaryItems0GetText(
+      TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, std::string& AText);
+  void b_SelecionarTodosEtqOVClick(TObject* Sender);
+  void b_DesmarcarTodosEtqOvClick(TObject* Sender);
+  void b_InverterSelecaoEtqOVClick(TObject* Sender);
+  void btnTransfEtqOVClick(TObject* Sender);
+  // Deletes the order's production distribution of a company at once.
+  bool ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa);
+
+  // ---- "Financeiro": discounts (OrdemVendaDetalheDescontos.cpp) ----
+  TDataSource* DS_Desconto;
+  TGroupBox* gbDescontos;  // "Descontos"
+  TcxGrid* cxGrid2;
+  TcxGridDBTableView* DTV_Desconto;
+  TcxGridDBColumn* DTV_DescontoNUMERO_INVOICE;
+  TcxGridDBColumn* DTV_DescontoNUMERO_TITULO;
+  TcxGridDBColumn* DTV_DescontoVALOR;
+  TcxGridDBColumn* DTV_DescontoDATA_TAXA_CAMBIO;
+  TcxGridDBColumn* DTV_DescontoVALOR_TAXA_CAMBIO;
+  TcxGridDBColumn* DTV_DescontoVALOR_MOEDA_NACIONAL;
+  TcxGridDBColumn* DTV_DescontoMOTIVO;
+  TSpeedButton* b_AdicionaDesconto;
+  TSpeedButton* b_ModificaDesconto;
+  TSpeedButton* b_ExcluiDesconto;
+  TPopupMenu* PopupMenu3;
+  TMenuItem* Adiciona2;
+  TMenuItem* Modifica2;
+  TMenuItem* Exclui2;
+  void Q_DescontoAfterOpen(TDataSet* DataSet);
+  void Q_DescontoAfterInsert(TDataSet* DataSet);
+  void Q_DescontoBeforePost(TDataSet* DataSet);
+  void Q_DescontoAfterPost(TDataSet* DataSet);
+  void b_AdicionaDescontoClick(TObject* Sender);
+  void b_ModificaDescontoClick(TObject* Sender);
+  void b_ExcluiDescontoClick(TObject* Sender);
+  void Adiciona2Click(TObject* Sender);
+  void Modifica2Click(TObject* Sender);
+  void Exclui2Click(TObject* Sender);
+  void DTV_DescontoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DTV_DescontoNUMERO_INVOICEPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTV_DescontoNUMERO_TITULOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  void DTV_DescontoVALORPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
+                                           bool& Error);
+  void DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                       std::string& ErrorText, bool& Error);
+  // The lookups of a discount's invoice and title: the chosen number, Null when none.
+  Variant PesquisaInvoiceDesconto();
+  Variant PesquisaTituloDesconto(const std::string& NumeroInvoice);
+
   // ---- "Contra Marca" (OrdemVendaDetalheContraMarca.cpp) ----
   void AddContraMarcaClick(TObject* Sender);
   void AltContraMarcaClick(TObject* Sender);
@@ -688,6 +756,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai, TDataSet* Mestre,
                  const char* ColunaMestre);
   void AjustaAbasCategoria();
+  // "Produção" and the discounts of "Financeiro": queries' texts, grids, buttons, handlers.
+  void CriaAbaProducao();
+  void CriaDescontos();
+  // The three label buttons: every box of the current box's line ticked (1), unticked (0)
+  // or inverted (-1).
+  void MarcaEtiquetasDaLinha(int Marca);
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
   void AbreInvoice();

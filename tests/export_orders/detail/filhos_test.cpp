@@ -103,9 +103,13 @@ std::vector<Filho> Filhos() {
        "ID_ORDEM_VENDA_DESCONTO",
        "ID_ORDEM_VENDA",
        "500",
-       {{"VALOR", Variant(10)}, {"MOTIVO", Variant("Avaria")}},
+       {{"VALOR", Variant(10)},
+        {"MOTIVO", Variant("Avaria")},
+        {"NUMERO_INVOICE", Variant("INV-70")},
+        {"NUMERO_TITULO", Variant("T-300")}},
        "MOTIVO",
-       Variant("Atraso")},
+       Variant("Atraso"),
+       true},
       {"Q_OrdemVendaDocumento",
        "TabDocumento",
        "KORVA_VEN.ORDEM_VENDA_DOCUMENTO",
@@ -127,6 +131,12 @@ std::vector<Filho> Filhos() {
        Variant("Certificado novo")},
   };
 }
+
+// A receivable title of the fixture's invoice INV-70, through the sales order of its container.
+const char* const kTituloDaInvoice =
+    "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO) VALUES (300, 'T-300');\n"
+    "INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) "
+    "VALUES (300, 900);";
 
 class FilhosDaOrdem : public DetalheOrdem {
  protected:
@@ -152,7 +162,8 @@ TEST_F(FilhosDaOrdem, CadaTabelaInseridaAlteradaEExcluidaPelaJanela) {
   Sql("INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (11, 'P-1', "
       "'Picanha');\n"
       "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (900, 1);\n"
-      "UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = 900 WHERE ID_CONTAINER = 80;");
+      "UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = 900 WHERE ID_CONTAINER = 80;\n" +
+      std::string(kTituloDaInvoice));
   AbreLista();
   for (const Filho& f : Filhos()) {
     SCOPED_TRACE(f.consulta);
@@ -190,6 +201,9 @@ TEST_F(FilhosDaOrdem, CadaTabelaInseridaAlteradaEExcluidaPelaJanela) {
 
 TEST_F(FilhosDaOrdem, DescontoGuardaADataDoCambioSemHoraEContainerSuasDatasDaInclusao) {
   ScriptedUser().AutoAcceptOk = true;
+  Sql("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (900, 1);\n"
+      "UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = 900 WHERE ID_CONTAINER = 80;\n" +
+      std::string(kTituloDaInvoice));
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabInvoices");
@@ -197,6 +211,8 @@ TEST_F(FilhosDaOrdem, DescontoGuardaADataDoCambioSemHoraEContainerSuasDatasDaInc
     u.Do([&] {
       detalhe->Q_Desconto->Insert();
       detalhe->Q_Desconto->FieldByName("VALOR")->SetAsFloat(5);
+      detalhe->Q_Desconto->FieldByName("NUMERO_INVOICE")->SetAsString("INV-70");
+      detalhe->Q_Desconto->FieldByName("NUMERO_TITULO")->SetAsString("T-300");
       detalhe->Q_Desconto->FieldByName("DATA_TAXA_CAMBIO")
           ->SetAsDateTime(StrToDateTime("03/03/2026 15:45:10"));
       detalhe->Q_Desconto->Post();
@@ -283,10 +299,10 @@ TEST_F(FilhosDaOrdem, FilaDeIntegracaoIncluiEExcluiMasNuncaAltera) {
 }
 
 TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
-  // The discount key the sequence gives first is taken: the discount's insert is refused
-  // after the order row and the counter-mark (written before it) went to the database.
-  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_DESCONTO (ID_ORDEM_VENDA_DESCONTO, ID_ORDEM_VENDA, MOTIVO) "
-      "VALUES (1, 504, 'De outra ordem');");
+  // The attached-document key the sequence gives first is taken: the document's insert is
+  // refused after the order row and the counter-mark (written before it) went to the database.
+  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO (ID_ORDEM_VENDA_DOCUMENTO_ANEXO, ID_ORDEM_VENDA, "
+      "NOME_ARQUIVO) VALUES (1, 504, 'outra.pdf');");
   std::string erro;
   ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
     erro = F_Erro->MensagemTecnica();
@@ -296,14 +312,14 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.Type("DBEdit1", "Com item novo");
-    u.SelectPage("PageControl1", "TabFinanceiro");
+    u.SelectPage("PageControl1", "TabDocsAnexos");
     u.Do([&] {
       detalhe->Q_ContraMarca->Insert();
       detalhe->Q_ContraMarca->FieldByName("CONTRA_MARCA")->SetAsString("CM-9");
       detalhe->Q_ContraMarca->Post();
-      detalhe->Q_Desconto->Insert();
-      detalhe->Q_Desconto->FieldByName("MOTIVO")->SetAsString("Avaria");
-      detalhe->Q_Desconto->Post();
+      detalhe->qryDocsAnexos->Insert();
+      detalhe->qryDocsAnexos->FieldByName("NOME_ARQUIVO")->SetAsString("laudo.pdf");
+      detalhe->qryDocsAnexos->Post();
     });
     u.Click("B_Grava");
     EXPECT_EQ(u.Form()->ModalResult(), mrNone) << "a failed save keeps the window open";
@@ -314,10 +330,10 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
               "0");
     EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
     EXPECT_TRUE(detalhe->Q_ContraMarca->UpdatesPending());
-    EXPECT_TRUE(detalhe->Q_Desconto->UpdatesPending());
+    EXPECT_TRUE(detalhe->qryDocsAnexos->UpdatesPending());
     EXPECT_EQ(lista->MainTable->State(), dsEdit);
     // The cause removed, the same save writes everything once.
-    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_DESCONTO WHERE ID_ORDEM_VENDA_DESCONTO = 1");
+    Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO WHERE ID_ORDEM_VENDA_DOCUMENTO_ANEXO = 1");
     u.Click("B_Grava");
     EXPECT_NE(u.Form()->ModalResult(), mrNone);
   });
@@ -326,7 +342,9 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
       Valor("SELECT COUNT(*) || '|' || MAX(ID_ORDEM_VENDA_CONTRA_MARCA) || '|' || MAX(CONTRA_MARCA) FROM "
             "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE ID_ORDEM_VENDA = 500"),
       "1|1|CM-9");
-  EXPECT_EQ(Valor("SELECT MOTIVO FROM KORVA_VEN.ORDEM_VENDA_DESCONTO WHERE ID_ORDEM_VENDA = 500"), "Avaria");
+  EXPECT_EQ(
+      Valor("SELECT NOME_ARQUIVO FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO WHERE ID_ORDEM_VENDA = 500"),
+      "laudo.pdf");
 }
 
 }  // namespace

@@ -117,6 +117,85 @@ TEST_F(ListaPeloHost, AbreModalCriaUmaOrdemEALiberaAJanela) {
       "Ordem pelo host|1|N|G|P|C|IE|20|KORVA");
 }
 
+TEST_F(ListaPeloHost, NovaOrdemDiretaLiberadaParaProducao) {
+  // A company that distributes its ordered production, with one active line.
+  db_->Run(
+      "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET DISTRIBUI_PRODUCAO_ENCOMENDADA = 1 WHERE CODIGO_EMPRESA = "
+      "1;\n"
+      "INSERT INTO KORVA_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA) VALUES (3, "
+      "1, "
+      "'Linha 3', 1);");
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacao", [&](TUser& u) {
+    ScriptedUser().AutoAcceptOk = true;
+    ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& d) {
+      d.Type("DBEdit1", "Direta pelo host");
+      d.Type("DBEdit6", "160");
+      d.SelectPage("PageControl1", "TabLinhaProducao");
+      d.PickRow("DbtvProducao", 0, "LIBERADO");
+      d.Click("B_Grava");
+      if (d.Form()->ModalResult() == mrNone) {
+        ADD_FAILURE() << "the save did not close the record window:\n" << ScriptedUser().TranscriptText();
+        ScriptedUser().Answer("Dados alterados", mrNo);
+        d.CloseBox();
+      }
+    });
+    u.Click("B_Novo");
+    u.Click("B_Sair");
+  });
+  lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
+  EXPECT_EQ(Valor("SELECT DESCRICAO || '|' || CATEGORIA || '|' || TIPO FROM KORVA_VEN.ORDEM_VENDA WHERE "
+                  "ID_ORDEM_VENDA = 1"),
+            "Direta pelo host|C|ED");
+  EXPECT_EQ(
+      Valor("SELECT ID_ORDEM_VENDA_LINHA_PRODUCAO || '|' || ID_ORDEM_VENDA || '|' || CODIGO_EMPRESA FROM "
+            "KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 1"),
+      "1|1|1");
+}
+
+TEST_F(ListaPeloHost, DescontoDigitadoNaGradeDeUmaOrdemGravada) {
+  db_->Run(
+      "INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, "
+      "CODIGO_EMPRESA) VALUES (1, 500, 1);\n"
+      "INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA) VALUES (70, 'INV-70', "
+      "500);\n"
+      "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (900, 1);\n"
+      "INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, SEQUENCIAL_PEDIDO) "
+      "VALUES "
+      "(80, 70, 'CNT-80', 900);\n"
+      "INSERT INTO KORVA_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO) VALUES (300, "
+      "'T-300');\n"
+      "INSERT INTO KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO) "
+      "VALUES "
+      "(300, 900);");
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacao", [&](TUser& u) {
+    ScriptedUser().AutoAcceptOk = true;
+    ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& d) {
+      d.SelectPage("PageControl1", "TabFinanceiro");
+      const int nova = -1;  // the grid's new-item row
+      d.TypeCell("DTV_Desconto", nova, "NUMERO_INVOICE", "INV-70\t");
+      d.TypeCell("DTV_Desconto", nova, "NUMERO_TITULO", "T-300\t");
+      d.TypeCell("DTV_Desconto", nova, "VALOR", "1500\t");
+      d.TypeCell("DTV_Desconto", nova, "VALOR_TAXA_CAMBIO", "5,1234\t");
+      d.TypeCell("DTV_Desconto", nova, "DATA_TAXA_CAMBIO", "05/03/2026\t");
+      d.TypeCell("DTV_Desconto", nova, "MOTIVO", "Avaria\t");
+      d.Click("B_Grava");
+      if (d.Form()->ModalResult() == mrNone) {
+        ADD_FAILURE() << "the save did not close the record window:\n" << ScriptedUser().TranscriptText();
+        ScriptedUser().Answer("Dados alterados", mrNo);
+        d.CloseBox();
+      }
+    });
+    u.Click("B_Altera");
+    u.Click("B_Sair");
+  });
+  lib_->CallWindow("Ex_F_OrdemVendaExportacao", true);
+  EXPECT_EQ(
+      Valor("SELECT ID_ORDEM_VENDA || '|' || ID_INVOICE || '|' || SEQUENCIAL_TITULO_RECEBER || '|' || VALOR "
+            "|| '|' || VALOR_TAXA_CAMBIO || '|' || TO_CHAR(DATA_TAXA_CAMBIO, 'DD/MM/YYYY HH24:MI:SS') || "
+            "'|' || MOTIVO FROM KORVA_VEN.ORDEM_VENDA_DESCONTO"),
+      "500|70|300|1500|5.1234|05/03/2026 00:00:00|Avaria");
+}
+
 TEST_F(ListaPeloHost, AlteraUmaOrdemComSuaProducao) {
   db_->Sess().ExecuteDirect(
       "INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, "

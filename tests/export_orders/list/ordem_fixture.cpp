@@ -22,6 +22,7 @@ TF_DetalheOrdemTeste::TF_DetalheOrdemTeste(TComponent* AOwner, TDataSource* Orde
   TabLinhaProducao = NewControl<TTabSheet>(this, nullptr, "TabLinhaProducao");
   TabLinhaProducao->SetPageControl(PageControl1);
   TabLinhaProducao->SetTabVisible(false);
+  cxGrdProducao = NewControl<TPanel>(this, TabLinhaProducao, "cxGrdProducao");
   auto edit = [&](TWinControl* parent, const char* nome, const char* campo) {
     auto* e = NewControl<TDBEdit>(this, parent, nome);
     e->SetDataSource(Ordem);

@@ -19,10 +19,11 @@ class TF_DetalheOrdemTeste : public TF_DetailGrid5 {
   TPageControl* PageControl1;
   TTabSheet* TabDados;
   TTabSheet* TabLinhaProducao;
-  TDBEdit* DBEdit1;  // description
-  TDBEdit* DBEdit4;  // importer
-  TDBEdit* DBEdit6;  // country code
-  TDBEdit* DBEdit8;  // Incoterms code
+  TPanel* cxGrdProducao;  // the company grid of the production tab
+  TDBEdit* DBEdit1;       // description
+  TDBEdit* DBEdit4;       // importer
+  TDBEdit* DBEdit6;       // country code
+  TDBEdit* DBEdit8;       // Incoterms code
   TDBEdit* dbedtDestinoAbate;
   TDBEdit* dbeComprador;
   TQuery* Q_Invoice;
