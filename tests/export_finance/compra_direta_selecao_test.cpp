@@ -292,3 +292,25 @@ TEST_F(SelecaoCompraDireta, SendingLoadsTheTickedPairsFromAScriptFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelecaoCompraDireta, AGroupedGridStillLoadsEveryTickedOrder) {
+  Mostra([&](TUser& u) {
+    u.Click("b_SelecionarTodos");
+    u.PickRow("cxGridPrincipalDBTV", 6);  // 2024/31: forecast and items
+    u.Do([&] {
+      lista->cxGridPrincipalDBTV->GetColumnByFieldName("SITUACAO_COMPRA")->GroupIndex = 0;
+      TcxGridViewData linhas = lista->cxGridPrincipalDBTV->ViewData();
+      linhas.Collapse(true);
+      ASSERT_GT(linhas.RowCount(), 0);
+      for (int i = 0; i < linhas.RowCount(); ++i) EXPECT_TRUE(linhas.Rows(i).IsGroup);
+    });
+    u.Click("btnEnviarOrdemCompra");
+    EXPECT_EQ(Clausula(20), (Lines{"31", "31", "32"}));
+    EXPECT_EQ(Clausula(21), (Lines{"2023", "2024", "2024"}));
+  });
+  EXPECT_EQ(Caixas(), Lines{});
+}
+
+}  // namespace
