@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "export_finance/CompraDiretaNaoConstruido.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
@@ -47,6 +48,12 @@ std::unique_ptr<TFDQuery> ConsultaXE() {
   q->SetConnection(Global_Library->DBXConnection);
   return q;
 }
+
+constexpr const char* kRecusaPrevisao =
+    "OPERAÇÃO NÃO PERMITIDA! É obrigatório preencher a Previsão de Entrega da Ordem de Compra. Por favor "
+    "verifique.";
+constexpr const char* kRecusaItens =
+    "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor verifique.";
 
 void Recusa(const std::string& texto) {
   MessageDlg(texto, mtError, {mbOK}, 0);
@@ -99,6 +106,26 @@ TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner) : TCF_EntryGridXE
   cxGridPrincipalDBTV->Styles.StyleSheet = Default;
   cxGridPrincipalDBTV->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
   cxGridPrincipal->Levels(0)->SetGridView(cxGridPrincipalDBTV);
+  cxGridPrincipalDBTVSELECIONADO = static_cast<TcxGridDBColumn*>(cxGridPrincipalDBTV->CreateColumn());
+  cxGridPrincipalDBTVSELECIONADO->SetName("cxGridPrincipalDBTVSELECIONADO");
+  cxGridPrincipalDBTVSELECIONADO->DataBinding.FieldName = "SELECIONADO";
+  cxGridPrincipalDBTVSELECIONADO->SetCaption("");
+  cxGridPrincipalDBTVSELECIONADO->Options.Sorting = false;
+  cxGridPrincipalDBTVSELECIONADO->Options.Grouping = false;
+  cxGridPrincipalDBTVSELECIONADO->Options.Filtering = false;
+  cxGridPrincipalDBTVSELECIONADO->Options.Moving = false;
+  auto* tick =
+      cxGridPrincipalDBTVSELECIONADO->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
+  tick->ValueChecked = Variant("1");
+  tick->ValueUnchecked = Variant(0);
+  tick->ImmediatePost = true;
+  tick->OnValidate = [this](TObject* s, Variant& v, std::string& texto, bool& erro) {
+    cxGridPrincipalDBTVSELECIONADOPropertiesValidate(s, v, texto, erro);
+  };
+  // The tick is posted at once, into the cache.
+  tick->OnEditValueChanged = [this](TObject*) {
+    if (MainTable->State() == dsEdit) MainTable->Post();
+  };
   auto coluna = [this](const char* campo, const char* titulo) {
     auto* c = static_cast<TcxGridDBColumn*>(cxGridPrincipalDBTV->CreateColumn());
     c->SetName(std::string("cxGridPrincipalDBTV") + campo);
@@ -122,6 +149,28 @@ TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner) : TCF_EntryGridXE
   coluna("FRETE", "Frete");
   coluna("VALOR_TOTAL", "Valor Total");
   coluna("SEQUENCIAL_ORDEM_COMPRA", "SEQUENCIAL_ORDEM_COMPRA")->SetVisible(false);
+
+  pnlSelecao = NewControl<TPanel>(this, this, "pnlSelecao");
+  pnlSelecao->Align = alBottom;
+  pnlSelecao->SetCaption("");
+  auto botao = [this](const char* nome, const char* titulo, void (TF_OrdemCompraDireta::*clique)(TObject*)) {
+    auto* b = NewControl<TcxButton>(this, pnlSelecao, nome);
+    b->SetCaption(titulo);
+    b->TabStop = true;
+    b->OnClick = [this, clique](TObject* s) { (this->*clique)(s); };
+    return b;
+  };
+  b_SelecionarTodos =
+      botao("b_SelecionarTodos", "Selecionar Todos", &TF_OrdemCompraDireta::b_SelecionarTodosClick);
+  b_DesmarcarTodos =
+      botao("b_DesmarcarTodos", "Desmarcar Todos", &TF_OrdemCompraDireta::b_DesmarcarTodosClick);
+  b_InverterSelecao =
+      botao("b_InverterSelecao", "Inverter Seleção", &TF_OrdemCompraDireta::b_InverterSelecaoClick);
+  ToolButton1 = NewControl<TToolButton>(this, ToolBar1, "ToolButton1");
+  ToolButton1->Style = tbsSeparator;
+  btnEnviarOrdemCompra = NovoBotaoBarra(this, ToolBar1, "btnEnviarOrdemCompra", "En&viar O.C.",
+                                        "Enviar a(s) orden(s) de compra do processo selecionado",
+                                        [this](TObject* s) { btnEnviarOrdemCompraClick(s); });
 
   Q_Parametros = new TFDQuery(this);
   Q_Parametros->SetName("Q_Parametros");
@@ -214,6 +263,100 @@ bool TF_OrdemCompraDireta::ExisteOrdemCompra(double ano, double numero) {
   return existe;
 }
 
+std::string TF_OrdemCompraDireta::RecusaSelecao() {
+  std::string texto;
+  const std::string situacao = MainTable->FieldByName("SITUACAO_COMPRA")->AsString();
+  if (situacao == "Pendente" || situacao == "Liberado Aprovação" || situacao == "Reprovado")
+    texto = "OPERAÇÃO NÃO PERMITIDA! Não é permitido selecionar uma Ordem de Compra com a situação " +
+            situacao + ". Por favor verifique!";
+  if (!(MainTable->FieldByName("PREVISAO_ENTREGA")->AsFloat() > 0)) texto = kRecusaPrevisao;
+  if (!possuiItens(MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat(),
+                   MainTable->FieldByName("ANO_ORDEM_COMPRA")->AsFloat()))
+    texto = kRecusaItens;
+  return texto;
+}
+
+void TF_OrdemCompraDireta::MarcaLinhas(const std::function<int(int)>& novo) {
+  if (!MainTable->Active()) return;
+  const int registro = MainTable->RecNo();
+  MainTable->DisableControls();
+  struct Repinta {
+    TDataSet* d;
+    ~Repinta() { d->EnableControls(); }
+  } repinta{MainTable};
+  auto volta = [&] {
+    if (registro > 0 && MainTable->RecordCount() >= registro) MainTable->SetRecNo(registro);
+  };
+  try {
+    // The keys first: editing rows moves the dataset under the view.
+    TcxGridDBTableView* v = cxGridPrincipalDBTV;
+    const TcxCustomGridColumn* numero = v->GetColumnByFieldName("NUMERO_ORDEM_COMPRA");
+    const TcxCustomGridColumn* ano = v->GetColumnByFieldName("ANO_ORDEM_COMPRA");
+    std::vector<std::vector<Variant>> chaves;
+    TcxGridViewData linhas = v->ViewData();
+    for (int i = 0; i < linhas.RowCount(); ++i) {
+      const TcxGridViewRow linha = linhas.Rows(i);
+      if (linha.IsGroup) continue;
+      chaves.push_back({Variant(VarToStr(v->CellValue(linha.RecordIndex, numero))),
+                        Variant(VarToStr(v->CellValue(linha.RecordIndex, ano)))});
+    }
+    for (const std::vector<Variant>& chave : chaves) {
+      if (!MainTable->Locate("NUMERO_ORDEM_COMPRA;ANO_ORDEM_COMPRA", chave)) continue;
+      const int atual = MainTable->FieldByName("SELECIONADO")->AsInteger();
+      const int valor = novo(atual);
+      if (valor == atual || !RecusaSelecao().empty()) continue;
+      MainTable->Edit();
+      MainTable->FieldByName("SELECIONADO")->SetAsInteger(valor);
+      MainTable->Post();
+    }
+  } catch (...) {
+    // A row whose saving was refused is not left half edited under the restored cursor.
+    if (MainTable->State() == dsEdit) MainTable->Cancel();
+    volta();
+    throw;
+  }
+  volta();
+}
+
+void TF_OrdemCompraDireta::SelecionaTodos(int selecao) {
+  MarcaLinhas([selecao](int) { return selecao; });
+}
+
+void TF_OrdemCompraDireta::InverterSelecao() {
+  MarcaLinhas([](int atual) { return atual == 1 ? 0 : 1; });
+}
+
+int TF_OrdemCompraDireta::QuantidadeSelecionados() {
+  if (!MainTable->Active()) return 0;
+  const TcxCustomGridColumn* tick = cxGridPrincipalDBTVSELECIONADO;
+  int n = 0;
+  for (int r = 0; r < cxGridPrincipalDBTV->DataController().RecordCount(); ++r)
+    if (VarToStr(cxGridPrincipalDBTV->CellValue(r, tick)) == "1") ++n;
+  return n;
+}
+
+void TF_OrdemCompraDireta::CarregaSelecionados() {
+  if (!MainTable->Active() || MainTable->IsEmpty()) return;
+  MainTable->DisableControls();
+  try {
+    LimpaClausulaInXE(20);
+    LimpaClausulaInXE(21);
+    // Every record, also in a grouped grid: collapsing its groups would show no row at all.
+    TcxGridDBTableView* v = cxGridPrincipalDBTV;
+    const TcxCustomGridColumn* numero = v->GetColumnByFieldName("NUMERO_ORDEM_COMPRA");
+    const TcxCustomGridColumn* ano = v->GetColumnByFieldName("ANO_ORDEM_COMPRA");
+    for (int r = 0; r < v->DataController().RecordCount(); ++r) {
+      if (VarToStr(v->CellValue(r, cxGridPrincipalDBTVSELECIONADO)) != "1") continue;
+      InsereClausulaInXE(20, Variant(v->CellValue(r, numero).AsFloat()));
+      InsereClausulaInXE(21, Variant(v->CellValue(r, ano).AsFloat()));
+    }
+  } catch (...) {
+    MainTable->EnableControls();
+    throw;
+  }
+  MainTable->EnableControls();
+}
+
 void TF_OrdemCompraDireta::SelecionaEmpresa(const Variant& codigo) {
   if (!qryEmpresa->Active() || codigo.IsNullOrEmpty()) return;
   // A company that is not in the list leaves the row where it was.
@@ -285,6 +428,45 @@ void TF_OrdemCompraDireta::B_LocalizaClick(TObject*) {
 }
 
 void TF_OrdemCompraDireta::B_PrintClick(TObject*) {}
+
+void TF_OrdemCompraDireta::b_SelecionarTodosClick(TObject*) {
+  SelecionaTodos(1);
+}
+
+void TF_OrdemCompraDireta::b_DesmarcarTodosClick(TObject*) {
+  SelecionaTodos(0);
+}
+
+void TF_OrdemCompraDireta::b_InverterSelecaoClick(TObject*) {
+  InverterSelecao();
+}
+
+void TF_OrdemCompraDireta::cxGridPrincipalDBTVSELECIONADOPropertiesValidate(TObject* Sender,
+                                                                            Variant& DisplayValue,
+                                                                            std::string& ErrorText,
+                                                                            bool& Error) {
+  if (VarToStr(DisplayValue) != "1") return;  // untick is always accepted
+  const std::string texto = RecusaSelecao();
+  if (texto.empty()) return;
+  ErrorText = texto;
+  Error = true;
+  DisplayValue = Variant(0);
+  if (auto* caixa = dynamic_cast<TcxCheckBox*>(Sender)) caixa->SetChecked(false);
+}
+
+void TF_OrdemCompraDireta::btnEnviarOrdemCompraClick(TObject*) {
+  if (QuantidadeSelecionados() == 0)
+    Recusa(
+        "OPERAÇÃO NÃO PERMITIDA! É obrigatório é necessário Selecionar uma Ordem de Compra. Por favor "
+        "verifique.");
+  // The order under the cursor, whatever is ticked.
+  if (!(MainTable->FieldByName("PREVISAO_ENTREGA")->AsFloat() > 0)) Recusa(kRecusaPrevisao);
+  if (!possuiItens(MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat(),
+                   MainTable->FieldByName("ANO_ORDEM_COMPRA")->AsFloat()))
+    Recusa(kRecusaItens);
+  CarregaSelecionados();
+  compra_direta_nao_construido::Chama(compra_direta_nao_construido::JanelaEnvioOrdemCompra);
+}
 
 void TF_OrdemCompraDireta::MainTableAfterOpen(TDataSet* DataSet) {
   TCF_EntryGridXE::MainTableAfterOpen(DataSet);

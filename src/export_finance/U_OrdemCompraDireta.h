@@ -2,6 +2,7 @@
 // The direct purchase order list: its main query's current row is the order that the
 // detail window edits. Built by the connection-aware constructor it owns the second
 // connection and closes it when it is destroyed.
+#include <functional>
 #include <string>
 
 #include "framework/C_EntryGridXE.h"
@@ -27,6 +28,13 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   TcxDateEdit* edtDateFinal;
   TcxGrid* cxGridPrincipal;
   TcxGridDBTableView* cxGridPrincipalDBTV;
+  TcxGridDBColumn* cxGridPrincipalDBTVSELECIONADO;
+  TPanel* pnlSelecao;
+  TcxButton* b_SelecionarTodos;
+  TcxButton* b_DesmarcarTodos;
+  TcxButton* b_InverterSelecao;
+  TToolButton* ToolButton1;
+  TSpeedButton* btnEnviarOrdemCompra;
   TcxStyleRepository* Main_StyleRepository;
   TcxGridTableViewStyleSheet* Default;         // table views
   TcxGridBandedTableViewStyleSheet* Default2;  // banded views
@@ -38,6 +46,9 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   int vCodEmpresa = 0;
 
   bool possuiItens(double numeroOrdemCompra, double anoOrdemCompra);
+  // Ticks (1) or unticks (0) every shown order that may be ticked.
+  void SelecionaTodos(int selecao);
+  void InverterSelecao();
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -51,12 +62,24 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   void MainTableAfterOpen(TDataSet* DataSet);
   void MainTableAfterInsert(TDataSet* DataSet);
   void MainTableBeforePost(TDataSet* DataSet);
+  void btnEnviarOrdemCompraClick(TObject* Sender);
+  void b_SelecionarTodosClick(TObject* Sender);
+  void b_DesmarcarTodosClick(TObject* Sender);
+  void b_InverterSelecaoClick(TObject* Sender);
+  void cxGridPrincipalDBTVSELECIONADOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                        std::string& ErrorText, bool& Error);
 
   bool DestroiGlobalLibrary() const { return destroyGlobalLibrary; }
 
  private:
   bool ExisteOrdemCompra(double ano, double numero);
   void SelecionaEmpresa(const Variant& codigo);
+  int QuantidadeSelecionados();
+  void CarregaSelecionados();
+  // The refusal text of ticking the current order; empty when it may be ticked.
+  std::string RecusaSelecao();
+  // Walks the shown rows, setting the tick of each that may be ticked to novo(its tick).
+  void MarcaLinhas(const std::function<int(int)>& novo);
 
   bool destroyGlobalLibrary = false;
 };
