@@ -7,16 +7,19 @@ namespace nao_construido {
 
 enum TAlvo {
   // satellite windows of the order detail window, created once by it
-  kDetalheDesconto,     // TF_OrdemVendaExportacaoDetalheDesconto
-  kMoverContainer,      // TF_OrdemVendaExportacaoDetalheMoverContainer
-  kCopiarContainer,     // TF_OrdemVendaExportacaoDetalheCopiarContainer
+  kDetalheDesconto,  // TF_OrdemVendaExportacaoDetalheDesconto
+  kMoverContainer,   // TF_OrdemVendaExportacaoDetalheMoverContainer
+  kCopiarContainer,  // TF_OrdemVendaExportacaoDetalheCopiarContainer
   // windows and handlers created per use
-  kDocumentos,             // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
-  kLocalizaInvoice,        // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
+  kDocumentos,       // TF_OrdemVendaExportacaoDocumentos (B_ImprimeDocumento)
+  kLocalizaInvoice,  // TF_OrdemVendaLocalizaInvoice (advanced search, B_LocalizaInvoice)
   // tabs of the invoice editor
   kContratoCambioInvoice,  // "Contrato de Câmbio": advances, applications, their panels
   // the container window
-  kProdutosNFRemessa,      // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
+  kProdutosNFRemessa,     // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
+  kChavesItensContainer,  // AtribuiIdItensContainer, the keys of legacy keyless items
+  kAbasContainer,         // "Certificados", "Shipping Marks", "Exportação Indireta": their lists,
+                          // show steps, the mark posted by "Grava" and the closing check
 };
 
 // The call of something not built: nothing happens.
