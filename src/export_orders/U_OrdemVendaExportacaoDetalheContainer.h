@@ -1,8 +1,12 @@
 #pragma once
-// The container editor: edits the current row of the order window's container query. Here
-// it holds the controls whose enabling the order window's integration rule sets; the rest
-// of the window comes with its own change.
+// The container window: edits the current row of the order window's container query (its
+// MainTable), with the container's items and their totals. One instance lives with the
+// order window; the item window, the remittance import and the advanced search reach it
+// through its global.
+#include <string>
+
 #include "framework/C_DetailGrid5.h"
+#include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 
 class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
@@ -10,21 +14,137 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
  public:
   explicit TF_OrdemVendaExportacaoDetalheContainer(TComponent* AOwner);
 
+  // ---- the container row (bound to the order window's DS_Container) ----
   TPanel* Panel1;
-  TDBEdit* DBEdit1;  // container number
-  TSpeedButton* b_adiciona;
-  TSpeedButton* b_exclui;
+  TLabel* lbNumeroContainer;
+  TDBEdit* DBEdit1;  // NUMERO_CONTAINER
+  TLabel* lbDataEstufagem;
+  TcxDBDateEdit* AdrockDBDateTimeEdit3;  // DATA_CARREGAMENTO
+  TcxDBRadioGroup* cxDBRadioGroup1;      // TIPO_ESTUFAGEM
+  TDBEdit* DBEdit2;                      // ID_ARMAZEM_EXPORTACAO
+  TSpeedButton* SpeedButton1;
+  TDBText* DBText4;  // DESCRICAO_ARMAZEM
+  TLabel* lbTransportadora;
+  TDBEdit* DBEdit10;  // SEQUENCIAL_TRANSPORTADORA
+  TSpeedButton* SpeedButton3;
+  TDBText* DBText6;  // RAZAO_SOCIAL_TRANSPORTADORA
+  TLabel* lbPlaca;
+  TDBEdit* DBEdit11;  // PLACA_VEICULO
+  TLabel* lbLacre;
+  TDBEdit* DBEdit3;  // LACRE
+  TLabel* lbLacreSif;
+  TDBEdit* DBEdit4;                  // LACRE_SIF
+  TcxDBRadioGroup* cxDBRadioGroup2;  // CAMBIO
+  TLabel* lbCambioFaturamento;
+  TcxDBDateEdit* AdrockDBDateTimeEdit5;  // DATA_TAXA_CAMBIO
+  TDBEdit* DBEdit15;                     // VALOR_TAXA_CAMBIO
+  TLabel* lbRiex;
+  TDBEdit* DBEdit14;  // NUMERO_RIEX
+  TLabel* lbFrete;
+  TDBEdit* DBEdtValorFrete;  // VALOR_FRETE
+  TLabel* lbSeguro;
+  TDBEdit* DBEdit17;  // VALOR_SEGURO
+  TLabel* Label17;    // "Frete Companhia", by transport mode
+  TDBEdit* DBEdit7;   // FRETE_COMPANHIA
+  TLabel* lbTituloPagar;
+  TDBText* DBText8;  // NUMERO_TITULO
+  TLabel* lbVencimento;
+  TDBText* DBText9;  // DATA_VENCIMENTO
+  TLabel* lbHealthCertificate;
+  TDBEdit* DBEdit8;  // MARCA
+  TDBCheckBox* DBCheckDestacaValoresNota;
+  TDBCheckBox* ckbFaturamentoAntecipado;
+  TcxDBDateEdit* edtDataAbateInicial;
+  TcxDBDateEdit* edtDataAbateFinal;
+  TcxDBDateEdit* edtDataProducaoInicial;
+  TcxDBDateEdit* edtDataProducaoFinal;
+  TcxDBDateEdit* edtDataValidadeInicial;
+  TcxDBDateEdit* edtDatavalidadeFinal;
+  TGroupBox* GroupBoxFaturamento;  // "Faturamento" (display)
+  TDBText* DBTextNumeroNota;
+  TDBText* DBTextTransportadora;
+  TDBText* DBTextMotorista;
+  TDBText* DBTextPlacaVeiculo;
+  TDBText* DBTextPlacaCarreta;
+
   TPageControl* PageControl1;
   TTabSheet* TabSheet1;   // "Produtos"
   TTabSheet* TabSheet2;   // "Observação Expedição"
   TTabSheet* TabSheet3;   // "Certificados"
   TTabSheet* TabSheet4;   // "Exportação Indireta"
   TTabSheet* tabShiping;  // "Shipping Marks"
-  // The items view; here only the "Quantidade" column the order window shows or hides.
-  TcxGridDBTableView* DBTVContainerProdutoDetalhe;
-  TcxGridDBColumn* DBTVContainerProdutoDetalheQUANTIDADE;
+  TDBMemo* DBMemo1;       // OBSERVACAO_EXPEDICAO
 
-  // Binds the edits to the container rows' data source.
+  // ---- "Produtos" ----
+  TQuery* Q_ContainerProduto;
+  TUpdateSQL* Upd_ContainerProduto;
+  TDataSource* DS_ContainerProduto;
+  TQuery* Q_TituloPagar;
+  TQuery* Q_Consulta_Pedido;
+  TQuery* Q_DescricaoLocal;  // the list of "Expedir"
+  TDataSource* DS_DescricaoLocal;
+  TcxGrid* cxGrid1;
+  TcxGridLevel* cxGrid1Level1;
+  TcxGridDBBandedTableView* DBTVContainerProdutoDetalhe;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCODIGO_EMPRESA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE;  // "Seq."
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCODIGO_PRODUTO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheDESCRICAO_PRODUTO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheDESCRICAO_TIPO_UNIDADE;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheQUANTIDADE;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheID_CONTAINER;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheLOCAL_EXPEDICAO;  // "Expedir"
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheQUANTIDADE_EXPEDIDO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalhePESO_EXPEDIDO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalhePESO_BRUTO_EXPEDIDO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_FOB;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_FRETE;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_DESCONTO_TRANSFERENCIA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_TRANSFERENCIA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCRITERIOS;
+  TSpeedButton* b_adiciona;  // "Inclui Item"
+  TSpeedButton* b_altera;    // "Altera Item"
+  TSpeedButton* b_exclui;    // "Exclui Item"
+
+  // Binds the container controls to the order window's container rows.
   void LigaContainer(TDataSource* Container);
+  // The controls the order window's integration rule may have disabled, enabled again.
+  void HabilitaControlesIntegracao();
+
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void B_GravaClick(TObject* Sender);
+  void B_SairClick(TObject* Sender);
+  void cxDBRadioGroup1Click(TObject* Sender);
+  void cxDBRadioGroup2Click(TObject* Sender);
+  void SpeedButton1Click(TObject* Sender);
+  void SpeedButton3Click(TObject* Sender);
+  void DBEdit2KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit2Exit(TObject* Sender);
+  void DBEdit10Exit(TObject* Sender);
+  void b_adicionaClick(TObject* Sender);
+  void b_alteraClick(TObject* Sender);
+  void b_excluiClick(TObject* Sender);
+  void DBTVContainerProdutoDetalheDblClick(TObject* Sender);
+  void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
+
+ private:
+  void habilitaBotoesItens();
+  void habilitaEstufagem();
+  void AjustaLarguraBandas();
+  // The rate date and value by the exchange type (the exchange rule).
+  void RegraCambio();
+  // Q_Consulta_Pedido reopened for the container; its SITUACAO ("" without a sales order).
+  std::string SituacaoPedido();
+  // The item list reopened for the current container.
+  void ReabreItens();
+  TField* Campo(const char* Coluna) const;
 };
 extern TF_OrdemVendaExportacaoDetalheContainer* F_OrdemVendaExportacaoDetalheContainer;

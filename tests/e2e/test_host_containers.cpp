@@ -104,4 +104,63 @@ sql-check "SELECT SITUACAO_CONCLUSAO_EXPEDICAO || '|' || NVL2(DATA_CONCLUSAO_EXP
   EXPECT_TRUE(r.Has("ok: SELECT SITUACAO_CONCLUSAO_EXPEDICAO")) << r.out;
 }
 
+TEST_F(HostContainers, ContainerDeArmazemPelaJanelaDoContainerEAlteradoComCambioNegociado) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    expand DTVInvoice 0
+    pick DTVContainer 0
+    on F_OrdemVendaExportacaoDetalheContainer
+      type DBEdit1 "CNT-90"
+      choose cxDBRadioGroup1 "Armazem"
+      expect-state DBEdit2 enabled
+      on F_PesquisaGlobal5
+        type Word_Search "Santos"
+        press F3
+      end
+      key DBEdit2 F3
+      expect DBText4 "Armazém Santos"
+      on F_PesquisaGlobal5
+        type Word_Search "Sul"
+        press F3
+      end
+      key DBEdit10 F3
+      expect DBText6 "Rodo Sul"
+      type DBEdit11 "abc1d23"
+      type DBEdit3 "L-90"
+      click B_Grava
+    end
+    click b_adiciona
+    on F_OrdemVendaExportacaoDetalheContainer
+      expect DBEdit1 "CNT-90"
+      expect-state DBEdit15 disabled
+      type DBEdit3 "L-91"
+      choose cxDBRadioGroup2 "Negociado"
+      expect-state DBEdit15 enabled
+      expect-color DBEdit15 clWindow
+      type AdrockDBDateTimeEdit5 "02/03/2026"
+      type DBEdit15 "5"
+      click B_Grava
+    end
+    click b_modifica
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT TIPO_ESTUFAGEM || '|' || ID_ARMAZEM_EXPORTACAO || '|' || SEQUENCIAL_TRANSPORTADORA || '|' || PLACA_VEICULO || '|' || LACRE || '|' || CAMBIO || '|' || TO_CHAR(DATA_TAXA_CAMBIO, 'DD/MM/YYYY') || '|' || VALOR_TAXA_CAMBIO FROM KORVA_VEN.CONTAINER WHERE NUMERO_CONTAINER = 'CNT-90'" "T|5|4|ABC1D23|L-91|N|02/03/2026|5"
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(
+      r.Has("ok: SELECT TIPO_ESTUFAGEM || '|' || ID_ARMAZEM_EXPORTACAO || '|' || SEQUENCIAL_TRANSPORTADORA "
+            "|| '|' || PLACA_VEICULO || '|' || LACRE"))
+      << r.out;
+}
+
 }  // namespace

@@ -69,7 +69,7 @@ class TcxLookupComboBoxProperties : public TcxCustomEditProperties {
   std::string ListFieldNames;  // "A;B": ListFieldIndex chooses the one shown
   int ListFieldIndex = 0;
   TComboBoxStyle DropDownListStyle = csDropDownList;
-  bool ImmediatePost = false;
+  // ImmediatePost (of every editor's properties): in a grid column a choice posts the row.
   TNotifyEvent OnCloseUp;
   TNotifyEvent OnInitPopup;
 };

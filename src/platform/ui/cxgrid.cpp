@@ -1075,6 +1075,18 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
     first = false;
   }
   lines.push_back(head);
+  // A banded view: its visible bands with their widths, "(no caption)" for an empty one.
+  if (auto* banded = dynamic_cast<const TcxGridBandedTableView*>(this); banded && !banded->Bands.empty()) {
+    std::string bands = "    bands:";
+    bool primeira = true;
+    for (const TcxGridBand& b : banded->Bands) {
+      if (!b.Visible) continue;
+      bands += std::string(primeira ? " " : " | ") + (b.Caption.empty() ? "(no caption)" : b.Caption) + " [" +
+               std::to_string(b.Width) + "]";
+      primeira = false;
+    }
+    lines.push_back(bands);
+  }
   const int n = data_.RecordCount();
   const int cur = data_.FocusedRecordIndex();
   const int start = std::max(0, std::min(cur - maxRows / 2, n - maxRows));

@@ -533,11 +533,12 @@ TEST_F(Invoices, IntegracaoDefineOsControlesHabilitados) {
     });
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", [&](TUser& e) {
       TF_OrdemVendaExportacaoDetalheContainer* f = F_OrdemVendaExportacaoDetalheContainer;
-      for (TControl* ctl :
-           std::initializer_list<TControl*>{f->B_Novo, f->B_Grava, f->Panel1, f->b_adiciona, f->b_exclui,
-                                            f->TabSheet2, f->TabSheet3, f->TabSheet4, f->tabShiping})
+      for (TControl* ctl : std::initializer_list<TControl*>{f->B_Novo, f->B_Grava, f->Panel1, f->TabSheet2,
+                                                            f->TabSheet3, f->TabSheet4, f->tabShiping})
         EXPECT_EQ(ctl->Enabled(), c.container == 1) << ctl->Name();
       EXPECT_EQ(f->Novo1->Enabled(), c.container == 1);
+      // The window's show sets its item buttons by the container's notes afterwards.
+      EXPECT_TRUE(f->b_adiciona->Enabled() && f->b_exclui->Enabled());
       e.Click("B_Sair");
     });
     NaAba(500, [&](TUser& u) {
