@@ -477,7 +477,8 @@ void Janela::B_TransferenciaClick(TObject*) {
     etq->SetFiltered(false);
     if (lembrou) etq->Locate("ID_LOTE_ENTRADA", lembrada);
     if (desabilitou) etq->EnableControls();
-    Close();
+    // A finished run's OK already closes the window; Close would turn it into Cancel.
+    if (ModalResult() == mrNone) Close();
   };
   try {
     Transfere(destino);

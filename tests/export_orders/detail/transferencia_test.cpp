@@ -107,7 +107,7 @@ class Transferencia : public DetalheOrdem {
         resultado = mrNone;
         t.Click("B_Transferencia");
         resultado = janela->ModalResult();
-        if (janela->Visible()) t.Click("B_Sair");
+        if (resultado == mrNone) t.Click("B_Sair");
       });
       u.Click("btnTransfEtqOV");
       if (depois) depois(u);
@@ -260,6 +260,154 @@ TEST_F(Transferencia, RecusasNaoMudamNada) {
     EXPECT_EQ(UltimaCaixa(), aviso + c.texto);
     EXPECT_EQ(resultado, mrNone);
     EXPECT_EQ(Ordens(), antes);
+  }
+  EXPECT_TRUE(erros.empty()) << ::testing::PrintToString(erros);
+}
+
+TEST_F(Transferencia, MovePorQuantidadePesoEMarcacao) {
+  const std::string info = "MessageBox information|.:: Informação ::.|Processo finalizado!";
+  const std::string para = "para a Ordem de Venda 505-Indireta compra.";
+  struct Caso {
+    const char* nome;
+    Pedido pedido;
+    std::vector<int> marcadas;
+    const char* movidas;
+    std::string texto;
+  };
+  const Caso casos[] = {
+      {"5 labels past 3 of a company without production",
+       {"505", 0, "P-1", "5"},
+       {},
+       "2004 2005 2006 2007 2008",
+       kRejeicao +
+           "3 etiquetas foram rejeitadas.\r\r\r\rForam transferidas 5 etiquetas do produto P-1-Picanha\r" +
+           para},
+      {"too few labels: the walk ends at the last row",
+       {"505", 0, "P-1", "20"},
+       {},
+       "2004 2005 2006 2007 2008 2009 2010",
+       kRejeicao +
+           "3 etiquetas foram rejeitadas.\r\r\r\rForam transferidas 7 etiquetas do produto P-1-Picanha\r" +
+           para},
+      {"50 kg of 20 kg labels: the last passes the weight",
+       {"505", 1, "P-1", "", "50"},
+       {},
+       "2004 2005 2006",
+       kRejeicao + "60 Kg´s foram rejeitados.\r\r\r\rForam transferidos 60 Kg´s do produto P-1-Picanha\r" +
+           para},
+      {"by count, a product the destination does not sell",
+       {"505", 0, "P-2", "2"},
+       {},
+       "2011 2012",
+       "\r\rForam transferidas 2 etiquetas do produto P-2-Alcatra\r" + para},
+      {"ticks restricted to the product given",
+       {"505", 2, "P-1"},
+       {2001, 2004, 2005, 2011},
+       "2004 2005",
+       kRejeicao + "1 etiquetas foram rejeitadas.\r\r\r\rForam transferidas 2 etiquetas \r" + para},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("UPDATE KORVA_PCP.LOTE_ENTRADA SET ID_ORDEM_VENDA = 500;");
+    ScriptedUser().ClearTranscript();
+    Pedido p = c.pedido;
+    p.marcadas = c.marcadas;
+    const int movidas = static_cast<int>(std::string(c.movidas).size() + 1) / 5;
+    Transfere(p, [&](TUser&) {
+      EXPECT_TRUE(Etiquetas()->Active());
+      EXPECT_FALSE(Etiquetas()->ControlsDisabled());
+      EXPECT_EQ(Etiquetas()->RecordCount(), 12 - movidas);
+      if (std::string(c.movidas).find("2009") == std::string::npos) {
+        EXPECT_EQ(Etiquetas()->FieldByName("ID_LOTE_ENTRADA")->AsInteger(), 2009) << "the remembered box";
+      }
+    });
+    EXPECT_EQ(resultado, mrOk);
+    EXPECT_EQ(Movidas(), c.movidas);
+    EXPECT_EQ(UltimaCaixa(), info + c.texto);
+  }
+  EXPECT_TRUE(erros.empty()) << ::testing::PrintToString(erros);
+}
+
+TEST_F(Transferencia, ErroDesfazTodasAsMudancas) {
+  const std::string antes = Ordens();
+  struct Caso {
+    const char* nome;
+    Pedido pedido;
+    std::vector<int> marcadas;
+    bool falhaNaTerceira;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"a ticked product the destination does not sell",
+       {"505", 2},
+       {2004, 2011},
+       false,
+       "Operação não Permitida! O Produto da Etiqueta selecionada não pertence à Ordem de Venda Destino!"},
+      {"the third move fails", {"505", 0, "P-1", "5"}, {}, true, "falha na 2006"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    erros.clear();
+    Pedido p = c.pedido;
+    p.marcadas = c.marcadas;
+    Transfere(
+        p,
+        [&](TUser&) {
+          EXPECT_EQ(Etiquetas()->RecordCount(), 12);
+          EXPECT_EQ(Etiquetas()->FieldByName("ID_LOTE_ENTRADA")->AsInteger(), 2009);
+          EXPECT_FALSE(Etiquetas()->ControlsDisabled());
+        },
+        [&](TF_OrdemVendaExportacaoTransferenciaEtq* j) {
+          if (!c.falhaNaTerceira) return;
+          j->Q_ExecutaTransferencia->SQL()->SetText(
+              "BEGIN\n"
+              "  IF :ID_LOTE_ENTRADA = 2006 THEN RAISE_APPLICATION_ERROR(-20001, 'falha na 2006'); END IF;\n"
+              "  UPDATE KORVA_PCP.LOTE_ENTRADA L SET L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA_DESTINO\n"
+              "   WHERE L.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA;\n"
+              "END;");
+        });
+    EXPECT_EQ(Ordens(), antes);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find(c.mensagem), std::string::npos) << erros[0];
+    const std::string fim = "\r\rOperação não concluída!";
+    EXPECT_EQ(erros[0].substr(erros[0].size() - std::min(erros[0].size(), fim.size())), fim) << erros[0];
+  }
+}
+
+TEST_F(Transferencia, RegrasDePagamentoQueDeixamPassar) {
+  const std::string forma =
+      "INSERT INTO KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO (ID_FORMA_PAGAMENTO_EXPORTACAO, DESCRICAO, "
+      "PERCENTUAL_ADIANTAMENTO) VALUES (7, 'Forma', PERCENTUAL);\n"
+      "UPDATE KORVA_VEN.ORDEM_VENDA SET ID_FORMA_PAGAMENTO_EXPORTACAO = 7 WHERE ID_ORDEM_VENDA = 505;\n";
+  auto comPercentual = [&](const std::string& p) {
+    std::string t = forma;
+    return t.replace(t.find("PERCENTUAL)"), 10, p);
+  };
+  struct Caso {
+    const char* nome;
+    std::string dados;
+  };
+  const Caso casos[] = {
+      {"prepayment checked, paid by invoicing ('F'), no plan item",
+       comPercentual("30") +
+           "UPDATE KORVA_VEN.ORDEM_VENDA SET PRE_PAGAMENTO = 'F' WHERE ID_ORDEM_VENDA = 505;\n"},
+      {"prepayment not checked, no payment order", ""},
+      {"a form without percentage and a plan item",
+       comPercentual("NULL") +
+           "INSERT INTO KORVA_PCP.ITEM_TABELA_PCP (ID_TABELA_PCP, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, "
+           "QUANTIDADE_PRODUZIR, SITUACAO) VALUES (60, 505, 11, 10, 'a');\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    Sql("UPDATE KORVA_PCP.LOTE_ENTRADA SET ID_ORDEM_VENDA = 500;\nDELETE FROM KORVA_PCP.ITEM_TABELA_PCP;\n"
+        "UPDATE KORVA_VEN.ORDEM_VENDA SET ID_FORMA_PAGAMENTO_EXPORTACAO = NULL, PRE_PAGAMENTO = 'P';\n"
+        "DELETE FROM KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO;\n" +
+        c.dados);
+    Pedido p("505", 2, "P-1");
+    p.marcadas = {2004};
+    Transfere(p);
+    EXPECT_EQ(resultado, mrOk);
+    EXPECT_EQ(Movidas(), "2004");
   }
   EXPECT_TRUE(erros.empty()) << ::testing::PrintToString(erros);
 }
