@@ -4,6 +4,7 @@
 #include "export_orders/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_PesquisaGlobal5.h"
 
 namespace {
 
@@ -54,12 +55,17 @@ class Transferencia : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
+    LibraryApplication->CreateForm(F_PesquisaGlobal5);
     Sql(kEtiquetas);
     ScriptedUser().AutoAcceptOk = true;
     ScriptedUser().OnEveryShowModal("TF_Erro", [&](TUser& e) {
       erros.push_back(F_Erro->MensagemTecnica());
       e.Click("SpeedButton1");
     });
+  }
+  void TearDown() override {
+    DetalheOrdem::TearDown();
+    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   TQuery* Etiquetas() { return detalhe->Q_EtqOv; }
   // Each box's order, "id:order" by id.
@@ -409,6 +415,41 @@ TEST_F(Transferencia, RegrasDePagamentoQueDeixamPassar) {
     EXPECT_EQ(resultado, mrOk);
     EXPECT_EQ(Movidas(), "2004");
   }
+  EXPECT_TRUE(erros.empty()) << ::testing::PrintToString(erros);
+}
+
+TEST_F(Transferencia, PesquisaDoDestinoSemAOrigemEEnterPulaOCriterio) {
+  AbreLista();
+  Altera(500, [&](TUser& u) {
+    u.SelectPage("PageControl1", "TabLinhaProducao");
+    ScriptedUser().OnShowModal("F_OrdemVendaExportacaoTransferenciaEtq", [&](TUser& t) {
+      auto* j = dynamic_cast<TF_OrdemVendaExportacaoTransferenciaEtq*>(t.Form());
+      ASSERT_NE(j, nullptr);
+      int pesquisas = 0;
+      ScriptedUser().OnEveryShowModal("F_PesquisaGlobal5", [&](TUser& d) {
+        ++pesquisas;
+        TQuery* q = F_PesquisaGlobal5->Query;
+        EXPECT_FALSE(q->Locate("Código", Variant(500))) << "the origin is never offered";
+        EXPECT_TRUE(q->Locate("Código", Variant(505)));
+        d.Click("B_OK");
+      });
+      t.Key("edtOrdemVenda", VK_F3);
+      EXPECT_EQ(pesquisas, 1);
+      EXPECT_EQ(j->edtOrdemVenda->Text(), "505");
+      EXPECT_EQ(j->lblOVDestino->Caption(), "Indireta compra");
+      u.Do([&] { j->psqOrdemVenda->SetEnabled(false); });
+      t.Key("edtOrdemVenda", VK_F3);
+      EXPECT_EQ(pesquisas, 1) << "F3 only while the button is enabled";
+      // Enter from the product passes over the criterion group.
+      t.Focus("edtProduto");
+      t.Press("Enter");
+      EXPECT_NE(j->ActiveControl(), j->rgCriterio);
+      EXPECT_NE(j->ActiveControl(), j->edtProduto);
+      t.Click("B_Sair");
+    });
+    u.Click("btnTransfEtqOV");
+    u.Click("B_Sair");
+  });
   EXPECT_TRUE(erros.empty()) << ::testing::PrintToString(erros);
 }
 
