@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -200,7 +200,6 @@ void Detalhe::CriaAbaProducao() {
                                  [this](TObject* s) { b_InverterSelecaoEtqOVClick(s); });
   btnTransfEtqOV = Botao(this, TabLinhaProducao, "btnTransfEtqOV", "Transferir",
                          [this](TObject* s) { btnTransfEtqOVClick(s); });
-  btnTransfEtqOV->SetEnabled(false);  // the label transfer window is not built
 }
 
 // ---- companies ----------------------------------------------------------------------------
@@ -335,5 +334,14 @@ void Detalhe::b_InverterSelecaoEtqOVClick(TObject*) {
 
 void Detalhe::btnTransfEtqOVClick(TObject*) {
   if (EmEdicao(Q_EtqOv)) Q_EtqOv->Post();
-  nao_construido::Chama(nao_construido::kTransferenciaEtiquetas);
+  // Released in every case, also when the transfer fails.
+  std::unique_ptr<TF_OrdemVendaExportacaoTransferenciaEtq, void (*)(TF_OrdemVendaExportacaoTransferenciaEtq*)>
+      janela(CreateForm<TF_OrdemVendaExportacaoTransferenciaEtq>(this),
+             [](TF_OrdemVendaExportacaoTransferenciaEtq* f) {
+               F_OrdemVendaExportacaoTransferenciaEtq = nullptr;
+               f->Free();
+             });
+  F_OrdemVendaExportacaoTransferenciaEtq = janela.get();
+  janela->vIdOrdemVendaOrigem = MainTable->FieldByName("ID_ORDEM_VENDA")->AsFloat();
+  janela->ShowModal();
 }

@@ -239,8 +239,8 @@ TEST_F(Producao, BotoesMarcamAsEtiquetasDaLinhaEmTodasAsDatas) {
     naCaixa(1005);
     u.Click("b_InverterSelecaoEtqOV");
     EXPECT_EQ(Marcas(), "1005:0 1001:0 1002:1 1003:1 1010:0 1011:1 1004:0");
-    // The ticks are never written, and "Transferir" waits for its window.
-    EXPECT_FALSE(detalhe->btnTransfEtqOV->Enabled());
+    // The ticks are never written; "Transferir" opens the transfer window.
+    EXPECT_TRUE(detalhe->btnTransfEtqOV->Enabled());
     u.Click("B_Sair");
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_PCP.LOTE_ENTRADA WHERE ID_ORDEM_VENDA = 500"), "8");
