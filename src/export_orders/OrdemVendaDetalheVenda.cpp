@@ -146,10 +146,14 @@ void Detalhe::CriaCamposVenda() {
   // "Dados Bancários"
   b_banco = Botao(this, tabDadosBancarios, "b_banco", "Pesquisa Banco", clique(&Detalhe::b_bancoClick));
   DBMemo2 = Memo(this, tabDadosBancarios, "DBMemo2", "BANCO_BRASIL", 500);
+  SpeedButton13 = Botao(this, tabDadosBancarios, "SpeedButton13", "Pesquisa Observação",
+                        clique(&Detalhe::SpeedButton13Click));
   DBMemo3 = Memo(this, tabDadosBancarios, "DBMemo3", "BANCO_EXTERIOR", 500);
   btnBancoCliente = Botao(this, tabDadosBancarios, "btnBancoCliente", "Pesquisa Observação",
                           clique(&Detalhe::btnBancoClienteClick));
   DBMemo4 = Memo(this, tabDadosBancarios, "DBMemo4", "BANCO_CO_RESPONSAVEL", 500);
+  SpeedButton14 = Botao(this, tabDadosBancarios, "SpeedButton14", "Pesquisa Observação",
+                        clique(&Detalhe::SpeedButton14Click));
 
   // "Exigências"
   chkExigencia = NewControl<TDBCheckBox>(this, tabExigencias, "chkExigencia");

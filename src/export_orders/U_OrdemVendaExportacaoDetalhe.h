@@ -141,6 +141,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TDBMemo* DBMemo3;  // BANCO_EXTERIOR
   TDBMemo* DBMemo4;  // BANCO_CO_RESPONSAVEL
   TSpeedButton* btnBancoCliente;
+  TSpeedButton* SpeedButton13;  // beside DBMemo2
+  TSpeedButton* SpeedButton14;  // beside DBMemo4
   TDBCheckBox* chkExigencia;
   TDBCheckBox* chkRequerInspecao;
   TDBEdit* dbeInspetor;
@@ -420,6 +422,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void dbedtDestinoAbateKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   // Text pickers: a stored text replaces the memo's.
   void btnBancoClienteClick(TObject* Sender);
+  void SpeedButton13Click(TObject* Sender);
+  void SpeedButton14Click(TObject* Sender);
   void btnObservacaoExigenciaClick(TObject* Sender);
   // The proforma field: lookup, F3 and the checks when a number is entered.
   void btnProformaClick(TObject* Sender);
