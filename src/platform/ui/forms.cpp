@@ -254,6 +254,14 @@ void TCustomForm::Deactivate() {
 // The control whose OnEnter ran last (the original's focused control) is kept apart from
 // ActiveControl, which may be set while the window is not active.
 void TCustomForm::ChangeFocus(TWinControl* c) {
+  // A move asked for from inside an exit handler (a search button's click that clears the
+  // focus, say) is the latest word: it takes over the move in progress instead of exiting the
+  // same control again.
+  if (exiting_) {
+    redirect_ = c;
+    redirected_ = true;
+    return;
+  }
   TWinControl*& entered = entered_;
   if (entered == c) {
     active_control_ = c;
@@ -261,8 +269,22 @@ void TCustomForm::ChangeFocus(TWinControl* c) {
   }
   // Exit the old control and its parents that do not hold the new one.
   while (entered && !(c && entered->ContainsControl(c))) {
-    entered->DoExit();  // an exception here keeps the focus where it was
+    exiting_ = true;
+    redirected_ = false;
+    try {
+      entered->DoExit();  // an exception here keeps the focus where it was
+    } catch (...) {
+      exiting_ = false;
+      redirected_ = false;
+      throw;
+    }
+    exiting_ = false;
     entered = entered->Parent() == this ? nullptr : entered->Parent();
+    if (redirected_) {
+      redirected_ = false;
+      c = redirect_;
+      if (entered == c) break;
+    }
   }
   active_control_ = c;
   if (!c) return;

@@ -99,6 +99,36 @@ TEST_F(UiTest, AnExceptionInOnExitKeepsTheFocus) {
   EXPECT_EQ(form->ActiveControl(), nullptr);
 }
 
+TEST_F(UiTest, AMoveAskedForInsideOnExitTakesOverTheMoveInProgress) {
+  struct Case {
+    const char* asked;  // what Edit1's exit handler focuses; "" clears the focus
+    const char* log;
+    const char* ends;
+  };
+  const Case cases[] = {
+      {"", "exit Edit1, exit Group", ""},
+      {"Memo1", "exit Edit1, exit Group, enter Memo1", "Memo1"},
+      {"Edit1", "exit Edit1, enter Edit1", "Edit1"},
+  };
+  ShowClean();
+  TUser user(form);
+  for (const auto& c : cases) {
+    user.Focus("Edit1");
+    const std::string asked = c.asked;
+    form->Edit1->OnExit = [this, asked](TObject*) {
+      form->Add("exit Edit1");
+      form->SetActiveControl(asked.empty() ? nullptr
+                                           : dynamic_cast<TWinControl*>(form->FindComponent(asked)));
+    };
+    form->log.clear();
+    user.Focus("Edit2");
+    EXPECT_EQ(form->Log(), c.log) << c.asked;
+    EXPECT_EQ(form->ActiveControl() ? form->ActiveControl()->Name() : "", c.ends) << c.asked;
+    form->Edit1->OnExit = [this](TObject*) { form->Add("exit Edit1"); };
+    EXPECT_TRUE(errors.empty()) << c.asked;
+  }
+}
+
 TEST_F(UiTest, FocusRulesForHiddenDisabledAndInvisibleWindows) {
   // Before the window shows, SetFocus is refused as the platform refuses it.
   EXPECT_THROW(form->Edit2->SetFocus(), EInvalidOperation);
