@@ -263,4 +263,58 @@ TEST_F(MovimentoContrato, PesquisaDeInvoiceForaDoModoInvoice) {
   lista->Close();
 }
 
+// The save checks of a new movement on its own, in their order; each refusal keeps the row.
+TEST_F(MovimentoContrato, VerificacoesDaGravacao) {
+  Cria(LibraryApplication);
+  lista->Show();
+  TUser u(lista);
+  struct Caso {
+    const char* nome;
+    std::function<void(TUser&)> digita;
+    const char* recusa;  // "" when it saves
+  };
+  auto valor = [](const char* v) { return [v](TUser& e) { e.Type("DBEdit3", std::string(v) + "\t"); }; };
+  const Caso casos[] = {
+      {"another company's contract",
+       [](TUser& e) { e.Do([] { Mov()->MainTable->FieldByName("ID_CONTRATO_CAMBIO")->SetAsFloat(11); }); },
+       "Este Contrato de Câmbio não pertence à empresa selecionada! "},
+      {"value 0 passes the balances", valor("0"), "Informe o Valor Maior que 0."},
+      {"one cent above the contract's balance", valor("5780,01"),
+       "O  valor vinculado (5780,01)ultrapassa o Saldo disponível do Contrato (5780)."},
+      {"settled before the movement",
+       [](TUser& e) {
+         e.Type("cxDBDateEdit1", "05/03/2026\t");
+         e.Type("cxDBDateEdit2", "04/03/2026\t");
+       },
+       "A Data Liquidação deverá ser maior ou igual a Data de Movimento."},
+      {"settled on the movement's day, without an outgoing invoice",
+       [](TUser& e) {
+         e.Type("cxDBDateEdit1", "05/03/2026\t");
+         e.Type("cxDBDateEdit2", "05/03/2026\t");
+       },
+       "Para a Liquidação precisa ser Informado o Número da Nota Fiscal."},
+      {"the contract's whole balance", valor("5780"), ""},
+  };
+  for (const Caso& c : casos) {
+    NoMovimento([&](TUser& e) {
+      e.Type("DBEdit1", "10\t");
+      e.Type("DBEdit2", "800\t");
+      c.digita(e);
+      e.Focus("DBEdit3");
+      if (*c.recusa != '\0') ScriptedUser().Answer(c.recusa, mrOk);
+      e.Click("B_Grava");
+      if (*c.recusa != '\0') {
+        EXPECT_EQ(Mov()->MainTable->State(), dsInsert) << c.nome;
+        e.Click("B_Sair");
+      }
+    });
+    u.Click("B_Novo");
+    EXPECT_TRUE(ScriptedUser().Unused().empty()) << c.nome;
+  }
+  EXPECT_EQ(Valor("SELECT WM_CONCAT(VALOR) V FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE "
+                  "ID_MOVIMENTO_CONTRATO_CAMBIO NOT IN (101, 102, 103)"),
+            "5780");
+  lista->Close();
+}
+
 }  // namespace
