@@ -317,4 +317,69 @@ TEST_F(MovimentoContrato, VerificacoesDaGravacao) {
   lista->Close();
 }
 
+// What the record window lets the user touch, by the DARA parameters, new or changed and
+// settled or not: enabled (1/0) and, for the fields, read-only (r) or writable (w).
+TEST_F(MovimentoContrato, EditabilidadeForaDoModoInvoice) {
+  db->Sess().ExecuteDirect(
+      "INSERT INTO KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO, "
+      "ID_INVOICE, CODIGO_EMPRESA, DATA_MOVIMENTO, VALOR, ADIANTAMENTO, DATA_LIQUIDACAO) VALUES (104, 10, "
+      "800, 1, "
+      "DATE '2026-03-02', 40, 0, DATE '2026-03-10')");
+  Cria(LibraryApplication);
+  lista->Show();
+  TUser u(lista);
+  struct Caso {
+    const char* dara;  // "" no parameter row, else UTILIZA_INTEGRACAO_DARA, DARA_PERMITE_EDITAR_CONTRATO
+    int movimento;     // 0 new
+    const char* estado;
+  };
+  const Caso casos[] = {
+      {"", 0, "1w 1 1w 1 1w 1w 1w 1w 1 0"},       {"", 101, "1r 1 1r 1 1w 1w 1w 1w 1 0"},
+      {"", 104, "1r 1 1r 1 0w 0w 1r 1r 1 1"},     {"0, 0", 104, "1r 1 1r 1 0w 0w 1r 1r 1 1"},
+      {"1, 0", 0, "0w 0 0w 0 0w 0w 0w 0w 0 0"},   {"1, 0", 104, "0r 0 0r 0 0w 0w 0r 0r 0 1"},
+      {"1, 1", 101, "1r 1 1r 1 1w 1w 1w 1w 1 0"},
+  };
+  auto estado = [] {
+    TF_MovimentoContratoCambioDetalhe* d = Mov();
+    std::string s;
+    auto campo = [&](TControl* c, bool somenteLeitura) {
+      s += std::string(c->Enabled() ? "1" : "0") + (somenteLeitura ? "r " : "w ");
+    };
+    auto botao = [&](TControl* c) { s += std::string(c->Enabled() ? "1" : "0") + " "; };
+    campo(d->DBEdit1, d->DBEdit1->IsReadOnly());
+    botao(d->SpeedButton1);
+    campo(d->DBEdit2, d->DBEdit2->IsReadOnly());
+    botao(d->SpeedButton2);
+    campo(d->cxDBDateEdit1, d->cxDBDateEdit1->BaseProperties().ReadOnly);
+    campo(d->cxDBDateEdit2, d->cxDBDateEdit2->BaseProperties().ReadOnly);
+    campo(d->DBEdit3, d->DBEdit3->IsReadOnly());
+    campo(d->edtCotacao, d->edtCotacao->BaseProperties().ReadOnly);
+    botao(d->B_Grava);
+    botao(d->B_DesfazLiquidacao);
+    s.pop_back();
+    return s;
+  };
+  for (const Caso& c : casos) {
+    db->Sess().ExecuteDirect("DELETE FROM KORVA_VEN.PARAMETRO_EXPORTACAO");
+    if (*c.dara != '\0')
+      db->Sess().ExecuteDirect(
+          std::string("INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, UTILIZA_INTEGRACAO_DARA, "
+                      "DARA_PERMITE_EDITAR_CONTRATO) VALUES (1, ") +
+          c.dara + ")");
+    std::string visto;
+    NoMovimento([&](TUser& e) {
+      visto = estado();
+      e.Click("B_Sair");
+    });
+    if (c.movimento == 0) {
+      u.Click("B_Novo");
+    } else {
+      u.Do([&] { lista->MainTable->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", Variant(c.movimento), 0); });
+      u.Click("B_Altera");
+    }
+    EXPECT_EQ(visto, c.estado) << "DARA '" << c.dara << "', movement " << c.movimento;
+  }
+  lista->Close();
+}
+
 }  // namespace
