@@ -382,4 +382,37 @@ TEST_F(MovimentoContrato, EditabilidadeForaDoModoInvoice) {
   lista->Close();
 }
 
+// A settled movement cannot be deleted until its settlement is undone.
+TEST_F(MovimentoContrato, LiquidadoSoSaiDepoisDeDesfeito) {
+  db->Sess().ExecuteDirect(
+      "INSERT INTO KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO, "
+      "ID_INVOICE, CODIGO_EMPRESA, DATA_MOVIMENTO, VALOR, ADIANTAMENTO, DATA_LIQUIDACAO) VALUES (104, 10, "
+      "800, 1, "
+      "DATE '2026-03-02', 40, 0, DATE '2026-03-10')");
+  Cria(LibraryApplication);
+  lista->Show();
+  TUser u(lista);
+  const std::string existe =
+      "SELECT COUNT(*) V FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE ID_MOVIMENTO_CONTRATO_CAMBIO = 104";
+  u.Do([&] { lista->MainTable->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", Variant(104), 0); });
+  ScriptedUser().Answer("Deseja excluir registro?", mrYes);
+  ScriptedUser().Answer("Operação não permitida! O Movimento de Contratos de Câmbio já foi liquidado.", mrOk);
+  u.Click("B_Exclui");
+  EXPECT_EQ(Valor(existe), "1");
+  NoMovimento([&](TUser& e) {
+    ScriptedUser().Answer("Deseja Desfazer a Liquidação", mrYes);
+    e.Click("B_DesfazLiquidacao");
+    e.Click("B_Grava");
+  });
+  u.Click("B_Altera");
+  EXPECT_EQ(
+      Valor("SELECT NVL(TO_CHAR(DATA_LIQUIDACAO), '-') V FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE "
+            "ID_MOVIMENTO_CONTRATO_CAMBIO = 104"),
+      "-");
+  ScriptedUser().Answer("Deseja excluir registro?", mrYes);
+  u.Click("B_Exclui");
+  EXPECT_EQ(Valor(existe), "0");
+  lista->Close();
+}
+
 }  // namespace
