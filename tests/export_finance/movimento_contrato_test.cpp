@@ -293,6 +293,13 @@ TEST_F(MovimentoContrato, VerificacoesDaGravacao) {
          e.Type("cxDBDateEdit2", "05/03/2026\t");
        },
        "Para a Liquidação precisa ser Informado o Número da Nota Fiscal."},
+      {"an outgoing invoice not among the invoice's",
+       [](TUser& e) {
+         e.Type("cxDBDateEdit1", "05/03/2026\t");
+         e.Type("cxDBDateEdit2", "05/03/2026\t");
+         e.Do([] { Mov()->MainTable->FieldByName("NOTA_SAIDA")->SetAsFloat(999); });
+       },
+       "Nota Fiscal não localizada. Por favor verifique."},
       {"the contract's whole balance", valor("5780"), ""},
   };
   for (const Caso& c : casos) {
