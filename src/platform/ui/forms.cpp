@@ -254,37 +254,38 @@ void TCustomForm::Deactivate() {
 // The control whose OnEnter ran last (the original's focused control) is kept apart from
 // ActiveControl, which may be set while the window is not active.
 void TCustomForm::ChangeFocus(TWinControl* c) {
-  // A move asked for from inside an exit handler (a search button's click that clears the
-  // focus, say) is the latest word: it takes over the move in progress instead of exiting the
-  // same control again.
-  if (exiting_) {
-    redirect_ = c;
-    redirected_ = true;
-    return;
-  }
   TWinControl*& entered = entered_;
+  // A move asked for from inside an exit handler (a search button's click that clears the
+  // focus, say) is carried out at once, without running the running exit again, and the move
+  // that ran the handler stops there.
+  if (exiting_ != nullptr) {
+    moved_ = true;
+    if (entered == exiting_ && !(c && exiting_->ContainsControl(c)))
+      entered = exiting_->Parent() == this ? nullptr : exiting_->Parent();
+  }
   if (entered == c) {
     active_control_ = c;
     return;
   }
   // Exit the old control and its parents that do not hold the new one.
   while (entered && !(c && entered->ContainsControl(c))) {
-    exiting_ = true;
-    redirected_ = false;
+    TWinControl* const outer = exiting_;
+    const bool outerMoved = moved_;
+    exiting_ = entered;
+    moved_ = false;
+    bool moved = false;
     try {
-      entered->DoExit();  // an exception here keeps the focus where it was
+      entered->DoExit();  // an exception here keeps the focus where it was (or the handler put it)
     } catch (...) {
-      exiting_ = false;
-      redirected_ = false;
+      exiting_ = outer;
+      moved_ = outerMoved || moved_;
       throw;
     }
-    exiting_ = false;
+    moved = moved_;
+    exiting_ = outer;
+    moved_ = outerMoved || moved;
+    if (moved) return;
     entered = entered->Parent() == this ? nullptr : entered->Parent();
-    if (redirected_) {
-      redirected_ = false;
-      c = redirect_;
-      if (entered == c) break;
-    }
   }
   active_control_ = c;
   if (!c) return;
