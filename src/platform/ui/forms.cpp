@@ -259,6 +259,7 @@ void TCustomForm::ChangeFocus(TWinControl* c) {
   // focus, say) is carried out at once, without running the running exit again, and the move
   // that ran the handler stops there.
   if (exiting_ != nullptr) {
+    if (c == exiting_) return;  // keeping the focus on the control being left changes nothing
     moved_ = true;
     if (entered == exiting_ && !(c && exiting_->ContainsControl(c)))
       entered = exiting_->Parent() == this ? nullptr : exiting_->Parent();

@@ -109,7 +109,7 @@ TEST_F(UiTest, AMoveAskedForInsideOnExitTakesOverTheMoveInProgress) {
   const Case cases[] = {
       {"", false, "exit Edit1, exit Group", ""},
       {"Memo1", false, "exit Edit1, exit Group, enter Memo1", "Memo1"},
-      {"Edit1", false, "exit Edit1", "Edit1"},
+      {"Edit1", false, "exit Edit1, enter Edit2", "Edit2"},
       {"Memo1", true, "exit Edit1, exit Group, enter Memo1", "Memo1"},
   };
   ShowClean();
