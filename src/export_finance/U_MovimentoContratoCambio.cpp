@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "export_finance/U_MovimentoContratoCambioDetalhe.h"
+#include "framework/C_DetailGrid5.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
@@ -185,7 +186,11 @@ TF_MovimentoContratoCambio::TF_MovimentoContratoCambio(TComponent* AOwner) : TF_
   B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
   B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
   B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
+  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
+  DBLookupComboBox1->OnCloseUp = [this](TObject* s) { DBLookupComboBox1CloseUp(s); };
+  cxDateEdit2->OnExit = [this](TObject* s) { cxDateEdit2Exit(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
@@ -207,6 +212,35 @@ void TF_MovimentoContratoCambio::FormDestroy(TObject* Sender) {
     d->Free();
   }
   if (F_MovimentoContratoCambio == this) F_MovimentoContratoCambio = nullptr;
+}
+
+void TF_MovimentoContratoCambio::FormShow(TObject* Sender) {
+  TF_EntryGrid5::FormShow(Sender);
+  Q_Empresa->Close();
+  Q_Empresa->Open();
+  DBLookupComboBox1->SetKeyValue(EmpresaAtual());
+  const TDateTime hoje = DataHoraServidor();
+  cxDateEdit1->SetDate(hoje - 30);
+  cxDateEdit2->SetDate(hoje);
+  B_Localiza->Click();
+}
+
+// Company 0 lists the movements of every company.
+void TF_MovimentoContratoCambio::B_LocalizaClick(TObject* Sender) {
+  TF_EntryGrid5::B_LocalizaClick(Sender);
+  MainTable->Close();
+  MainTable->ParamByName("CODIGO_EMPRESA")->SetValue(DBLookupComboBox1->KeyValue());
+  MainTable->ParamByName("DATA_INICIAL")->SetValue(cxDateEdit1->Date());
+  MainTable->ParamByName("DATA_FINAL")->SetValue(cxDateEdit2->Date());
+  MainTable->Open();
+}
+
+void TF_MovimentoContratoCambio::DBLookupComboBox1CloseUp(TObject*) {
+  B_Localiza->Click();
+}
+
+void TF_MovimentoContratoCambio::cxDateEdit2Exit(TObject*) {
+  B_Localiza->Click();
 }
 
 // The record window edits the list's row in place: nothing reloads the list.
@@ -231,6 +265,11 @@ void TF_MovimentoContratoCambio::MainTableAfterInsert(TDataSet* DataSet) {
   campo("CODIGO_EMPRESA")->SetValue(DBLookupComboBox1->KeyValue());
   campo("ADIANTAMENTO")->SetAsInteger(0);
   campo("VALOR")->SetAsFloat(0);
+  if (CadastroContrato()) {
+    auto* contrato = dynamic_cast<TF_DetailGrid5*>(Owner());
+    if (contrato != nullptr && contrato->MainTable != nullptr)
+      campo("ID_CONTRATO_CAMBIO")->SetValue(contrato->MainTable->FieldByName("ID_CONTRATO_CAMBIO")->Value());
+  }
   if (CadastroInvoice) {
     campo("ID_INVOICE")->SetAsFloat(vId_Invoice);
     campo("ADIANTAMENTO")->SetAsInteger(vAdiantamentoInvoice);
@@ -250,7 +289,8 @@ void TF_MovimentoContratoCambio::MainTableBeforePost(TDataSet* DataSet) {
         " where c.codigo_empresa = decode(:codigo_empresa, 0, c.codigo_empresa, :codigo_empresa) and "
         "c.ID_CONTRATO_CAMBIO = :ID_CONTRATO_CAMBIO");
     q->ParamByName("codigo_empresa")->SetDataType(ftFloat);
-    q->ParamByName("codigo_empresa")->SetValue(campo("CODIGO_EMPRESA")->Value());
+    q->ParamByName("codigo_empresa")
+        ->SetValue(CadastroContrato() ? Variant(0) : campo("CODIGO_EMPRESA")->Value());
     q->ParamByName("ID_CONTRATO_CAMBIO")->SetDataType(ftFloat);
     q->ParamByName("ID_CONTRATO_CAMBIO")->SetValue(campo("ID_CONTRATO_CAMBIO")->Value());
     q->Open();
@@ -309,6 +349,10 @@ void TF_MovimentoContratoCambio::MainTableAfterOpen(TDataSet* DataSet) {
   TF_EntryGrid5::MainTableAfterOpen(DataSet);
   DataSet->FieldByName("TAXA_CONVERSAO")->SetDisplayFormat(",0.0000");
   DataSet->FieldByName("VALOR")->SetDisplayFormat("##,###,##0.00");
+}
+
+bool TF_MovimentoContratoCambio::CadastroContrato() const {
+  return Owner() != nullptr && Owner()->ClassName() == "TF_ContratoCambioDetalhe";
 }
 
 void TF_MovimentoContratoCambio::InverterCamposInvoiceContratoCambio() {

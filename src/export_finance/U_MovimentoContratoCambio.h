@@ -38,6 +38,10 @@ class TF_MovimentoContratoCambio : public TF_EntryGrid5 {
 
   void FormCreate(TObject* Sender);
   void FormDestroy(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void B_LocalizaClick(TObject* Sender);
+  void DBLookupComboBox1CloseUp(TObject* Sender);
+  void cxDateEdit2Exit(TObject* Sender);
   void B_NovoClick(TObject* Sender);
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
@@ -48,6 +52,8 @@ class TF_MovimentoContratoCambio : public TF_EntryGrid5 {
   // Puts the invoice row of the record window above the contract row (a second call puts
   // it back) and fixes the invoice.
   void InverterCamposInvoiceContratoCambio();
+  // Owned by the suite's contract record window: new movements take its contract.
+  bool CadastroContrato() const;
 };
 extern TF_MovimentoContratoCambio* F_MovimentoContratoCambio;
 

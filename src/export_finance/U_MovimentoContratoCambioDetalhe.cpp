@@ -238,6 +238,7 @@ void TF_MovimentoContratoCambioDetalhe::PropoeValor() {
 // ---- contract --------------------------------------------------------------------------------
 
 void TF_MovimentoContratoCambioDetalhe::SpeedButton1Click(TObject*) {
+  if (!SpeedButton1->Enabled()) return;
   FocaControle(DBEdit1);
   const Variant v = F_PesquisaGlobal5->Open(
       "SELECT /*PRG# 7549*/ T.ID_CONTRATO_CAMBIO \"Código\", T.CONTRATO \"Contrato\",\n"
@@ -270,9 +271,12 @@ void TF_MovimentoContratoCambioDetalhe::DBEdit1Exit(TObject*) {
         "       I.CIFRA, I.CODIGO_INDICE\n"
         "  FROM KORVA_FIN.CONTRATO_CAMBIO CC, KORVA_FIN.INDICE I\n"
         " WHERE I.CODIGO_INDICE (+) = CC.MOEDA\n"
-        "   AND CC.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+        "   AND (:QUALQUER_EMPRESA = 1 OR CC.CODIGO_EMPRESA = :CODIGO_EMPRESA)\n"
         "   AND CC.ID_CONTRATO_CAMBIO = :ID_CONTRATO_CAMBIO");
     q->ParamByName("CODIGO_EMPRESA")->SetDataType(ftFloat);
+    // The owner's contract may belong to another company, as the save check allows.
+    q->ParamByName("QUALQUER_EMPRESA")->SetDataType(ftInteger);
+    q->ParamByName("QUALQUER_EMPRESA")->SetAsInteger(Lista()->CadastroContrato() ? 1 : 0);
     q->ParamByName("CODIGO_EMPRESA")->SetValue(Lista()->DBLookupComboBox1->KeyValue());
     q->ParamByName("ID_CONTRATO_CAMBIO")->SetDataType(ftFloat);
     q->ParamByName("ID_CONTRATO_CAMBIO")->SetValue(Campo("ID_CONTRATO_CAMBIO")->Value());
@@ -300,8 +304,7 @@ void TF_MovimentoContratoCambioDetalhe::SpeedButton2Click(TObject*) {
   TField* data = Campo("DATA_MOVIMENTO");
   const TDateTime dia = data->IsNull() ? DataHoraServidor() : data->AsDateTime();
   std::string operacao;
-  for (char c : Lista()->OperacaoContrato)
-    if (c != '\'') operacao += c;
+  for (char c : Lista()->OperacaoContrato) operacao += c == '\'' ? std::string("''") : std::string(1, c);
   const Variant v = F_PesquisaGlobal5->Open(
       "SELECT /*PRG# 7549*/ c.id_invoice \"Código\", c.Numero_Invoice \"Invoice\"\n"
       "  FROM KORVA_VEN.INVOICE c\n"
@@ -432,6 +435,8 @@ void TF_MovimentoContratoCambioDetalhe::FormShow(TObject* Sender) {
   TF_MovimentoContratoCambio* lista = Lista();
   const bool invoice = lista->CadastroInvoice;
   const bool novo = Novo();
+  const bool contrato = lista->CadastroContrato();
+  if (novo && contrato) DBEdit1Exit(DBEdit1);
   if (novo && invoice) ResolveInvoice();
 
   const bool permite = Q_Parametro->IsEmpty() ||
@@ -440,8 +445,9 @@ void TF_MovimentoContratoCambioDetalhe::FormShow(TObject* Sender) {
   const bool liquidado = !liquidacao->IsNull();
   const bool alterado = !novo;
   const bool liquidar = !invoice || lista->vPermitirLiquidar;
-  Editavel(DBEdit1, permite, alterado);
-  SpeedButton1->SetEnabled(permite);
+  Editavel(DBEdit1, permite, alterado || (novo && contrato));
+  // Opened from a contract, a new movement stays with that contract.
+  SpeedButton1->SetEnabled(permite && !(novo && contrato));
   // Opened from an invoice the invoice is fixed: neither its lookup nor a typed one.
   SpeedButton2->SetEnabled(permite && !invoice);
   Editavel(DBEdit2, permite, alterado || invoice);

@@ -255,13 +255,37 @@ void TCustomForm::Deactivate() {
 // ActiveControl, which may be set while the window is not active.
 void TCustomForm::ChangeFocus(TWinControl* c) {
   TWinControl*& entered = entered_;
+  // A move asked for from inside an exit handler (a search button's click that clears the
+  // focus, say) is carried out at once, without running the running exit again, and the move
+  // that ran the handler stops there.
+  if (exiting_ != nullptr) {
+    if (c == exiting_) return;  // keeping the focus on the control being left changes nothing
+    moved_ = true;
+    if (entered == exiting_ && !(c && exiting_->ContainsControl(c)))
+      entered = exiting_->Parent() == this ? nullptr : exiting_->Parent();
+  }
   if (entered == c) {
     active_control_ = c;
     return;
   }
   // Exit the old control and its parents that do not hold the new one.
   while (entered && !(c && entered->ContainsControl(c))) {
-    entered->DoExit();  // an exception here keeps the focus where it was
+    TWinControl* const outer = exiting_;
+    const bool outerMoved = moved_;
+    exiting_ = entered;
+    moved_ = false;
+    bool moved = false;
+    try {
+      entered->DoExit();  // an exception here keeps the focus where it was (or the handler put it)
+    } catch (...) {
+      exiting_ = outer;
+      moved_ = outerMoved || moved_;
+      throw;
+    }
+    moved = moved_;
+    exiting_ = outer;
+    moved_ = outerMoved || moved;
+    if (moved) return;
     entered = entered->Parent() == this ? nullptr : entered->Parent();
   }
   active_control_ = c;

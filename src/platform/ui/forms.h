@@ -168,6 +168,8 @@ class TCustomForm : public TWinControl {
   int modal_result_ = 0;
   TWinControl* active_control_ = nullptr;
   TWinControl* entered_ = nullptr;  // the control whose OnEnter ran last
+  TWinControl* exiting_ = nullptr;  // the control whose OnExit ChangeFocus runs
+  bool moved_ = false;              // that OnExit moved the focus itself
   TApplication* application_ = nullptr;
   friend class TApplication;
 };

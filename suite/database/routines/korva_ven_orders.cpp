@@ -34,10 +34,10 @@ KORVA_SUITE_ROUTINES(RegisterOrdensExportacao) {
       "KORVA_FIN.VALOR_INDICE", {{"P_CODIGO_INDICE", ArgMode::In}, {"P_DATA", ArgMode::In}},
       [](CallContext& ctx) {
         if (ctx.Arg(0).IsNull() || ctx.Arg(1).IsNull()) return Variant::Null();
-        return One(
-            ctx,
-            "SELECT VALOR FROM KORVA_FIN.INDICE_VALOR WHERE CODIGO_INDICE = :indice AND DATA = TRUNC(:data)",
-            {{"indice", ctx.Arg(0)}, {"data", ctx.Arg(1)}});
+        return One(ctx,
+                   "SELECT VALOR FROM KORVA_FIN.MOVIMENTO_INDICE WHERE CODIGO_INDICE = :indice AND DATA = "
+                   "TRUNC(:data)",
+                   {{"indice", ctx.Arg(0)}, {"data", ctx.Arg(1)}});
       },
       DataType::Number);
   // The amount paid on a payable title: its paid value once settled, else 0.

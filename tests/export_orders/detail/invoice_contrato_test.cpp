@@ -403,7 +403,7 @@ TEST_F(InvoiceContrato, DesfazLiquidacaoPelaJanelaDeMovimento) {
 
 TEST_F(InvoiceContrato, CotacaoDaDataDeLiquidacaoENotaFiscal) {
   Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET PERMITE_LIQ_CONTRATO_INVOICE = 1;\n"
-      "INSERT INTO KORVA_FIN.INDICE_VALOR (CODIGO_INDICE, DATA, VALOR) VALUES (2, DATE '2026-03-10', "
+      "INSERT INTO KORVA_FIN.MOVIMENTO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, DATE '2026-03-10', "
       "5.4321)");
   AbreLista();
   NoMovimento([&](TUser& e) {

@@ -99,6 +99,41 @@ TEST_F(UiTest, AnExceptionInOnExitKeepsTheFocus) {
   EXPECT_EQ(form->ActiveControl(), nullptr);
 }
 
+TEST_F(UiTest, AMoveAskedForInsideOnExitTakesOverTheMoveInProgress) {
+  struct Case {
+    const char* asked;  // what Edit1's exit handler focuses; "" clears the focus
+    bool refuses;       // and then raises
+    const char* log;
+    const char* ends;
+  };
+  const Case cases[] = {
+      {"", false, "exit Edit1, exit Group", ""},
+      {"Memo1", false, "exit Edit1, exit Group, enter Memo1", "Memo1"},
+      {"Edit1", false, "exit Edit1, enter Edit2", "Edit2"},
+      {"Memo1", true, "exit Edit1, exit Group, enter Memo1", "Memo1"},
+  };
+  ShowClean();
+  TUser user(form);
+  for (const auto& c : cases) {
+    user.Focus("Edit1");
+    const std::string asked = c.asked;
+    const bool refuses = c.refuses;
+    form->Edit1->OnExit = [this, asked, refuses](TObject*) {
+      form->Add("exit Edit1");
+      form->SetActiveControl(asked.empty() ? nullptr
+                                           : dynamic_cast<TWinControl*>(form->FindComponent(asked)));
+      if (refuses) throw Exception("Informe o País");
+    };
+    form->log.clear();
+    user.Focus("Edit2");
+    EXPECT_EQ(form->Log(), c.log) << c.asked;
+    EXPECT_EQ(form->ActiveControl() ? form->ActiveControl()->Name() : "", c.ends) << c.asked;
+    form->Edit1->OnExit = [this](TObject*) { form->Add("exit Edit1"); };
+    EXPECT_EQ(errors.size(), c.refuses ? 1u : 0u) << c.asked;
+    errors.clear();
+  }
+}
+
 TEST_F(UiTest, FocusRulesForHiddenDisabledAndInvisibleWindows) {
   // Before the window shows, SetFocus is refused as the platform refuses it.
   EXPECT_THROW(form->Edit2->SetFocus(), EInvalidOperation);
