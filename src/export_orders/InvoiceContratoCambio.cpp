@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "export_finance/U_MovimentoContratoCambio.h"
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
@@ -41,9 +42,7 @@ const char* const kGrupoEmpresa =
     "        WHERE F.CODIGO_EMPRESA IN (SELECT H.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL H\n"
     "                                    WHERE H.CODIGO_EMPRESA_FILIAL = :EMPRESA)";
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 // A whole number of a row written into a statement: plain digits.
 std::string Inteiro(const Variant& v) {

@@ -3,15 +3,15 @@
 // step that writes a change, so an item typed or deleted here would vanish at the next
 // reload. Items are changed in the container window, whose item rules check and write them.
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+
+#include "export_orders/ControlesJanela.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 TcxGridDBColumn* Coluna(TcxCustomGridTableView* view, const std::string& nome, const std::string& campo,
                         const std::string& titulo) {

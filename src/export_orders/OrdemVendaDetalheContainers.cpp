@@ -3,6 +3,7 @@
 // carrier cells.
 #include <memory>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
@@ -16,9 +17,7 @@ constexpr TColor Rgb(int r, int g, int b) {
   return static_cast<TColor>(r | (g << 8) | (b << 16));
 }
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 TcxGridDBColumn* Coluna(TcxCustomGridTableView* view, const std::string& nome, const std::string& campo,
                         const std::string& titulo) {

@@ -3,6 +3,7 @@
 // and the checks of a mark's save.
 #include <memory>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "framework/U_KORVA.h"
@@ -13,9 +14,7 @@ namespace {
 
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 // One row per counter-mark item; a mark without items is one row with empty item columns.
 // A product without a net weight leaves the boxes of its weight items empty.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/U_OrdemVendaExportacaoDocumentos.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome,
                     const std::string& titulo, TNotifyEvent onClick) {

@@ -1,5 +1,6 @@
 // The outside foreign-trade integration of an export order: its queue rows, the header texts
 // that show the order's announcement, the export type and the invoice buttons it governs.
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
@@ -8,9 +9,7 @@
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 TQuery* NovaConsulta(TComponent* owner, const std::string& nome, const std::string& texto) {
   auto* q = new TQuery(owner);

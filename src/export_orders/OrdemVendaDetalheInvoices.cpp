@@ -3,6 +3,7 @@
 // under focus to the invoice or the container editor.
 #include <memory>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 std::unique_ptr<TQuery> Consulta(const std::string& texto) {
   auto q = std::make_unique<TQuery>(nullptr);

@@ -1,6 +1,7 @@
 // The tab "Produtos" of the order detail window: the order's items typed in the grid or
 // edited in the item window, their checks before they are written, and the writing of
 // each item as soon as it is posted.
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 // The description is read whole: the modify statement writes it back, and a cut text
 // would shorten the item's stored description at every change typed in the grid.

@@ -5,14 +5,14 @@
 #include <memory>
 
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+
+#include "export_orders/ControlesJanela.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 std::unique_ptr<TQuery> Consulta(const std::string& texto) {
   auto q = std::make_unique<TQuery>(nullptr);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_KORVA.h"
@@ -14,9 +15,7 @@ namespace {
 
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 std::unique_ptr<TQuery> Consulta(const std::string& texto) {
   auto q = std::make_unique<TQuery>(nullptr);

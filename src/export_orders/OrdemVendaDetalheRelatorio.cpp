@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaImpressao.h"
@@ -13,9 +14,7 @@
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 // A country or destination text as printed: the home country in English.
 std::string Pais(const std::string& coluna) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "export_orders/AtualizacoesOrdem.h"
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaDetalheExigencia.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
@@ -28,9 +29,7 @@ TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 TQuery* NovaConsulta(TComponent* owner, const std::string& nome, const std::string& texto) {
   auto* q = new TQuery(owner);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export_orders/AtualizacoesOrdem.h"
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainerProduto.h"
@@ -18,30 +19,13 @@ namespace {
 
 using Janela = TF_OrdemVendaExportacaoDetalheContainer;
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
-TLabel* Rotulo(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& titulo) {
-  auto* l = NewControl<TLabel>(owner, parent, nome);
-  l->SetCaption(titulo);
-  return l;
-}
+using controles::Rotulo;
 
-TDBEdit* Edit(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
-  auto* e = NewControl<TDBEdit>(owner, parent, nome);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  return e;
-}
+using controles::Edit;
 
-TcxDBDateEdit* Data(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& campo) {
-  auto* e = NewControl<TcxDBDateEdit>(owner, parent, nome);
-  e->DataBinding.SetDataField(campo);
-  e->TabStop = true;
-  return e;
-}
+using controles::Data;
 
 TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
   auto* t = NewControl<TDBText>(owner, parent, nome);

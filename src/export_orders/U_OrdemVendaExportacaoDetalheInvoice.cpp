@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "export_orders/AtualizacoesOrdem.h"
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
@@ -15,9 +16,7 @@ namespace {
 
 using Janela = TF_OrdemVendaExportacaoDetalheInvoice;
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
                     TNotifyEvent onClick = nullptr) {
@@ -27,26 +26,11 @@ TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& n
   return b;
 }
 
-TLabel* Rotulo(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& titulo) {
-  auto* l = NewControl<TLabel>(owner, parent, nome);
-  l->SetCaption(titulo);
-  return l;
-}
+using controles::Rotulo;
 
-TDBEdit* Edit(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
-  auto* e = NewControl<TDBEdit>(owner, parent, nome);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  return e;
-}
+using controles::Edit;
 
-TcxDBDateEdit* Data(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& campo) {
-  auto* e = NewControl<TcxDBDateEdit>(owner, parent, nome);
-  e->DataBinding.SetDataField(campo);
-  e->TabStop = true;
-  return e;
-}
+using controles::Data;
 
 TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
                TDataSource* fonte = nullptr) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 // The active accounts without children of the company :EMPRESA and of the companies it is
 // a branch of.

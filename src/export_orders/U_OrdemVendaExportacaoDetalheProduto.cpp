@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_RFichaTecnica.h"
@@ -23,9 +24,7 @@ constexpr int kAlturaBase = 260;
 constexpr int kAlturaEspecificacao = 700;
 constexpr int kAlturaDatas = 300;
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
+using controles::EmEdicao;
 
 TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto) {
   auto* q = new TQuery(owner);
@@ -35,11 +34,7 @@ TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& 
   return q;
 }
 
-TLabel* Rotulo(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& titulo) {
-  auto* l = NewControl<TLabel>(owner, parent, nome);
-  l->SetCaption(titulo);
-  return l;
-}
+using controles::Rotulo;
 
 TDBEdit* Edit(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
               bool maiusculas = false) {

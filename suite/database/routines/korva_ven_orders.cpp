@@ -52,17 +52,4 @@ KORVA_SUITE_ROUTINES(RegisterOrdensExportacao) {
         return v.IsNull() ? Variant(0) : v;
       },
       DataType::Number);
-  // Whether the order's prepayment is checked before production and invoicing: 1 when its
-  // export payment form asks for an advance, else 0.
-  engine.RegisterFunction(
-      "KORVA_VEN.PKG_ORDEM_VENDA.VALIDA_PRE_PAGTO_FATURAMENTO", {{"P_ID_ORDEM_VENDA", ArgMode::In}},
-      [](CallContext& ctx) {
-        const Variant v = One(ctx,
-                              "SELECT NVL(F.PERCENTUAL_ADIANTAMENTO, 0) FROM KORVA_VEN.ORDEM_VENDA O, "
-                              "KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO F WHERE O.ID_ORDEM_VENDA = :ordem "
-                              "AND F.ID_FORMA_PAGAMENTO_EXPORTACAO = O.ID_FORMA_PAGAMENTO_EXPORTACAO",
-                              {{"ordem", ctx.Arg(0)}});
-        return Variant(!v.IsNull() && v.AsFloat() > 0 ? 1 : 0);
-      },
-      DataType::Number);
 }

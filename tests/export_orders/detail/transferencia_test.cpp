@@ -397,9 +397,11 @@ TEST_F(Transferencia, RegrasDePagamentoQueDeixamPassar) {
       {"prepayment checked, paid by invoicing ('F'), no plan item",
        comPercentual("30") +
            "UPDATE KORVA_VEN.ORDEM_VENDA SET PRE_PAGAMENTO = 'F' WHERE ID_ORDEM_VENDA = 505;\n"},
-      {"prepayment not checked, no payment order", ""},
+      {"prepayment not checked, no payment order",
+       "UPDATE KORVA_VEN.ORDEM_VENDA SET PRE_PAGAMENTO = NULL WHERE ID_ORDEM_VENDA = 505;\n"},
       {"a form without percentage and a plan item",
        comPercentual("NULL") +
+           "UPDATE KORVA_VEN.ORDEM_VENDA SET PRE_PAGAMENTO = 'F' WHERE ID_ORDEM_VENDA = 505;\n"
            "INSERT INTO KORVA_PCP.ITEM_TABELA_PCP (ID_TABELA_PCP, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, "
            "QUANTIDADE_PRODUZIR, SITUACAO) VALUES (60, 505, 11, 10, 'a');\n"},
   };
