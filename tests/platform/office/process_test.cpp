@@ -30,7 +30,7 @@ TEST(ExecutaEEspera, PassaODocumentoInteiroEEsperaOFim) {
 }
 
 TEST(ExecutaEEspera, ProgramaQueNaoIniciaEErro) {
-  for (const std::string programa :
+  for (const std::string& programa :
        {std::string("/nao/existe/editor"), std::string(""), std::string("/etc/hostname")}) {
     SCOPED_TRACE(programa);
     EXPECT_THROW(ExecutaEEspera(programa, "/tmp/doc.docx"), EProgramaNaoIniciado);
