@@ -187,14 +187,11 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(TComponent*
   cxDBDateEdit1->OnExit = [this](TObject* s) { cxDBDateEdit1Exit(s); };
   cxDBDateEdit2->OnEnter = [this](TObject* s) { cxDBDateEdit2Enter(s); };
   cxDBDateEdit2->OnExit = [this](TObject* s) { cxDBDateEdit2Exit(s); };
-  const std::pair<TDBEdit*, TSpeedButton*> f3[] = {
-      {DBEdit1, SpeedButton1}, {DBEdit2, SpeedButton2}, {edtNotaFiscal, btnNotaFiscal}};
-  for (const auto& [e, b] : f3) {
-    TSpeedButton* botao = b;
-    e->OnKeyDown = [botao](TObject*, uint16_t& k, TShiftState) {
-      if (k == VK_F3 && botao->Enabled()) botao->Click();
-    };
-  }
+  DBEdit1->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit1KeyDown(s, k, sh); };
+  DBEdit2->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit2KeyDown(s, k, sh); };
+  edtNotaFiscal->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
+    edtNotaFiscalKeyDown(s, k, sh);
+  };
   OnShow = [this](TObject* s) { FormShow(s); };
   SetActiveControl(DBEdit1);
 }
@@ -261,6 +258,10 @@ void TF_MovimentoContratoCambioDetalhe::SpeedButton1Click(TObject*) {
   DBEdit1Exit(DBEdit1);
 }
 
+void TF_MovimentoContratoCambioDetalhe::DBEdit1KeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3 && SpeedButton1->Enabled()) SpeedButton1->Click();
+}
+
 void TF_MovimentoContratoCambioDetalhe::DBEdit1Exit(TObject*) {
   if (!Campo("ID_CONTRATO_CAMBIO")->IsNull()) {
     auto q = std::make_unique<TQuery>(nullptr);
@@ -319,6 +320,10 @@ void TF_MovimentoContratoCambioDetalhe::SpeedButton2Click(TObject*) {
   DBEdit2Exit(DBEdit2);
 }
 
+void TF_MovimentoContratoCambioDetalhe::DBEdit2KeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3 && SpeedButton2->Enabled()) SpeedButton2->Click();
+}
+
 void TF_MovimentoContratoCambioDetalhe::ResolveInvoice() {
   Q_Invoice->Close();
   Q_Invoice->ParamByName("ID_INVOICE")->SetValue(Campo("ID_INVOICE")->Value());
@@ -356,6 +361,10 @@ void TF_MovimentoContratoCambioDetalhe::btnNotaFiscalClick(TObject*) {
   if (v.IsNull()) return;
   Campo("NOTA_SAIDA")->SetValue(v);
   edtNotaFiscalExit(edtNotaFiscal);
+}
+
+void TF_MovimentoContratoCambioDetalhe::edtNotaFiscalKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3 && btnNotaFiscal->Enabled()) btnNotaFiscal->Click();
 }
 
 void TF_MovimentoContratoCambioDetalhe::edtNotaFiscalExit(TObject*) {

@@ -53,10 +53,13 @@ class TF_MovimentoContratoCambioDetalhe : public TF_DetailGrid5 {
 
   void FormShow(TObject* Sender);
   void SpeedButton1Click(TObject* Sender);
+  void DBEdit1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void DBEdit1Exit(TObject* Sender);
   void SpeedButton2Click(TObject* Sender);
+  void DBEdit2KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void DBEdit2Exit(TObject* Sender);
   void btnNotaFiscalClick(TObject* Sender);
+  void edtNotaFiscalKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void edtNotaFiscalExit(TObject* Sender);
   void cxDBDateEdit1Exit(TObject* Sender);
   void cxDBDateEdit2Enter(TObject* Sender);

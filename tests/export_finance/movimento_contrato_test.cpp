@@ -39,6 +39,12 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, QUA
 INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, NUMERO_REFERENCIA_FRIGORIFICO) VALUES (700, 1, 'OV-700');
 INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE) VALUES (800, 700, 'INV-800');
 INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, ID_ORDEM_VENDA, NUMERO_INVOICE) VALUES (801, 700, 'INV-801');
+INSERT INTO KORVA_FIN.CONTRATO_CAMBIO (ID_CONTRATO_CAMBIO, NUMERO_CONTRATO, CODIGO_BANCO, CODIGO_EMPRESA, OPERACAO, MOEDA)
+  VALUES (12, 'C-12', 1, 1, 'E', 2);
+INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA) VALUES (90, 1);
+INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, SEQUENCIAL_PEDIDO) VALUES (81, 801, 'CNT-81', 90);
+INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, SERIE, SEQUENCIAL_PEDIDO, VALOR_TOTAL) VALUES (900, 4321, '1', 90, 500);
+INSERT INTO KORVA_FIN.MOVIMENTO_INDICE (CODIGO_INDICE, DATA, VALOR) VALUES (2, DATE '2026-03-10', 5.4321);
 INSERT INTO KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO, ID_INVOICE, CODIGO_EMPRESA, DATA_MOVIMENTO, VALOR, ADIANTAMENTO)
   VALUES (101, 10, 800, 1, DATE '2026-03-01', 100, 0);
 INSERT INTO KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO, ID_INVOICE, CODIGO_EMPRESA, DATA_CRIACAO, VALOR, ADIANTAMENTO)
@@ -176,6 +182,10 @@ TEST_F(MovimentoContrato, NovoAlteraEExclui) {
           "ADIANTAMENTO V FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE ID_MOVIMENTO_CONTRATO_CAMBIO NOT IN "
           "(101, 102, 103)"),
       "10/800/1/120/0");
+  EXPECT_EQ(Valor("SELECT ID_MOVIMENTO_CONTRATO_CAMBIO V FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE "
+                  "ID_MOVIMENTO_CONTRATO_CAMBIO NOT IN (101, 102, 103)"),
+            "1")
+      << "the key comes from the sequence";
   // A double click changes the current row.
   u.Do([&] { lista->MainTable->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", Variant(101), 0); });
   NoMovimento([&](TUser& e) {
@@ -213,6 +223,7 @@ TEST_F(MovimentoContrato, NoContratoONovoLevaOContratoDoDono) {
     EXPECT_EQ(e.Value("DBText3"), "Pronto - C-11");
     EXPECT_TRUE(Mov()->DBEdit1->IsReadOnly());
     EXPECT_FALSE(Mov()->SpeedButton1->Enabled());
+    e.Key("DBEdit1", "F3");  // no lookup: the contract stays the owner's
     e.Type("DBEdit2", "800\t");
     EXPECT_EQ(e.Value("DBEdit3"), "3.000,00");
     e.Click("B_Grava");
@@ -225,6 +236,25 @@ TEST_F(MovimentoContrato, NoContratoONovoLevaOContratoDoDono) {
   lista->Close();
   F_MovimentoContratoCambio->Free();
   dono->Free();
+}
+
+// The value proposal fills only a value still 0.
+TEST_F(MovimentoContrato, ValorDigitadoAntesDoContratoFica) {
+  Cria(LibraryApplication);
+  lista->Show();
+  TUser u(lista);
+  NoMovimento([&](TUser& e) {
+    e.Type("DBEdit3", "75\t");
+    e.Type("DBEdit1", "10\t");
+    e.Type("DBEdit2", "800\t");
+    EXPECT_EQ(e.Value("DBEdit3"), "75,00");
+    e.Type("DBEdit3", "0\t");
+    e.Type("DBEdit2", "800\t");
+    EXPECT_EQ(e.Value("DBEdit3"), "5.780,00");
+    e.Click("B_Sair");
+  });
+  u.Click("B_Novo");
+  lista->Close();
 }
 
 // The invoice lookup outside invoice mode: invoices with a balance on the movement's date,
@@ -263,8 +293,18 @@ TEST_F(MovimentoContrato, PesquisaDeInvoiceForaDoModoInvoice) {
   lista->Close();
 }
 
-// The save checks of a new movement on its own, in their order; each refusal keeps the row.
+// The save checks of a movement on its own, in their order; each refusal keeps the row.
 TEST_F(MovimentoContrato, VerificacoesDaGravacao) {
+  // On contract 12 and invoice 801, neither with a balance left: settled and not.
+  db->Sess().ExecuteDirect(
+      "INSERT INTO KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO, "
+      "ID_INVOICE, CODIGO_EMPRESA, DATA_MOVIMENTO, VALOR, ADIANTAMENTO, DATA_LIQUIDACAO, "
+      "SEQUENCIAL_NOTA_SAIDA) "
+      "VALUES (105, 12, 801, 1, DATE '2026-03-02', 40, 0, DATE '2026-03-10', 900)");
+  db->Sess().ExecuteDirect(
+      "INSERT INTO KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO (ID_MOVIMENTO_CONTRATO_CAMBIO, ID_CONTRATO_CAMBIO, "
+      "ID_INVOICE, CODIGO_EMPRESA, DATA_MOVIMENTO, VALOR, ADIANTAMENTO) "
+      "VALUES (106, 12, 801, 1, DATE '2026-03-02', 40, 0)");
   Cria(LibraryApplication);
   lista->Show();
   TUser u(lista);
@@ -272,6 +312,7 @@ TEST_F(MovimentoContrato, VerificacoesDaGravacao) {
     const char* nome;
     std::function<void(TUser&)> digita;
     const char* recusa;  // "" when it saves
+    int movimento = 0;   // 0 new, else the movement changed
   };
   auto valor = [](const char* v) { return [v](TUser& e) { e.Type("DBEdit3", std::string(v) + "\t"); }; };
   const Caso casos[] = {
@@ -301,26 +342,43 @@ TEST_F(MovimentoContrato, VerificacoesDaGravacao) {
        },
        "Nota Fiscal não localizada. Por favor verifique."},
       {"the contract's whole balance", valor("5780"), ""},
+      {"a changed settled movement skips the balances", [](TUser& e) { e.Check("DBCheckBox1", true); }, "",
+       105},
+      {"a changed movement not settled runs them", [](TUser& e) { e.Check("DBCheckBox1", true); },
+       "A Invoice não possui saldo a ser vinculado.", 106},
   };
   for (const Caso& c : casos) {
     NoMovimento([&](TUser& e) {
-      e.Type("DBEdit1", "10\t");
-      e.Type("DBEdit2", "800\t");
+      if (c.movimento == 0) {
+        e.Type("DBEdit1", "10\t");
+        e.Type("DBEdit2", "800\t");
+      }
       c.digita(e);
       e.Focus("DBEdit3");
       if (*c.recusa != '\0') ScriptedUser().Answer(c.recusa, mrOk);
       e.Click("B_Grava");
       if (*c.recusa != '\0') {
-        EXPECT_EQ(Mov()->MainTable->State(), dsInsert) << c.nome;
+        EXPECT_EQ(Mov()->MainTable->State(), c.movimento == 0 ? dsInsert : dsEdit) << c.nome;
         e.Click("B_Sair");
       }
     });
-    u.Click("B_Novo");
+    if (c.movimento == 0) {
+      u.Click("B_Novo");
+    } else {
+      u.Do([&] { lista->MainTable->Locate("ID_MOVIMENTO_CONTRATO_CAMBIO", Variant(c.movimento), 0); });
+      u.Click("B_Altera");
+    }
     EXPECT_TRUE(ScriptedUser().Unused().empty()) << c.nome;
   }
   EXPECT_EQ(Valor("SELECT WM_CONCAT(VALOR) V FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE "
-                  "ID_MOVIMENTO_CONTRATO_CAMBIO NOT IN (101, 102, 103)"),
+                  "ID_MOVIMENTO_CONTRATO_CAMBIO NOT IN (101, 102, 103, 105, 106)"),
             "5780");
+  // Saved without a stored rate, the settled movement keeps the index value the list showed.
+  EXPECT_EQ(
+      Valor("SELECT ID_MOVIMENTO_CONTRATO_CAMBIO || '/' || ADIANTAMENTO || '/' || TAXA_CONVERSAO V FROM "
+            "KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO WHERE ID_MOVIMENTO_CONTRATO_CAMBIO IN (105, 106) AND "
+            "ADIANTAMENTO = 1"),
+      "105/1/5.4321");
   lista->Close();
 }
 
@@ -344,7 +402,8 @@ TEST_F(MovimentoContrato, EditabilidadeForaDoModoInvoice) {
       {"", 0, "1w 1 1w 1 1w 1w 1w 1w 1 0"},       {"", 101, "1r 1 1r 1 1w 1w 1w 1w 1 0"},
       {"", 104, "1r 1 1r 1 0w 0w 1r 1r 1 1"},     {"0, 0", 104, "1r 1 1r 1 0w 0w 1r 1r 1 1"},
       {"1, 0", 0, "0w 0 0w 0 0w 0w 0w 0w 0 0"},   {"1, 0", 104, "0r 0 0r 0 0w 0w 0r 0r 0 1"},
-      {"1, 1", 101, "1r 1 1r 1 1w 1w 1w 1w 1 0"},
+      {"1, 1", 101, "1r 1 1r 1 1w 1w 1w 1w 1 0"}, {"1, 0", 101, "0r 0 0r 0 0w 0w 0w 0w 0 0"},
+      {"1, 1", 0, "1w 1 1w 1 1w 1w 1w 1w 1 0"},   {"1, 1", 104, "1r 1 1r 1 0w 0w 1r 1r 1 1"},
   };
   auto estado = [] {
     TF_MovimentoContratoCambioDetalhe* d = Mov();
