@@ -1,3 +1,4 @@
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -314,4 +315,28 @@ TEST_F(RelatorioCompraDireta, InstalmentColumnsFollowThePurchaseParameters) {
     else
       EXPECT_NE(t.find("29/07/2024"), std::string::npos) << t;
   }
+}
+
+// The company's logo is read the first time a report object prints and kept for its later
+// prints; a company without a logo leaves the frame empty without a word.
+TEST_F(RelatorioCompraDireta, LogoIsReadOnceAndAMissingOneLeavesTheFrameEmpty) {
+  GdkPixbuf* px = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4, 3);
+  gdk_pixbuf_fill(px, 0x336699ff);
+  gchar* buf = nullptr;
+  gsize n = 0;
+  gdk_pixbuf_save_to_buffer(px, &buf, &n, "png", nullptr, nullptr);
+  const std::string png(buf, n);
+  g_free(buf);
+  g_object_unref(px);
+  auto st = db->Sess().Prepare("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = :L WHERE CODIGO_EMPRESA = 1");
+  st->Bind("L", Variant(png));
+  st->Execute();
+  db->Sess().Commit();
+  const std::string comLogo = "image ppImage1 0,0 154x82 picture 4x3";
+  EXPECT_NE(Paginas(31, 2024).find(comLogo), std::string::npos);
+  db->Run("UPDATE KORVA_FIS.EMPRESA SET LOGOTIPO = NULL");
+  EXPECT_NE(Paginas(31, 2024).find(comLogo), std::string::npos);
+  delete rel;
+  rel = new TRelatorioOrdemCompraDireta(lista, lista);
+  EXPECT_NE(Paginas(31, 2024).find("image ppImage1 0,0 154x82 picture empty"), std::string::npos);
 }
