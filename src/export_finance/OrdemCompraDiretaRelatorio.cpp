@@ -242,11 +242,9 @@ void Mascara(TDataSet* ds, const char* campo, const std::string& mascara) {
   f->OnGetText = [mascara](TField* s, std::string& t, bool) { t = AplicaMascara(mascara, s->AsString()); };
 }
 
-}  // namespace
-
 // Builds the report's parts: each on a band, in inches, owned by the report class.
-struct TRelatorioOrdemCompraDireta_Montador {
-  TRelatorioOrdemCompraDireta* dono;
+struct Montador {
+  TComponent* dono;
   template <class T>
   T* Item(TppBand* b, const std::string& nome, double left, double top, double width, double height = kLinha,
           int tamanho = 8) {
@@ -305,6 +303,8 @@ struct TRelatorioOrdemCompraDireta_Montador {
   }
 };
 
+}  // namespace
+
 TRelatorioOrdemCompraDireta::TRelatorioOrdemCompraDireta(TComponent* AOwner, TF_OrdemCompraDireta* Lista)
     : TComponent(AOwner), lista_(Lista) {
   SetName("RelatorioOrdemCompraDireta");
@@ -354,7 +354,7 @@ void TRelatorioOrdemCompraDireta::Traduz(TppLabel* l, const std::string& espanho
 }
 
 void TRelatorioOrdemCompraDireta::MontaRelatorio() {
-  TRelatorioOrdemCompraDireta_Montador m{this};
+  Montador m{this};
   TppDBPipeline* p = DBPipeline1;
   ppReport1 = new TppReport(this);
   ppReport1->SetName("ppReport1");
