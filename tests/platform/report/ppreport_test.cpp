@@ -503,3 +503,21 @@ TEST_F(PpReport, ABandTallerThanAPageGoesOnOverTheNextPages) {
 }
 
 }  // namespace
+
+// A group's footer belongs to the run of rows that ends: its fields show that run's last row,
+// not the first row of the next run.
+TEST_F(PpReport, GroupFootersPrintOnTheLastRowOfTheirRun) {
+  Dados();
+  Texto(gRegiao->FooterBand, "RodapeRegiao", 50, 0, 40, "REGIAO");
+  Texto(gCliente->FooterBand, "RodapeCliente", 50, 0, 40, "CLIENTE");
+  rep->PrintToScreen();
+  std::vector<std::string> rodapes;
+  std::istringstream linhas(Log());
+  for (std::string l; std::getline(linhas, l);)
+    if (l.rfind("text Rodape", 0) == 0)
+      rodapes.push_back(l.substr(5, l.find(' ', 5) - 5) + l.substr(l.find('"')));
+  const std::vector<std::string> esperado = {"RodapeCliente\"Ana\"", "RodapeCliente\"Bruno\"",
+                                             "RodapeRegiao\"Norte\"", "RodapeCliente\"Carla\"",
+                                             "RodapeRegiao\"Sul\""};
+  EXPECT_EQ(rodapes, esperado) << Log();
+}
