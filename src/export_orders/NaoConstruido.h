@@ -12,7 +12,8 @@ enum TAlvo {
   kAbasContainer,  // "Certificados", "Shipping Marks", "Exportação Indireta": their lists,
                    // show steps, the mark posted by "Grava" and the closing check
   // the container item window
-  kCriteriosExpedicao,  // TF_OrdemVendaExportacaoCriterioExpedicaoContainer ("&Critérios Expedição")
+  kCriteriosExpedicao,  // TF_OrdemVendaExportacaoCriterioExpedicaoContainer: "&Critérios Expedição"
+                        // saves the item, then calls this
 };
 
 // The call of something not built: nothing happens.

@@ -153,10 +153,7 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   // Gives each written item without a key one of its own.
   void AtribuiIdItensContainer();
   void LigaRegrasItens();
-
- public:
-
- private:
+  // ---- the rest of the window ----
   void habilitaBotoesItens();
   void habilitaEstufagem();
   void AjustaLarguraBandas();
