@@ -9,10 +9,11 @@ enum TAlvo {
   // windows created per use
   kLeituraEtiquetas,  // TF_OrdemVendaLeituraEtiquetas (item "Ler Etiqueta" of the label transfer)
   // the container window
-  kProdutosNFRemessa,     // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
-  kChavesItensContainer,  // AtribuiIdItensContainer, the keys of legacy keyless items
-  kAbasContainer,         // "Certificados", "Shipping Marks", "Exportação Indireta": their lists,
-                          // show steps, the mark posted by "Grava" and the closing check
+  kAbasContainer,  // "Certificados", "Shipping Marks", "Exportação Indireta": their lists,
+                   // show steps, the mark posted by "Grava" and the closing check
+  // the container item window
+  kCriteriosExpedicao,  // TF_OrdemVendaExportacaoCriterioExpedicaoContainer: "&Critérios Expedição"
+                        // saves the item, then calls this
 };
 
 // The call of something not built: nothing happens.

@@ -155,6 +155,7 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   Q_ContainerProduto->SetCachedUpdates(true);
   Q_ContainerProduto->SetUpdateObject(Upd_ContainerProduto);
   Q_ContainerProduto->AfterOpen = [this](TDataSet* d) { Q_ContainerProdutoAfterOpen(d); };
+  LigaRegrasItens();
   DS_ContainerProduto = Fonte(this, "DS_ContainerProduto", Q_ContainerProduto);
   // The other update objects of the table belong to the tabs' lists, not built here.
   std::vector<TInstrucaoAtualizacao> itens;
@@ -441,7 +442,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
   if (!o->Q_ParametroExportacao->Active()) o->buscaParametrosExp();
   nao_construido::Chama(nao_construido::kAbasContainer);  // the indirect-export notes and controls
   ReabreItens();
-  nao_construido::Chama(nao_construido::kChavesItensContainer);
+  AtribuiIdItensContainer();
   nao_construido::Chama(nao_construido::kAbasContainer);  // the certificates and their mask
   TDataSet* p = Parametros();
   if (p != nullptr) {
