@@ -4,6 +4,8 @@
 // the totals and the closing block. Owned by the send window; every query runs on the
 // second connection, and laying out an order's header marks that order sent.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/classes.h"
 #include "platform/data/dataset.h"
@@ -56,27 +58,35 @@ class TRelatorioOrdemCompraDireta : public TComponent {
   TppDetailBand* ppDetailBand1;
   TppFooterBand* ppFooterBand1;
   TppImage* ppImage1;  // the company logo
-  TppShape* ppShape3;  // prints before the instalments
+  TppDBText* ppDBTextEmpCnpj;
+  TppLabel* ppLabelBarraIE;  // "/" before the company's state registration
+  TppDBText* ppDBTextEmpIE;
+  TppDBText* ppDBTextForCgc;
+  TppLabel* ppLabelForIE;
+  TppDBText* ppDBTextForIE;
+  TppLabel* ppLabelForCep;
+  TppDBText* ppDBTextForCep;
+  TppShape* ppShape3;  // prints just before the instalments
   TppSubReport* ppSubReportParcelas;
   TppLabel* ppLabelParcela1;  // instalment column titles
   TppLabel* ppLabelParcela2;
   TppDBText* ppDBTextParcela1;  // instalment columns
   TppDBText* ppDBTextParcela2;
-  TppDBText* ppDBTextForCgc;
-  TppDBText* ppDBTextEmpCnpj;
+  TppRegion* ppRegionEntrega;  // process, delivery and the item column titles
   TppSubReport* ppSubReportSolicitacao;
-  TppDetailBand* ppDetailBand2;            // one requisition
-  TppGroupFooterBand* ppGroupFooterBand2;  // its observation
-  TppLabel* ppLabelEmpenho;                // the account label
-  TppLabel* ppLabelTotal;                  // the total caption
-  TppRegion* ppRegionQuantidade;           // the quantity total and its unit
-  TppSubReport* ppSubReportCondicaoFE;     // special-conditions block
-  TppSubReport* ppSubReportCondicaoF;      // company-conditions block
-  TppRegion* ppRegionAssinatura;           // signature block
-  TppSummaryBand* ppSummaryBand2;          // of the special-conditions block
-  TppSummaryBand* ppSummaryBand3;          // of the company-conditions block
-  TppSummaryBand* ppSummaryBand4;          // of the signature block
-  TppLine* ppLineCondicao;                 // the vertical rule of the special-conditions title
+  TppDetailBand* ppDetailBand2;         // one requisition
+  TppBand* ppGroupFooterBand2;          // that requisition's observation, printed after it
+  TppLabel* ppLabelEmpenho;             // the account label
+  TppLabel* ppLabelTotal;               // the total caption
+  TppRegion* ppRegionQuantidade;        // the quantity total and its unit
+  TppSubReport* ppSubReportCondicaoFE;  // special-conditions block
+  TppSubReport* ppSubReportCondicaoF;   // company-conditions block
+  TppSubReport* ppSubReportAssinatura;  // signature block
+  TppSummaryBand* ppSummaryBand2;       // of the special-conditions block
+  TppSummaryBand* ppSummaryBand3;       // of the company-conditions block
+  TppSummaryBand* ppSummaryBand4;       // of the signature block
+  TppRegion *ppRegionObsFE, *ppRegionObsF, *ppRegionObsAssinatura;  // each block's observation
+  TppLine* ppLineCondicao;  // the vertical rule of the special-conditions title
 
   // The report's texts by language (1 Portuguese, 2 Spanish, 3 English).
   TsiLang* siLang_Relatorio;
@@ -92,6 +102,11 @@ class TRelatorioOrdemCompraDireta : public TComponent {
   void ppSummaryBand3BeforePrint(TObject* Sender);
 
  private:
+  void MontaRelatorio();
+  // Gives a label its Spanish text (the layout's caption is the Portuguese one).
+  void Traduz(TppLabel* l, const std::string& espanhol);
+
   TF_OrdemCompraDireta* lista_;
+  std::vector<std::pair<TppLabel*, std::string>> traduzidos_;
   bool logoCarregado_ = false;
 };

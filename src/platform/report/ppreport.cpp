@@ -546,7 +546,13 @@ struct PpLayout {
           quebra = i;
           break;
         }
-      if (!primeira) rodapes(quebra);
+      if (!primeira && quebra < grupos.size()) {
+        // The footers belong to the run that ends: they print on its last row.
+        TDataSet* ds = p ? p->DataSet() : nullptr;
+        if (ds) ds->Prior();
+        rodapes(quebra);
+        if (ds) ds->Next();
+      }
       for (size_t i = quebra; i < grupos.size(); ++i) {
         if (grupos[i]->NewPage && !primeira && y > topo) {
           FimPagina();

@@ -1,0 +1,88 @@
+-- What the printed purchase order reads besides the order, its items, supplier and
+-- instalments: the process and value columns of the order, the company's and the delivery
+-- place's address columns, the carrier's tax id, the purchase requisitions behind each
+-- item, the purchase conditions with the authorities' print flags, the groups' ledger
+-- accounts, the approval history and the configuration values of the print. Loaded after
+-- every other purchase order file, whose tables it extends.
+
+-- The purchase process an order belongs to, and its surcharge and discount values.
+ALTER TABLE KORVA_MAT.ORDEM_COMPRA ADD (ANO_PROCESSO NUMBER(4));
+ALTER TABLE KORVA_MAT.ORDEM_COMPRA ADD (NUMERO_PROCESSO NUMBER(10));
+ALTER TABLE KORVA_MAT.ORDEM_COMPRA ADD (VALOR_ACRESCIMOS NUMBER(15,2));
+ALTER TABLE KORVA_MAT.ORDEM_COMPRA ADD (VALOR_DESCONTOS NUMBER(15,2));
+
+ALTER TABLE KORVA_FIS.EMPRESA ADD (INSCRICAO_ESTADUAL VARCHAR2(20));
+ALTER TABLE KORVA_FIS.EMPRESA ADD (FAX VARCHAR2(20));
+
+-- Cities; a delivery place names its city.
+CREATE TABLE KORVA_FIN.CIDADE (
+  CODIGO_CIDADE  NUMBER(10) NOT NULL,
+  NOME           VARCHAR2(60),
+  UF             VARCHAR2(2),
+  CONSTRAINT PK_CIDADE PRIMARY KEY (CODIGO_CIDADE)
+);
+ALTER TABLE KORVA_MAT.LOCAL_ENTREGA ADD (ENDERECO VARCHAR2(100));
+ALTER TABLE KORVA_MAT.LOCAL_ENTREGA ADD (BAIRRO VARCHAR2(60));
+ALTER TABLE KORVA_MAT.LOCAL_ENTREGA ADD (CEP VARCHAR2(10));
+ALTER TABLE KORVA_MAT.LOCAL_ENTREGA ADD (CODIGO_CIDADE NUMBER(10));
+
+ALTER TABLE KORVA_VEN.TRANSPORTADORA ADD (CGC VARCHAR2(20));
+
+-- Purchase requisitions. A requisition that was bought names the order and the material
+-- of the order's item it went into (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL);
+-- TIPO 1 is a stock requisition. USUARIO_SOLICITANTE is the requesting employee's user.
+CREATE TABLE KORVA_MAT.SOLICITACAO_COMPRA (
+  ANO_SOLICITACAO      NUMBER(4) NOT NULL,
+  NUMERO_SOLICITACAO   NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA       NUMBER(4),
+  CODIGO_MATERIAL      NUMBER(10),
+  QUANTIDADE           NUMBER(15,4),
+  TIPO                 NUMBER(1),
+  CODIGO_OBJETO_CUSTO  NUMBER(10),
+  CODIGO_EMPENHO       NUMBER(10),
+  OBSERVACAO           VARCHAR2(2000),
+  USUARIO_SOLICITANTE  VARCHAR2(30),
+  ANO_ORDEM_COMPRA     NUMBER(4),
+  NUMERO_ORDEM_COMPRA  NUMBER(10),
+  CONSTRAINT PK_SOLICITACAO_COMPRA PRIMARY KEY (ANO_SOLICITACAO, NUMERO_SOLICITACAO, CODIGO_MATERIAL)
+);
+
+-- The general conditions of purchase of a company, printed on its orders.
+CREATE TABLE KORVA_MAT.CONDICOES_COMPRA (
+  CODIGO_CONDICAO  NUMBER(10) NOT NULL,
+  CODIGO_EMPRESA   NUMBER(4),
+  DESCRICAO        VARCHAR2(2000),
+  CONSTRAINT PK_CONDICOES_COMPRA PRIMARY KEY (CODIGO_CONDICAO)
+);
+-- 1: the company's conditions print on its orders (ALCADA), or on the orders with an
+-- item of the special authority's family and group (ALCADA_ESPECIAL).
+ALTER TABLE KORVA_MAT.ALCADA ADD (IMPRIME NUMBER(1) DEFAULT 0);
+ALTER TABLE KORVA_MAT.ALCADA_ESPECIAL ADD (IMPRIME_CONDICOES NUMBER(1) DEFAULT 0);
+
+-- The ledger account (KORVA_FIS.CONTA_CONTABIL) of a group's stock, kept on the group or,
+-- with CONFIG_KORVA.UTILIZA_GRUPO_CONTAS 1, per company (CODIGO_EMPRESA empty: any).
+ALTER TABLE KORVA_MAT.GRUPO ADD (CONTA_CONTABIL NUMBER(10));
+CREATE TABLE KORVA_MAT.GRUPO_CONTA_CONTABIL (
+  CODIGO_FAMILIA  NUMBER(6) NOT NULL,
+  CODIGO_GRUPO    NUMBER(6) NOT NULL,
+  CODIGO_EMPRESA  NUMBER(4),
+  CONTA_ESTOQUE   NUMBER(10)
+);
+
+-- Answers given in the suite's approval workflows: ID_TABELA_BASE 2 purchase orders,
+-- CHAVE the order's SEQUENCIAL_ORDEM_COMPRA, RESPOSTA 'A' approved.
+CREATE TABLE KORVA_GER.HISTORICO_WORKFLOW (
+  ID_HISTORICO_WORKFLOW  NUMBER(10) NOT NULL,
+  ID_TABELA_BASE         NUMBER(10),
+  CHAVE                  NUMBER(10),
+  USUARIO                VARCHAR2(30),
+  RESPOSTA               VARCHAR2(1),
+  DATA                   DATE,
+  CONSTRAINT PK_HISTORICO_WORKFLOW PRIMARY KEY (ID_HISTORICO_WORKFLOW)
+);
+
+-- CODIGO_PAIS_EMPRESA 5860 prints no requisitions; MASCARA_CNPJ is the display mask of the
+-- tax ids.
+ALTER TABLE KORVA.CONFIG_KORVA ADD (CODIGO_PAIS_EMPRESA NUMBER(6));
+ALTER TABLE KORVA.CONFIG_KORVA ADD (MASCARA_CNPJ VARCHAR2(30));
+ALTER TABLE KORVA.CONFIG_KORVA ADD (UTILIZA_GRUPO_CONTAS NUMBER(1) DEFAULT 0);
