@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +80,15 @@ INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, ID_ENTIDADE) 
         std::to_string(id) + ", " + ano + ", " + numero + ", 100, 2, 10, 20, 0, 'UN', 1);\n";
   }
   return sql;
+}
+
+std::string Comando(const std::string& cmd) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+  if (!p) return out;
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p.get())) out += buf.data();
+  return out;
 }
 
 const std::string kNenhum = "É necessário informar o(s) fornecedor(es) que deseja enviar a ordem de compra !";
@@ -359,6 +370,29 @@ TEST_F(EnvioCompraDireta, AScriptedSendEMailsAndPreviewsExactlyTheTickedOrders) 
   EXPECT_EQ(Anexos(),
             (Lines{"202441 | ORDEM_COMPRA.PDF", "202445 | ORDEM_COMPRA.PDF", "202346 | ORDEM_COMPRA.PDF"}));
   EXPECT_TRUE(std::filesystem::exists(tmp / "KORVA" / "ORDEM_COMPRA.PDF"));
+  // Each attachment is its own order's PDF.
+  {
+    TFDQuery q(nullptr);
+    q.SetConnection(Global_Library->DBXConnection);
+    q.SQL()->Add("SELECT N.CHAVE, A.ANEXO FROM KORVA.NOTIFICACAO N, KORVA.NOTIFICACAO_ANEXO A");
+    q.SQL()->Add(" WHERE A.ID_NOTIFICACAO = N.ID_NOTIFICACAO ORDER BY A.ID_NOTIFICACAO_ANEXO");
+    q.Open();
+    const std::filesystem::path lido = tmp / "anexo.pdf";
+    for (const char* ordem : {"2024/41", "2024/45", "2023/46"}) {
+      SCOPED_TRACE(ordem);
+      ASSERT_FALSE(q.Eof());
+      const std::string bytes = q.FieldByName("ANEXO")->AsString();
+      EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+      std::ofstream(lido, std::ios::binary) << bytes;
+      const std::string texto = Comando("pdftotext -layout '" + lido.string() + "' -");
+      EXPECT_NE(texto.find(std::string("Ordem de Compra Nº ") + ordem), std::string::npos) << texto;
+      for (const char* outra : {"2024/41", "2024/45", "2023/46", "2024/43"})
+        if (std::string(outra) != ordem) {
+          EXPECT_EQ(texto.find(outra), std::string::npos) << outra;
+        }
+      q.Next();
+    }
+  }
   // Laid out: the three e-mailed orders and the two printed ones; 2024/42 untouched.
   EXPECT_EQ(Enviadas(), (Lines{"2023/42 -", "2023/44 10/06/2024", "2023/46 10/06/2024", "2024/41 10/06/2024",
                                "2024/43 10/06/2024", "2024/45 10/06/2024"}));
