@@ -6,9 +6,6 @@
 namespace compra_direta_nao_construido {
 
 enum TAlvo {
-  // The sending window of the ticked orders (TF_OrdemCompraDiretaEnviar), opened by the
-  // list's send button after it loaded the ticked orders.
-  JanelaEnvioOrdemCompra,
 };
 
 // The call of something not built: nothing happens.

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "export_finance/CompraDiretaNaoConstruido.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/U_OrdemCompraDiretaEnviar.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
@@ -341,14 +341,18 @@ void TF_OrdemCompraDireta::CarregaSelecionados() {
   try {
     LimpaClausulaInXE(20);
     LimpaClausulaInXE(21);
+    LimpaClausulaInXE(kClausulaOrdensMarcadas);
     // Every record, also in a grouped grid: collapsing its groups would show no row at all.
     TcxGridDBTableView* v = cxGridPrincipalDBTV;
     const TcxCustomGridColumn* numero = v->GetColumnByFieldName("NUMERO_ORDEM_COMPRA");
     const TcxCustomGridColumn* ano = v->GetColumnByFieldName("ANO_ORDEM_COMPRA");
     for (int r = 0; r < v->DataController().RecordCount(); ++r) {
       if (VarToStr(v->CellValue(r, cxGridPrincipalDBTVSELECIONADO)) != "1") continue;
-      InsereClausulaInXE(20, Variant(v->CellValue(r, numero).AsFloat()));
-      InsereClausulaInXE(21, Variant(v->CellValue(r, ano).AsFloat()));
+      const double n = v->CellValue(r, numero).AsFloat(), a = v->CellValue(r, ano).AsFloat();
+      InsereClausulaInXE(20, Variant(n));
+      InsereClausulaInXE(21, Variant(a));
+      // The pairs too: the send window lists only orders that were ticked themselves.
+      InsereClausulaInXE(kClausulaOrdensMarcadas, Variant(TextoNumero(a) + "/" + TextoNumero(n)));
     }
   } catch (...) {
     MainTable->EnableControls();
@@ -464,8 +468,19 @@ void TF_OrdemCompraDireta::btnEnviarOrdemCompraClick(TObject*) {
   if (!possuiItens(MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat(),
                    MainTable->FieldByName("ANO_ORDEM_COMPRA")->AsFloat()))
     Recusa(kRecusaItens);
-  CarregaSelecionados();
-  compra_direta_nao_construido::Chama(compra_direta_nao_construido::JanelaEnvioOrdemCompra);
+  F_OrdemCompraDiretaEnviar = CreateForm<TF_OrdemCompraDiretaEnviar>(this);
+  try {
+    CarregaSelecionados();
+    F_OrdemCompraDiretaEnviar->Q_FornecedorGrid->Close();
+    F_OrdemCompraDiretaEnviar->Q_FornecedorGrid->Open();
+    F_OrdemCompraDiretaEnviar->ShowModal();
+  } catch (...) {
+    F_OrdemCompraDiretaEnviar->Free();
+    F_OrdemCompraDiretaEnviar = nullptr;
+    throw;
+  }
+  F_OrdemCompraDiretaEnviar->Free();
+  F_OrdemCompraDiretaEnviar = nullptr;
 }
 
 void TF_OrdemCompraDireta::MainTableAfterOpen(TDataSet* DataSet) {

@@ -275,6 +275,9 @@ TEST_F(SelecaoCompraDireta, SendingLoadsTheTickedPairsFromAScriptFile) {
            "  click b_SelecionarTodos\n"
            "  pick cxGridPrincipalDBTV 5 SELECIONADO\n"
            "  pick cxGridPrincipalDBTV 6\n"
+           "  on F_OrdemCompraDiretaEnviar\n"
+           "    close\n"
+           "  end\n"
            "  click btnEnviarOrdemCompra\n"
            "  close\n"
            "end\n";
@@ -306,6 +309,7 @@ TEST_F(SelecaoCompraDireta, AGroupedGridStillLoadsEveryTickedOrder) {
       ASSERT_GT(linhas.RowCount(), 0);
       for (int i = 0; i < linhas.RowCount(); ++i) EXPECT_TRUE(linhas.Rows(i).IsGroup);
     });
+    ScriptedUser().OnShowModal("F_OrdemCompraDiretaEnviar", [](TUser& e) { e.Close(mrCancel); });
     u.Click("btnEnviarOrdemCompra");
     EXPECT_EQ(Clausula(20), (Lines{"31", "31", "32"}));
     EXPECT_EQ(Clausula(21), (Lines{"2023", "2024", "2024"}));

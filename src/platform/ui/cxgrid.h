@@ -74,11 +74,22 @@ struct TcxGridColumnSummary {
   std::string FooterFormat;
 };
 
-class TcxCustomGridColumn : public TComponent {
+// The title is a translatable text ("Caption").
+class TcxCustomGridColumn : public TComponent, public IStringProperties {
   KORVA_CLASS(TcxCustomGridColumn)
  public:
   explicit TcxCustomGridColumn(TComponent* owner);
   ~TcxCustomGridColumn() override;
+  bool GetStringProperty(const std::string& name, std::string& value) const override {
+    if (name != "Caption") return false;
+    value = caption_;
+    return true;
+  }
+  bool SetStringProperty(const std::string& name, const std::string& value) override {
+    if (name != "Caption") return false;
+    caption_ = value;
+    return true;
+  }
   TcxCustomGridTableView* GridView() const { return view_; }
   void SetGridView(TcxCustomGridTableView* view);
   int Index() const;  // position among the view's columns

@@ -103,7 +103,8 @@ CREATE TABLE KORVA_GER.WORKFLOW_ITEM (
 -- SITUACAO_COMPRA from the stored columns: rejected by the workflow (APROVADO 'N')
 -- "Reprovado"; sent after a direct approval (APROVADO 'S') or from the workflow
 -- (WORKFLOW 1) "Aguardando Recebimento", or "Recebimento em Atraso" once the delivery
--- forecast is before today; released and not sent "Liberado Aprovação"; otherwise
+-- forecast is before today; approved and not sent "Aprovado"; released and not sent
+-- "Liberado Aprovação"; otherwise
 -- "Pendente".
 CREATE VIEW KORVA_MAT.V_ORDEM_COMPRA_DIRETA AS
 SELECT OC.*,
@@ -122,6 +123,7 @@ SELECT OC.*,
          WHEN NVL(OC.ENVIADA, 0) = 1 AND (NVL(OC.WORKFLOW, 0) = 1 OR OC.APROVADO = 'S') THEN
            CASE WHEN OC.PREVISAO_ENTREGA < TRUNC(SYSDATE) THEN 'Recebimento em Atraso'
                 ELSE 'Aguardando Recebimento' END
+         WHEN OC.APROVADO = 'S' THEN 'Aprovado'
          WHEN NVL(OC.WORKFLOW, 0) = 1 THEN 'Liberado Aprovação'
          ELSE 'Pendente'
        END SITUACAO_COMPRA,

@@ -42,7 +42,7 @@ ALTER TABLE KORVA_FIS.EMPRESA ADD (CEP VARCHAR2(10));
 
 -- Purchase parameters of a company: the auto text of purchase-order e-mails, the web
 -- quotation link, how delivery days are counted ('E' emission, 'A' approval, 'V' today)
--- and how the printed order shows its instalments.
+-- and how the printed order shows its instalments ('D' due dates, else days).
 ALTER TABLE KORVA_MAT.PARAMETRO_MATERIAIS ADD (
   ID_AUTO_TEXTO_ORDEM_COMPRA     NUMBER(10),
   LINK_COTACAO_WEB               VARCHAR2(200),
