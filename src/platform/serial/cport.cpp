@@ -118,6 +118,7 @@ void TComPort::Open() {
   (void)ioctl(fd, FlowControl.ControlDTR == dtrDisable ? TIOCMBIC : TIOCMBIS, &dtr);
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) refuse("no event thread");
   fd_ = fd;
+  device_ = device;
   received_ = 0;
   thread_ = std::thread([this] { EventLoop(); });
 }
@@ -201,6 +202,14 @@ void TComPort::ProcessEvents() {
   const std::vector<TComPort*> ports = Ports();
   for (TComPort* p : ports)
     if (std::find(Ports().begin(), Ports().end(), p) != Ports().end() && p->Connected()) p->Deliver();
+}
+
+TComPort* TComPort::FindOpen(const std::string& device) {
+  std::string resolved;
+  if (!TerminalUnderDev(device, resolved)) return nullptr;
+  for (TComPort* p : Ports())
+    if (p->Connected() && p->device_ == resolved) return p;
+  return nullptr;
 }
 
 // ---- the settings dialog ----

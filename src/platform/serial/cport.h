@@ -102,6 +102,8 @@ class TComPort : public TComponent {
   // packet splitters. A turn taken while one runs (a box shown by a packet's handler)
   // returns at once; the outer turn goes on in order.
   static void ProcessEvents();
+  // The open port on that device (after resolving links), or nullptr.
+  static TComPort* FindOpen(const std::string& device);
 
   // Bytes the event thread read since the port opened, and a bounded wait for a count.
   size_t ReceivedCount() const { return received_.load(); }
@@ -113,6 +115,7 @@ class TComPort : public TComponent {
   void Deliver();
   std::vector<TComDataPacket*> packets_;
   int fd_ = -1;
+  std::string device_;
   int wake_[2] = {-1, -1};
   std::thread thread_;
   mutable std::mutex mutex_;
