@@ -240,7 +240,7 @@ void TComPort::ShowSetupDialog() {
   auto* f = new TForm(nullptr);
   struct Free {
     TForm* f;
-    ~Free() { delete f; }
+    ~Free() { f->Free(); }
   } free{f};
   f->SetName("ComSetupForm");
   f->SetCaption("Settings");

@@ -101,8 +101,7 @@ class Leitura : public DetalheOrdem {
     unsetenv("KORVA_ERROR_SOUND");
     unsetenv("KORVA_SERIAL_COM7");
     DetalheOrdem::TearDown();
-    F_OrdemVendaExportacaoTransferenciaEtq = nullptr;  // freed with the application
-    F_ImpressaoEtiquetasMensagem = nullptr;
+    F_ImpressaoEtiquetasMensagem = nullptr;  // freed with the application
   }
   // The transfer window for origin 500, destination 505 and product 1001 with "Ler
   // Etiqueta"; the script acts in the reading window, which is released afterwards.
@@ -125,6 +124,8 @@ class Leitura : public DetalheOrdem {
       t.Click("B_Sair");
     });
     F_OrdemVendaExportacaoTransferenciaEtq->ShowModal();
+    F_OrdemVendaExportacaoTransferenciaEtq->Free();
+    F_OrdemVendaExportacaoTransferenciaEtq = nullptr;
   }
   // Box ids on 505, and pallets on 505.
   std::string Movidas() {
@@ -247,9 +248,10 @@ TEST_F(Leitura, ComCodigoDaFabricaONumeroTemTrezeDigitosENaoMoverNadaSeRecusa) {
 }
 
 TEST_F(Leitura, PalletQueFalhaNaoMoveNada) {
-  sql::AsEngineSession(&db->Sess())->ExecuteNative(
-      "CREATE TRIGGER \"KORVA_PCP.TR_PALLET_TRAVADO\" BEFORE UPDATE ON \"KORVA_PCP.PALLET\" "
-      "BEGIN SELECT RAISE(ABORT, 'pallet travado'); END;");
+  sql::AsEngineSession(&db->Sess())
+      ->ExecuteNative(
+          "CREATE TRIGGER \"KORVA_PCP.TR_PALLET_TRAVADO\" BEFORE UPDATE ON \"KORVA_PCP.PALLET\" "
+          "BEGIN SELECT RAISE(ABORT, 'pallet travado'); END;");
   ScriptedUser().AnswerAlways("Deseja transferir todas as caixas", mrYes);
   Le([&](TUser& u, TF_OrdemVendaLeituraEtiquetas* j) {
     u.Check("checkManual", true);
@@ -318,6 +320,39 @@ TEST_F(Leitura, LeitorNaPortaSerial) {
     EXPECT_EQ(Movidas(), "101 107 201 202");
     EXPECT_EQ(j->tot_caixas, 4);
   });
+}
+
+TEST_F(Leitura, ConfiguracaoDoLeitorPelaTabelaDeValores) {
+  Pty pty;
+  ASSERT_FALSE(pty.slave.empty());
+  setenv("KORVA_SERIAL_COM7", pty.slave.c_str(), 1);
+  struct Caso {
+    std::string valores;  // speed, data bits, stop bits, parity, flow control
+    TBaudRate baud;
+    TDataBits dados;
+    TStopBits parada;
+    TParityBits paridade;
+    TFlowControl fluxo;
+  };
+  const Caso casos[] = {
+      {"14400, 5, 1.5, 'Ímpar', 'Nenhum'", br14400, dbFive, sbOne5StopBits, prOdd, fcNone},
+      {"2400, 9, 1, 'Par', 'Hardware'", br2400, dbEight, sbOneStopBit, prEven, fcHardware},
+      {"NULL, NULL, 3, NULL, 'Outro'", br9600, dbEight, sbTwoStopBits, prSpace, fcHardware},
+      {"38400, 6, 2, 'Nenhum', NULL", br38400, dbSix, sbTwoStopBits, prNone, fcHardware},
+  };
+  for (const Caso& c : casos) {
+    Sql("DELETE FROM KORVA_PCP.PARAMETRO_BALANCA;");
+    Porta("COM7", c.valores);
+    Le([&](TUser&, TF_OrdemVendaLeituraEtiquetas* j) {
+      EXPECT_TRUE(j->ComPortLeitor->Connected()) << c.valores;
+      EXPECT_EQ(j->ComPortLeitor->BaudRate, c.baud) << c.valores;
+      EXPECT_EQ(j->ComPortLeitor->DataBits, c.dados) << c.valores;
+      EXPECT_EQ(j->ComPortLeitor->StopBits, c.parada) << c.valores;
+      EXPECT_EQ(j->ComPortLeitor->Parity.Bits, c.paridade) << c.valores;
+      EXPECT_EQ(j->ComPortLeitor->FlowControl.FlowControl(), c.fluxo) << c.valores;
+    });
+  }
+  EXPECT_TRUE(avisos.empty());
 }
 
 TEST_F(Leitura, BytesQueChegamDuranteUmCodigoSaoDescartados) {
