@@ -6,8 +6,6 @@
 namespace nao_construido {
 
 enum TAlvo {
-  // windows created per use
-  kLeituraEtiquetas,  // TF_OrdemVendaLeituraEtiquetas (item "Ler Etiqueta" of the label transfer)
   // the container window
   kAbasContainer,  // "Certificados", "Shipping Marks", "Exportação Indireta": their lists,
                    // show steps, the mark posted by "Grava" and the closing check

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/U_OrdemVendaLeituraEtiquetas.h"
+#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
@@ -175,7 +176,6 @@ void Janela::FormShow(TObject* Sender) {
   PesoCaixas = 0;
   pnlQtdEtq->SetVisible(false);
   pnlPesoEtq->SetVisible(false);
-  criterioAnterior_ = 2;
   rgCriterio->SetItemIndex(2);
   edtOrdemVenda->SetFocus();
 }
@@ -186,17 +186,11 @@ void Janela::FormKeyPress(TObject*, char32_t& Key) {
 }
 
 void Janela::rgCriterioClick(TObject*) {
-  if (rgCriterio->ItemIndex() == 3) {
-    // The label reading window is not built: the item cannot be chosen.
-    nao_construido::Chama(nao_construido::kLeituraEtiquetas);
-    rgCriterio->SetItemIndex(criterioAnterior_);
-    return;
-  }
-  criterioAnterior_ = rgCriterio->ItemIndex();
-  pnlQtdEtq->SetVisible(criterioAnterior_ == 0);
-  pnlPesoEtq->SetVisible(criterioAnterior_ == 1);
-  if (criterioAnterior_ == 0) edtQtdEtq->SetFocus();
-  if (criterioAnterior_ == 1) edtPesoEtq->SetFocus();
+  const int criterio = rgCriterio->ItemIndex();
+  pnlQtdEtq->SetVisible(criterio == 0);
+  pnlPesoEtq->SetVisible(criterio == 1);
+  if (criterio == 0) edtQtdEtq->SetFocus();
+  if (criterio == 1) edtPesoEtq->SetFocus();
 }
 
 void Janela::edtOrdemVendaKeyPress(TObject*, char32_t& Key) {
@@ -455,6 +449,22 @@ void Janela::B_TransferenciaClick(TObject*) {
   SetActiveControl(nullptr);
   double destino = 0;
   if (!Valida(destino)) return;
+  if (rgCriterio->ItemIndex() == 3) {
+    // Boxes read one by one; this window stays open for another run.
+    LibraryApplication->CreateForm(F_OrdemVendaLeituraEtiquetas);
+    struct Libera {
+      ~Libera() {
+        if (F_OrdemVendaLeituraEtiquetas != nullptr) F_OrdemVendaLeituraEtiquetas->Free();
+        F_OrdemVendaLeituraEtiquetas = nullptr;
+      }
+    } libera;
+    F_OrdemVendaLeituraEtiquetas->OrdemVendaOrigem = vIdOrdemVendaOrigem;
+    F_OrdemVendaLeituraEtiquetas->OrdemVendaDestino = destino;
+    F_OrdemVendaLeituraEtiquetas->lblProduto->SetCaption(Trim(edtProduto->Text()) + "-" +
+                                                         lblProduto->Caption());
+    F_OrdemVendaLeituraEtiquetas->ShowModal();
+    return;
+  }
   TQuery* etq = F_OrdemVendaExportacaoDetalhe->Q_EtqOv;
   TDatabase* db = Q_ExecutaTransferencia->Database();
   Variant lembrada = Variant::Null();

@@ -1,7 +1,8 @@
 #pragma once
 // Moves boxes (KORVA_PCP.LOTE_ENTRADA) of the order being edited, the origin, to another
 // export order: a number of labels or a net weight of a product, or the boxes ticked in the
-// order window's label list. All moves of a run share one transaction.
+// order window's label list (all moves of a run share one transaction), or boxes read one by
+// one in the label reading window.
 #include <string>
 
 #include "framework/C_Form5.h"
@@ -63,8 +64,6 @@ class TF_OrdemVendaExportacaoTransferenciaEtq : public TF_Single_Form5 {
   void Transfere(double Destino);
   bool EmpresaPermitida(double Destino, const Variant& Empresa);
   void Move(double Destino, const Variant& Lote);
-  // The criterion shown before a click on an item not built.
-  int criterioAnterior_ = 2;
 };
 
 extern TF_OrdemVendaExportacaoTransferenciaEtq* F_OrdemVendaExportacaoTransferenciaEtq;

@@ -585,7 +585,14 @@ void TUser::ExpandGroup(const std::string& grid, int row, bool expand) {
 }
 
 void TUser::Tick(const std::string& timer) {
-  auto* t = dynamic_cast<TTimer*>(Find(timer));
+  // A timer of this window, or else of a shown window under it (a box's own timer kept by
+  // the window that showed the box).
+  TTimer* t = nullptr;
+  if (!FindOwnedComponent(form_, timer))
+    for (int i = 0; i < Screen->FormCount() && !t; ++i)
+      if (Screen->Forms(i) != form_ && Screen->Forms(i)->Visible())
+        t = dynamic_cast<TTimer*>(FindOwnedComponent(Screen->Forms(i), timer));
+  if (!t) t = dynamic_cast<TTimer*>(Find(timer));
   if (!t) throw EScriptedUserError("'" + timer + "' is no timer");
   if (!FormExists(form_) || !form_->Visible())
     throw EScriptedUserError("window " + WindowText(form_) + " is closed");

@@ -20,6 +20,7 @@
 #include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
 #include "suite/host/host/report_output.h"
+#include "suite/host/host/serial_lines.h"
 
 namespace host {
 
@@ -446,6 +447,8 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
   const auto& a = line.Args;
   auto fail = [&](const std::string& why) { throw EScriptedUserError(line.Where() + ": " + why); };
   if (SessionCommand(line) || WindowCommand(line, runner)) return true;
+  if (!serial_) serial_ = std::make_unique<SerialLines>();
+  if (serial_->Command(line, [this](const std::string& t) { Print(t); })) return true;
   if (c == "session") {
     // session NAME=VALUE ... : hand-over rows ("*BDE*" + NAME)
     std::vector<std::pair<std::string, std::string>> params;

@@ -15,6 +15,7 @@
 namespace host {
 
 class PrintRoad;
+class SerialLines;
 
 struct HostOptions {
   std::string DbFile;
@@ -93,6 +94,9 @@ class HostApp {
   bool clockFixed_ = false;
   int failures_ = 0;
   std::unique_ptr<PrintRoad> print_;  // the print commands (print_road.h)
+
+  // serial-port, serial-send (serial_lines.h)
+  std::unique_ptr<SerialLines> serial_;
 };
 
 // Command line: korva-host [--demo] --db FILE --library SO [--out DIR] [--script FILE]...

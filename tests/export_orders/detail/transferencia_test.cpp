@@ -168,9 +168,10 @@ TEST_F(Transferencia, JanelaAbreVaziaEFiltraAsTeclas) {
       t.Focus("edtProduto");
       EXPECT_EQ(j->edtQtdEtq->Text(), "0") << "a blank count becomes 0";
       EXPECT_EQ(j->QuantidadeCaixas, 0);
-      // "Ler Etiqueta" waits for the label reading window: the choice stays.
+      // "Ler Etiqueta" hides both panels.
       t.Choose("rgCriterio", 3);
-      EXPECT_EQ(j->rgCriterio->ItemIndex(), 0);
+      EXPECT_EQ(j->rgCriterio->ItemIndex(), 3);
+      EXPECT_FALSE(j->pnlQtdEtq->Visible() || j->pnlPesoEtq->Visible());
       // The exits: the origin and unknown orders give no name; blanks their placeholders.
       for (auto [texto, nome] :
            {std::pair{"500", ""}, {"999", ""}, {"", "< Nenhuma >"}, {"505", "Indireta compra"}}) {
