@@ -216,50 +216,15 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // Its text and handlers: CriaDescontos.
   Q_Desconto = NovaConsultaCache(this, "Q_Desconto", "", "Upd_Desconto", Upd_Desconto);
   DS_Desconto = NovaFonte(this, "DS_Desconto", Q_Desconto);
-  Q_ContratoCambio =
-      NovaConsulta(this, "Q_ContratoCambio",
-                   "SELECT --PRG# 7313\n"
-                   "       I.NUMERO_INVOICE, C.NUMERO_CONTRATO, T.DATA_MOVIMENTO, T.VALOR,\n"
-                   "       (SELECT NVL(SUM(T2.VALOR), 0) FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO T2,\n"
-                   "               KORVA_VEN.INVOICE I2\n"
-                   "         WHERE T2.ID_INVOICE = I2.ID_INVOICE\n"
-                   "           AND I2.ID_ORDEM_VENDA = :id_ordem_Venda) VALOR_TOTAL_APLICADO\n"
-                   "  FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO T, KORVA_VEN.INVOICE I,\n"
-                   "       KORVA_FIN.CONTRATO_CAMBIO C\n"
-                   " WHERE T.ID_INVOICE = I.ID_INVOICE AND C.ID_CONTRATO_CAMBIO = T.ID_CONTRATO_CAMBIO\n"
-                   "   AND I.ID_ORDEM_VENDA = :id_ordem_Venda\n"
-                   " ORDER BY I.NUMERO_INVOICE, T.DATA_MOVIMENTO");
-  Q_ResumoFinanceiro =
-      NovaConsulta(this, "Q_ResumoFinanceiro",
-                   "SELECT (SELECT NVL(SUM(D.VALOR), 0) FROM KORVA_VEN.ORDEM_VENDA_DESCONTO D\n"
-                   "         WHERE D.ID_ORDEM_VENDA = :id_ordem_venda) VALOR_DESCONTO\n"
-                   "  FROM DUAL");
+  // Their texts and handlers: CriaFinanceiro.
+  Q_ContratoCambio = NovaConsulta(this, "Q_ContratoCambio", "");
+  Q_ResumoFinanceiro = NovaConsulta(this, "Q_ResumoFinanceiro", "");
   Q_OrdemVendaDocumento = NovaConsultaCache(this, "Q_OrdemVendaDocumento", "", "Upd_OrdemVendaDocumento",
                                             Upd_OrdemVendaDocumento);
   qryDocsAnexos = NovaConsultaCache(this, "qryDocsAnexos", "", "updDocsAnexos", updDocsAnexos);
   DS_DocsAnexos = NovaFonte(this, "DS_DocsAnexos", qryDocsAnexos);
-  Q_OrdensPagamento = NovaConsulta(
-      this, "Q_OrdensPagamento",
-      "SELECT OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO, OP.CODIGO_BANCO, B.NOME DESCRICAO_BANCO,\n"
-      "       MO.CIFRA || ' - ' || MO.DESCRICAO DESCRICAO_MOEDA, OP.VALOR, I.NUMERO_INVOICE,\n"
-      "       OPI.VALOR_VINCULADO VALOR_VINCULADO_INVOICE,\n"
-      "       DECODE(OPI.TIPO, NULL, NULL, 'A', 'Adiantamento', 'Saldo') DESCRICAO_CLASSE,\n"
-      "       C.NUMERO_CONTRATO, OPC.VALOR_VINCULADO VALOR_VINCULADO_CONTRATO,\n"
-      "       CAST(NULL AS VARCHAR2(30)) NUMERO_CONTA, OPM.CODIGO_HISTORICO, OPM.CODIGO_CONTA_CONTABIL,\n"
-      "       OPM.VALOR VALOR_DESPESA_FINANCEIRA, OPM.DATA DATA_DESPESA_FINANCEIRA\n"
-      "  FROM KORVA_FIN.ORDEM_PAGAMENTO OP, KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI,\n"
-      "       KORVA_FIN.ORDEM_PAGAMENTO_CONTRATO OPC, KORVA_FIN.ORDEM_PAGAMENTO_MOVIMENTO OPM,\n"
-      "       KORVA_FIN.BANCO B, KORVA_FIN.INDICE MO, KORVA_VEN.INVOICE I, KORVA_FIN.CONTRATO_CAMBIO C\n"
-      " WHERE OPI.ID_ORDEM_PAGAMENTO = OP.ID_ORDEM_PAGAMENTO\n"
-      "   AND (OPI.ID_ORDEM_VENDA = :id_ordem_venda OR OPI.ID_ORDEM_VENDA IS NULL)\n"
-      "   AND OPC.ID_ORDEM_PAGAMENTO_ITEM(+) = OPI.ID_ORDEM_PAGAMENTO_ITEM\n"
-      "   AND C.ID_CONTRATO_CAMBIO(+) = OPC.ID_CONTRATO_CAMBIO\n"
-      "   AND OPM.ID_ORDEM_PAGAMENTO(+) = OP.ID_ORDEM_PAGAMENTO\n"
-      "   AND OPM.ID_ORDEM_VENDA(+) = :id_ordem_venda\n"
-      "   AND B.CODIGO_BANCO(+) = OP.CODIGO_BANCO\n"
-      "   AND MO.CODIGO_INDICE(+) = OP.CODIGO_INDICE\n"
-      "   AND I.ID_INVOICE(+) = OPI.ID_INVOICE\n"
-      " ORDER BY OP.DATA, OP.NUMERO_ORDEM_PAGAMENTO");
+  // Its text and handlers: CriaOrdensPagamento.
+  Q_OrdensPagamento = NovaConsulta(this, "Q_OrdensPagamento", "");
   DS_OrdensPagamento = NovaFonte(this, "DS_OrdensPagamento", Q_OrdensPagamento);
   Q_Integracao_DARA = NovaConsultaCache(
       this, "Q_Integracao_DARA",
@@ -431,6 +396,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // "Financeiro"
   lbSaldoAplicacaoContrato = NewControl<TLabel>(this, TabFinanceiro, "lbSaldoAplicacaoContrato");
   CriaDescontos();
+  CriaFinanceiro();
 
   // "Documentos"
   B_ImprimeDocumento = NovoBotao(this, TabDocumento, "B_ImprimeDocumento", "Imprimir Documento", nullptr);
@@ -451,13 +417,9 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
                                                     {"Invoice", true, 0},
                                                     {"Contrato de Câmbio", true, 0},
                                                     {"Despesas Financeiras", true, 0}};
-  NovaColuna<TcxGridDBBandedColumn>(cxGridOrdensPagamentoDBBandedTableView1,
-                                    "cxGridOrdensPagamentoDBBandedTableView1DATA", "DATA", "Data");
-  cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA = NovaColuna<TcxGridDBBandedColumn>(
-      cxGridOrdensPagamentoDBBandedTableView1, "cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA",
-      "NUMERO_CONTA", "Conta Corrente");
   pnlResumoFinanceiroOP = NewControl<TPanel>(this, tabOrdensPagamento, "pnlResumoFinanceiroOP");
   pnlResumoFinanceiroOP->SetCaption(" Resumo Financeiro ");
+  CriaOrdensPagamento();
 
   // "Ordem Compra"
   CriaAbaOrdemCompra();

@@ -642,6 +642,49 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void b_AdicionaDescontoClick(TObject* Sender);
   void b_ModificaDescontoClick(TObject* Sender);
   void b_ExcluiDescontoClick(TObject* Sender);
+
+  // ---- "Financeiro" and "Ordens Pagamento": what was expected and received for the order,
+  // the exchange contracts applied to its invoices and its payment orders, all read-only
+  // (OrdemVendaDetalheFinanceiro.cpp) ----
+  TDataSource* DS_ContratoCambio;
+  TDataSource* DS_ResumoFinanceiro;
+  TGroupBox* gbContratoCambio;  // "Contratos de Câmbio Vinculados"
+  TcxGrid* cxGridContratoCambio;
+  TcxGridDBTableView* DTVContratoCambio;
+  TcxGridDBColumn* DTVContratoCambioNUMERO_CONTRATO;
+  TcxGridDBColumn* DTVContratoCambioVALOR;
+  TcxGridDBColumn* DTVContratoCambioVALOR_ORIGINAL;  // its footer sums VALOR_REAIS
+  TLabel* lbTotalVinculado;
+  TDBText* dbtTotalVinculado;     // VALOR_TOTAL_APLICADO
+  TLabel* lbSaldoContrato;        // beside lbSaldoAplicacaoContrato
+  TGroupBox* gbResumoFinanceiro;  // "Resumo Financeiro"
+  TLabel* lbPrevisto;
+  TLabel* lbRecebido;
+  TLabel* lbValorEstimadoPrevisto;
+  TLabel* lbAdtoPrevisto;
+  TLabel* lbSaldoPrevisto;
+  TLabel* lbAdtoRecebido;
+  TLabel* lbSaldoRecebido;
+  TDBText* dbtValorEstimadoPrevisto;
+  TDBText* dbtAdtoPrevisto;
+  TDBText* dbtSaldoPrevisto;
+  TDBText* dbtAdtoRecebido;
+  TDBText* dbtSaldoRecebido;
+  TLabel* lbAdiantamentosOP;  // the panel " Resumo Financeiro " of "Ordens Pagamento"
+  TLabel* lbSaldoBalanceOP;
+  TLabel* lbDespesasOP;
+  TLabel* lbTotalLiquidoOP;
+  TDBText* dbtAdiantamentosOP;
+  TDBText* dbtSaldoBalanceOP;
+  TDBText* dbtDespesasOP;
+  TDBText* dbtTotalLiquidoOP;
+  void Q_ResumoFinanceiroAfterOpen(TDataSet* DataSet);
+  void Q_ContratoCambioAfterOpen(TDataSet* DataSet);
+  void Q_OrdensPagamentoAfterOpen(TDataSet* DataSet);
+  // The queries' texts and handlers, the two boxes of "Financeiro"; the banded grid's
+  // columns and the summary panel of "Ordens Pagamento".
+  void CriaFinanceiro();
+  void CriaOrdensPagamento();
   void Adiciona2Click(TObject* Sender);
   void Modifica2Click(TObject* Sender);
   void Exclui2Click(TObject* Sender);

@@ -1,6 +1,7 @@
 #include "platform/data/fields.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -301,6 +302,77 @@ Variant TStringField::Coerce(const Variant& v) const {
   std::string s = v.IsText() ? v.AsString() : DefaultText(v, v.VarType() == varDate ? ftDateTime : ftUnknown);
   if (s.empty()) return Variant::Null();
   return Variant(s);
+}
+
+std::string FormatMaskText(const std::string& EditMask, const std::string& Value) {
+  // The mask proper ends at the first unescaped ';'; the next field says whether literals
+  // are stored with the value.
+  std::string mascara;
+  bool gravaLiterais = true;
+  for (size_t i = 0; i < EditMask.size(); ++i) {
+    if (EditMask[i] == '\\' && i + 1 < EditMask.size()) {
+      mascara += EditMask.substr(i, 2);
+      ++i;
+    } else if (EditMask[i] == ';') {
+      gravaLiterais = !(i + 1 < EditMask.size() && EditMask[i + 1] == '0');
+      break;
+    } else {
+      mascara += EditMask[i];
+    }
+  }
+  if (gravaLiterais) return Value;
+  enum class Caixa { Mantem, Alta, Baixa } caixa = Caixa::Mantem;
+  std::string out;
+  size_t v = 0;
+  for (size_t i = 0; i < mascara.size(); ++i) {
+    const char m = mascara[i];
+    switch (m) {
+      case '\\':
+        if (i + 1 < mascara.size()) out += mascara[++i];
+        break;
+      case '<':
+        if (i + 1 < mascara.size() && mascara[i + 1] == '>') {
+          caixa = Caixa::Mantem;
+          ++i;
+        } else {
+          caixa = Caixa::Baixa;
+        }
+        break;
+      case '>':
+        caixa = Caixa::Alta;
+        break;
+      case '!':
+        break;
+      case '_':
+        out += ' ';
+        break;
+      case '0':
+      case '9':
+      case '#':
+      case 'L':
+      case 'l':
+      case 'A':
+      case 'a':
+      case 'C':
+      case 'c': {
+        char c = v < Value.size() ? Value[v++] : ' ';
+        if (caixa == Caixa::Alta) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (caixa == Caixa::Baixa) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out += c;
+        break;
+      }
+      default:
+        out += m;
+    }
+  }
+  return out;
+}
+
+std::string TStringField::GetText(bool displayText) const {
+  std::string texto = TField::GetText(displayText);
+  // An empty value shows empty rather than the bare literals.
+  if (displayText && !EditMask().empty() && !texto.empty()) return FormatMaskText(EditMask(), texto);
+  return texto;
 }
 
 void TStringField::CoerceInPlace(Variant& v) const {

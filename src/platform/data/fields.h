@@ -49,6 +49,11 @@ enum TFieldType {
 };
 std::string FieldTypeName(TFieldType t);  // "String", "Float", ...
 
+// A text shaped by an edit mask ("mask;save;blank"): with ";0" the value is kept without
+// the mask's literal characters and they are put back here; otherwise the value already
+// holds them and is returned as it is.
+std::string FormatMaskText(const std::string& EditMask, const std::string& Value);
+
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
@@ -208,6 +213,8 @@ class TStringField : public TField {
 
  protected:
   using TField::TField;
+  // The display text follows the edit mask (FormatMaskText).
+  std::string GetText(bool displayText) const override;
 
  private:
   bool fixed_char_ = false;

@@ -555,3 +555,39 @@ TEST(ClientDataSet, ProviderCopiesTheSourceAndIndexSorts) {
   bad->SetProviderName("missing");
   EXPECT_THROW(bad->Open(), EDatabaseError);
 }
+
+// A text field's edit mask shapes what is shown, never what is kept: with ";0" the literal
+// characters are put back, otherwise the value already holds them.
+TEST(FieldText, EditMaskShapesTheDisplayText) {
+  struct Caso {
+    const char* mascara;
+    const char* valor;
+    const char* mostrado;
+  };
+  const Caso casos[] = {
+      {"", "ABC1234", "ABC1234"},
+      {"AAA-9999;0", "ABC1234", "ABC-1234"},
+      {"AAA-9999;0;_", "AB", "AB -    "},       // missing characters shown blank
+      {"AAA-9999;0", "ABC123456", "ABC-1234"},  // beyond the mask: not shown
+      {"AAA-9999", "ABC-1234", "ABC-1234"},     // literals stored with the value
+      {"AAA-9999;1;_", "ABC-1234", "ABC-1234"},
+      {">LL\\/999;0", "ab123", "AB/123"},  // case switch, escaped literal
+      {"<LL<>LL;0", "ABcd", "abcd"},
+      {"99.999.999/9999-99;0", "12345678000199", "12.345.678/0001-99"},
+      {"AAA-9999;0", "", ""},  // empty stays empty
+  };
+  TComponent owner(nullptr);
+  auto* d = new TClientDataSet(&owner);
+  d->FieldDefs()->Add("S", ftString, 20);
+  d->CreateDataSet();
+  d->Append();
+  TField* s = d->FieldByName("S");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.mascara) + " " + c.valor);
+    s->SetEditMask(c.mascara);
+    s->SetAsString(c.valor);
+    EXPECT_EQ(s->DisplayText(), c.mostrado);
+    EXPECT_EQ(s->AsString(), c.valor);
+    EXPECT_EQ(s->Text(), c.valor);
+  }
+}
