@@ -11,8 +11,6 @@ enum TAlvo {
   // the container window
   kProdutosNFRemessa,     // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
   kChavesItensContainer,  // AtribuiIdItensContainer, the keys of legacy keyless items
-  kAbasContainer,         // "Certificados", "Shipping Marks", "Exportação Indireta": their lists,
-                          // show steps, the mark posted by "Grava" and the closing check
 };
 
 // The call of something not built: nothing happens.
