@@ -151,7 +151,10 @@ TEST_F(ContainerAbas, CertificadoEShippingMarkGravamNaHoraEOMenuAgeNaGradeComFoc
     EXPECT_EQ(Valor("SELECT NVL(LACRE, '-') FROM KORVA_VEN.CONTAINER WHERE ID_CONTAINER = 80"), "-");
 
     // "&Exclui" in the certificate grid deletes the certificate, and only after Yes.
-    e.Do([&] { marcas->FieldByName("SHIPING_MARK")->SetAsString("KORVA / CHINA"); });
+    // The mark the button inserted is typed in the grid's new-item row.
+    e.TypeCell("cxGridShipingDBTableView1", TcxCustomGridTableView::NewItemRowIndex, "SHIPING_MARK",
+               "KORVA / CHINA\n");
+    EXPECT_EQ(marcas->State(), dsInsert);
     e.SelectPage("PageControl1", "TabSheet3");
     e.Focus("cxGrid2");
     e.Press("Ctrl+Del");
@@ -439,6 +442,30 @@ TEST_F(CriterioExpedicao, RecusasDeUmCriterio) {
   EXPECT_NE(vistos[7].find(".:: Advertência ::."), std::string::npos) << vistos[7];
   const std::string usuario = Valor("SELECT USER FROM DUAL");
   EXPECT_EQ(Gravados(), "11|1|1|10/03-10/03|5|" + usuario + ";11|1|1|01/03-31/03|95|" + usuario + ";");
+}
+
+TEST_F(CriterioExpedicao, DataOuQuantidadeQueNaoESeuTipoFicaNaEdicao) {
+  std::vector<std::string> erros;
+  ScriptedUser().OnEveryShowModal("F_Erro", [&](TUser& e) {
+    erros.push_back(F_Erro->MensagemTecnica());
+    e.Click("SpeedButton1");
+  });
+  TDataSetState estado = dsInactive;
+  NosCriterios(0, [&](TUser& c) {
+    c.Click("b_adiciona");
+    c.TypeCell("cxGrid1DBTableView1", -1, "DATA_INICIAL", "32/03/2026\n");
+    c.TypeCell("cxGrid1DBTableView1", -1, "QUANTIDADE", "dez\n");
+    estado = C()->Q_CriterioExpedicao->State();
+    EXPECT_TRUE(C()->Q_CriterioExpedicao->FieldByName("DATA_INICIAL")->IsNull());
+    EXPECT_TRUE(C()->Q_CriterioExpedicao->FieldByName("QUANTIDADE")->IsNull());
+    Descarta(c);
+    c.CloseBox();
+  });
+  EXPECT_EQ(estado, dsInsert);
+  ASSERT_EQ(erros.size(), 2u);
+  EXPECT_NE(erros[0].find("32/03/2026"), std::string::npos) << erros[0];
+  EXPECT_NE(erros[1].find("dez"), std::string::npos) << erros[1];
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER"), "0");
 }
 
 TEST_F(CriterioExpedicao, SomaDosCriteriosAteAQuantidadeDoItem) {
