@@ -8,9 +8,6 @@ namespace nao_construido {
 enum TAlvo {
   // windows created per use
   kLeituraEtiquetas,  // TF_OrdemVendaLeituraEtiquetas (item "Ler Etiqueta" of the label transfer)
-  // the container window
-  kProdutosNFRemessa,     // BuscaDadosProdutoNFRemessa, a container's items from its remittance note
-  kChavesItensContainer,  // AtribuiIdItensContainer, the keys of legacy keyless items
 };
 
 // The call of something not built: nothing happens.

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "export_orders/ControlesJanela.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_KORVA.h"
@@ -338,8 +337,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
   if (DataSet->FieldByName("TIPO_ESTUFAGEM")->AsString() == "T" &&
       Q_VerificaProduto->FieldByName("QUANTIDADE")->AsInteger() == 0 &&
       !DataSet->FieldByName("SEQUENCIAL_NOTA_REMESSA")->IsNull()) {
-    // The import writes through the container window's item rules, which are not built yet.
-    nao_construido::Chama(nao_construido::kProdutosNFRemessa);
+    BuscaDadosProdutoNFRemessa();
   } else if (!EmEdicao(Q_ContainerProduto)) {
     // An item row still being edited (the order's save posts it after its container) would
     // be dropped by the reload; the list is read again at the next container save.

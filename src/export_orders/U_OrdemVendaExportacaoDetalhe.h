@@ -487,6 +487,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Exclui1Click(TObject* Sender);
   // The invoice grid record focused last.
   TcxCustomGridRecord* RecordInvoice = nullptr;
+  // ---- a warehouse container's items from its remittance note (OrdemVendaDetalheNFRemessa.cpp) ----
+  // Each line of the note goes through the container window's item rules and is written
+  // before the next; the first line refused stops the import, keeping those written.
+  void BuscaDadosProdutoNFRemessa();
   // ---- "Invoices": the container level (OrdemVendaDetalheContainers.cpp) ----
   void Q_ContainerAfterOpen(TDataSet* DataSet);
   void Q_ContainerBeforeInsert(TDataSet* DataSet);

@@ -6,7 +6,6 @@
 
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/ControlesJanela.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "framework/U_KORVA.h"
@@ -155,6 +154,7 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   Q_ContainerProduto->SetCachedUpdates(true);
   Q_ContainerProduto->SetUpdateObject(Upd_ContainerProduto);
   Q_ContainerProduto->AfterOpen = [this](TDataSet* d) { Q_ContainerProdutoAfterOpen(d); };
+  LigaRegrasItens();
   DS_ContainerProduto = Fonte(this, "DS_ContainerProduto", Q_ContainerProduto);
   // The other update objects of the table belong to the tabs' lists (CriaAbas).
   std::vector<TInstrucaoAtualizacao> itens;
@@ -443,7 +443,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
   if (!o->Q_ParametroExportacao->Active()) o->buscaParametrosExp();
   AbreExportIndireta();
   ReabreItens();
-  nao_construido::Chama(nao_construido::kChavesItensContainer);
+  AtribuiIdItensContainer();
   AbreCertificados();
   TDataSet* p = Parametros();
   if (p != nullptr) {

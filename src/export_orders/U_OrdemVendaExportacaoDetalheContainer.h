@@ -219,8 +219,26 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   void b_excluiClick(TObject* Sender);
   void DBTVContainerProdutoDetalheDblClick(TObject* Sender);
   void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
+  // ---- the item rules (ContainerJanelaItens.cpp) ----
+  void Q_ContainerProdutoAfterInsert(TDataSet* DataSet);
+  void Q_ContainerProdutoBeforePost(TDataSet* DataSet);
+  void Q_ContainerProdutoAfterPost(TDataSet* DataSet);
+  void Q_ContainerProdutoBeforeDelete(TDataSet* DataSet);
+  void Q_ContainerProdutoAfterDelete(TDataSet* DataSet);
+  // The four totals of the item being edited, unrounded.
+  void CalculaTotalProduto();
+  // The company's sequence in the container, else the highest written plus 1.
+  int SugereSequenciaEmpresa(double idContainer, double codigoEmpresa, const std::string& tipoTransferencia);
+  void setaSequenciaEmbarque();
+  // The container row the items belong to: this window's, else the order window's current one
+  // (an import from the order's grid runs without this window shown).
+  TDataSet* ContainerDosItens() const;
 
  private:
+  // Gives each written item without a key one of its own.
+  void AtribuiIdItensContainer();
+  void LigaRegrasItens();
+  // ---- the rest of the window ----
   void habilitaBotoesItens();
   void habilitaEstufagem();
   void AjustaLarguraBandas();

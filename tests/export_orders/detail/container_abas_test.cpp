@@ -38,12 +38,18 @@ INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, TIP
 INSERT INTO KORVA_VEN.CONTAINER_EXPORT_INDIRETA (ID_CONTAINER_EXPORT_INDIRETA, ID_CONTAINER, SEQUENCIAL_NOTA_ENTRADA) VALUES (1001, 82, 901);
 INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (1, 'P1', 'Picanha');
 INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (2, 'P2', 'Alcatra');
-INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, VALOR)
-  VALUES (11, 80, 1, 1, 1, 'P', 100, 2);
-INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, VALOR)
-  VALUES (12, 80, 2, 1, 2, 'P', 50, 2);
-INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, VALOR)
-  VALUES (13, 80, 1, 2, 3, 'P', 30, 2);
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE)
+  VALUES (1, 500, 1, 'P', 200, 2, 2, 0);
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE)
+  VALUES (2, 500, 2, 'P', 50, 2, 2, 0);
+UPDATE KORVA_VEN.INVOICE SET CODIGO_EMPRESA_FATURAMENTO = 1 WHERE ID_INVOICE = 70;
+UPDATE KORVA.CONFIG_KORVA SET CALCULO_FATURAMENTO = 'METODO_J';
+INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, VALOR, VALOR_UNITARIO_FOB, LOCAL_EXPEDICAO)
+  VALUES (11, 80, 1, 1, 1, 'P', 100, 2, 2, 'L');
+INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, VALOR, VALOR_UNITARIO_FOB, LOCAL_EXPEDICAO)
+  VALUES (12, 80, 2, 1, 2, 'P', 50, 2, 2, 'L');
+INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, VALOR, VALOR_UNITARIO_FOB, LOCAL_EXPEDICAO)
+  VALUES (13, 80, 1, 2, 3, 'P', 30, 2, 2, 'L');
 )";
 
 using Janela = TF_OrdemVendaExportacaoDetalheContainer;
@@ -343,9 +349,14 @@ class CriterioExpedicao : public ContainerAbas {
     ScriptedUser().AutoAcceptOk = true;
   }
   Criterios* C() const { return F_OrdemVendaExportacaoCriterioExpedicaoContainer; }
+  // The first invoice's sale total in the order window's invoice grid.
+  std::string Invoice() const {
+    TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
+    return VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index()));
+  }
   TQuery* Item() const { return J()->Q_ContainerProduto; }
-  // The criteria of the item on row `linha` of the container 80, as the item window opens
-  // them: the item row in editing, a window made for this use.
+  // The criteria of the item on row `linha` of the container 80, opened on the item row in
+  // editing as the item window leaves it, in a window made for this use.
   void NosCriterios(int linha, const std::function<void(TUser&)>& script,
                     const std::function<void(TUser&)>& depois = nullptr) {
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoCriterioExpedicaoContainer", script);
@@ -540,6 +551,32 @@ TEST_F(CriterioExpedicao, ListaDeProdutosECopiaParaOutroItem) {
   // The copy carries the other item's own key.
   EXPECT_EQ(copia, proprio + "12|1|2|01/03-31/03|20|-;" + outro);
   EXPECT_EQ(semCopia, proprio + outro);
+}
+
+TEST_F(CriterioExpedicao, FecharSemMudancasPelaJanelaDoItemPostaOItemEReleOsTotais) {
+  std::string antes, depois, criterios;
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacaoCriterioExpedicaoContainer", [&](TUser& c) {
+    // Another user changes an item meanwhile: the totals read after the item's post count it.
+    Sql("UPDATE KORVA_VEN.CONTAINER_PRODUTO SET QUANTIDADE = 10 WHERE ID_CONTAINER_PRODUTO = 12");
+    c.CloseBox();
+  });
+  ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainerProduto", [&](TUser& i) {
+    i.Click("B_Criterios");
+    depois = Invoice();
+    criterios = Item()->FieldByName("CRITERIOS")->AsString();
+    EXPECT_EQ(Item()->State(), dsEdit);
+    i.Click("B_Grava");
+  });
+  NaJanela(80, [&](TUser& e) {
+    antes = Invoice();
+    e.PickRow("DBTVContainerProdutoDetalhe", 0);
+    e.Click("b_altera");
+    e.Click("B_Sair");
+  });
+  EXPECT_EQ(criterios, "Não");
+  EXPECT_NE(antes, depois);
+  // 100 × 2 + 10 × 2 + 30 × 2.
+  EXPECT_EQ(depois, "280");
 }
 
 TEST_F(CriterioExpedicao, FecharGravaOItemEMostraCriterios) {

@@ -344,6 +344,8 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQ
 INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, VALOR, VALOR_UNITARIO_FOB, VALOR_DESCONTO_TRANSFERENCIA, QUANTIDADE_EXPEDIDO, LOCAL_EXPEDICAO)
   VALUES (NULL, 80, 2, 2, 2, 'U', 4, 3, 3, 0, 3, 'A');
 INSERT INTO KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER, ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO) VALUES (1, 11, 80, 1, 1);
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB) VALUES (1, 500, 1, 'P', 2.5, 2);
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, VALOR_UNITARIO, VALOR_UNITARIO_FOB) VALUES (2, 500, 2, 'U', 3, 3);
 )";
 
 TEST_F(ContainerDetalhe, ListaDeItensComTotaisEFiltroDoContainerLiberado) {
@@ -379,10 +381,11 @@ TEST_F(ContainerDetalhe, ListaDeItensComTotaisEFiltroDoContainerLiberado) {
         "[128] | (no caption) [64]");
     e.Click("B_Sair");
   });
-  // The weight item totals by its stuffed weight, the unit item by its stuffed units.
+  // The weight item totals by its stuffed weight, the unit item by its stuffed units; the
+  // keyless item got its key when the window showed.
   EXPECT_EQ(antes, (std::vector<std::string>{
-                       "P1|Picanha|Frigorífico Korva|Peso|24,5|19,6|19,6|14,7|Sim|Local|1|500|",
-                       "P2|Alcatra|Korva Sul|Unidade|9|9|9|9|Não|Terceiro|1|500|"}));
+                       "P1|Picanha|Frigorífico Korva|Peso|24,5|19,6|19,6|14,7|Sim|Local|0|500|",
+                       "P2|Alcatra|Korva Sul|Unidade|9|9|9|9|Não|Terceiro|0|500|"}));
   EXPECT_EQ(formato, "3,00000");
   EXPECT_EQ(rodape, "33,5");
   // Released for shipping: only the items of the container's sales order.
@@ -400,6 +403,8 @@ TEST_F(ContainerDetalhe, ListaDeItensComTotaisEFiltroDoContainerLiberado) {
 
 TEST_F(ContainerDetalhe, BotoesDeItensEJanelaDoItemPelosParametrosDaIntegracao) {
   Sql(kItens);
+  // The item window's show puts a Local container's place into the warehouse item.
+  ScriptedUser().Answer("Dados alterados", mrNo);
   Sql("UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = 900 WHERE ID_CONTAINER = 80;\n"
       "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_INTEGRACAO_DARA = 1, DARA_PERMITE_EDITAR_CONTAINER "
       "= 1 "
@@ -480,7 +485,11 @@ TEST_F(ContainerDetalhe, ExpedirSoEmAmbosEAEscolhaPostaOItem) {
     e.ChooseCell("DBTVContainerProdutoDetalhe", 0, "LOCAL_EXPEDICAO", "Armazem");
     EXPECT_EQ(itens->State(), dsBrowse);
     EXPECT_EQ(itens->FieldByName("LOCAL_EXPEDICAO")->AsString(), "A");
-    EXPECT_TRUE(itens->UpdatesPending());
+    // Written at once, through the item rules.
+    EXPECT_FALSE(itens->UpdatesPending());
+    EXPECT_EQ(
+        Valor("SELECT LOCAL_EXPEDICAO FROM KORVA_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER_PRODUTO = 11"),
+        "A");
     // "Local" hides the column again and puts its name into the row.
     e.Choose("cxDBRadioGroup1", "Local");
     EXPECT_FALSE(J()->DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Visible());
