@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "export_orders/ControlesJanela.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"

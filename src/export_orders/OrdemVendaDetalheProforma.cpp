@@ -1,7 +1,6 @@
 // The proforma link of an order in its detail window: the lookup of eligible proformas,
 // the checks of an entered number, the copy of the proforma's terms and production
 // companies, and the lock of what the proforma dictates.
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"

@@ -9,7 +9,6 @@
 
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/ControlesJanela.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaDetalheExigencia.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoCopia.h"

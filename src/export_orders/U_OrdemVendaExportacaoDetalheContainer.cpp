@@ -6,7 +6,6 @@
 
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/ControlesJanela.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "framework/U_KORVA.h"
@@ -157,7 +156,7 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   Q_ContainerProduto->AfterOpen = [this](TDataSet* d) { Q_ContainerProdutoAfterOpen(d); };
   LigaRegrasItens();
   DS_ContainerProduto = Fonte(this, "DS_ContainerProduto", Q_ContainerProduto);
-  // The other update objects of the table belong to the tabs' lists, not built here.
+  // The other update objects of the table belong to the tabs' lists (CriaAbas).
   std::vector<TInstrucaoAtualizacao> itens;
   for (const TInstrucaoAtualizacao& i : atualizacoes_ordem::Container())
     if (std::string(i.Objeto) == "Upd_ContainerProduto") itens.push_back(i);
@@ -288,6 +287,7 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   DBMemo1->SetDataField("OBSERVACAO_EXPEDICAO");
   DBMemo1->Align = alClient;
   DBMemo1->TabStop = true;
+  CriaAbas();
 
   // ---- "Produtos" ----
   b_adiciona =
@@ -407,6 +407,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::LigaContainer(TDataSource* Contain
     t->SetDataSource(Container);
   for (TDBCheckBox* c : {DBCheckDestacaValoresNota, ckbFaturamentoAntecipado}) c->SetDataSource(Container);
   DBMemo1->SetDataSource(Container);
+  LigaAbas(Container);
 }
 
 void TF_OrdemVendaExportacaoDetalheContainer::HabilitaControlesIntegracao() {
@@ -440,10 +441,10 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
   TF_OrdemVendaExportacaoDetalhe* o = Ordem();
   if (!o->Q_ParametroExportacao->Active()) o->buscaParametrosExp();
-  nao_construido::Chama(nao_construido::kAbasContainer);  // the indirect-export notes and controls
+  AbreExportIndireta();
   ReabreItens();
   AtribuiIdItensContainer();
-  nao_construido::Chama(nao_construido::kAbasContainer);  // the certificates and their mask
+  AbreCertificados();
   TDataSet* p = Parametros();
   if (p != nullptr) {
     const std::string mascara = Trim(p->FieldByName("MASCARA_NUMERO_CONTAINER")->AsString());
@@ -458,7 +459,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
       c->SetVisible(fob);
     DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE->SetVisible(
         p->FieldByName("TIPO_TRANSFERENCIA")->AsString() == "F");
-    nao_construido::Chama(nao_construido::kAbasContainer);  // the shipping marks
+    AbreShipingMarks();
   }
   Habilita(AdrockDBDateTimeEdit3, Campo("NUMERO_NOTA")->IsNull());
   AjustaLarguraBandas();
@@ -701,7 +702,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::DBTVContainerProdutoDetalheDblClic
 
 void TF_OrdemVendaExportacaoDetalheContainer::B_GravaClick(TObject* Sender) {
   if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
-  nao_construido::Chama(nao_construido::kAbasContainer);  // a shipping mark still being edited
+  PostaShipingMark();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
@@ -713,7 +714,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::B_SairClick(TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalheContainer::FormClose(TObject* Sender, TCloseAction& Action) {
   TF_DetailGrid5::FormClose(Sender, Action);
   if (Action == caNone) return;
-  nao_construido::Chama(nao_construido::kAbasContainer);  // an indirect export without notes
+  VerificaExportIndireta();
   // The order window's integration rule disables parts of this window for one container;
   // the next use starts with them enabled again.
   HabilitaControlesIntegracao();

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "export_orders/ControlesJanela.h"
-#include "export_orders/NaoConstruido.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
+#include "export_orders/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/C_Global_Form5.h"
@@ -439,7 +439,10 @@ void TF_OrdemVendaExportacaoDetalheContainerProduto::B_CriteriosClick(TObject*) 
     Altera();
   }
   try {
-    nao_construido::Chama(nao_construido::kCriteriosExpedicao);
+    // A window made for this use, released after it, also after a failure.
+    std::unique_ptr<TF_OrdemVendaExportacaoCriterioExpedicaoContainer, void (*)(TForm*)> criterios(
+        CreateForm<TF_OrdemVendaExportacaoCriterioExpedicaoContainer>(this), [](TForm* f) { f->Free(); });
+    criterios->ShowModal();
   } catch (...) {
     if (!EmEdicao(MainTable)) Altera();
     throw;

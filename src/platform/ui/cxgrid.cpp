@@ -822,8 +822,10 @@ void TcxCustomGridTableView::UserClickCell(int recordIndex, int columnIndex, TSh
   if (recordIndex == NewItemRowIndex) {
     // The new-item row, or the record being inserted where the view has none.
     if (!NewItemRowVisible() && !InsertingRecord()) return;
-    // A record being typed elsewhere is posted first; the new-item row starts empty.
-    if (NewItemRowVisible() && !controller_.new_item_row_) data_.DataSet()->CheckBrowseMode();
+    // A record being typed elsewhere is posted first; the new-item row starts empty. A record
+    // inserted from code (an add button) is the one the new-item row shows.
+    if (NewItemRowVisible() && !controller_.new_item_row_ && !InsertingRecord())
+      data_.DataSet()->CheckBrowseMode();
     controller_.new_item_row_ = NewItemRowVisible();
     TcxCustomGridColumn* c = columnIndex >= 0 && columnIndex < ColumnCount() ? Columns(columnIndex) : nullptr;
     if (c && c->Options.Focusing) controller_.SetFocusedColumn(c);

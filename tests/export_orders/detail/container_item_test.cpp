@@ -542,7 +542,7 @@ TEST_F(ContainerItem, EmpresaPelaBuscaDaASequenciaELimpaLimpa) {
 }
 
 TEST_F(ContainerItem, SequenciaDigitadaGravadaECriteriosGravaOItem) {
-  std::string estado;
+  std::string estado, noCriterio;
   NaJanela(
       80,
       [&](TUser& e) {
@@ -552,14 +552,19 @@ TEST_F(ContainerItem, SequenciaDigitadaGravadaECriteriosGravaOItem) {
           i.Type("dbCodProduto", "P2");
           i.Focus("dbQtd");
           i.Type("dbQtd", "5");
+          ScriptedUser().OnShowModal("F_OrdemVendaExportacaoCriterioExpedicaoContainer", [&](TUser& c) {
+            // Saved and back in editing: the criteria window works on a written item.
+            noCriterio = Itens()->State() == dsEdit ? "editando" : "?";
+            c.CloseBox();
+          });
           i.Click("B_Criterios");
-          // Saved and back in editing: the criteria window works on a written item.
           estado = Itens()->State() == dsEdit ? "editando" : "?";
           i.Click("B_Grava");
         });
       },
       "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET TIPO_TRANSFERENCIA = 'F', UTILIZA_INTEGRACAO_DARA = 1, "
       "DARA_PERMITE_EDITAR_CONTAINER = 1 WHERE CODIGO_EMPRESA = 1");
+  EXPECT_EQ(noCriterio, "editando");
   EXPECT_EQ(estado, "editando");
   EXPECT_EQ(
       Valor("SELECT CODIGO_EMPRESA || '|' || SEQUENCIA_EMBARQUE || '|' || QUANTIDADE || '|' || TIPO_UNIDADE "
