@@ -15,6 +15,9 @@
 
 namespace {
 
+using controles::Botao;
+using controles::Fonte;
+
 using Janela = TF_OrdemVendaExportacaoDetalheContainer;
 using controles::EmEdicao;
 
@@ -29,21 +32,6 @@ TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& 
   q->SetCachedUpdates(true);
   q->SetUpdateObject(upd);
   return q;
-}
-
-TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* ds) {
-  auto* s = new TDataSource(owner);
-  s->SetName(nome);
-  s->SetDataSet(ds);
-  return s;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 TcxGridDBTableView* Grade(TComponent* owner, TWinControl* parent, const std::string& grade,

@@ -15,6 +15,8 @@
 
 namespace {
 
+using controles::Botao;
+
 using Janela = TF_OrdemVendaExportacaoDetalheInvoice;
 
 const char* const kColunas =
@@ -68,14 +70,6 @@ Variant Parametro(const char* coluna) {
   TDataSet* p = Parametros();
   if (p == nullptr || !p->Active() || p->IsEmpty()) return Variant::Null();
   return p->FieldByName(coluna)->Value();
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 TcxGridDBColumn* Coluna(TcxGridDBTableView* v, const std::string& campo, const std::string& titulo) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
@@ -14,6 +15,9 @@
 
 namespace {
 
+using controles::Botao;
+using controles::Fonte;
+
 using Janela = TF_OrdemVendaExportacaoDetalheInvoice;
 
 TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto) {
@@ -22,21 +26,6 @@ TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& 
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(texto);
   return q;
-}
-
-TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* ds) {
-  auto* s = new TDataSource(owner);
-  s->SetName(nome);
-  s->SetDataSet(ds);
-  return s;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 // A read-only grid view of one data source.

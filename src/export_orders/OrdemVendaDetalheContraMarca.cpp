@@ -12,6 +12,8 @@
 
 namespace {
 
+using controles::BotaoRotulado;
+
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 
 using controles::EmEdicao;
@@ -36,15 +38,6 @@ const char* const kConsultaContraMarca =
     "   AND I.ID_ORDEM_VENDA_ITEM(+) = CMI.ID_ORDEM_VENDA_ITEM\n"
     "   AND P.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
     " ORDER BY CM.ID_ORDEM_VENDA_CONTRA_MARCA, P.CODIGO_PRODUTO";
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
-}
 
 TcxGridDBBandedColumn* Coluna(TcxGridDBBandedTableView* view, const std::string& campo,
                               const std::string& titulo, int banda) {
@@ -78,12 +71,12 @@ void Detalhe::CriaAbaContraMarca() {
   Q_ContraMarca->BeforePost = [this](TDataSet* d) { Q_ContraMarcaBeforePost(d); };
   Q_ContraMarca->AfterPost = [this](TDataSet* d) { Q_ContraMarcaAfterPost(d); };
 
-  AddContraMarca = Botao(this, tbContraMarca, "AddContraMarca", "Adicionar Contra Marca",
-                         [this](TObject* s) { AddContraMarcaClick(s); });
-  AltContraMarca = Botao(this, tbContraMarca, "AltContraMarca", "Alterar Contra Marca",
-                         [this](TObject* s) { AltContraMarcaClick(s); });
-  ExclContraMarca = Botao(this, tbContraMarca, "ExclContraMarca", "Excluir Contra Marca",
-                          [this](TObject* s) { ExclContraMarcaClick(s); });
+  AddContraMarca = BotaoRotulado(this, tbContraMarca, "AddContraMarca", "Adicionar Contra Marca",
+                                 [this](TObject* s) { AddContraMarcaClick(s); });
+  AltContraMarca = BotaoRotulado(this, tbContraMarca, "AltContraMarca", "Alterar Contra Marca",
+                                 [this](TObject* s) { AltContraMarcaClick(s); });
+  ExclContraMarca = BotaoRotulado(this, tbContraMarca, "ExclContraMarca", "Excluir Contra Marca",
+                                  [this](TObject* s) { ExclContraMarcaClick(s); });
 
   cxGrdContraMarca = NewControl<TcxGrid>(this, tbContraMarca, "cxGrdContraMarca");
   cxGrdContraMarca->Align = alClient;

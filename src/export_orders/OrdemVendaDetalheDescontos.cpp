@@ -14,6 +14,8 @@
 
 namespace {
 
+using controles::BotaoRotulado;
+
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 
 using controles::EmEdicao;
@@ -47,15 +49,6 @@ const char* const kTitulosDaInvoice =
     "                  AND R.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
     "                  AND C.ID_INVOICE = ";
 
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
-}
-
 TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& campo, const std::string& titulo) {
   auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
   c->SetName(view->Name() + campo);
@@ -83,12 +76,12 @@ void Detalhe::CriaDescontos() {
   gbDescontos = NewControl<TGroupBox>(this, TabFinanceiro, "gbDescontos");
   gbDescontos->SetCaption("Descontos");
   gbDescontos->Align = alTop;
-  b_AdicionaDesconto = Botao(this, gbDescontos, "b_AdicionaDesconto", "Inclui Item",
-                             [this](TObject* s) { b_AdicionaDescontoClick(s); });
-  b_ModificaDesconto = Botao(this, gbDescontos, "b_ModificaDesconto", "Altera Item",
-                             [this](TObject* s) { b_ModificaDescontoClick(s); });
-  b_ExcluiDesconto = Botao(this, gbDescontos, "b_ExcluiDesconto", "Exclui Item",
-                           [this](TObject* s) { b_ExcluiDescontoClick(s); });
+  b_AdicionaDesconto = BotaoRotulado(this, gbDescontos, "b_AdicionaDesconto", "Inclui Item",
+                                     [this](TObject* s) { b_AdicionaDescontoClick(s); });
+  b_ModificaDesconto = BotaoRotulado(this, gbDescontos, "b_ModificaDesconto", "Altera Item",
+                                     [this](TObject* s) { b_ModificaDescontoClick(s); });
+  b_ExcluiDesconto = BotaoRotulado(this, gbDescontos, "b_ExcluiDesconto", "Exclui Item",
+                                   [this](TObject* s) { b_ExcluiDescontoClick(s); });
   PopupMenu3 = new TPopupMenu(this);
   PopupMenu3->SetName("PopupMenu3");
   Adiciona2 = NewMenuItem(this, PopupMenu3->Items(), "Adiciona2", "Adiciona", "Ins",

@@ -16,16 +16,9 @@
 
 namespace {
 
-using controles::EmEdicao;
+using controles::BotaoRotulado;
 
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
-}
+using controles::EmEdicao;
 
 TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& nome, const std::string& campo,
                         const std::string& titulo) {
@@ -111,12 +104,12 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbasDocumentos() {
   arquivo->OnButtonClick = [this](TObject* s, int i) {
     cxGrid5DBTableView1DESCRICAOPropertiesButtonClick(s, i);
   };
-  SpeedButton5 = Botao(this, gbAnexos, "SpeedButton5", "Visualizar o Anexo",
-                       [this](TObject* s) { SpeedButton5Click(s); });
-  SpeedButton6 =
-      Botao(this, gbAnexos, "SpeedButton6", "Inclui Anexo", [this](TObject* s) { SpeedButton6Click(s); });
-  SpeedButton7 =
-      Botao(this, gbAnexos, "SpeedButton7", "Exclui Anexo", [this](TObject* s) { SpeedButton7Click(s); });
+  SpeedButton5 = BotaoRotulado(this, gbAnexos, "SpeedButton5", "Visualizar o Anexo",
+                               [this](TObject* s) { SpeedButton5Click(s); });
+  SpeedButton6 = BotaoRotulado(this, gbAnexos, "SpeedButton6", "Inclui Anexo",
+                               [this](TObject* s) { SpeedButton6Click(s); });
+  SpeedButton7 = BotaoRotulado(this, gbAnexos, "SpeedButton7", "Exclui Anexo",
+                               [this](TObject* s) { SpeedButton7Click(s); });
   Q_Anexos->BeforeInsert = [this](TDataSet* d) { Q_AnexosBeforeInsert(d); };
   Q_Anexos->AfterInsert = [this](TDataSet* d) { Q_AnexosAfterInsert(d); };
   Q_Anexos->AfterPost = [this](TDataSet* d) { Q_AnexosAfterPost(d); };
@@ -162,10 +155,10 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbasDocumentos() {
         cxGrid6DBTableView1->Controller().FocusedColumn() == cxGrid6DBTableView1ID_MODELO_DOCUMENTO)
       PesquisaModelo();
   };
-  B_AdicionaDocumento = Botao(this, TabDocumento, "B_AdicionaDocumento", "Adiciona Documento",
-                              [this](TObject* s) { B_AdicionaDocumentoClick(s); });
-  B_ExcluiDocumento = Botao(this, TabDocumento, "B_ExcluiDocumento", "Exclui Documento",
-                            [this](TObject* s) { B_ExcluiDocumentoClick(s); });
+  B_AdicionaDocumento = BotaoRotulado(this, TabDocumento, "B_AdicionaDocumento", "Adiciona Documento",
+                                      [this](TObject* s) { B_AdicionaDocumentoClick(s); });
+  B_ExcluiDocumento = BotaoRotulado(this, TabDocumento, "B_ExcluiDocumento", "Exclui Documento",
+                                    [this](TObject* s) { B_ExcluiDocumentoClick(s); });
   Q_OrdemVendaDocumento->BeforeInsert = [this](TDataSet* d) { Q_OrdemVendaDocumentoBeforeInsert(d); };
   Q_OrdemVendaDocumento->AfterInsert = [this](TDataSet* d) { Q_OrdemVendaDocumentoAfterInsert(d); };
   Q_OrdemVendaDocumento->AfterPost = [this](TDataSet* d) { Q_OrdemVendaDocumentoAfterPost(d); };
@@ -191,12 +184,12 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbasDocumentos() {
   observacao->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties")->ReadOnly = true;
   grdDocsAnexosDBTableView1->OptionsData.Deleting = false;
   grdDocsAnexosDBTableView1->OnDblClick = [this](TObject* s) { btnAlterarDocClick(s); };
-  btnAdicionarDoc = Botao(this, TabDocsAnexos, "btnAdicionarDoc", "Adicionar Documento",
-                          [this](TObject* s) { btnAdicionarDocClick(s); });
-  btnExcluirDoc = Botao(this, TabDocsAnexos, "btnExcluirDoc", "Excluir Documento",
-                        [this](TObject* s) { btnExcluirDocClick(s); });
-  btnAlterarDoc = Botao(this, TabDocsAnexos, "btnAlterarDoc", "Alterar Documento",
-                        [this](TObject* s) { btnAlterarDocClick(s); });
+  btnAdicionarDoc = BotaoRotulado(this, TabDocsAnexos, "btnAdicionarDoc", "Adicionar Documento",
+                                  [this](TObject* s) { btnAdicionarDocClick(s); });
+  btnExcluirDoc = BotaoRotulado(this, TabDocsAnexos, "btnExcluirDoc", "Excluir Documento",
+                                [this](TObject* s) { btnExcluirDocClick(s); });
+  btnAlterarDoc = BotaoRotulado(this, TabDocsAnexos, "btnAlterarDoc", "Alterar Documento",
+                                [this](TObject* s) { btnAlterarDocClick(s); });
   qryDocsAnexos->AfterInsert = [this](TDataSet* d) { qryDocsAnexosAfterInsert(d); };
   qryDocsAnexos->BeforePost = [this](TDataSet* d) { qryDocsAnexosBeforePost(d); };
 }

@@ -13,6 +13,8 @@
 
 namespace {
 
+using controles::Botao;
+
 using controles::EmEdicao;
 
 std::unique_ptr<TQuery> Consulta(const std::string& texto) {
@@ -37,14 +39,6 @@ TcxGridDBColumn* Coluna(TcxCustomGridTableView* view, const std::string& nome, c
   c->DataBinding.FieldName = campo;
   c->SetCaption(titulo);
   return c;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 // The transport mode of its description; any other text leaves the mode as it is.

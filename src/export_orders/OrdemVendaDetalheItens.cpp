@@ -11,6 +11,8 @@
 
 namespace {
 
+using controles::BotaoRotulado;
+
 using controles::EmEdicao;
 
 // The description is read whole: the modify statement writes it back, and a cut text
@@ -48,15 +50,6 @@ const char* const kConsultaProduto =
     "   AND FT.ID_FICHA_TECNICA(+) = I.ID_FICHA_TECNICA\n"
     " ORDER BY P.CODIGO_PRODUTO";
 
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
-}
-
 TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& campo, const std::string& titulo) {
   auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
   c->SetName(view->Name() + campo);
@@ -90,12 +83,12 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbaProdutos() {
   DS_LookupProduto->SetDataSet(Q_LookupProduto);
 
   // Actions at the right of the grid: the item window on a new or the current item.
-  b_AdicionaProduto = Botao(this, TabProdutos, "b_AdicionaProduto", "Inclui Item",
-                            [this](TObject* s) { b_AdicionaProdutoClick(s); });
-  SpeedButton8 =
-      Botao(this, TabProdutos, "SpeedButton8", "Altera Item", [this](TObject* s) { SpeedButton8Click(s); });
-  b_ExcluiProduto = Botao(this, TabProdutos, "b_ExcluiProduto", "Exclui Item",
-                          [this](TObject* s) { b_ExcluiProdutoClick(s); });
+  b_AdicionaProduto = BotaoRotulado(this, TabProdutos, "b_AdicionaProduto", "Inclui Item",
+                                    [this](TObject* s) { b_AdicionaProdutoClick(s); });
+  SpeedButton8 = BotaoRotulado(this, TabProdutos, "SpeedButton8", "Altera Item",
+                               [this](TObject* s) { SpeedButton8Click(s); });
+  b_ExcluiProduto = BotaoRotulado(this, TabProdutos, "b_ExcluiProduto", "Exclui Item",
+                                  [this](TObject* s) { b_ExcluiProdutoClick(s); });
 
   PopupMenu4 = new TPopupMenu(this);
   PopupMenu4->SetName("PopupMenu4");

@@ -13,6 +13,8 @@
 
 namespace {
 
+using controles::BotaoRotulado;
+
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 
 using controles::EmEdicao;
@@ -84,15 +86,6 @@ std::string ConsultaEtiquetas() {
          " WHERE L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA AND L.ID_LINHA_PRODUCAO IS NULL\n"
          "   AND A.CODIGO_ALMOXARIFADO = L.CODIGO_ALMOXARIFADO\n" +
          kEmEstoque + " ORDER BY LINHA_PRODUCAO, DATA_PRODUCAO";
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 TcxGridDBTableView* Visao(TComponent* owner, TcxGrid* grid, const std::string& nome, TDataSource* ds) {
@@ -188,17 +181,17 @@ void Detalhe::CriaAbaProducao() {
     soma.AddDefaultGroupSummaryItem(coluna, skSum, formato, spFooter);
   }
 
-  b_SelecionarTodosEtqOV =
-      Botao(this, TabLinhaProducao, "b_SelecionarTodosEtqOV", "Marcar todas etiquetas da Linha de Produção",
-            [this](TObject* s) { b_SelecionarTodosEtqOVClick(s); });
-  b_DesmarcarTodosEtqOv =
-      Botao(this, TabLinhaProducao, "b_DesmarcarTodosEtqOv", "Desmarcar todas etiquetas da Linha de Produção",
-            [this](TObject* s) { b_DesmarcarTodosEtqOvClick(s); });
-  b_InverterSelecaoEtqOV = Botao(this, TabLinhaProducao, "b_InverterSelecaoEtqOV",
-                                 "Inverter marcação das etiquetas da Linha de Produção",
-                                 [this](TObject* s) { b_InverterSelecaoEtqOVClick(s); });
-  btnTransfEtqOV = Botao(this, TabLinhaProducao, "btnTransfEtqOV", "Transferir",
-                         [this](TObject* s) { btnTransfEtqOVClick(s); });
+  b_SelecionarTodosEtqOV = BotaoRotulado(this, TabLinhaProducao, "b_SelecionarTodosEtqOV",
+                                         "Marcar todas etiquetas da Linha de Produção",
+                                         [this](TObject* s) { b_SelecionarTodosEtqOVClick(s); });
+  b_DesmarcarTodosEtqOv = BotaoRotulado(this, TabLinhaProducao, "b_DesmarcarTodosEtqOv",
+                                        "Desmarcar todas etiquetas da Linha de Produção",
+                                        [this](TObject* s) { b_DesmarcarTodosEtqOvClick(s); });
+  b_InverterSelecaoEtqOV = BotaoRotulado(this, TabLinhaProducao, "b_InverterSelecaoEtqOV",
+                                         "Inverter marcação das etiquetas da Linha de Produção",
+                                         [this](TObject* s) { b_InverterSelecaoEtqOVClick(s); });
+  btnTransfEtqOV = BotaoRotulado(this, TabLinhaProducao, "btnTransfEtqOV", "Transferir",
+                                 [this](TObject* s) { btnTransfEtqOVClick(s); });
 }
 
 // ---- companies ----------------------------------------------------------------------------

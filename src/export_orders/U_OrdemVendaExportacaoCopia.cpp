@@ -1,5 +1,6 @@
 #include "export_orders/U_OrdemVendaExportacaoCopia.h"
 
+#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -10,6 +11,8 @@
 TF_OrdemVendaExportacaoCopia* F_OrdemVendaExportacaoCopia = nullptr;
 
 namespace {
+
+using controles::Botao;
 
 constexpr uint16_t kF3 = 114;
 
@@ -27,14 +30,6 @@ TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& nome, const
   c->DataBinding.FieldName = campo;
   c->SetCaption(titulo);
   return c;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 bool EmEdicao(const TDataSet* ds) {

@@ -13,6 +13,8 @@ TF_OrdemVendaExportacaoCriterioExpedicaoContainer* F_OrdemVendaExportacaoCriteri
 
 namespace {
 
+using controles::Fonte;
+
 using Janela = TF_OrdemVendaExportacaoCriterioExpedicaoContainer;
 using controles::EmEdicao;
 
@@ -29,13 +31,6 @@ std::unique_ptr<TQuery> Instrucao(const std::string& texto) {
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(texto);
   return q;
-}
-
-TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* ds) {
-  auto* s = new TDataSource(owner);
-  s->SetName(nome);
-  s->SetDataSet(ds);
-  return s;
 }
 
 TDBCheckBox* Marca(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,

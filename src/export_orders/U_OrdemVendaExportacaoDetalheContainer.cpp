@@ -16,6 +16,9 @@ TF_OrdemVendaExportacaoDetalheContainer* F_OrdemVendaExportacaoDetalheContainer 
 
 namespace {
 
+using controles::Botao;
+using controles::Fonte;
+
 using Janela = TF_OrdemVendaExportacaoDetalheContainer;
 
 using controles::EmEdicao;
@@ -43,27 +46,12 @@ TDBCheckBox* Marca(TComponent* owner, TWinControl* parent, const std::string& no
   return c;
 }
 
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
-}
-
 TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto) {
   auto* q = new TQuery(owner);
   q->SetName(nome);
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(texto);
   return q;
-}
-
-TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* ds) {
-  auto* s = new TDataSource(owner);
-  s->SetName(nome);
-  s->SetDataSet(ds);
-  return s;
 }
 
 // Enabled edits take the window colour, disabled ones the menu colour.

@@ -18,6 +18,8 @@ TF_OrdemVendaExportacaoDetalheContainerProduto* F_OrdemVendaExportacaoDetalheCon
 
 namespace {
 
+using controles::Botao;
+
 using Janela = TF_OrdemVendaExportacaoDetalheContainerProduto;
 
 using controles::Edit;
@@ -65,14 +67,6 @@ void Habilita(TControl* c, bool ligado) {
 std::string Inteiro(const TField* f) {
   if (f->IsNull()) return "NULL";
   return std::to_string(std::llround(f->AsFloat()));
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {

@@ -14,17 +14,12 @@ TF_OrdemVendaExportacaoDetalheInvoice* F_OrdemVendaExportacaoDetalheInvoice = nu
 
 namespace {
 
+using controles::Botao;
+using controles::Fonte;
+
 using Janela = TF_OrdemVendaExportacaoDetalheInvoice;
 
 using controles::EmEdicao;
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick = nullptr) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->OnClick = std::move(onClick);
-  return b;
-}
 
 using controles::Rotulo;
 
@@ -46,13 +41,6 @@ TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& 
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(texto);
   return q;
-}
-
-TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* ds) {
-  auto* s = new TDataSource(owner);
-  s->SetName(nome);
-  s->SetDataSet(ds);
-  return s;
 }
 
 TUpdateSQL* Atualizacao(TComponent* owner, const std::string& nome) {

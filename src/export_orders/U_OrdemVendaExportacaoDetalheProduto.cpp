@@ -18,6 +18,8 @@ TF_OrdemVendaExportacaoDetalheProduto* F_OrdemVendaExportacaoDetalheProduto = nu
 
 namespace {
 
+using controles::BotaoRotulado;
+
 using Janela = TF_OrdemVendaExportacaoDetalheProduto;
 
 constexpr int kAlturaBase = 260;
@@ -49,15 +51,6 @@ TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, 
   auto* t = NewControl<TDBText>(owner, parent, nome);
   t->DataField = campo;
   return t;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
 }
 
 TcxDBDateEdit* Data(TComponent* owner, TWinControl* parent, const std::string& nome,
@@ -196,7 +189,8 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(TCo
   TWinControl* p = Panel1;
   Rotulo(this, p, "Label1", "Produto");
   DBEdit1 = Edit(this, p, "DBEdit1", "CODIGO_PRODUTO");
-  SpeedButton1 = Botao(this, p, "SpeedButton1", "Produto", [this](TObject* s) { SpeedButton1Click(s); });
+  SpeedButton1 =
+      BotaoRotulado(this, p, "SpeedButton1", "Produto", [this](TObject* s) { SpeedButton1Click(s); });
   DBText3 = Texto(this, p, "DBText3", "DESC_PRODUTO");
   cxDBRadioGroup1 = NewControl<TcxDBRadioGroup>(this, p, "cxDBRadioGroup1");
   cxDBRadioGroup1->SetCaption("Tipo Unidade");
@@ -262,34 +256,34 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(TCo
   DBEdit18 = Edit(this, g, "DBEdit18", "SIF_DIPOA", true);
   Rotulo(this, g, "Label19", "Layout Etiqueta Interna");
   dbedtEtqInterna = Edit(this, g, "dbedtEtqInterna", "LAYOUT_INTERNA");
-  btnEtqInterna = Botao(this, g, "btnEtqInterna", "Layout Etiqueta Interna",
-                        [this](TObject* s) { btnEtqInternaClick(s); });
+  btnEtqInterna = BotaoRotulado(this, g, "btnEtqInterna", "Layout Etiqueta Interna",
+                                [this](TObject* s) { btnEtqInternaClick(s); });
   DBText7 = Texto(this, g, "DBText7", "DESCRICAO_LAYOUT_INTERNA");
   Rotulo(this, g, "Label20", "Layout Testeira");
   dbedtEtqTesteira = Edit(this, g, "dbedtEtqTesteira", "LAYOUT_TESTEIRA");
-  btnEtqTesteira =
-      Botao(this, g, "btnEtqTesteira", "Layout Testeira", [this](TObject* s) { btnEtqTesteiraClick(s); });
+  btnEtqTesteira = BotaoRotulado(this, g, "btnEtqTesteira", "Layout Testeira",
+                                 [this](TObject* s) { btnEtqTesteiraClick(s); });
   DBText4 = Texto(this, g, "DBText4", "DESCRICAO_LAYOUT_TESTEIRA");
   Rotulo(this, g, "Label21", "Imagem Etiqueta");
   dbedtImagEtiqueta = Edit(this, g, "dbedtImagEtiqueta", "ID_IMAGEM_ETIQUETA");
-  btnImagEtiqueta =
-      Botao(this, g, "btnImagEtiqueta", "Imagem Etiqueta", [this](TObject* s) { btnImagEtiquetaClick(s); });
+  btnImagEtiqueta = BotaoRotulado(this, g, "btnImagEtiqueta", "Imagem Etiqueta",
+                                  [this](TObject* s) { btnImagEtiquetaClick(s); });
   DBText5 = Texto(this, g, "DBText5", "DESC_IMAGEM_ETIQUETA");
-  SpeedButton5 =
-      Botao(this, g, "SpeedButton5", "Visualizar Arquivo", [this](TObject* s) { SpeedButton5Click(s); });
+  SpeedButton5 = BotaoRotulado(this, g, "SpeedButton5", "Visualizar Arquivo",
+                               [this](TObject* s) { SpeedButton5Click(s); });
   Rotulo(this, g, "Label22", "Ficha Técnica");
   DBEdit17 = Edit(this, g, "DBEdit17", "CODIGO_FICHA_TECNICA");
-  btnFichaTecnica =
-      Botao(this, g, "btnFichaTecnica", "Ficha Técnica", [this](TObject* s) { btnFichaTecnicaClick(s); });
+  btnFichaTecnica = BotaoRotulado(this, g, "btnFichaTecnica", "Ficha Técnica",
+                                  [this](TObject* s) { btnFichaTecnicaClick(s); });
   DBText6 = Texto(this, g, "DBText6", "DESC_FICHA_TECNICA");
   Rotulo(this, g, "Label23", "Arquivo Etiqueta");
   DBText1 = Texto(this, g, "DBText1", "ARQUIVO");
-  SpeedButton2 =
-      Botao(this, g, "SpeedButton2", "Carregar Arquivo", [this](TObject* s) { SpeedButton2Click(s); });
-  SpeedButton3 =
-      Botao(this, g, "SpeedButton3", "Visualizar Arquivo", [this](TObject* s) { SpeedButton3Click(s); });
+  SpeedButton2 = BotaoRotulado(this, g, "SpeedButton2", "Carregar Arquivo",
+                               [this](TObject* s) { SpeedButton2Click(s); });
+  SpeedButton3 = BotaoRotulado(this, g, "SpeedButton3", "Visualizar Arquivo",
+                               [this](TObject* s) { SpeedButton3Click(s); });
   SpeedButton4 =
-      Botao(this, g, "SpeedButton4", "Excluir Arquivo", [this](TObject* s) { SpeedButton4Click(s); });
+      BotaoRotulado(this, g, "SpeedButton4", "Excluir Arquivo", [this](TObject* s) { SpeedButton4Click(s); });
   Rotulo(this, g, "Label24", "Previsão Início Produção");
   cxDBDateEdit1 = Data(this, g, "cxDBDateEdit1", "PREVISAO_INICIO_PRODUCAO");
   Rotulo(this, g, "Label25", "Previsão Embarque");
