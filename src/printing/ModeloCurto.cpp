@@ -333,9 +333,11 @@ class Impressao {
     TMemo* memo = f_->Memo1;
     if (!m_.ReescreveVazio && memo->Text().empty()) return;
     memo->SetText(Trim(memo->Text()) + ReplicaTexto(" X", m_.RepeticoesX));
+    // Each deletion takes a line with its break, so the memo ends with exactly the lines kept;
+    // the stop on a deletion that took nothing only guards against a hang.
     for (int n = memo->Lines().Count(); n > m_.LinhasMantidas; n = memo->Lines().Count()) {
       memo->Lines().Delete(n - 1);
-      if (memo->Lines().Count() >= n) break;  // a line that holds nothing to remove
+      if (memo->Lines().Count() >= n) break;
     }
   }
 
@@ -474,13 +476,18 @@ class Impressao {
     }
   }
 
-  // Counted and cut on the trimmed text, so leading blanks or an empty first line cost
-  // nothing at the end.
-  int FatiasMemo() { return FatiasMemo(m_.ObservacaoFixa ? obsFixa_ : Trim(f_->Memo1->Text())); }
-  int FatiasMemo(const std::string& obs) {
+  // Memo1's slices are counted on its trimmed text but cut from the text as it stands, so
+  // leading blanks or line breaks take room from the slices.
+  int FatiasMemo() {
+    if (m_.ObservacaoFixa) return FatiasMemo(obsFixa_);
+    const std::string memo = f_->Memo1->Text();
+    return FatiasMemo(memo, Length(Trim(memo)));
+  }
+  int FatiasMemo(const std::string& obs) { return FatiasMemo(obs, Length(obs)); }
+  int FatiasMemo(const std::string& obs, int contado) {
     const int largura = m_.LarguraObservacao;
     int k = 0;
-    for (; k < 3 && Length(obs) > k * largura; ++k) {
+    for (; k < 3 && contado > k * largura; ++k) {
       fatia_ = k + 1;
       VerificaQuebra();
       Imp(linha_, m_.ColunaObservacao + base_,

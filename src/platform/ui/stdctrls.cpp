@@ -297,8 +297,9 @@ const TStringList& TCustomMemo::Lines() const {
 
 void TCustomMemo::LinesChanged() {
   if (in_lines_update_) return;
-  // One shown line deleted: its characters (and the break after it) leave the text, the
-  // other lines keep their soft wraps.
+  // One shown line deleted: it leaves the text with its break (the one after it, or for the
+  // last line the one before it), so the other lines stay as they were shown, soft wraps
+  // included, and a deletion never leaves an empty line behind.
   if (!lines_dirty_ && lines_.Count() + 1 == static_cast<int>(shown_.size())) {
     size_t i = 0;
     while (i < static_cast<size_t>(lines_.Count()) && lines_[static_cast<int>(i)] == shown_[i].Line) ++i;
@@ -306,9 +307,16 @@ void TCustomMemo::LinesChanged() {
     for (size_t j = i; j < static_cast<size_t>(lines_.Count()); ++j)
       rest = rest && lines_[static_cast<int>(j)] == shown_[j + 1].Line;
     if (rest) {
-      const size_t end = i + 1 < shown_.size() ? shown_[i + 1].Start : shown_[i].End;
       std::string t = Text();
-      t.erase(shown_[i].Start, end - shown_[i].Start);
+      if (i + 1 < shown_.size()) {
+        t.erase(shown_[i].Start, shown_[i + 1].Start - shown_[i].Start);
+      } else {
+        t.erase(i == 0 ? 0 : shown_[i - 1].End);
+        // A text ending in a line break shows no empty line there: an empty line left last
+        // keeps the break that ends it.
+        if (i > 0 && shown_[i - 1].Line.empty())
+          t += Text().substr(shown_[i - 1].End, shown_[i].Start - shown_[i - 1].End);
+      }
       SetTextNoChange(t);
       TCustomEdit::Change();
       lines_dirty_ = true;

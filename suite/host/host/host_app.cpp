@@ -407,11 +407,11 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
     const bool open = !where.empty();
     Expect(open == (a[0] == "open"), line, "transaction " + a[0], open ? where : "none");
   } else if (c == "statement-log") {
-    // statement-log on|off|clear|print
-    if (a.size() != 1) fail("statement-log wants on, off, clear or print");
-    if (a[0] == "on") {
-      log_.Start();
-      Print("host: statement log on");
+    // statement-log on|rows|off|clear|print (rows: on, with the rows each statement changes)
+    if (a.size() != 1) fail("statement-log wants on, rows, off, clear or print");
+    if (a[0] == "on" || a[0] == "rows") {
+      log_.Start(a[0] == "rows");
+      Print(a[0] == "rows" ? "host: statement log on, with the rows changed" : "host: statement log on");
     } else if (a[0] == "off") {
       log_.Stop();
       Print("host: statement log off");
@@ -421,7 +421,7 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
       Print("host: statement log (" + std::to_string(log_.Entries().size()) + " entries):");
       for (const std::string& l : log_.Lines()) Print("  " + l);
     } else {
-      fail("statement-log wants on, off, clear or print");
+      fail("statement-log wants on, rows, off, clear or print");
     }
   } else if (c == "expect-statement") {
     // expect-statement "TEXT": a statement logged since statement-log on contains TEXT

@@ -404,9 +404,12 @@ std::vector<std::string> PrintRoad::MemoLines(const std::string& name) const {
   std::vector<std::string> out;
   out.push_back(name + " = " + RDQuote(m->Text()));
   const TStringList& l = m->Lines();
+  // The width, and the memo's rule at a wrap: a break at a blank takes the blank, so the
+  // line shown ends before it (TCustomMemo's wrap).
   out.push_back(name + " lines (" + std::to_string(l.Count()) + ", " +
-                (m->WordWrap() && m->WrapColumns() > 0 ? "wrapped at " + std::to_string(m->WrapColumns())
-                                                       : std::string("not wrapped")) +
+                (m->WordWrap() && m->WrapColumns() > 0
+                     ? "wrapped at " + std::to_string(m->WrapColumns()) + ", the blank at a break dropped"
+                     : std::string("not wrapped")) +
                 "):");
   for (int i = 0; i < l.Count(); ++i) out.push_back("  | " + l[i]);
   return out;

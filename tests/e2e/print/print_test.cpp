@@ -10,6 +10,7 @@
 #include "printing/curtas_proprias.h"
 #include "printing/printing_fixture.h"
 #include "suite/host/host/host_app.h"
+#include "suite/host/host/statement_log.h"
 
 namespace {
 
@@ -519,12 +520,12 @@ TEST_F(HostPrintRoad, MemoLinesAreTheLinesItShows) {
   const std::string quoted =
       "host: Memo1 = \"Carga inspecionada e lacrada na origem, mantida congelada a menos dezoito graus.\\r\\n"
       "Sem avarias.\"\n";
-  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 64):\n"
+  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 64, the blank at a break dropped):\n"
                                 "host:   | Carga inspecionada e lacrada na origem, mantida congelada a\n"
                                 "host:   | menos dezoito graus.\n"
                                 "host:   | Sem avarias.\n"))
       << out;
-  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 40):\n"
+  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 40, the blank at a break dropped):\n"
                                 "host:   | Carga inspecionada e lacrada na origem,\n"
                                 "host:   | mantida congelada a menos dezoito graus.\n"
                                 "host:   | Sem avarias.\n"))
@@ -620,7 +621,7 @@ print-get Q_SIF
                   "host:   | SELECT 'CORTE' DESCRICAO FROM DUAL\n"))
       << out;
   EXPECT_TRUE(Has(out, "host: Edit7 = \"03\"\n")) << out;
-  EXPECT_TRUE(Has(out, "host: Memo1 lines (0, wrapped at 64):\n")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 lines (0, wrapped at 64, the blank at a break dropped):\n")) << out;
 }
 
 TEST_F(HostPrintRoad, BillingDateOfTheSuite) {
@@ -1300,7 +1301,8 @@ TEST_F(HostPrintGuias, NorthPlantGuideRewritesTheMemo) {
   std::string kept = "MANTER REFRIGERADO";
   for (int i = 0; i < 23; ++i) kept += " X";
   for (int i = 0; i < 7; ++i) kept += " X" + x31;
-  EXPECT_TRUE(Has(out, "host: Memo1 = \"" + kept + " \"\nhost: Memo1 lines (8, wrapped at 64):\n")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"" + kept + "\"\nhost: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
+      << out;
   std::vector<std::string> r = Report("norte_guia");
   EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}, {102, "2,00"}, {110, "CX"}}));
   EXPECT_EQ(Em(r, 1, 14), Colunas({{9, std::string(74, '*')}}));
@@ -1312,11 +1314,8 @@ TEST_F(HostPrintGuias, NorthPlantGuideRewritesTheMemo) {
   for (int i = 0; i < 11; ++i) outra += "  X";
   for (int i = 0; i < 20; ++i) outra += " X";
   EXPECT_EQ(Em(r, 1, 16), Colunas({{10, outra}}));
-  // The last kept line ends with the blank before the deleted ones: widened by 10.
-  std::string ultima = "X";
-  for (int i = 0; i < 10; ++i) ultima += "  X";
-  for (int i = 0; i < 21; ++i) ultima += " X";
-  EXPECT_EQ(Em(r, 1, 22), Colunas({{10, ultima}}));
+  // The deleted lines took the blank before them along: the last kept line is widened as the others.
+  EXPECT_EQ(Em(r, 1, 22), Colunas({{10, outra}}));
   EXPECT_EQ(Em(r, 1, 24),
             Colunas({{22, "501 a 503"}, {52, "1"}, {84, "600,000"}, {101, "12,00"}, {116, "0 GRAUS"}}));
   EXPECT_EQ(Em(r, 1, 26), Colunas({{86, "FRIGORIFICO ORIGEM SA"}}));
@@ -1338,7 +1337,7 @@ TEST_F(HostPrintGuias, RuvendalGuideOneDocumentPerInvoice) {
       "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0\" \"2\"\nprint-get Memo1\n");
   EXPECT_EQ(failed_, 0) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_ruvendalbeef: returned")) << out;
-  EXPECT_TRUE(Has(out, "host: Memo1 lines (10, wrapped at 64):\n")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 lines (10, wrapped at 64, the blank at a break dropped):\n")) << out;
   std::vector<std::string> r = Report("ruvendal_guia");
   EXPECT_EQ(Em(r, 1, 12), Corpo(1));
   EXPECT_EQ(Em(r, 1, 13), Corpo(2));
@@ -1646,6 +1645,227 @@ TEST_F(HostPrintSegunda, LooseCertificateAndGuide) {
   EXPECT_EQ(Em(r, 1, 35, 44), Colunas({{35, "14:05"}, {84, "L-9 / EST 9"}}));
   EXPECT_EQ(Em(r, 1, 37, 44), Colunas({{74, "03"}}));
   EXPECT_EQ(Em(r, 1, 39, 44), Colunas({{72, "CAMPO ALTO - MT"}, {98, "05"}, {110, "Março"}, {128, "2026"}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The calls an edition made on one printer, as the host's call log shows them ("[page]
+// call"), from the report's opening to its closing.
+std::vector<std::string> Chamadas(const std::string& out, const std::string& printer) {
+  std::vector<std::string> calls;
+  bool open = false;
+  const std::string prefix = "  " + printer + " ";
+  for (const std::string& l : Lines(out)) {
+    if (l.rfind(prefix, 0) != 0) continue;
+    const std::string c = l.substr(prefix.size());
+    if (Has(c, "] Abrir()")) {
+      open = true;
+    } else if (Has(c, "] Fechar()")) {
+      break;
+    } else if (open) {
+      calls.push_back(c);
+    }
+  }
+  return calls;
+}
+
+// A document worked out from the stationery's tables: the calls in the order they print.
+struct Folha {
+  Folha& F(int linha, int coluna, const std::string& texto, int atributo) {
+    Calls.push_back("[" + std::to_string(Pagina) + "] ImpF(" + std::to_string(linha) + ", " +
+                    std::to_string(coluna) + ", \"" + texto + "\", " + std::to_string(atributo) + ", 536870911)");
+    return *this;
+  }
+  std::vector<std::string> Calls;
+  int Pagina = 1;
+};
+
+class HostPrintObservacao : public HostPrintSegunda {
+ protected:
+  static std::vector<Linha> Cortes(int n) {
+    std::vector<Linha> rows;
+    for (int i = 1; i <= n; ++i) rows.push_back(Linha{"CORTE " + std::to_string(i), 100.0 * i, 2.0 * i, "CX"});
+    return rows;
+  }
+  static std::string Blocos(int primeiro, int ultimo, const std::string& molde) {
+    std::string out;
+    for (int k = primeiro; k <= ultimo; ++k) {
+      char n[3];
+      std::snprintf(n, sizeof n, "%02d", k);
+      out += molde.substr(0, molde.find('#')) + n + molde.substr(molde.find('#') + 1);
+    }
+    return out;
+  }
+};
+
+TEST_F(HostPrintObservacao, NorthPlantGuideKeepsEightLinesOfALongerMemo) {
+  // Ten hard lines, the second wrapping at 64: the run of " X" makes the tenth many more.
+  const std::string memo =
+      "  Lacre 778899 conferido.\nManter a menos 18 graus durante todo o transporte ate o destino final.\n\n"
+      "Linha 4\nLinha 5\nLinha 6\nLinha 7\nLinha 8\nLinha 9\nLinha 10  ";
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) + "print-page RDprint2 50 136\nprint-query Q_Relatorio " +
+          Q(RelatorioSql(Cortes(3))) + "\nprint-set Memo1 " + Q(memo) +
+          "\nprint ex_impressao_guia_transito_solvaronorte on RDprint2 as norte_memo log\nprint-get Memo1\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_solvaronorte: returned")) << out;
+  // The memo's first 8 shown lines, as they were shown, with the breaks between them.
+  EXPECT_TRUE(Has(out,
+                  "host: Memo1 = \"Lacre 778899 conferido.\\r\\nManter a menos 18 graus durante todo o "
+                  "transporte ate o destino final.\\r\\n\\r\\nLinha 4\\r\\nLinha 5\\r\\nLinha 6\\r\\nLinha 7\"\n"
+                  "host: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
+      << out;
+  Folha f;
+  for (int i = 1; i <= 3; ++i)
+    f.F(10 + i, 9, "CORTE " + std::to_string(i), 64)
+        .F(10 + i, 76, B(8, std::to_string(i) + "00,000"), 64)
+        .F(10 + i, 97, B(5, std::to_string(2 * i) + ",00"), 64)
+        .F(10 + i, 110, "CX", 64);
+  f.F(14, 9, std::string(74, '*'), 16);
+  // "OBS:" on the first memo line, then each line after a blank, widened to 74: one more
+  // blank after each blank from the left, the rest before the last word.
+  f.F(15, 9, "OBS:", 16).F(15, 9, " Lacre" + B(2, "778899") + B(51, "conferido."), 16);
+  f.F(16, 9, " Manter  a  menos  18  graus  durante  todo  o  transporte  ate  o   destino", 16);
+  f.F(17, 9, " final.", 16);
+  f.F(18, 9, " ", 16);
+  for (int k = 4; k <= 7; ++k) f.F(15 + k, 9, " Linha" + B(68, std::to_string(k)), 16);
+  // The trailer after the walk, from the last row; no origin (the row has none).
+  f.F(24, 22, "501 a 503", 64)
+      .F(24, 52, "1", 64)
+      .F(24, 116, "0 GRAUS", 64)
+      .F(24, 76, B(8, "600,000"), 64)
+      .F(24, 96, B(5, "12,00"), 64)
+      .F(26, 86, "FRIGORIFICO ORIGEM SA", 64)
+      .F(27, 86, "FRIGORIFICO DESTINO LTDA", 64)
+      .F(28, 86, "FRIGORIFICO ORIGEM SA", 64)
+      .F(29, 28, "RODOVIARIO", 64)
+      .F(29, 86, "SÃO PAULO - SP", 64)
+      .F(30, 30, "14:05:00", 64)
+      .F(30, 86, "778899 / S.I.F 1234", 64)
+      .F(31, 61, "03", 64)
+      .F(34, 78, "05", 16)
+      .F(34, 88, "Março", 16)
+      .F(34, 128, "26", 16);
+  EXPECT_EQ(Chamadas(out, "RDprint2"), f.Calls) << out;
+  std::vector<std::string> r = Report("norte_memo");
+  EXPECT_EQ(Em(r, 1, 22), Colunas({{10, "Linha" + B(68, "7")}}));
+  EXPECT_EQ(Em(r, 1, 23), "") << "no ninth memo line";
+  EXPECT_EQ(Em(r, 2, 1), "(past the end)") << "one page";
+}
+
+TEST_F(HostPrintObservacao, SolvaroCertificateCutsItsSlicesFromTheUntrimmedMemo) {
+  // 250 characters between a blank, a line break and a blank before them and a blank and a
+  // line break after them: counted as 250, so two slices, cut from the memo as it stands.
+  const std::string texto = Blocos(1, 13, "parte#...") + "\n" + Blocos(14, 24, "parte#...") + "final-AB";
+  std::string out =
+      Run("print-window\n" + std::string(kJanela) + "print-page RDprint2 50 136\nprint-query Q_Relatorio " +
+          Q(RelatorioSql(Cortes(2))) + "\nprint-set Memo1 " + Q(" \n " + texto + " \n") +
+          "\nprint ex_impressao_certificado_sanitario_solvaro on RDprint2 as solvaro_obs log\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_solvaro: returned")) << out;
+  Folha f;
+  for (int i = 1; i <= 2; ++i)
+    f.F(10 + i, 9, "CORTE " + std::to_string(i), 64)
+        .F(10 + i, 76, B(8, std::to_string(i) + "00,000"), 64)
+        .F(10 + i, 97, B(6, std::to_string(2 * i) + ",00"), 64)
+        .F(10 + i, 110, "CX", 64);
+  f.F(13, 9, std::string(73, '*'), 16);
+  // Characters 1 to 126: the four before the text and its first 122, trimmed.
+  f.F(14, 9, Blocos(1, 12, "parte#...") + "pa", 64);
+  // 127 to 252: the text's 123rd to 248th, its line break made two blanks; "AB" is not reached.
+  f.F(15, 9, "rte13...  " + Blocos(14, 24, "parte#...") + "final-", 64);
+  f.F(24, 22, "501 a 503", 64)
+      .F(24, 52, "1", 64)
+      .F(24, 76, B(8, "300,000"), 64)
+      .F(24, 97, B(6, "6,00"), 64)
+      .F(24, 116, "0 GRAUS", 64)
+      .F(26, 86, "FRIGORIFICO ORIGEM SA", 64)
+      .F(27, 86, "FRIGORIFICO DESTINO LTDA", 64)
+      .F(28, 86, "FRIGORIFICO ORIGEM SA", 64)
+      .F(29, 29, "RODOVIARIO", 64)
+      .F(29, 86, "SÃO PAULO - SP", 64)
+      .F(30, 30, "14:05:00", 64)
+      .F(30, 86, "778899", 64)
+      .F(31, 61, "03", 64)
+      .F(34, 76, "05", 16)
+      .F(34, 86, "Março", 16)
+      .F(34, 126, "26", 16);
+  EXPECT_EQ(Chamadas(out, "RDprint2"), f.Calls) << out;
+  EXPECT_EQ(Em(Report("solvaro_obs"), 1, 16), "");
+}
+
+TEST_F(HostPrintObservacao, OsmaltaCertificateCutsItsSlicesFromTheUntrimmedMemoAndStampsOneLot) {
+  Pedido(1, {{10, 1}});
+  // A line break before 127 characters, blanks and two line breaks after them.
+  const std::string texto = Blocos(1, 12, "bloco #. ") + "fim ABC";
+  std::string out = Run(
+      "print-window\n" + std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(Cortes(2))) +
+      "\nprint-query Q_Verifica_Imprime_Dados \"SELECT 0 IMPRIME_DADOS_CERTIFICADO, 0 SOMA_FRETE_NOTA FROM "
+      "DUAL\"\nprint-set NumeroDocumento 4711\nprint-set Memo1 " +
+      Q("\n" + texto + "  \n\n") +
+      "\nprint-set edObsGeral \"Sem ressalvas.\"\nprint-set ConsignatarioAnterior \"CONSIGNATARIO ANTERIOR\"\n"
+      "print-set PesoTotalMetodoC 1500.5\nprint-set QuantidadeTotalMetodoC 30\nstatement-log rows\n"
+      "print ex_impressao_certificado_sanitario_osmalta as osmalta_obs log\n"
+      "expect-statement \"NUMERO_DOCUMENTO=4711] (rows changed: 1)\"\nstatement-log print\n");
+  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_osmalta: returned")) << out;
+  EXPECT_TRUE(Has(out, "\n      KORVA_PCP.LOTE_ENTRADA updated ID_LOTE_ENTRADA=1000: TIPO_DOCUMENTO NULL -> 'C', "
+                       "NUMERO_DOCUMENTO NULL -> 4711\n"))
+      << out;
+  Folha f;
+  for (int i = 1; i <= 2; ++i)
+    f.F(11 + i, 20, "CORTE " + std::to_string(i), 64)
+        .F(11 + i, 98, B(8, std::to_string(i) + "00,000"), 64)
+        .F(11 + i, 117, B(8, std::to_string(2 * i) + ",00"), 64)
+        .F(11 + i, 137, "CX", 64);
+  f.F(14, 15, std::string(89, '*'), 16);
+  // Characters 1 to 126: the line break and the text's first 124, trimmed (its blank at 124 goes).
+  f.F(15, 15, Blocos(1, 12, "bloco #. ") + "fim", 64);
+  // 127 to 252: the text's last three and what follows it, trimmed.
+  f.F(16, 15, "ABC", 64);
+  // The certificate trailer outside METODO_C, without the company's data.
+  f.F(23, 30, "501 a 503", 64)
+      .F(23, 60, "1", 64)
+      .F(23, 77, B(6, "1.500,500"), 64)
+      .F(23, 97, B(5, "30,00"), 64)
+      .F(23, 113, "0 GRAUS", 64)
+      .F(25, 15, "Sem ressalvas.", 8)
+      .F(27, 33, "BOI BOM", 64)
+      .F(27, 103, "CONSIGNATARIO ANTERIOR", 64)
+      .F(28, 52, " 1234", 64)
+      .F(29, 35, "RODOVIARIO", 64)
+      .F(29, 96, "SÃO PAULO - SP", 64)
+      .F(30, 47, "14:05:00", 64)
+      .F(30, 100, "778899", 64)
+      .F(31, 87, "03", 64)
+      .F(34, 55, "CIDADE ALTA - MG", 16)
+      .F(34, 94, "20", 16)
+      .F(34, 106, "Fevereiro", 16)
+      .F(34, 135, "2026", 16);
+  EXPECT_EQ(Chamadas(out, "RDprint1"), f.Calls) << out;
+  EXPECT_EQ(Lotes(), "1000:C:4711\n");
+}
+
+// The tables a statement's rows are compared in: what it writes to, not what it reads.
+TEST(StatementLogRows, TablesAStatementWritesTo) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> tables;
+  } cases[] = {
+      {"UPDATE korva_pcp.lote_entrada SET A = 1", {"KORVA_PCP.LOTE_ENTRADA"}},
+      {"DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave", {"KORVA.CLAUSULA_IN"}},
+      {"DELETE FROM T WHERE X = 'UPDATE U'", {"T"}},
+      {"INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )", {"KORVA.CLAUSULA_IN"}},
+      {"BEGIN\n FOR REG IN (SELECT /*PRG# 6111*/ LE.ID FROM L LE FOR UPDATE) LOOP\n UPDATE \"L\" SET A = 1;\n"
+       " -- DELETE FROM X\n INSERT INTO M (A) VALUES (1); UPDATE L SET B = 2;\n END LOOP;\nEND;",
+       {"L", "M"}},
+      {"MERGE INTO A USING B ON (A.X = B.X) WHEN MATCHED THEN UPDATE SET A.Y = B.Y", {"A"}},
+      {"SELECT * FROM T FOR UPDATE NOWAIT", {}},
+      {"BEGIN PKG.GRAVA(:1); END;", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::TablesWritten(c.text), c.tables) << c.text;
 }
 
 }  // namespace

@@ -606,28 +606,46 @@ TEST_F(UiTest, MemoWrapsCountsLinesAndInsertsAtTheCaret) {
   EXPECT_EQ(m->Text(), "abXY1cd");
 }
 
-TEST_F(UiTest, DeletingAShownLineRemovesOnlyItsCharacters) {
+TEST_F(UiTest, DeletingAShownLineRemovesItWithItsBreak) {
   TMemo* m = form->Memo1;
   m->SetWrapColumns(10);
   struct Case {
     const char* text;
     int line;
     const char* after;
+    int lines;  // shown afterwards
   } cases[] = {
-      {"abc def ghi jkl mno", 2, "abc def ghi jkl "},  // soft wraps stay blanks
-      {"abc def ghi jkl mno", 1, "abc def mno"},
-      {"abc def\r\nghi", 1, "abc def\r\n"},
-      {"abc def\r\nghi", 0, "ghi"},
-      {"xyzxyzxyzxyz", 1, "xyzxyzxyzx"},
-      {"é é é é é é é", 1, "é é é é é "},
-      {"abcdefghij klm", 1, "abcdefghij "},
+      // the last line takes the break before it: the blank of a wrap, a hard break
+      {"abc def ghi jkl mno", 2, "abc def ghi jkl", 2},
+      {"abc def ghi jkl mno", 1, "abc def mno", 2},  // other lines: the break after them
+      {"abc def\r\nghi", 1, "abc def", 1},
+      {"abc def\r\nghi", 0, "ghi", 1},
+      {"xyzxyzxyzxyz", 1, "xyzxyzxyzx", 1},  // a wrap at the width has no break character
+      {"é é é é é é é", 1, "é é é é é", 1},
+      {"abcdefghij klm", 1, "abcdefghij", 1},
+      {"abc", 0, "", 0},
+      {"abc\r\n", 0, "", 0},  // the final break opens no line and goes with the last one
+      {"a\nb\nc", 2, "a\nb", 2},
+      // an empty line left last keeps the break that ends it, so it is still shown
+      {"a\r\n\r\nb", 2, "a\r\n\r\n", 2},
+      {"\r\nb", 1, "\r\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     m->SetText(c.text);
     m->Lines().Delete(c.line);
     EXPECT_EQ(m->Text(), c.after);
+    EXPECT_EQ(m->Lines().Count(), c.lines);
   }
+  // Deleting the last line until n are left ends with n lines, each as it was shown.
+  for (const char* text : {"1\r\n2\r\n3\r\n4\r\n5", "1\r\n2\r\n\r\n\r\n5", "aa bb cc dd ee ff gg hh ii"}) {
+    SCOPED_TRACE(text);
+    m->SetText(text);
+    const std::vector<std::string> shown = m->Lines().Lines();
+    while (m->Lines().Count() > 2) m->Lines().Delete(m->Lines().Count() - 1);
+    EXPECT_EQ(m->Lines().Lines(), std::vector<std::string>(shown.begin(), shown.begin() + 2));
+  }
+  EXPECT_EQ(m->Text(), "aa bb cc dd ee ff");
   // A blank right after a full line ends it: no empty line to delete.
   m->SetText("abcdefghij ");
   EXPECT_EQ(m->Lines().Count(), 1);
