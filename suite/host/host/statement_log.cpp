@@ -141,7 +141,7 @@ class TracingStatement : public sql::Statement {
     binds_.clear();
   }
   void Execute() override {
-    LoggedStatement e{"execute", MaskRolePassword(Fold(text_)), binds_, "", label_};
+    LoggedStatement e{"execute", MaskRolePassword(Fold(text_)), binds_, "", label_, std::nullopt, {}};
     std::vector<std::pair<std::string, Snapshot>> before;
     if (log_.RecordingRows() && !inner_->IsQuery())
       for (const std::string& t : TablesWritten(text_)) before.emplace_back(t, Take(session_, t));
@@ -295,7 +295,7 @@ std::unique_ptr<sql::Statement> TracingSession::Prepare(const std::string& oracl
     return std::make_unique<TracingStatement>(inner_->Prepare(oracleText), oracleText, log_, label_, *inner_);
   } catch (const Exception& x) {
     // a statement that does not even translate was still run by its caller
-    if (log_.Recording()) log_.Add({"execute", MaskRolePassword(Fold(oracleText)), {}, x.Message, label_});
+    if (log_.Recording()) log_.Add({"execute", MaskRolePassword(Fold(oracleText)), {}, x.Message, label_, std::nullopt, {}});
     throw;
   }
 }
@@ -304,7 +304,7 @@ void TracingSession::Step(const char* kind, void (sql::Session::*step)()) {
   bool was = inner_->InTransaction();
   ((*inner_).*step)();
   // only steps that did something: a commit with nothing open is no step
-  if (log_.Recording() && was != inner_->InTransaction()) log_.Add({kind, "", {}, "", label_});
+  if (log_.Recording() && was != inner_->InTransaction()) log_.Add({kind, "", {}, "", label_, std::nullopt, {}});
 }
 
 void TracingSession::StartTransaction() {

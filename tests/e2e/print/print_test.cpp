@@ -1727,7 +1727,7 @@ TEST_F(HostPrintObservacao, NorthPlantGuideKeepsEightLinesOfALongerMemo) {
   // "OBS:" on the first memo line, then each line after a blank, widened to 74: one more
   // blank after each blank from the left, the rest before the last word.
   f.F(15, 9, "OBS:", 16).F(15, 9, " Lacre" + B(2, "778899") + B(51, "conferido."), 16);
-  f.F(16, 9, " Manter  a  menos  18  graus  durante  todo  o  transporte  ate  o   destino", 16);
+  f.F(16, 9, " Manter  a  menos  18  graus  durante  todo  o  transporte  ate  o  destino", 16);  // 11 blanks, 11 more
   f.F(17, 9, " final.", 16);
   f.F(18, 9, " ", 16);
   for (int k = 4; k <= 7; ++k) f.F(15 + k, 9, " Linha" + B(68, std::to_string(k)), 16);
