@@ -101,7 +101,8 @@ int64_t Compare(const std::string& table, const Snapshot& before, const Snapshot
       std::string changes;
       for (size_t i = 0; i < row.size(); ++i)
         if (row[i] != it->second[i])
-          changes += (changes.empty() ? "" : ", ") + before.Columns[i] + " " + row[i] + " -> " + it->second[i];
+          changes +=
+              (changes.empty() ? "" : ", ") + before.Columns[i] + " " + row[i] + " -> " + it->second[i];
       lines.push_back(table + " updated " + before.Columns[0] + "=" + row[0] + ": " + changes);
       ++n;
     }
@@ -154,7 +155,8 @@ class TracingStatement : public sql::Statement {
     }
     if (!before.empty()) {
       int64_t n = 0;
-      for (const auto& [table, snap] : before) n += Compare(table, snap, Take(session_, table), e.ChangedRows);
+      for (const auto& [table, snap] : before)
+        n += Compare(table, snap, Take(session_, table), e.ChangedRows);
       e.Changed = n;
     }
     if (log_.Recording()) log_.Add(std::move(e));
@@ -205,8 +207,10 @@ std::vector<std::string> Words(const std::string& text) {
       flush();
       for (++i; i < text.size(); ++i)
         if (text[i] == '\'') {
-          if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
-          else break;
+          if (i + 1 < text.size() && text[i + 1] == '\'')
+            ++i;
+          else
+            break;
         }
       out.push_back("'");
     } else if (c == '"') {
@@ -295,7 +299,8 @@ std::unique_ptr<sql::Statement> TracingSession::Prepare(const std::string& oracl
     return std::make_unique<TracingStatement>(inner_->Prepare(oracleText), oracleText, log_, label_, *inner_);
   } catch (const Exception& x) {
     // a statement that does not even translate was still run by its caller
-    if (log_.Recording()) log_.Add({"execute", MaskRolePassword(Fold(oracleText)), {}, x.Message, label_, std::nullopt, {}});
+    if (log_.Recording())
+      log_.Add({"execute", MaskRolePassword(Fold(oracleText)), {}, x.Message, label_, std::nullopt, {}});
     throw;
   }
 }
@@ -304,7 +309,8 @@ void TracingSession::Step(const char* kind, void (sql::Session::*step)()) {
   bool was = inner_->InTransaction();
   ((*inner_).*step)();
   // only steps that did something: a commit with nothing open is no step
-  if (log_.Recording() && was != inner_->InTransaction()) log_.Add({kind, "", {}, "", label_, std::nullopt, {}});
+  if (log_.Recording() && was != inner_->InTransaction())
+    log_.Add({kind, "", {}, "", label_, std::nullopt, {}});
 }
 
 void TracingSession::StartTransaction() {

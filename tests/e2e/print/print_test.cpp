@@ -1301,7 +1301,8 @@ TEST_F(HostPrintGuias, NorthPlantGuideRewritesTheMemo) {
   std::string kept = "MANTER REFRIGERADO";
   for (int i = 0; i < 23; ++i) kept += " X";
   for (int i = 0; i < 7; ++i) kept += " X" + x31;
-  EXPECT_TRUE(Has(out, "host: Memo1 = \"" + kept + "\"\nhost: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
+  EXPECT_TRUE(Has(out, "host: Memo1 = \"" + kept +
+                           "\"\nhost: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
       << out;
   std::vector<std::string> r = Report("norte_guia");
   EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}, {102, "2,00"}, {110, "CX"}}));
@@ -1675,7 +1676,8 @@ std::vector<std::string> Chamadas(const std::string& out, const std::string& pri
 struct Folha {
   Folha& F(int linha, int coluna, const std::string& texto, int atributo) {
     Calls.push_back("[" + std::to_string(Pagina) + "] ImpF(" + std::to_string(linha) + ", " +
-                    std::to_string(coluna) + ", \"" + texto + "\", " + std::to_string(atributo) + ", 536870911)");
+                    std::to_string(coluna) + ", \"" + texto + "\", " + std::to_string(atributo) +
+                    ", 536870911)");
     return *this;
   }
   std::vector<std::string> Calls;
@@ -1686,7 +1688,8 @@ class HostPrintObservacao : public HostPrintSegunda {
  protected:
   static std::vector<Linha> Cortes(int n) {
     std::vector<Linha> rows;
-    for (int i = 1; i <= n; ++i) rows.push_back(Linha{"CORTE " + std::to_string(i), 100.0 * i, 2.0 * i, "CX"});
+    for (int i = 1; i <= n; ++i)
+      rows.push_back(Linha{"CORTE " + std::to_string(i), 100.0 * i, 2.0 * i, "CX"});
     return rows;
   }
   static std::string Blocos(int primeiro, int ultimo, const std::string& molde) {
@@ -1712,10 +1715,11 @@ TEST_F(HostPrintObservacao, NorthPlantGuideKeepsEightLinesOfALongerMemo) {
   EXPECT_EQ(failed_, 0) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_solvaronorte: returned")) << out;
   // The memo's first 8 shown lines, as they were shown, with the breaks between them.
-  EXPECT_TRUE(Has(out,
-                  "host: Memo1 = \"Lacre 778899 conferido.\\r\\nManter a menos 18 graus durante todo o "
-                  "transporte ate o destino final.\\r\\n\\r\\nLinha 4\\r\\nLinha 5\\r\\nLinha 6\\r\\nLinha 7\"\n"
-                  "host: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
+  EXPECT_TRUE(
+      Has(out,
+          "host: Memo1 = \"Lacre 778899 conferido.\\r\\nManter a menos 18 graus durante todo o "
+          "transporte ate o destino final.\\r\\n\\r\\nLinha 4\\r\\nLinha 5\\r\\nLinha 6\\r\\nLinha 7\"\n"
+          "host: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
       << out;
   Folha f;
   for (int i = 1; i <= 3; ++i)
@@ -1727,7 +1731,8 @@ TEST_F(HostPrintObservacao, NorthPlantGuideKeepsEightLinesOfALongerMemo) {
   // "OBS:" on the first memo line, then each line after a blank, widened to 74: one more
   // blank after each blank from the left, the rest before the last word.
   f.F(15, 9, "OBS:", 16).F(15, 9, " Lacre" + B(2, "778899") + B(51, "conferido."), 16);
-  f.F(16, 9, " Manter  a  menos  18  graus  durante  todo  o  transporte  ate  o  destino", 16);  // 11 blanks, 11 more
+  // eleven blanks, eleven more: each doubled
+  f.F(16, 9, " Manter  a  menos  18  graus  durante  todo  o  transporte  ate  o  destino", 16);
   f.F(17, 9, " final.", 16);
   f.F(18, 9, " ", 16);
   for (int k = 4; k <= 7; ++k) f.F(15 + k, 9, " Linha" + B(68, std::to_string(k)), 16);
@@ -1805,14 +1810,16 @@ TEST_F(HostPrintObservacao, OsmaltaCertificateCutsItsSlicesFromTheUntrimmedMemoA
       "\nprint-query Q_Verifica_Imprime_Dados \"SELECT 0 IMPRIME_DADOS_CERTIFICADO, 0 SOMA_FRETE_NOTA FROM "
       "DUAL\"\nprint-set NumeroDocumento 4711\nprint-set Memo1 " +
       Q("\n" + texto + "  \n\n") +
-      "\nprint-set edObsGeral \"Sem ressalvas.\"\nprint-set ConsignatarioAnterior \"CONSIGNATARIO ANTERIOR\"\n"
+      "\nprint-set edObsGeral \"Sem ressalvas.\"\nprint-set ConsignatarioAnterior \"CONSIGNATARIO "
+      "ANTERIOR\"\n"
       "print-set PesoTotalMetodoC 1500.5\nprint-set QuantidadeTotalMetodoC 30\nstatement-log rows\n"
       "print ex_impressao_certificado_sanitario_osmalta as osmalta_obs log\n"
       "expect-statement \"NUMERO_DOCUMENTO=4711] (rows changed: 1)\"\nstatement-log print\n");
   EXPECT_EQ(failed_, 0) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_osmalta: returned")) << out;
-  EXPECT_TRUE(Has(out, "\n      KORVA_PCP.LOTE_ENTRADA updated ID_LOTE_ENTRADA=1000: TIPO_DOCUMENTO NULL -> 'C', "
-                       "NUMERO_DOCUMENTO NULL -> 4711\n"))
+  EXPECT_TRUE(Has(out,
+                  "\n      KORVA_PCP.LOTE_ENTRADA updated ID_LOTE_ENTRADA=1000: TIPO_DOCUMENTO NULL -> 'C', "
+                  "NUMERO_DOCUMENTO NULL -> 4711\n"))
       << out;
   Folha f;
   for (int i = 1; i <= 2; ++i)
@@ -1857,7 +1864,8 @@ TEST(StatementLogRows, TablesAStatementWritesTo) {
       {"UPDATE korva_pcp.lote_entrada SET A = 1", {"KORVA_PCP.LOTE_ENTRADA"}},
       {"DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave", {"KORVA.CLAUSULA_IN"}},
       {"DELETE FROM T WHERE X = 'UPDATE U'", {"T"}},
-      {"INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )", {"KORVA.CLAUSULA_IN"}},
+      {"INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )",
+       {"KORVA.CLAUSULA_IN"}},
       {"BEGIN\n FOR REG IN (SELECT /*PRG# 6111*/ LE.ID FROM L LE FOR UPDATE) LOOP\n UPDATE \"L\" SET A = 1;\n"
        " -- DELETE FROM X\n INSERT INTO M (A) VALUES (1); UPDATE L SET B = 2;\n END LOOP;\nEND;",
        {"L", "M"}},
