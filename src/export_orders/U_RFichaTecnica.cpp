@@ -351,8 +351,8 @@ void TF_RFichaTecnica::MontaRelatorio() {
   auto* pagina = m.Item<TppSystemVariable>(cab, "ppSystemVariablePaginas", 5.1, 0.55, 0.3);
   pagina->VarType = vtGroupPageNo;
   pagina->TextAlignment = taRightJustify;
-  m.Rotulo(cab, "ppLabelBarraPaginas", 5.4, 0.55, 0.1, "/")->TextAlignment = taCenter;
-  m.Item<TppSystemVariable>(cab, "ppSystemVariableTotalPaginas", 5.5, 0.55, 0.3)->VarType = vtGroupPageCount;
+  m.Rotulo(cab, "ppLabelBarraPaginas", 5.4, 0.55, 0.05, "/")->TextAlignment = taCenter;
+  m.Item<TppSystemVariable>(cab, "ppSystemVariableTotalPaginas", 5.45, 0.55, 0.3)->VarType = vtGroupPageCount;
   TppBand* rodGrupo = ppGroup1->FooterBand;
   rodGrupo->SetName("ppGroupFooterBand1");
   rodGrupo->Height = 0.3;
