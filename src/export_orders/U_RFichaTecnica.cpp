@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
@@ -346,7 +347,12 @@ void TF_RFichaTecnica::MontaRelatorio() {
   m.Campo(cab, "DataRevisao", "DATA DA REVISÃO", ppDBPrincipal, "DATA_REVISAO", 4.3, 0.35, 1.4, 1.2);
   m.Campo(cab, "NumeroRevisao", "NÚMERO DA REVISÃO", ppDBPrincipal, "NUMERO_REVISAO", 1.6, 0.55, 1.6, 1.0);
   m.Rotulo(cab, "ppLabelPaginas", 4.3, 0.55, 0.8, "PÁGINAS", true);
-  m.Item<TppSystemVariable>(cab, "ppSystemVariablePaginas", 5.1, 0.55, 1.5)->VarType = vtGroupPageNoDesc;
+  // The product's page of its pages, as "1/2": no caption of another language beside it.
+  auto* pagina = m.Item<TppSystemVariable>(cab, "ppSystemVariablePaginas", 5.1, 0.55, 0.3);
+  pagina->VarType = vtGroupPageNo;
+  pagina->TextAlignment = taRightJustify;
+  m.Rotulo(cab, "ppLabelBarraPaginas", 5.4, 0.55, 0.05, "/")->TextAlignment = taCenter;
+  m.Item<TppSystemVariable>(cab, "ppSystemVariableTotalPaginas", 5.45, 0.55, 0.3)->VarType = vtGroupPageCount;
   TppBand* rodGrupo = ppGroup1->FooterBand;
   rodGrupo->SetName("ppGroupFooterBand1");
   rodGrupo->Height = 0.3;
@@ -389,8 +395,11 @@ void TF_RFichaTecnica::MontaRelatorio() {
                           {"ContraMarca", "Contra Marca do Cliente:", "CONTRA_MARCA_CLIENTE"}};
   for (int i = 0; i < 6; ++i) {
     const double top = 0.37 + i * 0.1667;
-    for (auto [d, left] : {std::pair{esquerda[i], 0.0}, std::pair{direita[i], 3.8}}) {
-      m.Campo(dp, d.nome, d.rotulo, pr, d.campo, left, top, 2.0, 1.7)->SetRegion(ppRegionDadosProduto);
+    // The left captions are the longer ones ("Classificação de Peso da Peça:" is 2.07 inches
+    // in bold Arial 10).
+    for (auto [d, left, wRotulo, wCampo] :
+         {std::tuple{esquerda[i], 0.0, 2.15, 1.6}, std::tuple{direita[i], 3.8, 2.0, 1.7}}) {
+      m.Campo(dp, d.nome, d.rotulo, pr, d.campo, left, top, wRotulo, wCampo)->SetRegion(ppRegionDadosProduto);
       dynamic_cast<TppComponent*>(FindComponent(std::string("ppLabel") + d.nome))
           ->SetRegion(ppRegionDadosProduto);
     }
@@ -422,7 +431,7 @@ void TF_RFichaTecnica::MontaRelatorio() {
              true);
     for (double left : {0.0, 3.8}) {
       const std::string n = left == 0 ? "1" : "2";
-      m.Rotulo(t, "ppLabelQuantidade" + n, left + 1.6, 0.1667, 1.4, "Quantidade por porção", true);
+      m.Rotulo(t, "ppLabelQuantidade" + n, left + 1.4, 0.1667, 1.6, "Quantidade por porção", true);
       m.Rotulo(t, "ppLabelVD" + n, left + 3.0, 0.1667, 0.7, "%VD**", true);
     }
     auto* d = m.Faixa<TppDetailBand>(r, "ppDetailBandNutricional", 0.1667);

@@ -9,6 +9,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/core/utf8.h"
 #include "platform/data/fields.h"
+#include "platform/report/reporttext.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
@@ -23,39 +24,13 @@ std::vector<TppOutput>& Trabalhos() {
   return t;
 }
 
-// An average character of the font, and a line of it, in pixels.
-double LarguraCaractere(const TFont& f) {
-  return f.Size * kQRPixelsPerInch / 72.0 * 0.55;
-}
 int AlturaLinha(const TFont& f) {
-  return std::max(1, static_cast<int>(std::lround(f.Size * kQRPixelsPerInch / 72.0 * 1.2)));
+  return ReportLineHeight(f);
 }
 
 // Breaks text into lines of at most width pixels, at spaces where it can.
 std::vector<std::string> Quebra(const std::string& texto, int width, const TFont& font, bool wrap) {
-  std::vector<std::string> saida;
-  const size_t max = std::max<size_t>(1, static_cast<size_t>(width / LarguraCaractere(font)));
-  for (size_t ini = 0;;) {
-    const size_t fim = texto.find('\n', ini);
-    std::string par = texto.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
-    if (!par.empty() && par.back() == '\r') par.pop_back();
-    std::u32string resto = utf8::Decode(par);
-    if (!wrap || resto.size() <= max) {
-      saida.push_back(utf8::Encode(resto));
-    } else {
-      while (resto.size() > max) {
-        size_t corte = resto.rfind(U' ', max);
-        if (corte == std::u32string::npos || corte == 0) corte = max;
-        saida.push_back(utf8::Encode(resto.substr(0, corte)));
-        resto = resto.substr(corte);
-        while (!resto.empty() && resto.front() == U' ') resto.erase(0, 1);
-      }
-      if (!resto.empty()) saida.push_back(utf8::Encode(resto));
-    }
-    if (fim == std::string::npos) break;
-    ini = fim + 1;
-  }
-  return saida;
+  return ReportWrapText(texto, width, font, wrap);
 }
 
 std::string Formata(const TField* f, const std::string& formato) {

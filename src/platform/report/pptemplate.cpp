@@ -146,12 +146,14 @@ const std::map<std::string, TppSysVarType>& Variaveis() {
   return m;
 }
 
-// Position, size, font and alignment, common to every component.
-void Comum(Leitor& r, TppComponent* c, int linha) {
+// Position, size, font and alignment, common to every component. A size left out is the
+// component's own (1 x 0.2 inches) in the template's units.
+void Comum(Leitor& r, TppComponent* c, int linha, TppUnitType unidades) {
+  const double fator = unidades == utMillimeters ? 25.4 : 1.0;
   c->Left = r.Numero("left", 0);
   c->Top = r.Numero("top", 0);
-  c->Width = r.Numero("width", c->Width);
-  c->Height = r.Numero("height", c->Height);
+  c->Width = r.Numero("width", c->Width * fator);
+  c->Height = r.Numero("height", c->Height * fator);
   c->Font.Name = r.Texto("font", c->Font.Name);
   c->Font.Size = static_cast<int>(r.Numero("size", c->Font.Size));
   if (r.Texto("bold") == "1") c->Font.Style |= fsBold;
@@ -250,7 +252,7 @@ void TppTemplate::LoadFromText(const std::string& text) {
       for (TppBand* b : faixas)
         if (b->BandKind() == it->second) Falha(l.numero, "band \"" + k + "\" repetida");
       faixa = NovaFaixa(novo.get(), it->second);
-      faixa->Height = r.Numero("height", faixa->Height);
+      faixa->Height = r.Numero("height", faixa->Height * (unidades == utMillimeters ? 25.4 : 1.0));
       if (r.Texto("stretch") == "1") faixa->PrintHeight = phDynamic;
       faixas.push_back(faixa);
     } else {
@@ -287,7 +289,7 @@ void TppTemplate::LoadFromText(const std::string& text) {
       } else {
         Falha(l.numero, "\"" + l.tipo + "\" desconhecido");
       }
-      Comum(r, c, l.numero);
+      Comum(r, c, l.numero, unidades);
       itens[faixa].push_back(c);
     }
     r.Fim();

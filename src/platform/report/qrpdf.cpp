@@ -1,21 +1,22 @@
-// The prepared pages of a report as a PDF through cairo: A4 in the page's orientation,
-// the items at their pixels (96 to the inch) inside the margins, Arial's stand-in DejaVu
-// Sans, pictures in PNG form drawn stretched to their frames.
+// The prepared pages of a report as a PDF through cairo: the sheet in the page's
+// orientation, the items at their pixels (96 to the inch) inside the margins, texts drawn
+// by Pango in the faces that stand for the report's fonts (reporttext.h), pictures in PNG
+// form drawn stretched to their frames.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/core/sysutils.h"
 #include "platform/report/quickrpt.h"
+#include "platform/report/reporttext.h"
 #include "platform/textprinter/cairo_pdf.h"
 
 namespace {
 
 constexpr double kPontosPorPixel = 72.0 / kQRPixelsPerInch;
-constexpr const char* kFonte = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFonteNegrito = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 double Pontos(int tenthsOfMm) {
   return tenthsOfMm / 254.0 * 72.0;
@@ -51,37 +52,6 @@ void Imagem(cairo_t* cr, const TQRPageItem& it) {
   cairo_scale(cr, static_cast<double>(it.W) / w, static_cast<double>(it.H) / h);
   cairo_set_source_surface(cr, img.get(), 0, 0);
   cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void Texto(cairo_t* cr, const TQRPageItem& it) {
-  if (it.Text.empty()) return;
-  cairo_font_face_t* face = pdf::FontFaceFromFile((it.Font.Style & fsBold) ? kFonteNegrito : kFonte);
-  if (!face) throw EInOutError("Cannot load font \"" + std::string(kFonte) + "\"");
-  cairo_save(cr);
-  cairo_rectangle(cr, it.X, it.Y, it.W, it.H);
-  cairo_clip(cr);
-  cairo_set_font_face(cr, face);
-  cairo_set_font_size(cr, it.Font.Size / kPontosPorPixel);
-  cairo_text_extents_t ext;
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  Cor(cr, it.Font.Color & ~0xFFFFFF ? 0 : it.Font.Color);
-  // A memo's lines one under the other, each aligned on its own.
-  double y = it.Y + fe.ascent;
-  for (size_t ini = 0;;) {
-    const size_t fim = it.Text.find('\n', ini);
-    const std::string linha = it.Text.substr(ini, fim == std::string::npos ? std::string::npos : fim - ini);
-    cairo_text_extents(cr, linha.c_str(), &ext);
-    double x = it.X;
-    if (it.Alignment == taRightJustify) x = it.X + it.W - ext.x_advance;
-    if (it.Alignment == taCenter) x = it.X + (it.W - ext.x_advance) / 2;
-    cairo_move_to(cr, x, y);
-    cairo_show_text(cr, linha.c_str());
-    if (fim == std::string::npos) break;
-    ini = fim + 1;
-    y += fe.height;
-  }
   cairo_restore(cr);
 }
 
@@ -128,11 +98,19 @@ void WriteReportPdf(const std::vector<TQRPreparedPage>& pages, const std::string
         }
         cairo_stroke(cr.get());
       } else {
-        Texto(cr.get(), it);
+        DrawReportText(cr.get(), it);
       }
     }
     cairo_restore(cr.get());
     cairo_show_page(cr.get());
+    // A context in error draws nothing more: the rest of the file would come out blank.
+    if (const cairo_status_t s = cairo_status(cr.get()); s != CAIRO_STATUS_SUCCESS) {
+      cr.reset();
+      surface.reset();
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+      throw EInOutError("Cannot write file \"" + path + "\": " + cairo_status_to_string(s));
+    }
   }
   pdf::FinishPdf(cr, surface, path);
 }

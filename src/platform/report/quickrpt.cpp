@@ -7,6 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/core/utf8.h"
 #include "platform/data/fields.h"
+#include "platform/report/reporttext.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ TDateTime Agora() {
   return Clock() ? Clock()() : Now();
 }
 
-// The width an auto-sized item takes: an average character of its font.
+// The width an auto-sized item takes: its text in the face it prints in.
 int LarguraTexto(const std::string& text, const TFont& font) {
-  const double em = font.Size * kQRPixelsPerInch / 72.0;
-  return static_cast<int>(std::ceil(static_cast<double>(utf8::Length(text)) * em * 0.55));
+  return static_cast<int>(std::ceil(ReportTextWidth(text, font) - 1e-6));
 }
 
 const char* NomeAlinhamento(TAlignment a) {
@@ -356,7 +356,8 @@ std::string ReportPageText(const TQRPreparedPage& page) {
     if (linha >= static_cast<int>(linhas.size())) linhas.resize(static_cast<size_t>(linha) + 1);
     const int col = it.X / kCellWidth;
     int largura = std::max(1, it.W / kCellWidth);
-    if (it.AutoSize) largura = std::max(largura, static_cast<int>(utf8::Length(it.Text)));
+    // A memo's lines were broken at its width in its own face: each shows whole, as on paper.
+    if (it.AutoSize || it.Kind == "memo") largura = std::max(largura, static_cast<int>(utf8::Length(it.Text)));
     if (it.Kind == "region") continue;
     if (it.Kind == "image" || it.Kind == "shape") {
       const std::u32string texto = it.Kind == "shape"     ? std::u32string(static_cast<size_t>(largura), U'-')

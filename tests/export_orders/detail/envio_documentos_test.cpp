@@ -19,6 +19,7 @@
 #include "framework/U_Preview.h"
 #include "platform/office/docx_teste.h"
 #include "platform/office/word.h"
+#include "tests/report_pdf_check.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ INSERT INTO KORVA.GRUPO_DOCUMENTO_USUARIO (ID_GRUPO_DOCUMENTO, USUARIO) VALUES (
 INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, ID_GRUPO_DOCUMENTO_PASTA, MODELO) VALUES (1, 'Fatura', 'R', 10,
 'report pipeline=Inv units=mm
 band kind=detail height=6
-text left=0 top=0 width=60 pipeline=Inv field=NUMERO_INVOICE');
+text left=0 top=0 width=60 height=5 pipeline=Inv field=NUMERO_INVOICE');
 INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, ID_GRUPO_DOCUMENTO_PASTA, NOME_ARQUIVO) VALUES (2, 'Packing', 'D', 10, 'packing.docx');
 INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, ID_GRUPO_DOCUMENTO_PASTA, NOME_ARQUIVO) VALUES (3, 'Saúde', 'D', 10, '../saude.docx');
 INSERT INTO KORVA.MODELO_DOCUMENTO (ID_MODELO_DOCUMENTO, DESCRICAO, TIPO, ID_GRUPO_DOCUMENTO_PASTA, NOME_ARQUIVO) VALUES (4, 'Alheio', 'D', 20, 'alheio.docx');
@@ -191,6 +192,14 @@ TEST_F(EnvioDocumentos, EmailUmDialogoPorDocumentoELogaSoOEnviado) {
     auto* m = dynamic_cast<TF_OrdemVendaExportacaoDocumentosEmail*>(e.Form());
     ASSERT_NE(m, nullptr);
     anexos.push_back(fs::path(m->arquivo).filename().string() + (fs::exists(m->arquivo) ? "" : " (missing)"));
+    if (fs::path(m->arquivo).extension() == ".pdf") {
+      // The mailed report as its reader sees it: the invoice's number, inside its box.
+      const std::string numero = anexos.size() == 1 ? "INV-70" : "INV-71";
+      EXPECT_NE(report_pdf::Text(m->arquivo).find(numero), std::string::npos) << numero;
+      const report_pdf::Glyphs g = report_pdf::CheckGlyphs(m->arquivo);
+      EXPECT_EQ(g.count, 6);
+      EXPECT_TRUE(g.outside.empty()) << report_pdf::Faults(g);
+    }
     m->Enviou = anexos.size() == 5;  // only the fifth reports the message sent
     e.Close(mrCancel);
   });
@@ -247,9 +256,9 @@ INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, TIPO, P
 INSERT INTO KORVA.MODELO_DOCUMENTO_PARAMETRO (ID_MODELO_DOCUMENTO, NOME, TIPO, PARAMETRO_INTERNO, VALOR_DEFAULT) VALUES (1, 'AUSENTE', 'Caracter', 0, 'x');
 UPDATE KORVA.MODELO_DOCUMENTO SET MODELO = 'report pipeline=Inv units=mm
 band kind=title height=6
-text left=0 top=0 width=80 pipeline=Itens field=ITEM
+text left=0 top=0 width=80 height=5 pipeline=Itens field=ITEM
 band kind=detail height=6
-text left=0 top=0 width=120 pipeline=Inv field=ROTULO' WHERE ID_MODELO_DOCUMENTO = 1;
+text left=0 top=0 width=120 height=5 pipeline=Inv field=ROTULO' WHERE ID_MODELO_DOCUMENTO = 1;
 )");
   AbreLista();
   Documentos([&](TUser& d, TF_OrdemVendaExportacaoDocumentos*) { d.Click("B_Enviar"); });

@@ -578,7 +578,7 @@ TEST_F(ItemDaOrdem, FichaTecnicaDoProdutoDoItemSozinhoNoLayoutExportacao) {
   EXPECT_EQ(relatorio, "ppRelatorio");
   EXPECT_NE(pagina.find("300"), std::string::npos) << pagina;
   EXPECT_EQ(pagina.find("301"), std::string::npos) << "key 1 was emptied first";
-  EXPECT_NE(pagina.find("Page 1 of 1"), std::string::npos) << pagina;
+  EXPECT_NE(pagina.find("PÁGINAS     1/1\n"), std::string::npos) << pagina;
   EXPECT_EQ(F_RFichaTecnica, nullptr) << "released";
   EXPECT_EQ(erros, "");
 }

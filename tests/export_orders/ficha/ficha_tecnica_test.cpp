@@ -166,7 +166,16 @@ TEST_F(FichaTecnica, ListedAndChosenProductsInCodeOrderEachWithItsOwnPages) {
   ASSERT_NE(a, std::string::npos);
   EXPECT_LT(a, b);
   EXPECT_LT(b, c);
-  EXPECT_EQ(ReportPagesText(PrintJobs()[0].PageList).find("Page 1 of 1"), texto.find("Page 1 of 1") - 12);
+  // Each product's page of its pages beside "PÁGINAS".
+  for (const TQRPreparedPage& p : PrintJobs()[0].PageList) {
+    std::string pagina, total;
+    for (const TQRPageItem& it : p.Items) {
+      if (it.Name == "ppSystemVariablePaginas") pagina = it.Text;
+      if (it.Name == "ppSystemVariableTotalPaginas") total = it.Text;
+    }
+    EXPECT_EQ(pagina + "/" + total, "1/1") << p.Number;
+    EXPECT_NE(ReportPageText(p).find("PÁGINAS     1/1\n"), std::string::npos) << ReportPageText(p);
+  }
   // A chosen product that is also listed prints once.
   ClearPrintJobs();
   Imprime("300", {f->ckbLayoutComercial});

@@ -262,7 +262,7 @@ TEST_F(Impressao, FichasTecnicasDeTodosOsProdutosDepoisDaOrdem) {
     d.Click("B_Visualiza");
     ASSERT_EQ(previas, (std::vector<std::string>{"ppRep_LayoutB", "ppRelatorio"}));
     const std::string& fichas = textos[1];
-    for (const char* p : {"Código Produto:         100", "Código Produto:         300"}) {
+    for (const char* p : {"Código Produto:          100", "Código Produto:          300"}) {
       const size_t em = fichas.find(p);
       EXPECT_NE(em, std::string::npos) << p << "\n" << fichas;
       EXPECT_EQ(fichas.find(p, em + 1), std::string::npos) << p;  // once

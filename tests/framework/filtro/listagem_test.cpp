@@ -89,7 +89,7 @@ TEST_F(Listagem, PortraitListingOfTheDataGrid) {
   EXPECT_FALSE(paisagem);
   EXPECT_EQ(texto,
             "-- page 1/1 --\n"
-            "[]                                                                     Listagem Produtos\n"
+            "[]                                                                      Listagem Produtos\n"
             "\n"
             "\n"
             "\n"
@@ -205,7 +205,7 @@ TEST_F(Listagem, ThePreviewSavesARealPdf) {
   EXPECT_EQ(conteudo.substr(0, 5), "%PDF-");
   EXPECT_NE(conteudo.find("/Count 1"), std::string::npos);
   EXPECT_NE(conteudo.find("/MediaBox [ 0 0 595.275591 841.889764 ]"), std::string::npos);
-  EXPECT_NE(conteudo.find("DejaVuSans-Bold"), std::string::npos);
+  EXPECT_NE(conteudo.find("LiberationSans-Bold"), std::string::npos) << "bold Arial's free face";
   EXPECT_NE(conteudo.find("%%EOF"), std::string::npos);
   EXPECT_NE(ScriptedUser().TranscriptText().find("SaveDialog"), std::string::npos);
 }

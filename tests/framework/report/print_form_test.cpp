@@ -15,6 +15,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/os/shellapi.h"
 #include "platform/ui/script.h"
+#include "tests/report_pdf_check.h"
 
 namespace {
 
@@ -316,6 +317,12 @@ TEST_F(PrintForm, ExportDialogPathsAndFormats) {
     ScriptedUser().Answer("Relatório exportado com sucesso", mrOk);
     u.Click("B_Localiza");
     EXPECT_TRUE(fs::exists(base + ".pdf"));
+    // What the reader of the exported PDF sees: the rows, each inside its box.
+    const std::string texto = report_pdf::Text(base + ".pdf");
+    for (const char* v : {"Picanha", "Fraldinha"}) EXPECT_NE(texto.find(v), std::string::npos) << v << texto;
+    const report_pdf::Glyphs g = report_pdf::CheckGlyphs(base + ".pdf");
+    EXPECT_EQ(g.count, 16);
+    EXPECT_TRUE(g.outside.empty()) << report_pdf::Faults(g);
     ScriptedUser().ChooseFile(base + ".xlsx");
     u.Click("b_arquivo");
     EXPECT_EQ(u.Value("caminho"), base + ".xlsx");

@@ -19,6 +19,7 @@
 #include "platform/data/clientdataset.h"
 #include "platform/data/fields.h"
 #include "platform/ui/script.h"
+#include "tests/report_pdf_check.h"
 
 namespace {
 
@@ -520,4 +521,46 @@ TEST_F(PpReport, GroupFootersPrintOnTheLastRowOfTheirRun) {
                                              "RodapeRegiao\"Norte\"", "RodapeCliente\"Carla\"",
                                              "RodapeRegiao\"Sul\""};
   EXPECT_EQ(rodapes, esperado) << Log();
+}
+
+// What the viewer lays out is what the PDF prints: the same pages, each memo broken into the
+// same lines, and every glyph inside its item.
+TEST_F(PpReport, ThePreviewAndThePdfLayTheSamePagesAndLineBreaks) {
+  Dados();
+  for (int i = 0; i < 40; ++i)
+    vendas->AppendRecord({"Sul", "Cliente " + std::to_string(i), 10.0 * i,
+                          "Observação número " + std::to_string(i) +
+                              ": a carga segue em contêiner refrigerado, com inspeção na origem e no destino"});
+  rep->DeviceType = "Screen";
+  rep->Print();
+  const int paginas = rep->PreparedPageCount();
+  ASSERT_GT(paginas, 1);
+  std::vector<std::string> linhasMemo;
+  for (const TQRPreparedPage& p : rep->Pages())
+    for (const TQRPageItem& it : p.Items)
+      if (it.Kind == "memo" && !it.Text.empty())
+        for (const std::string& l : report_pdf::Lines(it.Text)) linhasMemo.push_back(l);
+  ASSERT_GT(linhasMemo.size(), 80u) << "the long observations wrap";
+  // The viewer's text shows each memo line whole.
+  const std::vector<std::string> tela = report_pdf::Lines(rep->PagesText());
+  const std::string arquivo = (dir / "paginas.pdf").string();
+  rep->DeviceType = "PDFFile";
+  rep->TextFileName = arquivo;
+  rep->Print();
+  EXPECT_EQ(rep->PreparedPageCount(), paginas);
+  EXPECT_EQ(report_pdf::Pages(arquivo), paginas);
+  const std::vector<std::string> papel = report_pdf::Lines(report_pdf::Text(arquivo));
+  auto emOrdem = [&](const std::vector<std::string>& onde, const char* nome) {
+    size_t i = 0;
+    for (const std::string& l : linhasMemo) {
+      while (i < onde.size() && onde[i].find(l) == std::string::npos) ++i;
+      ASSERT_LT(i, onde.size()) << nome << ": line \"" << l << "\" not found in order";
+      ++i;
+    }
+  };
+  emOrdem(papel, "PDF");
+  emOrdem(tela, "viewer");
+  const report_pdf::Glyphs g = report_pdf::CheckGlyphs(arquivo);
+  EXPECT_EQ(g.pages, paginas);
+  EXPECT_TRUE(g.outside.empty()) << report_pdf::Faults(g);
 }

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "platform/data/clientdataset.h"
+#include "tests/report_pdf_check.h"
 
 namespace {
 
@@ -97,6 +102,40 @@ TEST_F(Template, BancoLeALinhaDoNome) {
   EXPECT_EQ(rep->BandCount(), 3);
   tpl->DatabaseSettings.Name = "Ausente";
   EXPECT_THROW(tpl->LoadFromDatabase(), EReportTemplateError);
+}
+
+// The layout above gives its texts no height: in millimetres they keep the component's own
+// 0.2 inch (5.08 mm), and the PDF shows them inside their boxes as the text output does.
+TEST_F(Template, UmTamanhoOmitidoSegueAsUnidadesDoModelo) {
+  for (const char* unidades : {"mm", "in"}) {
+    SCOPED_TRACE(unidades);
+    std::string layout = kLayout;
+    if (std::string(unidades) == "in") {
+      layout = "report pipeline=Faturas units=in margin=10\nband kind=detail height=0.3\n"
+               "text left=0 top=0 pipeline=Faturas field=NUMERO\n"
+               "text left=2 top=0 pipeline=Faturas field=VALOR format=#,##0.00 align=right\n";
+    }
+    tpl->LoadFromText(layout);
+    const TppComponent* numero = nullptr;
+    for (int b = 0; b < rep->BandCount(); ++b)
+      for (int i = 0; i < rep->Bands(b)->ObjectCount(); ++i)
+        if (auto* t = dynamic_cast<const TppDBText*>(rep->Bands(b)->Objects(i)); t && t->DataField == "NUMERO")
+          numero = t;
+    ASSERT_NE(numero, nullptr);
+    EXPECT_DOUBLE_EQ(numero->Height, std::string(unidades) == "mm" ? 5.08 : 0.2);
+    const std::string arquivo = (std::filesystem::temp_directory_path() /
+                                 ("pptemplate_" + std::to_string(::getpid()) + unidades + ".pdf"))
+                                    .string();
+    rep->DeviceType = "PDFFile";
+    rep->TextFileName = arquivo;
+    rep->Print();
+    const std::string texto = report_pdf::Text(arquivo);
+    for (const char* v : {"F-1", "1.234,50", "F-2", "7,00"}) EXPECT_NE(texto.find(v), std::string::npos) << v << texto;
+    const report_pdf::Glyphs g = report_pdf::CheckGlyphs(arquivo);
+    std::filesystem::remove(arquivo);
+    EXPECT_GE(g.count, 18);
+    EXPECT_TRUE(g.outside.empty()) << report_pdf::Faults(g);
+  }
 }
 
 }  // namespace

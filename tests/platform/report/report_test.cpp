@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,9 +11,12 @@
 #include <sstream>
 
 #include "platform/data/clientdataset.h"
+#include "platform/data/fields.h"
+#include "platform/report/reporttext.h"
 #include "platform/report/qrprev.h"
 #include "platform/report/quickrpt.h"
 #include "platform/ui/script.h"
+#include "tests/report_pdf_check.h"
 
 namespace {
 
@@ -109,7 +113,7 @@ TEST_F(Report, OneDetailLinePerRowAsTheDatasetStands) {
   rep->Prepare();
   ASSERT_EQ(rep->PageCount(), 1);
   EXPECT_EQ(rep->PageText(1),
-            "                                                                                 Relatório\n"
+            "                                                                                   Relatório\n"
             "\n"
             "Nome\n"
             "Item 2                    2\n"
@@ -193,7 +197,7 @@ TEST_F(Report, WritesARealPdfWithOnePagePerPage) {
   EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
   EXPECT_NE(pdf.find("/Count " + std::to_string(rep->PageCount())), std::string::npos);
   EXPECT_NE(pdf.find("/MediaBox [ 0 0 841.889764 595.275591 ]"), std::string::npos) << "A4 landscape";
-  EXPECT_NE(pdf.find("DejaVuSans"), std::string::npos);
+  EXPECT_NE(pdf.find("LiberationSans"), std::string::npos) << "Arial's free face";
   EXPECT_THROW(rep->ExportToPdf("/nonexistent-dir/x.pdf"), EInOutError);
 }
 
@@ -225,4 +229,136 @@ TEST_F(Report, PreviewShowsThePagesAndSavesAsPdf) {
   EXPECT_NE(ScriptedUser().TranscriptText().find("ShowModal [Visualização] QRStandardPreview"),
             std::string::npos)
       << ScriptedUser().TranscriptText();
+}
+
+// A listing laid out for Arial: a date, a value and a name in columns sized for them, the
+// title right-aligned to the band. On paper every glyph stays inside its column and every
+// value reads whole.
+TEST_F(Report, PdfDrawsEachTextInsideItsBoxInTheFaceItWasMeasuredIn) {
+  auto* ordens = new TClientDataSet(&owner);
+  ordens->FieldDefs()->Add("DATA", ftString, 10);
+  ordens->FieldDefs()->Add("VALOR", ftString, 12);
+  ordens->FieldDefs()->Add("BANCO", ftString, 30);
+  ordens->CreateDataSet();
+  ordens->AppendRecord({"20/01/2026", "30.000,00", "Banco Recebedor"});
+  ordens->AppendRecord({"01/02/2026", "1.500,50", "Itaú Unibanco S.A."});
+  rep->DataSet = ordens;
+  while (detalhe->ControlCount() > 0) delete detalhe->Controls(0);
+  while (colunas->ControlCount() > 0) delete colunas->Controls(0);
+  struct Coluna {
+    const char *campo, *titulo;
+    int left, width;
+  };
+  for (const Coluna& c : {Coluna{"DATA", "Data", 1, 70}, Coluna{"VALOR", "Valor", 81, 64},
+                          Coluna{"BANCO", "Banco Recebedor", 155, 120}}) {
+    auto* t = Item<TQRLabel>(colunas, std::string("T") + c.campo, c.left, 2, c.width);
+    t->AutoSize = false;
+    t->Caption = c.titulo;
+    t->Font.Style = fsBold;
+    t->Alignment = taRightJustify;
+    auto* d = Item<TQRDBText>(detalhe, std::string("C") + c.campo, c.left, 0, c.width);
+    d->AutoSize = false;
+    d->DataSet = ordens;
+    d->DataField = c.campo;
+    d->Alignment = taRightJustify;
+  }
+  auto* titulo = dynamic_cast<TQRLabel*>(cabecalho->Controls(0));
+  titulo->Caption = "Listagem Ordem de Pagamento";
+  titulo->Font.Size = 14;
+  titulo->Height = 24;
+  rep->Prepare();
+  // The auto-sized title is as wide as its text in Liberation Sans, at the band's right.
+  const int largura = static_cast<int>(std::ceil(ReportTextWidth(titulo->Caption, titulo->Font) - 1e-6));
+  EXPECT_NE(rep->PageLog(1).find("label Titulo " + std::to_string(718 - largura) + ",0 " + std::to_string(largura) +
+                                 "x24 right 14"),
+            std::string::npos)
+      << rep->PageLog(1);
+  const fs::path path = fs::temp_directory_path() / ("report_caixas_" + std::to_string(::getpid()) + ".pdf");
+  rep->ExportToPdf(path.string());
+  const std::string texto = report_pdf::Text(path.string());
+  for (const char* v : {"Listagem Ordem de Pagamento", "Data", "Valor", "Banco Recebedor", "20/01/2026",
+                        "30.000,00", "01/02/2026", "1.500,50", "Itaú Unibanco S.A."})
+    EXPECT_NE(texto.find(v), std::string::npos) << v << "\n" << texto;
+  const report_pdf::Glyphs g = report_pdf::CheckGlyphs(path.string());
+  fs::remove(path);
+  EXPECT_EQ(g.pages, 1);
+  EXPECT_GT(g.count, 100);
+  EXPECT_TRUE(g.outside.empty()) << report_pdf::Faults(g);
+}
+
+// A text wider than its item loses whole characters on the side its alignment lets go, and
+// what is left is drawn inside the item, never pushed out of it.
+TEST_F(Report, ATextWiderThanItsItemIsCutOnTheSideItsAlignmentAllows) {
+  rep->DataSet = nullptr;  // one detail band
+  while (detalhe->ControlCount() > 0) delete detalhe->Controls(0);
+  struct Caso {
+    TAlignment alinhamento;
+    const char* nome;
+    const char* fica;   // what a reader sees
+    const char* perde;  // what went
+  };
+  const Caso casos[] = {{taLeftJustify, "Esquerda", "INICIO", "FIM"},
+                        {taRightJustify, "Direita", "FIM", "INICIO"},
+                        {taCenter, "Centro", "MEIO", "INICIO"}};
+  int top = 0;
+  for (const Caso& c : casos) {
+    auto* l = Item<TQRLabel>(detalhe, c.nome, 100, top, 150);
+    l->AutoSize = false;
+    l->Alignment = c.alinhamento;
+    l->Caption = "INICIO xxxxxxxxxx MEIO xxxxxxxxxx FIM";
+    top += 20;
+  }
+  detalhe->Height = top;
+  rep->Prepare();
+  const fs::path path = fs::temp_directory_path() / ("report_corte_" + std::to_string(::getpid()) + ".pdf");
+  rep->ExportToPdf(path.string());
+  const std::vector<std::string> linhas = report_pdf::Lines(report_pdf::Text(path.string()));
+  const report_pdf::Glyphs g = report_pdf::CheckGlyphs(path.string());
+  fs::remove(path);
+  EXPECT_TRUE(g.outside.empty()) << report_pdf::Faults(g);
+  size_t achadas = 0;
+  for (const Caso& c : casos) {
+    const std::string visto = ReportFitText("INICIO xxxxxxxxxx MEIO xxxxxxxxxx FIM", 150, TFont{clBlack, "Arial", 10, 0},
+                                            c.alinhamento);
+    EXPECT_NE(visto.find(c.fica), std::string::npos) << c.nome << ": " << visto;
+    EXPECT_EQ(visto.find(c.perde), std::string::npos) << c.nome << ": " << visto;
+    EXPECT_LE(ReportTextWidth(visto, TFont{clBlack, "Arial", 10, 0}), 150) << c.nome;
+    std::string limpo;
+    for (const std::string& l : report_pdf::Lines(visto)) limpo = l;
+    for (const std::string& l : linhas)
+      if (l.find(limpo) != std::string::npos) ++achadas;
+  }
+  EXPECT_EQ(achadas, 3u) << "each cut text reads in the PDF as kept";
+}
+
+// Invalid UTF-8 in one text does not blank the file: the sequence prints as a replacement
+// character and everything else prints.
+TEST_F(Report, InvalidUtf8InOneTextLeavesTheRestOfThePdfReadable) {
+  Linhas(2);
+  dados->First();
+  dados->Edit();
+  dados->FieldByName("NOME")->SetAsString(std::string("Caf\xE9 \xFF ok"));
+  dados->Post();
+  rep->Prepare();
+  const fs::path path = fs::temp_directory_path() / ("report_utf8_" + std::to_string(::getpid()) + ".pdf");
+  rep->ExportToPdf(path.string());
+  const std::string texto = report_pdf::Text(path.string());
+  fs::remove(path);
+  for (const char* v : {"Relatório", "Caf\xEF\xBF\xBD \xEF\xBF\xBD ok", "Item 2", "Página 1", "16/12/2026"})
+    EXPECT_NE(texto.find(v), std::string::npos) << v << "\n" << texto;
+  EXPECT_EQ(ReportValidText("a\xC3"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(ReportValidText("ação"), "ação");
+}
+
+TEST(ReportFonts, ArialTimesAndCourierPrintAsTheirMetricCompatibleFreeFaces) {
+  EXPECT_EQ(ReportFontFamily("Arial"), "Liberation Sans");
+  EXPECT_EQ(ReportFontFamily("Times New Roman"), "Liberation Serif");
+  EXPECT_EQ(ReportFontFamily("Courier New"), "Liberation Mono");
+  EXPECT_EQ(ReportFontFamily("DejaVu Sans"), "DejaVu Sans");
+  // Arial's widths: ten digits at 10 points (0.556 em each) and a line of 1.149 em.
+  const TFont arial{clBlack, "Arial", 10, 0};
+  EXPECT_NEAR(ReportTextWidth("0123456789", arial), 10 * 0.556 * 10 * 96 / 72, 0.5);
+  EXPECT_NEAR(ReportTextWidth("0123456789", TFont{clBlack, "Courier New", 10, 0}), 10 * 0.6 * 10 * 96 / 72, 0.5);
+  EXPECT_GE(ReportLineHeight(arial), 15);
+  EXPECT_LE(ReportLineHeight(arial), 16);
 }

@@ -1,0 +1,68 @@
+// The PDFs the system writes, read as a person reads them: driven through korva-host, each
+// PDF's text holds the values and captions, and every glyph lies inside its item's box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/host_run.h"
+#include "tests/report_pdf_check.h"
+
+namespace {
+
+using e2e::HostRun;
+namespace fs = std::filesystem;
+
+class HostPdf : public e2e::HostFolder {
+ protected:
+  // The PDF's text holds every one of the texts, and no glyph crosses its box.
+  void Confere(const fs::path& pdf, std::initializer_list<const char*> textos) {
+    ASSERT_TRUE(fs::exists(pdf)) << pdf;
+    const std::string texto = report_pdf::Text(pdf.string());
+    for (const char* t : textos) EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
+    const report_pdf::Glyphs g = report_pdf::CheckGlyphs(pdf.string());
+    EXPECT_GT(g.count, 0) << pdf;
+    EXPECT_TRUE(g.outside.empty()) << pdf << ": " << report_pdf::Faults(g);
+  }
+};
+
+// The payment order list's Print: the grid listing in its preview, saved as a PDF.
+TEST_F(HostPdf, ListagemDasOrdensDePagamento) {
+  const std::string rows = R"(
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');
+INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO, NOME_SISTEMA) VALUES ('PESO', 'Korva');
+INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú');
+INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (1, 'Banco do Brasil');
+INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
+INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, CODIGO_EMPRESA, DATA, NUMERO_ORDEM_PAGAMENTO, CODIGO_BANCO, CODIGO_INDICE, VALOR) VALUES (600, 1, DATE '2026-01-20', 90, 341, 2, 30000);
+INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, CODIGO_EMPRESA, DATA, NUMERO_ORDEM_PAGAMENTO, CODIGO_BANCO, CODIGO_INDICE, VALOR) VALUES (601, 1, DATE '2026-02-05', 91, 1, 2, 1500.5);
+)";
+  const fs::path pdf = dir_ / "listagem.pdf";
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+clock "16/12/2026 10:30"
+on F_OrdemPagamento
+  on QRStandardPreview
+    dump
+    file ")S" + (dir_ / "listagem").string() +
+                         R"S("
+    click SaveReport
+    click ExitButton
+  end
+  click B_Print
+  click B_Sair
+end
+call Ex_F_OrdemPagamento modal
+)S",
+                     rows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(r.Has("FAILED")) << r.out;
+  // The grid gives every column 64 pixels: what fits there reads whole; a longer text (a
+  // date is 67 pixels in Arial 10) loses whole characters on the side its alignment lets go.
+  Confere(pdf, {"Listagem Ordem de Pagamento", "Data", "Número", "Nome", "Moeda", "Total", "Vinculado", "Saldo",
+                "30.000,00", "1.500,50", "90", "91", "341", "Itaú", "0,00", "KORVA - Sistemas Corporativos",
+                "Emissão:", "16/12/2026 10:30:00", "Página:"});
+  EXPECT_EQ(report_pdf::Pages(pdf.string()), 1);
+}
+
+}  // namespace
