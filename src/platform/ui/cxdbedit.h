@@ -44,6 +44,8 @@ class TcxDBEditDataBinding {
     ~name() override;                       \
     TcxDBEditDataBinding DataBinding{this}; \
     bool IsReadOnly() const override;       \
+    std::string BoundField() const override { return DataBinding.DataField(); } \
+    TDataSource* BoundSource() const override { return DataBinding.DataSource(); } \
                                             \
    protected:                               \
     bool BeginUserModify() override;        \
