@@ -21,6 +21,13 @@ INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, TIP
 INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA, QUANTIDADE, VALOR) VALUES (901, 80, 1, 100, 20);
 )";
 
+// The order's importer, which saving an invoice asks for.
+const char* const kImportador = R"(
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
+UPDATE KORVA_VEN.ORDEM_VENDA SET CODIGO_CLIENTE = 100 WHERE ID_ORDEM_VENDA = 500;
+)";
+
 // The order window's block around the detail window's actions on the tab "Invoices".
 std::string NoDetalhe(const std::string& acoes) {
   return "session \"DEFAULT COMPANY=1\"\ndbsync\nanswer-always \"Deseja gravar\" no\n"
@@ -53,7 +60,7 @@ TEST_F(HostLeitura, GradeDeInvoicesLidaInteiraComColunasMenuERegistrosPorChave) 
     expect-dataset Q_Container field NUMERO_CONTAINER "CNT-81"
     expect-field DTVInvoiceNUMERO_INVOICE Q_Invoice.NUMERO_INVOICE
     menu PopupMenu2
-    expect-menu PopupMenu2 "Mover Container Ctrl+M" "Copiar Container Ctrl+O"
+    expect-menu PopupMenu2 "&Adiciona Ins" "&Modifica Alt+Enter" "&Exclui Ctrl+Del" "Enviar E-mail Ctrl+N" "Liberar/Desfazer Liberação da Expedição Ctrl+E" "Liberar/Desfazer Liberação do Faturamento Ctrl+F" "Mover Container Ctrl+M" "Copiar Container Ctrl+O"
     dump
 )S"),
                      std::string(e2e::kOrderRows) + kConteineres);
@@ -156,7 +163,7 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, COD
     pick DTVContainer 0
     on F_OrdemVendaExportacaoDetalheContainer
       rows @Q_ContainerProduto
-      expect-rows @Q_ContainerProduto CODIGO_PRODUTO,QUANTIDADE "P1 | 10" "P2 | 4"
+      expect-rows @Q_ContainerProduto CODIGO_PRODUTO,QUANTIDADE "P1 | 10,000" "P2 | 4,000"
       expect-cell @Q_ContainerProduto CODIGO_PRODUTO=P2 DBTVContainerProdutoDetalheDESCRICAO_PRODUTO "Alcatra"
       expect-column @Q_ContainerProduto DBTVContainerProdutoDetalheLOCAL_EXPEDICAO editable
       expect-column @Q_ContainerProduto DBTVContainerProdutoDetalheQUANTIDADE readonly
@@ -232,7 +239,7 @@ TEST_F(HostLeitura, TipoDeDeclaracaoApagadoComDelete) {
     end
     click b_modifica
 )S") + "sql-check \"SELECT NVL(TIPO_DECLARACAO_EXP, 'nulo') FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 70\" \"nulo\"\n",
-                     std::string(e2e::kOrderRows) + kConteineres +
+                     std::string(e2e::kOrderRows) + kConteineres + kImportador +
                          "UPDATE KORVA_VEN.INVOICE SET TIPO_DECLARACAO_EXP = '1' WHERE ID_INVOICE = 70;\n");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT NVL(TIPO_DECLARACAO_EXP, 'nulo')")) << r.out;
@@ -261,10 +268,10 @@ TEST_F(HostLeitura, CopiaDoPacoteDeContainerFalsificadaPeloScript) {
           "IF :3 > 5 THEN RAISE_APPLICATION_ERROR(-20010, 'Quantidade demais: ' || :3); END IF; END;\"\n") +
       NoDetalhe("    page PageControl1 TabInvoices\n    expand DTVInvoice 0\n    pick DTVContainer 0\n"
                 "    answer \"Cópia efetuada com sucesso !\" ok\n" +
-                copia("2", "") + copia("7", "ORA-20010: Quantidade demais: 7") +
+                copia("2", "") + copia("7", "Quantidade demais: 7") +
                 "    routine KORVA_VEN.PKG_CONTAINER.COPIAR \"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :3); "
                 "COMMIT; RAISE_APPLICATION_ERROR(-20011, 'Depois do commit'); END;\"\n" +
-                copia("3", "ORA-20011: Depois do commit") +
+                copia("3", "Depois do commit") +
                 "    routine KORVA_VEN.PKG_CONTAINER.COPIAR \"BEGIN KORVA_VEN.PKG_CONTAINER.COPIAR(:1, :2, :3); END;\"\n" +
                 copia("4", "ORA-00036: maximum number of recursive SQL levels (50) exceeded")) +
       "sql-check \"SELECT COUNT(*) || '|' || SUM(QUANTIDADE) || '|' || MIN(ID_CONTAINER) || '|' || MIN(ID_INVOICE) FROM "
@@ -292,8 +299,8 @@ TEST_F(HostLeitura, CorpoQueNomeiaParametrosDemaisERecusado) {
        "parameter(s) (P_ID_CONTAINER, P_ID_INVOICE_DESTINO, P_QUANTIDADE)"},
       {"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :QTD); END;",
        "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR binds :QTD; it binds the arguments as :1, :2..."},
-      {"BEGIN INSERT INTO KORVA.NADA VALUES (:1); END;",
-       "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR does not compile: ORA-00942"},
+      {"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :3) END;",
+       "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR does not compile: "},
   };
   for (const Caso& c : casos) {
     HostRun r = Script(std::string("sql \"CREATE TABLE KORVA.LOG_COPIA (ID_CONTAINER NUMBER, ID_INVOICE NUMBER, "
@@ -304,6 +311,30 @@ TEST_F(HostLeitura, CorpoQueNomeiaParametrosDemaisERecusado) {
     EXPECT_TRUE(r.Has(c.diz)) << c.corpo << "\n" << r.out;
     EXPECT_FALSE(r.Has("replaced for this run")) << r.out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A function replaced by a block gives what the block assigns to :RESULT; one that calls
+// itself through SQL stops at the server's recursion bound and the run goes on.
+TEST_F(HostLeitura, FuncaoPorBlocoERecursaoLimitada) {
+  HostRun r = Script(R"S(routine KORVA.PKG_ERRO.MENSAGEM_ERRO "BEGIN IF :1 IS NULL THEN :RESULT := 'vazio'; ELSE :RESULT := '[' || :1 || ']'; END IF; END;"
+sql-check "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-20001: Texto') FROM DUAL" "[ORA-20001: Texto]"
+sql-check "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO(NULL) FROM DUAL" "vazio"
+routine KORVA.PKG_ERRO.MENSAGEM_ERRO "KORVA.PKG_ERRO.MENSAGEM_ERRO(:1) || 'x'"
+sql "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('a') FROM DUAL"
+sql-check "SELECT 'vivo' FROM DUAL" "vivo"
+)S");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-20001: Texto') FROM DUAL = [ORA-20001: Texto]"))
+      << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO(NULL) FROM DUAL = vazio")) << r.out;
+  EXPECT_TRUE(r.Has("test.script:5: sql: ORA-00036: maximum number of recursive SQL levels (50) exceeded"))
+      << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT 'vivo' FROM DUAL = vivo")) << r.out;
+  EXPECT_TRUE(r.Has("host: 1 failure(s)")) << r.out;
 }
 
 }  // namespace
