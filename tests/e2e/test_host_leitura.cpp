@@ -98,24 +98,28 @@ TEST_F(HostLeitura, FalhasNomeiamJanelaControleEODiferente) {
   EXPECT_TRUE(r.Has("test.script:8: " + janela +
                     "expected column DTVInvoiceNUMERO_INVOICE of DTVInvoice editable, found readonly"))
       << r.out;
-  EXPECT_TRUE(r.Has("test.script:9: " + janela +
-                    "expected cell key=80 DTVContainerNUMERO_CONTAINER of DTVContainer = \"CNT-81\", found \"CNT-80\""))
+  EXPECT_TRUE(r.Has(
+      "test.script:9: " + janela +
+      "expected cell key=80 DTVContainerNUMERO_CONTAINER of DTVContainer = \"CNT-81\", found \"CNT-80\""))
       << r.out;
-  EXPECT_TRUE(r.Has("test.script:10: " + janela + "expected view DTVInvoice inserting yes, found no")) << r.out;
+  EXPECT_TRUE(r.Has("test.script:10: " + janela + "expected view DTVInvoice inserting yes, found no"))
+      << r.out;
   EXPECT_TRUE(r.Has("host: 4 failure(s)")) << r.out;
 
   // an unknown dataset, key or column stops the script with what there is
   HostRun dataset = Script(NoDetalhe("    page PageControl1 TabInvoices\n    rows @Q_Nada\n"),
                            std::string(e2e::kOrderRows) + kConteineres);
   EXPECT_EQ(dataset.code, 1) << dataset.out;
-  EXPECT_TRUE(dataset.Has("test.script:7: window F_OrdemVendaExportacaoDetalhe (TF_OrdemVendaExportacaoDetalhe) has "
-                          "no grid on the dataset Q_Nada; its grids: "))
+  EXPECT_TRUE(
+      dataset.Has("test.script:7: window F_OrdemVendaExportacaoDetalhe (TF_OrdemVendaExportacaoDetalhe) has "
+                  "no grid on the dataset Q_Nada; its grids: "))
       << dataset.out;
   EXPECT_TRUE(dataset.Has("@Q_Invoice (DTVInvoice)")) << dataset.out;
   HostRun chave = Script(NoDetalhe("    page PageControl1 TabInvoices\n    pick DTVContainer key=99\n"),
                          std::string(e2e::kOrderRows) + kConteineres);
   EXPECT_EQ(chave.code, 1) << chave.out;
-  EXPECT_TRUE(chave.Has("view DTVContainer has no record key=99; its ID_CONTAINER values: 80, 81")) << chave.out;
+  EXPECT_TRUE(chave.Has("view DTVContainer has no record key=99; its ID_CONTAINER values: 80, 81"))
+      << chave.out;
 }
 
 // The items grid while its new-item row is typed: the view inserts, then holds both rows.
@@ -226,8 +230,9 @@ INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, COMPORTAMENTO_NUMERO
 )");
   EXPECT_EQ(r.code, 1) << r.out;
   // the one wrong expectation, on a group of another page
-  EXPECT_TRUE(r.Has("test.script:18: window F_ParametroExportacaoDetalhe (TF_ParametroExportacaoDetalhe): expected "
-                    "cxDBRadioGroup1 holding A, found C"))
+  EXPECT_TRUE(
+      r.Has("test.script:18: window F_ParametroExportacaoDetalhe (TF_ParametroExportacaoDetalhe): expected "
+            "cxDBRadioGroup1 holding A, found C"))
       << r.out;
   EXPECT_TRUE(r.Has("host: 1 failure(s)")) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT TIPO_TOLERANCIA_EXPEDICAO")) << r.out;
@@ -247,7 +252,8 @@ TEST_F(HostLeitura, TipoDeDeclaracaoApagadoComDelete) {
       click B_Grava
     end
     click b_modifica
-)S") + "sql-check \"SELECT NVL(TIPO_DECLARACAO_EXP, 'nulo') FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 70\" \"nulo\"\n",
+)S") + "sql-check \"SELECT NVL(TIPO_DECLARACAO_EXP, 'nulo') FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 70\" "
+       "\"nulo\"\n",
                      std::string(e2e::kOrderRows) + kInvoiceComAgente);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT NVL(TIPO_DECLARACAO_EXP, 'nulo')")) << r.out;
@@ -258,10 +264,11 @@ TEST_F(HostLeitura, TipoDeDeclaracaoApagadoComDelete) {
 // at the server's recursion bound without taking the host down.
 TEST_F(HostLeitura, CopiaDoPacoteDeContainerFalsificadaPeloScript) {
   auto copia = [](const std::string& quantidade, const std::string& erro) {
-    std::string s = "    on F_OrdemVendaExportacaoDetalheCopiarContainer\n"
-                    "      type edInvoice \"INV-70\"\n"
-                    "      type AdrockQuantidade \"" +
-                    quantidade + "\"\n";
+    std::string s =
+        "    on F_OrdemVendaExportacaoDetalheCopiarContainer\n"
+        "      type edInvoice \"INV-70\"\n"
+        "      type AdrockQuantidade \"" +
+        quantidade + "\"\n";
     if (!erro.empty())
       s += "      on F_Erro\n        expect Memo1 \"" + erro + "\"\n        close\n      end\n";
     s += "      click SpeedButton2\n";
@@ -274,21 +281,26 @@ TEST_F(HostLeitura, CopiaDoPacoteDeContainerFalsificadaPeloScript) {
           "sql \"CREATE TABLE KORVA.LOG_COPIA (ID_CONTAINER NUMBER, ID_INVOICE NUMBER, QUANTIDADE NUMBER)\"\n"
           "routine KORVA_VEN.PKG_CONTAINER.COPIAR \"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :3); "
           "IF :3 > 5 THEN RAISE_APPLICATION_ERROR(-20010, 'Quantidade demais: ' || :3); END IF; END;\"\n") +
-      NoDetalhe("    page PageControl1 TabInvoices\n    expand DTVInvoice 0\n    pick DTVContainer 0\n"
-                "    answer \"Cópia efetuada com sucesso !\" ok\n" +
-                copia("2", "") + copia("7", "Quantidade demais: 7") +
-                "    routine KORVA_VEN.PKG_CONTAINER.COPIAR \"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :3); "
-                "COMMIT; RAISE_APPLICATION_ERROR(-20011, 'Depois do commit'); END;\"\n" +
-                copia("3", "Depois do commit") +
-                "    routine KORVA_VEN.PKG_CONTAINER.COPIAR \"BEGIN KORVA_VEN.PKG_CONTAINER.COPIAR(:1, :2, :3); END;\"\n" +
-                copia("4", "ORA-00036: maximum number of recursive SQL levels (50) exceeded")) +
-      "sql-check \"SELECT COUNT(*) || '|' || SUM(QUANTIDADE) || '|' || MIN(ID_CONTAINER) || '|' || MIN(ID_INVOICE) FROM "
+      NoDetalhe(
+          "    page PageControl1 TabInvoices\n    expand DTVInvoice 0\n    pick DTVContainer 0\n"
+          "    answer \"Cópia efetuada com sucesso !\" ok\n" +
+          copia("2", "") + copia("7", "Quantidade demais: 7") +
+          "    routine KORVA_VEN.PKG_CONTAINER.COPIAR \"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, "
+          ":3); "
+          "COMMIT; RAISE_APPLICATION_ERROR(-20011, 'Depois do commit'); END;\"\n" +
+          copia("3", "Depois do commit") +
+          "    routine KORVA_VEN.PKG_CONTAINER.COPIAR \"BEGIN KORVA_VEN.PKG_CONTAINER.COPIAR(:1, :2, :3); "
+          "END;\"\n" +
+          copia("4", "ORA-00036: maximum number of recursive SQL levels (50) exceeded")) +
+      "sql-check \"SELECT COUNT(*) || '|' || SUM(QUANTIDADE) || '|' || MIN(ID_CONTAINER) || '|' || "
+      "MIN(ID_INVOICE) FROM "
       "KORVA.LOG_COPIA\" \"2|5|80|70\"\n"
       "other-session \"SELECT QUANTIDADE FROM KORVA.LOG_COPIA WHERE QUANTIDADE = 3\"\n"
       "sql-check \"SELECT COUNT(*) FROM KORVA_VEN.CONTAINER\" \"2\"\n";
   HostRun r = Script(script, std::string(e2e::kOrderRows) + kConteineres);
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.Has("host: KORVA_VEN.PKG_CONTAINER.COPIAR replaced for this run: BEGIN INSERT INTO KORVA.LOG_COPIA"))
+  EXPECT_TRUE(
+      r.Has("host: KORVA_VEN.PKG_CONTAINER.COPIAR replaced for this run: BEGIN INSERT INTO KORVA.LOG_COPIA"))
       << r.out;
   // the first copy was logged, the refused one undone with its statement, the committed one kept
   EXPECT_TRUE(r.Has("ok: SELECT COUNT(*) || '|' || SUM(QUANTIDADE)")) << r.out;
@@ -303,18 +315,21 @@ TEST_F(HostLeitura, CorpoQueNomeiaParametrosDemaisERecusado) {
     const char* diz;
   } casos[] = {
       {"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :4); END;",
-       "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR names :4, but KORVA_VEN.PKG_CONTAINER.COPIAR takes 3 "
+       "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR names :4, but "
+       "KORVA_VEN.PKG_CONTAINER.COPIAR takes 3 "
        "parameter(s) (P_ID_CONTAINER, P_ID_INVOICE_DESTINO, P_QUANTIDADE)"},
       {"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :QTD); END;",
-       "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR binds :QTD; it binds the arguments as :1, :2..."},
+       "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR binds :QTD; it binds the arguments as :1, "
+       ":2..."},
       {"BEGIN INSERT INTO KORVA.LOG_COPIA VALUES (:1, :2, :3) END;",
        "test.script:2: the body of KORVA_VEN.PKG_CONTAINER.COPIAR does not compile: "},
   };
   for (const Caso& c : casos) {
-    HostRun r = Script(std::string("sql \"CREATE TABLE KORVA.LOG_COPIA (ID_CONTAINER NUMBER, ID_INVOICE NUMBER, "
-                                   "QUANTIDADE NUMBER)\"\nroutine KORVA_VEN.PKG_CONTAINER.COPIAR \"") +
-                           c.corpo + "\"\nsql \"SELECT 1 FROM DUAL\"\n",
-                       e2e::kOrderRows);
+    HostRun r =
+        Script(std::string("sql \"CREATE TABLE KORVA.LOG_COPIA (ID_CONTAINER NUMBER, ID_INVOICE NUMBER, "
+                           "QUANTIDADE NUMBER)\"\nroutine KORVA_VEN.PKG_CONTAINER.COPIAR \"") +
+                   c.corpo + "\"\nsql \"SELECT 1 FROM DUAL\"\n",
+               e2e::kOrderRows);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_TRUE(r.Has(c.diz)) << c.corpo << "\n" << r.out;
     EXPECT_FALSE(r.Has("replaced for this run")) << r.out;
@@ -328,7 +343,8 @@ namespace {
 // A function replaced by a block gives what the block assigns to :RESULT; one that calls
 // itself through SQL stops at the server's recursion bound and the run goes on.
 TEST_F(HostLeitura, FuncaoPorBlocoERecursaoLimitada) {
-  HostRun r = Script(R"S(routine KORVA.PKG_ERRO.MENSAGEM_ERRO "BEGIN IF :1 IS NULL THEN :RESULT := 'vazio'; ELSE :RESULT := '[' || :1 || ']'; END IF; END;"
+  HostRun r = Script(
+      R"S(routine KORVA.PKG_ERRO.MENSAGEM_ERRO "BEGIN IF :1 IS NULL THEN :RESULT := 'vazio'; ELSE :RESULT := '[' || :1 || ']'; END IF; END;"
 sql-check "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-20001: Texto') FROM DUAL" "[ORA-20001: Texto]"
 sql-check "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO(NULL) FROM DUAL" "vazio"
 routine KORVA.PKG_ERRO.MENSAGEM_ERRO "KORVA.PKG_ERRO.MENSAGEM_ERRO(:1) || 'x'"
@@ -336,7 +352,8 @@ sql "SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('a') FROM DUAL"
 sql-check "SELECT 'vivo' FROM DUAL" "vivo"
 )S");
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_TRUE(r.Has("ok: SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-20001: Texto') FROM DUAL = [ORA-20001: Texto]"))
+  EXPECT_TRUE(
+      r.Has("ok: SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO('ORA-20001: Texto') FROM DUAL = [ORA-20001: Texto]"))
       << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT KORVA.PKG_ERRO.MENSAGEM_ERRO(NULL) FROM DUAL = vazio")) << r.out;
   EXPECT_TRUE(r.Has("test.script:5: sql: ORA-00036: maximum number of recursive SQL levels (50) exceeded"))

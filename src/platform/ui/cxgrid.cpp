@@ -1200,7 +1200,8 @@ std::string TcxCustomGridTableView::ViewStateText() const {
   return s;
 }
 
-std::vector<std::string> TcxCustomGridTableView::RowTexts(const std::vector<TcxCustomGridColumn*>& asked) const {
+std::vector<std::string> TcxCustomGridTableView::RowTexts(
+    const std::vector<TcxCustomGridColumn*>& asked) const {
   const bool grouped = GroupedColumnCount() > 0;
   std::vector<TcxCustomGridColumn*> cols = asked;
   if (cols.empty())
@@ -1229,14 +1230,16 @@ int TcxCustomGridTableView::RecordOfKey(const std::string& key) const {
     value = key.substr(eq + 1);
   }
   if (name.empty())
-    throw std::invalid_argument("view " + Name() + " has no key fields (KeyFieldNames): name one, FIELD=VALUE");
+    throw std::invalid_argument("view " + Name() +
+                                " has no key fields (KeyFieldNames): name one, FIELD=VALUE");
   TDataSet* ds = data_.DataSet();
   TField* f = bound_ && ds ? ds->FindField(name) : nullptr;
   const int column = f ? -1 : ColumnIndexOf(name);
   if (!f && column < 0) {
     std::string known;
     if (bound_ && ds)
-      for (int i = 0; i < ds->Fields()->Count(); ++i) known += (known.empty() ? "" : ", ") + ds->Fields()->Fields(i)->FieldName();
+      for (int i = 0; i < ds->Fields()->Count(); ++i)
+        known += (known.empty() ? "" : ", ") + ds->Fields()->Fields(i)->FieldName();
     else
       for (TcxCustomGridColumn* c : columns_) known += (known.empty() ? "" : ", ") + c->Name();
     throw std::invalid_argument("view " + Name() + " has no field or column " + name + "; it has " +

@@ -55,7 +55,6 @@ bool TDBControlBinding::BeginChange() {
   return link_->Edit();
 }
 
-
 // ---- TDBEdit ----
 
 TDBEdit::TDBEdit(TComponent* owner) : TDBFieldControl(owner) {

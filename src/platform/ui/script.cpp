@@ -913,8 +913,8 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
   for (const char* w : window_commands)
     if (c == w) return false;
   if (c == "expand-group" || c == "collapse-group" || c == "cellchoose") return false;
-  for (const char* w : {"rows", "expect-rows", "expect-column", "expect-view", "menu", "expect-menu", "expect-cell",
-                        "expect-label", "expect-field", "expect-value", "clear"})
+  for (const char* w : {"rows", "expect-rows", "expect-column", "expect-view", "menu", "expect-menu",
+                        "expect-cell", "expect-label", "expect-field", "expect-value", "clear"})
     if (c == w) return false;
   if (c == "mouse") return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;

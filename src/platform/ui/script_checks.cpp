@@ -59,7 +59,8 @@ TcxCustomGridColumn* NeedColumn(TcxCustomGridTableView* v, const std::string& na
   std::vector<std::string> names;
   for (int k = 0; k < v->ColumnCount(); ++k)
     names.push_back(v->Columns(k)->Name() + " (" + v->Columns(k)->Caption() + ")");
-  throw EScriptedUserError("view " + v->Name() + " has no column " + name + "; its columns: " + Joined(names));
+  throw EScriptedUserError("view " + v->Name() + " has no column " + name +
+                           "; its columns: " + Joined(names));
 }
 
 // The texts of every row of a grid, view or dataset, and the captions of what they show.
@@ -98,7 +99,8 @@ std::vector<std::string> RowsOf(TComponent* c, const std::vector<std::string>& a
     if (!f) {
       std::vector<std::string> names;
       for (int i = 0; i < ds->Fields()->Count(); ++i) names.push_back(ds->Fields()->Fields(i)->FieldName());
-      throw EScriptedUserError("dataset " + ds->Name() + " has no field " + a + "; its fields: " + Joined(names));
+      throw EScriptedUserError("dataset " + ds->Name() + " has no field " + a +
+                               "; its fields: " + Joined(names));
     }
     fields.push_back(f);
     heads.push_back(f->FieldName());
@@ -158,7 +160,8 @@ std::string ValueOf(TComponent* c, const std::string& name) {
     return r->ItemIndex() < 0 ? "null" : std::to_string(r->ItemIndex());
   if (auto* l = dynamic_cast<TDBLookupComboBox*>(c)) return text(l->KeyValue());
   if (auto* e = dynamic_cast<TcxCustomEdit*>(c)) return text(e->EditValue());
-  throw EScriptedUserError("'" + name + "' is no radio group or lookup box: it holds no value apart from its text");
+  throw EScriptedUserError("'" + name +
+                           "' is no radio group or lookup box: it holds no value apart from its text");
 }
 
 }  // namespace
@@ -203,7 +206,8 @@ int TUser::RowOfKey(const std::string& grid, const std::string& key) const {
     const std::string field = ownKey ? v->DataController().KeyFieldNames : key.substr(0, key.find('='));
     TDataSet* ds = v->DataController().DataSet();
     TField* f = ds ? ds->FindField(field) : nullptr;
-    for (int i = 0; f && i < v->DataController().RecordCount(); ++i) keys.push_back(VarToStr(ds->RowValue(i, f)));
+    for (int i = 0; f && i < v->DataController().RecordCount(); ++i)
+      keys.push_back(VarToStr(ds->RowValue(i, f)));
     throw EScriptedUserError("window " + WindowText(form_) + ": view " + v->Name() + " has no record " + key +
                              "; its " + field + " values: " + Joined(keys));
   }
@@ -244,14 +248,17 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
                       std::to_string(got.size());
       for (size_t i = 0; i < std::max(got.size(), want.size()); ++i)
         if (i >= got.size() || i >= want.size() || got[i] != want[i]) {
-          d += "; row " + std::to_string(i) + " expected " + (i < want.size() ? "\"" + want[i] + "\"" : "none") +
-               ", found " + (i < got.size() ? "\"" + got[i] + "\"" : "none");
+          d += "; row " + std::to_string(i) + " expected " +
+               (i < want.size() ? "\"" + want[i] + "\"" : "none") + ", found " +
+               (i < got.size() ? "\"" + got[i] + "\"" : "none");
           break;
         }
       fail(d);
     }
   } else if (c == "expect-column") {
-    need(3, "expect-column VIEW COLUMN visible|hidden|editable|readonly|style \"STYLE\"|button enabled|disabled [N]");
+    need(3,
+         "expect-column VIEW COLUMN visible|hidden|editable|readonly|style \"STYLE\"|button enabled|disabled "
+         "[N]");
     TcxCustomGridTableView* v = NeedView(u, a[0]);
     TcxCustomGridColumn* col = NeedColumn(v, a[1]);
     const std::string s = LowerCase(a[2]);
@@ -268,20 +275,26 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
     } else if (s == "button") {
       need(4, "expect-column VIEW COLUMN button enabled|disabled|hidden [N]");
       int n = 0;
-      if (a.size() > 4 && !TryStrToInt(a[4], n)) throw EScriptedUserError("button must be a number: '" + a[4] + "'");
+      if (a.size() > 4 && !TryStrToInt(a[4], n))
+        throw EScriptedUserError("button must be a number: '" + a[4] + "'");
       auto* b = col->PropertiesAs<TcxButtonEditProperties>();
       if (!b || n < 0 || n >= static_cast<int>(b->Buttons.size()))
-        throw EScriptedUserError("column " + col->Name() + " of " + v->Name() + " has no button " + std::to_string(n));
+        throw EScriptedUserError("column " + col->Name() + " of " + v->Name() + " has no button " +
+                                 std::to_string(n));
       const TcxEditButton& btn = b->Buttons[static_cast<size_t>(n)];
       got = !btn.Visible ? "hidden" : btn.Enabled ? "enabled" : "disabled";
       want = LowerCase(a[3]);
     } else {
-      throw EScriptedUserError("a column is visible, hidden, editable, readonly, style or button, not '" + a[2] + "'");
+      throw EScriptedUserError("a column is visible, hidden, editable, readonly, style or button, not '" +
+                               a[2] + "'");
     }
-    if (got != want) fail("expected column " + col->Name() + " of " + v->Name() + " " + s + (s == want ? "" : " " + want) +
-                          ", found " + got);
+    if (got != want)
+      fail("expected column " + col->Name() + " of " + v->Name() + " " + s + (s == want ? "" : " " + want) +
+           ", found " + got);
   } else if (c == "expect-view") {
-    need(3, "expect-view VIEW state browse|edit|insert | newitemrow shown|hidden | inserting|editing|deleting yes|no");
+    need(3,
+         "expect-view VIEW state browse|edit|insert | newitemrow shown|hidden | inserting|editing|deleting "
+         "yes|no");
     TcxCustomGridTableView* v = NeedView(u, a[0]);
     const std::string what = LowerCase(a[1]);
     std::string got;
@@ -296,8 +309,10 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
     else if (what == "deleting")
       got = v->OptionsData.Deleting ? "yes" : "no";
     else
-      throw EScriptedUserError("a view's state, newitemrow, inserting, editing or deleting, not '" + a[1] + "'");
-    if (got != LowerCase(a[2])) fail("expected view " + v->Name() + " " + what + " " + a[2] + ", found " + got);
+      throw EScriptedUserError("a view's state, newitemrow, inserting, editing or deleting, not '" + a[1] +
+                               "'");
+    if (got != LowerCase(a[2]))
+      fail("expected view " + v->Name() + " " + what + " " + a[2] + ", found " + got);
   } else if (c == "menu" || c == "expect-menu") {
     need(1, "menu MENU / expect-menu MENU \"ITEM\"...");
     const TMenuItem* items = MenuItemsOf(u.Find(a[0]));
@@ -310,7 +325,8 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
       Output(s);
     } else {
       const std::vector<std::string> want(a.begin() + 1, a.end());
-      if (got != want) fail("expected menu " + a[0] + " [" + Joined(want, " / ") + "], found [" + Joined(got, " / ") + "]");
+      if (got != want)
+        fail("expected menu " + a[0] + " [" + Joined(want, " / ") + "], found [" + Joined(got, " / ") + "]");
     }
   } else if (c == "expect-cell") {
     need(4, "expect-cell VIEW ROW|key=VALUE|FIELD=VALUE COLUMN \"TEXT\"");
@@ -320,12 +336,13 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
       row = u.RowOfKey(a[0], a[1]);
     else if (!TryStrToInt(a[1], row) || row < 0 || row >= v->DataController().RecordCount())
       throw EScriptedUserError("view " + v->Name() + " has rows 0 to " +
-                               std::to_string(v->DataController().RecordCount() - 1) + ", not '" + a[1] + "'");
+                               std::to_string(v->DataController().RecordCount() - 1) + ", not '" + a[1] +
+                               "'");
     TcxCustomGridColumn* col = NeedColumn(v, a[2]);
     const std::string got = col->DisplayText(row);
     if (got != a[3])
-      fail("expected cell " + a[1] + " " + col->Name() + " of " + v->Name() + " = \"" + a[3] + "\", found \"" + got +
-           "\"");
+      fail("expected cell " + a[1] + " " + col->Name() + " of " + v->Name() + " = \"" + a[3] +
+           "\", found \"" + got + "\"");
   } else if (c == "expect-label") {
     need(2, "expect-label CONTROL \"CAPTION\"");
     TComponent* target = u.Find(a[0]);
@@ -339,8 +356,8 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
         labels.push_back(lb->Name() + " -> " + lb->FocusControl->Name());
       }
     if (!found)
-      throw EScriptedUserError(where + "no label names " + a[0] + " (is its focus control); labels naming controls: " +
-                               Joined(labels));
+      throw EScriptedUserError(where + "no label names " + a[0] +
+                               " (is its focus control); labels naming controls: " + Joined(labels));
     if (found->Caption() != a[1])
       fail("expected the label of " + a[0] + " (" + found->Name() + ") \"" + a[1] + "\", found \"" +
            found->Caption() + "\"");
@@ -363,7 +380,8 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
     if (field.empty()) throw EScriptedUserError(where + "'" + a[0] + "' is bound to no field");
     const bool withSet = a[1].find('.') != std::string::npos;
     const std::string got = withSet ? dataset + "." + field : field;
-    if (!SameText(got, a[1])) fail("expected " + a[0] + " bound to " + a[1] + ", found " + dataset + "." + field);
+    if (!SameText(got, a[1]))
+      fail("expected " + a[0] + " bound to " + a[1] + ", found " + dataset + "." + field);
   } else if (c == "expect-value") {
     need(2, "expect-value CONTROL \"VALUE\"|null");
     const std::string got = ValueOf(u.Find(a[0]), a[0]);

@@ -77,11 +77,13 @@ void HostApp::OverrideRoutine(const TScriptLine& line) {
 
   auto run = [text, function, block, name, params, highest](sql::CallContext& ctx) -> Variant {
     if (routineDepth >= kMaxRoutineDepth)
-      ctx.Raise(36, "maximum number of recursive SQL levels (" + std::to_string(kMaxRoutineDepth) + ") exceeded");
+      ctx.Raise(36,
+                "maximum number of recursive SQL levels (" + std::to_string(kMaxRoutineDepth) + ") exceeded");
     DepthGuard guard;
     if (highest > ctx.ArgCount())
-      ctx.Raise(6550, "PLS-00306: wrong number or types of arguments in call to '" + name + "': the body names :" +
-                          std::to_string(highest) + ", the call gives " + std::to_string(ctx.ArgCount()));
+      ctx.Raise(6550, "PLS-00306: wrong number or types of arguments in call to '" + name +
+                          "': the body names :" + std::to_string(highest) + ", the call gives " +
+                          std::to_string(ctx.ArgCount()));
     auto st = ctx.Sess().Prepare(text);
     for (int i = 0; i < st->ParamCount(); ++i) {
       int n = 0;

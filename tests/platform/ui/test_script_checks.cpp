@@ -149,11 +149,13 @@ TEST_F(ScriptChecks, EveryRowOfAViewADatasetAndAGridNamedByItsDataset) {
   EXPECT_EQ(Run("expect-rows tvItens colNome \"Óleo\" \"Sal\" \"Açúcar\"\n"
                 "expect-rows tvItens colNome \"Sal\" \"Óleo\"\n"),
             2);
-  EXPECT_TRUE(Has("s.txt:1: window F_Itens (TForm): expected 3 row(s) in tvItens, found 3; row 0 expected "
-                  "\"Óleo\", found \"Sal\""))
+  EXPECT_TRUE(
+      Has("s.txt:1: window F_Itens (TForm): expected 3 row(s) in tvItens, found 3; row 0 expected "
+          "\"Óleo\", found \"Sal\""))
       << output;
-  EXPECT_TRUE(Has("s.txt:2: window F_Itens (TForm): expected 2 row(s) in tvItens, found 3; row 2 expected none, "
-                  "found \"Açúcar\""))
+  EXPECT_TRUE(
+      Has("s.txt:2: window F_Itens (TForm): expected 2 row(s) in tvItens, found 3; row 2 expected none, "
+          "found \"Açúcar\""))
       << output;
 }
 
@@ -170,16 +172,20 @@ TEST_F(ScriptChecks, ColumnAndViewStatesAndTheDumpLinesThatShowThem) {
             0)
       << output;
   EXPECT_EQ(Run("expect-column tvItens colID editable\nexpect-view tvItens state insert\n"), 2);
-  EXPECT_TRUE(Has("s.txt:1: window F_Itens (TForm): expected column colID of tvItens editable, found readonly"))
+  EXPECT_TRUE(
+      Has("s.txt:1: window F_Itens (TForm): expected column colID of tvItens editable, found readonly"))
       << output;
-  EXPECT_TRUE(Has("s.txt:2: window F_Itens (TForm): expected view tvItens state insert, found browse")) << output;
+  EXPECT_TRUE(Has("s.txt:2: window F_Itens (TForm): expected view tvItens state insert, found browse"))
+      << output;
   itens->Edit();
   EXPECT_EQ(Run("expect-view tvItens state edit\n"), 0) << output;
   itens->Cancel();
   const std::string dump = form->Dump();
-  EXPECT_NE(dump.find("    editing: Código [read-only] | Nome [style clBtnFace] [button 0 disabled] | Tipo [hidden]\n"
-                      "    view: browse; inserting yes, editing yes, deleting no; new-item row shown\n"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find(
+          "    editing: Código [read-only] | Nome [style clBtnFace] [button 0 disabled] | Tipo [hidden]\n"
+          "    view: browse; inserting yes, editing yes, deleting no; new-item row shown\n"),
+      std::string::npos)
       << dump;
   // Bound controls name their field.
   EXPECT_NE(dump.find("  TcxDBTextEdit edNome [NOME] = \"Sal\""), std::string::npos) << dump;
@@ -188,7 +194,8 @@ TEST_F(ScriptChecks, ColumnAndViewStatesAndTheDumpLinesThatShowThem) {
 
 TEST_F(ScriptChecks, MenusCellsByKeyLabelsFieldsAndValues) {
   EXPECT_EQ(Run("menu PopupItens\n"
-                "expect-menu PopupItens \"Incluir Ins\" \"Excluir Ctrl+Del [disabled]\" \"Mais\" \"Mais > Copiar\"\n"
+                "expect-menu PopupItens \"Incluir Ins\" \"Excluir Ctrl+Del [disabled]\" \"Mais\" \"Mais > "
+                "Copiar\"\n"
                 "expect-cell tvItens key=9 colNome \"Óleo\"\n"
                 "expect-cell tvItens NOME=Açúcar Código \"4\"\n"
                 "expect-cell tvItens 0 colNome \"Sal\"\n"
@@ -210,13 +217,16 @@ TEST_F(ScriptChecks, MenusCellsByKeyLabelsFieldsAndValues) {
                 "expect-value rgTipo \"F\"\n"
                 "expect-menu PopupItens \"Incluir Ins\"\n"),
             5);
-  EXPECT_TRUE(Has("s.txt:1: window F_Itens (TForm): expected cell key=9 colNOME of tvItens = \"Sal\", found "
-                  "\"Óleo\""))
+  EXPECT_TRUE(
+      Has("s.txt:1: window F_Itens (TForm): expected cell key=9 colNOME of tvItens = \"Sal\", found "
+          "\"Óleo\""))
       << output;
-  EXPECT_TRUE(Has("s.txt:2: window F_Itens (TForm): expected the label of edNome (lblNome) \"Nome\", found \"Nome "
-                  "do item\""))
+  EXPECT_TRUE(
+      Has("s.txt:2: window F_Itens (TForm): expected the label of edNome (lblNome) \"Nome\", found \"Nome "
+          "do item\""))
       << output;
-  EXPECT_TRUE(Has("s.txt:3: window F_Itens (TForm): expected edNome bound to TIPO, found Q_Itens.NOME")) << output;
+  EXPECT_TRUE(Has("s.txt:3: window F_Itens (TForm): expected edNome bound to TIPO, found Q_Itens.NOME"))
+      << output;
   EXPECT_TRUE(Has("s.txt:4: window F_Itens (TForm): expected rgTipo holding F, found I")) << output;
 }
 
@@ -225,12 +235,16 @@ TEST_F(ScriptChecks, UnknownNamesStopTheScriptWithWhatExists) {
     const char* line;
     const char* says;
   } cases[] = {
-      {"expect-cell tvItens key=99 colNome \"x\"", "view tvItens has no record key=99; its ID values: 7, 9, 4"},
-      {"expect-cell tvItens PRECO=1 colNome \"x\"", "view tvItens has no field or column PRECO; it has ID, NOME"},
-      {"expect-column tvItens colPreco visible", "view tvItens has no column colPreco; its columns: colID (Código)"},
+      {"expect-cell tvItens key=99 colNome \"x\"",
+       "view tvItens has no record key=99; its ID values: 7, 9, 4"},
+      {"expect-cell tvItens PRECO=1 colNome \"x\"",
+       "view tvItens has no field or column PRECO; it has ID, NOME"},
+      {"expect-column tvItens colPreco visible",
+       "view tvItens has no column colPreco; its columns: colID (Código)"},
       {"rows @Q_Nada", "has no grid on the dataset Q_Nada; its grids: @Q_Itens (tvItens)"},
-      {"expect-label rgTipo \"x\"", "no label names rgTipo (is its focus control); labels naming controls: lblNome -> "
-                                    "edNome"},
+      {"expect-label rgTipo \"x\"",
+       "no label names rgTipo (is its focus control); labels naming controls: lblNome -> "
+       "edNome"},
       {"rows Q_Itens PRECO", "dataset Q_Itens has no field PRECO; its fields: ID, NOME, TIPO, UNIDADE"},
       {"expect-rows cxGrid2", "window F_Itens (TForm) has no component 'cxGrid2'"},
   };
