@@ -686,11 +686,19 @@ void TWinControl::UserChar(char32_t ch) {
 
 void TWinControl::DumpDetails(std::vector<std::string>& lines) const {
   for (TControl* c : controls_) {
-    lines.push_back("  " + c->DumpLine());
+    lines.push_back("  " + WithFieldTag(c->DumpLine(), c->BoundField()));
     std::vector<std::string> sub;
     c->DumpDetails(sub);
     for (auto& l : sub) lines.push_back("  " + l);
   }
+}
+
+std::string WithFieldTag(const std::string& line, const std::string& field) {
+  if (field.empty()) return line;
+  const size_t sp = line.find(' ', line.find(' ') + 1);
+  const std::string tag = " [" + field + "]";
+  if (sp == std::string::npos) return line + tag;
+  return line.substr(0, sp) + tag + line.substr(sp);
 }
 
 TComponent* FindOwnedComponent(const TComponent* root, const std::string& name) {

@@ -150,6 +150,7 @@ using TMouseEvent =
 
 class TControl;
 class TWinControl;
+class TDataSource;
 class TCustomForm;
 class TApplication;
 
@@ -304,6 +305,10 @@ class TControl : public TComponent, public IStringProperties {
   // What a user reads in the control: caption, text, value or checked state.
   virtual std::string DisplayValue() const { return Text(); }
   virtual bool IsReadOnly() const { return false; }
+  // Data-aware controls: the field they show and the source it comes from ("" and nullptr
+  // for others). Dumps show the field in brackets after the control's name.
+  virtual std::string BoundField() const { return ""; }
+  virtual TDataSource* BoundSource() const { return nullptr; }
 
   // ---- user actions (the scripted user calls these; they run inside a dispatch) ----
   // A mouse click as a user gives it. Disabled or hidden controls refuse it (the scripted
@@ -424,6 +429,8 @@ T* NewControl(TComponent* owner, TWinControl* parent, const std::string& name) {
 
 // The control that a name names among a window's owned components (any depth of owned
 // components); nullptr when none.
+// "Class Name ..." with " [FIELD]" after the name (unchanged when field is empty).
+std::string WithFieldTag(const std::string& dumpLine, const std::string& field);
 TComponent* FindOwnedComponent(const TComponent* root, const std::string& name);
 
 // An operation the platform refuses ("Cannot focus a disabled or invisible window",

@@ -186,6 +186,12 @@ void TcxLookupComboBox::UserChooseText(const std::string& text) {
 }
 
 void TcxLookupComboBox::DefaultKeyDown(uint16_t& key, TShiftState shift) {
+  // Delete or Backspace empties the box: its value becomes Null.
+  if ((key == VK_DELETE || key == VK_BACK) && shift.Empty()) {
+    key = 0;
+    if (!EditValue().IsNullOrEmpty() && !Properties.ReadOnly) UserChangeValue(Variant::Null());
+    return;
+  }
   TDataSet* ds = ListOf(Properties);
   if ((key != VK_DOWN && key != VK_UP) || !shift.Empty() || !ds || ds->IsEmpty()) {
     TcxCustomEdit::DefaultKeyDown(key, shift);

@@ -36,18 +36,20 @@ class TcxDBEditDataBinding {
 };
 
 // Declares a data-aware editor over a plain one.
-#define KORVA_CX_DB_EDIT(name, base)        \
-  class name : public base {                \
-    KORVA_CLASS(name)                       \
-   public:                                  \
-    explicit name(TComponent* owner);       \
-    ~name() override;                       \
-    TcxDBEditDataBinding DataBinding{this}; \
-    bool IsReadOnly() const override;       \
-                                            \
-   protected:                               \
-    bool BeginUserModify() override;        \
-    void EditValuePosted() override;        \
+#define KORVA_CX_DB_EDIT(name, base)                                               \
+  class name : public base {                                                       \
+    KORVA_CLASS(name)                                                              \
+   public:                                                                         \
+    explicit name(TComponent* owner);                                              \
+    ~name() override;                                                              \
+    TcxDBEditDataBinding DataBinding{this};                                        \
+    bool IsReadOnly() const override;                                              \
+    std::string BoundField() const override { return DataBinding.DataField(); }    \
+    TDataSource* BoundSource() const override { return DataBinding.DataSource(); } \
+                                                                                   \
+   protected:                                                                      \
+    bool BeginUserModify() override;                                               \
+    void EditValuePosted() override;                                               \
   }
 
 KORVA_CX_DB_EDIT(TcxDBTextEdit, TcxTextEdit);

@@ -1127,6 +1127,7 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
     lines.push_back(s);
   }
   DumpFooter(lines);
+  DumpState(lines);
 }
 
 void TcxCustomGridTableView::DumpFooter(std::vector<std::string>& lines) const {
@@ -1144,6 +1145,111 @@ void TcxCustomGridTableView::DumpFooter(std::vector<std::string>& lines) const {
       foot += " [" + data_.Summary.FooterSummaryTexts(i) + "]";
     lines.push_back(foot);
   }
+}
+
+void TcxCustomGridTableView::DumpState(std::vector<std::string>& lines) const {
+  std::string s = "  editing:";
+  bool first = true;
+  for (TcxCustomGridColumn* c : columns_) {
+    s += std::string(first ? " " : " | ") + ColumnStateText(c);
+    first = false;
+  }
+  lines.push_back(s);
+  lines.push_back("  view: " + ViewStateText());
+}
+
+std::string TcxCustomGridTableView::StyleText(const TcxStyle& style) {
+  std::string s = ColorToString(style.Color);
+  if (style.Font.Color != TFont().Color) s += " text " + ColorToString(style.Font.Color);
+  if (style.Font.Style != 0) s += " " + FontStyleToString(style.Font.Style);
+  return s;
+}
+
+std::string TcxCustomGridTableView::ColumnStateText(TcxCustomGridColumn* c) const {
+  std::string s = c->Caption().empty() ? c->Name() : c->Caption();
+  if (!c->Visible()) s += " [hidden]";
+  // OnEditing may answer for the focused record, as when the user enters the cell.
+  if (!const_cast<TcxCustomGridTableView*>(this)->CanEdit(c)) s += " [read-only]";
+  const std::string style = StyleText(c->Styles);
+  if (style != StyleText(TcxStyle{})) s += " [style " + style + "]";
+  if (auto* b = c->PropertiesAs<TcxButtonEditProperties>())
+    for (size_t i = 0; i < b->Buttons.size(); ++i) {
+      if (!b->Buttons[i].Visible)
+        s += " [button " + std::to_string(i) + " hidden]";
+      else if (!b->Buttons[i].Enabled)
+        s += " [button " + std::to_string(i) + " disabled]";
+    }
+  return s;
+}
+
+std::string TcxCustomGridTableView::RecordState() const {
+  TDataSet* ds = data_.DataSet();
+  if (bound_ && ds && ds->State() == dsInsert) return "insert";
+  if ((bound_ && ds && ds->State() == dsEdit) || controller_.editing_) return "edit";
+  return "browse";
+}
+
+std::string TcxCustomGridTableView::ViewStateText() const {
+  auto yn = [](bool b) { return b ? "yes" : "no"; };
+  std::string s = RecordState();
+  if (controller_.editing_ && controller_.FocusedColumn())
+    s += " (typing in " + controller_.FocusedColumn()->Caption() + ")";
+  s += std::string("; inserting ") + yn(OptionsData.Inserting) + ", editing " + yn(OptionsData.Editing) +
+       ", deleting " + yn(OptionsData.Deleting);
+  s += std::string("; new-item row ") + (NewItemRowVisible() ? "shown" : "hidden");
+  return s;
+}
+
+std::vector<std::string> TcxCustomGridTableView::RowTexts(
+    const std::vector<TcxCustomGridColumn*>& asked) const {
+  const bool grouped = GroupedColumnCount() > 0;
+  std::vector<TcxCustomGridColumn*> cols = asked;
+  if (cols.empty())
+    for (TcxCustomGridColumn* c : columns_)
+      if (c->Visible() && !(grouped && c->GroupIndex >= 0)) cols.push_back(c);
+  auto record = [&](int r) {
+    std::string s;
+    for (size_t i = 0; i < cols.size(); ++i) s += (i ? " | " : "") + cols[i]->DisplayText(r);
+    return s;
+  };
+  std::vector<std::string> out;
+  if (!grouped) {
+    for (int r = 0; r < data_.RecordCount(); ++r) out.push_back(record(r));
+    return out;
+  }
+  for (const TcxGridViewRow& row : AllGroupedRows())
+    out.push_back(row.IsGroup ? "group " + GroupRowText(row) : record(row.RecordIndex));
+  return out;
+}
+
+int TcxCustomGridTableView::RecordOfKey(const std::string& key) const {
+  std::string name = data_.KeyFieldNames, value = key;
+  const size_t eq = key.find('=');
+  if (eq != std::string::npos) {
+    name = key.substr(0, eq);
+    value = key.substr(eq + 1);
+  }
+  if (name.empty())
+    throw std::invalid_argument("view " + Name() +
+                                " has no key fields (KeyFieldNames): name one, FIELD=VALUE");
+  TDataSet* ds = data_.DataSet();
+  TField* f = bound_ && ds ? ds->FindField(name) : nullptr;
+  const int column = f ? -1 : ColumnIndexOf(name);
+  if (!f && column < 0) {
+    std::string known;
+    if (bound_ && ds)
+      for (int i = 0; i < ds->Fields()->Count(); ++i)
+        known += (known.empty() ? "" : ", ") + ds->Fields()->Fields(i)->FieldName();
+    else
+      for (TcxCustomGridColumn* c : columns_) known += (known.empty() ? "" : ", ") + c->Name();
+    throw std::invalid_argument("view " + Name() + " has no field or column " + name + "; it has " +
+                                (known.empty() ? std::string("none") : known));
+  }
+  for (int r = 0; r < data_.RecordCount(); ++r) {
+    const Variant v = f ? ds->RowValue(r, f) : CellValue(r, columns_[static_cast<size_t>(column)]);
+    if (VarToStr(v) == value) return r;
+  }
+  return -1;
 }
 
 void TcxCustomGridTableView::DumpDetails(std::vector<std::string>& lines, int recordIndex,

@@ -490,6 +490,29 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   int ColumnIndexOf(const std::string& nameFieldOrCaption) const;
   void DumpRows(std::vector<std::string>& lines, int maxRows) const;
 
+  // ---- what a user reads of the view (the scripted user's checks) ----
+  // Every row in order, whatever is expanded or scrolled: a data row's cell texts (of the
+  // columns given, else the visible ones) joined by " | "; in a grouped view each group row
+  // as "group " + its text before its records (the grouping columns left out by default).
+  std::vector<std::string> RowTexts(const std::vector<TcxCustomGridColumn*>& columns = {}) const;
+  // Whether the user may edit the column's cell in the focused record (the view's and the
+  // column's options, the editor, the field and OnEditing).
+  bool ColumnEditable(TcxCustomGridColumn* c) { return CanEdit(c); }
+  // The column as the dump's "editing:" line shows it: its caption, then [hidden],
+  // [read-only], [style ...] and [button N disabled|hidden] where they apply.
+  std::string ColumnStateText(TcxCustomGridColumn* c) const;
+  // The column's style: its colour, then its text colour and font style when not the default.
+  static std::string StyleText(const TcxStyle& style);
+  // "browse", "edit" (a record or a cell being edited) or "insert" (a record being added).
+  std::string RecordState() const;
+  // The dump's "view:" line: the record state; what the view lets the user do; the
+  // new-item row.
+  std::string ViewStateText() const;
+  // The record whose key is the value: "VALUE" for the view's KeyFieldNames, or
+  // "NAME=VALUE" for a field or column named so (compared as shown text); -1 when none.
+  // Throws std::invalid_argument when the view has no such field or key.
+  int RecordOfKey(const std::string& key) const;
+
   // ---- master/detail ----
   // The view of the level above (nullptr for a top view) and of the levels below.
   TcxCustomGridTableView* MasterView() const;
@@ -540,6 +563,7 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   std::vector<TcxGridViewRow> AllGroupedRows() const;
   void DumpGroupedRows(std::vector<std::string>& lines, int maxRows) const;
   void DumpFooter(std::vector<std::string>& lines) const;
+  void DumpState(std::vector<std::string>& lines) const;
   std::string GroupFooterText(const TcxGridViewRow& row) const;
   // A cell's text in the dumps, with the colour OnCustomDrawCell gives it.
   std::string DumpCellText(int recordIndex, TcxCustomGridColumn* column) const;

@@ -345,6 +345,7 @@ void TcxCustomGridTableView::DumpGroupedRows(std::vector<std::string>& lines, in
   else
     closeGroups(0);
   DumpFooter(lines);
+  DumpState(lines);
 }
 
 // ---- the scripted user ----

@@ -55,16 +55,6 @@ bool TDBControlBinding::BeginChange() {
   return link_->Edit();
 }
 
-namespace {
-std::string WithField(const std::string& line, const std::string& field) {
-  if (field.empty()) return line;
-  const size_t sp = line.find(' ', line.find(' ') + 1);
-  const std::string tag = " [" + field + "]";
-  if (sp == std::string::npos) return line + tag;
-  return line.substr(0, sp) + tag + line.substr(sp);
-}
-}  // namespace
-
 // ---- TDBEdit ----
 
 TDBEdit::TDBEdit(TComponent* owner) : TDBFieldControl(owner) {
@@ -123,7 +113,7 @@ void TDBEdit::DoExit() {
 }
 
 std::string TDBEdit::DumpLine() const {
-  return WithField(TCustomMaskEdit::DumpLine(), DataField());
+  return TCustomMaskEdit::DumpLine();
 }
 
 // ---- TDBMemo ----
@@ -351,6 +341,19 @@ void TDBLookupComboBox::UserChooseText(const std::string& text) {
 }
 
 void TDBLookupComboBox::DefaultKeyDown(uint16_t& key, TShiftState shift) {
+  // The null-value key (Delete or Backspace here) empties the box where the window gave it one.
+  if ((key == VK_DELETE || key == VK_BACK) && shift.Empty()) {
+    if (!NullValueKey) return;
+    key = 0;
+    if (key_.IsNullOrEmpty() || ReadOnly) return;
+    if (Field()) {
+      if (binding_.BeginChange()) Field()->Clear();
+    } else {
+      SetKeyValue(Variant::Null());
+    }
+    Click();
+    return;
+  }
   if ((key != VK_DOWN && key != VK_UP) || !shift.Empty()) return;
   TDataSet* ds = ListDataSet(ListSource);
   if (!ds || ds->IsEmpty()) return;
@@ -371,7 +374,7 @@ void TDBLookupComboBox::DefaultKeyDown(uint16_t& key, TShiftState shift) {
 }
 
 std::string TDBLookupComboBox::DumpLine() const {
-  std::string s = WithField(TWinControl::DumpLine(), DataField());
+  std::string s = TWinControl::DumpLine();
   return s + " key=" + (key_.IsNullOrEmpty() ? "Null" : VarToStr(key_));
 }
 

@@ -66,6 +66,8 @@ class TDBFieldControl : public Base {
   const std::string& DataField() const { return binding_.DataField(); }
   void SetDataField(const std::string& name) { binding_.SetDataField(name); }
   TField* Field() const { return binding_.Field(); }
+  std::string BoundField() const override { return binding_.DataField(); }
+  TDataSource* BoundSource() const override { return binding_.DataSource(); }
 
  protected:
   explicit TDBFieldControl(TComponent* owner) : Base(owner), binding_(this) {}
@@ -189,7 +191,7 @@ class TDBLookupComboBox : public TDBFieldControl<TWinControl> {
   std::string ListField;  // "A;B": the first is shown
   int ListFieldIndex = 0;
   bool ReadOnly = false;
-  bool NullValueKey = false;
+  bool NullValueKey = false;  // Delete and Backspace empty the box (the key to Null)
   Variant KeyValue() const { return key_; }
   void SetKeyValue(const Variant& v);
   std::string Text() const override;  // the list field of the chosen row

@@ -259,6 +259,7 @@ TUser::TUser(TCustomForm* form) : form_(form) {
 
 TComponent* TUser::Find(const std::string& name) const {
   if (SameText(name, form_->Name())) return form_;
+  if (name.size() > 1 && name[0] == '@') return FindByDataSet(name.substr(1));
   TComponent* c = FindOwnedComponent(form_, name);
   if (!c) throw EScriptedUserError("window " + WindowText(form_) + " has no component '" + name + "'");
   return c;
@@ -912,6 +913,9 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
   for (const char* w : window_commands)
     if (c == w) return false;
   if (c == "expand-group" || c == "collapse-group" || c == "cellchoose") return false;
+  for (const char* w : {"rows", "expect-rows", "expect-column", "expect-view", "menu", "expect-menu",
+                        "expect-cell", "expect-label", "expect-field", "expect-value", "clear"})
+    if (c == w) return false;
   if (c == "mouse") return false;
   if (OnHostCommand && OnHostCommand(l, *this)) return true;
   throw EScriptedUserError("unknown command '" + l.Command + "'");
@@ -920,6 +924,13 @@ bool TScriptRunner::RunGlobal(const TScriptLine& l) {
 void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
   const std::string& c = l.Command;
   const auto& a = l.Args;
+  if (RunCheck(l, u)) return;
+  // A row of a grid view by its record's key: key=VALUE or FIELD=VALUE.
+  auto keyRow = [&](const std::string& word, int& row) {
+    if (word.find('=') == std::string::npos) return false;
+    row = u.RowOfKey(a[0], word);
+    return true;
+  };
   if (c == "type") {
     NeedArgs(l, 2);
     u.Type(a[0], a[1]);
@@ -960,8 +971,8 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
   } else if (c == "cell" || c == "cellbutton") {
     NeedArgs(l, c == "cell" ? 4 : 3);
     int row = -1, button = 0;
-    if (LowerCase(a[1]) != "new" && !TryStrToInt(a[1], row))
-      throw EScriptedUserError("row must be a number or new: '" + a[1] + "'");
+    if (LowerCase(a[1]) != "new" && !keyRow(a[1], row) && !TryStrToInt(a[1], row))
+      throw EScriptedUserError("row must be a number, new or key=VALUE: '" + a[1] + "'");
     if (c == "cell")
       u.TypeCell(a[0], row, a[2], a[3]);
     else if (a.size() >= 4 && !TryStrToInt(a[3], button))
@@ -971,15 +982,15 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
   } else if (c == "cellchoose") {
     NeedArgs(l, 4);
     int row = -1;
-    if (LowerCase(a[1]) != "new" && !TryStrToInt(a[1], row))
-      throw EScriptedUserError("row must be a number or new: '" + a[1] + "'");
+    if (LowerCase(a[1]) != "new" && !keyRow(a[1], row) && !TryStrToInt(a[1], row))
+      throw EScriptedUserError("row must be a number, new or key=VALUE: '" + a[1] + "'");
     u.ChooseCell(a[0], row, a[2], a[3]);
   } else if (c == "pick" || c == "select") {
     NeedArgs(l, 2);
     int row = 0;
     if (c == "pick" && LowerCase(a[1]) == "new")
       row = -1;
-    else if (!TryStrToInt(a[1], row))
+    else if (!keyRow(a[1], row) && !TryStrToInt(a[1], row))
       throw EScriptedUserError("row must be a number: '" + a[1] + "'");
     if (c == "pick")
       u.PickRow(a[0], row, a.size() >= 3 ? a[2] : "");

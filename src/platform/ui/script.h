@@ -127,7 +127,11 @@ class TUser {
  public:
   explicit TUser(TCustomForm* form);
   TCustomForm* Form() const { return form_; }
+  // By component name; "@DATASET" names the grid or grid view bound to that dataset.
   TComponent* Find(const std::string& name) const;  // throws EScriptedUserError when missing
+  TComponent* FindByDataSet(const std::string& dataset) const;
+  // The record of a grid view by key: "key=VALUE" (the view's key fields) or "FIELD=VALUE".
+  int RowOfKey(const std::string& grid, const std::string& key) const;
   template <class T>
   T* Get(const std::string& name) const {
     T* c = dynamic_cast<T*>(Find(name));
@@ -157,6 +161,9 @@ class TUser {
   // The mouse over a control: "enter", "leave", "down" (left button pressed) or "up".
   void Mouse(const std::string& name, const std::string& action);
   void Check(const std::string& name, bool checked);  // clicks only when the state differs
+  // Empties a box as the user does: its focus, then Delete (a lookup box's value goes to Null
+  // where the control allows it).
+  void Clear(const std::string& name);
   // Combo, list, radio group: by item text (exact, then case-insensitive) or by position.
   void Choose(const std::string& name, const std::string& item);
   void Choose(const std::string& name, int index);
@@ -251,6 +258,8 @@ class TScriptRunner {
   using Lines = std::vector<TScriptLine>;
   void RunLines(const Lines& lines, size_t& i, TUser* inWindow, bool inBlock);
   void RunAction(const TScriptLine& line, TUser& user);
+  // rows, menus, column, view, cell, label, field and value checks (script_checks.cpp)
+  bool RunCheck(const TScriptLine& line, TUser& user);
   bool RunGlobal(const TScriptLine& line);
   TScriptedUser& user_;
   std::string window_;                // name chosen by `window`

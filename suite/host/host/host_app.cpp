@@ -309,40 +309,6 @@ void HostApp::SetClocks(const TScriptLine& line) {
         FormatDateTime("dd/mm/yyyy hh:nn:ss", d));
 }
 
-void HostApp::OverrideRoutine(const TScriptLine& line) {
-  // routine NAME "EXPRESSION": a function gives the expression's value, with its
-  // arguments bound as :1, :2...; a procedure runs the statement so bound
-  const auto& a = line.Args;
-  if (a.size() != 2) throw EScriptedUserError(line.Where() + ": routine wants a name and an expression");
-  const sql::Routine* old = engine_.FindRoutine(a[0]);
-  if (old == nullptr)
-    throw EScriptedUserError(line.Where() + ": the database has no routine " + a[0] +
-                             " (routine replaces one that exists)");
-  std::string name = old->Name;
-  std::vector<sql::RoutineParam> params = old->Params;
-  bool function = old->IsFunction;
-  sql::DataType type = old->ResultType;
-  std::string body = a[1];
-  std::string text = function ? "SELECT " + body + " FROM DUAL" : body;
-  auto run = [text, function](sql::CallContext& ctx) -> Variant {
-    auto st = ctx.Sess().Prepare(text);
-    for (int i = 0; i < st->ParamCount(); ++i) {
-      int n = 0;
-      std::string p = st->ParamName(i);
-      if (!TryStrToInt(p, n) || n < 1) ctx.Raise(20001, "the script's routine binds :1, :2..., not :" + p);
-      st->Bind(i, ctx.Arg(n - 1));
-    }
-    st->Execute();
-    if (!function) return Variant::Null();
-    return st->Fetch() ? st->Value(0) : Variant::Null();
-  };
-  if (function)
-    engine_.RegisterFunction(name, params, run, type);
-  else
-    engine_.RegisterProcedure(name, params, run);
-  Print("host: " + name + " replaced for this run: " + body);
-}
-
 bool HostApp::SessionCommand(const TScriptLine& line) {
   const std::string& c = line.Command;
   const auto& a = line.Args;

@@ -66,6 +66,13 @@ class GridGrouping : public ::testing::Test {
     rows->MergeChangeLog();
     rows->First();
   }
+  // The rows followed by the dump's lines of the columns' and the view's state, which
+  // grouping leaves as they are.
+  static Lines WithState(Lines rows) {
+    rows.push_back("  editing: Ocorrência | Situação | Item | Qtd");
+    rows.push_back("  view: browse; inserting yes, editing yes, deleting yes; new-item row hidden");
+    return rows;
+  }
   // The view's rows as the dump shows them (without the header line).
   Lines Rows() const {
     Lines out;
@@ -89,15 +96,16 @@ TEST_F(GridGrouping, GroupsStartCollapsedAndExpandAllAtOnce) {
   EXPECT_EQ(view->GroupedColumnCount(), 2);
   EXPECT_EQ(view->GroupedColumns(0)->Caption(), "Ocorrência");
   EXPECT_EQ(view->DataController().Groups().GroupingItemCount(), 2);
-  EXPECT_EQ(Rows(), (Lines{"    [+] #0 Ocorrência:  (1)", "    [+] #1 Ocorrência: Atraso (2)",
-                           "    [+] #2 Ocorrência: Preço (2)"}));
+  EXPECT_EQ(Rows(), WithState(Lines{"    [+] #0 Ocorrência:  (1)", "    [+] #1 Ocorrência: Atraso (2)",
+                                    "    [+] #2 Ocorrência: Preço (2)"}));
   view->DataController().Groups().FullExpand();
   // The grouping columns are not in the data rows; the focused record is marked.
-  EXPECT_EQ(Rows(), (Lines{"    [-] #0 Ocorrência:  (1)", "      [-] #1 Situação: Aberta (1)",
-                           "        Fita | 4", "    [-] #3 Ocorrência: Atraso (2)",
-                           "      [-] #4 Situação: Fechada (2)", "        Óleo | 1", "        Caixa | 5",
-                           "    [-] #7 Ocorrência: Preço (2)", "      [-] #8 Situação: Aberta (1)",
-                           "  >     Sal | 3", "      [-] #10 Situação: Fechada (1)", "        Açúcar | 2"}));
+  EXPECT_EQ(Rows(),
+            WithState(Lines{"    [-] #0 Ocorrência:  (1)", "      [-] #1 Situação: Aberta (1)",
+                            "        Fita | 4", "    [-] #3 Ocorrência: Atraso (2)",
+                            "      [-] #4 Situação: Fechada (2)", "        Óleo | 1", "        Caixa | 5",
+                            "    [-] #7 Ocorrência: Preço (2)", "      [-] #8 Situação: Aberta (1)",
+                            "  >     Sal | 3", "      [-] #10 Situação: Fechada (1)", "        Açúcar | 2"}));
   Lines head;
   view->DumpRows(head, 1);
   EXPECT_EQ(head[0],
@@ -115,10 +123,10 @@ TEST_F(GridGrouping, GroupsStartCollapsedAndExpandAllAtOnce) {
   EXPECT_EQ(view->ViewData().RowCount(), 3);
   // Expanding the top level only shows its groups, still collapsed.
   view->ViewData().Expand(false);
-  EXPECT_EQ(Rows(), (Lines{"    [-] #0 Ocorrência:  (1)", "      [+] #1 Situação: Aberta (1)",
-                           "    [-] #2 Ocorrência: Atraso (2)", "      [+] #3 Situação: Fechada (2)",
-                           "    [-] #4 Ocorrência: Preço (2)", "      [+] #5 Situação: Aberta (1)",
-                           "      [+] #6 Situação: Fechada (1)"}));
+  EXPECT_EQ(Rows(), WithState(Lines{"    [-] #0 Ocorrência:  (1)", "      [+] #1 Situação: Aberta (1)",
+                                    "    [-] #2 Ocorrência: Atraso (2)", "      [+] #3 Situação: Fechada (2)",
+                                    "    [-] #4 Ocorrência: Preço (2)", "      [+] #5 Situação: Aberta (1)",
+                                    "      [+] #6 Situação: Fechada (1)"}));
   view->ViewData().Expand(true);
   EXPECT_EQ(view->ViewData().RowCount(), 12);
   // The top level collapsed alone: its groups keep their state for the next expansion.
@@ -132,9 +140,10 @@ TEST_F(GridGrouping, GroupsStartCollapsedAndExpandAllAtOnce) {
 
 TEST_F(GridGrouping, OneGroupExpandsAndCollapsesWithOrWithoutItsSubgroups) {
   view->DataController().Groups().ChangeExpanding(2, true, true);  // "Preço" and below
-  EXPECT_EQ(Rows(), (Lines{"    [+] #0 Ocorrência:  (1)", "    [+] #1 Ocorrência: Atraso (2)",
-                           "    [-] #2 Ocorrência: Preço (2)", "      [-] #3 Situação: Aberta (1)",
-                           "  >     Sal | 3", "      [-] #5 Situação: Fechada (1)", "        Açúcar | 2"}));
+  EXPECT_EQ(Rows(),
+            WithState(Lines{"    [+] #0 Ocorrência:  (1)", "    [+] #1 Ocorrência: Atraso (2)",
+                            "    [-] #2 Ocorrência: Preço (2)", "      [-] #3 Situação: Aberta (1)",
+                            "  >     Sal | 3", "      [-] #5 Situação: Fechada (1)", "        Açúcar | 2"}));
   view->ExpandGroupRow(3, false, false);
   EXPECT_EQ(view->ViewData().RowCount(), 6);
   view->ExpandGroupRow(2, false, false);
@@ -205,16 +214,17 @@ TEST_F(GridGrouping, GroupSummariesShowInGroupRowsAndFootersAndAreReadByCode) {
   qtd->Summary.FooterKind = skSum;
   qtd->Summary.FooterFormat = "#,##0";
   // Collapsed groups keep their footers hidden; the grid's footer shows below the groups.
-  EXPECT_EQ(Rows(),
-            (Lines{"    [+] #0 Ocorrência:  (Itens -> 1) (1)", "    [+] #1 Ocorrência: Atraso (Itens -> 2) (2)",
-                   "    [+] #2 Ocorrência: Preço (Itens -> 2) (2)", "  footer: Qtd=15"}));
+  EXPECT_EQ(Rows(), WithState(Lines{"    [+] #0 Ocorrência:  (Itens -> 1) (1)",
+                                    "    [+] #1 Ocorrência: Atraso (Itens -> 2) (2)",
+                                    "    [+] #2 Ocorrência: Preço (Itens -> 2) (2)", "  footer: Qtd=15"}));
   view->DataController().Groups().FullExpand();
-  EXPECT_EQ(Rows(),
-            (Lines{"    [-] #0 Ocorrência:  (Itens -> 1) (1)", "      Aberta | Fita | 4",
-                   "      group footer: Qtd=4,00", "    [-] #2 Ocorrência: Atraso (Itens -> 2) (2)",
-                   "      Fechada | Óleo | 1", "      Fechada | Caixa | 5", "      group footer: Qtd=6,00",
-                   "    [-] #5 Ocorrência: Preço (Itens -> 2) (2)", "  >   Aberta | Sal | 3",
-                   "      Fechada | Açúcar | 2", "      group footer: Qtd=5,00", "  footer: Qtd=15"}));
+  EXPECT_EQ(
+      Rows(),
+      WithState(Lines{"    [-] #0 Ocorrência:  (Itens -> 1) (1)", "      Aberta | Fita | 4",
+                      "      group footer: Qtd=4,00", "    [-] #2 Ocorrência: Atraso (Itens -> 2) (2)",
+                      "      Fechada | Óleo | 1", "      Fechada | Caixa | 5", "      group footer: Qtd=6,00",
+                      "    [-] #5 Ocorrência: Preço (Itens -> 2) (2)", "  >   Aberta | Sal | 3",
+                      "      Fechada | Açúcar | 2", "      group footer: Qtd=5,00", "  footer: Qtd=15"}));
   EXPECT_EQ(rodape, std::vector<bool>(rodape.size(), false));
   const TcxGridViewRow atraso = view->ViewData().Rows(2);
   EXPECT_EQ(sum.GroupSummaryValues(atraso, 1).AsFloat(), 6);
