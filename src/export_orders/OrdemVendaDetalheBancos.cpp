@@ -1,12 +1,9 @@
 // The bank text pickers of the sub-tab "Dados Bancários": a recorded text replaces the
 // beneficiary bank's or the co-responsible bank's memo.
-#include <memory>
-
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
-#include "platform/data/bde.h"
 
 void TF_OrdemVendaExportacaoDetalhe::SpeedButton13Click(TObject*) {
   TField* banco = MainTable->FieldByName("CODIGO_BANCO");
@@ -15,23 +12,18 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton13Click(TObject*) {
     Abort();
   }
   DBMemo2->SetFocus();
-  // The hidden row id names the chosen row: a bank keeps several observations, and the
-  // user must get the one picked, not the bank's first.
-  const Variant linha = F_PesquisaGlobal5->Open(
-      "/*PRG #7313*/ select o.codigo_banco \"Banco\", substr(o.observacao, 1, 250) \"Observação\", o.rowid\n"
+  const Variant escolhido = F_PesquisaGlobal5->Open(
+      "/*PRG #7313*/ select o.codigo_banco \"Banco\", substr(o.observacao, 1, 250) \"Observação\"\n"
       "  from korva_ven.ordem_venda_obs_banco o\n"
       " where o.codigo_banco = " +
           std::to_string(static_cast<long long>(banco->AsFloat())),
-      3, 1, 3, pgWordSearch, "");
-  if (linha.IsNull()) return;
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText("select observacao from korva_ven.ordem_venda_obs_banco where rowid = :linha");
-  q->ParamByName("linha")->SetValue(linha);
-  q->Open();
+      1, 1, 3, pgWordSearch, "");
+  if (escolhido.IsNull()) return;
+  // The bank's first observation, whichever of its rows was chosen.
+  const Variant texto =
+      BuscaValor("korva_ven.ordem_venda_obs_banco", "observacao", "codigo_banco", "", escolhido);
   DBMemo2->Lines().Clear();
-  MainTable->FieldByName("BANCO_BRASIL")
-      ->SetValue(q->IsEmpty() ? Variant::Null() : q->Fields()->Fields(0)->Value());
+  MainTable->FieldByName("BANCO_BRASIL")->SetValue(texto);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::SpeedButton14Click(TObject*) {

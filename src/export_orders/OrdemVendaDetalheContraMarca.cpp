@@ -132,9 +132,9 @@ void Detalhe::Q_ContraMarcaAfterInsert(TDataSet* DataSet) {
 // ---- actions ------------------------------------------------------------------------------
 
 void Detalhe::PreparaContraMarca() {
-  if (MainTable->State() == dsInsert || MainTable->UpdateStatus() == usInserted) {
-    // A mark refers to a stored order: a new one is saved first.
-    Grava();
+  if (MainTable->State() == dsInsert) {
+    // Posted for the order's checks only: a new order is not written here.
+    MainTable->Post();
   } else if (EmEdicao(MainTable)) {
     // A stored order is posted for its checks; an unchanged one leaves nothing to save.
     MainTable->UpdateRecord();
@@ -189,9 +189,8 @@ void Detalhe::ExclContraMarcaClick(TObject*) {
   if (OrdemPossuiProducao()) Recusa("Atenção! Ordem de Venda, possui itens produzidos! ");
   if (!Q_ContraMarca->Active() || Q_ContraMarca->IsEmpty()) return;
   TQuery* q = Q_ContraMarca;
+  // The list is not reloaded: the other rows of the deleted mark stay until the next reload.
   F_OrdemVendaExportacaoDetalheContraMarca->ExcluiContraMarca(q);
-  // The deleted mark's other rows leave the list.
-  AbreContraMarca();
 }
 
 void Detalhe::grdContraMarcaDblClick(TObject*) {
@@ -205,8 +204,8 @@ void Detalhe::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
   TQuery* itens = F_OrdemVendaExportacaoDetalheContraMarca->Q_ContraMarcaItem;
   if (EmEdicao(itens)) itens->Post();  // a quantity still being typed
   const Variant idOrdem = MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
-  // Weight items count against the weight limit, unit items against the box limit.
-  double totalPeso = 0, totalCaixas = 0;
+  // One running total, tested against the limit of the unit of the last ticked item.
+  double total = 0;
   auto planejado = std::make_unique<TQuery>(nullptr);
   planejado->SetDatabaseName("Data_Base");
   planejado->SQL()->SetText(
@@ -245,22 +244,23 @@ void Detalhe::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
              (ordenado ? Q_Produto->FieldByName("DESC_PRODUTO") : itens->FieldByName("DESCRICAO_PRODUTO"))
                  ->AsString() +
              ")! ");
-    const std::string unidade = (ordenado ? Q_Produto->FieldByName("DESCRICAO_TIPO_UNIDADE")
-                                          : itens->FieldByName("DESC_TIPO_UNIDADE"))
-                                    ->AsString();
-    (unidade == "Peso" ? totalPeso : totalCaixas) += quantidade;
+    total += quantidade;
     itens->Next();
   }
   const std::string mercado = MainTable->FieldByName("ID_DESTINO_ABATE")->AsString() + " - " +
                               MainTable->FieldByName("DESCRICAO_DESTINO_ABATE")->AsString();
   const double maximoPeso = DataSet->FieldByName("QUANTIDADE_MAXIMA_PESO")->AsFloat();
   const double maximoCaixas = DataSet->FieldByName("QUANTIDADE_MAXIMA_VOLUME")->AsFloat();
-  if (totalPeso > maximoPeso)
+  // The order item Q_Produto stands on: the one of the last ticked row.
+  const std::string unidade = Q_Produto->Active() && !Q_Produto->IsEmpty()
+                                  ? Q_Produto->FieldByName("DESCRICAO_TIPO_UNIDADE")->AsString()
+                                  : std::string();
+  if (total > maximoPeso && unidade == "Peso")
     Recusa(
         "Atenção! A soma do Peso dos Itens da Contra Marca é maior que o máximo permitido no mercado de "
         "destino " +
         mercado + ", " + FormatFloat("#,##0", maximoPeso) + " Kg! ");
-  if (totalCaixas > maximoCaixas)
+  if (total > maximoCaixas && unidade == "Unidade")
     Recusa(
         "Atenção! A soma do valume dos Itens da Contra Marca é maior que o máximo permitido no mercado de "
         "destino " +

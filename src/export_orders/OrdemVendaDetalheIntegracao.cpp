@@ -148,11 +148,9 @@ void TF_OrdemVendaExportacaoDetalhe::Q_Integracao_DARAAfterInsert(TDataSet* Data
     DataSet->FieldByName("TIPO_TRANSACAO")->SetAsString("I");
     DataSet->FieldByName("STATUS_INTEGRACAO")->SetAsString("P");
   } catch (const EAbort&) {
-    DataSet->Cancel();
     throw;
   } catch (const Exception& E) {
-    // A half-filled row must never reach the queue with a later post.
-    DataSet->Cancel();
+    // The unfinished row stays in the query, in insert.
     MessageDlg(E.Message, mtError, {mbOK}, 0);
     Abort();
   }
@@ -199,28 +197,15 @@ bool TF_OrdemVendaExportacaoDetalhe::AtualizacaoIntegracaoDevida() {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::GravaAtualizacaoIntegracao() {
-  if (!vAtualizacaoIntegracao) return;
-  vAtualizacaoIntegracao = false;
+  if (!AtualizacaoIntegracaoDevida()) return;
   Q_Integracao_DARA->Insert();
   Q_Integracao_DARA->FieldByName("TIPO_TRANSACAO")->SetAsString("U");
   Q_Integracao_DARA->Post();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::GravaComIntegracao(TObject* Sender) {
-  // The update row is written inside the order's save, just before its commit: a refused
-  // save queues nothing, and the next successful one queues it.
-  vAtualizacaoIntegracao = AtualizacaoIntegracaoDevida();
-  const bool pedida = vAtualizacaoIntegracao;
-  try {
-    TF_DetailGrid5::B_GravaClick(Sender);
-  } catch (...) {
-    vAtualizacaoIntegracao = false;
-    if (pedida) {
-      // The rolled-back row leaves the queue query: it reads the order's inclusion again.
-      Q_Integracao_DARA->Close();
-      Q_Integracao_DARA->Open();
-    }
-    throw;
-  }
-  vAtualizacaoIntegracao = false;
+  // The update row is written at once, before the order row and outside its transaction:
+  // a refused save leaves it queued.
+  GravaAtualizacaoIntegracao();
+  TF_DetailGrid5::B_GravaClick(Sender);
 }

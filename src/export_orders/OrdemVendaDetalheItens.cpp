@@ -99,12 +99,12 @@ void TF_OrdemVendaExportacaoDetalhe::CriaAbaProdutos() {
   Exclui3 = NewMenuItem(this, PopupMenu4->Items(), "Exclui3", "Exclui", "Ctrl+Del",
                         [this](TObject* s) { Exclui3Click(s); });
 
-  grdProduto = NewControl<TcxGrid>(this, TabProdutos, "grdProduto");
-  grdProduto->PopupMenu = PopupMenu4;
+  cxGrid3 = NewControl<TcxGrid>(this, TabProdutos, "cxGrid3");
+  cxGrid3->PopupMenu = PopupMenu4;
   DTVProduto = new TcxGridDBTableView(this);
   DTVProduto->SetName("DTVProduto");
   DTVProduto->DataController().SetDataSource(DS_Produto);
-  grdProduto->Levels(0)->SetGridView(DTVProduto);
+  cxGrid3->Levels(0)->SetGridView(DTVProduto);
   DTVProduto->OptionsView.NewItemRow = true;
   DTVProduto->OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo registro";
   DTVProduto->OptionsView.Footer = true;

@@ -224,7 +224,7 @@ void Detalhe::DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject*) {
       ExcluiDistribuicaoProducao(ordem.AsFloat(), empresa.AsFloat());
     }
   }
-  if (EmEdicao(Q_OrdemLinhaOP)) Q_OrdemLinhaOP->Post();
+  // The release itself is written when the row is posted, on leaving the grid.
 }
 
 bool Detalhe::ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa) {

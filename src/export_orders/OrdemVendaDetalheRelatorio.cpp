@@ -96,7 +96,7 @@ std::string ConsultaRelatorio() {
       "   AND P.SEQUENCIAL_PRODUTO = OI.SEQUENCIAL_PRODUTO\n";
 
   std::string sql =
-      "SELECT /*PRG #7313*/ X.NUMERO_REFERENCIA_CLIENTE REFERENCE,\n"
+      "SELECT X.NUMERO_REFERENCIA_CLIENTE REFERENCE,\n"
       "       'Contract Nº: ' || X.NUMERO_REFERENCIA_FRIGORIFICO NUMBER_CONTRACT,\n"
       "       " +
       Pais("X.PAIS_DESTINO") +

@@ -209,7 +209,7 @@ void Detalhe::LigaCamposVenda(TDataSource* Ordem) {
     c->SetDataSource(Ordem);
     c->ListSource = F_OrdemVendaExportacao->dsSemanas;
   }
-  dbtBrand->SetDataSource(Ordem);
+  for (TDBText* t : {dbtBrand, txtProforma}) t->SetDataSource(Ordem);
 }
 
 // ---- lookups ------------------------------------------------------------------------------

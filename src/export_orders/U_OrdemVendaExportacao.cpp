@@ -756,11 +756,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
         " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
     q->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
     q->Open();
-    // Companies are released only in the company grid, which a company that does not
-    // distribute its ordered production does not show: such an order needs no release.
-    auto* empresas = dynamic_cast<TControl*>(ControleDetalhe("cxGrdProducao"));
-    const bool liberaEmpresas = empresas != nullptr && empresas->Visible();
-    if (liberaEmpresas && q->FieldByName("QTD_EMPRESA")->AsInteger() == 0) {
+    if (q->FieldByName("QTD_EMPRESA")->AsInteger() == 0) {
       MessageDlg("É necessário selecionar pelo menos uma empresa para liberar a produção!", mtWarning, {mbOK},
                  0);
       AtivaAbaDetalhe("TabLinhaProducao", true);

@@ -931,7 +931,6 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   // transaction.
   OnCommit = [this](bool Excluindo) {
     if (Excluindo) return;
-    GravaAtualizacaoIntegracao();
     GravaFilhos();
   };
   LigaOrdem();

@@ -153,7 +153,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
 
   // Tabs' grids and buttons
   TSpeedButton* btnCopiar;
-  TcxGrid* grdProduto;  // items
+  TcxGrid* cxGrid3;  // items
   TcxGridDBTableView* DTVProduto;
   TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
   TcxGridDBColumn* DTVProdutoVALOR_FRETE;
@@ -909,7 +909,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void GravaComIntegracao(TObject* Sender);
   // The tab's move and copy buttons and their menu entries.
   void MontaMoverCopiar();
-  bool vAtualizacaoIntegracao = false;
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;

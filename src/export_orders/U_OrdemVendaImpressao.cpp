@@ -59,17 +59,20 @@ void TF_OrdemVendaImpressao::B_VisualizaClick(TObject* Sender) {
 }
 
 void TF_OrdemVendaImpressao::ImprimeFichasTecnicas(TObject* Sender) {
+  // Reopened for this order every time: left open, it may still hold another order's items.
   TQuery* itens = F_OrdemVendaExportacaoDetalhe->Q_Produto;
-  if (!itens->Active()) {
-    itens->ParamByName("id_ordem_venda")->SetValue(ChaveOrdem());
-    itens->Open();
-  }
+  itens->Close();
+  itens->ParamByName("id_ordem_venda")->SetValue(ChaveOrdem());
+  itens->Open();
   itens->First();
   auto* ficha = CreateForm<TF_RFichaTecnica>(nullptr);
   try {
     LimpaClausulaIn(1);
-    ficha->edtProduto->SetValue(itens->FieldByName("CODIGO_PRODUTO")->AsFloat());
-    ficha->edtProdutoExit(ficha->edtProduto);
+    // A product code is text ('P900'): the sheet's product is taken by its key.
+    const Variant sequencial = itens->FieldByName("SEQUENCIAL_PRODUTO")->Value();
+    ficha->setSequencialProduto(sequencial);
+    ficha->txtProduto->SetCaption(
+        VarToStr(BuscaValor("KORVA_VEN.PRODUTO", "DESCRICAO", "SEQUENCIAL_PRODUTO", "", sequencial)));
     while (!itens->Eof()) {
       InsereClausulaIn(1, itens->FieldByName("SEQUENCIAL_PRODUTO")->Value());
       itens->Next();

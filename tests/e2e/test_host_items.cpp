@@ -23,21 +23,21 @@ dbsync
 on F_OrdemVendaExportacao
   on F_OrdemVendaExportacaoDetalhe
     page PageControl1 TabProdutos
-    cell grdProduto new CODIGO_PRODUTO "P-1"
-    key grdProduto Enter
-    cell grdProduto new QUANTIDADE "2"
-    key grdProduto Enter
-    cell grdProduto new VALOR_UNITARIO "3,5"
-    key grdProduto Enter
-    key grdProduto Enter
-    cell grdProduto new CODIGO_PRODUTO "P-2"
-    key grdProduto Enter
-    cell grdProduto new QUANTIDADE "10"
-    key grdProduto Enter
-    cell grdProduto new VALOR_UNITARIO "1"
-    key grdProduto Enter
-    key grdProduto Enter
-    pick grdProduto 0
+    cell cxGrid3 new CODIGO_PRODUTO "P-1"
+    key cxGrid3 Enter
+    cell cxGrid3 new QUANTIDADE "2"
+    key cxGrid3 Enter
+    cell cxGrid3 new VALOR_UNITARIO "3,5"
+    key cxGrid3 Enter
+    key cxGrid3 Enter
+    cell cxGrid3 new CODIGO_PRODUTO "P-2"
+    key cxGrid3 Enter
+    cell cxGrid3 new QUANTIDADE "10"
+    key cxGrid3 Enter
+    cell cxGrid3 new VALOR_UNITARIO "1"
+    key cxGrid3 Enter
+    key cxGrid3 Enter
+    pick cxGrid3 0
     answer "Deseja excluir registro?" yes
     click b_ExcluiProduto
     dump

@@ -129,33 +129,33 @@ INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VA
 INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (12, 'P-2', 'Alcatra');
 )";
   HostRun r = Script(NoDetalhe(R"S(    page PageControl1 TabProdutos
-    expect-view grdProduto newitemrow shown
-    expect-view grdProduto state browse
-    expect-rows grdProduto CODIGO_PRODUTO
-    cell grdProduto new CODIGO_PRODUTO "P-1"
-    key grdProduto Enter
-    expect-view grdProduto state insert
-    cell grdProduto new QUANTIDADE "2"
-    key grdProduto Enter
-    cell grdProduto new VALOR_UNITARIO "3,5"
-    key grdProduto Enter
-    key grdProduto Enter
-    cell grdProduto new CODIGO_PRODUTO "P-2"
-    key grdProduto Enter
-    cell grdProduto new QUANTIDADE "10"
-    key grdProduto Enter
-    cell grdProduto new VALOR_UNITARIO "1"
-    key grdProduto Enter
-    key grdProduto Enter
-    expect-view grdProduto state browse
-    rows grdProduto
+    expect-view cxGrid3 newitemrow shown
+    expect-view cxGrid3 state browse
+    expect-rows cxGrid3 CODIGO_PRODUTO
+    cell cxGrid3 new CODIGO_PRODUTO "P-1"
+    key cxGrid3 Enter
+    expect-view cxGrid3 state insert
+    cell cxGrid3 new QUANTIDADE "2"
+    key cxGrid3 Enter
+    cell cxGrid3 new VALOR_UNITARIO "3,5"
+    key cxGrid3 Enter
+    key cxGrid3 Enter
+    cell cxGrid3 new CODIGO_PRODUTO "P-2"
+    key cxGrid3 Enter
+    cell cxGrid3 new QUANTIDADE "10"
+    key cxGrid3 Enter
+    cell cxGrid3 new VALOR_UNITARIO "1"
+    key cxGrid3 Enter
+    key cxGrid3 Enter
+    expect-view cxGrid3 state browse
+    rows cxGrid3
     expect-rows @Q_Produto CODIGO_PRODUTO,QUANTIDADE "P-1 | 2,000" "P-2 | 10,000"
-    expect-column grdProduto QUANTIDADE editable
-    expect-cell grdProduto CODIGO_PRODUTO=P-2 QUANTIDADE "10,000"
+    expect-column cxGrid3 QUANTIDADE editable
+    expect-cell cxGrid3 CODIGO_PRODUTO=P-2 QUANTIDADE "10,000"
 )S"),
                      rows);
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.Has("rows grdProduto (2): ")) << r.out;
+  EXPECT_TRUE(r.Has("rows cxGrid3 (2): ")) << r.out;
 }
 
 // The container window's item list, which no description names, read through its dataset.

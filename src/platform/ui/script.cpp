@@ -1115,6 +1115,8 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
       achado = CursorToString(ctl->Cursor);
     else if (p == "font.style")
       achado = FontStyleToString(ctl->Font.Style);
+    else if (auto* aba = dynamic_cast<TTabSheet*>(ctl); aba && p == "tabvisible")
+      achado = aba->TabVisible() ? "true" : "false";
     else
       throw EScriptedUserError("unknown property '" + a[1] + "'");
     if (!SameText(achado, a[2])) {

@@ -102,7 +102,7 @@ class ItemDaOrdem : public DetalheOrdem {
     if (linha < 0) {
       u.Click("b_AdicionaProduto");
     } else {
-      u.PickRow("grdProduto", linha);
+      u.PickRow("cxGrid3", linha);
       u.Click("SpeedButton8");
     }
   }
@@ -168,10 +168,10 @@ TEST_F(ItemDaOrdem, TemplateCopiadoNoItemNovoComSuaArteENaoNoItemAlterado) {
     });
     EXPECT_FALSE(item->gravaArquivoEtiqueta) << "stored once, then forgotten";
     // An item typed in the grid afterwards keeps its own (empty) artwork.
-    u.TypeCell("grdProduto", -1, "CODIGO_PRODUTO", "302");
-    u.Key("grdProduto", VK_RETURN);
-    u.PickRow("grdProduto", -1, "VALOR_TOTAL");
-    u.Key("grdProduto", VK_RETURN);
+    u.TypeCell("cxGrid3", -1, "CODIGO_PRODUTO", "302");
+    u.Key("cxGrid3", VK_RETURN);
+    u.PickRow("cxGrid3", -1, "VALOR_TOTAL");
+    u.Key("cxGrid3", VK_RETURN);
   });
   const int id = std::stoi(ChaveDo(11));
   EXPECT_EQ(
@@ -240,10 +240,10 @@ TEST_F(ItemDaOrdem, MesmoProdutoCopiaUmaVezEDeNovoAoReabrirComLigacoesZeroOuVazi
       i.Click("B_Sair");
     });
     EXPECT_FALSE(item->gravaArquivoEtiqueta);
-    u.TypeCell("grdProduto", -1, "CODIGO_PRODUTO", "302");
-    u.Key("grdProduto", VK_RETURN);
-    u.PickRow("grdProduto", -1, "VALOR_TOTAL");
-    u.Key("grdProduto", VK_RETURN);
+    u.TypeCell("cxGrid3", -1, "CODIGO_PRODUTO", "302");
+    u.Key("cxGrid3", VK_RETURN);
+    u.PickRow("cxGrid3", -1, "VALOR_TOTAL");
+    u.Key("cxGrid3", VK_RETURN);
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) || '|' || NVL(MAX(ARQUIVO_ETIQUETA), 'nenhum') FROM "
                   "KORVA_VEN.ORDEM_VENDA_ITEM"),

@@ -69,13 +69,13 @@ class ItensDaOrdem : public DetalheOrdem {
   }
   // Types a cell and leaves it with Enter.
   static void Celula(TUser& u, int linha, const char* coluna, const std::string& texto) {
-    u.TypeCell("grdProduto", linha, coluna, texto);
-    u.Key("grdProduto", VK_RETURN);
+    u.TypeCell("cxGrid3", linha, coluna, texto);
+    u.Key("cxGrid3", VK_RETURN);
   }
   // Posts the row being typed: Enter in its last cell.
   static void Posta(TUser& u, int linha) {
-    u.PickRow("grdProduto", linha, "VALOR_TOTAL");
-    u.Key("grdProduto", VK_RETURN);
+    u.PickRow("cxGrid3", linha, "VALOR_TOTAL");
+    u.Key("cxGrid3", VK_RETURN);
   }
   std::string Itens() {
     return Valor(
@@ -110,7 +110,7 @@ TEST_F(ItensDaOrdem, NovoItemComSeusPadroesEPrecoPelaBaseFob) {
       EXPECT_EQ(detalhe->DTVProdutoVALOR_FRETE->Visible(), c.fob);
       EXPECT_EQ(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing, !c.fob);
       EXPECT_NE(u.Dump().find("Clique aqui para incluir um novo registro"), std::string::npos);
-      u.TypeCell("grdProduto", -1, "CODIGO_PRODUTO", "P-1");
+      u.TypeCell("cxGrid3", -1, "CODIGO_PRODUTO", "P-1");
       // The new row already has its key and its defaults.
       TQuery* q = detalhe->Q_Produto;
       EXPECT_EQ(q->State(), dsInsert);
@@ -121,7 +121,7 @@ TEST_F(ItensDaOrdem, NovoItemComSeusPadroesEPrecoPelaBaseFob) {
           "PPeso");
       for (const char* f : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_UNITARIO_FOB", "VALOR_FRETE", "RESUMIDO"})
         EXPECT_EQ(VarToStr(q->FieldByName(f)->Value()), "0") << f;
-      u.Key("grdProduto", VK_RETURN);
+      u.Key("cxGrid3", VK_RETURN);
       EXPECT_EQ(q->FieldByName("DESC_PRODUTO")->AsString(), "Picanha");
       for (auto [coluna, texto] : c.celulas) Celula(u, -1, coluna, texto);
       EXPECT_DOUBLE_EQ(q->FieldByName("VALOR_TOTAL")->AsFloat(), 21.5);
@@ -159,10 +159,10 @@ TEST_F(ItensDaOrdem, PrimeiroItemDeOrdemNovaGravaAOrdemEOrdemEmEdicaoNao) {
     u.Type("DBEdit6", "160");
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), antes) << "not saved by the tab";
-    u.TypeCell("grdProduto", -1, "CODIGO_PRODUTO", "P-1");
+    u.TypeCell("cxGrid3", -1, "CODIGO_PRODUTO", "P-1");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), std::to_string(std::stoi(antes) + 1));
     EXPECT_EQ(lista->MainTable->State(), dsEdit);
-    u.Key("grdProduto", VK_RETURN);
+    u.Key("cxGrid3", VK_RETURN);
     Posta(u, -1);
     ScriptedUser().AnswerAlways("Dados alterados", mrNo);
     u.Click("B_Sair");
@@ -291,8 +291,8 @@ TEST_F(ItensDaOrdem, ExcluiItemApagaAsLinhasSelecionadasComSim) {
   for (int resposta : {mrNo, mrYes}) {
     SCOPED_TRACE(resposta);
     NosItens(500, [&](TUser& u) {
-      u.PickRow("grdProduto", 0);
-      u.SelectRow("grdProduto", 2);
+      u.PickRow("cxGrid3", 0);
+      u.SelectRow("cxGrid3", 2);
       ScriptedUser().Answer("Deseja excluir registro?", resposta);
       u.Click("b_ExcluiProduto");
     });
@@ -317,13 +317,13 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
       // "Altera Item" still opens the item, with its panels locked.
       EXPECT_EQ(botao->Enabled(), std::string(b) == "SpeedButton8") << b;
     }
-    u.TypeCell("grdProduto", 0, "QUANTIDADE", "9");
+    u.TypeCell("cxGrid3", 0, "QUANTIDADE", "9");
     EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
-    u.Key("grdProduto", VK_DELETE, TShiftState{ssCtrl});
-    u.Key("grdProduto", VK_INSERT);
+    u.Key("cxGrid3", VK_DELETE, TShiftState{ssCtrl});
+    u.Key("cxGrid3", VK_INSERT);
     // The lookup does nothing: no lookup window is shown.
-    u.ClickCellButton("grdProduto", 0, "CODIGO_PRODUTO");
-    u.Key("grdProduto", VK_F3);
+    u.ClickCellButton("cxGrid3", 0, "CODIGO_PRODUTO");
+    u.Key("cxGrid3", VK_F3);
     EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
   });
   EXPECT_EQ(Itens(), "101:11:5");
@@ -348,15 +348,15 @@ TEST_F(ItensDaOrdem, PesquisaDoProdutoPeloBotaoEPorF3) {
       p.PickRow("DBGrid1", 1);
       p.Click("B_OK");
     });
-    u.ClickCellButton("grdProduto", 0, "CODIGO_PRODUTO");
+    u.ClickCellButton("cxGrid3", 0, "CODIGO_PRODUTO");
     EXPECT_EQ(detalhe->Q_Produto->State(), dsEdit);
     const std::string escolhido = detalhe->Q_Produto->FieldByName("CODIGO_PRODUTO")->AsString();
     EXPECT_EQ(escolhido, "P-2");
     EXPECT_EQ(VarToStr(detalhe->Q_Produto->FieldByName("DESC_PRODUTO")->Value()), "Alcatra");
     Posta(u, 0);
     ScriptedUser().OnShowModal("F_PesquisaGlobal5", [](TUser& p) { p.Close(mrCancel); });
-    u.PickRow("grdProduto", 0, "CODIGO_PRODUTO");
-    u.Key("grdProduto", VK_F3);
+    u.PickRow("cxGrid3", 0, "CODIGO_PRODUTO");
+    u.Key("cxGrid3", VK_F3);
     EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse) << "cancelled: nothing changes";
   });
   EXPECT_EQ(Itens(), "101:12:5");
