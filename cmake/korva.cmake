@@ -1,5 +1,7 @@
 # House settings for every target: warnings and sanitizers.
-set(KORVA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+# clang (the libFuzzer build) names GCC's -Wshadow=local apart.
+set(KORVA_WARNINGS -Wall -Wextra -Wpedantic
+    $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local> -Wnon-virtual-dtor
     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
 
 # float-cast-overflow is named apart: GCC's "undefined" leaves it out.
