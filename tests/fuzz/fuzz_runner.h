@@ -3,6 +3,7 @@
 // input must end in success or an Oracle error; any other exception is a finding, and the
 // sanitizers make a crash or an out-of-bounds read one too.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,14 +33,28 @@ struct Runner {
   std::unique_ptr<sql::Session> s;
   Rng binds{0x9E3779B97F4A7C15ull};
 
+  // The schema is loaded once, into path + ".pristine"; a fresh database is a copy of it
+  // (loading takes seconds under the sanitizers, which is no input's time).
   explicit Runner(const std::string& p) : path(p) {
     engine.SetClock([] { return 46371.5; });
     engine.SetBusyTimeout(50);
+    suite::db::CreateDatabase(Pristine(), "", "KORVA", engine).reset();
     Fresh();
+  }
+  ~Runner() {
+    s.reset();
+    for (const std::string& f : {path, Pristine()}) Remove(f);
   }
   void Fresh() {
     s.reset();
-    s = suite::db::CreateDatabase(path, "", "KORVA", engine);
+    Remove(path);
+    std::filesystem::copy_file(Pristine(), path);
+    if (std::filesystem::exists(Pristine() + "-wal")) std::filesystem::copy_file(Pristine() + "-wal", path + "-wal");
+    s = engine.Open(path, "KORVA");
+  }
+  std::string Pristine() const { return path + ".pristine"; }
+  static void Remove(const std::string& f) {
+    for (const char* sfx : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(f + sfx);
   }
   // false when the input ended in something other than success or an Oracle error
   bool Run(const std::string& text, std::string& what) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,19 +13,10 @@
 namespace {
 
 fuzz::Runner& Shared() {
-  static fuzz::Runner* run = [] {
-    auto path = (std::filesystem::temp_directory_path() /
-                 ("korva_libfuzzer_" + std::to_string(::getpid()) + ".db"))
-                    .string();
-    std::atexit([] {
-      auto base = (std::filesystem::temp_directory_path() /
-                   ("korva_libfuzzer_" + std::to_string(::getpid()) + ".db"))
-                      .string();
-      for (const char* sfx : {"", "-wal", "-shm"}) std::filesystem::remove(base + sfx);
-    });
-    return new fuzz::Runner(path);
-  }();
-  return *run;
+  static fuzz::Runner run((std::filesystem::temp_directory_path() /
+                           ("korva_libfuzzer_" + std::to_string(::getpid()) + ".db"))
+                              .string());
+  return run;
 }
 
 }  // namespace

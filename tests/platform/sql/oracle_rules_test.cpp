@@ -1,5 +1,6 @@
 // The server's answers, case by case: conversions, declared types, refused statements,
 // PL/SQL cursors and exceptions, ordering and dates.
+#include "platform/core/utf8.h"
 #include "platform/sql/ast.h"
 #include "platform/sql/engine.h"
 #include "platform/sql/sql_fixture.h"
@@ -296,6 +297,15 @@ TEST_F(OracleRules, IntegerArgumentsOutOfRange) {
       {"BEGIN RAISE_APPLICATION_ERROR(1e100, 'x'); END;", "ORA-21000"},
       {"BEGIN RAISE_APPLICATION_ERROR(-20000 - 4294967296, 'x'); END;", "ORA-21000"},
   });
+}
+
+// CHR gives a Latin-1 character for every code, always as valid UTF-8.
+TEST_F(OracleRules, ChrIsAlwaysValidText) {
+  for (int code = 1; code < 1024; ++code) {
+    if (code % 256 == 0) continue;  // NUL
+    std::string got = One("SELECT CHR(" + std::to_string(code) + ") FROM DUAL");
+    EXPECT_EQ(got, utf8::Encode(static_cast<char32_t>(code % 256))) << code;
+  }
 }
 
 // The calendar runs from 0001-01-01 to 9999-12-31; there is no year 0.
