@@ -21,6 +21,12 @@ fuzz::Runner& Shared() {
 
 }  // namespace
 
+// The schema loads before the first input: its seconds are no input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Shared();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static long ran = 0;
   fuzz::Runner& run = Shared();
