@@ -1,10 +1,20 @@
 # House settings for every target: warnings and sanitizers.
-set(KORVA_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+# clang (the libFuzzer build) names GCC's -Wshadow=local apart.
+set(KORVA_WARNINGS -Wall -Wextra -Wpedantic
+    $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local> -Wnon-virtual-dtor
     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
 
+# float-cast-overflow is named apart: GCC's "undefined" leaves it out.
 if(KORVA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
+
+# KORVA_LIBFUZZER (clang only; scripts/build-libfuzzer): coverage for libFuzzer in every
+# library, and the libFuzzer targets of tests/fuzz.
+if(KORVA_LIBFUZZER)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 function(korva_target target)

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "fuzz_runner.h"
 #include "platform/sql/ast.h"
 #include "platform/sql/engine.h"
 #include "suite/database/suite_db.h"
@@ -28,17 +29,6 @@ std::string ReadFile(const std::string& path) {
   return ss.str();
 }
 
-// xorshift: the same seed gives the same inputs on every machine
-struct Rng {
-  uint64_t s;
-  uint64_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-  size_t Below(size_t n) { return n ? static_cast<size_t>(Next() % n) : 0; }
-};
 
 const char* kWords[] = {"SELECT",
                         "FROM",
@@ -149,7 +139,7 @@ std::vector<std::pair<size_t, size_t>> Spans(const std::string& s) {
   return out;
 }
 
-std::string Mutate(const std::string& in, const std::vector<std::string>& seeds, Rng& r) {
+std::string Mutate(const std::string& in, const std::vector<std::string>& seeds, fuzz::Rng& r) {
   std::string s = in;
   int rounds = 1 + static_cast<int>(r.Below(4));
   for (int k = 0; k < rounds; ++k) {
@@ -225,66 +215,6 @@ std::string Mutate(const std::string& in, const std::vector<std::string>& seeds,
   return s;
 }
 
-struct Runner {
-  std::string path;
-  sql::Engine engine;
-  std::unique_ptr<sql::Session> s;
-  Rng binds{0x9E3779B97F4A7C15ull};
-
-  explicit Runner(const std::string& p) : path(p) {
-    engine.SetClock([] { return 46371.5; });
-    engine.SetBusyTimeout(50);
-    Fresh();
-  }
-  void Fresh() {
-    s.reset();
-    s = suite::db::CreateDatabase(path, "", "KORVA", engine);
-  }
-  // false when the input ended in something other than success or an Oracle error
-  bool Run(const std::string& text, std::string& what) {
-    try {
-      auto st = s->Prepare(text);
-      for (int i = 0; i < st->ParamCount(); ++i) {
-        switch (binds.Below(5)) {
-          case 0:
-            st->Bind(i, Variant::Null());
-            break;
-          case 1:
-            st->Bind(i, Variant(static_cast<int64_t>(binds.Below(1000)) - 10));
-            break;
-          case 2:
-            st->Bind(i, Variant("31/02/2026"));
-            break;
-          case 3:
-            st->Bind(i, Variant(std::string(binds.Below(5000), 'x')));
-            break;
-          default:
-            st->Bind(i, Variant(1.5));
-        }
-      }
-      st->Execute();
-      int rows = 0;
-      while (st->IsQuery() && rows < 200 && st->Fetch()) {
-        for (int c = 0; c < st->ColumnCount(); ++c) (void)st->Value(c);
-        ++rows;
-      }
-      (void)st->RowsAffected();
-    } catch (const sql::OracleError&) {
-    } catch (const std::exception& e) {
-      what = e.what();
-      return false;
-    } catch (...) {
-      what = "unknown exception";
-      return false;
-    }
-    try {
-      s->Rollback();
-    } catch (const sql::OracleError&) {
-    }
-    return true;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,7 +253,7 @@ int main(int argc, char** argv) {
   long ran = 0;
   auto t0 = std::chrono::steady_clock::now();
   {
-    Runner run(path);
+    fuzz::Runner run(path);
     // an input that runs for more than --hang seconds is a finding too: the watchdog
     // prints it and ends the run
     std::mutex mu;
@@ -368,7 +298,7 @@ int main(int argc, char** argv) {
     };
     for (auto& sd : seeds) one(sd, "seed");
     for (auto& [name, text] : repro) one(text, name);
-    Rng r{seed * 0x2545F4914F6CDD1Dull + 1};
+    fuzz::Rng r{seed * 0x2545F4914F6CDD1Dull + 1};
     for (long n = 0;; ++n) {
       double el = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if ((seconds > 0 && el >= seconds) || (seconds <= 0 && n >= inputs)) break;

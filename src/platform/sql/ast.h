@@ -227,6 +227,8 @@ struct Statement {
   ExprP call;  // CALL name(args) / EXEC
 };
 
+// The longest statement or block taken (ORA-06553 beyond).
+constexpr size_t kMaxStatementBytes = 1 << 20;
 StatementP Parse(const std::string& src);  // OracleError on a syntax error
 
 }  // namespace sql::ast

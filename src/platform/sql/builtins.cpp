@@ -84,6 +84,23 @@ std::string FirstTyped(CallWriter& w, ColumnInfo& t, const char* fn) {
   return std::string(fn) + "(" + a + ")";
 }
 
+// GREATEST and LEAST compare as their first argument: after a date, text converts to a
+// date and a number is ORA-00932 (there is no number to date conversion).
+std::string Extreme(CallWriter& w, ColumnInfo& t, const char* fn) {
+  ColumnInfo a0;
+  std::string out = w.Arg(0, a0);
+  for (size_t i = 1; i < w.Count(); ++i) {
+    ColumnInfo ai;
+    std::string x = w.Arg(i, ai);
+    if (a0.Type == DataType::Date && ai.Type != DataType::Date && IsNumber(w.ArgExpr(i), ai))
+      throw OracleError(932, "inconsistent datatypes: expected DATE got NUMBER");
+    out += ", " + (a0.Type == DataType::Date ? w.Coerce(w.ArgExpr(i), x, ai, a0) : x);
+  }
+  t = a0;
+  // SQLite's max(x) of one argument is the aggregate
+  return w.Count() == 1 ? out : std::string(fn) + "(" + out + ")";
+}
+
 // ------------------------------------------------------------ conversions
 
 std::string ToChar(CallWriter& w, ColumnInfo& t) {
@@ -236,8 +253,8 @@ const Builtin kBuiltins[] = {
     {"DECODE", 3, kAny, "A", U, Decode},
     {"COALESCE", 2, kAny, "A", U, GEN(FirstTyped(w, t, "coalesce"))},
     {"NULLIF", 2, 2, "AA", U, GEN(FirstTyped(w, t, "nullif"))},
-    {"GREATEST", 1, kAny, "A", U, GEN(FirstTyped(w, t, "max"))},
-    {"LEAST", 1, kAny, "A", U, GEN(FirstTyped(w, t, "min"))},
+    {"GREATEST", 1, kAny, "A", U, GEN(Extreme(w, t, "max"))},
+    {"LEAST", 1, kAny, "A", U, GEN(Extreme(w, t, "min"))},
 
     {"TO_CHAR", 1, 3, "AVV", V, ToChar},
     {"TO_NUMBER", 1, 3, "VVV", N, ToNumber},
@@ -274,6 +291,7 @@ const Builtin kBuiltins[] = {
     {"LTRIM", 1, 2, "VV", V, GEN(TextFn(w, t, "ora_ltrim", Width::First))},
     {"RTRIM", 1, 2, "VV", V, GEN(TextFn(w, t, "ora_rtrim", Width::First))},
     {"CHR", 1, 1, "N", V, GEN(TextFn(w, t, "ora_chr", Width::One))},
+    {"TRANSLATE", 3, 3, "VVV", V, GEN(TextFn(w, t, "ora_translate", Width::First))},
 
     {"COUNT", 1, 1, "A", N, GEN(Aggregate(w, t, "COUNT", false)), true},
     {"SUM", 1, 1, "N", N, GEN(Aggregate(w, t, "SUM", false)), true},

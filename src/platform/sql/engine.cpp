@@ -145,7 +145,7 @@ void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
     case varSingle:
     case varDouble:
     case varCurrency: {
-      double d = v.AsFloat();
+      double d = CheckNumber(v.AsFloat());  // an infinity or a NaN is no NUMBER
       if (d == std::floor(d) && std::fabs(d) < 9e15)
         sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(d));
       else
@@ -153,7 +153,7 @@ void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
       break;
     }
     case varDate:
-      sqlite3_bind_double(st, i, v.AsDateTime());
+      sqlite3_bind_double(st, i, CheckDate(v.AsDateTime()));
       break;
     default: {
       std::string s = v.AsString();
@@ -187,7 +187,7 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, DataType want, const Engi
         }
         return BindVariant(st, i, Variant(d));
       }
-      if (v.VarType() == varDate) return sqlite3_bind_double(st, i, v.AsDateTime()), void();
+      if (v.VarType() == varDate) return sqlite3_bind_double(st, i, CheckDate(v.AsDateTime())), void();
       return BindVariant(st, i, v);
     case DataType::Date:
       if (v.IsText()) {
@@ -195,6 +195,7 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, DataType want, const Engi
         if (t.empty()) return BindVariant(st, i, v);
         return sqlite3_bind_double(st, i, s.TextToDate(t)), void();
       }
+      if (v.IsNumeric()) return sqlite3_bind_double(st, i, CheckDate(v.AsFloat())), void();
       return BindVariant(st, i, v);
     case DataType::Varchar:
     case DataType::Char:
@@ -218,11 +219,13 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, DataType want, const Engi
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
   int t = sqlite3_column_type(st, col);
   if (t == SQLITE_NULL) return Variant::Null();
+  // what SQLite's own arithmetic made (an infinity, a day past the calendar) is the
+  // server's error, not a value
   if (type == DataType::Date && (t == SQLITE_FLOAT || t == SQLITE_INTEGER))
-    return Variant::FromDate(sqlite3_column_double(st, col));
+    return Variant::FromDate(CheckDate(sqlite3_column_double(st, col)));
   if (t == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(st, col)));
   if (t == SQLITE_FLOAT) {
-    double d = sqlite3_column_double(st, col);
+    double d = CheckNumber(sqlite3_column_double(st, col));
     if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
     return Variant(d);
   }

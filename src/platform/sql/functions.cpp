@@ -27,14 +27,23 @@ const char* kDaysLong[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUA
                            "QUINTA-FEIRA", "SEXTA-FEIRA",   "SÁBADO"};
 const char* kDaysShort[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
 
+// 0001-01-01 and the day after 9999-12-31 as day numbers: the calendar dates stand between.
+constexpr double kFirstDay = -693593.0, kPastLastDay = 2958466.0;
+
+[[noreturn]] void YearOutOfRange() {
+  throw OracleError(1841, "(full) year must be between -4713 and +9999, and not be 0");
+}
+
 // Splits a TDateTime into its parts without the run time's rounding surprises.
 void Split(TDateTime d, int& y, int& m, int& dd, int& hh, int& mi, int& ss) {
+  CheckDate(d);
   double days = std::floor(d);
   double frac = d - days;
   int64_t secs = static_cast<int64_t>(std::llround(frac * 86400.0));
   if (secs >= 86400) {
     secs -= 86400;
     days += 1;
+    if (days >= kPastLastDay) YearOutOfRange();
   }
   DecodeDate(days, y, m, dd);
   hh = static_cast<int>(secs / 3600);
@@ -42,14 +51,31 @@ void Split(TDateTime d, int& y, int& m, int& dd, int& hh, int& mi, int& ss) {
   ss = static_cast<int>(secs % 60);
 }
 
+// A calendar day; a year the server has not is ORA-01841 (there is no year 0).
+TDateTime Day(int y, int m, int d) {
+  if (y < 1 || y > 9999) YearOutOfRange();
+  return EncodeDate(y, m, d);
+}
+
 TDateTime Make(int y, int m, int d, int hh, int mi, int ss) {
-  return EncodeDate(y, m, d) + (hh * 3600 + mi * 60 + ss) / 86400.0;
+  return Day(y, m, d) + (hh * 3600 + mi * 60 + ss) / 86400.0;
 }
 
 }  // namespace
 
+TDateTime CheckDate(double d) {
+  if (!(std::isfinite(d) && std::floor(d) >= kFirstDay && d < kPastLastDay)) YearOutOfRange();
+  return d;
+}
+
+double CheckNumber(double v) {
+  // NUMBER holds magnitudes below 1e126; an infinity or a NaN is no number at all
+  if (!(std::fabs(v) < 1e126)) throw OracleError(1426, "numeric overflow");
+  return v;
+}
+
 std::string OracleNumberText(double v, char decimal) {
-  if (std::isnan(v)) return "";
+  CheckNumber(v);
   if (v == std::floor(v) && std::fabs(v) < 1e15) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
@@ -70,6 +96,7 @@ std::string OracleNumberText(double v, char decimal) {
 }
 
 std::string FormatOracleNumber(double v, const std::string& fmtIn, char decimal, char group) {
+  CheckNumber(v);
   std::string fmt = UpperCase(fmtIn);
   bool fm = false;
   if (fmt.rfind("FM", 0) == 0) {
@@ -92,8 +119,9 @@ std::string FormatOracleNumber(double v, const std::string& fmtIn, char decimal,
   }
   std::string num(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, r)), '\0');
   std::snprintf(num.data(), num.size() + 1, "%.*f", decimals, r);
-  std::string idig = num.substr(0, num.find('.'));
-  std::string fdig = decimals ? num.substr(num.find('.') + 1) : "";
+  const size_t point = num.find('.');
+  std::string idig = num.substr(0, point);
+  std::string fdig = decimals && point != std::string::npos ? num.substr(point + 1) : "";
   if (idig == "0") idig.clear();
   int slots = 0;
   for (char c : ip)
@@ -133,7 +161,7 @@ std::string FormatOracleNumber(double v, const std::string& fmtIn, char decimal,
     size_t fi = 0;
     for (char c : fp) {
       if (c == '9' || c == '0')
-        out += fdig[fi++];
+        out += fi < fdig.size() ? fdig[fi++] : '0';
       else
         out += c;
     }
@@ -257,7 +285,7 @@ std::string FormatOracleDate(TDateTime d, const std::string& fmt) {
     else if (k == "Q")
       out += std::to_string((m - 1) / 3 + 1);
     else if (k == "WW")
-      out += Pad((static_cast<int>(std::floor(d) - EncodeDate(y, 1, 1))) / 7 + 1, 2);
+      out += Pad((static_cast<int>(std::floor(d) - Day(y, 1, 1))) / 7 + 1, 2);
     else if (k == "J")
       out += std::to_string(static_cast<int64_t>(std::floor(d)) + 2415019);
   }
@@ -359,6 +387,7 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
     if (pm && hh < 12) hh += 12;
     if (!pm && hh == 12) hh = 0;
   }
+  if (y < 1) YearOutOfRange();
   if (m < 1 || m > 12) throw OracleError(1843, "not a valid month");
   if (dd < 1 || dd > 31) throw OracleError(1847, "day of month must be between 1 and last day of month");
   if (dd > DaysInMonth(y, m)) throw OracleError(1839, "date not valid for month specified");
@@ -373,10 +402,10 @@ TDateTime TruncDate(TDateTime d, const std::string& fmtIn) {
   int y, m, dd, hh, mi, ss;
   Split(d, y, m, dd, hh, mi, ss);
   if (f.empty() || f == "DD" || f == "DDD" || f == "J") return std::floor(d);
-  if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") return EncodeDate(y, m, 1);
+  if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") return Day(y, m, 1);
   if (f == "YYYY" || f == "YY" || f == "YEAR" || f == "RRRR" || f == "RR" || f == "Y" || f == "SYYYY")
-    return EncodeDate(y, 1, 1);
-  if (f == "Q") return EncodeDate(y, ((m - 1) / 3) * 3 + 1, 1);
+    return Day(y, 1, 1);
+  if (f == "Q") return Day(y, ((m - 1) / 3) * 3 + 1, 1);
   if (f == "HH" || f == "HH24" || f == "HH12") return Make(y, m, dd, hh, 0, 0);
   if (f == "MI") return Make(y, m, dd, hh, mi, 0);
   if (f == "D" || f == "DY" || f == "DAY") return std::floor(d) - (DayOfWeek(std::floor(d)) - 1);
@@ -389,17 +418,21 @@ TDateTime RoundDate(TDateTime d, const std::string& fmtIn) {
   if (f.empty() || f == "DD") return std::floor(d + 0.5);
   int y, m, dd, hh, mi, ss;
   Split(d, y, m, dd, hh, mi, ss);
-  if (f == "MM" || f == "MON") return dd >= 16 ? AddMonths(EncodeDate(y, m, 1), 1) : EncodeDate(y, m, 1);
-  if (f == "YYYY" || f == "YY" || f == "YEAR") return m >= 7 ? EncodeDate(y + 1, 1, 1) : EncodeDate(y, 1, 1);
+  if (f == "MM" || f == "MON") return dd >= 16 ? AddMonths(Day(y, m, 1), 1) : Day(y, m, 1);
+  if (f == "YYYY" || f == "YY" || f == "YEAR") return m >= 7 ? Day(y + 1, 1, 1) : Day(y, 1, 1);
   return TruncDate(d, f);
 }
 
-TDateTime AddMonths(TDateTime d, int months) {
+TDateTime AddMonths(TDateTime d, double months) {
   int y, m, dd, hh, mi, ss;
   Split(d, y, m, dd, hh, mi, ss);
   bool lastDay = dd == DaysInMonth(y, m);
-  int total = y * 12 + (m - 1) + months;
-  int ny = total / 12, nm = total % 12 + 1;
+  months = std::trunc(months);
+  // no date lies more than 10,000 years from another
+  if (!(std::fabs(months) <= 120000)) YearOutOfRange();
+  int64_t total = int64_t{y} * 12 + (m - 1) + static_cast<int64_t>(months);
+  if (total < 12 || total >= 10000 * 12) YearOutOfRange();
+  int ny = static_cast<int>(total / 12), nm = static_cast<int>(total % 12) + 1;
   int nd = lastDay ? DaysInMonth(ny, nm) : std::min(dd, DaysInMonth(ny, nm));
   return Make(ny, nm, nd, hh, mi, ss) + 0.0;
 }
@@ -440,8 +473,12 @@ bool TextToNumber(const std::string& s, double& out, char decimal = '.') {
     if (c == decimal) c = '.';
   char* end = nullptr;
   out = std::strtod(t.c_str(), &end);
-  return end && *end == 0 && !t.empty() &&
-         (std::isdigit(static_cast<unsigned char>(t.back())) || t.back() == '.');
+  const bool number = end && *end == 0 && !t.empty() &&
+                      (std::isdigit(static_cast<unsigned char>(t.back())) || t.back() == '.');
+  // a number too large for NUMBER is an overflow; one too small for it is zero
+  if (number) CheckNumber(out);
+  if (number && std::fabs(out) < 1e-130) out = 0;
+  return number;
 }
 
 double Num(sqlite3_value* v) {
@@ -449,7 +486,7 @@ double Num(sqlite3_value* v) {
     case SQLITE_INTEGER:
       return static_cast<double>(sqlite3_value_int64(v));
     case SQLITE_FLOAT:
-      return sqlite3_value_double(v);
+      return CheckNumber(sqlite3_value_double(v));  // SQLite's own arithmetic may overflow
     default: {
       double d;
       if (!TextToNumber(Text(v), d)) throw OracleError(1722, "invalid number");
@@ -466,14 +503,23 @@ void ResultText(sqlite3_context* c, const std::string& s) {
 }
 
 void ResultNum(sqlite3_context* c, double d) {
-  if (std::isnan(d) || std::isinf(d)) {
-    sqlite3_result_null(c);
-    return;
-  }
+  CheckNumber(d);
   if (d == std::floor(d) && std::fabs(d) < 9e15)
     sqlite3_result_int64(c, static_cast<sqlite3_int64>(d));
   else
     sqlite3_result_double(c, d);
+}
+
+void ResultDate(sqlite3_context* c, double d) {
+  sqlite3_result_double(c, CheckDate(d));
+}
+
+// An integer argument as the server takes it (truncated): beyond a 32-bit integer it is
+// ORA-01426, never a cast out of range.
+int64_t IntArg(sqlite3_value* v) {
+  double d = std::trunc(Num(v));
+  if (!(d >= -2147483648.0 && d <= 2147483647.0)) throw OracleError(1426, "numeric overflow");
+  return static_cast<int64_t>(d);
 }
 
 using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
@@ -578,31 +624,55 @@ void FToNumber(sqlite3_context* c, int n, sqlite3_value** v) {
 
 void FToDate(sqlite3_context* c, int n, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
-  if (sqlite3_value_type(v[0]) != SQLITE_TEXT) return sqlite3_result_double(c, Num(v[0]));
+  if (sqlite3_value_type(v[0]) != SQLITE_TEXT) return ResultDate(c, Num(v[0]));
   std::string f = n > 1 && !IsNull(v[1]) ? Text(v[1]) : Sess(c)->DateFormat();
-  sqlite3_result_double(c, ParseOracleDate(Text(v[0]), f));
+  ResultDate(c, ParseOracleDate(Text(v[0]), f));
 }
 
 // implicit text -> date with the session's format; numbers (dates) pass
 void FAsDate(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
-  if (sqlite3_value_type(v[0]) != SQLITE_TEXT) return sqlite3_result_double(c, Num(v[0]));
-  sqlite3_result_double(c, Sess(c)->TextToDate(Text(v[0])));
+  if (sqlite3_value_type(v[0]) != SQLITE_TEXT) return ResultDate(c, Num(v[0]));
+  ResultDate(c, Sess(c)->TextToDate(Text(v[0])));
+}
+
+// date + days, date - days: a day past the calendar is ORA-01841
+void FDate(sqlite3_context* c, int, sqlite3_value** v) {
+  if (IsNull(v[0])) return sqlite3_result_null(c);
+  ResultDate(c, Num(v[0]));
+}
+
+// TRUNC and ROUND to more places than a double carries leave the value; to fewer places
+// than a NUMBER has digits give zero. Neither lets the scale overflow a double.
+bool ScaleBeyond(double x, int64_t digits, double& out) {
+  if (digits > 0 && (digits > 330 || std::fabs(x) * std::pow(10.0, static_cast<double>(digits)) >= 9e15)) {
+    out = x;
+    return true;
+  }
+  if (digits < -130) {
+    out = 0;
+    return true;
+  }
+  return false;
 }
 
 void FTruncNum(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v, 2)) return sqlite3_result_null(c);
   double x = Num(v[0]);
-  int digits = n > 1 ? static_cast<int>(Num(v[1])) : 0;
-  double s = std::pow(10.0, digits);
+  int64_t digits = n > 1 ? IntArg(v[1]) : 0;
+  double r;
+  if (ScaleBeyond(x, digits, r)) return ResultNum(c, r);
+  double s = std::pow(10.0, static_cast<double>(digits));
   ResultNum(c, std::trunc(x * s + (x >= 0 ? 1e-9 : -1e-9)) / s);
 }
 
 void FRoundNum(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v, 2)) return sqlite3_result_null(c);
   double x = Num(v[0]);
-  int digits = n > 1 ? static_cast<int>(Num(v[1])) : 0;
-  double s = std::pow(10.0, digits);
+  int64_t digits = n > 1 ? IntArg(v[1]) : 0;
+  double r;
+  if (ScaleBeyond(x, digits, r)) return ResultNum(c, r);
+  double s = std::pow(10.0, static_cast<double>(digits));
   double y = std::round(x * s * (1 + 1e-15)) / s;  // half away from zero, as Oracle
   ResultNum(c, y);
 }
@@ -610,32 +680,32 @@ void FRoundNum(sqlite3_context* c, int n, sqlite3_value** v) {
 void FTruncDate(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v, 2)) return sqlite3_result_null(c);
   TDateTime d = sqlite3_value_type(v[0]) == SQLITE_TEXT ? Sess(c)->TextToDate(Text(v[0])) : Num(v[0]);
-  sqlite3_result_double(c, TruncDate(d, n > 1 ? Text(v[1]) : ""));
+  ResultDate(c, TruncDate(d, n > 1 ? Text(v[1]) : ""));
 }
 
 void FRoundDate(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v, 2)) return sqlite3_result_null(c);
   TDateTime d = sqlite3_value_type(v[0]) == SQLITE_TEXT ? Sess(c)->TextToDate(Text(v[0])) : Num(v[0]);
-  sqlite3_result_double(c, RoundDate(d, n > 1 ? Text(v[1]) : ""));
+  ResultDate(c, RoundDate(d, n > 1 ? Text(v[1]) : ""));
 }
 
 void FAddMonths(sqlite3_context* c, int, sqlite3_value** v) {
   if (AnyNull(2, v, 2)) return sqlite3_result_null(c);
   TDateTime d = sqlite3_value_type(v[0]) == SQLITE_TEXT ? Sess(c)->TextToDate(Text(v[0])) : Num(v[0]);
-  sqlite3_result_double(c, AddMonths(d, static_cast<int>(std::trunc(Num(v[1])))));
+  ResultDate(c, AddMonths(d, Num(v[1])));
 }
 
 void FLastDay(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
-  double d = Num(v[0]);
+  double d = CheckDate(Num(v[0]));
   int y, m, dd;
   DecodeDate(std::floor(d), y, m, dd);
-  sqlite3_result_double(c, EncodeDate(y, m, DaysInMonth(y, m)) + (d - std::floor(d)));
+  ResultDate(c, EncodeDate(y, m, DaysInMonth(y, m)) + (d - std::floor(d)));
 }
 
 void FMonthsBetween(sqlite3_context* c, int, sqlite3_value** v) {
   if (AnyNull(2, v, 2)) return sqlite3_result_null(c);
-  double a = Num(v[0]), b = Num(v[1]);
+  double a = CheckDate(Num(v[0])), b = CheckDate(Num(v[1]));
   int y1, m1, d1, y2, m2, d2;
   DecodeDate(std::floor(a), y1, m1, d1);
   DecodeDate(std::floor(b), y2, m2, d2);
@@ -675,12 +745,12 @@ void FRpad(sqlite3_context* c, int n, sqlite3_value** v) {
 void FSubstr(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v, 3)) return sqlite3_result_null(c);
   std::u32string s = utf8::Decode(Text(v[0]));
-  long long pos = static_cast<long long>(std::trunc(Num(v[1])));
-  long long len = s.size();
+  long long pos = IntArg(v[1]);
+  long long len = static_cast<long long>(s.size());
   if (pos == 0) pos = 1;
   if (pos < 0) pos = len + pos + 1;
   if (pos < 1 || pos > len) return sqlite3_result_null(c);
-  long long count = n > 2 ? static_cast<long long>(std::trunc(Num(v[2]))) : len;
+  long long count = n > 2 ? IntArg(v[2]) : len;
   if (count < 1) return sqlite3_result_null(c);
   ResultText(c, utf8::Encode(s.substr(static_cast<size_t>(pos - 1), static_cast<size_t>(count))));
 }
@@ -688,8 +758,8 @@ void FSubstr(sqlite3_context* c, int n, sqlite3_value** v) {
 void FInstr(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v, 4)) return sqlite3_result_null(c);
   std::u32string s = utf8::Decode(Text(v[0])), sub = utf8::Decode(Text(v[1]));
-  long long pos = n > 2 ? static_cast<long long>(Num(v[2])) : 1;
-  long long occ = n > 3 ? static_cast<long long>(Num(v[3])) : 1;
+  long long pos = n > 2 ? IntArg(v[2]) : 1;
+  long long occ = n > 3 ? IntArg(v[3]) : 1;
   if (pos == 0 || occ < 1) return sqlite3_result_int64(c, 0);
   long long found = 0;
   if (pos > 0) {
@@ -774,9 +844,27 @@ void FLength(sqlite3_context* c, int, sqlite3_value** v) {
 }
 void FChr(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
-  auto code = static_cast<char32_t>(Num(v[0]));
-  // CHR gives the database character set's character: Latin-1 here
-  ResultText(c, code < 256 && code >= 128 ? utf8::Encode(code) : std::string(1, static_cast<char>(code)));
+  // the code is an unsigned 32-bit integer; the character the database character set's,
+  // Latin-1 here, which takes the code modulo 256 as a single-byte set does
+  double code = std::trunc(Num(v[0]));
+  if (!(code >= 0 && code <= 4294967295.0)) throw OracleError(1426, "numeric overflow");
+  auto ch = static_cast<char32_t>(static_cast<uint32_t>(code) % 256);
+  ResultText(c, ch >= 128 ? utf8::Encode(ch) : std::string(1, static_cast<char>(ch)));
+}
+// TRANSLATE(text, from, to): each character of from becomes the one at its place in to,
+// or goes when to is shorter; any NULL argument gives NULL (so does an empty to).
+void FTranslate(sqlite3_context* c, int, sqlite3_value** v) {
+  if (AnyNull(3, v, 3)) return sqlite3_result_null(c);
+  std::u32string s = utf8::Decode(Text(v[0])), from = utf8::Decode(Text(v[1])), to = utf8::Decode(Text(v[2]));
+  std::u32string out;
+  for (char32_t ch : s) {
+    size_t at = from.find(ch);  // the first place counts when from repeats a character
+    if (at == std::u32string::npos)
+      out += ch;
+    else if (at < to.size())
+      out += to[at];
+  }
+  ResultText(c, utf8::Encode(out));
 }
 void FAscii(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
@@ -792,13 +880,21 @@ void FCeil(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
   ResultNum(c, std::ceil(Num(v[0])));
 }
+[[noreturn]] void OutOfRange(double x) {
+  throw OracleError(1428, "argument '" + OracleNumberText(x) + "' is out of range");
+}
 void FPower(sqlite3_context* c, int, sqlite3_value** v) {
   if (AnyNull(2, v, 2)) return sqlite3_result_null(c);
-  ResultNum(c, std::pow(Num(v[0]), Num(v[1])));
+  double a = Num(v[0]), b = Num(v[1]);
+  double r = std::pow(a, b);
+  if (std::isnan(r) || (a == 0 && b < 0)) OutOfRange(a == 0 ? b : a);  // no real power
+  ResultNum(c, r);
 }
 void FSqrt(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
-  ResultNum(c, std::sqrt(Num(v[0])));
+  double x = Num(v[0]);
+  if (x < 0) OutOfRange(x);
+  ResultNum(c, std::sqrt(x));
 }
 void FSign(sqlite3_context* c, int, sqlite3_value** v) {
   if (IsNull(v[0])) return sqlite3_result_null(c);
@@ -903,7 +999,7 @@ void FFits(sqlite3_context* c, int, sqlite3_value** v) {
   double x;
   int t = sqlite3_value_type(v[0]);
   if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
-    x = sqlite3_value_double(v[0]);
+    x = CheckNumber(sqlite3_value_double(v[0]));
   else if (!TextToNumber(Text(v[0]), x))
     throw OracleError(1722, "invalid number");
   if (size <= 0) return;
@@ -989,6 +1085,31 @@ void ListAggFinal(sqlite3_context* c) {
   ResultText(c, out);
 }
 
+// A scalar sub-query's value: ora_single(value) over its rows (at most two are read); a
+// second row is ORA-01427, no row NULL.
+struct SingleAgg {
+  sqlite3_value* value;
+  bool any;
+};
+void SingleStep(sqlite3_context* c, int, sqlite3_value** v) {
+  auto* a = static_cast<SingleAgg*>(sqlite3_aggregate_context(c, sizeof(SingleAgg)));
+  if (!a) return sqlite3_result_error_nomem(c);
+  if (a->any) {
+    sqlite3_result_error(c, "ORA-01427: single-row subquery returns more than one row", -1);
+    return;
+  }
+  a->any = true;
+  a->value = sqlite3_value_dup(v[0]);
+  if (!a->value) sqlite3_result_error_nomem(c);
+}
+void SingleFinal(sqlite3_context* c) {
+  auto* a = static_cast<SingleAgg*>(sqlite3_aggregate_context(c, 0));
+  if (!a || !a->value) return sqlite3_result_null(c);
+  sqlite3_result_value(c, a->value);
+  sqlite3_value_free(a->value);
+  a->value = nullptr;
+}
+
 // A hierarchical query reached a row that is its own ancestor.
 void FConnectLoop(sqlite3_context*, int, sqlite3_value**) {
   throw OracleError(1436, "CONNECT BY loop in user data");
@@ -1018,6 +1139,7 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_to_number", 1, Guard<FToNumber>, false, 3},
       {"ora_to_date", 1, Guard<FToDate>, false, 3},
       {"ora_as_date", 1, Guard<FAsDate>, false},
+      {"ora_date", 1, Guard<FDate>, true},
       {"ora_trunc", 1, Guard<FTruncNum>, true, 2},
       {"ora_round", 1, Guard<FRoundNum>, true, 2},
       {"ora_trunc_date", 1, Guard<FTruncDate>, false, 2},
@@ -1038,6 +1160,7 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_rtrim", 1, Guard<FRtrim>, true, 2},
       {"ora_length", 1, Guard<FLength>, true},
       {"ora_chr", 1, Guard<FChr>, true},
+      {"ora_translate", 3, Guard<FTranslate>, true},
       {"ora_ascii", 1, Guard<FAscii>, true},
       {"ora_floor", 1, Guard<FFloor>, true},
       {"ora_ceil", 1, Guard<FCeil>, true},
@@ -1068,6 +1191,7 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
                              nullptr);
   sqlite3_create_function_v2(db, "ora_listagg", -1, SQLITE_UTF8, s, nullptr, ListAggStep, ListAggFinal,
                              nullptr);
+  sqlite3_create_function_v2(db, "ora_single", 1, SQLITE_UTF8, s, nullptr, SingleStep, SingleFinal, nullptr);
 }
 
 }  // namespace sql

@@ -24,6 +24,12 @@ TDateTime ParseOracleDate(const std::string& text, const std::string& fmt, bool 
 // TRUNC / ROUND of a date to a format unit ("DD", "MM", "YYYY", ...).
 TDateTime TruncDate(TDateTime d, const std::string& fmt);
 TDateTime RoundDate(TDateTime d, const std::string& fmt);
-TDateTime AddMonths(TDateTime d, int months);
+// ADD_MONTHS: the months are truncated; a date past the calendar is ORA-01841.
+TDateTime AddMonths(TDateTime d, double months);
+
+// A date the server can hold (0001-01-01 .. 9999-12-31), or ORA-01841.
+TDateTime CheckDate(double d);
+// A value a NUMBER can hold (finite, below 1e126 in magnitude), or ORA-01426.
+double CheckNumber(double v);
 
 }  // namespace sql

@@ -500,7 +500,7 @@ class Writer {
         std::string q = Query(*e.sub, &sc, &cols);
         t = cols.empty() ? Typed(DataType::Unknown) : cols[0].info;
         t.Name.clear();
-        return "(" + q + ")";
+        return ScalarSubquery(q, cols.size());
       }
       case Expr::Exists: {
         t = Typed(DataType::Boolean);
@@ -581,6 +581,14 @@ class Writer {
       }
     }
     return "NULL";
+  }
+
+  // A scalar sub-query gives one value: of its rows at most two are read, and a second is
+  // ORA-01427 (SQLite would take the first silently). A list of values (SET (a, b) = ...)
+  // stays as it is.
+  static std::string ScalarSubquery(const std::string& q, size_t columns) {
+    if (columns != 1) return "(" + q + ")";
+    return "(WITH \"ora$scalar\"(v) AS (" + q + ") SELECT ora_single(v) FROM (SELECT v FROM \"ora$scalar\" LIMIT 2))";
   }
 
   // A plain bind slot converts its value before binding; any other text gets the SQL function.
@@ -677,6 +685,8 @@ class Writer {
     if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
       r = Want(r, DataType::Number, "ora_num");
     if (SameLevel(op, e.args[0]) && l.front() == '(') l = Unwrap(l);
+    // a date moved past the calendar (SYSDATE + 1e300) is the server's ORA-01841
+    if (t.Type == DataType::Date) return "ora_date(" + l + " " + op + " " + r + ")";
     return "(" + l + " " + op + " " + r + ")";
   }
 

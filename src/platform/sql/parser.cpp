@@ -2,9 +2,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "platform/sql/ast.h"
+#include "platform/sql/typing.h"
 
 namespace sql::ast {
 
@@ -344,12 +347,18 @@ class Parser {
       Next();
       t = "BLOB";
     }
+    std::vector<std::string> args;  // as written ("-2"), for the type's limits
     if (Accept("(")) {
       t += "(";
+      args.emplace_back();
       bool first = true;
       while (!Is(")") && !At(Tok::End)) {
-        if (!first && Accept(",")) t += ",";
+        if (!first && Accept(",")) {
+          t += ",";
+          args.emplace_back();
+        }
         first = false;
+        args.back() += Cur().text;
         if (At(Tok::Number) || At(Tok::Ident) || Is("*"))
           t += Take().text;
         else
@@ -359,6 +368,7 @@ class Parser {
       Expect(")");
       t += ")";
     }
+    CheckDeclaredType(t.substr(0, t.find('(')), args);
     return t;
   }
 
@@ -892,6 +902,8 @@ class Parser {
     if (At(Tok::Number)) {
       auto e = Mk(Expr::Number, b);
       e->text = Take().text;
+      // a literal NUMBER cannot hold (1e126 and beyond) is refused as it is read
+      if (!(std::fabs(std::strtod(e->text.c_str(), nullptr)) < 1e126)) throw OracleError(1426, "numeric overflow");
       Close(e);
       return e;
     }
@@ -1320,6 +1332,10 @@ class Parser {
 }  // namespace
 
 StatementP Parse(const std::string& src) {
+  // far beyond any statement or block of the suite; the translator and SQLite need not see more
+  if (src.size() > kMaxStatementBytes)
+    throw OracleError(6553, "PLS-123: program too large (statement longer than " +
+                                std::to_string(kMaxStatementBytes) + " bytes)");
   // SET ROLE ... IDENTIFIED BY <password>: recognised before lexing, so that nothing of the
   // password is tokenised, kept or quoted in an error
   {

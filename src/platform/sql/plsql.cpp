@@ -733,7 +733,9 @@ class Runner {
               6550, "PLS-00306: wrong number or types of arguments in call to 'RAISE_APPLICATION_ERROR'");
         Variant code = Eval(*n.args[0]);
         Variant msg = Eval(*n.args[1]);
-        int c = static_cast<int>(std::llround(code.AsFloat()));
+        double cf = code.IsNullOrEmpty() ? 0 : std::round(code.AsFloat());
+        // the range is checked on the double: a cast of a huge number is undefined
+        int c = cf >= -2147483648.0 && cf <= 2147483647.0 ? static_cast<int>(cf) : 0;
         if (c > -20000 || c < -20999)
           throw OracleError(21000, "error number argument to raise_application_error of " +
                                        std::to_string(c) + " is out of range");

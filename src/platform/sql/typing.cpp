@@ -2,6 +2,8 @@
 // conversion and of the result types of operators.
 #include "platform/sql/typing.h"
 
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/core/sysutils.h"
@@ -64,6 +66,37 @@ ColumnInfo ParseOracleType(const std::string& typeText) {
     c.Type = DataType::Boolean;
   }
   return c;
+}
+
+void CheckDeclaredType(const std::string& base, const std::vector<std::string>& args) {
+  std::string b = UpperCase(base);
+  // a size too long for an int is still a size, and too large
+  auto num = [&](size_t i) {
+    const std::string& a = args[i];
+    if (a == "*") return 38LL;
+    long long v = 0;
+    size_t k = a[0] == '-' ? 1 : 0;
+    for (; k < a.size() && std::isdigit(static_cast<unsigned char>(a[k])); ++k)
+      v = std::min(v * 10 + (a[k] - '0'), 1000000000000LL);
+    return a[0] == '-' ? -v : v;
+  };
+  for (auto& a : args)
+    if (a.empty() || (a != "*" && !std::isdigit(static_cast<unsigned char>(a.back()))))
+      return;  // not a number: the type's own check refuses it, or ignores it as before
+  if (b == "NUMBER" || b == "NUMERIC" || b == "DECIMAL") {
+    if (!args.empty() && (num(0) < 1 || num(0) > 38))
+      throw OracleError(1727, "numeric precision specifier is out of range (1 to 38)");
+    if (args.size() > 1 && (num(1) < -84 || num(1) > 127))
+      throw OracleError(1728, "numeric scale specifier is out of range (-84 to 127)");
+  } else if (b == "FLOAT") {
+    if (!args.empty() && (num(0) < 1 || num(0) > 126))
+      throw OracleError(1724, "floating point precision is out of range (1 to 126)");
+  } else if (b == "VARCHAR2" || b == "VARCHAR" || b == "NVARCHAR2" || b == "CHAR" || b == "NCHAR" ||
+             b == "RAW") {
+    const long long most = b == "CHAR" || b == "NCHAR" || b == "RAW" ? 2000 : 4000;
+    if (!args.empty() && num(0) < 1) throw OracleError(1723, "zero-length columns are not allowed");
+    if (!args.empty() && num(0) > most) throw OracleError(910, "specified length too long for its datatype");
+  }
 }
 
 std::string OracleTypeName(const ColumnInfo& c) {

@@ -1,5 +1,7 @@
 // The server's answers, case by case: conversions, declared types, refused statements,
 // PL/SQL cursors and exceptions, ordering and dates.
+#include "platform/core/utf8.h"
+#include "platform/sql/ast.h"
 #include "platform/sql/engine.h"
 #include "platform/sql/sql_fixture.h"
 
@@ -236,6 +238,176 @@ TEST_F(OracleRules, Dates) {
       {"SELECT TO_CHAR(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') FROM DUAL", "29/02/2024"},
       // a column default takes the session's clock
       {"SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM KORVA.T WHERE ID = 1", "15/12/2026 12:00"},
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// A value NUMBER cannot hold is refused where it is made: a literal, a text converted, the
+// result of arithmetic or of a function; nothing formats an infinity.
+TEST_F(OracleRules, NumbersBeyondWhatNumberHolds) {
+  // more decimals than the digits of "inf": the mask once read past them
+  const std::string infinity = "SELECT TO_CHAR(1e308 * 10, '9999D" + std::string(40, '9') + "') FROM DUAL";
+  Check({
+      {infinity.c_str(), "ORA-01426"},
+      {"SELECT TO_CHAR(-1e308 * 10, 'FM9D99') FROM DUAL", "ORA-01426"},
+      {"SELECT TO_CHAR('1e400', '9999D99') FROM DUAL", "ORA-01426"},
+      {"SELECT TO_NUMBER('1e200') FROM DUAL", "ORA-01426"},
+      {"SELECT '1e200' + 0 FROM DUAL", "ORA-01426"},
+      {"SELECT 1e125 * 100 FROM DUAL", "ORA-01426"},
+      {"SELECT 1e126 FROM DUAL", "ORA-01426"},
+      {"SELECT 1e300 FROM DUAL", "ORA-01426"},
+      {"SELECT 1e125 FROM DUAL", "1e+125"},
+      {"SELECT TO_CHAR(1e125, '9D99') FROM DUAL", "#####"},
+      {"SELECT POWER(10, 200) FROM DUAL", "ORA-01426"},
+      {"SELECT SQRT(-1) FROM DUAL", "ORA-01428"},
+      {"SELECT POWER(-8, 0.5) FROM DUAL", "ORA-01428"},
+      {"SELECT POWER(0, -1) FROM DUAL", "ORA-01428"},
+      {"SELECT SQRT(16) || '/' || POWER(2, 10) FROM DUAL", "4/1024"},
+      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (30, 1e308 * 10)", "ORA-01426"},
+  });
+}
+
+// Integer arguments are range-checked before any conversion (no cast out of range).
+TEST_F(OracleRules, IntegerArgumentsOutOfRange) {
+  Check({
+      {"SELECT ROUND(1.5, 1e10) FROM DUAL", "ORA-01426"},
+      {"SELECT TRUNC(1.99, -1e12) FROM DUAL", "ORA-01426"},
+      {"SELECT ROUND(2.5, 400) FROM DUAL", "2.5"},
+      {"SELECT TRUNC(2.75, 400) FROM DUAL", "2.75"},
+      {"SELECT ROUND(1234.5, -200) FROM DUAL", "0"},
+      {"SELECT ROUND(1e120, 20) FROM DUAL", "1e+120"},
+      {"SELECT ROUND(1234.5678, 2) || '/' || TRUNC(1234.5678, -2) FROM DUAL", "1234.57/1200"},
+      {"SELECT CHR(-1) FROM DUAL", "ORA-01426"},
+      {"SELECT CHR(1e10) FROM DUAL", "ORA-01426"},
+      {"SELECT CHR(65) || CHR(233) || CHR(256 + 65) || CHR(256 + 233) FROM DUAL", "AéAé"},
+      {"SELECT LENGTH(CHR(255)) FROM DUAL", "1"},
+      {"SELECT SUBSTR('abc', 1e10) FROM DUAL", "ORA-01426"},
+      {"SELECT SUBSTR('abc', 2, 1e10) FROM DUAL", "ORA-01426"},
+      {"SELECT SUBSTR('abc', 2, 2147483647) FROM DUAL", "bc"},
+      {"SELECT INSTR('abc', 'b', 1e12) FROM DUAL", "ORA-01426"},
+      {"SELECT INSTR('abc', 'b', 1, -1e12) FROM DUAL", "ORA-01426"},
+      {"SELECT ADD_MONTHS(SYSDATE, 1e10) FROM DUAL", "ORA-01841"},
+      {"SELECT ADD_MONTHS(SYSDATE, -1e10) FROM DUAL", "ORA-01841"},
+      {"SELECT ADD_MONTHS(DATE '9999-12-01', 1) FROM DUAL", "ORA-01841"},
+      {"SELECT ADD_MONTHS(DATE '0001-01-31', -1) FROM DUAL", "ORA-01841"},
+      {"SELECT TO_CHAR(ADD_MONTHS(DATE '2024-01-31', 1.9), 'DD/MM/YYYY') FROM DUAL", "29/02/2024"},
+      {"BEGIN RAISE_APPLICATION_ERROR(1e100, 'x'); END;", "ORA-21000"},
+      {"BEGIN RAISE_APPLICATION_ERROR(-20000 - 4294967296, 'x'); END;", "ORA-21000"},
+  });
+}
+
+// CHR gives a Latin-1 character for every code, always as valid UTF-8.
+TEST_F(OracleRules, ChrIsAlwaysValidText) {
+  for (int code = 1; code < 1024; ++code) {
+    if (code % 256 == 0) continue;  // NUL
+    std::string got = One("SELECT CHR(" + std::to_string(code) + ") FROM DUAL");
+    EXPECT_EQ(got, utf8::Encode(static_cast<char32_t>(code % 256))) << code;
+  }
+}
+
+// The calendar runs from 0001-01-01 to 9999-12-31; there is no year 0.
+TEST_F(OracleRules, DatesOutsideTheCalendar) {
+  Check({
+      {"SELECT SYSDATE + 1e100 FROM DUAL", "ORA-01841"},
+      {"SELECT SYSDATE - 1e100 FROM DUAL", "ORA-01841"},
+      {"SELECT SYSDATE + 3000000 FROM DUAL", "ORA-01841"},
+      {"SELECT 1 FROM DUAL WHERE SYSDATE + 3000000 > SYSDATE", "ORA-01841"},
+      {"SELECT TO_CHAR(SYSDATE - 800000, 'DD/MM/YYYY') FROM DUAL", "ORA-01841"},
+      {"SELECT SYSDATE + 1e300 FROM DUAL", "ORA-01426"},  // the literal itself
+      {"SELECT DATE '9999-12-31' + 1 FROM DUAL", "ORA-01841"},
+      {"SELECT TO_CHAR(DATE '9999-12-31' + 0.5, 'DD/MM/YYYY HH24:MI') FROM DUAL", "31/12/9999 12:00"},
+      {"SELECT TO_CHAR(DATE '0001-01-01', 'DD/MM/YYYY') FROM DUAL", "01/01/0001"},
+      {"SELECT DATE '0000-01-01' FROM DUAL", "ORA-01841"},
+      {"SELECT TO_DATE('01/01/0000', 'DD/MM/YYYY') FROM DUAL", "ORA-01841"},
+      {"SELECT ROUND(DATE '9999-12-31', 'YYYY') FROM DUAL", "ORA-01841"},
+      {"SELECT ROUND(DATE '9999-12-31' + 0.75) FROM DUAL", "ORA-01841"},
+      {"SELECT LAST_DAY(SYSDATE + 1e7) FROM DUAL", "ORA-01841"},
+      {"SELECT MONTHS_BETWEEN(SYSDATE + 1e7, SYSDATE) FROM DUAL", "ORA-01841"},
+      // GREATEST and LEAST take their first argument's type: no number becomes a date
+      {"SELECT GREATEST(SYSDATE, 1e300) FROM DUAL", "ORA-01426"},
+      {"SELECT GREATEST(SYSDATE, 1e100) FROM DUAL", "ORA-00932"},
+      {"SELECT LEAST(SYSDATE, 5) FROM DUAL", "ORA-00932"},
+      {"SELECT TO_CHAR(GREATEST(SYSDATE, DATE '2027-01-01', SYSDATE - 1), 'DD/MM/YYYY') FROM DUAL",
+       "01/01/2027"},
+      {"SELECT GREATEST(3, 7, 5) || LEAST('b', 'a') || GREATEST(4) FROM DUAL", "7a4"},
+      {"INSERT INTO KORVA.T (ID, DATA) VALUES (31, SYSDATE + 1e7)", "ORA-01841"},
+  });
+  // a bound date or number past the calendar is refused the same way
+  for (const Variant& v : {Variant::FromDate(1e300), Variant(1e300), Variant(-1e9)}) {
+    auto st = s->Prepare("INSERT INTO KORVA.T (ID, DATA) VALUES (32, :d)");
+    st->Bind("d", v);
+    try {
+      st->Execute();
+      ADD_FAILURE() << "stored " << v.AsFloat();
+    } catch (const sql::OracleError& e) {
+      EXPECT_EQ(e.Code, 1841);
+    }
+  }
+}
+
+// A scalar sub-query that finds more than one row is an error, never its first row.
+TEST_F(OracleRules, ScalarSubqueries) {
+  Check({
+      {"SELECT (SELECT NOME FROM KORVA.T) FROM DUAL", "ORA-01427"},
+      {"SELECT 1 FROM DUAL WHERE 'b' = (SELECT NOME FROM KORVA.T WHERE NOME IS NOT NULL)", "ORA-01427"},
+      {"SELECT (SELECT 1 FROM DUAL UNION SELECT 2 FROM DUAL) FROM DUAL", "ORA-01427"},
+      {"SELECT (SELECT ID FROM KORVA.T ORDER BY ID DESC) FROM DUAL", "ORA-01427"},
+      {"UPDATE KORVA.T SET NOME = (SELECT NOME FROM KORVA.T)", "ORA-01427"},
+      {"SELECT (SELECT NOME FROM KORVA.T WHERE ID = 1) FROM DUAL", "b"},
+      {"SELECT (SELECT NOME FROM KORVA.T WHERE ID = 99) FROM DUAL", "NULL"},
+      {"SELECT ID FROM KORVA.T WHERE ID = (SELECT MAX(ID) FROM KORVA.T)", "3"},
+      {"SELECT (SELECT COUNT(*) FROM KORVA.T U WHERE U.ID <= T.ID) FROM KORVA.T T ORDER BY ID", "1|2|3"},
+      {"SELECT ID FROM KORVA.T T WHERE (SELECT U.NOME FROM KORVA.T U WHERE U.ID = T.ID) = 'a'", "3"},
+      {"SELECT TO_CHAR((SELECT DATA FROM KORVA.T WHERE ID = 1), 'DD/MM/YYYY') FROM DUAL", "15/12/2026"},
+      {"SELECT (SELECT ID FROM (SELECT ID FROM KORVA.T ORDER BY ID DESC) WHERE ROWNUM = 1) FROM DUAL", "3"},
+  });
+  EXPECT_EQ(Answer("SELECT NOME FROM KORVA.T WHERE ID = 1"), "b");  // the refused UPDATE left it
+}
+
+// The server's declared limits.
+TEST_F(OracleRules, DeclaredLimits) {
+  Check({
+      {"CREATE TABLE KORVA.L1 (A NUMBER(39))", "ORA-01727"},
+      {"CREATE TABLE KORVA.L1 (A NUMBER(0))", "ORA-01727"},
+      {"CREATE TABLE KORVA.L1 (A NUMBER(10, 128))", "ORA-01728"},
+      {"CREATE TABLE KORVA.L1 (A NUMBER(10, -85))", "ORA-01728"},
+      {"CREATE TABLE KORVA.L1 (A FLOAT(127))", "ORA-01724"},
+      {"CREATE TABLE KORVA.L1 (A VARCHAR2(4001))", "ORA-00910"},
+      {"CREATE TABLE KORVA.L1 (A VARCHAR2(99999999999999999999 CHAR))", "ORA-00910"},
+      {"CREATE TABLE KORVA.L1 (A VARCHAR2(0))", "ORA-01723"},
+      {"CREATE TABLE KORVA.L1 (A CHAR(2001))", "ORA-00910"},
+      {"ALTER TABLE KORVA.T ADD (X VARCHAR2(5000))", "ORA-00910"},
+      {"SELECT CAST(1 AS NUMBER(40)) FROM DUAL", "ORA-01727"},
+      {"CREATE TABLE KORVA.L1 (A NUMBER(38), B NUMBER(10, -84), D VARCHAR2(4000 BYTE), "
+       "E CHAR(2000), F FLOAT(126), G NUMBER)",
+       ""},
+      {"SELECT CAST(1.25 AS NUMBER(38, 2)) FROM DUAL", "1.25"},
+  });
+  // a statement longer than the engine takes is refused before it is parsed
+  std::string huge = "SELECT 1 FROM DUAL -- " + std::string(sql::ast::kMaxStatementBytes, 'x');
+  EXPECT_EQ(Answer(huge), "ORA-06553");
+  std::string big = "SELECT LENGTH('x') FROM DUAL /* " + std::string(500000, 'x') + " */";
+  EXPECT_EQ(Answer(big), "1");
+}
+
+// TRANSLATE maps character by character; a character with no counterpart goes, and a NULL
+// argument (an empty text is one) gives NULL.
+TEST_F(OracleRules, Translate) {
+  Check({
+      {"SELECT TRANSLATE('abcabc', 'ab', 'x') FROM DUAL", "xcxc"},
+      {"SELECT TRANSLATE('2026-12-15', '0123456789-', '0123456789') FROM DUAL", "20261215"},
+      {"SELECT TRANSLATE('ação', 'çã', 'ca') FROM DUAL", "acao"},
+      {"SELECT TRANSLATE('aa', 'aa', 'xy') FROM DUAL", "xx"},  // the first place counts
+      {"SELECT TRANSLATE('b', 'ab', 'x') FROM DUAL", "NULL"},  // nothing left
+      {"SELECT TRANSLATE(NULL, 'a', 'b') FROM DUAL", "NULL"},
+      {"SELECT TRANSLATE('abc', NULL, 'b') FROM DUAL", "NULL"},
+      {"SELECT TRANSLATE('abc', 'a', '') FROM DUAL", "NULL"},
+      {"SELECT TRANSLATE(NOME, 'ab', 'AB') FROM KORVA.T ORDER BY ID", "B|NULL|A"},
+      {"SELECT TRANSLATE(12.5, '.', ',') FROM DUAL", "12,5"},
+      {"SELECT TRANSLATE('a', 'a') FROM DUAL", "ORA-00909"},
   });
 }
 
