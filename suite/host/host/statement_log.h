@@ -2,6 +2,7 @@
 // The host's statement log: the session the host hands to the library (and to its own
 // windows) is a tracing decorator of the engine's session, so every statement and block
 // run on it, with its bound values, and every transaction step can be printed on request.
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,9 +35,18 @@ class StatementLog {
   std::vector<std::string> Lines(size_t from = 0) const;
   static std::string Line(size_t number, const LoggedStatement& e);
 
+  // Runs action once, just before the next statement run on a traced session whose text
+  // (folded as the log prints it) contains text: another user's work slipping in between
+  // two statements of the library. Recording or not.
+  void Before(std::string text, std::function<void()> action);
+  void RunBefore(const std::string& foldedText);
+  // The texts armed with Before that no statement reached yet; they are forgotten.
+  std::vector<std::string> TakeUnreached();
+
  private:
   bool recording_ = false;
   std::vector<LoggedStatement> entries_;
+  std::vector<std::pair<std::string, std::function<void()>>> before_;
 };
 
 // Whether a column, parameter or bind name names a password (PASSWORD, SENHA, in any case).

@@ -1,0 +1,64 @@
+// The window entry points called again while their window exists: one window per entry
+// point, brought forward while shown, shown again once the user closed it, and a fresh one
+// only after the last was freed; no second window is half made and thrown away.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/host_run.h"
+
+namespace {
+
+using e2e::HostRun;
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+class HostEntradas : public e2e::HostFolder {};
+
+TEST_F(HostEntradas, ACallWhileTheWindowExistsReusesItForEveryWindowEntryPoint) {
+  struct Caso {
+    const char* entrada;
+    const char* janela;
+  };
+  for (const Caso& c : {Caso{"Ex_F_OrdemVendaExportacao", "F_OrdemVendaExportacao"},
+                        Caso{"Ex_F_ParametroExportacao", "F_ParametroExportacao"},
+                        Caso{"Ex_F_OrdemPagamento", "F_OrdemPagamento"}}) {
+    SCOPED_TRACE(c.entrada);
+    const std::string e = c.entrada, w = c.janela;
+    HostRun r = Script("session \"DEFAULT COMPANY=1\"\ndbsync\n"
+                       // shown: a second call, modeless or modal, only brings it forward
+                       "call " + e + " modeless\n"
+                       "call " + e + " modeless\n"
+                       "expect-window " + w + " shown\n"
+                       "call " + e + " modal\n"
+                       "expect-window " + w + " shown\n"
+                       // closed by the user (hidden): shown again, as the flag asks
+                       "window " + w + "\nclosebox\n"
+                       "expect-window " + w + " hidden\n"
+                       "call " + e + " modeless\n"
+                       "expect-window " + w + " shown\n"
+                       "window " + w + "\nclosebox\n"
+                       "on " + w + "\n  close\nend\n"
+                       "call " + e + " modal\n"
+                       "expect-window " + w + " freed\n"
+                       // freed: the next call makes a new one
+                       "call " + e + " modeless\n"
+                       "expect-window " + w + " shown\n"
+                       "transcript\n",
+                       e2e::kOrderRows);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_FALSE(r.Has("FAILED")) << r.out;
+    EXPECT_FALSE(r.Has("already exists")) << r.out;
+    EXPECT_FALSE(r.Has("deleted without Free()")) << r.out;
+    // Three modeless showings (the first, after the close, the new window) and one modal.
+    const std::string janela = "] " + w + " (T" + w.substr(2) + ")";
+    EXPECT_EQ(Count(r.out, "\nShow [") , 0u) << r.out;
+    EXPECT_EQ(Count(r.out, janela), 0u) << r.out;
+  }
+}
+
+}  // namespace
