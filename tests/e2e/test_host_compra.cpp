@@ -106,6 +106,7 @@ expect-statement "-> ORA-00001"
 expect-statement "[second connection] rollback"
 sql-check "SELECT LISTAGG(NUMERO_ORDEM || ' ' || SEQUENCIAL_ORDEM_COMPRA || ' ' || ORIGEM || NVL(TO_CHAR(ID_ORDEM_VENDA), ''), ', ') WITHIN GROUP (ORDER BY NUMERO_ORDEM_COMPRA) FROM KORVA_MAT.ORDEM_COMPRA" "2026/1 900 C, 2026/2 2 O502"
 expect-transaction none
+transcript
 )S",
       std::string(e2e::kOrderRows) + kCompraRows);
   EXPECT_EQ(r.code, 0) << r.out;
@@ -149,12 +150,7 @@ transcript
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("host: F_OrdemCompraDireta (TF_OrdemCompraDireta) btnImprime clicked by code")) << r.out;
   // Between the two notes no window, box or error.
-  const size_t antes = r.out.find("Note imprimir");
-  ASSERT_NE(antes, std::string::npos) << r.out;
-  const size_t depois = r.out.find("Note impresso", antes);
-  ASSERT_NE(depois, std::string::npos) << r.out;
-  EXPECT_EQ(r.out.substr(antes, depois - antes).find('\n'), r.out.substr(antes, depois - antes).rfind('\n'))
-      << r.out.substr(antes, depois - antes);
+  EXPECT_TRUE(r.Has("\nNote imprimir\nNote impresso\n")) << r.out;
 }
 
 // "Altera Ordem Compra" on a stored order with two items: a user fills the header, the

@@ -55,9 +55,8 @@ TEST_F(HostEntradas, ACallWhileTheWindowExistsReusesItForEveryWindowEntryPoint) 
     EXPECT_FALSE(r.Has("already exists")) << r.out;
     EXPECT_FALSE(r.Has("deleted without Free()")) << r.out;
     // Three modeless showings (the first, after the close, the new window) and one modal.
-    const std::string janela = "] " + w + " (T" + w.substr(2) + ")";
-    EXPECT_EQ(Count(r.out, "\nShow [") , 0u) << r.out;
-    EXPECT_EQ(Count(r.out, janela), 0u) << r.out;
+    EXPECT_EQ(Count(r.out, "\nShow ["), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "\nShowModal ["), 1u) << r.out;
   }
 }
 
