@@ -17,6 +17,42 @@ size_t Count(const std::string& text, const std::string& piece) {
   return n;
 }
 
+// The script with every ENTRY and WINDOW replaced.
+std::string Para(std::string script, const std::string& entrada, const std::string& janela) {
+  for (const auto& [marca, valor] :
+       {std::pair<std::string, std::string>{"ENTRY", entrada}, {"WINDOW", janela}})
+    for (size_t at = script.find(marca); at != std::string::npos; at = script.find(marca, at + valor.size()))
+      script.replace(at, marca.size(), valor);
+  return script;
+}
+
+const char* const kChamadas = R"S(session "DEFAULT COMPANY=1"
+dbsync
+# shown: a second call, modeless or modal, only brings it forward
+call ENTRY modeless
+call ENTRY modeless
+expect-window WINDOW shown
+call ENTRY modal
+expect-window WINDOW shown
+# closed by the user (hidden): shown again, as the flag asks
+window WINDOW
+closebox
+expect-window WINDOW hidden
+call ENTRY modeless
+expect-window WINDOW shown
+window WINDOW
+closebox
+on WINDOW
+  close
+end
+call ENTRY modal
+expect-window WINDOW freed
+# freed: the next call makes a new one
+call ENTRY modeless
+expect-window WINDOW shown
+transcript
+)S";
+
 class HostEntradas : public e2e::HostFolder {};
 
 TEST_F(HostEntradas, ACallWhileTheWindowExistsReusesItForEveryWindowEntryPoint) {
@@ -28,28 +64,7 @@ TEST_F(HostEntradas, ACallWhileTheWindowExistsReusesItForEveryWindowEntryPoint) 
                         Caso{"Ex_F_ParametroExportacao", "F_ParametroExportacao"},
                         Caso{"Ex_F_OrdemPagamento", "F_OrdemPagamento"}}) {
     SCOPED_TRACE(c.entrada);
-    const std::string e = c.entrada, w = c.janela;
-    HostRun r = Script("session \"DEFAULT COMPANY=1\"\ndbsync\n"
-                       // shown: a second call, modeless or modal, only brings it forward
-                       "call " + e + " modeless\n"
-                       "call " + e + " modeless\n"
-                       "expect-window " + w + " shown\n"
-                       "call " + e + " modal\n"
-                       "expect-window " + w + " shown\n"
-                       // closed by the user (hidden): shown again, as the flag asks
-                       "window " + w + "\nclosebox\n"
-                       "expect-window " + w + " hidden\n"
-                       "call " + e + " modeless\n"
-                       "expect-window " + w + " shown\n"
-                       "window " + w + "\nclosebox\n"
-                       "on " + w + "\n  close\nend\n"
-                       "call " + e + " modal\n"
-                       "expect-window " + w + " freed\n"
-                       // freed: the next call makes a new one
-                       "call " + e + " modeless\n"
-                       "expect-window " + w + " shown\n"
-                       "transcript\n",
-                       e2e::kOrderRows);
+    HostRun r = Script(Para(kChamadas, c.entrada, c.janela), e2e::kOrderRows);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_FALSE(r.Has("FAILED")) << r.out;
     EXPECT_FALSE(r.Has("already exists")) << r.out;

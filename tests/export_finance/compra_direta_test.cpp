@@ -317,7 +317,8 @@ TEST_F(CompraDireta, ThePrintButtonPreviewsTheGridPrintersCurrentLink) {
   struct TLinkGravado : TBasedxReportLink {
     using TBasedxReportLink::TBasedxReportLink;
     void ShowPreview(bool Modal, TWindowState WindowState) override {
-      vistos.push_back(std::string(Modal ? "modal" : "modeless") + (WindowState == wsMaximized ? " maximized" : ""));
+      vistos.push_back(std::string(Modal ? "modal" : "modeless") +
+                       (WindowState == wsMaximized ? " maximized" : ""));
     }
     Lines vistos;
   };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 TBasedxReportLink::~TBasedxReportLink() {
   if (printer_ != nullptr) printer_->Remove(this);
 }

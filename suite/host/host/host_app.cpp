@@ -389,11 +389,13 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
   } else if (c == "other-session-before") {
     // other-session-before "TEXT" "STATEMENT": the other user commits the statement just
     // before the library's next statement that contains TEXT runs
-    if (a.size() != 2) fail("other-session-before wants the text of a statement and a statement (each between quotes)");
+    if (a.size() != 2)
+      fail("other-session-before wants the text of a statement and a statement (each between quotes)");
     if (a[0].empty()) fail("other-session-before wants a text to wait for");
     const std::string text = a[1], where = line.Where(), when = a[0];
     log_.Before(when, [this, text, where, when] {
-      Print("host: the other session runs its statement before the library's statement with \"" + when + "\"");
+      Print("host: the other session runs its statement before the library's statement with \"" + when +
+            "\"");
       OtherSessionCommits(text, where);
     });
     Print("host: the other session waits for the library's statement with \"" + when + "\"");

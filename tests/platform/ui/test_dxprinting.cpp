@@ -15,7 +15,8 @@ class TLinkGravado : public TBasedxReportLink {
  public:
   TLinkGravado(TComponent* owner, std::vector<std::string>& log) : TBasedxReportLink(owner), log_(log) {}
   void ShowPreview(bool Modal, TWindowState WindowState) override {
-    log_.push_back(Name() + (Modal ? " modal" : " modeless") + (WindowState == wsMaximized ? " maximized" : ""));
+    log_.push_back(Name() + (Modal ? " modal" : " modeless") +
+                   (WindowState == wsMaximized ? " maximized" : ""));
   }
 
  private:
