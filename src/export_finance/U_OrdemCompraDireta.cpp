@@ -431,7 +431,9 @@ void TF_OrdemCompraDireta::B_LocalizaClick(TObject*) {
   MainTable->Open();
 }
 
-void TF_OrdemCompraDireta::B_PrintClick(TObject*) {}
+void TF_OrdemCompraDireta::B_PrintClick(TObject*) {
+  PrintGrid->Preview(false, nullptr);
+}
 
 void TF_OrdemCompraDireta::b_SelecionarTodosClick(TObject*) {
   SelecionaTodos(1);
@@ -541,7 +543,10 @@ void TF_OrdemCompraDireta::MainTableAfterInsert(TDataSet* DataSet) {
 
 void TF_OrdemCompraDireta::MainTableBeforePost(TDataSet* DataSet) {
   auto campo = [&](const char* nome) { return DataSet->FieldByName(nome); };
-  if (DataSet->State() == dsInsert) {
+  // A new order by its cached status, not the dataset's state: a save that failed puts the
+  // row back into editing while it is still to be inserted, and its retry must renumber
+  // past a pair taken meanwhile.
+  if (DataSet->UpdateStatus() == usInserted) {
     // Numbers given elsewhere may already hold the pair: draw until a free one.
     while (ExisteOrdemCompra(campo("ANO_ORDEM_COMPRA")->AsFloat(), campo("NUMERO_ORDEM_COMPRA")->AsFloat())) {
       const double numero = ProximoSequencialXE(kSequenciaOrdem);

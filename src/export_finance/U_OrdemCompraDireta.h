@@ -57,7 +57,8 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
   void B_LocalizaClick(TObject* Sender);
-  // The component printer has no report link in this window: nothing to preview.
+  // Previews the current link of the base's grid printer; this window's layout attaches
+  // none, so nothing shows.
   void B_PrintClick(TObject* Sender);
   void MainTableAfterOpen(TDataSet* DataSet);
   void MainTableAfterInsert(TDataSet* DataSet);

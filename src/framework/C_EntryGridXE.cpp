@@ -61,6 +61,10 @@ TCF_EntryGridXE::TCF_EntryGridXE(TComponent* AOwner) : TCF_Global_FormXE(AOwner)
   N2 = NewMenuItem(this, raiz, "N2", "-");
   Sair1 = NewMenuItem(this, raiz, "Sair1", "&Sair", "Ctrl+F4");
 
+  PrintGrid = new TdxComponentPrinter(this);
+  PrintGrid->SetName("PrintGrid");
+  PrintGrid->PreviewOptions.WindowState = wsMaximized;
+
   OnCreate = [this](TObject* s) { FormCreate(s); };
 }
 

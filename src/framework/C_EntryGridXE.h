@@ -5,6 +5,7 @@
 #include "platform/data/firedac.h"
 #include "platform/ui/cxedit.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/dxprinting.h"
 
 class TCF_EntryGridXE : public TCF_Global_FormXE {
   KORVA_CLASS(TCF_EntryGridXE)
@@ -38,6 +39,9 @@ class TCF_EntryGridXE : public TCF_Global_FormXE {
   TMenuItem* Imprime1;
   TMenuItem* N2;
   TMenuItem* Sair1;
+  // The grid printer; its preview opens maximized. A descendant's layout gives it its
+  // report links.
+  TdxComponentPrinter* PrintGrid;
 
   // Set only by descendants.
   bool notInsert = false;

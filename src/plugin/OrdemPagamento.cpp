@@ -2,11 +2,9 @@
 // application as owner (not through the application's form creation). Nothing is
 // caught: failures escaping the modal loop's event handling go back to the host.
 #include "export_finance/U_OrdemPagamento.h"
-#include "framework/U_MostraFormulario.h"
 #include "plugin/entry_points.h"
 
 KORVA_EXPORT void Ex_F_OrdemPagamento(void* /*Reserved*/, bool Modal) {
   TLibraryScope scope;
-  F_OrdemPagamento = new TF_OrdemPagamento(LibraryApplication);
-  MostraFormulario(F_OrdemPagamento, Modal);
+  AbreJanela(F_OrdemPagamento, Modal, [] { F_OrdemPagamento = new TF_OrdemPagamento(LibraryApplication); });
 }

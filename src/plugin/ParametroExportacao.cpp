@@ -1,11 +1,9 @@
 // Window entry point of the export parameters. Nothing is caught: failures escaping the
 // modal loop's event handling go back to the host.
 #include "export_finance/U_ParametroExportacao.h"
-#include "framework/U_MostraFormulario.h"
 #include "plugin/entry_points.h"
 
 KORVA_EXPORT void Ex_F_ParametroExportacao(void* /*Reserved*/, bool Modal) {
   TLibraryScope scope;
-  LibraryApplication->CreateForm(F_ParametroExportacao);
-  MostraFormulario(F_ParametroExportacao, Modal);
+  AbreJanela(F_ParametroExportacao, Modal, [] { LibraryApplication->CreateForm(F_ParametroExportacao); });
 }

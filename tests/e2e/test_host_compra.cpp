@@ -67,6 +67,92 @@ expect-second-connection closed
     EXPECT_FALSE(r.Has(secret)) << secret << "\n" << r.out;
 }
 
+// Another user takes the new order's year and number between its existence check and its
+// insert: the key refuses the first save, the error window shows, the order stays open
+// with its row still to be inserted, and saving again renumbers it past the taken pair.
+TEST_F(HostCompra, APurchaseOrderRefusedForATakenNumberIsRenumberedWhenSavedAgain) {
+  HostRun r = Script(
+      std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") + R"S(clock "05/03/2026 09:30"
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 tabOrdemCompra
+    on F_OrdemCompraDiretaDetalhe
+      expect-dataset F_OrdemCompraDireta.MainTable field NUMERO_ORDEM "2026/1"
+      page PageControl1 tabCondicoesComerciais
+      type edtPrevisaoEntrega "20/03/2026"
+      focus edtDesconto
+      other-session-before "INSERT INTO korva_mat.ordem_compra" "INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM, CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO, CODIGO_INDICE) VALUES (900, 2026, 1, '2026/1', 1, 1, 0, 0, 'C', 2, TO_DATE('05/03/2026', 'DD/MM/YYYY'), 1)"
+      on F_Erro
+        close
+      end
+      click B_Grava
+      expect-window F_OrdemCompraDiretaDetalhe shown
+      expect-dataset F_OrdemCompraDireta.MainTable state edit
+      expect-dataset F_OrdemCompraDireta.MainTable field NUMERO_ORDEM "2026/1"
+      expect-transaction none
+      click B_Grava
+    end
+    click b_IncluirOrdemCompra
+    expect-dataset Q_OrdemCompra count 1
+    expect-dataset Q_OrdemCompra field NUMERO_ORDEM "2026/2"
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+statement-log on
+call Ex_F_OrdemVendaExportacao modal
+expect-statement "-> ORA-00001"
+expect-statement "[second connection] rollback"
+sql-check "SELECT LISTAGG(NUMERO_ORDEM || ' ' || SEQUENCIAL_ORDEM_COMPRA || ' ' || ORIGEM || NVL(TO_CHAR(ID_ORDEM_VENDA), ''), ', ') WITHIN GROUP (ORDER BY NUMERO_ORDEM_COMPRA) FROM KORVA_MAT.ORDEM_COMPRA" "2026/1 900 C, 2026/2 2 O502"
+expect-transaction none
+transcript
+)S",
+      std::string(e2e::kOrderRows) + kCompraRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("host: the other session runs its statement before the library's statement")) << r.out;
+  EXPECT_TRUE(r.Has("ShowModal [Mensagem] F_Erro")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT LISTAGG")) << r.out;
+}
+
+// The list's print button, pressed by code while "Altera Ordem Compra" has the list built
+// but not shown: its grid printer has no report link, so nothing shows.
+TEST_F(HostCompra, ThePurchaseOrderListsPrintButtonShowsNothing) {
+  const std::string linhas = std::string(kCompraRows) + R"(
+INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
+  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
+  CODIGO_INDICE, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, DESCONTO2, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO)
+  VALUES (40, 2026, 40, '2026/40', 1, 1, 0, 0, 'O', 502, 2, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 1, 'P', 'P', 'C', 0, 0, 0, 0, 0, 0);
+)";
+  HostRun r = Script(
+      std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") + R"S(clock "05/03/2026 09:30"
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 tabOrdemCompra
+    on F_OrdemCompraDiretaDetalhe
+      expect-window F_OrdemCompraDireta hidden
+      note "imprimir"
+      code-click F_OrdemCompraDireta.btnImprime
+      note "impresso"
+      expect-dataset F_OrdemCompraDireta.MainTable field NUMERO_ORDEM "2026/40"
+      click B_Sair
+    end
+    click b_AlteraOrdemCompra
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+transcript
+)S",
+      std::string(e2e::kOrderRows) + linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("host: F_OrdemCompraDireta (TF_OrdemCompraDireta) btnImprime clicked by code")) << r.out;
+  // Between the two notes no window, box or error.
+  EXPECT_TRUE(r.Has("\nNote imprimir\nNote impresso\n")) << r.out;
+}
+
 // "Altera Ordem Compra" on a stored order with two items: a user fills the header, the
 // delivery and the conditions, with one unknown supplier code first; saving writes the
 // row with the order's total.

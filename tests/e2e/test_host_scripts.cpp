@@ -76,6 +76,7 @@ TEST_F(HostScripts, UnknownNamesStopWithWhatExists) {
       {"  expect-dataset F_Nada.MainTable state browse\n", "no window F_Nada exists; windows: "},
       {"  expect-window F_Nada shown\n", "no window F_Nada was made in this run; windows: "},
       {"  expect-variable F_Nada empty\n", "no window variable F_Nada; variables: "},
+      {"  code-click F_Nada.btnImprime\n", "no window F_Nada exists; windows: "},
       {"  expect-dataset MainTable state parado\n", "is inactive, browse, edit or insert, not 'parado'"},
   };
   for (const Case& c : cases) {
@@ -90,6 +91,35 @@ TEST_F(HostScripts, UnknownNamesStopWithWhatExists) {
       "call Ex_F_OrdemVendaExportacao modal\n");
   EXPECT_TRUE(r.Has("MainTable")) << r.out;
   EXPECT_TRUE(r.Has("F_OrdemVendaExportacao (TF_OrdemVendaExportacao)")) << r.out;
+}
+
+// A statement the other user was to slip in before one of the library's fails the run
+// when the library never ran such a statement; one that it reached ran just before it.
+TEST_F(HostScripts, TheOtherUsersStatementBeforeOneOfTheLibrarysRunsOnlyWhenReached) {
+  HostRun r = Orders(
+      R"S(other-session-before "DELETE FROM KORVA_NADA" "UPDATE KORVA_VEN.ORDEM_VENDA SET DESCRICAO = 'x'"
+other-session-before "UPDATE /*PRG #7314*/ KORVA_VEN.ORDEM_VENDA" "UPDATE KORVA_VEN.ORDEM_VENDA SET DESCRICAO = 'Do outro' WHERE ID_ORDEM_VENDA = 500"
+on F_OrdemVendaExportacao
+  pick grdOV 0
+  on F_OrdemVendaExportacaoDetalhe
+    type DBEdit1 "Pedido revisto"
+    click B_Grava
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT LISTAGG(DESCRICAO, ', ') WITHIN GROUP (ORDER BY ID_ORDEM_VENDA) FROM KORVA_VEN.ORDEM_VENDA" "Do outro, Pedido revisto"
+)S");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(
+      r.Has("host: the other session runs its statement before the library's statement with \"UPDATE /*PRG "
+            "#7314*/"))
+      << r.out;
+  EXPECT_TRUE(r.Has("FAILED ")) << r.out;
+  EXPECT_TRUE(r.Has("other-session-before: the library ran no statement with \"DELETE FROM KORVA_NADA\""))
+      << r.out;
+  EXPECT_TRUE(r.Has("host: 1 failure(s)")) << r.out;
 }
 
 // The other user's committed row is seen by the window's next query; its lock makes the

@@ -264,6 +264,71 @@ TEST_F(CompraDireta, SavingRenumbersPastTakenNumbersAndChecksTheDates) {
             "2024/4 4 9");
 }
 
+// The existence check and the insert are two statements: a pair another user takes in
+// between is refused by the key. The failed save leaves the row in editing, still to be
+// inserted, and its retry renumbers past the pair.
+TEST_F(CompraDireta, ASaveRefusedForAPairTakenMeanwhileIsRenumberedOnItsRetry) {
+  TF_OrdemCompraDireta* f = Lista();
+  TFDQuery* q = f->MainTable;
+  const TDataSetNotifyEvent checa = q->BeforePost;
+  bool tomado = false;
+  q->BeforePost = [&](TDataSet* d) {
+    checa(d);
+    if (tomado) return;
+    tomado = true;
+    db->Run(
+        "INSERT INTO KORVA_MAT.ORDEM_COMPRA (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, DIRETA, CODIGO_EMPRESA) "
+        "VALUES (2024, 1, 0, 1)");
+  };
+  std::string erro;
+  ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+    erro = F_Erro->MensagemTecnica();
+    e.Click("SpeedButton1");
+  });
+  ScriptedUser().OnShowModal("F_OrdemCompraDiretaDetalhe", [&](TUser& u) {
+    Previsao();
+    u.Click("B_Grava");
+    EXPECT_TRUE(u.Form()->Showing());
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(q->UpdateStatus(), usInserted);
+    EXPECT_EQ(q->FieldByName("NUMERO_ORDEM")->AsString(), "2024/1");
+    EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
+    u.Click("B_Grava");
+  });
+  f->B_NovoClick(f);
+  EXPECT_NE(erro.find("ORA-00001"), std::string::npos) << erro;
+  Libera();
+  EXPECT_EQ(Ordens(500), (Lines{"2024/15", "2024/9", "2024/2"}));
+  EXPECT_EQ(Valor("SELECT SEQUENCIAL_ORDEM_COMPRA || ' ' || ORIGEM FROM KORVA_MAT.ORDEM_COMPRA WHERE "
+                  "NUMERO_ORDEM = '2024/2'"),
+            "2 O");
+}
+
+// The print button previews the grid printer's current link, not modally and maximized;
+// the window's layout attaches no link, so nothing shows.
+TEST_F(CompraDireta, ThePrintButtonPreviewsTheGridPrintersCurrentLink) {
+  TF_OrdemCompraDireta* f = Lista();
+  ASSERT_TRUE(f->btnImprime->Enabled());
+  EXPECT_EQ(f->PrintGrid->LinkCount(), 0);
+  const size_t antes = ScriptedUser().Transcript().size();
+  f->btnImprime->Click();
+  EXPECT_EQ(ScriptedUser().Transcript().size(), antes);  // no window, no box
+
+  struct TLinkGravado : TBasedxReportLink {
+    using TBasedxReportLink::TBasedxReportLink;
+    void ShowPreview(bool Modal, TWindowState WindowState) override {
+      vistos.push_back(std::string(Modal ? "modal" : "modeless") +
+                       (WindowState == wsMaximized ? " maximized" : ""));
+    }
+    Lines vistos;
+  };
+  auto* link = new TLinkGravado(f);
+  link->SetComponentPrinter(f->PrintGrid);
+  f->btnImprime->Click();
+  EXPECT_EQ(link->vistos, Lines{"modeless maximized"});
+  Libera();
+}
+
 TEST_F(CompraDireta, ChangeAndDeleteActOnTheSelectedOrder) {
   TF_OrdemCompraDireta* f = Lista();
   ASSERT_TRUE(f->MainTable->Locate("NUMERO_ORDEM", Variant("2024/9")));

@@ -309,6 +309,27 @@ void HostApp::SetClocks(const TScriptLine& line) {
         FormatDateTime("dd/mm/yyyy hh:nn:ss", d));
 }
 
+sql::Session& HostApp::OtherSession() {
+  if (!other_) {
+    other_ = engine_.Open(options_.DbFile, options_.User);
+    Print("host: other session opened as " + other_->UserName());
+  }
+  return *other_;
+}
+
+void HostApp::OtherSessionCommits(const std::string& text, const std::string& where) {
+  sql::Session& o = OtherSession();
+  try {
+    RunSql(o, text, "other-session");
+  } catch (const Exception& e) {
+    ++failures_;
+    Print("FAILED " + where + ": other-session: " + e.Message);
+    if (o.InTransaction()) o.Rollback();
+    return;
+  }
+  if (o.InTransaction()) o.Commit();
+}
+
 bool HostApp::SessionCommand(const TScriptLine& line) {
   const std::string& c = line.Command;
   const auto& a = line.Args;
@@ -323,23 +344,27 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
       return false;
     }
   };
-  auto other = [&]() -> sql::Session& {
-    if (!other_) {
-      other_ = engine_.Open(options_.DbFile, options_.User);
-      Print("host: other session opened as " + other_->UserName());
-    }
-    return *other_;
-  };
+  auto other = [&]() -> sql::Session& { return OtherSession(); };
   if (c == "sql") {
     if (a.empty()) fail("sql wants a statement");
     guardSql(session_->Inner(), "sql", Join(a, 0, " "));
   } else if (c == "other-session") {
     // other-session "STATEMENT": another user's program runs it and commits
     if (a.size() != 1) fail("other-session wants one statement (between quotes)");
-    sql::Session& o = other();
-    bool ok = guardSql(o, "other-session", a[0]);
-    if (ok && o.InTransaction()) o.Commit();
-    if (!ok && o.InTransaction()) o.Rollback();
+    OtherSessionCommits(a[0], line.Where());
+  } else if (c == "other-session-before") {
+    // other-session-before "TEXT" "STATEMENT": the other user commits the statement just
+    // before the library's next statement that contains TEXT runs
+    if (a.size() != 2)
+      fail("other-session-before wants the text of a statement and a statement (each between quotes)");
+    if (a[0].empty()) fail("other-session-before wants a text to wait for");
+    const std::string text = a[1], where = line.Where(), when = a[0];
+    log_.Before(when, [this, text, where, when] {
+      Print("host: the other session runs its statement before the library's statement with \"" + when +
+            "\"");
+      OtherSessionCommits(text, where);
+    });
+    Print("host: the other session waits for the library's statement with \"" + when + "\"");
   } else if (c == "other-session-lock") {
     // other-session-lock "STATEMENT": runs it in an open transaction that holds its locks
     if (a.size() != 1) fail("other-session-lock wants one statement (between quotes)");
@@ -575,6 +600,11 @@ int HostApp::RunText(const std::string& text, const std::string& source) {
   } catch (const std::exception& e) {
     Print(std::string("script error: ") + e.what());
     ++failed;
+  }
+  // what the other user was to slip in is part of the script that armed it
+  for (const std::string& when : log_.TakeUnreached()) {
+    ++failures_;
+    Print("FAILED " + source + ": other-session-before: the library ran no statement with \"" + when + "\"");
   }
   return failed + (failures_ - before);
 }

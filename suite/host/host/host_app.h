@@ -75,6 +75,11 @@ class HostApp {
   bool WindowCommand(const TScriptLine& line, TScriptRunner& runner);
   void OpenDatabase();
   void RunSql(sql::Session& session, const std::string& sql, const std::string& label);
+  // The other user's session, opened at its first use.
+  sql::Session& OtherSession();
+  // The other user runs the statement and commits (rolls back when it fails, which counts
+  // as a failure of the line at where).
+  void OtherSessionCommits(const std::string& text, const std::string& where);
   std::string FirstValue(const std::string& sql, bool& secret);
   void Guard(const std::string& what, const std::function<void()>& call);
   void Expect(bool ok, const TScriptLine& line, const std::string& what, const std::string& found);

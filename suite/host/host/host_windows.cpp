@@ -225,6 +225,24 @@ bool HostApp::WindowCommand(const TScriptLine& line, TScriptRunner& runner) {
     TCustomForm* w = FindWindow(a[0]);
     std::string got = w == nullptr ? "freed" : w->Visible() ? "shown" : "hidden";
     Expect(got == a[1], line, "window " + a[0] + " " + a[1], got);
+  } else if (c == "code-click") {
+    // code-click WINDOW.CONTROL: the click of a window that exists without being shown,
+    // as the code that built the window runs it
+    if (a.size() != 1 || a[0].find('.') == std::string::npos) Stop(line, "code-click wants WINDOW.CONTROL");
+    const size_t dot = a[0].find('.');
+    TCustomForm* w = FindWindow(a[0].substr(0, dot));
+    if (w == nullptr)
+      Stop(line, "no window " + a[0].substr(0, dot) + " exists; windows: " + Names(WindowNames()));
+    if (w->Visible()) Stop(line, "window " + WindowText(w) + " is shown: click in it as a user does");
+    const std::string name = a[0].substr(dot + 1);
+    auto* control = dynamic_cast<TControl*>(FindOwnedComponent(w, name));
+    if (control == nullptr) Stop(line, "window " + WindowText(w) + " has no control " + name);
+    // what its window would let a user click, were it shown
+    for (TControl* p = control; p != nullptr && p != w; p = p->Parent())
+      if (!p->Visible()) Stop(line, "cannot click " + name + ": it is hidden in its window");
+    if (!control->EnabledInParents()) Stop(line, "cannot click " + name + ": it is disabled");
+    Print("host: " + WindowText(w) + " " + name + " clicked by code");
+    w->OwnerApplication()->Dispatch(control, [control] { control->Click(); });
   } else if (c == "expect-variable") {
     // expect-variable F_NAME empty|set: the variable CreateForm filled for that window
     if (a.size() != 2 || (a[1] != "empty" && a[1] != "set"))

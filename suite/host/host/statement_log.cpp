@@ -1,6 +1,7 @@
 #include "suite/host/host/statement_log.h"
 
 #include <cctype>
+#include <cstddef>
 #include <map>
 
 #include "platform/core/sysutils.h"
@@ -142,6 +143,7 @@ class TracingStatement : public sql::Statement {
     binds_.clear();
   }
   void Execute() override {
+    log_.RunBefore(Fold(text_));
     LoggedStatement e{"execute", MaskRolePassword(Fold(text_)), binds_, "", label_, std::nullopt, {}};
     std::vector<std::pair<std::string, Snapshot>> before;
     if (log_.RecordingRows() && !inner_->IsQuery())
@@ -263,6 +265,28 @@ void StatementLog::Start(bool rows) {
 
 void StatementLog::Add(LoggedStatement entry) {
   entries_.push_back(std::move(entry));
+}
+
+void StatementLog::Before(std::string text, std::function<void()> action) {
+  before_.emplace_back(std::move(text), std::move(action));
+}
+
+void StatementLog::RunBefore(const std::string& foldedText) {
+  for (size_t i = 0; i < before_.size(); ++i) {
+    if (foldedText.find(before_[i].first) == std::string::npos) continue;
+    // taken out first: what the action runs may reach this again
+    std::function<void()> action = std::move(before_[i].second);
+    before_.erase(before_.begin() + static_cast<std::ptrdiff_t>(i));
+    action();
+    return;
+  }
+}
+
+std::vector<std::string> StatementLog::TakeUnreached() {
+  std::vector<std::string> texts;
+  for (const auto& b : before_) texts.push_back(b.first);
+  before_.clear();
+  return texts;
 }
 
 std::string StatementLog::Line(size_t number, const LoggedStatement& e) {

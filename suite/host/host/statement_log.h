@@ -3,6 +3,7 @@
 // windows) is a tracing decorator of the engine's session, so every statement and block
 // run on it, with its bound values, and every transaction step can be printed on request.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,10 +45,19 @@ class StatementLog {
   std::vector<std::string> Lines(size_t from = 0) const;
   static std::string Line(size_t number, const LoggedStatement& e);
 
+  // Runs action once, just before the next statement run on a traced session whose text
+  // (folded as the log prints it) contains text: another user's work slipping in between
+  // two statements of the library. Recording or not.
+  void Before(std::string text, std::function<void()> action);
+  void RunBefore(const std::string& foldedText);
+  // The texts armed with Before that no statement reached yet; they are forgotten.
+  std::vector<std::string> TakeUnreached();
+
  private:
   bool recording_ = false;
   bool rows_ = false;
   std::vector<LoggedStatement> entries_;
+  std::vector<std::pair<std::string, std::function<void()>>> before_;
 };
 
 // Whether a column, parameter or bind name names a password (PASSWORD, SENHA, in any case).
