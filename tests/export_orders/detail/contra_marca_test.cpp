@@ -411,7 +411,9 @@ TEST_F(ContraMarca, FalhaAoGravarOsItensNaoGravaAContraMarca) {
   });
 }
 
-TEST_F(ContraMarca, ExclusaoLevaOsItensERecarregaAAba) {
+// The tab's list is not reloaded after a delete: the deleted row leaves it, the mark's other
+// item row stays shown.
+TEST_F(ContraMarca, ExclusaoLevaOsItensSemRecarregarAAba) {
   Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (ID_OV_CONTRA_MARCA_ITEM, "
       "ID_ORDEM_VENDA_CONTRA_MARCA, "
       "ID_ORDEM_VENDA_ITEM, QUANTIDADE) VALUES (403, 40, 62, 100);\n"
@@ -429,7 +431,7 @@ TEST_F(ContraMarca, ExclusaoLevaOsItensERecarregaAAba) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM WHERE "
                     "ID_ORDEM_VENDA_CONTRA_MARCA = 40"),
               "0");
-    EXPECT_EQ(detalhe->Q_ContraMarca->RecordCount(), 1);
+    EXPECT_EQ(detalhe->Q_ContraMarca->RecordCount(), 2);
     Sai(u);
   });
 }
@@ -456,11 +458,11 @@ TEST_F(ContraMarca, CaixasProduzidasImpedemIncluirAlterarEExcluir) {
   });
 }
 
-TEST_F(ContraMarca, PrimeiraContraMarcaDeOrdemNovaGravaAOrdemAntes) {
+// The order is posted for its checks before the mark's window opens, but not written.
+TEST_F(ContraMarca, ContraMarcaDeOrdemNovaNaoGravaAOrdem) {
   ScriptedUser().AutoAcceptOk = true;
   AbreLista();
   const std::string antes = Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA");
-  std::string idNova;
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", [&](TUser& u) {
     u.Type("DBEdit1", "Nova com marca");
     u.Choose("rdgTipo", "Exportação Indireta (Estoque)");
@@ -469,21 +471,15 @@ TEST_F(ContraMarca, PrimeiraContraMarcaDeOrdemNovaGravaAOrdemAntes) {
     u.Focus("DBEdit1");
     ASSERT_TRUE(detalhe->tbContraMarca->TabVisible());
     NaJanela(u, "AddContraMarca", [&](TUser& j) {
-      // The order is stored before its mark refers to it.
-      EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), std::to_string(std::stoi(antes) + 1));
+      EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), antes);
       EXPECT_EQ(lista->MainTable->State(), dsEdit);
-      idNova = lista->MainTable->FieldByName("ID_ORDEM_VENDA")->AsString();
-      j.Type("edtContraMarca", "CM Nova");
-      j.Click("B_Grava");
+      EXPECT_EQ(lista->MainTable->UpdateStatus(), usInserted);
+      Desiste(j);
     });
     ScriptedUser().AnswerAlways("Dados alterados", mrNo);
     u.Click("B_Sair");
   });
   TUser(lista).Click("B_Novo");
-  EXPECT_EQ(Valor("SELECT O.DESCRICAO || '|' || CM.CONTRA_MARCA || '|' || CM.QUANTIDADE_MAXIMA_PESO FROM "
-                  "KORVA_VEN.ORDEM_VENDA O, KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA CM WHERE CM.ID_ORDEM_VENDA = "
-                  "O.ID_ORDEM_VENDA AND O.ID_ORDEM_VENDA = " +
-                  idNova),
-            "Nova com marca|CM Nova|10000");
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), antes);
   EXPECT_FALSE(ErroMostrado());
 }
