@@ -189,7 +189,10 @@ class Parser {
       st->kind = Statement::Drop;
       st->dropKind = Name();
       QualifiedName(st->schema, st->table);
-      while (At(Tok::Ident)) Next();  // CASCADE CONSTRAINTS, PURGE
+      while (At(Tok::Ident)) {  // CASCADE CONSTRAINTS, PURGE
+        if (Is("CASCADE")) st->cascadeConstraints = true;
+        Next();
+      }
     } else if (Accept("COMMIT")) {
       st->kind = Statement::Commit;
       Accept("WORK");
@@ -421,6 +424,16 @@ class Parser {
       while (Accept(","));
       Expect(")");
     }
+    if (Accept("ON")) {
+      Expect("DELETE");
+      if (Accept("CASCADE")) {
+        k.onDelete = "CASCADE";
+      } else {
+        Expect("SET");
+        Expect("NULL");
+        k.onDelete = "SET NULL";
+      }
+    }
   }
   std::string ParenText() {
     size_t b = Cur().pos;
@@ -458,13 +471,6 @@ class Parser {
     if (k.kind == "FOREIGN KEY") {
       Expect("REFERENCES");
       ParseReferencesTarget(k);
-      if (Accept("ON")) {
-        Expect("DELETE");
-        if (!Accept("CASCADE")) {
-          Expect("SET");
-          Expect("NULL");
-        }
-      }
     }
     while (Is("USING") || Is("ENABLE") || Is("DISABLE") || Is("DEFERRABLE") || Is("INITIALLY")) {
       Next();
