@@ -35,6 +35,7 @@ on F_OrdemVendaExportacao
     end
     click b_exclui
     expect-transaction none
+    expect-dataset Q_Invoice count 1
     expand DTVInvoice 0
     pick DTVContainer 0
     answer "Deseja excluir registro?" yes
@@ -44,23 +45,22 @@ on F_OrdemVendaExportacao
     end
     click b_exclui
     expect-transaction none
+    expect-dataset Q_Container count 1
     click B_Sair
   end
   pick grdOV 1
   click B_Altera
   click B_Sair
 end
+statement-log on
 call Ex_F_OrdemVendaExportacao modal
+expect-statement "ORA-02292: integrity constraint (KORVA_VEN.FK_CONTAINER_INVOICE) violated - child record found"
+expect-statement "ORA-02292: integrity constraint (KORVA_VEN.FK_CONTAINER_PRODUTO_CONTAINER) violated - child record found"
 expect-transaction none
 sql-check ")S") + kRowsKept + R"S(" "1/1/1"
 )S",
                           std::string(e2e::kOrderRows) + kInvoiceRows);
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.Has("ORA-02292: integrity constraint (KORVA_VEN.FK_CONTAINER_INVOICE) violated - child record found"))
-      << r.out;
-  EXPECT_TRUE(
-      r.Has("ORA-02292: integrity constraint (KORVA_VEN.FK_CONTAINER_PRODUTO_CONTAINER) violated - child record found"))
-      << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT (SELECT COUNT(*) FROM KORVA_VEN.INVOICE)")) << r.out;
 }
 
@@ -99,13 +99,17 @@ on F_OrdemVendaExportacao
   click B_Altera
   click B_Sair
 end
+statement-log on
 call Ex_F_OrdemVendaExportacao modal
+expect-statement "[second connection] DELETE FROM korva_mat.ordem_compra"
+expect-statement "ORA-02292: integrity constraint (KORVA_MAT.FK_"
+expect-statement "[second connection] rollback"
 expect-transaction none
 sql-check "SELECT (SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA) || '/' || (SELECT COUNT(*) FROM KORVA_MAT.ITEM_COMPRA) || '/' || (SELECT COUNT(*) FROM KORVA_MAT.PAGAMENTO_ORDEM) FROM DUAL" "1/2/1"
 )S",
                      std::string(e2e::kOrderRows) + kCompraRows);
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.Has("ORA-02292: integrity constraint (KORVA_MAT.FK_")) << r.out;
+  EXPECT_TRUE(r.Has("ok: a logged statement with \"ORA-02292: integrity constraint (KORVA_MAT.FK_")) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT (SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA)")) << r.out;
 }
 
