@@ -13,6 +13,11 @@ inline constexpr const char* kSettingPassword = "KORVA_DB_PASSWORD";
 // else $HOME/.config/korva/settings.conf.
 std::string SettingsFilePath();
 
+// Whether a setting is a secret: its name ends in _PASSWORD or _KEY.
+bool IsSecretSetting(const std::string& name);
+
 // The value of a setting, or "" when neither the environment nor the file has it.
-// Values are never logged: callers must not put them in messages either.
+// Values are never logged: callers must not put them in messages either. A secret in a
+// settings file that its group or other users can read is not used: it reads as "", and
+// a warning naming the file goes to the standard error once.
 std::string KorvaSetting(const std::string& name);

@@ -2,6 +2,10 @@
 // database files under bad input, and no secret in anything it prints or writes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -28,7 +32,6 @@ TEST_F(HostProgram, AWholeSessionFromAScript) {
   HostRun r = Script(R"(# hand-over, sync, checks
 session "DEFAULT COMPANY=1" LANGUAGE=2
 session-login
-sql-check "SELECT COUNT(*) FROM KORVA.KORVA_SESSION" "5"
 dbsync
 sql-check "SELECT COUNT(*) FROM KORVA.KORVA_SESSION" "0"
 language-check 2
@@ -41,6 +44,7 @@ libexit
   EXPECT_NE(r.out.find("host: library loaded"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("ok: language 2"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("PASSWORD=****"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("library: Data_Base parameters (5)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("host: library unloaded"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
 }
@@ -61,7 +65,10 @@ dbsync
 library
 sql "SELECT 'r0le-Secret-7731' X FROM DUAL"
 )");
-  EXPECT_EQ(r.code, 0) << r.out;
+  // reading the hand-over rows while they hold the password is refused (and fails the run)
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(r.Has("test.script:3: sql: refused: the session hand-over rows")) << r.out;
+  EXPECT_TRUE(r.Has("test.script:4: sql: refused: the session hand-over rows")) << r.out;
   std::string files;
   for (const auto& e : fs::recursive_directory_iterator(dir_ / "out"))
     if (e.is_regular_file()) files += ReadAll(e.path());
@@ -82,15 +89,23 @@ sql "SELECT 'just ' || 'text' SENHA, 'other ' || 'text' USER_PASSWORD_OLD, 'r0LE
 sql-check "SELECT 'se' || 'en' MINHA_SENHA FROM DUAL" "seen"
 other-session "SELECT LOWER(C_VALUE) FROM KORVA.KORVA_SESSION"
 sql "SELECT NAME FROM KORVA.KORVA_SESSION ORDER BY N_VALUE"
+dbsync
+library
 )");
-  EXPECT_EQ(r.code, 0) << r.out;
+  // the three reads of the hand-over rows are refused while the password is among them
+  EXPECT_EQ(r.code, 1) << r.out;
   std::string all = Lower(r.out + ReadAll(dir_ / "out" / "transcript.txt"));
   for (const char* piece : {"db-secret-5519", "b-secret-5519", "secret-5", "r0le-secret-7731",
                             "typed-pass-4242", "ped-pass-4", "just text", "other text", "seen"})
     EXPECT_EQ(all.find(piece), std::string::npos) << piece << "\n" << r.out;
   // what is not a secret still prints
-  EXPECT_TRUE(r.Has("*BDE*USER NAME")) << r.out;
-  EXPECT_TRUE(r.Has("*BDE*SERVER NAME")) << r.out;
+  EXPECT_TRUE(r.Has("USER NAME=KORVA")) << r.out;
+  EXPECT_TRUE(r.Has("SERVER NAME=" + Db())) << r.out;
+  // and hand-over rows without a secret read as any rows
+  HostRun plain = Script("session \"DEFAULT COMPANY=1\" LANGUAGE=2\n"
+                         "sql \"SELECT NAME, C_VALUE FROM KORVA.KORVA_SESSION ORDER BY N_VALUE\"\n");
+  EXPECT_EQ(plain.code, 0) << plain.out;
+  EXPECT_TRUE(plain.Has("*BDE*LANGUAGE | 2")) << plain.out;
 }
 
 TEST_F(HostProgram, BadArgumentsAndMissingLibrary) {
@@ -104,11 +119,17 @@ TEST_F(HostProgram, BadArgumentsAndMissingLibrary) {
 TEST_F(HostProgram, ArgumentsThatAreNoFilesOrNumbersAreRefused) {
   fs::create_directories(dir_ / "folder");
   const std::string folder = (dir_ / "folder").string();
+  // a device that never ends and a FIFO that waits for a writer are no scripts
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string args, says;
   } cases[] = {
       {"--fresh --db " + Db() + Library() + " --script " + folder, "is a folder"},
       {"--fresh --db " + Db() + Library() + " --rows " + folder, "is a folder"},
+      {"--fresh --db " + Db() + Library() + " --script /dev/zero", "--script /dev/zero is not a regular file"},
+      {"--fresh --db " + Db() + Library() + " --script " + fifo, "--script " + fifo + " is not a regular file"},
+      {"--fresh --db " + Db() + Library() + " --rows " + fifo, "--rows " + fifo + " is not a regular file"},
       {"--db " + folder + Library(), "is a folder"},
       {"--fresh --db " + Db() + Library() + " --company abc", "--company wants a company number"},
   };
@@ -206,6 +227,35 @@ TEST_F(HostProgram, ScriptMistakesFailTheRunAndSayWhere) {
   EXPECT_NE(ReadAll(dir_ / "out" / "transcript.txt").find("host: script test.script"), std::string::npos);
 }
 
+// Arguments that are not what the command reads stop the script, saying where: a session
+// without a named value, a FILE that is a folder or never ends, a file a secret lives in
+// (the process's environment, the database and its log).
+TEST_F(HostProgram, ArgumentsOfCommandsThatAreNoProperValuesOrFilesStop) {
+  fs::create_directories(dir_ / "folder");
+  const std::string folder = (dir_ / "folder").string();
+  const std::string blob = "sql-blob \"UPDATE KORVA.MODELO_DOCUMENTO SET MODELO = :BYTES\" ";
+  const std::string check = "blob-check \"SELECT MODELO FROM KORVA.MODELO_DOCUMENTO\" ";
+  struct Case {
+    std::string script, says;
+  } cases[] = {
+      {"session\n", "test.script:1: session wants NAME=VALUE"},
+      {"session =x\n", "test.script:1: session wants NAME=VALUE, got '=x'"},
+      {"session \" =x\"\n", "test.script:1: session wants NAME=VALUE"},
+      {blob + folder + "\n", "test.script:1: sql-blob: " + folder + " is a folder, not a file"},
+      {blob + "/dev/zero\n", "test.script:1: sql-blob: /dev/zero is not a regular file"},
+      {check + folder + "\n", "test.script:1: blob-check: " + folder + " is a folder, not a file"},
+      {blob + "/proc/self/environ\n",
+       "test.script:1: sql-blob: /proc/self/environ holds the host's secrets; it is not read"},
+      {blob + Db() + "\n", "test.script:1: sql-blob: " + Db() + " holds the host's secrets"},
+      {check + Db() + "-wal\n", "test.script:1: blob-check: " + Db() + "-wal holds the host's secrets"},
+  };
+  for (const Case& c : cases) {
+    HostRun r = Script(c.script);
+    EXPECT_EQ(r.code, 1) << c.script << "\n" << r.out;
+    EXPECT_TRUE(r.Has(c.says)) << c.script << "\n" << r.out;
+  }
+}
+
 // The hand-over rows (the password among them) go however the run ends.
 TEST_F(HostProgram, HandOverRowsAreRemovedWhenTheRunStops) {
   HostRun stopped = Script("session-login\nsession LANGUAGE=2\nnonsense\ndbsync\n");
@@ -242,6 +292,133 @@ sql-check "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 50
 )",
              "", false);
   EXPECT_EQ(check.code, 0) << check.out;
+}
+
+// An exception that escapes an entry point is an error the suite's host would show: it
+// fails the run (DBSync after LibExit finds the library shut down).
+TEST_F(HostProgram, AnExceptionEscapingAnEntryPointFailsTheRun) {
+  HostRun r = Script("dbsync\nlibexit\ndbsync\n");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_TRUE(r.Has("DBSync: exception Exception: A biblioteca não foi inicializada.")) << r.out;
+  EXPECT_TRUE(r.Has("host: 1 failure(s)")) << r.out;
+}
+
+// No command prints any piece of a handed-over password, however a statement cuts it: the
+// hand-over rows are not read while a secret is among them, no stored object is made over
+// them, and the files a secret lives in are not read into a statement. Once the library
+// has taken the rows, the table reads as any other.
+TEST_F(HostProgram, NoPieceOfASecretIsPrintedHoweverTheStatementCutsIt) {
+  const std::string cut =
+      "SUBSTR(C_VALUE, 1, 3) A, SUBSTR(C_VALUE, 4, 3) B, SUBSTR(C_VALUE, 7, 3) C, SUBSTR(C_VALUE, 10, 3) D, "
+      "SUBSTR(C_VALUE, 13, 3) E";
+  const std::string where = " FROM KORVA.KORVA_SESSION WHERE NAME = '*BDE*PASSWORD'";
+  HostRun r = Script("session-login\nsession \"PASSWORD=Typed-Pass-4242\"\n"
+                     "sql \"SELECT " + cut + where + "\"\n"
+                     "sql \"SELECT /* by pieces */ " + cut + " FROM korva.\\\"KORVA_SESSION\\\" WHERE NAME LIKE '%PASS%'\"\n"
+                     "sql-check \"SELECT SUBSTR(C_VALUE, 1, 1)" + where + "\" \"T\"\n"
+                     "other-session \"SELECT " + cut + where + "\"\n"
+                     "other-session-lock \"UPDATE KORVA.KORVA_SESSION SET N_VALUE = N_VALUE WHERE C_VALUE LIKE 'T%'\"\n"
+                     "blob-check \"SELECT C_VALUE" + where + "\" " + (dir_ / "test.script").string() + "\n"
+                     "sql-blob \"INSERT INTO KORVA.KORVA_SESSION (NAME, C_VALUE) VALUES ('X', :BYTES)\" " +
+                     (dir_ / "test.script").string() + "\n"
+                     "dbsync\n"
+                     "sql \"CREATE VIEW KORVA.V_SESSAO AS SELECT * FROM KORVA.KORVA_SESSION\"\n"
+                     "sql-check \"SELECT COUNT(*) FROM KORVA.KORVA_SESSION\" \"0\"\n");
+  EXPECT_EQ(r.code, 1) << r.out;
+  for (const char* refused : {"test.script:3: sql: refused: the session hand-over rows",
+                              "test.script:4: sql: refused: the session hand-over rows",
+                              "test.script:5: sql-check: refused: the session hand-over rows",
+                              "test.script:6: other-session: refused: the session hand-over rows",
+                              "test.script:7: other-session: refused: the session hand-over rows",
+                              "test.script:8: blob-check: refused: the session hand-over rows",
+                              "test.script:9: sql-blob: refused: the session hand-over rows",
+                              "test.script:11: sql: refused: no stored object is made over the session hand-over rows",
+                              "ok: SELECT COUNT(*) FROM KORVA.KORVA_SESSION = 0"})
+    EXPECT_TRUE(r.Has(refused)) << refused << "\n" << r.out;
+  // the pieces the statements would have printed
+  std::string all = r.out + ReadAll(dir_ / "out" / "transcript.txt");
+  for (size_t p; (p = all.find(dir_.string())) != std::string::npos;) all.erase(p, dir_.string().size());
+  for (const char* piece : {"Typ", "ed-", "Pas", "s-4", "Db-", "Sec", "-55"})
+    EXPECT_EQ(all.find(piece), std::string::npos) << piece << "\n" << r.out;
+  // seven statements refused while the rows held the password, and the view
+  EXPECT_TRUE(r.Has("host: 8 failure(s)")) << r.out;
+}
+
+// A settings file its group or other users can read keeps its secrets: they are not used,
+// and a warning names the file; the other settings in it still count.
+TEST_F(HostProgram, ASettingsFileOthersCanReadKeepsItsSecrets) {
+  unsetenv("KORVA_DB_PASSWORD");
+  unsetenv("KORVA_DB_USER");
+  const fs::path settings = dir_ / "settings.conf";
+  std::ofstream(settings) << "# the host's connection\nKORVA_DB_USER = KORVA\nKORVA_DB_PASSWORD = File-Secret-8080\n";
+  setenv("KORVA_SETTINGS", settings.c_str(), 1);
+  const std::string script = "session-login\ndbsync\nlibrary\n";
+  struct Case {
+    fs::perms mode;
+    bool used;
+  } cases[] = {
+      {fs::perms::owner_read | fs::perms::owner_write, true},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read, false},
+      {fs::perms::owner_read | fs::perms::group_read, false},
+  };
+  for (const Case& c : cases) {
+    fs::permissions(settings, c.mode);
+    HostRun r = Script(script);
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.Has("PASSWORD=****"), c.used) << r.out;
+    EXPECT_TRUE(r.Has("USER NAME=KORVA")) << r.out;
+    EXPECT_EQ(r.Has("warning: the settings file " + settings.string() + " can be read by other users"), !c.used)
+        << r.out;
+    EXPECT_EQ(r.out.find("File-Secret-8080"), std::string::npos) << r.out;
+  }
+  unsetenv("KORVA_SETTINGS");
+}
+
+// What builds killed by a signal left beside the database goes with the next build; the
+// files of a build still running stay.
+TEST_F(HostProgram, AKilledBuildsLeftoversGoWithTheNextBuild) {
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+  const std::string left = Db() + ".building-" + std::to_string(dead);
+  const std::string running = Db() + ".building-" + std::to_string(getpid());
+  for (const std::string& f : {left, left + "-wal", left + "-shm", left + "-journal", running})
+    std::ofstream(f) << "half a build";
+  HostRun r = Script("sql-check \"SELECT COUNT(*) FROM KORVA.KORVA_SESSION\" \"0\"\n");
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const std::string& f : {left, left + "-wal", left + "-shm", left + "-journal"})
+    EXPECT_FALSE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists(running));
+  // a real build killed in the middle
+  std::string rows;
+  for (int i = 0; i < 20000; ++i)
+    rows += "INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (" + std::to_string(i) + ", " +
+            std::to_string(i) + ", 'País');\n";
+  std::ofstream(dir_ / "many.sql") << rows;
+  const pid_t host = fork();
+  if (host == 0) {
+    const std::string bin = e2e::BuildDir() + "/bin/korva-host";
+    const std::string rowsFile = (dir_ / "many.sql").string(), lib = e2e::BuildDir() + "/lib/libkorva_library.so";
+    execl(bin.c_str(), bin.c_str(), "--fresh", "--db", Db().c_str(), "--library", lib.c_str(), "--rows",
+          rowsFile.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const std::string building = Db() + ".building-" + std::to_string(host);
+  for (int i = 0; i < 4000 && !fs::exists(building); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(fs::exists(building));
+  kill(host, SIGKILL);
+  waitpid(host, nullptr, 0);
+  HostRun again = Script("sql-check \"SELECT COUNT(*) FROM KORVA_FIS.PAIS\" \"0\"\n");
+  EXPECT_EQ(again.code, 0) << again.out;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".building-") != std::string::npos) {
+      EXPECT_EQ(e.path().string(), running) << "left behind";
+    }
+  }
+  fs::remove(running);
 }
 
 }  // namespace

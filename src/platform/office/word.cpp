@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -23,24 +24,43 @@ std::string ZipErro(int code) {
   return s;
 }
 
-// The main part's bytes; EOleException when the file is no package holding it.
+// The main part's bytes; EOleException when the file is no package holding it, or when
+// the part is larger than kMaxDocumentPart, declared or inflated (a zip bomb is refused
+// before it fills the memory).
 std::string LeParte(const std::string& file) {
   int code = 0;
   zip_t* za = zip_open(file.c_str(), ZIP_RDONLY, &code);
   if (za == nullptr) throw EOleException(NaoDocx(file, ZipErro(code)));
+  std::unique_ptr<zip_t, decltype(&zip_discard)> pacote(za, &zip_discard);
   zip_stat_t st;
   zip_stat_init(&st);
+  if (zip_stat(za, kMainPart, 0, &st) != 0) throw EOleException(NaoDocx(file, std::string("sem ") + kMainPart));
+  const auto grande = [&] {
+    return EOleException("\"" + file + "\": " + kMainPart + " passa de " +
+                         std::to_string(kMaxDocumentPart / (1024 * 1024)) + " MB; o documento não é aberto");
+  };
+  // what the package says of the part, when it says it
+  const bool declarado = (st.valid & ZIP_STAT_SIZE) != 0;
+  if (declarado && st.size > kMaxDocumentPart) throw grande();
+  const zip_uint64_t ate = declarado ? st.size : kMaxDocumentPart;
+  zip_file_t* f = zip_fopen(za, kMainPart, 0);
+  if (f == nullptr) throw EOleException(NaoDocx(file, std::string(kMainPart) + ": " + zip_strerror(za)));
+  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> parte(f, &zip_fclose);
+  // Read in pieces up to one byte past what is allowed: what the entry really inflates
+  // to counts, not what its header claims.
   std::string bytes;
-  zip_file_t* f = nullptr;
-  if (zip_stat(za, kMainPart, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0 &&
-      (f = zip_fopen(za, kMainPart, 0)) != nullptr) {
-    bytes.resize(static_cast<size_t>(st.size));
-    const zip_int64_t lidos = zip_fread(f, bytes.data(), st.size);
-    zip_fclose(f);
-    if (lidos < 0 || static_cast<zip_uint64_t>(lidos) != st.size) f = nullptr;
+  char bloco[65536];
+  for (;;) {
+    const zip_int64_t n = zip_fread(f, bloco, sizeof bloco);
+    if (n < 0) throw EOleException(NaoDocx(file, std::string(kMainPart) + ": " + zip_file_strerror(f)));
+    if (n == 0) break;
+    bytes.append(bloco, static_cast<size_t>(n));
+    if (bytes.size() > kMaxDocumentPart) throw grande();
+    if (bytes.size() > ate)
+      throw EOleException(NaoDocx(file, std::string(kMainPart) + " maior do que o pacote declara"));
   }
-  zip_discard(za);
-  if (f == nullptr) throw EOleException(NaoDocx(file, std::string("sem ") + kMainPart));
+  if (declarado && bytes.size() != st.size)
+    throw EOleException(NaoDocx(file, std::string(kMainPart) + " menor do que o pacote declara"));
   return bytes;
 }
 
@@ -49,34 +69,49 @@ bool Nome(const pugi::xml_node& n, const char* local) {
 }
 
 // The text nodes (w:t) of each paragraph, in document order; a paragraph nested in another
-// (a text box) is a paragraph of its own.
-void Paragrafos(pugi::xml_node n, std::vector<pugi::xml_node>* atual,
-                std::vector<std::vector<pugi::xml_node>>& out) {
-  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    if (Nome(c, "w:p")) {
-      out.emplace_back();
-      const size_t i = out.size() - 1;
-      std::vector<pugi::xml_node> textos;
-      Paragrafos(c, &textos, out);
-      out[i] = std::move(textos);
-    } else if (Nome(c, "w:t")) {
-      if (atual != nullptr) atual->push_back(c);
-    } else {
-      Paragrafos(c, atual, out);
+// (a text box) is a paragraph of its own. Walked without recursion: a document nesting its
+// elements a hundred thousand deep must not overflow the stack.
+std::vector<std::vector<pugi::xml_node>> Paragrafos(const pugi::xml_node& raiz) {
+  std::vector<std::vector<pugi::xml_node>> out;
+  // the paragraphs open round the current node, innermost last, with their index in out
+  std::vector<std::pair<pugi::xml_node, size_t>> abertos;
+  pugi::xml_node c = raiz.first_child();
+  while (c) {
+    bool desce = false;
+    if (c.type() == pugi::node_element) {
+      if (Nome(c, "w:p")) {
+        out.emplace_back();
+        abertos.emplace_back(c, out.size() - 1);
+        desce = true;
+      } else if (Nome(c, "w:t")) {
+        if (!abertos.empty()) out[abertos.back().second].push_back(c);
+      } else {
+        desce = true;
+      }
+    }
+    if (desce && c.first_child()) {
+      c = c.first_child();
+      continue;
+    }
+    // leave c, and every parent whose last child it was
+    for (;;) {
+      if (!abertos.empty() && abertos.back().first == c) abertos.pop_back();
+      if (c.next_sibling()) {
+        c = c.next_sibling();
+        break;
+      }
+      c = c.parent();
+      if (!c || c == raiz) return out;
     }
   }
+  return out;
 }
 
 }  // namespace
 
 struct TWordDocument::Xml {
   pugi::xml_document doc;
-  std::vector<std::vector<pugi::xml_node>> Paragrafos() const {
-    std::vector<std::vector<pugi::xml_node>> out;
-    ::Paragrafos(doc, nullptr, out);
-    return out;
-  }
+  std::vector<std::vector<pugi::xml_node>> Paragrafos() const { return ::Paragrafos(doc); }
 };
 
 TWordDocument::TWordDocument() : xml_(std::make_unique<Xml>()) {}

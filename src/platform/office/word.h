@@ -6,6 +6,11 @@
 // of the run where the placeholder starts and is written as text (never as markup).
 // Anything that is not a .docx package (an old binary document, RTF...) fails to open with
 // EOleException naming the file, and nothing is written for it.
+//
+// The main text is read only up to kMaxDocumentPart bytes: a package whose main text says
+// it is larger, or inflates to more (a zip bomb), is refused before it is read whole. Its
+// XML is walked without recursion, however deep its elements nest.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +22,8 @@ inline constexpr const char* kWordApplication = "Word.Application";
 inline constexpr int wdReplaceNone = 0;
 inline constexpr int wdReplaceOne = 1;
 inline constexpr int wdReplaceAll = 2;
+// The largest main text (word/document.xml, inflated) a document may have: 64 MB.
+inline constexpr uint64_t kMaxDocumentPart = 64ull * 1024 * 1024;
 
 class TWordDocument;
 

@@ -20,6 +20,9 @@ using Context = std::unique_ptr<cairo_t, ContextCloser>;
 // A PDF surface writing to path, first page width x height points; EInOutError
 // "Cannot create file" when the file cannot be made.
 Surface CreatePdf(const std::string& path, double width, double height);
+// EInOutError "Cannot write file" when the context is in error: cairo stops drawing at its
+// first failure (a text it cannot take, no memory), and what follows would be blank.
+void CheckDrawing(const Context& context, const std::string& path);
 // Ends the document (the context goes first); EInOutError "Cannot write file" on failure.
 void FinishPdf(Context& context, Surface& surface, const std::string& path);
 // The face of a font file, made once per file and kept for the life of the process

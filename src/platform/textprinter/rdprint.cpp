@@ -21,6 +21,12 @@ std::string InvalidPosition(int linha, int coluna) {
 bool IsControl(char32_t c) {
   return c < 0x20 || c == 0x7f;
 }
+
+// Code points that are no characters (U+FDD0-U+FDEF, and the last two of every plane):
+// no text holds them, and the PDF's drawing refuses them.
+bool IsNonCharacter(char32_t c) {
+  return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
 }  // namespace
 
 TRDprintSetting& TRDprintSetting::operator=(int value) {
@@ -183,7 +189,8 @@ std::vector<std::u32string> RenderGrid(const TRDprintPage& page) {
     std::u32string text = utf8::Decode(item.Texto);
     size_t start = static_cast<size_t>(item.Coluna - 1);
     if (row.size() < start + text.size()) row.resize(start + text.size(), U' ');
-    for (size_t i = 0; i < text.size(); ++i) row[start + i] = IsControl(text[i]) ? U' ' : text[i];
+    for (size_t i = 0; i < text.size(); ++i)
+      row[start + i] = IsControl(text[i]) ? U' ' : IsNonCharacter(text[i]) ? U'\uFFFD' : text[i];
   }
   return grid;
 }

@@ -114,7 +114,8 @@ class TRDprint : public TComponent {
   std::string PageText(int pagina) const;
   // Every page; pages separated by a form feed line.
   std::string ReportText() const;
-  // Writes the report as a PDF, one PDF page per page; EInOutError on failure.
+  // Writes the report as a PDF, one PDF page per page; EInOutError on failure (a drawing
+  // that failed among them), and then no file is left at path.
   void SaveToPdf(const std::string& path) const;
 
   // Used by TRDprintSetting.
@@ -133,6 +134,8 @@ class TRDprint : public TComponent {
 };
 
 // Renders items onto a grid of cells: later items overwrite earlier ones cell by cell.
+// Bytes that are no UTF-8 read as Latin-1; control characters are blank cells, and code
+// points that are no characters (U+FFFE...) show as U+FFFD.
 std::vector<std::u32string> RenderGrid(const TRDprintPage& page);
 // A text quoted for the log: control characters escaped.
 std::string RDQuote(const std::string& text);

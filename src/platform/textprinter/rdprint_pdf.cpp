@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -57,6 +58,13 @@ void FinishPdf(Context& context, Surface& surface, const std::string& path) {
     throw EInOutError("Cannot write file \"" + path + "\"");
 }
 
+void CheckDrawing(const Context& context, const std::string& path) {
+  const cairo_status_t st = cairo_status(context.get());
+  if (st != CAIRO_STATUS_SUCCESS)
+    throw EInOutError("Cannot write file \"" + path + "\": the drawing failed (" +
+                      cairo_status_to_string(st) + ")");
+}
+
 cairo_font_face_t* FontFaceFromFile(const std::string& path) {
   static FT_Library library = nullptr;
   static std::map<std::string, cairo_font_face_t*> faces;
@@ -79,44 +87,56 @@ cairo_font_face_t* FontFaceFromFile(const std::string& path) {
 void TRDprint::SaveToPdf(const std::string& path) const {
   pdf::Surface surface = pdf::CreatePdf(path, 595, 842);
   pdf::Context cr(cairo_create(surface.get()));
-  cairo_font_face_t* face = pdf::FontFaceFromFile(kFontFile);
-  if (!face) throw EInOutError("Cannot load font \"" + std::string(kFontFile) + "\"");
-  cairo_set_font_face(cr.get(), face);
+  try {
+    cairo_font_face_t* face = pdf::FontFaceFromFile(kFontFile);
+    if (!face) throw EInOutError("Cannot load font \"" + std::string(kFontFile) + "\"");
+    cairo_set_font_face(cr.get(), face);
 
-  std::vector<TRDprintPage> pages = pages_;
-  if (pages.empty())
-    pages.push_back(
-        TRDprintPage{1, TamanhoQteLinhas, TamanhoQteColunas, TamanhoQteLPP, FonteTamanhoPadrao, {}});
-  for (const TRDprintPage& page : pages) {
-    std::vector<std::u32string> grid = RenderGrid(page);
-    size_t columns = static_cast<size_t>(std::max(page.Colunas, 1));
-    for (const std::u32string& row : grid) columns = std::max(columns, row.size());
-    size_t lines = std::max<size_t>(grid.size(), 1);
-    double cell = kPointsPerInch / CharsPerInch(page.Fonte);
-    double lineHeight = kPointsPerInch / LinesPerInch(page.LPP);
-    cairo_pdf_surface_set_size(surface.get(), 2 * kMargin + cell * static_cast<double>(columns),
-                               2 * kMargin + lineHeight * static_cast<double>(lines));
+    std::vector<TRDprintPage> pages = pages_;
+    if (pages.empty())
+      pages.push_back(
+          TRDprintPage{1, TamanhoQteLinhas, TamanhoQteColunas, TamanhoQteLPP, FonteTamanhoPadrao, {}});
+    for (const TRDprintPage& page : pages) {
+      std::vector<std::u32string> grid = RenderGrid(page);
+      size_t columns = static_cast<size_t>(std::max(page.Colunas, 1));
+      for (const std::u32string& row : grid) columns = std::max(columns, row.size());
+      size_t lines = std::max<size_t>(grid.size(), 1);
+      double cell = kPointsPerInch / CharsPerInch(page.Fonte);
+      double lineHeight = kPointsPerInch / LinesPerInch(page.LPP);
+      cairo_pdf_surface_set_size(surface.get(), 2 * kMargin + cell * static_cast<double>(columns),
+                                 2 * kMargin + lineHeight * static_cast<double>(lines));
 
-    // Size the font so that one advance is one cell.
-    cairo_set_font_size(cr.get(), 10);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr.get(), "0", &ext);
-    double size = ext.x_advance > 0 ? 10 * cell / ext.x_advance : cell / 0.6;
-    cairo_set_font_size(cr.get(), size);
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+      // Size the font so that one advance is one cell.
+      cairo_set_font_size(cr.get(), 10);
+      cairo_text_extents_t ext;
+      cairo_text_extents(cr.get(), "0", &ext);
+      double size = ext.x_advance > 0 ? 10 * cell / ext.x_advance : cell / 0.6;
+      cairo_set_font_size(cr.get(), size);
+      cairo_set_source_rgb(cr.get(), 0, 0, 0);
 
-    for (size_t l = 0; l < grid.size(); ++l) {
-      double baseline = kMargin + lineHeight * static_cast<double>(l) + lineHeight * 0.78;
-      for (size_t c = 0; c < grid[l].size(); ++c) {
-        char32_t ch = grid[l][c];
-        if (ch == U' ') continue;
-        std::string glyph = utf8::Encode(ch);
-        if (Acentuacao == acSemAcento) glyph = utf8::RemoveAccents(glyph);
-        cairo_move_to(cr.get(), kMargin + cell * static_cast<double>(c), baseline);
-        cairo_show_text(cr.get(), glyph.c_str());
+      for (size_t l = 0; l < grid.size(); ++l) {
+        double baseline = kMargin + lineHeight * static_cast<double>(l) + lineHeight * 0.78;
+        for (size_t c = 0; c < grid[l].size(); ++c) {
+          char32_t ch = grid[l][c];
+          if (ch == U' ') continue;
+          std::string glyph = utf8::Encode(ch);
+          if (Acentuacao == acSemAcento) glyph = utf8::RemoveAccents(glyph);
+          cairo_move_to(cr.get(), kMargin + cell * static_cast<double>(c), baseline);
+          cairo_show_text(cr.get(), glyph.c_str());
+        }
       }
+      // a context in error draws nothing more: the rest would be blank pages
+      pdf::CheckDrawing(cr, path);
+      cairo_show_page(cr.get());
     }
-    cairo_show_page(cr.get());
+    pdf::CheckDrawing(cr, path);
+    pdf::FinishPdf(cr, surface, path);
+  } catch (...) {
+    // what was written is no report
+    cr.reset();
+    surface.reset();
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    throw;
   }
-  pdf::FinishPdf(cr, surface, path);
 }

@@ -10,6 +10,14 @@ namespace host {
 // for as long as it is open, so a lock there means a live session elsewhere.
 bool DatabaseInUse(const std::string& file);
 
+// The temporary file a new database for `file` is built in: FILE.building-PID.
+std::string BuildingFile(const std::string& file);
+
+// Removes what builds of a new database for `file` left when they were killed (a signal
+// gives them no time to clean up): FILE.building-PID and its companions, for every PID that
+// is no longer a running process. A build still running is left alone.
+void RemoveAbandonedBuilds(const std::string& file);
+
 // Moves a database built in `from` (closed) over `to`, dropping the old file's companions.
 void ReplaceDatabaseFile(const std::string& from, const std::string& to);
 

@@ -1,9 +1,12 @@
 #include "suite/host/host/host_app.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,19 +23,42 @@
 #include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
 #include "suite/host/host/report_output.h"
+#include "suite/host/host/secret_reads.h"
 #include "suite/host/host/serial_lines.h"
 
 namespace host {
 
 namespace {
 
+// Why the file is no regular file ("" when it is one): a folder, a device that never ends
+// (/dev/zero) or a FIFO that waits for a writer would each stall or exhaust the host.
+std::string NotRegularFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "";  // reading it says what is wrong
+  if (S_ISDIR(st.st_mode)) return path + " is a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+  return "";
+}
+
 std::string ReadFile(const std::string& path) {
-  if (std::filesystem::is_directory(path)) throw std::runtime_error(path + " is a folder, not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  if (std::string why = NotRegularFile(path); !why.empty()) throw std::runtime_error(why);
+  // Opened without waiting and checked again: what was stat-ed may have been swapped.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot read " + path);
+  struct stat st {};
+  std::string bytes;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buf[65536];
+  for (ssize_t n = 0; ok && (n = ::read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) throw std::runtime_error("cannot read " + path);
+  return bytes;
 }
 
 std::string Join(const std::vector<std::string>& parts, size_t from, const std::string& sep) {
@@ -65,11 +91,9 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   if (options_.User.empty())
     options_.User = KorvaSetting(kSettingUser).empty() ? "KORVA" : KorvaSetting(kSettingUser);
   for (const std::string& f : options_.Scripts)
-    if (std::filesystem::is_directory(f))
-      throw std::runtime_error("--script " + f + " is a folder, not a file");
+    if (std::string why = NotRegularFile(f); !why.empty()) throw std::runtime_error("--script " + why);
   for (const std::string& f : options_.RowFiles)
-    if (std::filesystem::is_directory(f))
-      throw std::runtime_error("--rows " + f + " is a folder, not a file");
+    if (std::string why = NotRegularFile(f); !why.empty()) throw std::runtime_error("--rows " + why);
   OpenDatabase();
   // Nothing the library opens on the desktop starts under the host: it is printed.
   PrintDocumentOpenings([this](const std::string& l) { Print(l); });
@@ -123,11 +147,13 @@ void HostApp::OpenDatabase() {
   if (std::filesystem::exists(file) && DatabaseInUse(file))
     throw std::runtime_error("the database " + file +
                              " is open in another program; close it there before building a new one");
+  // what a build killed by a signal left beside the file
+  RemoveAbandonedBuilds(file);
   std::string rows;
   for (const std::string& f : options_.RowFiles) rows += ReadFile(f) + "\n";
   // Built beside the file and moved into place only once schema and rows all loaded, so a
   // failed build leaves no half-built database behind.
-  std::string temp = file + ".building-" + std::to_string(::getpid());
+  std::string temp = BuildingFile(file);
   try {
     suite::db::CreateDatabase(temp, rows, options_.User, engine_).reset();
   } catch (const std::exception& e) {
@@ -219,6 +245,8 @@ void HostApp::Guard(const std::string& what, const std::function<void()>& call) 
   } catch (const EAbort&) {
     Print(what + ": silent abort");
   } catch (const Exception& e) {
+    // what escapes an entry point is an error the suite's host would show: the run failed
+    ++failures_;
     Print(what + ": exception " + e.ClassName() + ": " + e.Message);
   }
 }
@@ -267,6 +295,14 @@ void HostApp::RunSql(sql::Session& session, const std::string& text, const std::
     ++rows;
   }
   Print("  (" + std::to_string(rows) + " row(s))");
+}
+
+bool HostApp::RefuseSecretRead(const TScriptLine& line, const std::string& label, const std::string& text) {
+  const std::string why = SecretReadRefusal(session_->Inner(), text, secrets_);
+  if (why.empty()) return false;
+  ++failures_;
+  Print("FAILED " + line.Where() + ": " + label + ": " + why);
+  return true;
 }
 
 std::string HostApp::FirstValue(const std::string& text, bool& secret) {
@@ -335,6 +371,7 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
   const auto& a = line.Args;
   auto fail = [&](const std::string& why) { throw EScriptedUserError(line.Where() + ": " + why); };
   auto guardSql = [&](sql::Session& s, const std::string& label, const std::string& text) {
+    if (RefuseSecretRead(line, label, text)) return false;
     try {
       RunSql(s, text, label);
       return true;
@@ -444,9 +481,11 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     // session NAME=VALUE ... : hand-over rows ("*BDE*" + NAME)
     std::vector<std::pair<std::string, std::string>> params;
     std::vector<std::string> shown;
+    if (a.empty()) fail("session wants NAME=VALUE (one or more)");
     for (const std::string& arg : a) {
       size_t eq = arg.find('=');
-      if (eq == std::string::npos) fail("session wants NAME=VALUE, got '" + arg + "'");
+      if (eq == std::string::npos || Trim(arg.substr(0, eq)).empty())
+        fail("session wants NAME=VALUE, got '" + arg + "'");
       params.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
       bool secret = IsSecretName(params.back().first);
       if (secret && !params.back().second.empty()) secrets_.push_back(params.back().second);
@@ -495,6 +534,7 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
     if (a.size() != 2) fail("sql-check wants a query and the expected value");
     std::string got;
     bool secret = false;
+    if (RefuseSecretRead(line, "sql-check", a[0])) return true;
     try {
       got = FirstValue(a[0], secret);
     } catch (const Exception& e) {
@@ -512,18 +552,21 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
   } else if (c == "blob-check") {
     // blob-check "SELECT blob ..." FILE: the first value must hold exactly the file's bytes
     if (a.size() != 2) fail("blob-check wants a query and a file");
+    if (IsSecretFile(a[1], options_.DbFile)) fail("blob-check: " + a[1] + " holds the host's secrets; it is not read");
     std::string got;
     bool secret = false;
+    if (RefuseSecretRead(line, "blob-check", a[0])) return true;
     try {
       got = FirstValue(a[0], secret);
     } catch (const Exception& e) {
       fail("blob-check: " + e.Message);
     }
-    std::ifstream in(a[1], std::ios::binary);
-    if (!in) fail("blob-check: cannot read " + a[1]);
-    std::ostringstream read;
-    read << in.rdbuf();
-    const std::string bytes = read.str();
+    std::string bytes;
+    try {
+      bytes = ReadFile(a[1]);
+    } catch (const std::runtime_error& e) {
+      fail(std::string("blob-check: ") + e.what());
+    }
     if (got != bytes) {
       ++failures_;
       Print("FAILED " + line.Where() + ": " + a[0] + " gave " + std::to_string(got.size()) +
@@ -534,15 +577,19 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
   } else if (c == "sql-blob") {
     // sql-blob "STATEMENT" FILE: the statement with :BYTES bound to the file's bytes
     if (a.size() != 2) fail("sql-blob wants a statement and a file");
-    std::ifstream in(a[1], std::ios::binary);
-    if (!in) fail("sql-blob: cannot read " + a[1]);
-    std::ostringstream read;
-    read << in.rdbuf();
+    if (IsSecretFile(a[1], options_.DbFile)) fail("sql-blob: " + a[1] + " holds the host's secrets; it is not read");
+    std::string bytes;
+    try {
+      bytes = ReadFile(a[1]);
+    } catch (const std::runtime_error& e) {
+      fail(std::string("sql-blob: ") + e.what());
+    }
+    if (RefuseSecretRead(line, "sql-blob", a[0])) return true;
     try {
       auto st = session_->Inner().Prepare(a[0]);
-      st->Bind("BYTES", Variant(read.str()));
+      st->Bind("BYTES", Variant(bytes));
       st->Execute();
-      Print("host: sql-blob " + std::to_string(read.str().size()) + " bytes of " + a[1]);
+      Print("host: sql-blob " + std::to_string(bytes.size()) + " bytes of " + a[1]);
     } catch (const Exception& e) {
       ++failures_;
       Print("FAILED " + line.Where() + ": sql-blob: " + e.Message);

@@ -81,6 +81,8 @@ class HostApp {
   // as a failure of the line at where).
   void OtherSessionCommits(const std::string& text, const std::string& where);
   std::string FirstValue(const std::string& sql, bool& secret);
+  // Counts and prints the refusal of a statement that would read a secret (secret_reads.h).
+  bool RefuseSecretRead(const TScriptLine& line, const std::string& label, const std::string& text);
   void Guard(const std::string& what, const std::function<void()>& call);
   void Expect(bool ok, const TScriptLine& line, const std::string& what, const std::string& found);
   void OverrideRoutine(const TScriptLine& line);

@@ -1,13 +1,15 @@
 // The word processor's automation object on .docx packages: placeholders replaced also when
 // split over runs, values written as text, the package saved readable, anything that is not
-// a .docx refused by name.
+// a .docx refused by name, and hostile packages (deep nesting, zip bombs) handled.
 #include "platform/office/word.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/office/docx_teste.h"
 
@@ -97,4 +99,94 @@ TEST_F(Word, ArquivoQueNaoEDocxERecusadoPeloNome) {
     zip_close(z);
   }
   EXPECT_THROW(w.Documents.Open(zip.string()), EOleException);
+}
+
+// Elements nested a hundred thousand deep (a 1 KB package) are walked without recursion:
+// the text inside is found, replaced and saved.
+TEST_F(Word, DocumentoAninhadoMuitoFundoNaoEstouraAPilha) {
+  constexpr int kFundo = 100000;
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+  for (int i = 0; i < kFundo; ++i) xml += "<w:sdt>";
+  xml += "<w:p><w:r><w:t>Fatura &lt;&lt;NUMERO&gt;&gt;</w:t></w:r></w:p>";
+  for (int i = 0; i < kFundo; ++i) xml += "</w:sdt>";
+  xml += "<w:p><w:r><w:t>fim</w:t></w:r></w:p></w:body></w:document>";
+  const std::string modelo = (dir / "fundo.docx").string();
+  docx_teste::Grava(modelo, xml);
+  ASSERT_LT(fs::file_size(modelo), 8000u);
+  TWordApplication w;
+  TWordDocument* d = w.Documents.Open(modelo);
+  EXPECT_EQ(d->Text(), "Fatura <<NUMERO>>\nfim\n");
+  EXPECT_TRUE(d->Content.Find.Execute("<<NUMERO>>", "F-9", wdReplaceAll));
+  const std::string saida = (dir / "fundo-saida.docx").string();
+  d->SaveAs(saida);
+  TWordApplication w2;
+  EXPECT_EQ(w2.Documents.Open(saida)->Text(), "Fatura F-9\nfim\n");
+}
+
+// Rewrites the uncompressed size that the package records for an entry (its local header
+// and its central directory entry), as a crafted zip lies about it.
+static void DeclaraTamanho(const std::string& path, const std::string& entrada, uint32_t tamanho) {
+  std::string z;
+  {
+    std::ifstream in(path, std::ios::binary);
+    z.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto le16 = [&](size_t at) {
+    return static_cast<size_t>(static_cast<unsigned char>(z[at]) | static_cast<unsigned char>(z[at + 1]) << 8);
+  };
+  const auto poe32 = [&](size_t at) {
+    for (int k = 0; k < 4; ++k) z[at + static_cast<size_t>(k)] = static_cast<char>((tamanho >> (8 * k)) & 0xFF);
+  };
+  int trocas = 0;
+  for (size_t i = 0; i + 46 < z.size(); ++i) {
+    if (z.compare(i, 4, "PK\x03\x04") == 0 && z.compare(i + 30, entrada.size(), entrada) == 0 &&
+        le16(i + 26) == entrada.size()) {
+      poe32(i + 22);
+      ++trocas;
+    } else if (z.compare(i, 4, "PK\x01\x02") == 0 && z.compare(i + 46, entrada.size(), entrada) == 0 &&
+               le16(i + 28) == entrada.size()) {
+      poe32(i + 24);
+      ++trocas;
+    }
+  }
+  ASSERT_EQ(trocas, 2) << path;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << z;
+}
+
+// A zip bomb: a main text larger than the stated limit, whether the package says so or hides
+// it behind a small declared size, is refused naming the file, before it is read whole.
+TEST_F(Word, PacoteQueInflaAlemDoLimiteERecusado) {
+  const std::string cabeca =
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>";
+  const std::string pe = "</w:t></w:r></w:p></w:body></w:document>";
+  const std::string enorme = cabeca + std::string(kMaxDocumentPart + 1, 'x') + pe;
+  struct Caso {
+    const char* nome;
+    uint32_t declarado;  // 0: the true size
+    const char* diz;
+  } casos[] = {
+      {"declarado.docx", 0, "passa de 64 MB"},
+      {"escondido.docx", 4096, "maior do que o pacote declara"},
+  };
+  TWordApplication w;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const std::string p = (dir / c.nome).string();
+    docx_teste::Grava(p, enorme);
+    if (c.declarado != 0) DeclaraTamanho(p, "word/document.xml", c.declarado);
+    try {
+      w.Documents.Open(p);
+      ADD_FAILURE() << "opened";
+    } catch (const EOleException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.nome), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.diz), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(w.Documents.Count(), 0);
+  }
+  // at the limit it still opens
+  const std::string justo = (dir / "justo.docx").string();
+  docx_teste::Grava(justo, cabeca + std::string(kMaxDocumentPart - cabeca.size() - pe.size(), 'y') + pe);
+  EXPECT_EQ(w.Documents.Open(justo)->Text().size(), kMaxDocumentPart - cabeca.size() - pe.size() + 1);
 }

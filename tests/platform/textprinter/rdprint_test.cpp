@@ -199,4 +199,28 @@ TEST_F(RDprintTest, SavesARealPdfWithOnePagePerPage) {
   EXPECT_THROW(printer.SaveToPdf("/nonexistent-dir/x.pdf"), EInOutError);
 }
 
+// A text the drawing cannot take (a code point that is no character) shows as U+FFFD and
+// blanks nothing after it; the PDF reads as the page does.
+TEST_F(RDprintTest, ATextTheDrawingRefusesBlanksNothing) {
+  printer.Abrir();
+  printer.ImpF(1, 1, "antes \xEF\xBF\xBE meio \xEF\xB7\x90 \xFF", 64);
+  printer.ImpF(2, 1, "depois", 64);
+  printer.NovaPagina();
+  printer.ImpF(1, 1, "segunda", 64);
+  EXPECT_EQ(printer.PageText(1), "antes \xEF\xBF\xBD meio \xEF\xBF\xBD \xC3\xBF\ndepois\n\n\n\n");
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("rdprint_nc_" + std::to_string(::getpid()) + ".pdf");
+  ASSERT_NO_THROW(printer.SaveToPdf(path.string()));
+  std::string cmd = "pdftotext '" + path.string() + "' - 2>/dev/null";
+  std::string text;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    ::pclose(p);
+  }
+  std::filesystem::remove(path);
+  for (const char* seen : {"antes", "meio", "depois", "segunda", "\xEF\xBF\xBD"})
+    EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+}
+
 }  // namespace
