@@ -50,6 +50,8 @@ class HostApp {
   sql::Engine& Engine() { return engine_; }
   PluginLibrary* Library() { return library_.get(); }
   const std::string& OutDir() const { return options_.OutDir; }
+  // An error a user action or an entry point let out: the run fails.
+  void CountFailure() { ++failures_; }
   // The statement log (statement-log on|off|clear|print); the print road reads it too.
   StatementLog& Log() { return log_; }
   // Whether a file the host would write is one of the host's own (its transcript, the

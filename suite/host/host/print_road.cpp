@@ -696,6 +696,8 @@ void PrintRoad::Print(const TScriptLine& line) {
     ended = "cancelled print";
     cancelled = true;
   } catch (const Exception& e) {
+    // what escapes a print entry point is an error the suite's host would show
+    app_.CountFailure();
     ended = "error " + e.ClassName() + ": " + e.Message;
   } catch (...) {
     finish();

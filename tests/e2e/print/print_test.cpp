@@ -244,6 +244,7 @@ TEST_F(HostPrint, DatabaseErrorEndsTheCallAndKeepsWhatWasPrinted) {
                         "print ex_impressao_certificado_sanitario_kelvina as erro\n");
   EXPECT_TRUE(Has(out, "host: print ex_impressao_certificado_sanitario_kelvina: error EDatabaseError: "))
       << out;
+  EXPECT_EQ(failed_, 1) << out;
   EXPECT_TRUE(fs::exists(Out("erro.txt"))) << out;
   EXPECT_NE(ReadAll(Out("erro.txt")).find("CORTE"), std::string::npos) << ReadAll(Out("erro.txt"));
 }
@@ -732,7 +733,7 @@ TEST_F(HostPrintRoad, ShortEditionsWithoutRowsOrWithAMissingColumn) {
           "SOMA_FRETE_NOTA FROM DUAL\"\nprint-query Q_Relatorio " +
           Q("SELECT * FROM (" + RelatorioSql({Linha{"CORTE 1", 100, 2, "CX"}}) + ") WHERE 1 = 0") +
           "\nstatement-log on\nprint ex_impressao_guia_transito_osmalta as vazia\n");
-  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_EQ(failed_, 1) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_osmalta: returned")) << out;
   EXPECT_FALSE(Has(ReadAll(Out("vazia.txt")), "CORTE"));
   EXPECT_FALSE(Has(ReadAll(Out("vazia.txt")), "*****"));
@@ -917,7 +918,7 @@ TEST_F(HostPrintProprias, EmptyCertificatesCancelAndAMissingColumnStops) {
         Run(Prepara(RelatorioSql(printing_test::LinhasDocumento())) +
             "print-orders\nanswer \"Não há produtos para imprimir!\" ok\nstatement-log on\nprint " + entry +
             " as vazio boxes\nstatement-log print\n");
-    EXPECT_EQ(failed_, 0) << out;
+    EXPECT_EQ(failed_, 1) << out;
     EXPECT_TRUE(Has(out, std::string("host: print ") + entry + ": cancelled print\nhost: nothing printed\n"))
         << out;
     EXPECT_TRUE(Has(out, "  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n")) << out;
@@ -1422,7 +1423,7 @@ TEST_F(HostPrintSegunda, VantorCertificateAndGuide) {
   // A column missing: the call ends with the dataset's error, the memo put back.
   out = Run("print-query Q_Relatorio " + Q(VantorSql(2, false)) +
             "\nprint ex_impressao_guia_transito_vantor on RDprint2 as falha\nprint-get Memo1\n");
-  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_EQ(failed_, 1) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_vantor: error")) << out;
   EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << out;
 }
@@ -1472,7 +1473,7 @@ TEST_F(HostPrintSegunda, VantorParaCertificateAndGuide) {
   // A column missing: the call ends with the dataset's error, the memo put back.
   out = Run("print-query Q_Relatorio " + Q(VantorSql(2, false)) +
             "\nprint ex_impressao_guia_transito_vantor_para on RDprint2 as para_falha\nprint-get Memo1\n");
-  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_EQ(failed_, 1) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_vantor_para: error")) << out;
   EXPECT_TRUE(Has(out, "host: Memo1 = \"memo do guia\"\n")) << out;
 }
@@ -1581,7 +1582,7 @@ TEST_F(HostPrintSegunda, BillingDateEditions) {
             "\nprint ex_impressao_guia_transito_pelgrano on RDprint2 as hoje\n"
             "print-query Q_Relatorio \"SELECT 'CORTE' DESCRICAO FROM DUAL\"\n"
             "print ex_impressao_guia_transito_morvelia on RDprint2 as falha\nprint-get Memo1\n");
-  EXPECT_EQ(failed_, 0) << out;
+  EXPECT_EQ(failed_, 1) << out;
   EXPECT_EQ(Em(Report("hoje"), 1, 35),
             Colunas({{47, "CIDADE ALTA - MG"}, {88, "05"}, {99, "Março"}, {126, "26"}}));
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_morvelia: error")) << out;
