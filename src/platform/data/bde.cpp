@@ -565,9 +565,14 @@ void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
   g.where = target.where;
   const TParams* params = q.Params();
   g.bind = [params](sql::Statement& s) { data_detail::BindByName(s, *params); };
-  auto dataField = [ds](const std::string& name) -> TField* {
+  std::vector<std::string> computed;
+  if (auto* query = dynamic_cast<TQuery*>(ds)) computed = data_detail::ComputedColumns(query->Text());
+  auto dataField = [&](const std::string& name) -> TField* {
     TField* f = ds->FindField(name);
-    return f && f->FieldKind() == fkData ? f : nullptr;
+    if (!f || f->FieldKind() != fkData) return nullptr;
+    for (const std::string& c : computed)
+      if (SameText(c, f->FieldName())) return nullptr;
+    return f;
   };
   // A column takes the field its new value is bound from (SET COL = :FIELD), else the
   // field of its name; one written from neither is not compared.

@@ -449,7 +449,10 @@ void TFDQuery::InternalApplyRow(TUpdateKind kind) {
           if (SameText(name, check.ParamName(i))) check.Bind(i, bindValue(value));
     };
     for (TField* f : g.written) guard.columns.push_back(f->FieldName());
+    const std::vector<std::string> computed = data_detail::ComputedColumns(sql_->Text());
     guard.asRead = [&](const std::string& column, Variant& value) {
+      for (const std::string& c : computed)
+        if (SameText(c, column)) return false;
       TField* f = nullptr;
       if (kind == ukModify) {
         for (TField* w : g.written)

@@ -277,6 +277,53 @@ std::string SoleBind(const std::string& expression) {
   return t.size() == 1 && t[0].kind == Token::Bind ? t[0].text : "";
 }
 
+std::vector<std::string> ComputedColumns(const std::string& selectText) {
+  std::vector<std::string> out;
+  std::vector<Token> t = Tokens(selectText);
+  // one entry per SELECT whose list is being read: its depth and where its item began
+  struct List {
+    int depth;
+    size_t item;
+  };
+  std::vector<List> open;
+  int depth = 0;
+  auto endItem = [&](size_t from, size_t to) {
+    size_t n = to - from;
+    if (n == 0) return;
+    const Token& last = t[to - 1];
+    if (last.kind != Token::Word || n == 1) return;  // a column as it is, or no name of its own
+    const std::string name = ColumnPart(last.text);
+    const bool plain = t[from].kind == Token::Word && ColumnPart(t[from].text) == name;
+    if (plain && (n == 2 || (n == 3 && IsWord(t, from + 1, "AS")))) return;
+    out.push_back(name);
+  };
+  for (size_t k = 0; k < t.size(); ++k) {
+    const Token& x = t[k];
+    if (x.kind == Token::Punct && x.text == "(") ++depth;
+    if (x.kind == Token::Punct && x.text == ")") {
+      while (!open.empty() && open.back().depth >= depth) open.pop_back();  // a list cut short
+      --depth;
+      continue;
+    }
+    if (IsWord(t, k, "SELECT")) {
+      size_t first = k + 1;
+      while (IsWord(t, first, "DISTINCT") || IsWord(t, first, "ALL") || IsWord(t, first, "UNIQUE")) ++first;
+      open.push_back({depth, first});
+      k = first - 1;
+      continue;
+    }
+    if (open.empty() || open.back().depth != depth) continue;
+    if (x.kind == Token::Punct && x.text == ",") {
+      endItem(open.back().item, k);
+      open.back().item = k + 1;
+    } else if (IsWord(t, k, "FROM")) {
+      endItem(open.back().item, k);
+      open.pop_back();
+    }
+  }
+  return out;
+}
+
 WriteTarget ParseWriteTarget(const std::string& text) {
   WriteTarget w;
   std::vector<Token> t = Tokens(text);

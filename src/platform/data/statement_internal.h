@@ -85,6 +85,10 @@ struct WriteTarget {
   std::vector<std::pair<std::string, std::string>> sets;  // column, assigned expression
 };
 WriteTarget ParseWriteTarget(const std::string& text);
+// The names a query's select lists (its sub-queries' among them) give to what is not a
+// column read as it is (NVL(X, 0) X, a sub-query, X under another name): a save never
+// compares those with the table, whose column may hold what the expression changed.
+std::vector<std::string> ComputedColumns(const std::string& selectText);
 // "A.COL" and "\"COL\"" name the column COL.
 std::string ColumnPart(const std::string& name);
 // The bind an expression is made of alone (":NAME" gives NAME), else "".

@@ -202,6 +202,29 @@ TEST_F(ConcurrentSaveTest, OwnTransactionChangesAreNotRefused) {
   EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 2"), "Bruna");
 }
 
+// A column the query computes (here NVL of a NULL) is not compared with the table: the
+// window saves its row; a plain column still is.
+TEST_F(ConcurrentSaveTest, ComputedColumnsAreNotCompared) {
+  TQuery* q = NewQuery("SELECT * FROM (SELECT ID, NVL(NOME, 'sem nome') NOME, NVL(VALOR, 0) VALOR, DATA FROM ITEM)");
+  auto* upd = new TUpdateSQL(&owner);
+  upd->ModifySQL()->SetText("UPDATE ITEM SET NOME = :NOME, VALOR = :VALOR, DATA = :DATA WHERE ID = :OLD_ID");
+  q->SetCachedUpdates(true);
+  q->SetUpdateObject(upd);
+  q->Open();
+  ASSERT_TRUE(q->Locate("ID", 3));  // NOME 'Carla', VALOR NULL
+  q->Edit();
+  q->FieldByName("DATA")->SetAsDateTime(EncodeDate(2026, 4, 1));
+  q->Post();
+  EXPECT_EQ(Raised([&] { q->ApplyUpdates(); }), "");
+  q->CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT NOME || '|' || VALOR FROM ITEM WHERE ID = 3"), "Carla|0");
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Carla Maria");
+  q->Post();
+  Other("UPDATE ITEM SET DATA = NULL WHERE ID = 3");
+  EXPECT_EQ(Raised([&] { q->ApplyUpdates(); }), kChanged);
+}
+
 // Without cached updates a post writes at once, with the same check.
 TEST_F(ConcurrentSaveTest, PostThatWritesAtOnceIsCheckedToo) {
   TQuery* q = Items("UPDATE ITEM SET NOME = :NOME WHERE ID = :OLD_ID", "DELETE FROM ITEM WHERE ID = :OLD_ID",
@@ -294,6 +317,18 @@ TEST(WriteTarget, TableConditionAndAssignments) {
   EXPECT_EQ(data_detail::SoleBind(":A + 1"), "");
   EXPECT_EQ(data_detail::ColumnPart("I.NOME"), "NOME");
   EXPECT_EQ(data_detail::ColumnPart("\"T\".\"Col\""), "Col");
+}
+
+// What a query's lists compute, at any depth, and what they read as it is.
+TEST(WriteTarget, ComputedColumnsOfAQuery) {
+  const std::string text =
+      "SELECT /*PROG# 1*/ * FROM (SELECT DISTINCT O.ID, O.DESCRICAO, O.TIPO AS TIPO, NVL(O.DARA, '08') DARA,\n"
+      "  DECODE(P.V, 1, NVL(O.PRE, 'P'), O.PRE) PRE, E.NOME NOME_EMPRESA, O.VALOR + 1 AS VALOR,\n"
+      "  (SELECT COUNT(1) FROM INVOICE I WHERE I.ID = O.ID) QTD, 'x' FIXO, O.OBS \"OBS\"\n"
+      "  FROM ORDEM O, EMPRESA E, PARAM P WHERE E.ID = O.EMPRESA) X ORDER BY ID";
+  EXPECT_EQ(data_detail::ComputedColumns(text),
+            (std::vector<std::string>{"DARA", "PRE", "NOME_EMPRESA", "VALOR", "QTD", "FIXO"}));
+  EXPECT_TRUE(data_detail::ComputedColumns("SELECT ID, NOME, VALOR, DATA FROM ITEM ORDER BY ID").empty());
 }
 
 // Values as read against values as stored.
