@@ -282,11 +282,12 @@ TEST_F(HostProgram, TwoHostsOnOneOrderTheStaleSaveIsRefused) {
     std::ofstream(go).put('\n');
     HostRun rb = e2e::Finish(b);
     rb.out = opened + rb.out;
-    EXPECT_EQ(rb.code, 0) << rb.out;
+    // its own check after the refusal read the first clerk's text
+    ASSERT_EQ(rb.code, 0) << rb.out;
     EXPECT_TRUE(rb.Has(refused)) << rb.out;
-    HostRun check = Script("sql-check " + order + " \"" + first + "\"\n", "", false);
-    ASSERT_EQ(check.code, 0) << check.out << "\n--- second clerk:\n" << rb.out;
   }
+  HostRun check = Script("sql-check " + order + " \"Primeiro 19\"\n", "", false);
+  EXPECT_EQ(check.code, 0) << check.out;
 }
 
 }  // namespace
