@@ -213,17 +213,6 @@ INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (ID_OV_CONTRA_MARCA_ITEM, ID
   Passa(r);
 }
 
-const char* const kProforma = R"(
-UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_PROFORMA = 1 WHERE CODIGO_EMPRESA = 1;
-INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
-INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
-INSERT INTO KORVA_VEN.PORTO (SEQUENCIAL_PORTO, DESCRICAO, ID_PAIS, MODO_TRANSPORTE) VALUES (5, 'Xangai', 20, 'M');
-INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO) VALUES (900, 'P900', 'Picanha');
-INSERT INTO KORVA_VEN.PROFORMA (ID_PROFORMA, CODIGO_EMPRESA, NUMERO_PROFORMA, CODIGO_IMPORTADOR, IMPORTADOR, CODIGO_MOEDA, PAIS_DESTINO, PORTO_DESTINO, PRE_PAGAMENTO, SITUACAO, SITUACAO_APROVACAO, REGULARIZADO)
-  VALUES (7, 1, 'PF-7', 100, 'Shanghai Importers', 1, 20, 5, 'F', 'V', 'A', 'S');
-INSERT INTO KORVA_VEN.PROFORMA_ITEM (ID_PROFORMA_ITEM, ID_PROFORMA, SEQUENCIAL_PRODUTO, PESO_LIQUIDO, VALOR) VALUES (1, 7, 900, 2, 6000);
-INSERT INTO KORVA_VEN.PROFORMA_LINHA_PRODUCAO (ID_PROFORMA_LINHA_PRODUCAO, ID_PROFORMA, CODIGO_EMPRESA) VALUES (1, 7, 1);
-)";
 
 // Linking a proforma shows its importer beside the number at once.
 TEST_F(HostRegrasOrdem, ProformaVinculadaMostraSeuImportador) {
@@ -236,7 +225,7 @@ on F_OrdemVendaExportacao
     type edtProforma "PF-7"
     answer "O número do proforma foi alterado" yes
     focus DBEdit1
-    expect txtProforma "Shanghai Importers"
+    expect txtProforma "Importadora Ativa"
     click B_Grava
   end
   click B_Altera
@@ -245,7 +234,7 @@ end
 call Ex_F_OrdemVendaExportacao modal
 sql-check "SELECT ID_PROFORMA FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 501" "7"
 )S",
-                     std::string(e2e::kOrderRows) + kProforma);
+                     std::string(e2e::kOrderRows) + e2e::kProformaRows);
   Passa(r);
 }
 
