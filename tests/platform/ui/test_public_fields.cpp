@@ -9,6 +9,7 @@
 namespace {
 
 class TF_Publica : public TForm {
+  KORVA_CLASS(TF_Publica)
  public:
   explicit TF_Publica(TComponent* owner) : TForm(owner) {
     SetName("F_Publica");
