@@ -201,6 +201,8 @@ void Trava(TWinControl* c, bool trava) {
 TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemPagamentoDetalhe");
   SetCaption("Detalhes Ordem de Pagamento");
+  // the list and the item window read it
+  PublishField("vAtivaControleFinanceiroNaOrdemPagamento", &vAtivaControleFinanceiroNaOrdemPagamento);
   auto* lista = dynamic_cast<TF_OrdemPagamento*>(AOwner);
   if (lista == nullptr) lista = F_OrdemPagamento;
   TDataSource* ds = lista != nullptr ? lista->DS_MainTable : nullptr;

@@ -103,6 +103,8 @@ bool Marcada(TControl* caixa) {
 TF_ParametroExportacaoDetalhe::TF_ParametroExportacaoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
   SetName("F_ParametroExportacaoDetalhe");
   SetCaption("Detalhes Parâmetro do Módulo Exportação");
+  // the purchase-order item window and the account rules read it
+  PublishField("plano_contas_unificado", &plano_contas_unificado);
   ClientWidth = 803;
   ClientHeight = 618;
   auto* lista = dynamic_cast<TF_ParametroExportacao*>(AOwner);

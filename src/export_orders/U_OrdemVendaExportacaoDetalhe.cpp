@@ -152,6 +152,12 @@ void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
 TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalhe");
   SetCaption("Detalhes Ordem Venda de Exportação");
+  // read by the order list and the document windows
+  PublishField("obrigaInformarProforma", &obrigaInformarProforma);
+  PublishField("numeroProformaOld", &numeroProformaOld);
+  PublishField("permiteAlterarProforma",
+               [this]() -> std::optional<std::string> { return permiteAlterarProforma() ? "true" : "false"; });
+  PublishField("TempKorva", &TempKorva);
 
   B_Imprimir = NovoBotaoBarra(this, ToolBar1, "B_Imprimir", "&Imprimir", "Imprimir Ordem de Venda");
   B_Integrar_DARA = NovoBotaoBarra(this, ToolBar1, "B_Integrar_DARA", "Integrar DARA", "Integrar DARA");

@@ -105,6 +105,8 @@ std::string Inteiro(double v) {
 Janela::TF_OrdemVendaExportacaoTransferenciaEtq(TComponent* AOwner) : TF_Single_Form5(AOwner) {
   SetName("F_OrdemVendaExportacaoTransferenciaEtq");
   SetCaption("Transferência de Etiquetas entre Ordens de Venda");
+  // the order detail window sets the origin order before showing it
+  PublishField("vIdOrdemVendaOrigem", &vIdOrdemVendaOrigem);
   Position = poScreenCenter;
   Width = 520;
   Height = 300;

@@ -186,6 +186,8 @@ bool PastaPropria(const std::string& pasta) {
 TF_RFichaTecnica::TF_RFichaTecnica(TComponent* AOwner) : TF_Print_Form5(AOwner) {
   SetName("F_RFichaTecnica");
   SetCaption("Ficha Técnica");
+  PublishField("vSequencialProduto", &vSequencialProduto);
+  PublishField("tipoRelatorio", &tipoRelatorio);
   Height = 266;
 
   pnlProduto = NewControl<TPanel>(this, this, "pnlProduto");

@@ -377,6 +377,56 @@ void TCustomForm::Notification(TComponent* component, bool removing) {
   }
 }
 
+const TCustomForm::TPublicField* TCustomForm::FindPublicField(const std::string& name) const {
+  for (const TPublicField& f : public_fields_)
+    if (SameText(f.Name, name)) return &f;
+  return nullptr;
+}
+
+void TCustomForm::PublishField(const std::string& name, std::function<std::optional<std::string>()> read) {
+  for (TPublicField& f : public_fields_)
+    if (SameText(f.Name, name)) {
+      f.Read = std::move(read);
+      return;
+    }
+  public_fields_.push_back({name, std::move(read)});
+}
+
+namespace {
+// A script's numbers read the same whatever the user's decimal separator.
+std::string PublishedNumber(double v) {
+  TFormatSettings fs;
+  fs.DecimalSeparator = '.';
+  fs.ThousandSeparator = ',';
+  return FloatToStr(v, fs);
+}
+}  // namespace
+
+void TCustomForm::PublishField(const std::string& name, const Variant* field) {
+  PublishField(name, [field]() -> std::optional<std::string> {
+    if (field->IsNullOrEmpty()) return std::nullopt;
+    if (field->IsFloat()) return PublishedNumber(field->AsFloat());
+    if (field->VarType() == varBoolean) return field->AsBoolean() ? "true" : "false";
+    return field->AsString();
+  });
+}
+
+void TCustomForm::PublishField(const std::string& name, const double* field) {
+  PublishField(name, [field]() -> std::optional<std::string> { return PublishedNumber(*field); });
+}
+
+void TCustomForm::PublishField(const std::string& name, const int* field) {
+  PublishField(name, [field]() -> std::optional<std::string> { return std::to_string(*field); });
+}
+
+void TCustomForm::PublishField(const std::string& name, const bool* field) {
+  PublishField(name, [field]() -> std::optional<std::string> { return *field ? "true" : "false"; });
+}
+
+void TCustomForm::PublishField(const std::string& name, const std::string* field) {
+  PublishField(name, [field]() -> std::optional<std::string> { return *field; });
+}
+
 std::string TCustomForm::Dump() const {
   std::string s = ClassName() + " " + Name() + " \"" + Caption() + "\"";
   if (modal_) s += " [modal]";

@@ -15,6 +15,7 @@
 //    was made; its user actions report exceptions there.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,6 +141,16 @@ class TCustomForm : public TWinControl {
   // indented by parent; grids with their visible rows.
   std::string Dump() const;
 
+  // The public fields the window publishes (a key or a flag another window or the host
+  // sets), so that a script can read them (`field`, `expect-public`). Read gives the value
+  // as text, nothing for Null or Unassigned.
+  struct TPublicField {
+    std::string Name;
+    std::function<std::optional<std::string>()> Read;
+  };
+  const std::vector<TPublicField>& PublicFields() const { return public_fields_; }
+  const TPublicField* FindPublicField(const std::string& name) const;  // ignoring case
+
   // Internal hooks for the window's own bookkeeping (used by controls and the scripted user).
   void ControlRemoved(TControl* c);
   void ControlStateChanged(TControl* c);
@@ -155,9 +166,18 @@ class TCustomForm : public TWinControl {
 
  protected:
   void Notification(TComponent* component, bool removing) override;
+  // Publishes a field of the window under its name (usually at construction). Numbers as
+  // FloatToStr with a point, booleans as true/false, a Variant as its text.
+  void PublishField(const std::string& name, const Variant* field);
+  void PublishField(const std::string& name, const double* field);
+  void PublishField(const std::string& name, const int* field);
+  void PublishField(const std::string& name, const bool* field);
+  void PublishField(const std::string& name, const std::string* field);
+  void PublishField(const std::string& name, std::function<std::optional<std::string>()> read);
 
  private:
   friend class TWinControl;
+  std::vector<TPublicField> public_fields_;
   // Moves the focus; false when an exit handler refused (its exception is rethrown).
   void ChangeFocus(TWinControl* c);
   bool created_ = false;

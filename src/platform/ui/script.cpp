@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/utf8.h"
@@ -838,8 +839,64 @@ void TScriptRunner::RunLines(const Lines& lines, size_t& i, TUser* inWindow, boo
   if (inBlock) throw EScriptedUserError("block without 'end'");
 }
 
+namespace {
+
+// A window that exists (shown or hidden), by component name first, then by class.
+TCustomForm* ExistingWindow(const std::string& name) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (SameText(Screen->Forms(i)->Name(), name)) return Screen->Forms(i);
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (SameText(Screen->Forms(i)->ClassName(), name)) return Screen->Forms(i);
+  std::string names;
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    names += (i ? ", " : "") + Screen->Forms(i)->Name() + " (" + Screen->Forms(i)->ClassName() + ")";
+  throw EScriptedUserError("no window " + name + " exists; windows: " + (names.empty() ? "none" : names));
+}
+
+const TCustomForm::TPublicField& PublicField(const TCustomForm* w, const std::string& name) {
+  if (const TCustomForm::TPublicField* f = w->FindPublicField(name)) return *f;
+  std::string names;
+  for (const auto& f : w->PublicFields()) names += (names.empty() ? "" : ", ") + f.Name;
+  throw EScriptedUserError("window " + w->Name() + " (" + w->ClassName() + ") publishes no field " + name +
+                           "; its public fields: " + (names.empty() ? "none" : names));
+}
+
+std::string PublicText(const std::optional<std::string>& v) {
+  return v ? "\"" + *v + "\"" : "null";
+}
+
+}  // namespace
+
 bool TScriptRunner::RunGlobal(const TScriptLine& l) {
   const std::string& c = l.Command;
+  if (c == "field") {
+    // field [WINDOW.]NAME: a public field of a window (the acting one unless named)
+    if (l.Args.size() != 1) throw EScriptedUserError("usage: field [WINDOW.]NAME");
+    const std::string& a = l.Args[0];
+    const size_t dot = a.find('.');
+    TCustomForm* w = dot == std::string::npos ? ActingWindow() : ExistingWindow(a.substr(0, dot));
+    const std::string name = dot == std::string::npos ? a : a.substr(dot + 1);
+    const TCustomForm::TPublicField& f = PublicField(w, name);
+    Output("field " + w->Name() + "." + f.Name + " = " + PublicText(f.Read()) + "\n");
+    return true;
+  }
+  if (c == "expect-public") {
+    // expect-public [WINDOW] NAME "VALUE"|null
+    if (l.Args.size() != 2 && l.Args.size() != 3)
+      throw EScriptedUserError("usage: expect-public [WINDOW] NAME \"VALUE\"|null");
+    const bool named = l.Args.size() == 3;
+    TCustomForm* w = named ? ExistingWindow(l.Args[0]) : ActingWindow();
+    const TCustomForm::TPublicField& f = PublicField(w, l.Args[named ? 1 : 0]);
+    const size_t v = named ? 2 : 1;
+    const bool wantNull = !l.Quoted[v] && l.Args[v] == "null";
+    const std::optional<std::string> got = f.Read();
+    if (wantNull ? got.has_value() : got != l.Args[v]) {
+      ++failures_;
+      Output(l.Where() + ": window " + w->Name() + " (" + w->ClassName() + "): expected " + f.Name + " = " +
+             (wantNull ? "null" : "\"" + l.Args[v] + "\"") + ", found " + PublicText(got) + "\n");
+    }
+    return true;
+  }
   if (c == "answer" || c == "answer-always") {
     NeedArgs(l, 1);
     if (l.Args.size() >= 2) {
