@@ -3,6 +3,7 @@
 // driven through korva-host and read back from the database.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/host_run.h"
@@ -392,10 +393,20 @@ call Ex_F_OrdemVendaExportacao modal
                      std::string(e2e::kOrderRows) + kFichas);
   Passa(r);
   EXPECT_EQ(r.out.find("is not a valid floating point value"), std::string::npos) << r.out;
+  // The product code printed on the sheet's "Código Produto:" line.
+  auto codigo = [](const std::string& folha) {
+    const size_t em = folha.find("Código Produto:");
+    if (em == std::string::npos) return std::string();
+    const size_t fim = folha.find('\n', em);
+    std::istringstream linha(folha.substr(em + std::string("Código Produto:").size(), fim - em));
+    std::string c;
+    linha >> c;
+    return c;
+  };
   const std::string primeira = e2e::ReadAll(dir_ / "out" / "ppRelatorio.txt");
   const std::string segunda = e2e::ReadAll(dir_ / "out" / "ppRelatorio-2.txt");
-  EXPECT_NE(primeira.find("Código Produto:         P-1"), std::string::npos) << primeira;
-  EXPECT_NE(segunda.find("Código Produto:         P900"), std::string::npos) << segunda;
+  EXPECT_EQ(codigo(primeira), "P-1") << primeira;
+  EXPECT_EQ(codigo(segunda), "P900") << segunda;
   EXPECT_EQ(segunda.find("P-1"), std::string::npos) << segunda;
 }
 
