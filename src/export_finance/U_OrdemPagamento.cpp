@@ -63,6 +63,9 @@ TcxGridDBBandedColumn* NovaColuna(TcxGridDBBandedTableView* view, TComponent* ow
 TF_OrdemPagamento::TF_OrdemPagamento(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
   SetName("F_OrdemPagamento");
   SetCaption("Ordem de Pagamento");
+  // The grid fills the window and shares its width among its columns.
+  ClientWidth = 960;
+  ClientHeight = 480;
   B_Filtro->SetVisible(false);
 
   MainTable->SQL()->SetText(kConsulta);

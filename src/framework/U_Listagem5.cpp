@@ -99,11 +99,11 @@ void TF_Listagem5::CriaRelatorio(TDBGrid* Grid) {
 void TF_Listagem5::CriaRelatorio(TcxGridDBTableView* cxGridTV) {
   DataSet = cxGridTV ? DadosDe(cxGridTV->DataController().DataSource()) : nullptr;
   if (DataSet == nullptr || cxGridTV->ColumnCount() == 0) return;
-  // Every column of a table view, hidden ones included.
+  // Every column of a table view, hidden ones included, each as wide as the grid shows it.
   for (int i = 0; i < cxGridTV->ColumnCount(); ++i) {
     auto* c = dynamic_cast<TcxGridDBColumn*>(cxGridTV->Columns(i));
     const std::string campo = c ? c->DataBinding.FieldName : "";
-    AdicionaColuna(cxGridTV->Columns(i)->Caption(), cxGridTV->Columns(i)->Width, campo,
+    AdicionaColuna(cxGridTV->Columns(i)->Caption(), cxGridTV->ShownWidth(cxGridTV->Columns(i)), campo,
                    DireitaNaVisao(DataSet->FindField(campo)));
   }
 }
@@ -116,6 +116,7 @@ void TF_Listagem5::CriaRelatorio(TcxGridDBBandedTableView* cxGridBDTV) {
     TcxCustomGridColumn* coluna = cxGridBDTV->VisibleColumns(i);
     auto* c = dynamic_cast<TcxGridDBBandedColumn*>(coluna);
     const std::string campo = c ? c->DataBinding.FieldName : "";
-    AdicionaColuna(coluna->Caption(), coluna->Width, campo, DireitaNaVisao(DataSet->FindField(campo)));
+    AdicionaColuna(coluna->Caption(), cxGridBDTV->ShownWidth(coluna), campo,
+                   DireitaNaVisao(DataSet->FindField(campo)));
   }
 }

@@ -2,8 +2,10 @@
 // PDF's text holds the values and captions, and every glyph lies inside its item's box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/host_run.h"
 #include "tests/report_pdf_check.h"
@@ -57,11 +59,16 @@ call Ex_F_OrdemPagamento modal
                      rows);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_FALSE(r.Has("FAILED")) << r.out;
-  // The grid gives every column 64 pixels: what fits there reads whole; a longer text (a
-  // date is 67 pixels in Arial 10) loses whole characters on the side its alignment lets go.
-  Confere(pdf, {"Listagem Ordem de Pagamento", "Data", "Número", "Nome", "Moeda", "Total", "Vinculado", "Saldo",
-                "30.000,00", "1.500,50", "90", "91", "341", "Itaú", "0,00", "KORVA - Sistemas Corporativos",
-                "Emissão:", "16/12/2026 10:30:00", "Página:"});
+  // The grid shares the window's width among its columns and the listing takes the widths it
+  // shows: the caption line and each order's line read whole, value by value, in the grid's order.
+  Confere(pdf, {"Listagem Ordem de Pagamento", "KORVA - Sistemas Corporativos", "Emissão:", "16/12/2026 10:30:00",
+                "Página:"});
+  const std::vector<std::string> linhas = report_pdf::Lines(report_pdf::Text(pdf.string()));
+  for (const char* linha : {"Data Número Banco Recebedor Nome Moeda Total Vinculado Saldo",
+                            "05/02/2026 91 1 Banco do Brasil US$ - Dólar 1.500,50 0,00 1.500,50",
+                            "20/01/2026 90 341 Itaú US$ - Dólar 30.000,00 0,00 30.000,00"})
+    EXPECT_NE(std::find(linhas.begin(), linhas.end(), linha), linhas.end())
+        << linha << "\n" << report_pdf::Text(pdf.string());
   EXPECT_EQ(report_pdf::Pages(pdf.string()), 1);
 }
 

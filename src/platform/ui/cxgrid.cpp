@@ -459,6 +459,59 @@ TcxCustomGridColumn* TcxCustomGridTableView::VisibleColumns(int index) const {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
+namespace {
+
+// A control's width as its layout gives it: its own, or for a control aligned across its
+// parent without one, the parent's client width less the siblings aligned to its sides.
+int LarguraNoLayout(const TControl* c) {
+  if (c == nullptr) return 0;
+  if (const auto* f = dynamic_cast<const TCustomForm*>(c)) return f->ClientWidth > 0 ? f->ClientWidth : f->Width;
+  if (c->Width > 0 || (c->Align != alClient && c->Align != alTop && c->Align != alBottom)) return c->Width;
+  const TWinControl* pai = c->Parent();
+  int largura = LarguraNoLayout(pai);
+  if (pai != nullptr && c->Align == alClient)
+    for (int i = 0; i < pai->ControlCount(); ++i) {
+      const TControl* irmao = pai->Controls(i);
+      if (irmao != c && irmao->Visible() && (irmao->Align == alLeft || irmao->Align == alRight))
+        largura -= irmao->Width;
+    }
+  return std::max(largura, 0);
+}
+
+constexpr int kBordaGrade = 1;  // the grid's border on each side
+
+}  // namespace
+
+int TcxCustomGridTableView::ViewWidth() const {
+  const int largura = LarguraNoLayout(Site());
+  return largura > 2 * kBordaGrade ? largura - 2 * kBordaGrade : 0;
+}
+
+int TcxCustomGridTableView::ShownWidth(const TcxCustomGridColumn* column) const {
+  const int area = OptionsView.ColumnAutoWidth ? ViewWidth() : 0;
+  if (column == nullptr || !column->Visible() || area <= 0) return column != nullptr ? column->Width : 0;
+  // Shares rounded on the running sums, so the shown widths add up to the area.
+  long long total = 0, antes = 0;
+  for (const TcxCustomGridColumn* c : columns_) {
+    if (!c->Visible()) continue;
+    if (c == column) antes = total;
+    total += std::max(c->Width, 0);
+  }
+  const int n = VisibleColumnCount();
+  if (total <= 0) {  // no widths: equal shares
+    int posicao = 0;
+    for (const TcxCustomGridColumn* c : columns_) {
+      if (!c->Visible()) continue;
+      if (c == column) break;
+      ++posicao;
+    }
+    return static_cast<int>((static_cast<long long>(area) * (posicao + 1)) / n -
+                            (static_cast<long long>(area) * posicao) / n);
+  }
+  const long long depois = antes + std::max(column->Width, 0);
+  return static_cast<int>((area * depois + total / 2) / total - (area * antes + total / 2) / total);
+}
+
 TcxCustomGridColumn* TcxCustomGridTableView::CreateColumn() {
   auto* c = new TcxGridColumn(Owner());
   c->SetGridView(this);

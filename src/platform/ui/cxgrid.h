@@ -436,6 +436,13 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxCustomGridColumn* Items(int index) const { return Columns(index); }
   int VisibleColumnCount() const;
   TcxCustomGridColumn* VisibleColumns(int index) const;
+  // The width of the view's area: its grid's width inside the border, from the layout (a
+  // grid aligned without a width of its own takes its parent's); 0 when the layout gives none.
+  int ViewWidth() const;
+  // The width a column is shown at. With OptionsView.ColumnAutoWidth the visible columns
+  // share the view's width in proportion to their Width; otherwise, and for a hidden
+  // column or a view without a width, its Width.
+  int ShownWidth(const TcxCustomGridColumn* column) const;
   // A new column of the view's kind, owned by the view's owner.
   virtual TcxCustomGridColumn* CreateColumn();
   TcxCustomGridColumn* GetColumnByFieldName(const std::string& name) const;

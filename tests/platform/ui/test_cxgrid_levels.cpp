@@ -1,6 +1,7 @@
 // The grid suite's master/detail levels: detail records by key, expanding and collapsing,
 // the focused view, record focusing refused, values a view holds apart from its dataset,
-// deleting a selection, and a script acting in the views by name.
+// deleting a selection, a script acting in the views by name, and columns sharing the
+// view's width.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/script.h"
+#include "platform/ui/stdctrls.h"
 
 namespace {
 
@@ -188,6 +190,61 @@ dump
   EXPECT_EQ(grid->FocusedView(), filho);
   EXPECT_THROW(runner.RunText("window F_Niveis\nexpand DTVNeto 0\n"), EScriptedUserError) << "no level below";
   EXPECT_THROW(runner.RunText("window F_Niveis\nexpand DTVPai 5\n"), EScriptedUserError);
+}
+
+// ColumnAutoWidth: the visible columns share the view's width (the grid's inside its one-pixel
+// border, from the layout) in proportion to their widths; without it, or without a width
+// from the layout, each column keeps its own.
+TEST(GridColumnAutoWidth, VisibleColumnsShareTheWidthTheLayoutGivesTheGrid) {
+  struct Caso {
+    const char* nome;
+    bool autoWidth;
+    int clientWidth, gridWidth;
+    TAlign align;
+    int painelEsquerdo;  // width of a panel aligned left beside the grid (0: none)
+    std::vector<int> larguras;
+    std::vector<bool> visiveis;
+    std::vector<int> esperadas;
+  };
+  const std::vector<Caso> casos = {
+      {"equal shares of the window", true, 962, 0, alClient, 0, {64, 64, 64, 64}, {true, true, true, true},
+       {240, 240, 240, 240}},
+      {"in proportion, rounded to add up", true, 0, 302, alNone, 0, {100, 50, 50}, {true, true, true},
+       {150, 75, 75}},
+      {"remainders spread", true, 0, 12, alNone, 0, {64, 64, 64}, {true, true, true}, {3, 4, 3}},
+      {"a hidden column keeps its width", true, 402, 0, alClient, 0, {64, 30, 64}, {true, false, true},
+       {200, 30, 200}},
+      {"a panel beside takes its part", true, 602, 0, alClient, 200, {10, 30}, {true, true}, {100, 300}},
+      {"a grid aligned at the top", true, 302, 0, alTop, 200, {64, 64}, {true, true}, {150, 150}},
+      {"no width from the layout", true, 0, 0, alClient, 0, {64, 80}, {true, true}, {64, 80}},
+      {"without ColumnAutoWidth", false, 962, 0, alClient, 0, {64, 80}, {true, true}, {64, 80}},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    auto* app = new TApplication(nullptr);
+    auto scope = std::make_unique<TApplicationScope>(app);
+    auto* form = CreateForm<TForm>(app);
+    form->ClientWidth = k.clientWidth;
+    if (k.painelEsquerdo > 0) {
+      auto* painel = NewControl<TPanel>(form, form, "pnlLado");
+      painel->Align = alLeft;
+      painel->Width = k.painelEsquerdo;
+    }
+    auto* grid = NewControl<TcxGrid>(form, form, "cxGrid1");
+    grid->Align = k.align;
+    grid->Width = k.gridWidth;
+    auto* v = new TcxGridTableView(form);
+    grid->Levels(0)->SetGridView(v);
+    v->OptionsView.ColumnAutoWidth = k.autoWidth;
+    for (size_t i = 0; i < k.larguras.size(); ++i) {
+      TcxCustomGridColumn* c = v->CreateColumn();
+      c->Width = k.larguras[i];
+      c->SetVisible(k.visiveis[i]);
+    }
+    for (size_t i = 0; i < k.esperadas.size(); ++i)
+      EXPECT_EQ(v->ShownWidth(v->Columns(static_cast<int>(i))), k.esperadas[i]) << "column " << i;
+    delete app;
+  }
 }
 
 }  // namespace
