@@ -385,7 +385,11 @@ TEST_F(EnvioCompraDireta, AScriptedSendEMailsAndPreviewsExactlyTheTickedOrders) 
       EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
       std::ofstream(lido, std::ios::binary) << bytes;
       const std::string texto = Comando("pdftotext -layout '" + lido.string() + "' -");
-      EXPECT_NE(texto.find(std::string("Ordem de Compra Nº ") + ordem), std::string::npos) << texto;
+      // The layout keeps the report's columns: the title and its number stand apart.
+      std::string corrido;
+      for (char c : texto)
+        if (c != ' ' || (!corrido.empty() && corrido.back() != ' ')) corrido += c;
+      EXPECT_NE(corrido.find(std::string("Ordem de Compra Nº ") + ordem), std::string::npos) << texto;
       for (const char* outra : {"2024/41", "2024/45", "2023/46", "2024/43"})
         if (std::string(outra) != ordem) {
           EXPECT_EQ(texto.find(outra), std::string::npos) << outra;

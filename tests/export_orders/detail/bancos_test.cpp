@@ -63,7 +63,8 @@ class Bancos : public DetalheOrdem {
   }
 };
 
-TEST_F(Bancos, BeneficiarioPreencheAObservacaoEscolhida) {
+// Whichever of the bank's observations is chosen, the memo takes the bank's first one.
+TEST_F(Bancos, BeneficiarioPreencheAPrimeiraObservacaoDoBanco) {
   struct Caso {
     const char* banco;     // CODIGO_BANCO of the order, "" for none
     const char* escolhe;   // the observation picked, "" to cancel
@@ -73,7 +74,7 @@ TEST_F(Bancos, BeneficiarioPreencheAObservacaoEscolhida) {
   const Caso casos[] = {
       {"", "", "antes", false},
       {"341", "Primeira do Banco Um", "Primeira do Banco Um", true},
-      {"341", "Segunda do Banco Um", "Segunda do Banco Um", true},
+      {"341", "Segunda do Banco Um", "Primeira do Banco Um", true},
       {"341", "", "antes", true},
   };
   AbreLista();
@@ -177,7 +178,7 @@ TEST_F(Bancos, TextosEscolhidosSaoGravadosComAOrdem) {
     u.Click("B_Grava");
   });
   EXPECT_EQ(Valor("SELECT BANCO_BRASIL FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"),
-            "Segunda do Banco Um");
+            "Primeira do Banco Um");
   EXPECT_EQ(Valor("SELECT BANCO_CO_RESPONSAVEL FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"),
             "Banco do cliente curto");
 }

@@ -387,7 +387,9 @@ TEST_F(ContraMarca, AlteracaoTiraOItemDesmarcadoEGravaOMarcado) {
 
 TEST_F(ContraMarca, FalhaAoGravarOsItensNaoGravaAContraMarca) {
   // Keys 1 and 2 of the item sequence are taken: the items' insert fails.
-  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (ID_OV_CONTRA_MARCA_ITEM, "
+  Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA (ID_ORDEM_VENDA_CONTRA_MARCA, ID_ORDEM_VENDA, "
+      "CONTRA_MARCA) VALUES (99, 504, 'Outra');\n"
+      "INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (ID_OV_CONTRA_MARCA_ITEM, "
       "ID_ORDEM_VENDA_CONTRA_MARCA, "
       "ID_ORDEM_VENDA_ITEM, QUANTIDADE) VALUES (1, 99, 61, 1);");
   std::string erro;

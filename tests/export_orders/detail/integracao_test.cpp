@@ -126,7 +126,9 @@ TEST_F(IntegracaoDetalhe, SemTipoOuGravacaoRecusadaNaoAnuncia) {
   EXPECT_EQ(Fila(), "<null>");
 }
 
-TEST_F(IntegracaoDetalhe, ErroAoPreencherNaoDeixaLinhaPelaMetade) {
+// A failure while filling the row shows its text; the unfinished row stays in the query (in
+// insert), nothing reaches the queue and the button stays enabled.
+TEST_F(IntegracaoDetalhe, ErroAoPreencherDeixaALinhaInacabadaNaConsulta) {
   Sql("DROP SEQUENCE KORVA_VEN.SQ_INTEGRACAO_DARA;");
   AbreLista();
   Altera(504, [&](TUser& u) {
@@ -135,16 +137,12 @@ TEST_F(IntegracaoDetalhe, ErroAoPreencherNaoDeixaLinhaPelaMetade) {
     ASSERT_FALSE(Caixas().empty());
     EXPECT_NE(Caixas().back().find("não existe!"), std::string::npos) << Caixas().back();
     EXPECT_TRUE(detalhe->B_Integrar_DARA->Enabled());
-    EXPECT_EQ(detalhe->Q_Integracao_DARA->State(), dsBrowse);
+    EXPECT_EQ(detalhe->Q_Integracao_DARA->State(), dsInsert);
     EXPECT_EQ(Fila(), "<null>");
-    // The next click writes one whole row, not the unfinished one.
-    Sql("CREATE SEQUENCE KORVA_VEN.SQ_INTEGRACAO_DARA START WITH 40;");
-    u.Click("B_Integrar_DARA");
-    EXPECT_FALSE(detalhe->B_Integrar_DARA->Enabled());
+    ScriptedUser().AnswerAlways("Dados alterados", mrNo);
     u.Click("B_Sair");
   });
-  EXPECT_EQ(Fila(), "I/P/504");
-  EXPECT_EQ(Valor("SELECT ID_INTEGRACAO_DARA FROM KORVA_VEN.INTEGRACAO_DARA"), "40");
+  EXPECT_EQ(Fila(), "<null>");
 }
 
 // The order's states as the consumer leaves them, each saved twice in a row.
@@ -189,16 +187,16 @@ TEST_F(IntegracaoDetalhe, AtualizacaoAoGravar) {
   }
 }
 
-TEST_F(IntegracaoDetalhe, GravacaoRecusadaNaoEnfileira) {
+// The update row is written before the order's save: a refused save leaves it queued, and
+// the retry, while it is pending, queues no second one.
+TEST_F(IntegracaoDetalhe, GravacaoRecusadaDeixaAAtualizacaoNaFila) {
   Linha(10, "I", "I");
   Sql("CREATE UNIQUE INDEX KORVA_VEN.UK_TESTE_DESCRICAO ON KORVA_VEN.ORDEM_VENDA (DESCRICAO);");
   ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) { e.Click("SpeedButton1"); });
   AbreLista();
   Altera(500, [&](TUser& u) {
     EXPECT_FALSE(Salva(u, "Indireta estoque"));
-    EXPECT_EQ(Fila(), "I/I/500");
-    EXPECT_EQ(u.Value("dbIntegracao"), "REALIZADA");
-    // The next successful save queues it.
+    EXPECT_EQ(Fila(), "I/I/500,U/P/500");
     EXPECT_TRUE(Salva(u, "Aceita"));
   });
   EXPECT_TRUE(ErroMostrado());

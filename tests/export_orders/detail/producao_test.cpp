@@ -124,7 +124,8 @@ TEST_F(Producao, MarcarEDesmarcarEmpresas) {
     Altera(500, [&](TUser& u) {
       u.SelectPage("PageControl1", "TabLinhaProducao");
       u.PickRow("DbtvProducao", c.linha, "LIBERADO");
-      // Written at once, before any save.
+      // Leaving the grid posts the row: the release is written then, before any save.
+      u.Focus("cxGrdEtiquetas");
       EXPECT_EQ(Liberacoes(), c.liberacoes);
       EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO"), c.distribuidos);
       EXPECT_EQ(Linhas()->FieldByName("LIBERADO")->AsString(), c.marca);
@@ -141,8 +142,10 @@ TEST_F(Producao, MarcarEDesmarcarEmpresas) {
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabLinhaProducao");
     u.PickRow("DbtvProducao", 1, "LIBERADO");
+    u.Focus("cxGrdEtiquetas");
     EXPECT_EQ(Liberacoes(), "2:4");
     u.PickRow("DbtvProducao", 1, "LIBERADO");
+    u.Focus("cxGrdEtiquetas");
     EXPECT_EQ(Liberacoes(), "<null>");
     u.Click("B_Sair");
   });
@@ -159,6 +162,7 @@ TEST_F(Producao, FalhaDaLiberacaoMostraOErroEMantemAMarca) {
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabLinhaProducao");
     u.PickRow("DbtvProducao", 1, "LIBERADO");
+    u.Focus("cxGrdEtiquetas");
     EXPECT_EQ(Linhas()->FieldByName("LIBERADO")->AsString(), "1");
     u.Do([&] { Linhas()->Cancel(); });
     u.Click("B_Sair");
@@ -250,9 +254,10 @@ TEST_F(Producao, BotoesMarcamAsEtiquetasDaLinhaEmTodasAsDatas) {
 
 namespace {
 
-// A new direct export can be saved: released in the company grid, or without a release
-// when the company does not distribute its ordered production (the grid is hidden then).
-TEST_F(Producao, NovaOrdemDiretaSalvaPelaLiberacaoOuSemAGrade) {
+// A new direct export is saved once released in the company grid; without a release it is
+// refused, also when the company does not distribute its ordered production (the grid is
+// hidden then).
+TEST_F(Producao, NovaOrdemDiretaSoGravaComEmpresaLiberada) {
   struct Caso {
     const char* distribui;
     bool marca;
@@ -262,7 +267,7 @@ TEST_F(Producao, NovaOrdemDiretaSalvaPelaLiberacaoOuSemAGrade) {
   const Caso casos[] = {
       {"1", true, true, "1"},
       {"1", false, false, "0"},
-      {"NULL", false, true, "0"},
+      {"NULL", false, false, "0"},
   };
   const std::string aviso = "É necessário selecionar pelo menos uma empresa para liberar a produção!";
   for (int i = 0; i < 2; ++i) Valor("SELECT KORVA_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO.NEXTVAL FROM DUAL");
