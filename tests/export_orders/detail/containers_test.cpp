@@ -344,16 +344,20 @@ TEST_F(Containers, NovoContainerComPadroesETotaisRecalculados) {
               "L|Local|M|0|0|70");
     e.Click("B_Grava");
   });
+  ScriptedUser().Answer("Deseja excluir registro?", mrYes);
   AbreLista();
   NoContainer(81, [&](TUser& u) {
     u.Click("b_adiciona");
     TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
     EXPECT_EQ(VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())), "10");
+    u.PickRow("DTVContainer", Linha(81));
+    u.Click("b_exclui");
+    EXPECT_TRUE(VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())).empty());
   });
   EXPECT_EQ(
       Valor("SELECT COUNT(*) || '|' || MIN(TIPO_ESTUFAGEM) || '|' || MIN(CAMBIO) FROM KORVA_VEN.CONTAINER "
             "WHERE ID_INVOICE = 70"),
-      "3|L|M");
+      "2|L|M");
 }
 
 TEST_F(Containers, SemContainersNaoHaMascaraAteReabrirComLinha) {
