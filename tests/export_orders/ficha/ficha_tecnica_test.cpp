@@ -89,6 +89,8 @@ class FichaTecnica : public FrameDb {
     Open(kProdutos);
     ClearPrintJobs();
     SetReportClock([] { return EncodeDateTime(2026, 12, 16, 10, 30, 0, 0); });
+    // The sheet's emission date is the database's day: the stored pages hold that day.
+    db_->GetEngine().SetClock([] { return EncodeDateTime(2026, 12, 16, 10, 30, 0, 0); });
     F_PesquisaGlobal5 = nullptr;
     f = CreateForm<TF_RFichaTecnica>(nullptr);
   }
