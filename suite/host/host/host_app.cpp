@@ -388,6 +388,7 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
   } else if (c == "other-session") {
     // other-session "STATEMENT": another user's program runs it and commits
     if (a.size() != 1) fail("other-session wants one statement (between quotes)");
+    if (RefuseSecretRead(line, "other-session", a[0])) return true;
     OtherSessionCommits(a[0], line.Where());
   } else if (c == "other-session-before") {
     // other-session-before "TEXT" "STATEMENT": the other user commits the statement just
@@ -395,6 +396,7 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
     if (a.size() != 2)
       fail("other-session-before wants the text of a statement and a statement (each between quotes)");
     if (a[0].empty()) fail("other-session-before wants a text to wait for");
+    if (RefuseSecretRead(line, "other-session", a[1])) return true;
     const std::string text = a[1], where = line.Where(), when = a[0];
     log_.Before(when, [this, text, where, when] {
       Print("host: the other session runs its statement before the library's statement with \"" + when +

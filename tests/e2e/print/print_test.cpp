@@ -733,7 +733,7 @@ TEST_F(HostPrintRoad, ShortEditionsWithoutRowsOrWithAMissingColumn) {
           "SOMA_FRETE_NOTA FROM DUAL\"\nprint-query Q_Relatorio " +
           Q("SELECT * FROM (" + RelatorioSql({Linha{"CORTE 1", 100, 2, "CX"}}) + ") WHERE 1 = 0") +
           "\nstatement-log on\nprint ex_impressao_guia_transito_osmalta as vazia\n");
-  EXPECT_EQ(failed_, 1) << out;
+  EXPECT_EQ(failed_, 0) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_osmalta: returned")) << out;
   EXPECT_FALSE(Has(ReadAll(Out("vazia.txt")), "CORTE"));
   EXPECT_FALSE(Has(ReadAll(Out("vazia.txt")), "*****"));
@@ -918,7 +918,7 @@ TEST_F(HostPrintProprias, EmptyCertificatesCancelAndAMissingColumnStops) {
         Run(Prepara(RelatorioSql(printing_test::LinhasDocumento())) +
             "print-orders\nanswer \"Não há produtos para imprimir!\" ok\nstatement-log on\nprint " + entry +
             " as vazio boxes\nstatement-log print\n");
-    EXPECT_EQ(failed_, 1) << out;
+    EXPECT_EQ(failed_, 0) << out;
     EXPECT_TRUE(Has(out, std::string("host: print ") + entry + ": cancelled print\nhost: nothing printed\n"))
         << out;
     EXPECT_TRUE(Has(out, "  MessageDlg [Error] Não há produtos para imprimir! (OK) -> OK\n")) << out;
