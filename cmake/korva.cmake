@@ -17,6 +17,10 @@ if(KORVA_LIBFUZZER)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# What the leak checker must not count: allocations a system library keeps for the process's life.
+# (One value per property: the discovered tests' properties take no lists.)
+set(KORVA_LSAN_ENV "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
 function(korva_target target)
   target_compile_options(${target} PRIVATE ${KORVA_WARNINGS})
 endfunction()
@@ -40,5 +44,5 @@ function(korva_test name)
   include(GoogleTest)
   # A loaded machine starts a sanitized test program slowly: listing its tests may take a while.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR};KORVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "${KORVA_LSAN_ENV}")
 endfunction()

@@ -1,6 +1,5 @@
 #include "platform/report/reporttext.h"
 
-#include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -33,8 +32,8 @@ void Libera() {
   g_object_unref(motor_->mapa);
   delete motor_;
   motor_ = nullptr;
-  // fontconfig's caches live until it is told to end; the leak checker would see them.
-  FcFini();
+  // fontconfig is not ended (FcFini): it asserts when this process built a font cache
+  // itself; its caches go with the process.
 }
 
 Motor& Pango() {
