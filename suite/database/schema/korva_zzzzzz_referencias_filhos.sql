@@ -3,16 +3,16 @@
 -- that still has children is refused (ORA-02292), a child without its parent too
 -- (ORA-02291); only a counter-mark's items go with it.
 
--- An export order and its items, counter-marks, production releases and distribution,
--- discounts, attachments, documents, further proformas and invoices.
+-- An export order and its items, counter-marks, production distribution, discounts,
+-- attachments, documents, further proformas and invoices.
 ALTER TABLE KORVA_VEN.ORDEM_VENDA_ITEM ADD CONSTRAINT FK_OV_ITEM_OV FOREIGN KEY (ID_ORDEM_VENDA)
   REFERENCES KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA);
 CREATE INDEX KORVA_VEN.IX_OV_ITEM_OV ON KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA);
 ALTER TABLE KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA ADD CONSTRAINT FK_OV_CONTRA_MARCA_OV FOREIGN KEY (ID_ORDEM_VENDA)
   REFERENCES KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA);
 CREATE INDEX KORVA_VEN.IX_OV_CONTRA_MARCA_OV ON KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA (ID_ORDEM_VENDA);
-ALTER TABLE KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO ADD CONSTRAINT FK_OV_LINHA_PRODUCAO_OV FOREIGN KEY (ID_ORDEM_VENDA)
-  REFERENCES KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA);
+-- Production releases are not declared: a new order's release is written when its company
+-- is ticked, before the order row exists.
 CREATE INDEX KORVA_VEN.IX_OV_LINHA_PRODUCAO_OV ON KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA);
 ALTER TABLE KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO ADD CONSTRAINT FK_ITEM_DISTRIB_PRODUCAO_OV FOREIGN KEY (ID_ORDEM_VENDA)
   REFERENCES KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA);
