@@ -347,7 +347,13 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterDelete(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+  try {
+    GravaAgora(DataSet);
+  } catch (...) {
+    // the database kept the row (its items refer to it): the grid shows it again
+    DataSet->CancelUpdates();
+    throw;
+  }
   RecalculaTotalInvoice();
 }
 

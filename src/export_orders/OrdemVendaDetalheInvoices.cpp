@@ -460,7 +460,13 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterPost(TDataSet* DataSet) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterDelete(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+  try {
+    GravaAgora(DataSet);
+  } catch (...) {
+    // the database kept the row (its containers refer to it): the grid shows it again
+    DataSet->CancelUpdates();
+    throw;
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeEdit(TDataSet* DataSet) {

@@ -411,9 +411,13 @@ TEST_F(CompraDireta, EveryActionOpensAndClosesItsOwnSecondConnection) {
                                           [](TUser&) { throw EDatabaseError("ORA-03113: end-of-file"); });
                EXPECT_ANY_THROW(f->B_AlteraClick(f));
              }},
-        Acao{"exclui", [](TF_OrdemCompraDireta* f) {
+        Acao{"exclui", [this](TF_OrdemCompraDireta* f) {
+               // an order without items: the database keeps an order's items
+               db->Run("DELETE FROM KORVA_MAT.ITEM_COMPRA WHERE ANO_ORDEM_COMPRA = 2024 AND NUMERO_ORDEM_COMPRA = 15");
                ScriptedUser().Answer("Deseja excluir registro?", mrYes);
+               const std::string ordem = f->MainTable->FieldByName("NUMERO_ORDEM")->AsString();
                f->B_ExcluiClick(f);
+               EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM = '" + ordem + "'"), "0");
              }}}) {
     SCOPED_TRACE(a.nome);
     TF_OrdemCompraDireta* f = Lista();

@@ -105,7 +105,10 @@ TEST_F(ItensOrdemPagamento, VerificacoesDoItem) {
   for (const CasoItem& caso : casos) {
     SCOPED_TRACE(caso.nome);
     ControleFinanceiro(caso.controle);
-    db->Run("DELETE FROM KORVA_FIN.ORDEM_PAGAMENTO_ITEM WHERE ID_ORDEM_PAGAMENTO_ITEM <> 900");
+    // the previous case's item, its settlement first
+    db->Run(
+        "DELETE FROM KORVA_FIN.ORDEM_PAGAMENTO_LIQUIDACAO WHERE ID_ORDEM_PAGAMENTO_ITEM <> 900;\n"
+        "DELETE FROM KORVA_FIN.ORDEM_PAGAMENTO_ITEM WHERE ID_ORDEM_PAGAMENTO_ITEM <> 900");
     ScriptedUser().ClearTranscript();
     ItemNovo(caso.valores);
     NaOrdem(500, [&](TUser& d) { d.Click("B_Adiciona"); });

@@ -116,6 +116,7 @@ struct Constraint {
   std::vector<std::string> cols;
   std::string refTable;  // folded name
   std::vector<std::string> refCols;
+  std::string onDelete;  // "", CASCADE or SET NULL
   std::string checkText;
 };
 
@@ -219,6 +220,7 @@ struct Statement {
   std::vector<std::string> viewCols;
   bool orReplace = false, unique = false, ifExists = false;
   std::string dropKind;  // TABLE, VIEW, SEQUENCE, INDEX
+  bool cascadeConstraints = false;  // DROP TABLE ... CASCADE CONSTRAINTS
   long long seqStart = 1, seqIncrement = 1;
   std::string indexName;
   std::vector<std::string> indexCols;

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "platform/core/sysutils.h"
+#include "platform/sql/references.h"
 #include "platform/sql/typing.h"
 
 namespace sql {
@@ -96,18 +98,10 @@ void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr)
           tr.post.push_back(
               ConstraintRow(name, QualifiedConstraint(name, cname), k.kind == "UNIQUE" ? "U" : "P", k.cols));
         } else if (k.kind == "FOREIGN KEY") {
-          std::string rs, rn = k.refTable;
-          size_t d = rn.find('.');
-          if (d != std::string::npos) {
-            rs = rn.substr(0, d);
-            rn = rn.substr(d + 1);
-          }
-          std::string ref = rs.empty() ? g.env.ResolveTable("", rn) : FoldName(rs, rn);
-          std::vector<std::string> rc;
-          for (auto& c : k.refCols) rc.push_back(QuoteIdent(c));
-          defs.push_back("CONSTRAINT " + QuoteIdent(cname) + " FOREIGN KEY (" + Join(qc, ", ") +
-                         ") REFERENCES " + QuoteIdent(ref) + (rc.empty() ? "" : " (" + Join(rc, ", ") + ")"));
-          tr.post.push_back(ConstraintRow(name, QualifiedConstraint(name, cname), "R", k.cols, ref));
+          std::vector<std::string> created;
+          for (auto& c : st.colDefs) created.push_back(UpperCase(c.name));
+          for (auto& r : ReferenceStatements(k, name, QualifiedConstraint(name, cname), g, &created))
+            tr.post.push_back(r);
         }
       }
       tr.sql = "CREATE TABLE " + QuoteIdent(name) + " (" + Join(defs, ", ") + ")";
@@ -132,6 +126,13 @@ void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr)
         stmts.push_back(d);
       }
       for (auto& k : st.constraints) {
+        if (k.kind == "FOREIGN KEY") {
+          std::string cname =
+              k.name.empty() ? "SYS_FK_" + std::to_string(std::hash<std::string>()(name + Join(k.cols, ",")) % 100000)
+                             : k.name;
+          for (auto& r : ReferenceStatements(k, name, QualifiedConstraint(name, cname), g)) tr.post.push_back(r);
+          continue;
+        }
         if (k.kind != "PRIMARY KEY" && k.kind != "UNIQUE") continue;  // others are not enforced here
         std::string cname =
             k.name.empty() ? "SYS_UQ_" + std::to_string(std::hash<std::string>()(name) % 100000) : k.name;
@@ -141,6 +142,10 @@ void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr)
                         QuoteIdent(name) + " (" + Join(qc, ", ") + ")");
         tr.post.push_back(
             ConstraintRow(name, QualifiedConstraint(name, cname), k.kind == "UNIQUE" ? "U" : "P", k.cols));
+      }
+      if (stmts.empty() && !tr.post.empty()) {  // references only
+        stmts.push_back(tr.post.front());
+        tr.post.erase(tr.post.begin());
       }
       if (stmts.empty()) {
         tr.kind = ast::Statement::Ignored;

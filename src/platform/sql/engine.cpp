@@ -7,6 +7,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/sql/engine_impl.h"
 #include "platform/sql/functions.h"
+#include "platform/sql/references.h"
 
 namespace sql {
 
@@ -317,6 +318,8 @@ class StatementImpl : public Statement {
     const Translation& tr = c_->tr;
     if (tr.sql.empty()) return;
     if (!tr.isQuery || tr.lockRows) s_.BeginWrite(tr.nowait);
+    if (kind == ast::Statement::Drop && c_->tree->dropKind == "TABLE")
+      DropTableReferences(s_.Db(), tr.table, c_->tree->cascadeConstraints);
     for (auto& p : tr.pre) s_.Exec(p);
     if (!st_) {
       if (sqlite3_prepare_v2(s_.Db(), tr.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {

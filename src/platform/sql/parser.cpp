@@ -192,7 +192,10 @@ class Parser {
       st->kind = Statement::Drop;
       st->dropKind = Name();
       QualifiedName(st->schema, st->table);
-      while (At(Tok::Ident)) Next();  // CASCADE CONSTRAINTS, PURGE
+      while (At(Tok::Ident)) {  // CASCADE CONSTRAINTS, PURGE
+        if (Is("CASCADE")) st->cascadeConstraints = true;
+        Next();
+      }
     } else if (Accept("COMMIT")) {
       st->kind = Statement::Commit;
       Accept("WORK");
@@ -431,6 +434,16 @@ class Parser {
       while (Accept(","));
       Expect(")");
     }
+    if (Accept("ON")) {
+      Expect("DELETE");
+      if (Accept("CASCADE")) {
+        k.onDelete = "CASCADE";
+      } else {
+        Expect("SET");
+        Expect("NULL");
+        k.onDelete = "SET NULL";
+      }
+    }
   }
   std::string ParenText() {
     size_t b = Cur().pos;
@@ -468,13 +481,6 @@ class Parser {
     if (k.kind == "FOREIGN KEY") {
       Expect("REFERENCES");
       ParseReferencesTarget(k);
-      if (Accept("ON")) {
-        Expect("DELETE");
-        if (!Accept("CASCADE")) {
-          Expect("SET");
-          Expect("NULL");
-        }
-      }
     }
     while (Is("USING") || Is("ENABLE") || Is("DISABLE") || Is("DEFERRABLE") || Is("INITIALLY")) {
       Next();

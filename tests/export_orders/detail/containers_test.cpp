@@ -334,9 +334,11 @@ TEST_F(Containers, NotaSemArmazemNaoOfereceNada) {
 
 TEST_F(Containers, NovoContainerComPadroesETotaisRecalculados) {
   Sql("UPDATE KORVA_VEN.ORDEM_VENDA SET TIPO_COMISSAO = 'S' WHERE ID_ORDEM_VENDA = 500");
+  // The items on 80; 81, which is deleted, has none (the database keeps a container's items)
+  // and brings the freight.
   Sql("INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, QUANTIDADE, VALOR) "
-      "VALUES (1, 81, "
-      "4, 2.5)");
+      "VALUES (1, 80, 4, 2.5);\n"
+      "UPDATE KORVA_VEN.CONTAINER SET VALOR_FRETE = 7 WHERE ID_CONTAINER = 81");
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", [&](TUser& e) {
     auto t = [&](const char* c) { return Q()->FieldByName(c)->AsString(); };
     EXPECT_EQ(t("TIPO_ESTUFAGEM") + "|" + t("DESC_TIPO_ESTUFAGEM") + "|" + t("CAMBIO") + "|" +
@@ -349,10 +351,14 @@ TEST_F(Containers, NovoContainerComPadroesETotaisRecalculados) {
   NoContainer(81, [&](TUser& u) {
     u.Click("b_adiciona");
     TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
-    EXPECT_EQ(VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())), "10");
+    auto totais = [&] {
+      return VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())) + "|" +
+             VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_FRETE->Index()));
+    };
+    EXPECT_EQ(totais(), "10|7");
     u.PickRow("DTVContainer", Linha(81));
     u.Click("b_exclui");
-    EXPECT_TRUE(VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())).empty());
+    EXPECT_EQ(totais(), "10|0");
   });
   EXPECT_EQ(
       Valor("SELECT COUNT(*) || '|' || MIN(TIPO_ESTUFAGEM) || '|' || MIN(CAMBIO) FROM KORVA_VEN.CONTAINER "

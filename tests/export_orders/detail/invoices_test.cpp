@@ -439,6 +439,7 @@ TEST_F(Invoices, AdicionaEModificaPeloNivelFocado) {
 
 TEST_F(Invoices, ExcluiOsContainersSelecionadosComUmaPergunta) {
   Sql(kGrade);
+  Sql("DELETE FROM KORVA_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER IN (80, 82);");  // containers without items
   AbreLista();
   ScriptedUser().Answer("Deseja excluir registro?", mrYes);
   ScriptedUser().Answer("Deseja excluir registro?", mrNo);

@@ -1,6 +1,7 @@
 // The export order list: what it shows, its filters, a new order's defaults.
 #include "ordem_fixture.h"
 
+#include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 
@@ -162,10 +163,26 @@ TEST_F(OrdemVenda, ContratoPreferencialDeOutraFilialDaMesmaMatriz) {
 }
 
 TEST_F(OrdemVenda, ExcluiComAPerguntaDaBase) {
+  Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 500;");  // an order without children
   TUser u = AbreLista();
   ScriptedUser().Answer("Deseja excluir registro?", mrYes);
   u.Click("B_Exclui");
   EXPECT_EQ(Conta("KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), 0);
+}
+
+TEST_F(OrdemVenda, OrdemComItensNaoEExcluida) {
+  TUser u = AbreLista();
+  std::string erro_mostrado;
+  ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) {
+    erro_mostrado = F_Erro->Memo1->Text();
+    e.Click("SpeedButton1");
+  });
+  ScriptedUser().Answer("Deseja excluir registro?", mrYes);
+  u.Click("B_Exclui");
+  EXPECT_EQ(erro_mostrado, "Registro não pode ser excluído: existem registros dependentes.");
+  EXPECT_EQ(Conta("KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500"), 1);
+  EXPECT_EQ(Conta("KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 500"), 3);
+  EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
 }
 
 TEST_F(OrdemVenda, SequenciaInexistenteNaoMostraAJanela) {

@@ -212,7 +212,125 @@ TEST_F(EngineTest, OracleStyleErrors) {
     EXPECT_EQ(m.substr(0, std::string(c.message).size()), c.message) << m;
   }
   Exec("INSERT INTO KORVA_VEN.ITEM_ORDEM (NUMERO, ITEM) VALUES (1, 1)");
-  EXPECT_EQ(Error("DELETE KORVA_VEN.ORDEM_VENDA").substr(0, 9), "ORA-02292");
+  EXPECT_EQ(Error("DELETE KORVA_VEN.ORDEM_VENDA").substr(0, 48), "ORA-02292: integrity constraint (KORVA_VEN.SYS_C");
+}
+
+// References kept as the server keeps them: named in both refusals, checked on every
+// session, with the ON DELETE rules, composite keys and NULL children.
+class ReferencesTest : public SqlTest {
+ protected:
+  void SetUp() override {
+    SqlTest::SetUp();
+    Script(R"(
+CREATE TABLE KORVA_MAT.ORDEM (
+  ANO NUMBER(4) NOT NULL,
+  NUMERO NUMBER(10) NOT NULL,
+  CONSTRAINT PK_ORDEM PRIMARY KEY (ANO, NUMERO)
+);
+CREATE TABLE KORVA_MAT.ITEM (
+  ID NUMBER(10) NOT NULL,
+  ANO NUMBER(4),
+  NUMERO NUMBER(10),
+  CONSTRAINT PK_ITEM PRIMARY KEY (ID)
+);
+CREATE TABLE KORVA_MAT.PARCELA (
+  ID NUMBER(10) NOT NULL,
+  ANO NUMBER(4),
+  NUMERO NUMBER(10),
+  CONSTRAINT FK_PARCELA_ORDEM FOREIGN KEY (ANO, NUMERO) REFERENCES KORVA_MAT.ORDEM (ANO, NUMERO) ON DELETE CASCADE
+);
+CREATE TABLE KORVA_MAT.NOTA (
+  ID NUMBER(10) NOT NULL,
+  ITEM NUMBER(10) CONSTRAINT FK_NOTA_ITEM REFERENCES KORVA_MAT.ITEM (ID) ON DELETE SET NULL
+);
+ALTER TABLE KORVA_MAT.ITEM ADD CONSTRAINT FK_ITEM_ORDEM FOREIGN KEY (ANO, NUMERO)
+  REFERENCES KORVA_MAT.ORDEM (ANO, NUMERO);
+INSERT INTO KORVA_MAT.ORDEM (ANO, NUMERO) VALUES (2026, 7);
+INSERT INTO KORVA_MAT.ITEM (ID, ANO, NUMERO) VALUES (1, 2026, 7);
+INSERT INTO KORVA_MAT.PARCELA (ID, ANO, NUMERO) VALUES (1, 2026, 7);
+INSERT INTO KORVA_MAT.NOTA (ID, ITEM) VALUES (1, 1);
+)");
+  }
+  std::string Rows() {
+    return One("SELECT (SELECT COUNT(*) FROM KORVA_MAT.ORDEM) || '/' || (SELECT COUNT(*) FROM KORVA_MAT.ITEM) || '/' || "
+               "(SELECT COUNT(*) FROM KORVA_MAT.PARCELA) || '/' || (SELECT COUNT(*) FROM KORVA_MAT.NOTA) FROM DUAL");
+  }
+};
+
+TEST_F(ReferencesTest, RefusalsNameTheConstraintAndKeepEveryRow) {
+  const std::string child = "ORA-02292: integrity constraint (KORVA_MAT.FK_ITEM_ORDEM) violated - child record found";
+  const std::string parent = "ORA-02291: integrity constraint (KORVA_MAT.FK_ITEM_ORDEM) violated - parent key not found";
+  struct Case {
+    const char* sql;
+    const std::string& message;
+  } cases[] = {
+      {"DELETE FROM KORVA_MAT.ORDEM", child},
+      {"DELETE KORVA_MAT.ORDEM WHERE ANO = 2026 AND NUMERO = 7", child},
+      {"UPDATE KORVA_MAT.ORDEM SET NUMERO = 8", child},  // a key with children does not move
+      {"INSERT INTO KORVA_MAT.ITEM (ID, ANO, NUMERO) VALUES (2, 2026, 8)", parent},
+      {"INSERT INTO KORVA_MAT.ITEM (ID, ANO, NUMERO) VALUES (2, '2026', '8')", parent},
+      {"INSERT INTO KORVA_MAT.ITEM (ID, ANO, NUMERO) SELECT 2, 2025, 7 FROM DUAL", parent},
+      {"UPDATE KORVA_MAT.ITEM SET NUMERO = 9 WHERE ID = 1", parent},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Error(c.sql), c.message);
+    EXPECT_EQ(Rows(), "1/1/1/1");
+  }
+  // inside a transaction only the refused statement goes
+  s->StartTransaction();
+  Exec("INSERT INTO KORVA_MAT.ORDEM (ANO, NUMERO) VALUES (2026, 8)");
+  EXPECT_EQ(Error("DELETE FROM KORVA_MAT.ORDEM").substr(0, 9), "ORA-02292");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA_MAT.ORDEM"), "2");
+  s->Rollback();
+  // another session is held to the same references
+  auto other = engine.Open(path_, "MARIA");
+  try {
+    other->ExecuteDirect("DELETE FROM KORVA_MAT.ORDEM");
+    ADD_FAILURE() << "deleted";
+  } catch (const sql::OracleError& e) {
+    EXPECT_EQ(e.Message, child);
+  }
+}
+
+TEST_F(ReferencesTest, NullChildrenUnchangedKeysAndChildrenFirst) {
+  Exec("INSERT INTO KORVA_MAT.ITEM (ID, ANO, NUMERO) VALUES (2, NULL, 99)");  // a null column: no check
+  Exec("UPDATE KORVA_MAT.ORDEM SET NUMERO = NUMERO");                         // the key stays
+  Exec("UPDATE KORVA_MAT.ITEM SET ANO = 2026, NUMERO = 7 WHERE ID = 2");
+  // children first, then the parent: the order of the windows' deletes
+  Exec("DELETE FROM KORVA_MAT.ITEM WHERE ANO = 2026 AND NUMERO = 7");
+  EXPECT_EQ(One("SELECT NVL(ITEM, -1) FROM KORVA_MAT.NOTA"), "-1");  // ON DELETE SET NULL
+  Exec("DELETE FROM KORVA_MAT.ORDEM");
+  EXPECT_EQ(Rows(), "0/0/0/1");  // the instalment went with its order (ON DELETE CASCADE)
+}
+
+TEST_F(ReferencesTest, DeclarationsAndDroppedTables) {
+  struct Case {
+    const char* sql;
+    const char* message;
+  } cases[] = {
+      {"ALTER TABLE KORVA_MAT.NOTA ADD CONSTRAINT FK_X FOREIGN KEY (ITEM) REFERENCES KORVA_MAT.NADA (ID)",
+       "ORA-00942: table or view does not exist"},
+      {"ALTER TABLE KORVA_MAT.NOTA ADD CONSTRAINT FK_X FOREIGN KEY (ITEM) REFERENCES KORVA_MAT.ITEM (NADA)",
+       "ORA-00904: \"NADA\": invalid identifier"},
+      {"ALTER TABLE KORVA_MAT.NOTA ADD CONSTRAINT FK_X FOREIGN KEY (NADA) REFERENCES KORVA_MAT.ITEM (ID)",
+       "ORA-00904: \"NADA\": invalid identifier"},
+      {"ALTER TABLE KORVA_MAT.NOTA ADD CONSTRAINT FK_X FOREIGN KEY (ITEM) REFERENCES KORVA_MAT.ORDEM (ANO, NUMERO)",
+       "ORA-02256: number of referencing columns must match referenced columns"},
+      {"DROP TABLE KORVA_MAT.ORDEM", "ORA-02449: unique/primary keys in table referenced by foreign keys"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(Error(c.sql), c.message);
+  }
+  // a dropped child leaves nothing behind on its parent
+  Exec("DROP TABLE KORVA_MAT.NOTA");
+  Exec("DELETE FROM KORVA_MAT.ITEM");
+  // CASCADE CONSTRAINTS drops the references that point at the table
+  Exec("DROP TABLE KORVA_MAT.ORDEM CASCADE CONSTRAINTS");
+  Exec("INSERT INTO KORVA_MAT.ITEM (ID, ANO, NUMERO) VALUES (3, 1999, 1)");
+  Exec("INSERT INTO KORVA_MAT.PARCELA (ID, ANO, NUMERO) VALUES (3, 1999, 1)");
+  EXPECT_EQ(One("SELECT COUNT(*) FROM \"ORA$CONSTRAINTS\" WHERE KIND = 'R'"), "0");
 }
 
 TEST_F(EngineTest, SequencesInSelectsAndValues) {
