@@ -673,8 +673,17 @@ void TF_OrdemVendaExportacaoDetalheProduto::lblNomeDocumentoClick(TObject*) {
     }
   } libera;
   TF_RFichaTecnica* ficha = F_RFichaTecnica;
-  ficha->edtProduto->SetValue(StrToFloat(Trim(Campo("CODIGO_PRODUTO")->AsString())));
-  ficha->edtProdutoExit(ficha->edtProduto);
+  // A product code is text ('P900'), which the sheet's numeric product edit cannot take:
+  // the sheet gets the product by its key, found by the code as its exit would.
+  const Variant codigo = Campo("CODIGO_PRODUTO")->Value();
+  const Variant sequencial = Vazio(codigo) ? Variant::Null()
+                                           : BuscaValor("KORVA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO",
+                                                        "CODIGO_PRODUTO", "", codigo);
+  ficha->setSequencialProduto(sequencial);
+  ficha->txtProduto->SetCaption(
+      Vazio(sequencial)
+          ? std::string()
+          : VarToStr(BuscaValor("KORVA_VEN.PRODUTO", "DESCRICAO", "SEQUENCIAL_PRODUTO", "", sequencial)));
   ficha->ckbLayoutComercial->SetChecked(false);
   ficha->ckbLayoutExportacao->SetChecked(true);
   ficha->B_VisualizaClick(ficha->B_Visualiza);

@@ -233,8 +233,8 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(TComponent*
   Label1 = NewControl<TLabel>(this, ToolBar1, "Label1");
   Label1->SetCaption("Destino");
   ComboBox1 = NewControl<TComboBox>(this, ToolBar1, "ComboBox1");
-  // Only the two destinations: a typed one would log documents as e-mailed that were not.
-  ComboBox1->Style = csDropDownList;
+  // Editable: the user may type a destination of his own (see B_EnviarClick).
+  ComboBox1->Style = csDropDown;
   ComboBox1->Items().Add(kImpressora);
   ComboBox1->Items().Add(kEmail);
   ComboBox1->OnChange = [this](TObject* s) { ComboBox1Change(s); };
@@ -375,10 +375,12 @@ void TF_OrdemVendaExportacaoDocumentos::B_EnviarClick(TObject*) {
         } else {
           ImprimeDocumentoRelatorio();
         }
+        // The log says what reached someone: printed, or e-mailed and accepted by the
+        // server. A typed destination only leaves the produced files in TempKorva.
         if (destino == kEmail) {
           if (EnviaEmail()) GravaLogDocumento("E", invoice);
-        } else {
-          GravaLogDocumento(destino == kImpressora ? "I" : "E", invoice);
+        } else if (destino == kImpressora) {
+          GravaLogDocumento("I", invoice);
         }
       }
     }

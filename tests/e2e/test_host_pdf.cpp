@@ -72,4 +72,59 @@ call Ex_F_OrdemPagamento modal
   EXPECT_EQ(report_pdf::Pages(pdf.string()), 1);
 }
 
+
+// The item window's "Visualizar Ficha Técnica": the export-layout sheet of the item's
+// product alone (a product code is text), previewed; its PDF read as printed.
+TEST_F(HostPdf, FichaTecnicaDoItem) {
+  // The link shows with the supplies product register and the product specification on.
+  const std::string rows = std::string(e2e::kOrderRows) + R"(
+UPDATE KORVA.CONFIG_KORVA SET ATIVA_CAD_PRODUTO_SUPRIMENTO = 1;
+UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_ESPECIFICACAO_PRODUTO = 1;
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_MINISTERIO) VALUES (11, '300', 'CONTRAFILE', 'Contrafilé bovino');
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_MINISTERIO, TEMPERATURA_CONSERVACAO) VALUES (12, 'P-1', 'PICANHA', 'Picanha bovina congelada', '-18 °C');
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 500, 12, 'P', 1200, 4.5);
+INSERT INTO KORVA_PCP.IDIOMA (ID_IDIOMA, DESCRICAO) VALUES (1, 'inglês');
+INSERT INTO KORVA_VEN.PRODUTO_PCP (SEQUENCIAL_PRODUTO, ID_IDIOMA, DESCRICAO_MINISTERIO) VALUES (12, 1, 'Frozen beef rump cap');
+INSERT INTO KORVA_VEN.PRODUTO_PCP (SEQUENCIAL_PRODUTO, ID_IDIOMA, DESCRICAO_MINISTERIO) VALUES (11, 1, 'Frozen beef striploin');
+INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 11);
+)";
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+clock "16/12/2026 10:30"
+every F_Preview
+  dump
+  press Esc
+end
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabProdutos
+    on F_OrdemVendaExportacaoDetalheProduto
+      expect DBEdit1 "P-1"
+      click lblNomeDocumento
+      click B_Sair
+    end
+    pick cxGrid3 0
+    click SpeedButton8
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1" "0"
+)S",
+                     rows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(r.Has("FAILED")) << r.out;
+  EXPECT_TRUE(r.Has("report ppRelatorio device=Screen pages=1 file=-")) << r.out;
+  const fs::path pdf = dir_ / "out" / "ppRelatorio.pdf";
+  Confere(pdf, {"FICHA TÉCNICA DE CORTES \"IN NATURA\"", "DATA DE EMISSÃO", "16/12/2026", "Descrição Inglês",
+                "Frozen beef rump cap", "Código Produto:", "P-1", "Temp. de Conservação:", "-18 °C",
+                "EMBALAGEM PRIMÁRIA", "Usuário: KORVA", "Emissão:", "16/12/2026 10:30:00"});
+  EXPECT_EQ(report_pdf::Pages(pdf.string()), 1);
+  const std::string texto = report_pdf::Text(pdf.string());
+  EXPECT_EQ(texto.find("striploin"), std::string::npos) << "the item's product alone\n" << texto;
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "ppReportFiscal.pdf")) << "the export layout alone";
+}
 }  // namespace

@@ -22,7 +22,6 @@ namespace mailtest {
 
 namespace {
 
-constexpr int kIdleMs = 20000;  // the sink ends by itself after this long without a client
 constexpr int kReadSeconds = 5;
 
 std::string Lower(std::string s) {
@@ -258,7 +257,7 @@ std::vector<std::string> SmtpSink::Logins() {
 void SmtpSink::Run() {
   for (;;) {
     pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (poll(fds, 2, kIdleMs) <= 0 || (fds[1].revents & POLLIN) != 0) break;
+    if (poll(fds, 2, options_.idleMs) <= 0 || (fds[1].revents & POLLIN) != 0) break;
     if ((fds[0].revents & POLLIN) == 0) continue;
     int fd = accept(listen_fd_, nullptr, nullptr);
     if (fd < 0) continue;

@@ -27,6 +27,7 @@ struct SinkOptions {
   std::string password;
   std::string refusedRecipient;  // RCPT TO of this address gets 550
   uint16_t port = 0;             // 0: a free port
+  int idleMs = 20000;            // ends by itself after this long without a client
 };
 
 struct Received {
