@@ -265,7 +265,15 @@ class StatementImpl : public Statement {
   StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c)
       : s_(s), c_(std::move(c)), vals_(c_->params.size()), bound_(c_->params.size(), false) {}
   ~StatementImpl() override {
-    if (st_) sqlite3_finalize(st_);
+    if (!st_) return;
+    // queries and row changes come again; definitions are kept from no one
+    auto k = c_->tr.kind;
+    if ((k == ast::Statement::Select || k == ast::Statement::Insert || k == ast::Statement::Update ||
+         k == ast::Statement::Delete) &&
+        !c_->tr.catalogChange)
+      s_.KeepPrepared(c_->tr.sql, st_);
+    else
+      sqlite3_finalize(st_);
   }
 
   int ParamCount() const override { return static_cast<int>(c_->params.size()); }
@@ -322,10 +330,8 @@ class StatementImpl : public Statement {
       DropTableReferences(s_.Db(), tr.table, c_->tree->cascadeConstraints);
     for (auto& p : tr.pre) s_.Exec(p);
     if (!st_) {
-      if (sqlite3_prepare_v2(s_.Db(), tr.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
-        st_ = nullptr;
-        s_.Fail(sqlite3_errcode(s_.Db()), &tr);
-      }
+      st_ = s_.TakePrepared(tr.sql);
+      if (!st_) s_.Fail(sqlite3_errcode(s_.Db()), &tr);
       ResolveColumns();
     } else {
       sqlite3_reset(st_);
@@ -491,6 +497,7 @@ EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std
 EngineSessionImpl::~EngineSessionImpl() {
   blocks_.clear();
   cache_.clear();
+  FinalizeKept();
   if (db_) {
     // uncommitted work goes, as when an Oracle session ends without COMMIT
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -714,6 +721,55 @@ void EngineSessionImpl::InvalidateCatalog() {
   tablesLoaded_ = false;
   cache_.clear();
   blocks_.clear();
+  FinalizeKept();  // a dropped or altered table's statements are never run again
+}
+
+namespace {
+constexpr size_t kMaxKept = 128;  // prepared statements kept per session
+}  // namespace
+
+sqlite3_stmt* EngineSessionImpl::TakePrepared(const std::string& text) {
+  auto it = keptByText_.find(text);
+  if (it != keptByText_.end()) {
+    sqlite3_stmt* st = it->second->second;
+    kept_.erase(it->second);
+    keptByText_.erase(it);
+    return st;
+  }
+  sqlite3_stmt* st = nullptr;
+  ++prepares_;
+  if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  return st;
+}
+
+void EngineSessionImpl::KeepPrepared(const std::string& text, sqlite3_stmt* st) {
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (!db_ || text.empty()) {
+    sqlite3_finalize(st);
+    return;
+  }
+  kept_.emplace_front(text, st);
+  keptByText_.emplace(text, kept_.begin());
+  if (kept_.size() <= kMaxKept) return;
+  auto last = std::prev(kept_.end());
+  auto range = keptByText_.equal_range(last->first);
+  for (auto i = range.first; i != range.second; ++i)
+    if (i->second == last) {
+      keptByText_.erase(i);
+      break;
+    }
+  sqlite3_finalize(last->second);
+  kept_.erase(last);
+}
+
+void EngineSessionImpl::FinalizeKept() {
+  for (auto& [text, st] : kept_) sqlite3_finalize(st);
+  kept_.clear();
+  keptByText_.clear();
 }
 
 void EngineSessionImpl::LoadTableNames() {
