@@ -265,6 +265,7 @@ class StatementImpl : public Statement {
   StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c)
       : s_(s), c_(std::move(c)), vals_(c_->params.size()), bound_(c_->params.size(), false) {}
   ~StatementImpl() override {
+    if (execution_) s_.DropKeptValues(execution_);
     if (!st_) return;
     // queries and row changes come again; definitions are kept from no one
     auto k = c_->tr.kind;
@@ -292,6 +293,7 @@ class StatementImpl : public Statement {
   void Execute() override {
     rows_ = 0;
     atEnd_ = false;
+    if (execution_) s_.DropKeptValues(execution_), execution_ = 0;
     auto kind = c_->tree->kind;
     switch (kind) {
       case ast::Statement::Empty:
@@ -344,6 +346,9 @@ class StatementImpl : public Statement {
       if (b.kind == BindSlot::SysDate) {
         if (!haveNow) now = s_.SysDate(), haveNow = true;
         sqlite3_bind_double(st_, idx, now);
+      } else if (b.kind == BindSlot::Execution) {
+        if (!execution_) execution_ = s_.NewExecution();
+        sqlite3_bind_int64(st_, idx, execution_);
       } else {
         int p = c_->slotParam[i];
         if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
@@ -389,6 +394,7 @@ class StatementImpl : public Statement {
       return true;
     }
     atEnd_ = true;
+    if (execution_) s_.DropKeptValues(execution_), execution_ = 0;
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st_);
       s_.Fail(rc, &c_->tr);
@@ -454,6 +460,7 @@ class StatementImpl : public Statement {
   std::map<std::string, Variant> blockBinds_;
   std::vector<ColumnInfo> cols_;
   int64_t rows_ = 0;
+  int64_t execution_ = 0;  // the execution whose kept sub-query values are the statement's
   bool atEnd_ = false, pending_ = false;
 };
 
@@ -495,6 +502,8 @@ EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std
 }
 
 EngineSessionImpl::~EngineSessionImpl() {
+  for (auto& [execution, values] : keptValues_)
+    for (auto& [key, v] : values) sqlite3_value_free(v);
   blocks_.clear();
   cache_.clear();
   FinalizeKept();
@@ -764,6 +773,27 @@ void EngineSessionImpl::KeepPrepared(const std::string& text, sqlite3_stmt* st) 
     }
   sqlite3_finalize(last->second);
   kept_.erase(last);
+}
+
+sqlite3_value* EngineSessionImpl::KeptValue(int64_t execution, const std::string& key) const {
+  auto e = keptValues_.find(execution);
+  if (e == keptValues_.end()) return nullptr;
+  auto it = e->second.find(key);
+  return it == e->second.end() ? nullptr : it->second;
+}
+
+void EngineSessionImpl::KeepValue(int64_t execution, const std::string& key, sqlite3_value* value) {
+  sqlite3_value* copy = sqlite3_value_dup(value);
+  if (!copy) return;  // out of memory: the sub-query runs again next time
+  auto [it, fresh] = keptValues_[execution].emplace(key, copy);
+  if (!fresh) sqlite3_value_free(copy);
+}
+
+void EngineSessionImpl::DropKeptValues(int64_t execution) {
+  auto e = keptValues_.find(execution);
+  if (e == keptValues_.end()) return;
+  for (auto& [key, v] : e->second) sqlite3_value_free(v);
+  keptValues_.erase(e);
 }
 
 void EngineSessionImpl::FinalizeKept() {

@@ -93,6 +93,11 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   [[noreturn]] void Fail(int rc, const Translation* tr) const;
   // Forgets the catalog and every translation and prepared statement built on it.
   void InvalidateCatalog();
+  // Kept sub-query values of one execution of a statement (see the translator's Kept).
+  int64_t NewExecution() { return ++executions_; }
+  sqlite3_value* KeptValue(int64_t execution, const std::string& key) const;
+  void KeepValue(int64_t execution, const std::string& key, sqlite3_value* value);
+  void DropKeptValues(int64_t execution);
   // A statement prepared for the translated text: a kept one when there is one, else new
   // (nullptr with SQLite's error pending when the text does not prepare).
   sqlite3_stmt* TakePrepared(const std::string& sqliteText);
@@ -129,6 +134,8 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   Kept kept_;
   std::unordered_multimap<std::string, Kept::iterator> keptByText_;
   int64_t prepares_ = 0;
+  int64_t executions_ = 0;
+  std::unordered_map<int64_t, std::unordered_map<std::string, sqlite3_value*>> keptValues_;
   void FinalizeKept();
   void LoadTableNames();
   bool txOpen_ = false;  // StartTransaction called, not yet ended

@@ -1129,6 +1129,43 @@ void SingleFinal(sqlite3_context* c) {
   a->value = nullptr;
 }
 
+// A kept sub-query value (see the translator's Kept): ora_kept_has(execution, n, outer
+// values...), ora_kept_get(the same) and ora_kept_put(the same, value), which keeps the value
+// and gives it. Without an execution number nothing is kept.
+std::string KeptKey(int n, sqlite3_value** v) {
+  std::string key;
+  for (int i = 1; i < n; ++i) {
+    int t = sqlite3_value_type(v[i]);
+    key += static_cast<char>('0' + t);
+    if (t == SQLITE_INTEGER) {
+      sqlite3_int64 x = sqlite3_value_int64(v[i]);
+      key.append(reinterpret_cast<const char*>(&x), sizeof x);
+    } else if (t == SQLITE_FLOAT) {
+      double x = sqlite3_value_double(v[i]);
+      key.append(reinterpret_cast<const char*>(&x), sizeof x);
+    } else if (t != SQLITE_NULL) {
+      const void* p = t == SQLITE_BLOB ? sqlite3_value_blob(v[i]) : sqlite3_value_text(v[i]);
+      int len = sqlite3_value_bytes(v[i]);
+      key.append(reinterpret_cast<const char*>(&len), sizeof len);
+      if (p) key.append(static_cast<const char*>(p), static_cast<size_t>(len));
+    }
+  }
+  return key;
+}
+void FKeptHas(sqlite3_context* c, int n, sqlite3_value** v) {
+  if (IsNull(v[0])) return sqlite3_result_int(c, 0);
+  sqlite3_result_int(c, Sess(c)->KeptValue(sqlite3_value_int64(v[0]), KeptKey(n, v)) ? 1 : 0);
+}
+void FKeptGet(sqlite3_context* c, int n, sqlite3_value** v) {
+  sqlite3_value* kept = IsNull(v[0]) ? nullptr : Sess(c)->KeptValue(sqlite3_value_int64(v[0]), KeptKey(n, v));
+  if (!kept) return sqlite3_result_null(c);
+  sqlite3_result_value(c, kept);
+}
+void FKeptPut(sqlite3_context* c, int n, sqlite3_value** v) {
+  if (!IsNull(v[0])) Sess(c)->KeepValue(sqlite3_value_int64(v[0]), KeptKey(n - 1, v), v[n - 1]);
+  sqlite3_result_value(c, v[n - 1]);
+}
+
 // A hierarchical query reached a row that is its own ancestor.
 void FConnectLoop(sqlite3_context*, int, sqlite3_value**) {
   throw OracleError(1436, "CONNECT BY loop in user data");
@@ -1192,6 +1229,9 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_sysdate", 0, Guard<FSysdate>, false},
       {"ora_fits", 5, Guard<FFits>, true},
       {"ora_connect_loop", 0, Guard<FConnectLoop>, false},
+      {"ora_kept_has", 3, Guard<FKeptHas>, false, -1},
+      {"ora_kept_get", 3, Guard<FKeptGet>, false, -1},
+      {"ora_kept_put", 4, Guard<FKeptPut>, false, -1},
   };
   // each count registered on its own: SQLite refuses any other, so no function reads
   // an argument it was not given
