@@ -263,8 +263,17 @@ std::vector<std::string> ParamsOf(const std::string& text) {
 class StatementImpl : public Statement {
  public:
   StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c)
-      : s_(s), c_(std::move(c)), vals_(c_->params.size()), bound_(c_->params.size(), false) {}
+      : s_(s),
+        life_(s.Life()),
+        c_(std::move(c)),
+        vals_(c_->params.size()),
+        bound_(c_->params.size(), false) {}
   ~StatementImpl() override {
+    if (life_.expired()) {
+      // its session is gone (and closed once the last of its statements is finalized)
+      if (st_) sqlite3_finalize(st_);
+      return;
+    }
     if (execution_) s_.DropKeptValues(execution_);
     if (!st_) return;
     // queries and row changes come again; definitions are kept from no one
@@ -445,6 +454,7 @@ class StatementImpl : public Statement {
   }
 
   EngineSessionImpl& s_;
+  std::weak_ptr<const int> life_;
   std::shared_ptr<Compiled> c_;
   std::shared_ptr<PlProgram> prog_;
   sqlite3_stmt* st_ = nullptr;

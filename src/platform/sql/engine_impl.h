@@ -104,6 +104,8 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   // A closed statement's, reset, kept for the next open of its text; the least recently
   // kept goes when too many are kept.
   void KeepPrepared(const std::string& sqliteText, sqlite3_stmt* st);
+  // Expires when the session ends: a statement left over then only finalizes its own.
+  std::weak_ptr<const int> Life() const { return life_; }
   // Before a statement that writes (or locks rows): inside a transaction, the write
   // transaction starts here as an immediate one, waiting for another writer up to the busy
   // timeout (not at all with NOWAIT). Reads before it saw the latest committed data.
@@ -134,6 +136,7 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   Kept kept_;
   std::unordered_multimap<std::string, Kept::iterator> keptByText_;
   int64_t prepares_ = 0;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
   int64_t executions_ = 0;
   std::unordered_map<int64_t, std::unordered_map<std::string, sqlite3_value*>> keptValues_;
   void FinalizeKept();

@@ -439,6 +439,16 @@ TEST_F(EngineTest, ClosedStatementsAreReusedUntilTheSchemaChanges) {
   EXPECT_EQ(Error(text), "ORA-00942: table or view does not exist");
 }
 
+// A statement its session did not outlive goes without touching the session.
+TEST_F(EngineTest, AStatementLeftAfterItsSessionOnlyFinalizes) {
+  auto other = s->OpenSibling("OUTRO");
+  auto q = other->Prepare("SELECT NUMERO FROM KORVA_VEN.ORDEM_VENDA");
+  q->Execute();
+  other.reset();
+  q.reset();
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), "0");
+}
+
 TEST_F(EngineTest, SetRolePasswordIsNeverInAnErrorOrTranslation) {
   auto* es = sql::AsEngineSession(s.get());
   EXPECT_EQ(es->Translate("SET ROLE KORVA_USER IDENTIFIED BY segredo123").find("segredo123"),
