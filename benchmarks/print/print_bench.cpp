@@ -1,8 +1,9 @@
-// A Kelvina sanitary certificate of 1,000 report rows printed through the library's entry
-// point (the library loaded as the host loads it), against walking the same rows on the
-// engine.
+// A Kelvina sanitary certificate of 1,000 report rows (KORVA_BENCH_ROWS gives another
+// count) printed through the library's entry point (the library loaded as the host loads
+// it), against walking the same rows on the engine.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,10 @@
 
 namespace {
 
-constexpr int kRows = 1000;
+const int kRows = [] {
+  const char* v = std::getenv("KORVA_BENCH_ROWS");
+  return v && *v ? std::atoi(v) : 1000;
+}();
 
 // The selected order (edible product, one lot) and the report rows, in a table of the
 // benchmark's own that the report query reads.
@@ -136,8 +140,9 @@ BENCHMARK(WalkReportRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   TheHost();  // the fixture is built before any benchmark runs
+  const std::string label = "Kelvina certificate of " + std::to_string(kRows) + " report rows";
   int rc = bench::RunWithRatios(
-      argc, argv, {{"Kelvina certificate of 1,000 report rows", "PrintCertificate", "WalkReportRows", 0}});
+      argc, argv, {{label.c_str(), "PrintCertificate", "WalkReportRows", kRows == 1000 ? 2.0 : 0}});
   delete &TheHost();
   return rc;
 }

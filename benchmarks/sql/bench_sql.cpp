@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchmarks/ratio.h"
 #include "platform/sql/engine.h"
 
 namespace {
@@ -170,3 +171,11 @@ void BM_InsertLoopSqlite(benchmark::State& state) {
 BENCHMARK(BM_InsertLoopSqlite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(
+      argc, argv,
+      {{"engine select of 10,000 rows against SQLite", "BM_SelectEngine", "BM_SelectSqlite", 1.1},
+       {"engine insert loop of 1,000 rows against SQLite", "BM_InsertLoopEngine", "BM_InsertLoopSqlite",
+        1.3}});
+}

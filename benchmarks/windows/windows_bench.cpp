@@ -1,9 +1,14 @@
 // The work users wait for in the export order windows, against the same statements on
 // the engine: the list's main query with 10,000 orders, opened through the list window;
 // the detail window's show of an order with 200 items, 20 invoices and 60 containers
-// (its product and invoice tabs looked at, then closed).
+// (its product and invoice tabs looked at, then closed). KORVA_BENCH_ORDERS and
+// KORVA_BENCH_ITEMS give other sizes (scripts/bench's growth tables); the program ends with
+// its peak resident size.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,9 +24,14 @@
 
 namespace {
 
-constexpr int kOrders = 10000;
+int Size(const char* env, int fallback) {
+  const char* v = std::getenv(env);
+  return v && *v ? std::atoi(v) : fallback;
+}
+const int kOrders = Size("KORVA_BENCH_ORDERS", 10000);
 constexpr int kShownOrder = 1;  // the order the detail window shows
-constexpr int kItems = 200, kInvoices = 20, kContainersPerInvoice = 3;
+const int kItems = Size("KORVA_BENCH_ITEMS", 200);
+constexpr int kInvoices = 20, kContainersPerInvoice = 3;
 
 const char* const kReferences = R"(
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (1, 'Frigorífico Korva', 'Korva');
@@ -187,11 +197,16 @@ BENCHMARK(DetailShowEngine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   TheP();  // the fixture is built before any benchmark runs
-  int rc = bench::RunWithRatios(
-      argc, argv,
-      {{"export order list, main query with 10,000 orders", "ListSearch", "ListSearchEngine", 0},
-       {"order detail window show (200 items, 20 invoices, 60 containers)", "DetailShow", "DetailShowEngine",
-        0}});
+  const std::string list = "export order list, main query with " + std::to_string(kOrders) + " orders";
+  const std::string detail =
+      "order detail window show (" + std::to_string(kItems) + " items, 20 invoices, 60 containers)";
+  int rc = bench::RunWithRatios(argc, argv,
+                                {{list.c_str(), "ListSearch", "ListSearchEngine", kOrders == 10000 ? 1.2 : 0},
+                                 {detail.c_str(), "DetailShow", "DetailShowEngine", 1.5}});
   delete &TheP();
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("peak resident size with %d orders and %d items: %.0f MB\n", kOrders, kItems,
+              static_cast<double>(u.ru_maxrss) / 1024.0);
   return rc;
 }

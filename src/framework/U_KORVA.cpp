@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <map>
+
 #include "framework/U_KORVA_Consultas.h"
 #include "platform/core/sysutils.h"
 #include "platform/data/bde.h"
@@ -64,9 +66,32 @@ std::unique_ptr<TParams> BuscaRegistro(const std::string& Tabela, const std::str
   return korva_consultas::BuscaRegistro(*q, Tabela, Campo, CampoChave, Condicao, Chave);
 }
 
+namespace {
+// The values of the open document scope, by upper-case column name; null when none is open.
+std::map<std::string, Variant>* gConfiguracaoDoDocumento = nullptr;
+}  // namespace
+
 Variant ValorConfiguracao(const std::string& Campo) {
+  std::string chave;
+  if (gConfiguracaoDoDocumento) {
+    chave = UpperCase(Campo);
+    auto it = gConfiguracaoDoDocumento->find(chave);
+    if (it != gConfiguracaoDoDocumento->end()) return it->second;
+  }
   auto q = NovaQuery();
-  return korva_consultas::ValorConfiguracao(*q, Campo);
+  Variant v = korva_consultas::ValorConfiguracao(*q, Campo);
+  if (gConfiguracaoDoDocumento) gConfiguracaoDoDocumento->emplace(std::move(chave), v);
+  return v;
+}
+
+TConfiguracaoDoDocumento::TConfiguracaoDoDocumento() : outermost_(gConfiguracaoDoDocumento == nullptr) {
+  if (outermost_) gConfiguracaoDoDocumento = new std::map<std::string, Variant>;
+}
+
+TConfiguracaoDoDocumento::~TConfiguracaoDoDocumento() {
+  if (!outermost_) return;
+  delete gConfiguracaoDoDocumento;
+  gConfiguracaoDoDocumento = nullptr;
 }
 
 Variant EmpresaAtual() {

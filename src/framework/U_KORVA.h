@@ -31,6 +31,19 @@ std::unique_ptr<TParams> BuscaRegistro(const std::string& Tabela, const std::str
                                        const Variant& Chave);
 // One column of KORVA.CONFIG_KORVA; Null when there is no row.
 Variant ValorConfiguracao(const std::string& Campo);
+// While one lives, ValorConfiguracao reads each column once (its name in any letter case)
+// and gives the value read first until the outermost one ends: a printed document reads
+// its configuration once, not once per row. A failed read is not kept. Scopes nest.
+class TConfiguracaoDoDocumento {
+ public:
+  TConfiguracaoDoDocumento();
+  ~TConfiguracaoDoDocumento();
+  TConfiguracaoDoDocumento(const TConfiguracaoDoDocumento&) = delete;
+  TConfiguracaoDoDocumento& operator=(const TConfiguracaoDoDocumento&) = delete;
+
+ private:
+  bool outermost_;
+};
 // The session's company (an integer variant).
 Variant EmpresaAtual();
 // Next value of a sequence; any failure becomes "Sequence <name> não existe!".

@@ -901,6 +901,7 @@ class Impressao {
 }  // namespace
 
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
+  TConfiguracaoDoDocumento configuracao;  // read once for the document, not at every row
   Impressao(Form, m.SegundoLayout && Form->SegundoLayout ? *m.SegundoLayout : m).Executa();
 }
 

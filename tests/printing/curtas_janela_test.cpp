@@ -81,6 +81,37 @@ class CurtasJanela : public PrintingFixture {
 
 using Edicao = void (*)(TF_CertificadoInspecao*&);
 
+// A long Osmalta certificate under each billing method (METODO_C moves the body ten columns
+// left), the parties changing along the rows: the pages are the ones printed before the
+// configuration was read once per document.
+TEST_F(CurtasJanela, LongOsmaltaCertificateUnderEachBillingMethod) {
+  for (bool metodoC : {true, false}) {
+    SCOPED_TRACE(metodoC ? "METODO_C" : "other method");
+    MetodoC(metodoC);
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->Close();
+    std::vector<Linha> rows = Linhas(40);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].Consignatario = "CLIENTE " + std::to_string(i / 7 + 1);
+      rows[i].Destino = "DESTINO " + std::to_string(i / 11 + 1);
+    }
+    Relatorio(rows);
+    form->Memo1->SetText(std::string(200, 'o'));
+    form->ContagemRegistros = 2;
+    form->Diversos = false;
+    form->DiversosVerificado = false;
+    form->ConsignatarioAnterior = "CLIENTE 9";
+    form->DestinoAnterior = "DESTINO 9";
+    U_Impressao_Certificado_Sanitario_Osmalta::ImprimeCertificado(form);
+    ComparaPaginas(std::string("osmalta_certificado_longo_") + (metodoC ? "metodo_c" : "outro"),
+                   form->RDprint1->ReportText());
+    EXPECT_EQ(std::string(form->Diversos ? "diversos" : "um") + "/" + form->ConsignatarioAnterior + "/" +
+                  form->DestinoAnterior + "/" + form->ConsignatarioAtual + "/" + form->DestinoAtual,
+              metodoC ? "um/CLIENTE 1/DESTINO 1/CLIENTE 6/DESTINO 4"
+                      : "diversos/CLIENTE 9/DESTINO 9/CLIENTE 6/DESTINO 4");
+  }
+}
+
 TEST_F(CurtasJanela, OsmaltaGuideBodySeparatorAndMemoLines) {
   struct Case {
     const char* nome;

@@ -30,6 +30,11 @@ class KelvinaTest : public PrintingFixture {
   void Certificado() { U_ImpressaoCertificadoSanitarioKelvina::ImprimeCertificado(form); }
   void Guia() { U_ImpressaoGuiaTransitoKelvina::ImprimeGuia(form); }
   std::string Paginas() const { return form->RDprint1->ReportText(); }
+  // What the edition leaves in the window for the host.
+  std::string Estado() const {
+    return std::string(form->Diversos ? "diversos" : "um") + "/" + form->ConsignatarioAnterior + "/" +
+           form->DestinoAnterior + "/" + form->ConsignatarioAtual + "/" + form->DestinoAtual;
+  }
 };
 
 TEST_F(KelvinaTest, EdibleCertificateWithObservationSlicesAndFiller) {
@@ -340,6 +345,37 @@ TEST_F(KelvinaTest, MetodoCComparesTheHandedBackFirstRowWithTheNextRow) {
     }
     EXPECT_EQ(consignatario, c.consignatario);
     EXPECT_EQ(destino, c.destino);
+  }
+}
+
+// Many pages under each billing method, the parties changing along the rows: the pages
+// are the ones printed before the configuration was read once per document.
+TEST_F(KelvinaTest, LongCertificatesUnderEachBillingMethod) {
+  for (const char* metodo : {"METODO_C", "METODO_A"}) {
+    SCOPED_TRACE(metodo);
+    form->RDprint1->Abrir();
+    form->Q_Relatorio->Close();
+    LimpaPedidos();
+    Sql("DELETE FROM KORVA.CONFIG_KORVA");
+    Sql(std::string("INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO) VALUES ('") + metodo + "')");
+    Pedido(1, {{10, 1}});
+    std::vector<Linha> rows = Linhas(40);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      rows[i].Consignatario = "CLIENTE " + std::to_string(i / 7 + 1);
+      rows[i].Destino = "DESTINO " + std::to_string(i / 11 + 1);
+    }
+    Relatorio(rows);
+    form->ContagemRegistros = 2;
+    form->Diversos = false;
+    form->DiversosVerificado = false;
+    form->ConsignatarioAnterior = "CLIENTE 9";
+    form->DestinoAnterior = "DESTINO 9";
+    form->Memo1->SetText(std::string(200, 'o'));
+    Certificado();
+    ComparaPaginas(std::string("kelvina_certificado_longo_") + metodo, Paginas());
+    EXPECT_EQ(Estado(), std::string(metodo) == "METODO_C"
+                            ? "um/CLIENTE 1/DESTINO 1/CLIENTE 6/DESTINO 4"
+                            : "diversos/CLIENTE 9/DESTINO 9/CLIENTE 6/DESTINO 4");
   }
 }
 

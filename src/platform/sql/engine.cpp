@@ -263,9 +263,27 @@ std::vector<std::string> ParamsOf(const std::string& text) {
 class StatementImpl : public Statement {
  public:
   StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c)
-      : s_(s), c_(std::move(c)), vals_(c_->params.size()), bound_(c_->params.size(), false) {}
+      : s_(s),
+        life_(s.Life()),
+        c_(std::move(c)),
+        vals_(c_->params.size()),
+        bound_(c_->params.size(), false) {}
   ~StatementImpl() override {
-    if (st_) sqlite3_finalize(st_);
+    if (life_.expired()) {
+      // its session is gone (and closed once the last of its statements is finalized)
+      if (st_) sqlite3_finalize(st_);
+      return;
+    }
+    if (execution_) s_.DropKeptValues(execution_);
+    if (!st_) return;
+    // queries and row changes come again; definitions are kept from no one
+    auto k = c_->tr.kind;
+    if ((k == ast::Statement::Select || k == ast::Statement::Insert || k == ast::Statement::Update ||
+         k == ast::Statement::Delete) &&
+        !c_->tr.catalogChange)
+      s_.KeepPrepared(c_->tr.sql, st_);
+    else
+      sqlite3_finalize(st_);
   }
 
   int ParamCount() const override { return static_cast<int>(c_->params.size()); }
@@ -284,6 +302,7 @@ class StatementImpl : public Statement {
   void Execute() override {
     rows_ = 0;
     atEnd_ = false;
+    if (execution_) s_.DropKeptValues(execution_), execution_ = 0;
     auto kind = c_->tree->kind;
     switch (kind) {
       case ast::Statement::Empty:
@@ -322,10 +341,8 @@ class StatementImpl : public Statement {
       DropTableReferences(s_.Db(), tr.table, c_->tree->cascadeConstraints);
     for (auto& p : tr.pre) s_.Exec(p);
     if (!st_) {
-      if (sqlite3_prepare_v2(s_.Db(), tr.sql.c_str(), -1, &st_, nullptr) != SQLITE_OK) {
-        st_ = nullptr;
-        s_.Fail(sqlite3_errcode(s_.Db()), &tr);
-      }
+      st_ = s_.TakePrepared(tr.sql);
+      if (!st_) s_.Fail(sqlite3_errcode(s_.Db()), &tr);
       ResolveColumns();
     } else {
       sqlite3_reset(st_);
@@ -338,6 +355,9 @@ class StatementImpl : public Statement {
       if (b.kind == BindSlot::SysDate) {
         if (!haveNow) now = s_.SysDate(), haveNow = true;
         sqlite3_bind_double(st_, idx, now);
+      } else if (b.kind == BindSlot::Execution) {
+        if (!execution_) execution_ = s_.NewExecution();
+        sqlite3_bind_int64(st_, idx, execution_);
       } else {
         int p = c_->slotParam[i];
         if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
@@ -383,6 +403,7 @@ class StatementImpl : public Statement {
       return true;
     }
     atEnd_ = true;
+    if (execution_) s_.DropKeptValues(execution_), execution_ = 0;
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st_);
       s_.Fail(rc, &c_->tr);
@@ -433,6 +454,7 @@ class StatementImpl : public Statement {
   }
 
   EngineSessionImpl& s_;
+  std::weak_ptr<const int> life_;
   std::shared_ptr<Compiled> c_;
   std::shared_ptr<PlProgram> prog_;
   sqlite3_stmt* st_ = nullptr;
@@ -448,6 +470,7 @@ class StatementImpl : public Statement {
   std::map<std::string, Variant> blockBinds_;
   std::vector<ColumnInfo> cols_;
   int64_t rows_ = 0;
+  int64_t execution_ = 0;  // the execution whose kept sub-query values are the statement's
   bool atEnd_ = false, pending_ = false;
 };
 
@@ -489,8 +512,11 @@ EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std
 }
 
 EngineSessionImpl::~EngineSessionImpl() {
+  for (auto& [execution, values] : keptValues_)
+    for (auto& [key, v] : values) sqlite3_value_free(v);
   blocks_.clear();
   cache_.clear();
+  FinalizeKept();
   if (db_) {
     // uncommitted work goes, as when an Oracle session ends without COMMIT
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -714,6 +740,76 @@ void EngineSessionImpl::InvalidateCatalog() {
   tablesLoaded_ = false;
   cache_.clear();
   blocks_.clear();
+  FinalizeKept();  // a dropped or altered table's statements are never run again
+}
+
+namespace {
+constexpr size_t kMaxKept = 128;  // prepared statements kept per session
+}  // namespace
+
+sqlite3_stmt* EngineSessionImpl::TakePrepared(const std::string& text) {
+  auto it = keptByText_.find(text);
+  if (it != keptByText_.end()) {
+    sqlite3_stmt* st = it->second->second;
+    kept_.erase(it->second);
+    keptByText_.erase(it);
+    return st;
+  }
+  sqlite3_stmt* st = nullptr;
+  ++prepares_;
+  if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  return st;
+}
+
+void EngineSessionImpl::KeepPrepared(const std::string& text, sqlite3_stmt* st) {
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (!db_ || text.empty()) {
+    sqlite3_finalize(st);
+    return;
+  }
+  kept_.emplace_front(text, st);
+  keptByText_.emplace(text, kept_.begin());
+  if (kept_.size() <= kMaxKept) return;
+  auto last = std::prev(kept_.end());
+  auto range = keptByText_.equal_range(last->first);
+  for (auto i = range.first; i != range.second; ++i)
+    if (i->second == last) {
+      keptByText_.erase(i);
+      break;
+    }
+  sqlite3_finalize(last->second);
+  kept_.erase(last);
+}
+
+sqlite3_value* EngineSessionImpl::KeptValue(int64_t execution, const std::string& key) const {
+  auto e = keptValues_.find(execution);
+  if (e == keptValues_.end()) return nullptr;
+  auto it = e->second.find(key);
+  return it == e->second.end() ? nullptr : it->second;
+}
+
+void EngineSessionImpl::KeepValue(int64_t execution, const std::string& key, sqlite3_value* value) {
+  sqlite3_value* copy = sqlite3_value_dup(value);
+  if (!copy) return;  // out of memory: the sub-query runs again next time
+  auto [it, fresh] = keptValues_[execution].emplace(key, copy);
+  if (!fresh) sqlite3_value_free(copy);
+}
+
+void EngineSessionImpl::DropKeptValues(int64_t execution) {
+  auto e = keptValues_.find(execution);
+  if (e == keptValues_.end()) return;
+  for (auto& [key, v] : e->second) sqlite3_value_free(v);
+  keptValues_.erase(e);
+}
+
+void EngineSessionImpl::FinalizeKept() {
+  for (auto& [text, st] : kept_) sqlite3_finalize(st);
+  kept_.clear();
+  keptByText_.clear();
 }
 
 void EngineSessionImpl::LoadTableNames() {

@@ -110,6 +110,9 @@ class EngineSession : public Session {
   // Runs SQLite text as it is: what the dialect has not, such as the triggers a stand-in
   // database keeps derived columns with.
   virtual void ExecuteNative(const std::string& sqliteText) = 0;
+  // SQLite statements prepared so far (a closed statement's is kept for the next open of
+  // the same text), for tests and benchmarks.
+  virtual int64_t PreparedCount() const = 0;
 };
 
 // The engine session behind a Session, or nullptr when it is no engine session.

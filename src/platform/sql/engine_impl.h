@@ -2,6 +2,7 @@
 // Internals of the embedded engine shared by its source files.
 #include <sqlite3.h>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,11 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   void SetDateFormat(const std::string& f) override { dateFormat_ = f; }
   void ExecuteScript(const std::string& script) override;
   std::string Translate(const std::string& oracleText) override;
-  void ExecuteNative(const std::string& sqliteText) override { Exec(sqliteText); }
+  void ExecuteNative(const std::string& sqliteText) override {
+    FinalizeKept();  // it may change the schema under the kept statements
+    Exec(sqliteText);
+  }
+  int64_t PreparedCount() const override { return prepares_; }
 
   // TranslateEnv
   const TableMeta* Table(const std::string& folded) override;
@@ -86,7 +91,21 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   void Exec(const std::string& sqliteText);
   // Turns a SQLite failure into the Oracle error.
   [[noreturn]] void Fail(int rc, const Translation* tr) const;
+  // Forgets the catalog and every translation and prepared statement built on it.
   void InvalidateCatalog();
+  // Kept sub-query values of one execution of a statement (see the translator's Kept).
+  int64_t NewExecution() { return ++executions_; }
+  sqlite3_value* KeptValue(int64_t execution, const std::string& key) const;
+  void KeepValue(int64_t execution, const std::string& key, sqlite3_value* value);
+  void DropKeptValues(int64_t execution);
+  // A statement prepared for the translated text: a kept one when there is one, else new
+  // (nullptr with SQLite's error pending when the text does not prepare).
+  sqlite3_stmt* TakePrepared(const std::string& sqliteText);
+  // A closed statement's, reset, kept for the next open of its text; the least recently
+  // kept goes when too many are kept.
+  void KeepPrepared(const std::string& sqliteText, sqlite3_stmt* st);
+  // Expires when the session ends: a statement left over then only finalizes its own.
+  std::weak_ptr<const int> Life() const { return life_; }
   // Before a statement that writes (or locks rows): inside a transaction, the write
   // transaction starts here as an immediate one, waiting for another writer up to the busy
   // timeout (not at all with NOWAIT). Reads before it saw the latest committed data.
@@ -112,6 +131,15 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   bool tablesLoaded_ = false;
   std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
   std::unordered_map<std::string, std::shared_ptr<PlProgram>> blocks_;
+  // Kept statements, most recently kept first, and where each text's are in that list.
+  using Kept = std::list<std::pair<std::string, sqlite3_stmt*>>;
+  Kept kept_;
+  std::unordered_multimap<std::string, Kept::iterator> keptByText_;
+  int64_t prepares_ = 0;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+  int64_t executions_ = 0;
+  std::unordered_map<int64_t, std::unordered_map<std::string, sqlite3_value*>> keptValues_;
+  void FinalizeKept();
   void LoadTableNames();
   bool txOpen_ = false;  // StartTransaction called, not yet ended
   int blockDepth_ = 0;

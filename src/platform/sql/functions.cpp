@@ -444,6 +444,15 @@ EngineSessionImpl* Sess(sqlite3_context* c) {
   return static_cast<EngineSessionImpl*>(sqlite3_user_data(c));
 }
 
+// 10^n; the powers a double holds exactly from a table (the write path asks for them at
+// every value), the others from pow.
+double PowerOfTen(int64_t n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n <= 22) return kExact[n];
+  return std::pow(10.0, static_cast<double>(n));
+}
+
 bool IsNull(sqlite3_value* v) {
   return sqlite3_value_type(v) == SQLITE_NULL;
 }
@@ -645,7 +654,7 @@ void FDate(sqlite3_context* c, int, sqlite3_value** v) {
 // TRUNC and ROUND to more places than a double carries leave the value; to fewer places
 // than a NUMBER has digits give zero. Neither lets the scale overflow a double.
 bool ScaleBeyond(double x, int64_t digits, double& out) {
-  if (digits > 0 && (digits > 330 || std::fabs(x) * std::pow(10.0, static_cast<double>(digits)) >= 9e15)) {
+  if (digits > 0 && (digits > 330 || std::fabs(x) * PowerOfTen(digits) >= 9e15)) {
     out = x;
     return true;
   }
@@ -662,7 +671,7 @@ void FTruncNum(sqlite3_context* c, int n, sqlite3_value** v) {
   int64_t digits = n > 1 ? IntArg(v[1]) : 0;
   double r;
   if (ScaleBeyond(x, digits, r)) return ResultNum(c, r);
-  double s = std::pow(10.0, static_cast<double>(digits));
+  double s = PowerOfTen(digits);
   ResultNum(c, std::trunc(x * s + (x >= 0 ? 1e-9 : -1e-9)) / s);
 }
 
@@ -672,7 +681,7 @@ void FRoundNum(sqlite3_context* c, int n, sqlite3_value** v) {
   int64_t digits = n > 1 ? IntArg(v[1]) : 0;
   double r;
   if (ScaleBeyond(x, digits, r)) return ResultNum(c, r);
-  double s = std::pow(10.0, static_cast<double>(digits));
+  double s = PowerOfTen(digits);
   double y = std::round(x * s * (1 + 1e-15)) / s;  // half away from zero, as Oracle
   ResultNum(c, y);
 }
@@ -974,14 +983,21 @@ void AggConcatFinal(sqlite3_context* c) {
 }
 
 // ora_fits(value, kind, size, scale, 'SCHEMA.TABLE.COLUMN'): the column's declared type.
+// Runs for every value written, so it reads the stored text in place.
 void FFits(sqlite3_context* c, int, sqlite3_value** v) {
   sqlite3_result_int(c, 1);
   if (IsNull(v[0])) return;
-  std::string kind = Text(v[1]);
+  const unsigned char* kind = sqlite3_value_text(v[1]);
   int size = static_cast<int>(sqlite3_value_int64(v[2]));
   int scale = static_cast<int>(sqlite3_value_int64(v[3]));
-  if (kind == "V") {
-    size_t n = utf8::Length(Text(v[0]));
+  if (kind && kind[0] == 'V' && kind[1] == 0) {
+    size_t n;
+    if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
+      n = utf8::Length(std::string_view(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v[0]))));
+    } else {
+      n = utf8::Length(Text(v[0]));
+    }
     if (n > static_cast<size_t>(size)) {
       std::string name = Text(v[4]), quoted;
       size_t i = 0;
@@ -1005,9 +1021,12 @@ void FFits(sqlite3_context* c, int, sqlite3_value** v) {
   if (size <= 0) return;
   // digits left of the point, after rounding to the scale
   double r = std::fabs(x);
-  if (scale >= 0 && scale <= 15) r = std::round(r * std::pow(10.0, scale)) / std::pow(10.0, scale);
+  if (scale >= 0 && scale <= 15) {
+    const double p = PowerOfTen(scale);
+    r = std::round(r * p) / p;
+  }
   int intDigits = size - std::max(scale, 0);
-  if (r >= std::pow(10.0, intDigits))
+  if (r >= PowerOfTen(intDigits))
     throw OracleError(1438, "value larger than specified precision allowed for this column");
 }
 
@@ -1110,6 +1129,43 @@ void SingleFinal(sqlite3_context* c) {
   a->value = nullptr;
 }
 
+// A kept sub-query value (see the translator's Kept): ora_kept_has(execution, n, outer
+// values...), ora_kept_get(the same) and ora_kept_put(the same, value), which keeps the value
+// and gives it. Without an execution number nothing is kept.
+std::string KeptKey(int n, sqlite3_value** v) {
+  std::string key;
+  for (int i = 1; i < n; ++i) {
+    int t = sqlite3_value_type(v[i]);
+    key += static_cast<char>('0' + t);
+    if (t == SQLITE_INTEGER) {
+      sqlite3_int64 x = sqlite3_value_int64(v[i]);
+      key.append(reinterpret_cast<const char*>(&x), sizeof x);
+    } else if (t == SQLITE_FLOAT) {
+      double x = sqlite3_value_double(v[i]);
+      key.append(reinterpret_cast<const char*>(&x), sizeof x);
+    } else if (t != SQLITE_NULL) {
+      const void* p = t == SQLITE_BLOB ? sqlite3_value_blob(v[i]) : sqlite3_value_text(v[i]);
+      int len = sqlite3_value_bytes(v[i]);
+      key.append(reinterpret_cast<const char*>(&len), sizeof len);
+      if (p) key.append(static_cast<const char*>(p), static_cast<size_t>(len));
+    }
+  }
+  return key;
+}
+void FKeptHas(sqlite3_context* c, int n, sqlite3_value** v) {
+  if (IsNull(v[0])) return sqlite3_result_int(c, 0);
+  sqlite3_result_int(c, Sess(c)->KeptValue(sqlite3_value_int64(v[0]), KeptKey(n, v)) ? 1 : 0);
+}
+void FKeptGet(sqlite3_context* c, int n, sqlite3_value** v) {
+  sqlite3_value* kept = IsNull(v[0]) ? nullptr : Sess(c)->KeptValue(sqlite3_value_int64(v[0]), KeptKey(n, v));
+  if (!kept) return sqlite3_result_null(c);
+  sqlite3_result_value(c, kept);
+}
+void FKeptPut(sqlite3_context* c, int n, sqlite3_value** v) {
+  if (!IsNull(v[0])) Sess(c)->KeepValue(sqlite3_value_int64(v[0]), KeptKey(n - 1, v), v[n - 1]);
+  sqlite3_result_value(c, v[n - 1]);
+}
+
 // A hierarchical query reached a row that is its own ancestor.
 void FConnectLoop(sqlite3_context*, int, sqlite3_value**) {
   throw OracleError(1436, "CONNECT BY loop in user data");
@@ -1173,6 +1229,9 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_sysdate", 0, Guard<FSysdate>, false},
       {"ora_fits", 5, Guard<FFits>, true},
       {"ora_connect_loop", 0, Guard<FConnectLoop>, false},
+      {"ora_kept_has", 3, Guard<FKeptHas>, false, -1},
+      {"ora_kept_get", 3, Guard<FKeptGet>, false, -1},
+      {"ora_kept_put", 4, Guard<FKeptPut>, false, -1},
   };
   // each count registered on its own: SQLite refuses any other, so no function reads
   // an argument it was not given

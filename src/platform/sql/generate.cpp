@@ -497,10 +497,23 @@ class Writer {
       }
       case Expr::Subquery: {
         std::vector<ColMeta> cols;
-        std::string q = Query(*e.sub, &sc, &cols);
+        Correlation corr;
+        corr.outer = &sc;
+        const bool keep = keepScalars_ && e.sub->compound.empty() && HasAggregate(*e.sub);
+        if (keep) correlations_.push_back(&corr);
+        std::string q;
+        try {
+          q = Query(*e.sub, &sc, &cols);
+        } catch (...) {
+          if (keep) correlations_.pop_back();
+          throw;
+        }
+        if (keep) correlations_.pop_back();
         t = cols.empty() ? Typed(DataType::Unknown) : cols[0].info;
         t.Name.clear();
-        return ScalarSubquery(q, cols.size());
+        std::string x = ScalarSubquery(q, cols.size());
+        if (keep && cols.size() == 1 && corr.keepable && !corr.refs.empty()) return Kept(x, corr.refs);
+        return x;
       }
       case Expr::Exists: {
         t = Typed(DataType::Boolean);
@@ -581,6 +594,17 @@ class Writer {
       }
     }
     return "NULL";
+  }
+
+  // A correlated scalar sub-query of an aggregate in a query runs once per distinct set of
+  // the outer values it reads, for one execution of the statement: the value is kept under
+  // them (and the sub-query's own binds and clock are the execution's). The CASE runs the
+  // sub-query only when no value is kept.
+  std::string Kept(const std::string& scalar, const std::vector<std::string>& refs) {
+    std::string key = Slot(BindSlot::Execution, "") + ", " + std::to_string(keptScalars_++);
+    for (auto& r : refs) key += ", " + r;
+    return "CASE WHEN ora_kept_has(" + key + ") THEN ora_kept_get(" + key + ") ELSE ora_kept_put(" + key +
+           ", " + scalar + ") END";
   }
 
   // A scalar sub-query gives one value: of its rows at most two are read, and a second is
@@ -690,18 +714,51 @@ class Writer {
     return "(" + l + " " + op + " " + r + ")";
   }
 
+  // The outer values a sub-query reads, while it is written.
+  struct Correlation {
+    const Scope* outer = nullptr;  // the block the sub-query stands in
+    std::vector<std::string> refs;
+    bool keepable = true;  // false: it reads something that may change within the execution
+  };
+  static bool Encloses(const Scope* outer, const Scope* s) {
+    for (const Scope* p = outer; p; p = p->parent)
+      if (p == s) return true;
+    return false;
+  }
+  // A column reference: an outer value of every sub-query being written that it lies outside.
+  void Correlate(const Resolved& r, const std::string& text) {
+    for (Correlation* c : correlations_) {
+      if (!r.scope || r.qualifier.empty()) {
+        c->keepable = false;
+      } else if (Encloses(c->outer, r.scope) &&
+                 std::find(c->refs.begin(), c->refs.end(), text) == c->refs.end()) {
+        c->refs.push_back(text);
+      }
+    }
+  }
+  void Volatile() {
+    for (Correlation* c : correlations_) c->keepable = false;
+  }
+
   std::string Column(const Expr& e, Scope& sc, ColumnInfo& t) {
     Resolved r = res_.Column(e, sc);
     t = r.type;
     switch (r.kind) {
-      case Resolved::Column:
-        return (r.qualified || !r.qualifier.empty() ? QuoteIdent(r.qualifier) + "." : "") +
-               QuoteIdent(r.name);
-      case Resolved::RowId:
-        return QuoteIdent(r.qualifier) + ".rowid";
+      case Resolved::Column: {
+        std::string x =
+            (r.qualified || !r.qualifier.empty() ? QuoteIdent(r.qualifier) + "." : "") + QuoteIdent(r.name);
+        if (!correlations_.empty()) Correlate(r, x);
+        return x;
+      }
+      case Resolved::RowId: {
+        std::string x = QuoteIdent(r.qualifier) + ".rowid";
+        if (!correlations_.empty()) Correlate(r, x);
+        return x;
+      }
       case Resolved::Variable:
         return Slot(BindSlot::Var, r.name);
       case Resolved::Routine:
+        Volatile();
         return "ora_call(" + QuoteStr(r.name) + ")";
       case Resolved::SysDate:
         // a stored text (a view) reads the clock when it runs
@@ -711,8 +768,10 @@ class Writer {
       case Resolved::Literal:
         return r.name;
       case Resolved::NextVal:
+        Volatile();
         return "ora_nextval(" + QuoteStr(r.name) + ")";
       case Resolved::CurrVal:
+        Volatile();
         return "ora_currval(" + QuoteStr(r.name) + ")";
     }
     return "NULL";
@@ -788,6 +847,7 @@ class Writer {
       if (!r->IsFunction) throw OracleError(904, "\"" + name + "\": invalid identifier");
       if (!r->Params.empty() && n > r->Params.size())
         throw OracleError(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'");
+      Volatile();  // a routine may read or change anything
       std::vector<ColumnInfo> ts;
       std::string a = Args(e, sc, ts);
       t = Typed(r->ResultType);
@@ -892,13 +952,16 @@ class Writer {
   }
 
   const std::string* src_ = nullptr;
-  bool ddl_ = false;  // stored texts (views) call functions instead of binding
+  bool ddl_ = false;          // stored texts (views) call functions instead of binding
+  bool keepScalars_ = false;  // a query run on its own: see Kept
 
  private:
   Resolver res_;
   Translation& tr_;
   std::map<std::string, int> slots_;
-  int hierarchies_ = 0;  // recursive queries named so far
+  int hierarchies_ = 0;                     // recursive queries named so far
+  std::vector<Correlation*> correlations_;  // the sub-queries being written, outermost first
+  int keptScalars_ = 0;                     // kept sub-queries written so far
 };
 
 }  // namespace
@@ -908,6 +971,7 @@ std::string GenerateQuery(const ast::Select& q, const Generation& g, Translation
   Writer w(g.env, g.vars, tr);
   w.src_ = &g.src;
   w.ddl_ = stored;
+  w.keepScalars_ = !stored && !g.vars;
   return w.Query(q, nullptr, cols);
 }
 

@@ -66,6 +66,7 @@ bool Resolver::FindColumn(const std::string& col, Scope& sc, Resolved& out, bool
           out.qualifier = src.alias;
           out.name = col;
           out.type = c.info;
+          out.scope = s;
           if (src.optional) out.type.Nullable = true;
           break;
         }
@@ -135,7 +136,11 @@ Resolved Resolver::Column(const Expr& e, Scope& sc) {
     if (n == "ROWID") {
       for (Scope* s = &sc; s; s = s->parent)
         for (auto& src : s->src)
-          if (!src.folded.empty() && src.folded[0] != '(') return RowIdOf(src);
+          if (!src.folded.empty() && src.folded[0] != '(') {
+            Resolved id = RowIdOf(src);
+            id.scope = s;
+            return id;
+          }
       throw OracleError(904, "\"ROWID\": invalid identifier");
     }
     if (n == "TRUE") return Of(Resolved::Literal, DataType::Unknown, "1");
@@ -166,8 +171,13 @@ Resolved Resolver::Column(const Expr& e, Scope& sc) {
     for (Scope* s = &sc; s; s = s->parent) {
       for (auto& src : s->src) {
         if (src.alias == q || (!full.empty() && src.folded == full)) {
-          if (last == "ROWID" && !src.Find("ROWID")) return RowIdOf(src);
+          if (last == "ROWID" && !src.Find("ROWID")) {
+            Resolved id = RowIdOf(src);
+            id.scope = s;
+            return id;
+          }
           r.qualifier = src.alias;
+          r.scope = s;
           r.qualified = true;
           r.name = last;
           for (auto& c : src.cols)

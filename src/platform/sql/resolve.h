@@ -36,6 +36,7 @@ struct Resolved {
   // Literal: the SQL text
   std::string name;
   ColumnInfo type;
+  const Scope* scope = nullptr;  // Column, RowId: the block whose source it is; null when unknown
 };
 
 class Resolver {

@@ -45,7 +45,8 @@ class VarScope {
 };
 
 struct BindSlot {
-  enum Kind { User, Var, SysDate } kind = User;
+  // Execution: a number of the statement's execution, which keeps sub-query values apart
+  enum Kind { User, Var, SysDate, Execution } kind = User;
   std::string name;  // user bind name as written, or variable slot
   // the type the value is converted to before binding (implicit conversion)
   DataType want = DataType::Unknown;

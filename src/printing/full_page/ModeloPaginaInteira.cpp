@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 #include "printing/ConsultasCertificado.h"
 #include "printing/Rotinas.h"
@@ -324,6 +325,7 @@ class Impressao {
 }  // namespace
 
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
+  TConfiguracaoDoDocumento configuracao;  // read once for the document, not at every row
   Impressao(Form, m).Executa();
 }
 

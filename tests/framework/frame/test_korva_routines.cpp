@@ -71,6 +71,35 @@ TEST_F(Routines, ConfiguracaoEmpresaUsuarioRelogio) {
   db_->GetEngine().SetClock(nullptr);
 }
 
+// Inside a document's scope a column is read once, whatever its letter case, until the
+// outermost scope ends; a failed read is not kept and fails again.
+TEST_F(Routines, ConfiguracaoLidaUmaVezPorDocumento) {
+  auto metodo = [&](const char* m) {
+    Sess().ExecuteDirect("DELETE FROM KORVA.CONFIG_KORVA");
+    if (m)
+      Sess().ExecuteDirect(std::string("INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO) VALUES ('") + m +
+                           "')");
+  };
+  metodo(nullptr);
+  {
+    TConfiguracaoDoDocumento documento;
+    EXPECT_TRUE(ValorConfiguracao("calculo_faturamento").IsNull()) << "no row yet";
+    metodo("METODO_C");
+    EXPECT_TRUE(ValorConfiguracao("CALCULO_FATURAMENTO").IsNull()) << "kept from the first read";
+    {
+      TConfiguracaoDoDocumento interno;
+      EXPECT_TRUE(ValorConfiguracao("Calculo_Faturamento").IsNull()) << "an inner scope keeps the outer's";
+    }
+    EXPECT_TRUE(ValorConfiguracao("calculo_faturamento").IsNull()) << "the inner scope's end keeps it";
+    EXPECT_THROW(ValorConfiguracao("COLUNA_QUE_NAO_EXISTE"), EDatabaseError);
+    EXPECT_THROW(ValorConfiguracao("COLUNA_QUE_NAO_EXISTE"), EDatabaseError);
+  }
+  EXPECT_EQ(ValorConfiguracao("calculo_faturamento").AsString(), "METODO_C")
+      << "read anew after the document";
+  metodo("METODO_A");
+  EXPECT_EQ(ValorConfiguracao("calculo_faturamento").AsString(), "METODO_A") << "no scope: every call reads";
+}
+
 TEST_F(Routines, ProximoSequencial) {
   EXPECT_EQ(ProximoSequencial("KORVA.SQ_TESTE"), 1);
   EXPECT_EQ(ProximoSequencial("  KORVA.SQ_TESTE  "), 2);

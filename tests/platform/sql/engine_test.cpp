@@ -375,6 +375,80 @@ TEST_F(EngineTest, AlterTableAddsColumnsAndKeys) {
             "ORA-00001: unique constraint (KORVA_VEN.UK_ORDEM_CLIENTE) violated");
 }
 
+// A closed statement's prepared form serves the next open of the same text, also while
+// another of that text is open; after a definition none is taken again.
+TEST_F(EngineTest, ClosedStatementsAreReusedUntilTheSchemaChanges) {
+  auto* es = sql::AsEngineSession(s.get());
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE) VALUES (1, 'A')");
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE) VALUES (2, 'B')");
+  const std::string text = "SELECT CLIENTE FROM KORVA_VEN.ORDEM_VENDA WHERE NUMERO >= :n ORDER BY NUMERO";
+  auto open = [&](int from) {
+    auto q = s->Prepare(text);
+    q->Bind(0, Variant(from));
+    q->Execute();
+    return q;
+  };
+  auto rest = [](sql::Statement& q) {
+    std::string out;
+    while (q.Fetch()) out += q.Value(0).AsString();
+    return out;
+  };
+  {
+    auto q = open(1);
+    EXPECT_EQ(rest(*q), "AB");
+  }
+  const int64_t first = es->PreparedCount();
+  {
+    auto q = open(2);
+    EXPECT_EQ(rest(*q), "B") << "the binds of the earlier open are gone";
+  }
+  EXPECT_EQ(es->PreparedCount(), first) << "the closed statement was taken again";
+  {
+    auto outer = open(1);
+    ASSERT_TRUE(outer->Fetch());
+    auto inner = open(1);  // the same text while the first is open: a statement of its own
+    EXPECT_EQ(rest(*inner), "AB");
+    EXPECT_EQ(outer->Value(0).AsString(), "A");
+    EXPECT_EQ(rest(*outer), "B");
+    EXPECT_EQ(es->PreparedCount(), first + 1);
+  }
+  // A row change reused the same way; its binds are its own each time.
+  for (int i = 3; i <= 5; ++i) {
+    auto ins = s->Prepare("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE) VALUES (:n, :c)");
+    ins->Bind(0, Variant(i));
+    ins->Bind(1, Variant(std::string(1, static_cast<char>('A' + i - 1))));
+    ins->Execute();
+  }
+  EXPECT_EQ(Col("SELECT CLIENTE FROM KORVA_VEN.ORDEM_VENDA ORDER BY NUMERO"),
+            (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+  // The table dropped and made again with another column type: the text prepares anew.
+  const int64_t before = es->PreparedCount();
+  Exec("DROP TABLE KORVA_VEN.ITEM_ORDEM");
+  Exec("DROP TABLE KORVA_VEN.ORDEM_VENDA");
+  Exec("CREATE TABLE KORVA_VEN.ORDEM_VENDA (NUMERO NUMBER(10), CLIENTE DATE)");
+  Exec("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE) VALUES (7, TO_DATE('01/02/2026', 'DD/MM/YYYY'))");
+  const int64_t afterDdl = es->PreparedCount();
+  EXPECT_GT(afterDdl, before);
+  auto q = open(1);
+  EXPECT_EQ(es->PreparedCount(), afterDdl + 1) << "nothing kept from before the definitions";
+  ASSERT_TRUE(q->Fetch());
+  EXPECT_EQ(q->Column(0).Type, sql::DataType::Date);
+  EXPECT_EQ(Str(q->Value(0)), "01/02/2026 00:00:00");
+  q.reset();
+  Exec("DROP TABLE KORVA_VEN.ORDEM_VENDA");
+  EXPECT_EQ(Error(text), "ORA-00942: table or view does not exist");
+}
+
+// A statement its session did not outlive goes without touching the session.
+TEST_F(EngineTest, AStatementLeftAfterItsSessionOnlyFinalizes) {
+  auto other = s->OpenSibling("OUTRO");
+  auto q = other->Prepare("SELECT NUMERO FROM KORVA_VEN.ORDEM_VENDA");
+  q->Execute();
+  other.reset();
+  q.reset();
+  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA"), "0");
+}
+
 TEST_F(EngineTest, SetRolePasswordIsNeverInAnErrorOrTranslation) {
   auto* es = sql::AsEngineSession(s.get());
   EXPECT_EQ(es->Translate("SET ROLE KORVA_USER IDENTIFIED BY segredo123").find("segredo123"),

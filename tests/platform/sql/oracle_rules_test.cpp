@@ -367,6 +367,83 @@ TEST_F(OracleRules, ScalarSubqueries) {
   EXPECT_EQ(Answer("SELECT NOME FROM KORVA.T WHERE ID = 1"), "b");  // the refused UPDATE left it
 }
 
+// A correlated sub-query of an aggregate runs once per distinct set of the outer values it
+// reads within one execution; each execution sees its own binds and the rows of its time,
+// and a second row is still ORA-01427.
+TEST_F(OracleRules, CorrelatedAggregateSubqueriesKeptPerExecution) {
+  Script(R"(
+CREATE TABLE KORVA.G (ID NUMBER(5), GRUPO NUMBER(5), V NUMBER(5));
+INSERT INTO KORVA.G VALUES (1, 10, 1);
+INSERT INTO KORVA.G VALUES (2, 10, 2);
+INSERT INTO KORVA.G VALUES (3, 20, 4);
+INSERT INTO KORVA.G VALUES (4, NULL, 8);
+INSERT INTO KORVA.G VALUES (5, 10, 16);
+INSERT INTO KORVA.G VALUES (6, 20, 32);
+)");
+  auto* es = sql::AsEngineSession(s.get());
+  const char* sum =
+      "SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO) FROM KORVA.G G ORDER BY ID";
+  EXPECT_NE(es->Translate(sum).find("ora_kept_has"), std::string::npos) << "the value is kept";
+  Check({
+      {sum, "19|19|36|NULL|19|36"},
+      {"SELECT (SELECT COUNT(*) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO) FROM KORVA.G G ORDER BY ID",
+       "3|3|2|0|3|2"},
+      // two outer values, one of them the row's own
+      {"SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO AND H.ID <= G.ID) FROM KORVA.G G "
+       "ORDER BY ID",
+       "1|3|4|NULL|19|36"},
+      // an inner sub-query reading the outermost row: its value is kept under that row too
+      {"SELECT (SELECT MAX(H.V) + (SELECT COUNT(*) FROM KORVA.G K WHERE K.V < G.V) FROM KORVA.G H "
+       "WHERE H.GRUPO = G.GRUPO) FROM KORVA.G G ORDER BY ID",
+       "16|17|34|NULL|20|37"},
+      {"SELECT G.ID FROM KORVA.G G WHERE G.V * 2 > (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO) "
+       "ORDER BY ID",
+       "5|6"},
+      {"SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO GROUP BY H.ID) FROM KORVA.G G "
+       "WHERE G.ID = 3",
+       "ORA-01427"},
+      {"SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO GROUP BY H.GRUPO) FROM KORVA.G G "
+       "ORDER BY ID",
+       "19|19|36|NULL|19|36"},
+  });
+  // One statement executed again: other binds, rows written in between.
+  auto st = s->Prepare(
+      "SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO AND H.V >= :minimo) FROM KORVA.G G "
+      "WHERE G.GRUPO = 10 ORDER BY ID");
+  auto rows = [&](int minimo) {
+    st->Bind("minimo", Variant(minimo));
+    st->Execute();
+    std::string out;
+    while (st->Fetch()) out += (out.empty() ? "" : "|") + Str(st->Value(0));
+    return out;
+  };
+  EXPECT_EQ(rows(0), "19|19|19");
+  EXPECT_EQ(rows(2), "18|18|18");
+  Exec("INSERT INTO KORVA.G VALUES (7, 10, 64)");
+  EXPECT_EQ(rows(2), "82|82|82|82");
+  // Two executions of the same text open at once keep their values apart.
+  auto a = s->Prepare(
+      "SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO AND H.V >= :m) "
+      "FROM KORVA.G G WHERE G.ID = 1");
+  auto b = s->Prepare(
+      "SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO AND H.V >= :m) "
+      "FROM KORVA.G G WHERE G.ID = 1");
+  a->Bind("m", Variant(0));
+  b->Bind("m", Variant(16));
+  a->Execute();
+  b->Execute();
+  ASSERT_TRUE(a->Fetch());
+  ASSERT_TRUE(b->Fetch());
+  EXPECT_EQ(Str(a->Value(0)), "83");
+  EXPECT_EQ(Str(b->Value(0)), "80");
+  // Not kept: uncorrelated, no aggregate, a routine or a sequence inside.
+  for (const char* text : {"SELECT (SELECT SUM(V) FROM KORVA.G) FROM KORVA.G",
+                           "SELECT (SELECT H.V FROM KORVA.G H WHERE H.ID = G.ID) FROM KORVA.G G",
+                           "SELECT (SELECT SUM(H.V) FROM KORVA.G H WHERE H.GRUPO = G.GRUPO AND H.ID < "
+                           "KORVA.SEQ_G.NEXTVAL) FROM KORVA.G G"})
+    EXPECT_EQ(es->Translate(text).find("ora_kept_has"), std::string::npos) << text;
+}
+
 // The server's declared limits.
 TEST_F(OracleRules, DeclaredLimits) {
   Check({
