@@ -1,6 +1,6 @@
 #include "export_orders/U_ImpressaoEtiquetasMensagem.h"
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
 
 TF_ImpressaoEtiquetasMensagem* F_ImpressaoEtiquetasMensagem = nullptr;

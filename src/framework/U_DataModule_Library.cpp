@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
 
 void TcxLocalizer::LoadFromFile(const std::string& path) {

@@ -5,7 +5,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobalXE.h"
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
 
 TGlobal_Library::TGlobal_Library(TComponent* Owner) : TForm(Owner) {

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 
 namespace {
 

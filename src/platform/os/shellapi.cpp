@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 
 extern char** environ;
 

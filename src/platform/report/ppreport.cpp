@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
 #include "platform/core/utf8.h"
 #include "platform/data/fields.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "platform/serial/line_settings.h"
 #include "platform/ui/stdctrls.h"
 

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "platform/data/bde.h"
 #include "platform/data/firedac.h"
 #include "platform/i18n/silang.h"

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "plugin/exports.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 #include "suite/host/host/statement_log.h"
 
 namespace host {

@@ -1,4 +1,4 @@
-#include "framework/U_Settings.h"
+#include "platform/core/settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
