@@ -151,4 +151,56 @@ sql-check "SELECT WM_CONCAT(T.X) FROM (SELECT CP.SEQUENCIAL_PRODUTO || ':' || CP
   EXPECT_TRUE(r.Has("ok: SELECT WM_CONCAT(T.X) FROM (SELECT CP.SEQUENCIAL_PRODUTO")) << r.out;
 }
 
+// A container without items saved: the invoice's totals are recomputed from nothing to add,
+// so the grid shows 0 in each (the freight with its three decimals) and the footer 0,00, and
+// the invoice editor starts from those zeros.
+TEST_F(HostInvoices, TotaisDeContainersSemItensSaoZero) {
+  const char* const invoice = R"(
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
+UPDATE KORVA_VEN.ORDEM_VENDA SET TIPO_COMISSAO = 'S', CODIGO_CLIENTE = 100 WHERE ID_ORDEM_VENDA = 500;
+INSERT INTO KORVA_VEN.INVOICE (ID_INVOICE, NUMERO_INVOICE, ID_ORDEM_VENDA, MODO_TRANSPORTE) VALUES (70, 'INV-70', 500, 'M');
+INSERT INTO KORVA_VEN.CONTAINER (ID_CONTAINER, ID_INVOICE, NUMERO_CONTAINER, TIPO_ESTUFAGEM, CAMBIO) VALUES (80, 70, 'CNT-80', 'L', 'M');
+)";
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+answer "Agente Padrão não parametrizado" ok
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    expand DTVInvoice 0
+    pick DTVContainer 0
+    on F_OrdemVendaExportacaoDetalheContainer
+      type DBEdit3 "L-80"
+      click B_Grava
+    end
+    click b_modifica
+    expect-cell DTVInvoice 0 DTVInvoiceVALOR_FRETE "0,000"
+    expect-cell DTVInvoice 0 DTVInvoiceVALOR_MOEDA_VENDA "0,00"
+    expect-cell DTVInvoice 0 DTVInvoiceVALOR_MOEDA_NACIONAL "0,00"
+    dump
+    pick DTVInvoice 0
+    on F_OrdemVendaExportacaoDetalheInvoice
+      expect DBText7 "0,00"
+      expect DBText8 "0,00"
+      click B_Sair
+    end
+    click b_modifica
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT LACRE FROM KORVA_VEN.CONTAINER WHERE ID_CONTAINER = 80" "L-80"
+)S",
+                          std::string(e2e::kOrderRows) + invoice);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.Has("> INV-70 |  | Marítimo |  |  |  |  |  |  | 0,000 | 0,00 | 0,00  [-]\n")) << r.out;
+  EXPECT_TRUE(r.Has("        footer: [0,00]\n")) << r.out;
+}
+
 }  // namespace
