@@ -789,7 +789,8 @@ void TF_OrdemVendaExportacaoDetalheInvoice::GravaEnvios() {
   // Written at once, on their own, when the invoice is in the database; the rows of a new
   // invoice would refer to none, so they wait and go with its save (OnCommit).
   if (MainTable != nullptr && MainTable->State() == dsInsert) return;
-  if (Q_InvoiceEnvioBanco->Active() && Q_InvoiceEnvioBanco->UpdatesPending()) Q_InvoiceEnvioBanco->CommitUpdates();
+  if (Q_InvoiceEnvioBanco->Active() && Q_InvoiceEnvioBanco->UpdatesPending())
+    Q_InvoiceEnvioBanco->CommitUpdates();
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::PostaEnvio() {

@@ -763,7 +763,8 @@ void TcxCustomGridTableView::UserEntersUnder(int masterRecordIndex) {
   if (!m) return;
   TcxGrid* g = Control();
   if (g)
-    if (TcxCustomGridTableView* before = g->FocusedTableView(); before && before != this) before->PostEditor();
+    if (TcxCustomGridTableView* before = g->FocusedTableView(); before && before != this)
+      before->PostEditor();
   PostEditor();
   m->UserEnters(masterRecordIndex);
   if (m->DataController().FocusedRecordIndex() != masterRecordIndex && m->AllowFocus(masterRecordIndex))

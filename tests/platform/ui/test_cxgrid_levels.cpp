@@ -221,7 +221,9 @@ dump
   EXPECT_EQ(filho->Controller().SelectedRecordCount(), 0);
   filho->DataController().DeleteSelection();
   EXPECT_EQ(filhos->RecordCount(), 3) << "no record of another master is deleted";
-  EXPECT_NE(out.find("        DTVFilho (focused): NOME* \n        > <No data to display>\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("        DTVFilho (focused): NOME* \n        > <No data to display>\n"),
+            std::string::npos)
+      << out;
   // The level under the record the focus left is not marked.
   EXPECT_NE(out.find("        DTVFilho: NOME* \n        > Dois-a  [+]\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("(focused)"), out.rfind("(focused)")) << out;
