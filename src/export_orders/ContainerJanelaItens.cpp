@@ -268,14 +268,15 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoAfterDelete(TDat
 void TF_OrdemVendaExportacaoDetalheContainer::AtribuiIdItensContainer() {
   TQuery* itens = Q_ContainerProduto;
   if (!itens->Active() || itens->IsEmpty() || itens->FieldByName("TOTAL_SEM_ID")->AsInteger() <= 0) return;
-  // Each keyless row gets the key drawn for it, found by its row id: rows alike in product,
-  // company and place would otherwise end sharing one key. The criteria follow by
-  // container, product and company. The block commits what the session holds.
+  // For each keyless row a key is drawn and given to every row alike in product, container,
+  // company and place (an empty one alike an empty one), so they end with the last one; the
+  // criteria follow by container, product and company. The block commits what the session
+  // holds.
   auto q = Consulta(
       "DECLARE\n"
       "  CURSOR C_ITENS IS\n"
-      "    SELECT KORVA_VEN.SQ_CONTAINER_PRODUTO.NEXTVAL NOVO_ID, CP.ROWID LINHA, CP.CODIGO_EMPRESA,\n"
-      "           CP.SEQUENCIAL_PRODUTO, CP.ID_CONTAINER, CP.LOCAL_EXPEDICAO\n"
+      "    SELECT KORVA_VEN.SQ_CONTAINER_PRODUTO.NEXTVAL NOVO_ID, CP.CODIGO_EMPRESA, CP.SEQUENCIAL_PRODUTO,\n"
+      "           CP.ID_CONTAINER, CP.LOCAL_EXPEDICAO\n"
       "      FROM KORVA_VEN.CONTAINER_PRODUTO CP\n"
       "     WHERE CP.ID_CONTAINER = :ID_CONTAINER\n"
       "       AND CP.ID_CONTAINER_PRODUTO IS NULL;\n"
@@ -284,12 +285,15 @@ void TF_OrdemVendaExportacaoDetalheContainer::AtribuiIdItensContainer() {
       "  FOR R IN C_ITENS LOOP\n"
       "    UPDATE KORVA_VEN.CONTAINER_PRODUTO\n"
       "       SET ID_CONTAINER_PRODUTO = R.NOVO_ID\n"
-      "     WHERE ROWID = R.LINHA;\n"
+      "     WHERE DECODE(SEQUENCIAL_PRODUTO, R.SEQUENCIAL_PRODUTO, 1, 0) = 1\n"
+      "       AND ID_CONTAINER = R.ID_CONTAINER\n"
+      "       AND DECODE(CODIGO_EMPRESA, R.CODIGO_EMPRESA, 1, 0) = 1\n"
+      "       AND DECODE(LOCAL_EXPEDICAO, R.LOCAL_EXPEDICAO, 1, 0) = 1;\n"
       "    UPDATE KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER\n"
       "       SET ID_CONTAINER_PRODUTO = R.NOVO_ID\n"
       "     WHERE ID_CONTAINER = R.ID_CONTAINER\n"
-      "       AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO\n"
-      "       AND CODIGO_EMPRESA = R.CODIGO_EMPRESA;\n"
+      "       AND DECODE(SEQUENCIAL_PRODUTO, R.SEQUENCIAL_PRODUTO, 1, 0) = 1\n"
+      "       AND DECODE(CODIGO_EMPRESA, R.CODIGO_EMPRESA, 1, 0) = 1;\n"
       "  END LOOP;\n"
       "  COMMIT;\n"
       "END;");

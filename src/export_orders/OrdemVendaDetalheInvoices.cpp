@@ -526,14 +526,17 @@ void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
   TcxGridDataController& dc = DTVInvoice->DataController();
   const int r = dc.FindRecordIndexByKey(Q_Invoice->FieldByName("id_invoice")->Value());
   if (r < 0) return;
-  const Variant total = q->FieldByName("valor_total")->Value();
-  const double nf = q->FieldByName("valor_total_nf")->AsFloat();
-  dc.SetValue(r, DTVInvoiceVALOR_MOEDA_VENDA->Index(), total);
+  // Containers without items add up to nothing: the sums are 0, not empty.
+  auto soma = [&q](const char* coluna) {
+    const Variant v = q->FieldByName(coluna)->Value();
+    return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
+  };
+  const double total = soma("valor_total");
+  const double nf = soma("valor_total_nf");
+  dc.SetValue(r, DTVInvoiceVALOR_MOEDA_VENDA->Index(), Variant(total));
   dc.SetValue(r, DTVInvoiceVALOR_MOEDA_NACIONAL->Index(),
-              nf > 0 ? Variant(nf)
-                     : Variant(q->FieldByName("valor_total")->AsFloat() *
-                               Q_Invoice->FieldByName("valor_taxa_cambio")->AsFloat()));
-  dc.SetValue(r, DTVInvoiceVALOR_FRETE->Index(), q->FieldByName("valor_frete")->Value());
+              Variant(nf > 0 ? nf : total * Q_Invoice->FieldByName("valor_taxa_cambio")->AsFloat()));
+  dc.SetValue(r, DTVInvoiceVALOR_FRETE->Index(), Variant(soma("valor_frete")));
 }
 
 // ---- the invoice view -----------------------------------------------------------------------

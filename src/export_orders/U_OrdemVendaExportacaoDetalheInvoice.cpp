@@ -441,6 +441,7 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
   B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
   B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
   B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnActivate = [this](TObject* s) { FormActivate(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
@@ -751,9 +752,8 @@ void TF_OrdemVendaExportacaoDetalheInvoice::DBEdit14Exit(TObject*) {
 // ---- bank sendings --------------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalheInvoice::b_adicionaClick(TObject*) {
-  // A sending row is written at once: its invoice must be in the database first, a new
-  // one as well as a changed one.
-  if (EmEdicao(MainTable)) {
+  // A changed invoice is saved first; a new one stays new, its sending rows wait for its save.
+  if (MainTable->State() == dsEdit) {
     Grava();
     Altera();
   }
@@ -778,30 +778,62 @@ void TF_OrdemVendaExportacaoDetalheInvoice::Q_InvoiceEnvioBancoAfterInsert(TData
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::Q_InvoiceEnvioBancoAfterPost(TDataSet*) {
-  Q_InvoiceEnvioBanco->CommitUpdates();
+  GravaEnvios();
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::Q_InvoiceEnvioBancoAfterDelete(TDataSet*) {
-  Q_InvoiceEnvioBanco->CommitUpdates();
+  GravaEnvios();
+}
+
+void TF_OrdemVendaExportacaoDetalheInvoice::GravaEnvios() {
+  // Written at once, on their own, when the invoice is in the database; the rows of a new
+  // invoice would refer to none, so they wait and go with its save (OnCommit).
+  if (MainTable != nullptr && MainTable->State() == dsInsert) return;
+  if (Q_InvoiceEnvioBanco->Active() && Q_InvoiceEnvioBanco->UpdatesPending())
+    Q_InvoiceEnvioBanco->CommitUpdates();
+}
+
+void TF_OrdemVendaExportacaoDetalheInvoice::PostaEnvio() {
+  // A row still being typed is not left behind by a save or a close; a row the user left
+  // empty is dropped.
+  if (!EmEdicao(Q_InvoiceEnvioBanco)) return;
+  DTVInvoiceEnvioBanco->PostEditor();
+  if (Trim(Q_InvoiceEnvioBanco->FieldByName("NUMERO_COURRIER")->AsString()).empty() &&
+      Trim(Q_InvoiceEnvioBanco->FieldByName("DETALHES")->AsString()).empty())
+    Q_InvoiceEnvioBanco->Cancel();
+  else
+    Q_InvoiceEnvioBanco->Post();
 }
 
 // ---- buttons and lifecycle ------------------------------------------------------------------
 
+void TF_OrdemVendaExportacaoDetalheInvoice::FormCreate(TObject* Sender) {
+  TF_DetailGrid5::FormCreate(Sender);
+  // Inside the save's transaction, the invoice written: the sending rows that waited for it.
+  OnCommit = [this](bool Excluindo) {
+    if (!Excluindo) GravaEnvios();
+  };
+}
+
 void TF_OrdemVendaExportacaoDetalheInvoice::B_GravaClick(TObject* Sender) {
   SetActiveControl(nullptr);
+  PostaEnvio();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::B_NovoClick(TObject* Sender) {
   SetActiveControl(nullptr);
+  PostaEnvio();
   TF_DetailGrid5::B_NovoClick(Sender);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::B_SairClick(TObject* Sender) {
   SetActiveControl(nullptr);
   if (Parametro_DARA == 0 && MainTable != nullptr) {
+    PostaEnvio();
     if (EmEdicao(MainTable)) MainTable->Post();
     MainTable->ApplyUpdates();
+    GravaEnvios();
   }
   TF_DetailGrid5::B_SairClick(Sender);
 }
@@ -832,7 +864,12 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
     DBEdit3->SetReadOnly(true);
     DBEdit3->Color = clBtnFace;
   }
-  AgentePadrao();
+  // An inactive agent's box ends this step only: the window shows, and its save refuses the
+  // agent until another is given.
+  try {
+    AgentePadrao();
+  } catch (const EAbort&) {
+  }
   HabilitaContratoCambio();
   for (TcxGridDBTableView* v :
        {grdNotasDespesaDBTableView1, cxGridDBResumoDespesas, grdDespesasPrevisaoDBTableView1})
@@ -877,9 +914,13 @@ void TF_OrdemVendaExportacaoDetalheInvoice::PageControl1Change(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::FormClose(TObject* Sender, TCloseAction& Action) {
+  PostaEnvio();
   TF_DetailGrid5::FormClose(Sender, Action);
   Q_PedidosGerados->Close();
-  if (Action != caNone) LiberaControlesIntegracao();
+  if (Action == caNone) return;
+  LiberaControlesIntegracao();
+  // Rows still waiting belong to a new invoice not saved: they go with it.
+  Q_InvoiceEnvioBanco->Close();
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::LiberaControlesIntegracao() {

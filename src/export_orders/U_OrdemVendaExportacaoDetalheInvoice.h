@@ -256,6 +256,10 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void Q_InvoiceEnvioBancoAfterInsert(TDataSet* DataSet);
   void Q_InvoiceEnvioBancoAfterPost(TDataSet* DataSet);
   void Q_InvoiceEnvioBancoAfterDelete(TDataSet* DataSet);
+  // Writes the pending sending rows when the invoice is in the database.
+  void GravaEnvios();
+  // Posts the sending row being typed (cancels it when left empty).
+  void PostaEnvio();
 
   void Q_TotalAfterOpen(TDataSet* DataSet);
   void B_GravaClick(TObject* Sender);
@@ -318,6 +322,7 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   // Action 0 new, 1 change, 2 delete, through the movement window on this invoice.
   void AbreMovimentoContratoCambio(int Acao, bool Adiantamento, TQuery* Query);
 
+  void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
   void FormActivate(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);

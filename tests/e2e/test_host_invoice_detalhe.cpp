@@ -1,5 +1,7 @@
 // The invoice editor through korva-host: an invoice with an invoiced container gets a new
-// ship and agent, the commission question is answered Yes and the invoice is saved.
+// ship and agent, the commission question is answered Yes and the invoice is saved; its
+// history, forecast expenses and advances; a new invoice whose default agent is inactive;
+// the bank-sending rows of a new and of a changed invoice.
 #include <gtest/gtest.h>
 
 #include "tests/e2e/host_run.h"
@@ -175,6 +177,152 @@ sql-check "SELECT ID_INVOICE || '|' || ID_CONTRATO_CAMBIO || '|' || CODIGO_EMPRE
                           std::string(e2e::kOrderRows) + kRows + contrato);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT ID_INVOICE || '|' || ID_CONTRATO_CAMBIO")) << r.out;
+}
+
+// The company's default agent is an inactive entity: the new invoice's editor shows with the
+// box, its save shows it again and stops (nothing written, the row still being inserted),
+// and with an active agent the invoice is saved.
+TEST_F(HostInvoiceDetalhe, AgenteInativoRecusadoNaGravacaoDaInvoiceNova) {
+  const char* const agentes = R"(
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (601, 'Agente Ativo', 1);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (602, 'Agente Inativo', 0);
+INSERT INTO KORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO) VALUES (1, 'Padrão');
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (7, 'Agente Ativo', 601, 1);
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (8, 'Agente Inativo', 602, 1);
+UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET CODIGO_AGENTE_PADRAO = 8 WHERE CODIGO_EMPRESA = 1;
+UPDATE KORVA_VEN.ORDEM_VENDA SET CODIGO_CLIENTE = 100, TIPO_COMISSAO = 'S' WHERE ID_ORDEM_VENDA = 500;
+)";
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+answer-always "Esse Comag encontra-se inativado" ok
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    focus cxGrid1
+    on F_OrdemVendaExportacaoDetalheInvoice
+      type DBEdit3 "INV-8"
+      page PageControl1 TabSheet2
+      expect DBEdit14 "8"
+      expect DBText9 "Agente Inativo"
+      note "grava com o agente inativo"
+      click B_Grava
+      expect-window F_OrdemVendaExportacaoDetalheInvoice shown
+      expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice state insert
+      sql-check "SELECT COUNT(*) FROM KORVA_VEN.INVOICE" "0"
+      type DBEdit14 "7"
+      click B_Grava
+    end
+    click b_adiciona
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+transcript
+sql-check "SELECT NUMERO_INVOICE || '|' || CODIGO_AGENTE || '|' || ID_ORDEM_VENDA FROM KORVA_VEN.INVOICE" "INV-8|7|500"
+)S",
+                          std::string(e2e::kOrderRows) + agentes);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  const std::string caixa =
+      "MessageDlg [Erro] Atenção! Esse Comag encontra-se inativado no Sistema. Verificar o Cadastro de "
+      "Entidades!  (OK) -> OK";
+  const size_t gravacao = r.out.find("Note grava com o agente inativo");
+  ASSERT_NE(gravacao, std::string::npos) << r.out;
+  EXPECT_NE(r.out.rfind(caixa, gravacao), std::string::npos) << "the box at the show\n" << r.out;
+  EXPECT_NE(r.out.find(caixa, gravacao), std::string::npos) << "the box at the save\n" << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT NUMERO_INVOICE || '|' || CODIGO_AGENTE")) << r.out;
+}
+
+// A new invoice's bank-sending row, posted in the grid, leaves the invoice new and unsaved
+// and waits for it; a second row still being typed when "Grava" is pressed is posted first;
+// the save writes the invoice and both rows.
+TEST_F(HostInvoiceDetalhe, EnviosDeUmaInvoiceNovaEsperamPorElaENadaDigitadoSePerde) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    focus cxGrid1
+    on F_OrdemVendaExportacaoDetalheInvoice
+      type DBEdit3 "INV-71"
+      page PageControl1 TabSheet3
+      click b_adiciona
+      expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice state insert
+      cell DTVInvoiceEnvioBanco new NUMERO_COURRIER "DHL-1"
+      cell DTVInvoiceEnvioBanco new DETALHES "Originais"
+      key cxGridEnvioBanco Down
+      expect-dataset Q_InvoiceEnvioBanco state browse
+      expect-dataset Q_InvoiceEnvioBanco pending yes
+      expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice state insert
+      sql-check "SELECT COUNT(*) FROM KORVA_VEN.INVOICE WHERE NUMERO_INVOICE = 'INV-71'" "0"
+      sql-check "SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO" "0"
+      click b_adiciona
+      cell DTVInvoiceEnvioBanco new NUMERO_COURRIER "FEDEX-2"
+      click B_Grava
+    end
+    click b_adiciona
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT WM_CONCAT(T.X) FROM (SELECT I.NUMERO_INVOICE || ':' || B.NUMERO_COURRIER || ':' || NVL(B.DETALHES, '-') X FROM KORVA_VEN.INVOICE_ENVIO_BANCO B, KORVA_VEN.INVOICE I WHERE I.ID_INVOICE = B.ID_INVOICE ORDER BY B.ID_INVOICE_ENVIO_BANCO) T" "INV-71:DHL-1:Originais,INV-71:FEDEX-2:-"
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT WM_CONCAT(T.X) FROM (SELECT I.NUMERO_INVOICE")) << r.out;
+}
+
+// A changed invoice is saved before its first sending row; the row is written and committed
+// at once, on its own: the other user sees it, and it stays when the invoice's later change
+// is not saved.
+TEST_F(HostInvoiceDetalhe, EnvioDeUmaInvoiceAlteradaGravadoNaHoraAParte) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    pick DTVInvoice 0
+    on F_OrdemVendaExportacaoDetalheInvoice
+      type DBEdit2 "Navio Novo"
+      page PageControl1 TabSheet3
+      click b_adiciona
+      expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice state edit
+      cell DTVInvoiceEnvioBanco new NUMERO_COURRIER "UPS-3"
+      key cxGridEnvioBanco Down
+      expect-transaction none
+      other-session "SELECT 'visto ' || NUMERO_COURRIER || '/' || ID_INVOICE FROM KORVA_VEN.INVOICE_ENVIO_BANCO"
+      page PageControl1 TabSheet1
+      type DBEdit1 "RES-9"
+      closebox
+    end
+    click b_modifica
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT NOME_NAVIO || '|' || NVL(NUMERO_RESERVA, '-') FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 70" "Navio Novo|-"
+sql-check "SELECT NUMERO_COURRIER || '|' || ID_INVOICE FROM KORVA_VEN.INVOICE_ENVIO_BANCO" "UPS-3|70"
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.Has("visto UPS-3/70")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT NUMERO_COURRIER || '|' || ID_INVOICE")) << r.out;
 }
 
 }  // namespace

@@ -339,6 +339,8 @@ void TcxGridDataController::SetFocusedRecordIndex(int index) {
 }
 
 void TcxGridDataController::DeleteSelection() {
+  // The focus on no record of this view (an empty detail): nothing is selected there.
+  if (view_->FocusedOnNoRecord()) return;
   std::vector<int> rows;
   for (int i = 0; i < RecordCount(); ++i)
     if (view_->IsSelected(i)) rows.push_back(i);
@@ -745,6 +747,7 @@ bool TcxCustomGridTableView::AllowFocus(int recordIndex) {
 }
 
 void TcxCustomGridTableView::UserEnters(int recordIndex) {
+  entered_under_.clear();
   if (TcxGrid* g = Control()) g->SetFocusedView(this);
   TcxCustomGridTableView* m = MasterView();
   const int up = MasterRecordIndex(recordIndex);
@@ -753,6 +756,34 @@ void TcxCustomGridTableView::UserEnters(int recordIndex) {
   if (m->DataController().FocusedRecordIndex() != up && m->AllowFocus(up))
     m->DataController().SetFocusedRecordIndex(up);
   if (TcxGrid* g = Control()) g->SetFocusedView(this);
+}
+
+void TcxCustomGridTableView::UserEntersUnder(int masterRecordIndex) {
+  TcxCustomGridTableView* m = MasterView();
+  if (!m) return;
+  TcxGrid* g = Control();
+  if (g)
+    if (TcxCustomGridTableView* before = g->FocusedTableView(); before && before != this)
+      before->PostEditor();
+  PostEditor();
+  m->UserEnters(masterRecordIndex);
+  if (m->DataController().FocusedRecordIndex() != masterRecordIndex && m->AllowFocus(masterRecordIndex))
+    m->DataController().SetFocusedRecordIndex(masterRecordIndex);
+  if (g) g->SetFocusedView(this);
+  selected_.clear();
+  controller_.new_item_row_ = NewItemRowVisible();
+  entered_under_ = m->RecordKey(masterRecordIndex);
+}
+
+bool TcxCustomGridTableView::FocusedOnNoRecord() const {
+  if (entered_under_.empty()) return false;
+  const TcxGrid* g = Control();
+  TcxCustomGridTableView* m = MasterView();
+  if (!g || g->FocusedView() != this || !m) return false;
+  const int up = m->DataController().FocusedRecordIndex();
+  if (up < 0 || m->RecordKey(up) != entered_under_) return false;
+  const int r = data_.FocusedRecordIndex();
+  return r < 0 || MasterRecordIndex(r) != up;
 }
 
 bool TcxCustomGridTableView::CanEdit(TcxCustomGridColumn* c) {
@@ -1309,13 +1340,18 @@ void TcxCustomGridTableView::DumpDetails(std::vector<std::string>& lines, int re
                                          const std::string& indent) const {
   for (TcxCustomGridTableView* d : DetailViews()) {
     const TcxGrid* g = d->Control();
-    std::string head = indent + d->Name() + (g && g->FocusedView() == d ? " (focused)" : "") + ":";
+    // The focused view is focused under its master's focused record only.
+    const bool focused = g && g->FocusedView() == d && data_.FocusedRecordIndex() == recordIndex;
+    std::string head = indent + d->Name() + (focused ? " (focused)" : "") + ":";
     for (TcxCustomGridColumn* c : d->columns_)
       if (c->Visible()) head += " " + c->Caption() + (c == d->controller_.FocusedColumn() ? "*" : "") + " |";
     if (head.back() == '|') head.pop_back();
     lines.push_back(head);
     const int cur = d->data_.FocusedRecordIndex();
-    for (int r : DetailRecords(d, recordIndex)) {
+    const std::vector<int> records = DetailRecords(d, recordIndex);
+    if (records.empty())
+      lines.push_back(indent + (focused && d->FocusedOnNoRecord() ? "> " : "  ") + "<No data to display>");
+    for (int r : records) {
       std::string s = indent + (r == cur ? "> " : "  ") +
                       (d->IsSelected(r) && d->OptionsSelection.MultiSelect ? "* " : "");
       bool first = true;
@@ -1538,6 +1574,23 @@ struct RegisterCxGridHooks {
       if (!FocusGrid(v)) return true;
       // The user's click on the record's expand button.
       v->Controller().Record(row)->GridView()->SetExpanded(row, expand, false);
+      return true;
+    });
+    UserHooks().PickUnder.push_back([](TComponent* c, int masterRow) {
+      TcxCustomGridTableView* v = ViewOf(c);
+      if (!v) return false;
+      TcxCustomGridTableView* m = v->MasterView();
+      if (!m) throw EScriptedUserError("grid view '" + v->Name() + "' is no detail view");
+      if (masterRow < 0 || masterRow >= m->DataController().RecordCount())
+        throw EScriptedUserError("grid view '" + m->Name() + "' has no row " + std::to_string(masterRow));
+      if (!m->IsExpanded(masterRow))
+        throw EScriptedUserError("row " + std::to_string(masterRow) + " of grid view '" + m->Name() +
+                                 "' is collapsed: nothing of '" + v->Name() + "' shows under it");
+      if (!m->DetailRecords(v, masterRow).empty() && !v->NewItemRowVisible())
+        throw EScriptedUserError("grid view '" + v->Name() + "' shows records under row " +
+                                 std::to_string(masterRow) + " of '" + m->Name() + "': pick one of them");
+      if (!FocusGrid(v)) return true;
+      v->UserEntersUnder(masterRow);
       return true;
     });
     UserHooks().ClickCellButton.push_back([](TComponent* c, int row, const std::string& column, int button) {

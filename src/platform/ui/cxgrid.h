@@ -530,6 +530,14 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   int MasterRecordIndex(int recordIndex) const;
   bool IsExpanded(int recordIndex) const;
   void SetExpanded(int recordIndex, bool expanded, bool recurse);
+  // The user clicks into this detail view under an expanded master record that holds none
+  // of its records (or into its new-item row there): the view becomes the grid's focused
+  // view, the master record the focused one of its view, and no record of this view is
+  // focused or selected there.
+  void UserEntersUnder(int masterRecordIndex);
+  // The focus is in this view under its master's focused record, on none of its records
+  // (until the user picks a record, or a record under that master becomes the current one).
+  bool FocusedOnNoRecord() const;
   // Values shown for a record apart from its dataset (DataController().SetValue of a bound
   // view): kept by the record's key until the dataset is reopened or the record is written.
   void ForgetHeldValues(int recordIndex);
@@ -586,6 +594,7 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   void DumpDetails(std::vector<std::string>& lines, int recordIndex, const std::string& indent) const;
   std::map<std::string, std::map<int, Variant>> held_;  // by record key, then column index
   std::vector<std::string> expanded_;                   // record keys
+  std::string entered_under_;  // the master record's key while FocusedOnNoRecord may hold
   void ToggleCheck(int recordIndex, TcxCustomGridColumn* c);
   std::vector<TcxCustomGridColumn*> columns_;
   std::vector<int> selected_;

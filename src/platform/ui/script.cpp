@@ -538,6 +538,15 @@ void TUser::Collapse(const std::string& view, int row) {
   ExpandRow(*this, view, row, false, [this](TComponent* c, const std::function<void()>& a) { Run(c, a); });
 }
 
+void TUser::PickUnder(const std::string& view, int masterRow) {
+  TComponent* c = Find(view);
+  Run(c, [c, masterRow] {
+    if (!std::any_of(UserHooks().PickUnder.begin(), UserHooks().PickUnder.end(),
+                     [&](auto& h) { return h(c, masterRow); }))
+      throw EScriptedUserError("'" + c->Name() + "' is no grid view");
+  });
+}
+
 void TUser::TypeCell(const std::string& grid, int row, const std::string& column, const std::string& text) {
   PickRow(grid, row, column);
   // A view is no control: the focus check is the grid's own.
@@ -1042,6 +1051,14 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
     if (LowerCase(a[1]) != "new" && !keyRow(a[1], row) && !TryStrToInt(a[1], row))
       throw EScriptedUserError("row must be a number, new or key=VALUE: '" + a[1] + "'");
     u.ChooseCell(a[0], row, a[2], a[3]);
+  } else if (c == "pick" && a.size() >= 2 && LowerCase(a[1]) == "under") {
+    NeedArgs(l, 3);
+    int row = 0;
+    if (a[2].find('=') != std::string::npos)
+      row = u.MasterRowOfKey(a[0], a[2]);
+    else if (!TryStrToInt(a[2], row))
+      throw EScriptedUserError("row must be a number or key=VALUE: '" + a[2] + "'");
+    u.PickUnder(a[0], row);
   } else if (c == "pick" || c == "select") {
     NeedArgs(l, 2);
     int row = 0;

@@ -132,6 +132,8 @@ class TUser {
   TComponent* FindByDataSet(const std::string& dataset) const;
   // The record of a grid view by key: "key=VALUE" (the view's key fields) or "FIELD=VALUE".
   int RowOfKey(const std::string& grid, const std::string& key) const;
+  // The same for the record of the view's master view.
+  int MasterRowOfKey(const std::string& view, const std::string& key) const;
   template <class T>
   T* Get(const std::string& name) const {
     T* c = dynamic_cast<T*>(Find(name));
@@ -185,6 +187,10 @@ class TUser {
   // of a view makes that view the grid's focused one.
   void Expand(const std::string& view, int row);
   void Collapse(const std::string& view, int row);
+  // A detail view under an expanded record of its master view (0-based) that holds none of
+  // its records: the user clicks into that empty level (its new-item row when it shows one),
+  // which makes the view the grid's focused one and the master record the focused one.
+  void PickUnder(const std::string& view, int masterRow);
   // Grids: the user expands or collapses a group row (its position among the rows shown,
   // as the dump numbers them), or every group (row -1).
   void ExpandGroup(const std::string& grid, int row, bool expand);

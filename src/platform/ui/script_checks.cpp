@@ -214,6 +214,12 @@ int TUser::RowOfKey(const std::string& grid, const std::string& key) const {
   return r;
 }
 
+int TUser::MasterRowOfKey(const std::string& view, const std::string& key) const {
+  TcxCustomGridTableView* v = ViewOf(Find(view));
+  if (!v || !v->MasterView()) throw EScriptedUserError("'" + view + "' is no detail view");
+  return RowOfKey(v->MasterView()->Name(), key);
+}
+
 bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
   const std::string& c = l.Command;
   const auto& a = l.Args;
@@ -293,8 +299,8 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
            ", found " + got);
   } else if (c == "expect-view") {
     need(3,
-         "expect-view VIEW state browse|edit|insert | newitemrow shown|hidden | inserting|editing|deleting "
-         "yes|no");
+         "expect-view VIEW state browse|edit|insert | newitemrow shown|hidden | "
+         "inserting|editing|deleting|focused yes|no");
     TcxCustomGridTableView* v = NeedView(u, a[0]);
     const std::string what = LowerCase(a[1]);
     std::string got;
@@ -308,9 +314,11 @@ bool TScriptRunner::RunCheck(const TScriptLine& l, TUser& u) {
       got = v->OptionsData.Editing ? "yes" : "no";
     else if (what == "deleting")
       got = v->OptionsData.Deleting ? "yes" : "no";
+    else if (what == "focused")
+      got = v->Control() && v->Control()->FocusedView() == v ? "yes" : "no";
     else
-      throw EScriptedUserError("a view's state, newitemrow, inserting, editing or deleting, not '" + a[1] +
-                               "'");
+      throw EScriptedUserError("a view's state, newitemrow, inserting, editing, deleting or focused, not '" +
+                               a[1] + "'");
     if (got != LowerCase(a[2]))
       fail("expected view " + v->Name() + " " + what + " " + a[2] + ", found " + got);
   } else if (c == "menu" || c == "expect-menu") {

@@ -15,6 +15,8 @@ struct TUserHooks {
   std::vector<std::function<bool(TComponent*, const std::string& column)>> ClickTitle;
   // A record of a master view expanded (true) or collapsed.
   std::vector<std::function<bool(TComponent*, int row, bool expand)>> Expand;
+  // A click into a detail view under a record of its master view that shows none of its records.
+  std::vector<std::function<bool(TComponent*, int masterRow)>> PickUnder;
   // The small button of a cell (row -1: the new-item row).
   std::vector<std::function<bool(TComponent*, int row, const std::string& column, int button)>>
       ClickCellButton;

@@ -335,29 +335,38 @@ TEST_F(ContainerItem, ExclusaoRecusadaComCriteriosERecalculaAInvoice) {
   EXPECT_NE(antes, depois);
 }
 
-TEST_F(ContainerItem, ItensSemChaveGanhamUmaChaveCadaNaAbertura) {
-  Sql("INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, "
-      "CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, LOCAL_EXPEDICAO) VALUES (NULL, 80, 2, "
-      "2, 2, "
-      "'U', 1, 'L');\n"
-      "INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, "
-      "CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, LOCAL_EXPEDICAO) VALUES (NULL, 80, 2, "
-      "2, 2, "
-      "'U', 5, 'L');\n"
+TEST_F(ContainerItem, ItensSemChaveIguaisGanhamUmaChaveComumNaAbertura) {
+  // Keyless rows of product 2 and company 2 by place: two local, one at the warehouse, two
+  // without a place.
+  std::string linhas;
+  for (const auto& [quantidade, local] :
+       std::vector<std::pair<int, const char*>>{{1, "'L'"}, {5, "'L'"}, {7, "'A'"}, {2, "NULL"}, {3, "NULL"}})
+    linhas +=
+        "INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQUENCIAL_PRODUTO, "
+        "CODIGO_EMPRESA, SEQUENCIA_EMBARQUE, TIPO_UNIDADE, QUANTIDADE, LOCAL_EXPEDICAO) VALUES (NULL, 80, 2, "
+        "2, 2, 'U', " +
+        std::to_string(quantidade) + ", " + local + ");\n";
+  Sql(linhas +
       "INSERT INTO KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER (ID_CRITERIO_EXP_CONTAINER, ID_CONTAINER_PRODUTO, "
       "ID_CONTAINER, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO) VALUES (1, NULL, 80, 2, 2)");
   std::string semId;
   NaJanela(80, [&](TUser&) { semId = Item("TOTAL_SEM_ID"); });
   EXPECT_EQ(semId, "0");
+  // Rows alike in product, company and place (none alike none) share one key, each keeping
+  // its quantity, the written local row of that product and company (12, 2 units) too:
+  // "rows:sum" by key. Item 11, of another product, keeps its key.
+  EXPECT_EQ(Valor("SELECT LISTAGG(N, ',') WITHIN GROUP (ORDER BY N) FROM (SELECT COUNT(*) || ':' || "
+                  "SUM(QUANTIDADE) N FROM KORVA_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER = 80 GROUP BY "
+                  "ID_CONTAINER_PRODUTO)"),
+            "1:4,1:7,2:5,3:8");
   EXPECT_EQ(
-      Valor("SELECT COUNT(DISTINCT ID_CONTAINER_PRODUTO) || '|' || COUNT(*) FROM KORVA_VEN.CONTAINER_PRODUTO "
-            "WHERE ID_CONTAINER_PRODUTO NOT IN (11, 12)"),
-      "2|2");
-  // The criteria follow one of the new keys; the repair was committed.
-  EXPECT_EQ(
-      Valor("SELECT COUNT(*) FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER C, KORVA_VEN.CONTAINER_PRODUTO P "
-            "WHERE P.ID_CONTAINER_PRODUTO = C.ID_CONTAINER_PRODUTO AND P.QUANTIDADE IN (1, 5)"),
-      "1");
+      Valor("SELECT ID_CONTAINER_PRODUTO FROM KORVA_VEN.CONTAINER_PRODUTO WHERE SEQUENCIAL_PRODUTO = 1"),
+      "11");
+  // The criteria follow the key of one of them; the repair was committed.
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER C WHERE EXISTS (SELECT 1 FROM "
+                  "KORVA_VEN.CONTAINER_PRODUTO P WHERE P.ID_CONTAINER_PRODUTO = C.ID_CONTAINER_PRODUTO AND "
+                  "P.ID_CONTAINER = 80)"),
+            "1");
 }
 
 // ---- the item window ----------------------------------------------------------------------------

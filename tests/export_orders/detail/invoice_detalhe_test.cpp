@@ -348,7 +348,8 @@ TEST_F(InvoiceDetalhe, EnviosAoBancoGravadosNaHora) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO"), "0");
     e.Click("B_Grava");
   });
-  // A new invoice too: cancelling it afterwards leaves no sending without its invoice.
+  // A new invoice is not saved by it: its sending row waits for it, and cancelling the
+  // invoice afterwards leaves no sending without its invoice.
   ScriptedUser().Answer("Dados alterados", mrNo);
   NaInvoice(
       500,
@@ -360,6 +361,9 @@ TEST_F(InvoiceDetalhe, EnviosAoBancoGravadosNaHora) {
           Janela()->DTVInvoiceEnvioBanco->PostEditor();
           Janela()->Q_InvoiceEnvioBanco->Post();
         });
+        EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->Q_Invoice->State(), dsInsert);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO"), "0");
+        EXPECT_TRUE(Janela()->Q_InvoiceEnvioBanco->UpdatesPending());
         e.SelectPage("PageControl1", "TabSheet1");
         e.Type("DBEdit2", "Não gravar\t");
         e.CloseBox();
@@ -369,7 +373,7 @@ TEST_F(InvoiceDetalhe, EnviosAoBancoGravadosNaHora) {
                   "KORVA_VEN.INVOICE I WHERE I.ID_INVOICE = B.ID_INVOICE)"),
             "0");
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO WHERE NUMERO_COURRIER = 'FEDEX-2'"),
-            "1");
+            "0");
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE WHERE NOME_NAVIO = 'Não gravar'"), "0");
 }
 

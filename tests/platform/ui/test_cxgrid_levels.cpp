@@ -192,6 +192,67 @@ dump
   EXPECT_THROW(runner.RunText("window F_Niveis\nexpand DTVPai 5\n"), EScriptedUserError);
 }
 
+// A master record without records below: the user clicks into its expanded, empty level,
+// which takes the grid's focus with the master record, selects and deletes nothing, and
+// the dump marks it; picking a record there afterwards ends it.
+TEST_F(GridLevels, AnExpandedEmptyDetailLevelTakesTheFocusWithItsMasterRecord) {
+  pais->AppendRecord({3, "Três", 30.0});
+  pais->MergeChangeLog();
+  pais->First();
+  form->Show();
+  TScriptRunner runner;
+  std::string out;
+  runner.OnOutput = [&](const std::string& t) { out += t; };
+  EXPECT_EQ(runner.RunText(R"(window F_Niveis
+pick DTVFilho 1
+select DTVFilho 1
+expand DTVPai 1
+expand DTVPai 2
+pick DTVFilho under key=3
+expect-view DTVFilho focused yes
+expect-view DTVPai focused no
+dump
+)"),
+            0)
+      << out;
+  EXPECT_EQ(grid->FocusedView(), filho);
+  EXPECT_EQ(pais->FieldByName("NOME")->AsString(), "Três");
+  EXPECT_TRUE(filho->FocusedOnNoRecord());
+  EXPECT_EQ(filho->Controller().SelectedRecordCount(), 0);
+  filho->DataController().DeleteSelection();
+  EXPECT_EQ(filhos->RecordCount(), 3) << "no record of another master is deleted";
+  EXPECT_NE(out.find("        DTVFilho (focused): NOME* \n        > <No data to display>\n"),
+            std::string::npos)
+      << out;
+  // The level under the record the focus left is not marked.
+  EXPECT_NE(out.find("        DTVFilho: NOME* \n        > Dois-a  [+]\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("(focused)"), out.rfind("(focused)")) << out;
+
+  struct Caso {
+    const char* script;
+    const char* erro;
+  };
+  for (const Caso& k : std::vector<Caso>{
+           {"pick DTVFilho under 0", "row 0 of grid view 'DTVPai' is collapsed"},
+           {"expand DTVPai 0\npick DTVFilho under 0", "shows records under row 0 of 'DTVPai'"},
+           {"pick DTVPai under 0", "'DTVPai' is no detail view"},
+           {"pick DTVFilho under 7", "grid view 'DTVPai' has no row 7"},
+       }) {
+    SCOPED_TRACE(k.script);
+    try {
+      runner.RunText(std::string("window F_Niveis\n") + k.script + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const EScriptedUserError& e) {
+      EXPECT_NE(std::string(e.what()).find(k.erro), std::string::npos) << e.what();
+    }
+  }
+  // A record picked: the focus is on it again.
+  TUser u(form);
+  u.PickRow("DTVFilho", 1);
+  EXPECT_FALSE(filho->FocusedOnNoRecord());
+  EXPECT_EQ(pais->FieldByName("NOME")->AsString(), "Dois");
+  EXPECT_TRUE(errors.empty());
+}
 // ColumnAutoWidth: the visible columns share the view's width (the grid's inside its one-pixel
 // border, from the layout) in proportion to their widths; without it, or without a width
 // from the layout, each column keeps its own.
