@@ -575,9 +575,22 @@ void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
     return f;
   };
   // A column takes the field its new value is bound from (SET COL = :FIELD), else the
-  // field of its name; one written from neither is not compared.
+  // field of its name; one written from neither is not compared. A delete compares what
+  // the modify statement writes: other columns may hold edits that were never saved (an
+  // empty modify statement), and another user's change of them loses nothing of this
+  // window's.
+  const std::vector<std::pair<std::string, std::string>>* sets = &target.sets;
+  std::shared_ptr<const data_detail::WriteTarget> modify;
+  if (kind == ukDelete) {
+    Prepared& m = Statement(ukModify);
+    if (!m.commentOnly && !m.block && !m.target)
+      m.target = std::make_shared<data_detail::WriteTarget>(data_detail::ParseWriteTarget(m.text));
+    modify = m.target;
+    static const std::vector<std::pair<std::string, std::string>> none;
+    sets = modify ? &modify->sets : &none;
+  }
   std::vector<std::pair<std::string, TField*>> written;
-  for (const auto& [column, value] : target.sets) {
+  for (const auto& [column, value] : *sets) {
     std::string bind = data_detail::SoleBind(value);
     TField* f = nullptr;
     if (!bind.empty() && !(bind.size() > 4 && SameText(bind.substr(0, 4), "OLD_"))) f = dataField(bind);
@@ -589,12 +602,8 @@ void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
   if (kind == ukModify && written.empty()) return;
   g.asRead = [&](const std::string& column, Variant& value) {
     TField* f = nullptr;
-    if (kind == ukModify) {
-      for (const auto& [name, field] : written)
-        if (SameText(name, data_detail::ColumnPart(column))) f = field;
-    } else {
-      f = dataField(data_detail::ColumnPart(column));
-    }
+    for (const auto& [name, field] : written)
+      if (SameText(name, data_detail::ColumnPart(column))) f = field;
     if (!f) return false;
     value = f->OldValue();
     return true;

@@ -63,7 +63,7 @@ struct RowGuard {
   // Binds the condition's parameters as the statement has them.
   std::function<void(sql::Statement&)> bind;
   // The columns that must still hold their values as read (those the save writes);
-  // empty: every column the dataset read (a delete).
+  // empty: every column asRead knows.
   std::vector<std::string> columns;
   // The column's value as read; false when the dataset has no field for it.
   std::function<bool(const std::string& column, Variant& value)> asRead;

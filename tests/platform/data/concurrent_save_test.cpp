@@ -136,6 +136,29 @@ TEST_F(ConcurrentSaveTest, StaleDeleteIsRefused) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID = 3"), c.count);
     delete q;
   }
+  // a delete compares what the modify statement writes: an edit that an empty modify
+  // statement never wrote, and another user's change of a column it does not write, go
+  // with the row
+  {
+    TQuery* q = Items("", "DELETE FROM ITEM WHERE ID = :OLD_ID");
+    Rename(q, 2, "Nunca gravado");
+    q->ApplyUpdates();
+    q->CommitUpdates();
+    EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 2"), "Bruno");
+    q->Delete();
+    EXPECT_EQ(Raised([&] { q->ApplyUpdates(); }), "");
+    q->CommitUpdates();
+    delete q;
+    Other("INSERT INTO ITEM (ID, NOME, VALOR) VALUES (4, 'Quarta', 40)");
+    q = Items("UPDATE ITEM SET NOME = :NOME WHERE ID = :OLD_ID");
+    ASSERT_TRUE(q->Locate("ID", 4));
+    q->Delete();
+    Other("UPDATE ITEM SET VALOR = 7 WHERE ID = 4");
+    EXPECT_EQ(Raised([&] { q->ApplyUpdates(); }), "");
+    q->CommitUpdates();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID IN (2, 4)"), "0");
+    delete q;
+  }
   // a modify of a row someone else deleted
   TQuery* q = Items();
   Rename(q, 1, "Primeira");
