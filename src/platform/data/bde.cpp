@@ -600,7 +600,10 @@ void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
     g.columns.push_back(column);
   }
   if (kind == ukModify && written.empty()) return;
+  // a row posted here holds what its insert wrote: only that it is still there counts
+  const bool made = ds->RowMadeHere();
   g.asRead = [&](const std::string& column, Variant& value) {
+    if (made) return false;
     TField* f = nullptr;
     for (const auto& [name, field] : written)
       if (SameText(name, data_detail::ColumnPart(column))) f = field;
@@ -608,6 +611,15 @@ void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
     value = f->OldValue();
     return true;
   };
+  if (kind == ukModify)
+    g.toWrite = [&](const std::string& column, Variant& value) {
+      for (const auto& [name, field] : written)
+        if (SameText(name, data_detail::ColumnPart(column))) {
+          value = field->Value();
+          return true;
+        }
+      return false;
+    };
   TDatabase* db = Session->FindDatabase(q.DatabaseName());
   if (!db) return;  // the statement itself reports it
   db->Open();

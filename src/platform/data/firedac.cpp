@@ -450,7 +450,9 @@ void TFDQuery::InternalApplyRow(TUpdateKind kind) {
     };
     for (TField* f : g.written) guard.columns.push_back(f->FieldName());
     const std::vector<std::string> computed = data_detail::ComputedColumns(sql_->Text());
+    const bool made = RowMadeHere();  // holds what its insert wrote: only being there counts
     guard.asRead = [&](const std::string& column, Variant& value) {
+      if (made) return false;
       for (const std::string& c : computed)
         if (SameText(c, column)) return false;
       TField* f = nullptr;
@@ -464,6 +466,15 @@ void TFDQuery::InternalApplyRow(TUpdateKind kind) {
       value = f->OldValue();
       return true;
     };
+    if (kind == ukModify)
+      guard.toWrite = [&](const std::string& column, Variant& value) {
+        for (TField* w : g.written)
+          if (SameText(w->FieldName(), column)) {
+            value = w->Value();
+            return true;
+          }
+        return false;
+      };
     data_detail::CheckRowAsRead(*connection_->Session(), guard);
   }
   st->Execute();

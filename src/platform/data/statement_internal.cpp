@@ -232,9 +232,10 @@ RowState ReadRow(sql::Session& session, const std::string& text, const RowGuard&
   for (int c = 0; c < n; ++c) now[static_cast<size_t>(c)] = st->Value(c);
   if (st->Fetch()) return RowState::Unknown;  // the condition names no single row
   auto differs = [&](int c) {
-    Variant read;
-    if (!g.asRead(st->Column(c).Name, read)) return false;
-    return !SameAsRead(read, now[static_cast<size_t>(c)], st->Column(c));
+    Variant read, written;
+    const Variant& held = now[static_cast<size_t>(c)];
+    if (!g.asRead(st->Column(c).Name, read) || SameAsRead(read, held, st->Column(c))) return false;
+    return !(g.toWrite && g.toWrite(st->Column(c).Name, written) && SameAsRead(written, held, st->Column(c)));
   };
   if (g.columns.empty()) {
     for (int c = 0; c < n; ++c)

@@ -67,6 +67,9 @@ struct RowGuard {
   std::vector<std::string> columns;
   // The column's value as read; false when the dataset has no field for it.
   std::function<bool(const std::string& column, Variant& value)> asRead;
+  // The value the save writes into the column; false when it writes none. A column that
+  // already holds it loses nothing (the window's own block may have written it first).
+  std::function<bool(const std::string& column, Variant& value)> toWrite;
 };
 // Reads the row by the statement's condition, locking it for the open transaction, and
 // raises EDatabaseError (kRowChangedByOther / kRowDeletedByOther) when it is gone or a

@@ -116,6 +116,25 @@ TEST_F(ConcurrentSaveTest, ChangeToAColumnTheSaveDoesNotWriteIsKept) {
   EXPECT_EQ(Scalar("SELECT NOME || '|' || VALOR FROM ITEM WHERE ID = 1"), "Primeira|99");
 }
 
+// A column that already holds what the save writes loses nothing (the window's own block
+// wrote it on another connection first): the save goes through, in both families.
+TEST_F(ConcurrentSaveTest, ColumnAlreadyHoldingTheSavedValueIsNoConflict) {
+  TQuery* q = Items("UPDATE ITEM SET NOME = :NOME WHERE ID = :OLD_ID");
+  Rename(q, 1, "Igual");
+  Other("UPDATE ITEM SET NOME = 'Igual' WHERE ID = 1");
+  EXPECT_EQ(Raised([&] { q->ApplyUpdates(); }), "");
+  q->CommitUpdates();
+  TFDQuery* r = FDItems();
+  ASSERT_TRUE(r->Locate("ID", 2));
+  r->Edit();
+  r->FieldByName("NOME")->SetAsString("Mesmo");
+  r->Post();
+  Other("UPDATE ITEM SET NOME = 'Mesmo' WHERE ID = 2");
+  EXPECT_EQ(r->ApplyUpdates(0), 0);
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID IN (1, 2) ORDER BY ID"), "Igual");
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 2"), "Mesmo");
+}
+
 // A delete of a row someone else changed, or deleted, is refused the same way.
 TEST_F(ConcurrentSaveTest, StaleDeleteIsRefused) {
   struct Case {
@@ -187,6 +206,29 @@ TEST_F(ConcurrentSaveTest, OwnRowsSaveAgainAndAgain) {
   }
   EXPECT_EQ(Scalar("SELECT NVL(NOME, '-') FROM ITEM WHERE ID = 2"), "-");
   EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 3"), "Nome 3.2");
+}
+
+// A row posted here holds what its insert wrote (the insert writes ID and NOME only, the
+// fields show a VALOR too): it is changed and deleted again without refusal.
+TEST_F(ConcurrentSaveTest, RowsPostedHereSaveAgain) {
+  TQuery* q = Items();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(9);
+  q->FieldByName("NOME")->SetAsString("Nova");
+  q->FieldByName("VALOR")->SetAsFloat(5);
+  q->Post();
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT NOME || '|' || NVL(TO_CHAR(VALOR), '-') FROM ITEM WHERE ID = 9"), "Nova|-");
+  Rename(q, 9, "Nova revista");
+  EXPECT_EQ(Raised([&] { q->ApplyUpdates(); }), "");
+  q->CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT NOME || '|' || VALOR FROM ITEM WHERE ID = 9"), "Nova revista|5");
+  ASSERT_TRUE(q->Locate("ID", 9));
+  q->Delete();
+  EXPECT_EQ(Raised([&] { q->ApplyUpdates(); }), "");
+  q->CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID = 9"), "0");
 }
 
 // What the session's own earlier statements changed in the same transaction is no one
