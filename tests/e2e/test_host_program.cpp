@@ -421,4 +421,50 @@ TEST_F(HostProgram, AKilledBuildsLeftoversGoWithTheNextBuild) {
   fs::remove(running);
 }
 
+// Two clerks on one order, in two hosts: both open it, the first saves, then the second
+// saves the record it read before. The second save is refused with the reason (the error
+// window), the first one's text stays; twenty times over.
+TEST_F(HostProgram, TwoHostsOnOneOrderTheStaleSaveIsRefused) {
+  ASSERT_EQ(Script("sql \"SELECT 1 FROM DUAL\"\n", e2e::kOrderRows).code, 0);
+  const fs::path go = dir_ / "primeiro-gravou";
+  const std::string order = "\"SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500\"";
+  // rows are listed newest first: 500 is the second
+  auto clerk = [&](const std::string& text, const std::string& save, const std::string& expected) {
+    return "session \"DEFAULT COMPANY=1\"\ndbsync\non F_OrdemVendaExportacao\n  pick grdOV 1\n"
+           "  on F_OrdemVendaExportacaoDetalhe\n    type DBEdit1 \"" +
+           text + "\"\n" + save + "  end\n  click B_Altera\n  click B_Sair\nend\n" +
+           "call Ex_F_OrdemVendaExportacao modal\nsql-check " + order + " \"" + expected + "\"\n";
+  };
+  const std::string refused = "O registro foi alterado por outro usuário desde que foi aberto. Abra-o novamente.";
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(go);
+    const std::string first = "Primeiro " + std::to_string(round), second = "Segundo " + std::to_string(round);
+    // the second clerk opens the order, types, and saves only once the first has saved
+    FILE* b = e2e::StartHost(Args(clerk(second,
+                                        "    wait-file \"" + go.string() +
+                                            "\"\n    on F_Erro\n      dump\n      close\n    end\n"
+                                            "    click B_Grava\n    answer \"Deseja gravar\" no\n"
+                                            "    click B_Sair\n",
+                                        first),
+                                  "", false, "b"));
+    ASSERT_NE(b, nullptr);
+    std::string opened;
+    char line[4096];
+    while (opened.find("host: waiting for") == std::string::npos && fgets(line, sizeof line, b)) opened += line;
+    ASSERT_NE(opened.find("host: waiting for"), std::string::npos) << opened;
+    // meanwhile the first clerk opens it too and saves
+    HostRun a = RunHost(Args(clerk(first, "    click B_Grava\n", first), "", false, "a"));
+    EXPECT_EQ(a.code, 0) << a.out;
+    std::ofstream(go).put('\n');
+    HostRun rb = e2e::Finish(b);
+    rb.out = opened + rb.out;
+    // its own check after the refusal read the first clerk's text
+    ASSERT_EQ(rb.code, 0) << rb.out;
+    EXPECT_TRUE(rb.Has(refused)) << rb.out;
+  }
+  HostRun check = Script("sql-check " + order + " \"Primeiro 19\"\n", "", false);
+  EXPECT_EQ(check.code, 0) << check.out;
+}
+
 }  // namespace

@@ -94,11 +94,12 @@ TEST_F(HostScripts, UnknownNamesStopWithWhatExists) {
 }
 
 // A statement the other user was to slip in before one of the library's fails the run
-// when the library never ran such a statement; one that it reached ran just before it.
+// when the library never ran such a statement; one that it reached ran just before it
+// (a save reads and locks its row before its UPDATE: the other user comes before that read).
 TEST_F(HostScripts, TheOtherUsersStatementBeforeOneOfTheLibrarysRunsOnlyWhenReached) {
   HostRun r = Orders(
       R"S(other-session-before "DELETE FROM KORVA_NADA" "UPDATE KORVA_VEN.ORDEM_VENDA SET DESCRICAO = 'x'"
-other-session-before "UPDATE /*PRG #7314*/ KORVA_VEN.ORDEM_VENDA" "UPDATE KORVA_VEN.ORDEM_VENDA SET DESCRICAO = 'Do outro' WHERE ID_ORDEM_VENDA = 500"
+other-session-before "SELECT * FROM KORVA_VEN.ORDEM_VENDA WHERE" "UPDATE KORVA_VEN.ORDEM_VENDA SET DESCRICAO = 'Do outro' WHERE ID_ORDEM_VENDA = 500"
 on F_OrdemVendaExportacao
   pick grdOV 0
   on F_OrdemVendaExportacaoDetalhe
@@ -113,8 +114,8 @@ sql-check "SELECT LISTAGG(DESCRICAO, ', ') WITHIN GROUP (ORDER BY ID_ORDEM_VENDA
 )S");
   EXPECT_EQ(r.code, 1) << r.out;
   EXPECT_TRUE(
-      r.Has("host: the other session runs its statement before the library's statement with \"UPDATE /*PRG "
-            "#7314*/"))
+      r.Has("host: the other session runs its statement before the library's statement with \"SELECT * FROM "
+            "KORVA_VEN.ORDEM_VENDA WHERE\""))
       << r.out;
   EXPECT_TRUE(r.Has("FAILED ")) << r.out;
   EXPECT_TRUE(r.Has("other-session-before: the library ran no statement with \"DELETE FROM KORVA_NADA\""))

@@ -548,6 +548,80 @@ void TUpdateSQL::ExecSQL(TUpdateKind kind) {
   if (st.commentOnly) return;
   const bool block = st.block;
   TQuery* q = Query(kind);
+  if (kind != ukInsert && !block) CheckRowAsRead(kind, *q);
   q->ExecSQL();
   if (!block && q->RowsAffected() != 1) throw EDatabaseError("Update failed");
+}
+
+void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
+  TDBDataSet* ds = dataset_;
+  if (!ds || !ds->Active()) return;
+  Prepared& st = Statement(kind);
+  if (!st.target) st.target = std::make_shared<data_detail::WriteTarget>(data_detail::ParseWriteTarget(st.text));
+  const data_detail::WriteTarget& target = *st.target;
+  if (target.table.empty()) return;
+  data_detail::RowGuard g;
+  g.table = target.table;
+  g.where = target.where;
+  const TParams* params = q.Params();
+  g.bind = [params](sql::Statement& s) { data_detail::BindByName(s, *params); };
+  std::vector<std::string> computed;
+  if (auto* query = dynamic_cast<TQuery*>(ds)) computed = data_detail::ComputedColumns(query->Text());
+  auto dataField = [&](const std::string& name) -> TField* {
+    TField* f = ds->FindField(name);
+    if (!f || f->FieldKind() != fkData) return nullptr;
+    for (const std::string& c : computed)
+      if (SameText(c, f->FieldName())) return nullptr;
+    return f;
+  };
+  // A column takes the field its new value is bound from (SET COL = :FIELD), else the
+  // field of its name; one written from neither is not compared. A delete compares what
+  // the modify statement writes: other columns may hold edits that were never saved (an
+  // empty modify statement), and another user's change of them loses nothing of this
+  // window's.
+  const std::vector<std::pair<std::string, std::string>>* sets = &target.sets;
+  std::shared_ptr<const data_detail::WriteTarget> modify;
+  if (kind == ukDelete) {
+    Prepared& m = Statement(ukModify);
+    if (!m.commentOnly && !m.block && !m.target)
+      m.target = std::make_shared<data_detail::WriteTarget>(data_detail::ParseWriteTarget(m.text));
+    modify = m.target;
+    static const std::vector<std::pair<std::string, std::string>> none;
+    sets = modify ? &modify->sets : &none;
+  }
+  std::vector<std::pair<std::string, TField*>> written;
+  for (const auto& [column, value] : *sets) {
+    std::string bind = data_detail::SoleBind(value);
+    TField* f = nullptr;
+    if (!bind.empty() && !(bind.size() > 4 && SameText(bind.substr(0, 4), "OLD_"))) f = dataField(bind);
+    if (!f) f = dataField(data_detail::ColumnPart(column));
+    if (!f) continue;
+    written.emplace_back(data_detail::ColumnPart(column), f);
+    g.columns.push_back(column);
+  }
+  if (kind == ukModify && written.empty()) return;
+  // a row posted here holds what its insert wrote: only that it is still there counts
+  const bool made = ds->RowMadeHere();
+  g.asRead = [&](const std::string& column, Variant& value) {
+    if (made) return false;
+    TField* f = nullptr;
+    for (const auto& [name, field] : written)
+      if (SameText(name, data_detail::ColumnPart(column))) f = field;
+    if (!f) return false;
+    value = f->OldValue();
+    return true;
+  };
+  if (kind == ukModify)
+    g.toWrite = [&](const std::string& column, Variant& value) {
+      for (const auto& [name, field] : written)
+        if (SameText(name, data_detail::ColumnPart(column))) {
+          value = field->Value();
+          return true;
+        }
+      return false;
+    };
+  TDatabase* db = Session->FindDatabase(q.DatabaseName());
+  if (!db) return;  // the statement itself reports it
+  db->Open();
+  data_detail::CheckRowAsRead(*db->Handle(), g);
 }

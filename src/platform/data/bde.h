@@ -13,6 +13,7 @@
 class TDatabase;
 namespace data_detail {
 class ParamBinder;
+struct WriteTarget;
 }
 class TDBDataSet;
 class TQuery;
@@ -264,8 +265,11 @@ class TUpdateSQL : public TComponent {
       bool old;  // :OLD_COL
     };
     std::vector<Binding> bindings;
+    std::shared_ptr<const data_detail::WriteTarget> target;  // the table and row it writes
   };
   Prepared& Statement(TUpdateKind kind);
+  // The row still holds what the dataset read (else EDatabaseError).
+  void CheckRowAsRead(TUpdateKind kind, TQuery& q);
   std::unique_ptr<TStringList> sql_[3];
   TQuery* queries_[3] = {nullptr, nullptr, nullptr};
   Prepared prepared_[3];

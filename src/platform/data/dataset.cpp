@@ -462,6 +462,7 @@ std::shared_ptr<TRecordData> TDataSet::TakeRecord(size_t slots) {
     r->blob_modified.clear();
     r->status = usUnmodified;
     r->applied = false;
+    r->made = false;
     r->seq = 0;
   }
   r->id = ++next_record_id_;
@@ -575,6 +576,17 @@ void TDataSet::FieldsChanged() {
 Variant TDataSet::GetFieldValue(const TField* f) const {
   if (!Active()) return Variant::Null();
   return ValueIn(ActiveRecord(), f);
+}
+
+bool TDataSet::RowMadeHere() const {
+  if (!Active()) return false;
+  const TRecordData* r = row_override_;
+  if (!r) {
+    if (state_ == dsInsert) return true;
+    if (cur_ < 0 || cur_ >= static_cast<int>(view_.size())) return false;
+    r = view_[static_cast<size_t>(cur_)];
+  }
+  return r->made;
 }
 
 Variant TDataSet::GetOldValue(const TField* f) const {
@@ -916,6 +928,7 @@ void TDataSet::BeginInsertAppend(bool append) {
   edit_->values.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
   edit_->blob_modified.assign(static_cast<size_t>(fields_->Count()), false);
   edit_->status = usInserted;
+  edit_->made = true;
   if (append || view_.empty())
     insert_pos_ = static_cast<int>(view_.size());
   else
@@ -988,6 +1001,7 @@ void TDataSet::Post() {
     TRecordData temp;
     temp.values = edit_->values;
     temp.status = inserting ? usInserted : usModified;
+    temp.made = inserting || original->made;
     if (!inserting) temp.old = original->old.empty() ? original->values : original->old;
     TRecordData* saved = row_override_;
     row_override_ = &temp;

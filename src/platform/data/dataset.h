@@ -194,6 +194,9 @@ class TDataSet : public TComponent {
   long FieldsVersion() const { return fields_version_; }
   void SetFieldValue(TField* f, const Variant& v);
   Variant GetOldValue(const TField* f) const;
+  // Whether the row being read was posted here as new (what the database holds of it is
+  // what its insert wrote, defaults and conversions included, not what the fields show).
+  bool RowMadeHere() const;
   Variant GetNewValue(const TField* f) const;
   bool BlobModified(const TField* f) const;
   void SetBlobModified(const TField* f, bool v);

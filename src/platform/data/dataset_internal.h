@@ -12,6 +12,7 @@ struct TRecordData {
   std::vector<bool> blob_modified;
   TUpdateStatus status = usUnmodified;
   bool applied = false;  // its pending change was already written (not yet committed)
+  bool made = false;     // posted here as new: its values were never read from the database
   long seq = 0;          // order of its pending change
   uint64_t id = 0;       // which placement of the storage: a bookmark matches only its own
 };

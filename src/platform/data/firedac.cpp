@@ -314,6 +314,9 @@ namespace {
 struct Generated {
   std::string text;
   std::vector<std::pair<std::string, Variant>> binds;
+  std::string where;             // the condition, without WHERE
+  std::string keyWhere;          // its part on the key columns
+  std::vector<TField*> written;  // the columns an UPDATE sets
 };
 
 }  // namespace
@@ -339,10 +342,14 @@ static Generated Generate(const TFDQuery& q, TUpdateKind kind, const std::string
         where.push_back(f);
       }
   }
+  // The keys come first: what they alone select is the row a check reads.
+  const size_t keyCount = keys.empty() ? where.size() : keys.size();
   auto whereClause = [&]() {
     std::string w;
     int k = 0;
+    size_t n = 0;
     for (TField* f : where) {
+      if (n++ == keyCount) g.keyWhere = w;
       if (!w.empty()) w += " AND ";
       Variant old = f->OldValue();
       if (old.IsNullOrEmpty()) {
@@ -353,6 +360,7 @@ static Generated Generate(const TFDQuery& q, TUpdateKind kind, const std::string
         g.binds.push_back({b, old});
       }
     }
+    if (n <= keyCount) g.keyWhere = w;
     return w;
   };
   if (kind == ukInsert) {
@@ -388,13 +396,14 @@ static Generated Generate(const TFDQuery& q, TUpdateKind kind, const std::string
       std::string b = "N" + std::to_string(i++);
       set += f->FieldName() + " = :" + b;
       g.binds.push_back({b, nv});
+      g.written.push_back(f);
     }
     if (set.empty()) return g;
-    std::string w = whereClause();
-    g.text = "UPDATE " + table + " SET " + set + (w.empty() ? "" : " WHERE " + w);
+    g.where = whereClause();
+    g.text = "UPDATE " + table + " SET " + set + (g.where.empty() ? "" : " WHERE " + g.where);
   } else {
-    std::string w = whereClause();
-    g.text = "DELETE FROM " + table + (w.empty() ? "" : " WHERE " + w);
+    g.where = whereClause();
+    g.text = "DELETE FROM " + table + (g.where.empty() ? "" : " WHERE " + g.where);
   }
   return g;
 }
@@ -425,10 +434,48 @@ void TFDQuery::InternalApplyRow(TUpdateKind kind) {
     own = connection_->Session()->Prepare(g.text);
     st = own.get();
   }
-  for (auto& [name, value] : g.binds) {
-    Variant v = value;
-    if (v.IsText() && v.AsString().empty()) v = Variant::Null();
-    st->Bind(name, v.IsEmpty() ? Variant::Null() : v);
+  auto bindValue = [](const Variant& value) {
+    if (value.IsText() && value.AsString().empty()) return Variant::Null();
+    return value.IsEmpty() ? Variant::Null() : value;
+  };
+  for (auto& [name, value] : g.binds) st->Bind(name, bindValue(value));
+  if (kind != ukInsert) {
+    data_detail::RowGuard guard;
+    guard.table = table;
+    guard.where = g.keyWhere;
+    guard.bind = [&](sql::Statement& check) {
+      for (int i = 0; i < check.ParamCount(); ++i)
+        for (auto& [name, value] : g.binds)
+          if (SameText(name, check.ParamName(i))) check.Bind(i, bindValue(value));
+    };
+    for (TField* f : g.written) guard.columns.push_back(f->FieldName());
+    const std::vector<std::string> computed = data_detail::ComputedColumns(sql_->Text());
+    const bool made = RowMadeHere();  // holds what its insert wrote: only being there counts
+    guard.asRead = [&](const std::string& column, Variant& value) {
+      if (made) return false;
+      for (const std::string& c : computed)
+        if (SameText(c, column)) return false;
+      TField* f = nullptr;
+      if (kind == ukModify) {
+        for (TField* w : g.written)
+          if (SameText(w->FieldName(), column)) f = w;
+      } else if (TField* d = FindField(column); d && Usable(d)) {
+        f = d;
+      }
+      if (!f) return false;
+      value = f->OldValue();
+      return true;
+    };
+    if (kind == ukModify)
+      guard.toWrite = [&](const std::string& column, Variant& value) {
+        for (TField* w : g.written)
+          if (SameText(w->FieldName(), column)) {
+            value = w->Value();
+            return true;
+          }
+        return false;
+      };
+    data_detail::CheckRowAsRead(*connection_->Session(), guard);
   }
   st->Execute();
   if (kind != ukInsert && st->RowsAffected() != 1)

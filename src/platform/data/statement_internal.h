@@ -3,6 +3,7 @@
 // interface).
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,52 @@ void ReparseParams(TParams& params, const std::string& text);
 // Runs the dataset's OnUpdateRecord when it has one: true when the row was applied or
 // skipped there; an abort or a failure raises. False when there is no handler.
 bool UpdatedByEvent(TDataSet* ds, TUpdateKind kind);
+
+// A save writes over a row only while it still holds what the dataset read: another
+// user's save in between is refused, never overwritten.
+extern const char* const kRowChangedByOther;
+extern const char* const kRowDeletedByOther;
+
+// The row a save is about to write, as the dataset read it.
+struct RowGuard {
+  std::string table;  // as the save's statement names it, alias included
+  std::string where;  // the statement's own condition (without WHERE); empty: none
+  // Binds the condition's parameters as the statement has them.
+  std::function<void(sql::Statement&)> bind;
+  // The columns that must still hold their values as read (those the save writes);
+  // empty: every column asRead knows.
+  std::vector<std::string> columns;
+  // The column's value as read; false when the dataset has no field for it.
+  std::function<bool(const std::string& column, Variant& value)> asRead;
+  // The value the save writes into the column; false when it writes none. A column that
+  // already holds it loses nothing (the window's own block may have written it first).
+  std::function<bool(const std::string& column, Variant& value)> toWrite;
+};
+// Reads the row by the statement's condition, locking it for the open transaction, and
+// raises EDatabaseError (kRowChangedByOther / kRowDeletedByOther) when it is gone or a
+// column differs from what was read. What this session's own transaction changed is not
+// refused: the committed row decides then. A condition that finds several rows is left
+// to the statement's own count check.
+void CheckRowAsRead(sql::Session& session, const RowGuard& guard);
+// Whether a value the database holds now is the one read (NULL-safe; numbers by value,
+// whole or not, within the column's scale; dates to the second; CHAR without its padding).
+bool SameAsRead(const Variant& read, const Variant& now, const sql::ColumnInfo& column);
+
+// The table, condition and assignments of an UPDATE or DELETE statement; an empty table
+// for any other statement (blocks, inserts, calls).
+struct WriteTarget {
+  std::string table, where;
+  std::vector<std::pair<std::string, std::string>> sets;  // column, assigned expression
+};
+WriteTarget ParseWriteTarget(const std::string& text);
+// The names a query's select lists (its sub-queries' among them) give to what is not a
+// column read as it is (NVL(X, 0) X, a sub-query, X under another name): a save never
+// compares those with the table, whose column may hold what the expression changed.
+std::vector<std::string> ComputedColumns(const std::string& selectText);
+// "A.COL" and "\"COL\"" name the column COL.
+std::string ColumnPart(const std::string& name);
+// The bind an expression is made of alone (":NAME" gives NAME), else "".
+std::string SoleBind(const std::string& expression);
 
 // The rows a dataset read (in column order, before its fields were bound).
 using ResultRows = std::vector<std::shared_ptr<TRecordData>>;

@@ -502,7 +502,19 @@ EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std
     Exec("PRAGMA foreign_keys=ON");
     Exec("PRAGMA case_sensitive_like=ON");
     Exec("PRAGMA synchronous=NORMAL");
-    sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
+    // the catalog is written only where it is missing: a session opened while another
+    // holds the write lock (a check of what others committed) never waits on it
+    auto one = [this](const char* q) {
+      sqlite3_stmt* st = nullptr;
+      bool row = sqlite3_prepare_v2(db_, q, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+                 sqlite3_column_int(st, 0) == 1;
+      sqlite3_finalize(st);
+      return row;
+    };
+    if (!one("SELECT COUNT(*) = 4 FROM sqlite_master WHERE type = 'table' AND name IN "
+             "('ORA$SEQUENCES', 'ORA$CONSTRAINTS', 'ORA$VIEWCOLS', 'DUAL')") ||
+        !one("SELECT COUNT(*) FROM \"DUAL\""))
+      sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
   } catch (...) {
     // a file that is no database (or cannot be read) fails here: the handle goes with it
     sqlite3_close_v2(db_);

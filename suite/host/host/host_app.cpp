@@ -599,6 +599,23 @@ bool HostApp::HostCommand(const TScriptLine& line, TScriptRunner& runner) {
   } else if (c == "commit") {
     if (session_->InTransaction()) session_->Commit();
     Print("host: commit");
+  } else if (c == "wait-file") {
+    // wait-file PATH [SECONDS]: another program's step comes first (two hosts on one order)
+    if (a.empty() || a.size() > 2) fail("wait-file wants a file and at most a number of seconds");
+    int seconds = 60;
+    if (a.size() == 2 && (!TryStrToInt(a[1], seconds) || seconds < 1 || seconds > 600))
+      fail("wait-file wants 1 to 600 seconds, not " + a[1]);
+    Print("host: waiting for " + a[0]);
+    bool there = false;
+    std::error_code ec;
+    for (int i = 0; i < seconds * 50 && !(there = std::filesystem::exists(a[0], ec)); ++i) usleep(20000);
+    if (!there) {
+      ++failures_;
+      Print("FAILED " + line.Where() + ": wait-file: " + a[0] + " did not appear within " +
+            std::to_string(seconds) + " s");
+    } else {
+      Print("host: " + a[0] + " is there");
+    }
   } else if (c == "library") {
     // the library's session parameters and language as the platform holds them
     auto params = LibraryParams();

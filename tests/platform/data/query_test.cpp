@@ -242,6 +242,20 @@ TEST_F(QueryTest, UpdateTouchingNoRowFails) {
     q->ApplyUpdates();
     FAIL();
   } catch (const EDatabaseError& e) {
+    // the row is gone since it was read
+    EXPECT_EQ(e.Message, "O registro foi excluído por outro usuário desde que foi aberto.");
+  }
+  // a statement that touches more than the one row
+  delete q;
+  TQuery* wide = CachedItems("UPDATE ITEM SET NOME = :NOME WHERE ID >= :OLD_ID");
+  wide->First();
+  wide->Edit();
+  wide->FieldByName("NOME")->SetAsString("X");
+  wide->Post();
+  try {
+    wide->ApplyUpdates();
+    FAIL();
+  } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message, "Update failed");
   }
 }
