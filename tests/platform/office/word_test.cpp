@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/office/docx_teste.h"
 
@@ -131,7 +132,9 @@ static void DeclaraTamanho(const std::string& path, const std::string& entrada, 
   std::string z;
   {
     std::ifstream in(path, std::ios::binary);
-    z.assign(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    z = bytes.str();
   }
   const auto le16 = [&](size_t at) {
     return static_cast<size_t>(static_cast<unsigned char>(z[at]) | static_cast<unsigned char>(z[at + 1]) << 8);
