@@ -76,7 +76,7 @@ call Ex_F_OrdemPagamento modal
 // The item window's "Visualizar Ficha Técnica": the export-layout sheet of the item's
 // product alone (a product code is text), previewed; its PDF read as printed.
 TEST_F(HostPdf, FichaTecnicaDoItem) {
-  // The link shows with the supplies product register and the product specification on.
+  // The link shows with the supplies product register and the technical sheet switched on.
   const std::string rows = std::string(e2e::kOrderRows) + R"(
 UPDATE KORVA.CONFIG_KORVA SET ATIVA_CAD_PRODUTO_SUPRIMENTO = 1;
 UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_ESPECIFICACAO_PRODUTO = 1;

@@ -556,9 +556,12 @@ void TUpdateSQL::ExecSQL(TUpdateKind kind) {
 void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
   TDBDataSet* ds = dataset_;
   if (!ds || !ds->Active()) return;
-  Prepared& st = Statement(kind);
-  if (!st.target) st.target = std::make_shared<data_detail::WriteTarget>(data_detail::ParseWriteTarget(st.text));
-  const data_detail::WriteTarget& target = *st.target;
+  auto parsed = [this](TUpdateKind k) -> const data_detail::WriteTarget& {
+    Prepared& p = Statement(k);
+    if (!p.target) p.target = std::make_shared<data_detail::WriteTarget>(data_detail::ParseWriteTarget(p.text));
+    return *p.target;
+  };
+  const data_detail::WriteTarget& target = parsed(kind);
   if (target.table.empty()) return;
   data_detail::RowGuard g;
   g.table = target.table;
@@ -576,21 +579,12 @@ void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
   };
   // A column takes the field its new value is bound from (SET COL = :FIELD), else the
   // field of its name; one written from neither is not compared. A delete compares what
-  // the modify statement writes: other columns may hold edits that were never saved (an
-  // empty modify statement), and another user's change of them loses nothing of this
-  // window's.
-  const std::vector<std::pair<std::string, std::string>>* sets = &target.sets;
-  std::shared_ptr<const data_detail::WriteTarget> modify;
-  if (kind == ukDelete) {
-    Prepared& m = Statement(ukModify);
-    if (!m.commentOnly && !m.block && !m.target)
-      m.target = std::make_shared<data_detail::WriteTarget>(data_detail::ParseWriteTarget(m.text));
-    modify = m.target;
-    static const std::vector<std::pair<std::string, std::string>> none;
-    sets = modify ? &modify->sets : &none;
-  }
+  // the modify statement writes (none when it is empty, a block or a comment): other
+  // columns may hold edits that were never saved, and another user's change of them
+  // loses nothing of this window's.
+  const auto& sets = kind == ukDelete ? parsed(ukModify).sets : target.sets;
   std::vector<std::pair<std::string, TField*>> written;
-  for (const auto& [column, value] : *sets) {
+  for (const auto& [column, value] : sets) {
     std::string bind = data_detail::SoleBind(value);
     TField* f = nullptr;
     if (!bind.empty() && !(bind.size() > 4 && SameText(bind.substr(0, 4), "OLD_"))) f = dataField(bind);
@@ -600,25 +594,23 @@ void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {
     g.columns.push_back(column);
   }
   if (kind == ukModify && written.empty()) return;
+  auto writtenField = [&](const std::string& column) -> TField* {
+    for (const auto& [name, field] : written)
+      if (SameText(name, data_detail::ColumnPart(column))) return field;
+    return nullptr;
+  };
   // a row posted here holds what its insert wrote: only that it is still there counts
   const bool made = ds->RowMadeHere();
   g.asRead = [&](const std::string& column, Variant& value) {
-    if (made) return false;
-    TField* f = nullptr;
-    for (const auto& [name, field] : written)
-      if (SameText(name, data_detail::ColumnPart(column))) f = field;
-    if (!f) return false;
-    value = f->OldValue();
-    return true;
+    TField* f = made ? nullptr : writtenField(column);
+    if (f) value = f->OldValue();
+    return f != nullptr;
   };
   if (kind == ukModify)
     g.toWrite = [&](const std::string& column, Variant& value) {
-      for (const auto& [name, field] : written)
-        if (SameText(name, data_detail::ColumnPart(column))) {
-          value = field->Value();
-          return true;
-        }
-      return false;
+      TField* f = writtenField(column);
+      if (f) value = f->Value();
+      return f != nullptr;
     };
   TDatabase* db = Session->FindDatabase(q.DatabaseName());
   if (!db) return;  // the statement itself reports it

@@ -451,14 +451,18 @@ void TFDQuery::InternalApplyRow(TUpdateKind kind) {
     for (TField* f : g.written) guard.columns.push_back(f->FieldName());
     const std::vector<std::string> computed = data_detail::ComputedColumns(sql_->Text());
     const bool made = RowMadeHere();  // holds what its insert wrote: only being there counts
+    auto writtenField = [&](const std::string& column) -> TField* {
+      for (TField* w : g.written)
+        if (SameText(w->FieldName(), column)) return w;
+      return nullptr;
+    };
     guard.asRead = [&](const std::string& column, Variant& value) {
       if (made) return false;
       for (const std::string& c : computed)
         if (SameText(c, column)) return false;
       TField* f = nullptr;
       if (kind == ukModify) {
-        for (TField* w : g.written)
-          if (SameText(w->FieldName(), column)) f = w;
+        f = writtenField(column);
       } else if (TField* d = FindField(column); d && Usable(d)) {
         f = d;
       }
@@ -468,12 +472,9 @@ void TFDQuery::InternalApplyRow(TUpdateKind kind) {
     };
     if (kind == ukModify)
       guard.toWrite = [&](const std::string& column, Variant& value) {
-        for (TField* w : g.written)
-          if (SameText(w->FieldName(), column)) {
-            value = w->Value();
-            return true;
-          }
-        return false;
+        TField* f = writtenField(column);
+        if (f) value = f->Value();
+        return f != nullptr;
       };
     data_detail::CheckRowAsRead(*connection_->Session(), guard);
   }
