@@ -7,19 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "compra_direta_fixture.h"
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 #include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 #include "export_finance/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/core/datetime.h"
 #include "platform/data/clientdataset.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
 
 namespace {
 
@@ -56,38 +55,17 @@ INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDE
   VALUES (2, 2024, 15, 101, 5, 70, 350, 0, 20);
 )";
 
-class CompraDiretaDetalhe : public ::testing::Test {
+class CompraDiretaDetalhe : public CompraDiretaFixture {
  protected:
+  CompraDiretaDetalhe() : CompraDiretaFixture(kBanco) {}
   void SetUp() override {
-    setenv("KORVA_ROLE_PASSWORD", "papel-secreto", 1);
-    ScriptedUser().Reset();
-    db = std::make_unique<suite::db::TempDatabase>(kBanco);
-    db->GetEngine().SetClock([] { return EncodeDate(2024, 6, 10) + EncodeTime(10, 30, 0, 0); });
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    LibraryApplication->CreateForm(F_PesquisaGlobalXE);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
-  }
-  void TearDown() override {
-    if (F_OrdemCompraDireta != nullptr) F_OrdemCompraDireta->Free();
-    FechaGlobalLibrary();
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    F_PesquisaGlobalXE = nullptr;
-    scope.reset();
-    db.reset();
-    unsetenv("KORVA_ROLE_PASSWORD");
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+    CompraDiretaFixture::SetUp();
+    CreateGlobal(F_PesquisaGlobalXE);
   }
 
   // "Altera Ordem Compra" of the export order window: the newest order of export order 500.
   void Altera(TWindowScript script) {
-    auto* f = CreateForm<TF_OrdemCompraDireta>(LibraryApplication, db->Path(), "KORVA", "senha", "1");
-    F_OrdemCompraDireta = f;
+    auto* f = CriaLista();
     f->OrigemOrdemCompra = "O";
     f->IdOrdemVenda = 500;
     f->vCodEmpresa = 1;
@@ -107,7 +85,6 @@ class CompraDiretaDetalhe : public ::testing::Test {
   static std::string Item(const char* nome) {
     return F_OrdemCompraDiretaDetalhe->Q_ItemCompra->FieldByName(nome)->AsString();
   }
-  std::string Valor(const std::string& query) { return db->FirstValue(query); }
   std::string Gravado(const std::string& coluna) {
     return Valor("SELECT " + coluna + " FROM KORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM = '2024/15'");
   }
@@ -117,9 +94,6 @@ class CompraDiretaDetalhe : public ::testing::Test {
       if (e.Kind == "MessageDlg") out.push_back(e.Text);
     return out;
   }
-
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
 };
 
 TEST_F(CompraDiretaDetalhe, TotalsCombineTheDiscountsAndTheSurchargeOnTheItemsValue) {

@@ -12,16 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "compra_direta_fixture.h"
 #include "export_finance/OrdemCompraDiretaRelatorio.h"
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "export_finance/U_OrdemCompraDiretaEnviar.h"
 #include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "platform/core/datetime.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
 
 namespace {
 
@@ -94,42 +92,22 @@ std::string Comando(const std::string& cmd) {
 const std::string kNenhum = "É necessário informar o(s) fornecedor(es) que deseja enviar a ordem de compra !";
 const std::string kPergunta = "Deseja enviar o E-Mail para todos os fornecedores selecionados ?";
 
-class EnvioCompraDireta : public ::testing::Test {
+class EnvioCompraDireta : public CompraDiretaFixture {
  protected:
+  EnvioCompraDireta() : CompraDiretaFixture(Banco()) {}
   void SetUp() override {
-    setenv("KORVA_ROLE_PASSWORD", "papel-secreto", 1);
     tmp = std::filesystem::temp_directory_path() / ("enviar_" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     setenv("TMPDIR", tmp.c_str(), 1);  // the PDF's folder
-    ScriptedUser().Reset();
+    CompraDiretaFixture::SetUp();
     ScriptedUser().AutoAcceptOk = true;  // the boxes are read from the transcript
-    db = std::make_unique<suite::db::TempDatabase>(Banco());
-    db->GetEngine().SetClock([] { return EncodeDate(2024, 6, 10) + EncodeTime(10, 30, 0, 0); });
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
-    ScriptedUser().OnEveryShowModal("TF_Erro", [this](TUser& e) {
-      erros.push_back(F_Erro->MensagemTecnica());
-      e.Click("SpeedButton1");
-    });
-    lista = CreateForm<TF_OrdemCompraDireta>(LibraryApplication, db->Path(), "KORVA", "senha", "1");
-    F_OrdemCompraDireta = lista;
+    KeepErrors(erros);
+    lista = CriaLista();
   }
   void TearDown() override {
-    if (F_OrdemCompraDireta != nullptr) F_OrdemCompraDireta->Free();
-    FechaGlobalLibrary();
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    scope.reset();
-    db.reset();
-    unsetenv("KORVA_ROLE_PASSWORD");
+    CompraDiretaFixture::TearDown();
     unsetenv("TMPDIR");
     std::filesystem::remove_all(tmp);
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
   }
 
   // Shows the list, ticks every order but 2024/42 (which shares a ticked year and a ticked
@@ -197,8 +175,6 @@ class EnvioCompraDireta : public ::testing::Test {
   }
 
   std::filesystem::path tmp;
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_OrdemCompraDireta* lista = nullptr;
   Lines erros;
 };

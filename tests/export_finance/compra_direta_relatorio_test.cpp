@@ -12,17 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "compra_direta_fixture.h"
 #include "export_finance/OrdemCompraDiretaRelatorio.h"
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
 #include "platform/core/datetime.h"
 #include "platform/report/quickrpt.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
 
 namespace fs = std::filesystem;
 
@@ -120,33 +118,18 @@ std::string Comando(const std::string& cmd) {
 
 }  // namespace
 
-class RelatorioCompraDireta : public ::testing::Test {
+class RelatorioCompraDireta : public CompraDiretaFixture {
  protected:
+  RelatorioCompraDireta() : CompraDiretaFixture(Banco(), {.secondConnection = true, .errorWindow = false}) {}
   void SetUp() override {
-    setenv("KORVA_ROLE_PASSWORD", "papel-secreto", 1);
-    ScriptedUser().Reset();
-    db = std::make_unique<suite::db::TempDatabase>(Banco());
-    db->GetEngine().SetClock([] { return EncodeDate(2024, 6, 10) + EncodeTime(10, 30, 0, 0); });
+    CompraDiretaFixture::SetUp();
     SetReportClock([] { return EncodeDate(2024, 6, 10) + EncodeTime(10, 31, 0, 0); });
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    lista = CreateForm<TF_OrdemCompraDireta>(LibraryApplication, db->Path(), "KORVA", "senha", "1");
-    F_OrdemCompraDireta = lista;
+    lista = CriaLista();
     rel = new TRelatorioOrdemCompraDireta(lista, lista);
   }
   void TearDown() override {
-    if (F_OrdemCompraDireta != nullptr) F_OrdemCompraDireta->Free();
-    FechaGlobalLibrary();
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    scope.reset();
+    CompraDiretaFixture::TearDown();
     SetReportClock(nullptr);
-    db.reset();
-    unsetenv("KORVA_ROLE_PASSWORD");
   }
 
   // Lays the report out for key 1 as the screen does; its pages as an item log.
@@ -167,8 +150,6 @@ class RelatorioCompraDireta : public ::testing::Test {
         ordem.substr(0, barra) + " AND NUMERO_ORDEM_COMPRA = " + ordem.substr(barra + 1));
   }
 
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_OrdemCompraDireta* lista = nullptr;
   TRelatorioOrdemCompraDireta* rel = nullptr;
 };

@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "compra_direta_fixture.h"
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "platform/core/datetime.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
 
 namespace {
 
@@ -78,39 +76,15 @@ const std::string kItens =
 const std::string kNenhuma =
     "OPERAÇÃO NÃO PERMITIDA! É obrigatório é necessário Selecionar uma Ordem de Compra. Por favor verifique.";
 
-class SelecaoCompraDireta : public ::testing::Test {
+class SelecaoCompraDireta : public CompraDiretaFixture {
  protected:
+  SelecaoCompraDireta() : CompraDiretaFixture(Banco()) {}
   void SetUp() override {
-    setenv("KORVA_ROLE_PASSWORD", "papel-secreto", 1);
-    ScriptedUser().Reset();
+    CompraDiretaFixture::SetUp();
     ScriptedUser().AutoAcceptOk = true;  // the boxes are read from the transcript
-    db = std::make_unique<suite::db::TempDatabase>(Banco());
-    db->GetEngine().SetClock([] { return EncodeDate(2024, 6, 10) + EncodeTime(10, 30, 0, 0); });
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
     // The grid's refusals reach the error window: its text is kept and the window closed.
-    ScriptedUser().OnEveryShowModal("TF_Erro", [this](TUser& e) {
-      erros.push_back(F_Erro->MensagemTecnica());
-      e.Click("SpeedButton1");
-    });
-    // As the host's parameters build it, in origin "C".
-    lista = CreateForm<TF_OrdemCompraDireta>(LibraryApplication, db->Path(), "KORVA", "senha", "1");
-    F_OrdemCompraDireta = lista;
-  }
-  void TearDown() override {
-    if (F_OrdemCompraDireta != nullptr) F_OrdemCompraDireta->Free();
-    FechaGlobalLibrary();
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    scope.reset();
-    db.reset();
-    unsetenv("KORVA_ROLE_PASSWORD");
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+    KeepErrors(erros);
+    lista = CriaLista();
   }
 
   // Shows the list modally; the script acts in it and closes it.
@@ -150,8 +124,6 @@ class SelecaoCompraDireta : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_OrdemCompraDireta* lista = nullptr;
   Lines erros;
 };

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "compra_direta_fixture.h"
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "platform/core/datetime.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
 
 namespace {
 
@@ -48,37 +47,14 @@ void Previsao() {
       ->SetAsDateTime(EncodeDate(2024, 6, 20));
 }
 
-class CompraDireta : public ::testing::Test {
+class CompraDireta : public CompraDiretaFixture {
  protected:
-  void SetUp() override {
-    setenv("KORVA_ROLE_PASSWORD", "papel-secreto", 1);
-    ScriptedUser().Reset();
-    db = std::make_unique<suite::db::TempDatabase>(kBanco);
-    db->GetEngine().SetClock([] { return EncodeDate(2024, 6, 10) + EncodeTime(10, 30, 0, 0); });
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
-  }
-  void TearDown() override {
-    if (F_OrdemCompraDireta != nullptr) F_OrdemCompraDireta->Free();
-    FechaGlobalLibrary();
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    scope.reset();
-    db.reset();
-    unsetenv("KORVA_ROLE_PASSWORD");
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
-  }
+  CompraDireta() : CompraDiretaFixture(kBanco) {}
 
   // As the export order window builds it: origin "O" for an export order, shown without
   // being displayed.
   TF_OrdemCompraDireta* Lista(double ordemVenda = 500, int empresa = 1) {
-    auto* f = CreateForm<TF_OrdemCompraDireta>(LibraryApplication, db->Path(), "KORVA", "senha", "1");
-    F_OrdemCompraDireta = f;
+    auto* f = CriaLista();
     f->OrigemOrdemCompra = "O";
     f->IdOrdemVenda = ordemVenda;
     f->vCodEmpresa = empresa;
@@ -96,7 +72,6 @@ class CompraDireta : public ::testing::Test {
     q->First();
     return out;
   }
-  std::string Valor(const std::string& query) { return db->FirstValue(query); }
   Lines Ordens(int ordemVenda) {
     auto s = db->Open();
     auto st = s->Prepare(
@@ -114,9 +89,6 @@ class CompraDireta : public ::testing::Test {
       if (e.Kind == "MessageDlg") out.push_back(e.Text);
     return out;
   }
-
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
 };
 
 TEST_F(CompraDireta, ListsTheExportOrdersPurchaseOrdersNewestFirstInAnyCompanyAndPeriod) {

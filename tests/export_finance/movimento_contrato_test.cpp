@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,12 +11,10 @@
 #include "export_finance/U_MovimentoContratoCambio.h"
 #include "export_finance/U_MovimentoContratoCambioDetalhe.h"
 #include "framework/C_DetailGrid5.h"
-#include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 namespace {
 
@@ -68,20 +65,13 @@ class TF_ContratoCambioDetalhe : public TF_DetailGrid5 {
   TQuery* contrato;
 };
 
-class MovimentoContrato : public ::testing::Test {
+class MovimentoContrato : public AppFixture {
  protected:
+  MovimentoContrato() : AppFixture({.rows = kLinhas, .company = 1, .clock = Hoje}) {}
+  static TDateTime Hoje() { return EncodeDate(2026, 3, 20) + EncodeTime(10, 30, 0, 0); }
   void SetUp() override {
-    ScriptedUser().Reset();
-    db = std::make_unique<suite::db::TempDatabase>(kLinhas);
-    db->GetEngine().SetClock([] { return EncodeDate(2026, 3, 20) + EncodeTime(10, 30, 0, 0); });
-    db->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+    AppFixture::SetUp();
+    CreateGlobal(F_PesquisaGlobal5);
     ScriptedUser().OnEveryShowModal("TF_Erro", [](TUser& e) {
       ADD_FAILURE() << F_Erro->MensagemTecnica();
       e.Click("SpeedButton1");
@@ -92,6 +82,7 @@ class MovimentoContrato : public ::testing::Test {
     F_MovimentoContratoCambio = CreateForm<TF_MovimentoContratoCambio>(dono);
     lista = F_MovimentoContratoCambio;
   }
+  // The value of column V, read through the library's "Data_Base".
   std::string Valor(const std::string& sql) {
     TQuery q(nullptr);
     q.SetDatabaseName("Data_Base");
@@ -106,13 +97,7 @@ class MovimentoContrato : public ::testing::Test {
   void TearDown() override {
     if (F_MovimentoContratoCambio != nullptr) F_MovimentoContratoCambio->Free();
     EXPECT_EQ(F_MovimentoContratoCambioDetalhe, nullptr);
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    F_PesquisaGlobal5 = nullptr;
-    scope.reset();
-    db.reset();
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+    AppFixture::TearDown();
   }
   // The ids of the rows listed, sorted.
   std::string Linhas() const {
@@ -124,8 +109,6 @@ class MovimentoContrato : public ::testing::Test {
     for (const std::string& id : ids) out += (out.empty() ? "" : ",") + id;
     return out;
   }
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_MovimentoContratoCambio* lista = nullptr;
 };
 

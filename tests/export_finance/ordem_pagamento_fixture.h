@@ -5,7 +5,6 @@
 // stored item of 60 on the dollar account).
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,9 @@
 #include "export_finance/U_OrdemPagamentoDetalheMovimento.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
-#include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 // Company 2 is a branch (not associated) of 1: left out of the list. Bank 1 has two
 // agencies; account 7000 exists twice on it (companies 1 and 3), 9000 only for company 3,
@@ -68,45 +65,27 @@ INSERT INTO KORVA_FIN.ESPECIE_MOVIMENTO (CODIGO_ESPECIE_MOVIMENTO, DESCRICAO, TI
 INSERT INTO KORVA_FIN.HISTORICO_BANCARIO (CODIGO_HISTORICO_BANCARIO, DESCRICAO, CODIGO_ESPECIE_MOVIMENTO) VALUES (95, 'Tarifa bancária', 91);
 )";
 
-class OrdemPagamento : public ::testing::Test {
+class OrdemPagamento : public AppFixture {
  protected:
+  OrdemPagamento() : AppFixture({.rows = kLinhasOrdemPagamento, .company = 1}) {}
   void SetUp() override {
-    ScriptedUser().Reset();
-    db = std::make_unique<suite::db::TempDatabase>(kLinhasOrdemPagamento);
-    db->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    LibraryApplication->CreateForm(F_PesquisaGlobal);
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
-    ScriptedUser().OnEveryShowModal("TF_Erro", [this](TUser& e) {
-      erros.push_back(F_Erro->MensagemTecnica());
-      e.Click("SpeedButton1");
-    });
+    AppFixture::SetUp();
+    CreateGlobal(F_PesquisaGlobal);
+    CreateGlobal(F_PesquisaGlobal5);
+    KeepErrors(erros);
     F_OrdemPagamento = new TF_OrdemPagamento(LibraryApplication);
     lista = F_OrdemPagamento;
   }
   void TearDown() override {
     if (F_OrdemPagamento != nullptr) F_OrdemPagamento->Free();
     lista = nullptr;
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    F_PesquisaGlobal = nullptr;
-    F_PesquisaGlobal5 = nullptr;
-    scope.reset();
-    db.reset();
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+    AppFixture::TearDown();
   }
 
   TUser AbreLista() {
     lista->Show();
     return TUser(lista);
   }
-  std::string Valor(const std::string& q) { return db->FirstValue(q); }
   TDataSet* Linha() const { return lista->MainTable; }
   std::string Campo(const std::string& nome) const {
     TField* f = lista->MainTable->FieldByName(nome);
@@ -140,8 +119,6 @@ class OrdemPagamento : public ::testing::Test {
     return c != nullptr ? c->Name() : "<none>";
   }
 
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_OrdemPagamento* lista = nullptr;
   std::vector<std::string> erros;
 };

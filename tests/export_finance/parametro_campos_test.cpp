@@ -45,15 +45,11 @@ class CamposCodigo : public ParametroExportacao {
  protected:
   void SetUp() override {
     ParametroExportacao::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kFiltros);
     Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_PROFORMA = 1, UTILIZA_INTEGRACAO_DARA = 1, "
         "ATIVA_CONTROLE_FINANCEIRO_OP = 1 WHERE CODIGO_EMPRESA = 1");
     ScriptedUser().AnswerAlways("Dados alterados", mrNo);
-  }
-  void TearDown() override {
-    ParametroExportacao::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   // Opens company 1's row in the record window, acts and leaves without saving.
   void Detalhe(const std::function<void(TUser&)>& acao, int empresa = 1) {

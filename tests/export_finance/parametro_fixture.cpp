@@ -1,9 +1,5 @@
 #include "parametro_fixture.h"
 
-#include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
-
 const char* const kLinhasParametro = R"(
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (2, 'Frigorífico Korva Filial Sul');
@@ -62,15 +58,7 @@ INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, SEQUENCIAL_ESPECIE_T
 )";
 
 void ParametroExportacao::SetUp() {
-  ScriptedUser().Reset();
-  db = std::make_unique<suite::db::TempDatabase>(kLinhasParametro);
-  db->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-  CreateLibraryApplication();
-  scope = std::make_unique<TApplicationScope>(LibraryApplication);
-  LibraryApplication->CreateForm(F_Erro);
-  LibraryApplication->CreateForm(DataModule_Library);
-  DataModule_Library->Database1->SetHandle(&db->Sess());
-  LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+  AppFixture::SetUp();
   LibraryApplication->CreateForm(F_ParametroExportacao);
   lista = F_ParametroExportacao;
 }
@@ -78,25 +66,12 @@ void ParametroExportacao::SetUp() {
 void ParametroExportacao::TearDown() {
   if (F_ParametroExportacao != nullptr) F_ParametroExportacao->Free();
   lista = nullptr;
-  FreeLibraryApplication();
-  F_Erro = nullptr;
-  DataModule_Library = nullptr;
-  scope.reset();
-  db.reset();
-  EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+  AppFixture::TearDown();
 }
 
 TUser ParametroExportacao::AbreLista() {
   lista->Show();
   return TUser(lista);
-}
-
-std::vector<std::string> ParametroExportacao::Caixas() const {
-  std::vector<std::string> out;
-  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
-    if (e.Kind == "MessageDlg" || e.Kind.rfind("MessageBox", 0) == 0 || e.Kind == "ShowMessage")
-      out.push_back(e.Kind + "|" + e.Title + "|" + e.Text);
-  return out;
 }
 
 std::string ParametroExportacao::Campo(const std::string& nome) const {

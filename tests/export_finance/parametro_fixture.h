@@ -5,35 +5,26 @@
 // that does not exist.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "export_finance/U_ParametroExportacao.h"
 #include "export_finance/U_ParametroExportacaoDetalhe.h"
-#include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 extern const char* const kLinhasParametro;
 
-class ParametroExportacao : public ::testing::Test {
+class ParametroExportacao : public AppFixture {
  protected:
+  ParametroExportacao() : AppFixture({.rows = kLinhasParametro, .company = 1}) {}
   void SetUp() override;
   void TearDown() override;
 
-  void Sql(const std::string& script) { db->Run(script); }
-  // First value of a query on an independent session, as text ("<null>", "<none>").
-  std::string Valor(const std::string& query) { return db->FirstValue(query); }
   // Shows the list modelessly (its show handler runs) and acts in it.
   TUser AbreLista();
-  // The boxes shown, "kind|title|text".
-  std::vector<std::string> Caixas() const;
   TDataSet* Linha() const { return lista->MainTable; }
   std::string Campo(const std::string& nome) const;
   // Puts the list on a company's row.
   void VaiPara(int empresa);
 
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_ParametroExportacao* lista = nullptr;
 };

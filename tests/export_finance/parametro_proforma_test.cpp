@@ -32,13 +32,9 @@ class DireitosProforma : public ParametroExportacao {
  protected:
   void SetUp() override {
     ParametroExportacao::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kUsuarios);
     ScriptedUser().AnswerAlways("Dados alterados", mrNo);
-  }
-  void TearDown() override {
-    ParametroExportacao::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   // Opens a company's row (or a new one) on the Proforma tab, acts and leaves.
   void Proforma(int empresa, const std::function<void(TUser&)>& acao, bool novo = false) {

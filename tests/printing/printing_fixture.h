@@ -14,7 +14,7 @@
 #include "platform/data/bde.h"
 #include "platform/ui/script.h"
 #include "printing/U_CertificadoInspecao.h"
-#include "suite/database/suite_db.h"
+#include "support/suite_session.h"
 
 namespace printing_test {
 
@@ -42,9 +42,7 @@ class PrintingFixture : public ::testing::Test {
   void SetUp() override {
     SetClock([] { return EncodeDateTime(2026, 3, 5, 9, 30, 0, 0); });
     ScriptedUser().Reset();
-    base_ = std::make_unique<TDatabase>(nullptr);
-    base_->SetDatabaseName("Data_Base");
-    base_->SetHandle(&db_.Sess());
+    base_ = DataBaseAlias(db_);
     form = new TF_CertificadoInspecao(nullptr);
     form->RDprint1->TamanhoQteColunas.Design(160);
   }

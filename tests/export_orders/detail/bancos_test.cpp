@@ -16,7 +16,7 @@ class Bancos : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Um');\n"
         "INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'Banco Dois');\n"
         "INSERT INTO KORVA_VEN.ORDEM_VENDA_OBS_BANCO (ID_ORDEM_VENDA_OBS_BANCO, CODIGO_BANCO, OBSERVACAO)"
@@ -32,10 +32,6 @@ class Bancos : public DetalheOrdem {
         "505;\n"
         "UPDATE KORVA_VEN.ORDEM_VENDA SET CODIGO_BANCO = 341, BANCO_BRASIL = 'antes',"
         " BANCO_CO_RESPONSAVEL = 'antes' WHERE ID_ORDEM_VENDA = 500;\n");
-  }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   std::string Campo(const char* coluna) const {
     TField* f = lista->MainTable->FieldByName(coluna);

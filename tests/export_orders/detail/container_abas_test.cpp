@@ -59,7 +59,7 @@ class ContainerAbas : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kCadastros);
     ScriptedUser().OnEveryShowModal(
         "TF_Erro",
@@ -72,7 +72,6 @@ class ContainerAbas : public DetalheOrdem {
   void TearDown() override {
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   Janela* J() const { return F_OrdemVendaExportacaoDetalheContainer; }
   TQuery* Q() const { return detalhe->Q_Container; }

@@ -34,7 +34,7 @@ class ContainerDetalhe : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kCadastros);
     ScriptedUser().OnEveryShowModal(
         "TF_Erro",
@@ -47,7 +47,6 @@ class ContainerDetalhe : public DetalheOrdem {
   void TearDown() override {
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   Janela* J() const { return F_OrdemVendaExportacaoDetalheContainer; }
   TQuery* Q() const { return detalhe->Q_Container; }

@@ -46,7 +46,7 @@ class ContainerItem : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kCadastros);
     ScriptedUser().AutoAcceptOk = true;
     ScriptedUser().OnEveryShowModal(
@@ -60,7 +60,6 @@ class ContainerItem : public DetalheOrdem {
   void TearDown() override {
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   Janela* J() const { return F_OrdemVendaExportacaoDetalheContainer; }
   TQuery* Itens() const { return J()->Q_ContainerProduto; }

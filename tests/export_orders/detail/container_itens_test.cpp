@@ -34,7 +34,7 @@ class ItensContainer : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kLinhas);
     ScriptedUser().OnEveryShowModal(
         "TF_Erro",
@@ -49,7 +49,6 @@ class ItensContainer : public DetalheOrdem {
     EXPECT_TRUE(erros.empty()) << ::testing::PrintToString(erros);
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;
   }
   // The order 500 with its invoice expanded and a container focused.
   void NaOrdem(int idContainer, const std::function<void(TUser&)>& script) {

@@ -28,7 +28,7 @@ class Containers : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kCadastros);
     ScriptedUser().OnEveryShowModal(
         "TF_Erro",
@@ -41,7 +41,6 @@ class Containers : public DetalheOrdem {
   void TearDown() override {
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   // The order 500 with its first invoice expanded and one of its containers focused.
   void NoContainer(int idContainer, const std::function<void(TUser&)>& script) {

@@ -48,7 +48,7 @@ class ContraMarca : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kCadastros);
     janela = F_OrdemVendaExportacaoDetalheContraMarca;
     ASSERT_NE(janela, nullptr);
@@ -57,7 +57,6 @@ class ContraMarca : public DetalheOrdem {
   void TearDown() override {
     DetalheOrdem::TearDown();
     EXPECT_EQ(F_OrdemVendaExportacaoDetalheContraMarca, nullptr);
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
 
  public:

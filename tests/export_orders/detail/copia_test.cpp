@@ -28,7 +28,7 @@ class Copia : public DetalheOrdem {
   void SetUp() override {
     DetalheOrdem::SetUp();
     Sql(kItens);
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     ScriptedUser().OnEveryShowModal(
         "TF_Erro",
         [this](TUser& e) {
@@ -40,7 +40,6 @@ class Copia : public DetalheOrdem {
   void TearDown() override {
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   // The copy window opened by "Copia Itens" of a stored order; the detail window closes after.
   void NaCopia(int destino, const std::function<void(TUser&)>& script) {

@@ -32,14 +32,10 @@ class Descontos : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kDescontos);
     // The sequence past the stored discounts.
     for (int i = 0; i < 42; ++i) Valor("SELECT KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO.NEXTVAL FROM DUAL");
-  }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   TQuery* Q() { return detalhe->Q_Desconto; }
   // Order 500 on the tab "Financeiro".

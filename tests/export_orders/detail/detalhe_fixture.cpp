@@ -1,9 +1,5 @@
 #include "detalhe_fixture.h"
 
-#include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
-
 namespace {
 
 const char* const kLinhas = R"(
@@ -46,16 +42,10 @@ INSERT INTO KORVA_PEC.DESTINO_ABATE_PAIS (ID_DESTINO_ABATE, ID_PAIS) VALUES (2, 
 
 }  // namespace
 
+DetalheOrdem::DetalheOrdem() : AppFixture({.rows = kLinhas, .company = 1}) {}
+
 void DetalheOrdem::SetUp() {
-  ScriptedUser().Reset();
-  db = std::make_unique<suite::db::TempDatabase>(kLinhas);
-  db->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-  CreateLibraryApplication();
-  scope = std::make_unique<TApplicationScope>(LibraryApplication);
-  LibraryApplication->CreateForm(F_Erro);
-  LibraryApplication->CreateForm(DataModule_Library);
-  DataModule_Library->Database1->SetHandle(&db->Sess());
-  LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+  AppFixture::SetUp();
   LibraryApplication->CreateForm(F_OrdemVendaExportacao);
   lista = F_OrdemVendaExportacao;
   detalhe = F_OrdemVendaExportacaoDetalhe;
@@ -69,20 +59,7 @@ void DetalheOrdem::TearDown() {
   EXPECT_EQ(F_OrdemVendaExportacaoComplemento, nullptr);
   lista = nullptr;
   detalhe = nullptr;
-  FreeLibraryApplication();
-  F_Erro = nullptr;
-  DataModule_Library = nullptr;
-  scope.reset();
-  db.reset();
-  EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
-}
-
-void DetalheOrdem::Sql(const std::string& script) {
-  db->Run(script);
-}
-
-std::string DetalheOrdem::Valor(const std::string& query) {
-  return db->FirstValue(query);
+  AppFixture::TearDown();
 }
 
 TUser DetalheOrdem::AbreLista(int empresa, const std::string& categoria) {
@@ -101,18 +78,4 @@ void DetalheOrdem::Altera(int idOrdem, const std::function<void(TUser&)>& script
   ASSERT_TRUE(lista->MainTable->Locate("ID_ORDEM_VENDA", Variant(idOrdem))) << idOrdem;
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalhe", script);
   TUser(lista).Click("B_Altera");
-}
-
-std::vector<std::string> DetalheOrdem::Caixas() const {
-  std::vector<std::string> out;
-  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
-    if (e.Kind == "MessageDlg" || e.Kind.rfind("MessageBox", 0) == 0 || e.Kind == "ShowMessage")
-      out.push_back(e.Kind + "|" + e.Title + "|" + e.Text);
-  return out;
-}
-
-bool DetalheOrdem::ErroMostrado() const {
-  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
-    if (e.Kind == "ShowModal" && e.Text.find("TF_Erro") != std::string::npos) return true;
-  return false;
 }

@@ -52,7 +52,6 @@ class DocumentosDaOrdem : public DetalheOrdem {
   void TearDown() override {
     SetDocumentOpener(nullptr);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;
     fs::remove_all(pasta_);
   }
   std::string Arquivo(const std::string& nome, const std::string& bytes) {
@@ -252,7 +251,7 @@ TEST_F(DocumentosDaOrdem, ExcluiAnexoComSim) {
 }
 
 TEST_F(DocumentosDaOrdem, ModelosOferecidosPelosGruposDoUsuarioEBotaoDeImpressao) {
-  LibraryApplication->CreateForm(F_PesquisaGlobal5);
+  CreateGlobal(F_PesquisaGlobal5);
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocumento");

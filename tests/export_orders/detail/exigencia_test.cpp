@@ -15,15 +15,11 @@ class Exigencias : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql("INSERT INTO KORVA_VEN.ORDEM_VENDA_EXIGENCIA (ID_ORDEM_VENDA_EXIGENCIA, OBSERVACAO) VALUES (7, "
         "'Halal');\n"
         "INSERT INTO KORVA_VEN.ORDEM_VENDA_EXIGENCIA (ID_ORDEM_VENDA_EXIGENCIA, OBSERVACAO) VALUES (8, "
         "'Kosher');\n");
-  }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   static TQuery* Linhas() { return F_OrdemVendaDetalheExigencia->MainTable; }
   static void Posiciona(TUser& u, int id) {

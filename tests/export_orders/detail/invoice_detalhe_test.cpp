@@ -45,7 +45,6 @@ class InvoiceDetalhe : public DetalheOrdem {
   void TearDown() override {
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the library's application
   }
   // Opens the order's first invoice (or a new one) in the editor, which runs the script.
   void NaInvoice(int idOrdem, const std::function<void(TUser&)>& script, bool nova = false) {
@@ -251,7 +250,7 @@ TEST_F(InvoiceDetalhe, PortosDaProformaFicamComoEstao) {
 }
 
 TEST_F(InvoiceDetalhe, PesquisasPeloModoEPorF3) {
-  LibraryApplication->CreateForm(F_PesquisaGlobal5);
+  CreateGlobal(F_PesquisaGlobal5);
   Sql("UPDATE KORVA_VEN.INVOICE SET MODO_TRANSPORTE = 'A'");
   AbreLista();
   NaInvoice(500, [&](TUser& e) {

@@ -62,7 +62,7 @@ class ItemDaOrdem : public DetalheOrdem {
     Sql(kCadastros);
     Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_ESPECIFICACAO_PRODUTO = 1 WHERE CODIGO_EMPRESA = "
         "1;");
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     ScriptedUser().AutoAcceptOk = true;
     ScriptedUser().AnswerAlways("Dados alterados", mrNo);  // leaving a window saves nothing
     item = F_OrdemVendaExportacaoDetalheProduto;
@@ -82,7 +82,6 @@ class ItemDaOrdem : public DetalheOrdem {
     SetDocumentOpener(nullptr);
     DetalheOrdem::TearDown();
     EXPECT_EQ(F_OrdemVendaExportacaoDetalheProduto, nullptr);
-    F_PesquisaGlobal5 = nullptr;
     fs::remove_all(pasta_);
   }
   // The tab "Produtos" of an order; the window is left without saving what is pending.

@@ -52,10 +52,6 @@ class ItensDaOrdem : public DetalheOrdem {
     Sql(kProdutos);
     ScriptedUser().AutoAcceptOk = true;  // the boxes with only OK are read from the transcript
   }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the library's application
-  }
   // Opens the tab "Produtos" of an order and runs the script there.
   void NosItens(int ordem, const std::function<void(TUser&)>& script) {
     Altera(ordem, [&](TUser& u) {
@@ -340,7 +336,7 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
 }
 
 TEST_F(ItensDaOrdem, PesquisaDoProdutoPeloBotaoEPorF3) {
-  LibraryApplication->CreateForm(F_PesquisaGlobal5);
+  CreateGlobal(F_PesquisaGlobal5);
   Sql(Item(101, 11, 5));
   AbreLista();
   NosItens(500, [&](TUser& u) {

@@ -34,7 +34,7 @@ class MoverCopiarContainer : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kRows);
     ScriptedUser().OnEveryShowModal(
         "TF_Erro",
@@ -47,7 +47,6 @@ class MoverCopiarContainer : public DetalheOrdem {
   void TearDown() override {
     ScriptedUser().ForgetScriptsOf(this);
     DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   // The order's tab "Invoices", INV-70 expanded and a container focused; then the order is
   // saved.

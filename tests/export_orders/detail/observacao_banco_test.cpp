@@ -19,7 +19,7 @@ class ObservacoesBanco : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql("INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Um');\n"
         "INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (237, 'Banco Dois');\n"
         "INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (104, 'Caixa Tres');\n"
@@ -27,10 +27,6 @@ class ObservacoesBanco : public DetalheOrdem {
         "VALUES (101, 341, 'Agência 10');\n"
         "INSERT INTO KORVA_VEN.ORDEM_VENDA_OBS_BANCO (ID_ORDEM_VENDA_OBS_BANCO, CODIGO_BANCO, OBSERVACAO) "
         "VALUES (102, 237, 'Swift BDXX');\n");
-  }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   // The list as its opener would show it: made, shown modally, released.
   void Mostra(const TWindowScript& script) {

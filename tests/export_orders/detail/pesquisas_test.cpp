@@ -50,12 +50,8 @@ class Pesquisas : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kCadastros);
-  }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   std::string Campo(const char* coluna) const {
     TField* f = lista->MainTable->FieldByName(coluna);

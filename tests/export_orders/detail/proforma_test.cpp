@@ -34,7 +34,7 @@ class Proforma : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kCadastros);
     // the fixture's production rows took the sequence's first keys
     for (int i = 0; i < 2; ++i) Valor("SELECT KORVA_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO.NEXTVAL FROM DUAL");
@@ -42,10 +42,6 @@ class Proforma : public DetalheOrdem {
       ADD_FAILURE() << F_Erro->MensagemTecnica();
       e.Click("SpeedButton1");
     });
-  }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   std::string Campo(const char* coluna) const {
     TField* f = lista->MainTable->FieldByName(coluna);

@@ -56,17 +56,13 @@ class Transferencia : public DetalheOrdem {
  protected:
   void SetUp() override {
     DetalheOrdem::SetUp();
-    LibraryApplication->CreateForm(F_PesquisaGlobal5);
+    CreateGlobal(F_PesquisaGlobal5);
     Sql(kEtiquetas);
     ScriptedUser().AutoAcceptOk = true;
     ScriptedUser().OnEveryShowModal("TF_Erro", [&](TUser& e) {
       erros.push_back(F_Erro->MensagemTecnica());
       e.Click("SpeedButton1");
     });
-  }
-  void TearDown() override {
-    DetalheOrdem::TearDown();
-    F_PesquisaGlobal5 = nullptr;  // freed with the application
   }
   TQuery* Etiquetas() { return detalhe->Q_EtqOv; }
   // Each box's order, "id:order" by id.

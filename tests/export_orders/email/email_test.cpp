@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "export_orders/U_OrdemVendaExportacao.h"
-#include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "platform/core/sysutils.h"
 #include "platform/mail/mail_env.h"
 #include "platform/mail/sendmail.h"
 #include "platform/mail/smtp_sink.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 using mailtest::MailEnvironment;
 using mailtest::SinkOptions;
@@ -41,17 +38,11 @@ const char* const kPrompt = "F_AutenticaSenha";
 const char* const kEnviado = "E-mail enviado com sucesso...";
 const char* const kProblemas = "Problemas no envio do e-mail...";
 
-class EmailDocumentos : public ::testing::Test {
+class EmailDocumentos : public AppFixture {
  protected:
+  EmailDocumentos() : AppFixture({.rows = kLinhas}) {}
   void SetUp() override {
-    ScriptedUser().Reset();
-    db = std::make_unique<suite::db::TempDatabase>(kLinhas);
-    CreateLibraryApplication();
-    scope = std::make_unique<TApplicationScope>(LibraryApplication);
-    LibraryApplication->CreateForm(F_Erro);
-    LibraryApplication->CreateForm(DataModule_Library);
-    DataModule_Library->Database1->SetHandle(&db->Sess());
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+    AppFixture::SetUp();
     LibraryApplication->CreateForm(F_OrdemVendaExportacao);
     F_OrdemVendaExportacao->Q_Empresa->Open();
     anexo = env.Dir() + "/Certificado.pdf";
@@ -59,12 +50,7 @@ class EmailDocumentos : public ::testing::Test {
   }
   void TearDown() override {
     if (F_OrdemVendaExportacao != nullptr) F_OrdemVendaExportacao->Free();
-    FreeLibraryApplication();
-    F_Erro = nullptr;
-    DataModule_Library = nullptr;
-    scope.reset();
-    db.reset();
-    EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+    AppFixture::TearDown();
   }
 
   // A sink for the company's server; with a password it demands the login of the user.
@@ -122,8 +108,6 @@ class EmailDocumentos : public ::testing::Test {
   }
 
   MailEnvironment env;
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   std::string anexo;
   std::string ultimaSenha;
 };

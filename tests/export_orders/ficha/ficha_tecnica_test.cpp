@@ -15,8 +15,8 @@
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_Preview.h"
-#include "framework/frame/frame_fixture.h"
 #include "platform/ui/script.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

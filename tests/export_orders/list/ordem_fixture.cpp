@@ -2,10 +2,6 @@
 
 #include "ordem_linhas.h"
 
-#include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
-
 namespace {
 
 const char* const kBanco = kLinhasOrdens;
@@ -43,16 +39,10 @@ TF_DetalheOrdemTeste::TF_DetalheOrdemTeste(TComponent* AOwner, TDataSource* Orde
   PageControl1->SetActivePage(TabDados);
 }
 
+OrdemVenda::OrdemVenda() : AppFixture({.rows = kBanco, .company = 1}) {}
+
 void OrdemVenda::SetUp() {
-  ScriptedUser().Reset();
-  db = std::make_unique<suite::db::TempDatabase>(kBanco);
-  db->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-  CreateLibraryApplication();
-  scope = std::make_unique<TApplicationScope>(LibraryApplication);
-  LibraryApplication->CreateForm(F_Erro);
-  LibraryApplication->CreateForm(DataModule_Library);
-  DataModule_Library->Database1->SetHandle(&db->Sess());
-  LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+  AppFixture::SetUp();
   LibraryApplication->CreateForm(F_OrdemVendaExportacao);
   lista = F_OrdemVendaExportacao;
   detalhe = CreateForm<TF_DetalheOrdemTeste>(LibraryApplication, lista->DS_MainTable);
@@ -62,20 +52,7 @@ void OrdemVenda::SetUp() {
 void OrdemVenda::TearDown() {
   if (F_OrdemVendaExportacao != nullptr) F_OrdemVendaExportacao->Free();
   lista = nullptr;
-  FreeLibraryApplication();
-  F_Erro = nullptr;
-  DataModule_Library = nullptr;
-  scope.reset();
-  db.reset();
-  EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
-}
-
-void OrdemVenda::Sql(const std::string& script) {
-  db->Run(script);
-}
-
-std::string OrdemVenda::Valor(const std::string& query) {
-  return db->FirstValue(query);
+  AppFixture::TearDown();
 }
 
 int64_t OrdemVenda::Conta(const std::string& tableWhere) {
@@ -85,12 +62,4 @@ int64_t OrdemVenda::Conta(const std::string& tableWhere) {
 TUser OrdemVenda::AbreLista() {
   lista->Show();
   return TUser(lista);
-}
-
-std::vector<std::string> OrdemVenda::Caixas() const {
-  std::vector<std::string> out;
-  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
-    if (e.Kind == "MessageDlg" || e.Kind.rfind("MessageBox", 0) == 0 || e.Kind == "ShowMessage")
-      out.push_back(e.Kind + "|" + e.Title + "|" + e.Text);
-  return out;
 }

@@ -4,13 +4,10 @@
 // the controls the list's validation focuses, its tabs and its invoice query.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "export_orders/U_OrdemVendaExportacao.h"
-#include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 class TF_DetalheOrdemTeste : public TF_DetailGrid5 {
   KORVA_CLASS(TF_DetalheOrdemTeste)
@@ -30,23 +27,16 @@ class TF_DetalheOrdemTeste : public TF_DetailGrid5 {
   int MudancasAba = 0;  // runs of the page-change handler
 };
 
-class OrdemVenda : public ::testing::Test {
+class OrdemVenda : public AppFixture {
  protected:
+  OrdemVenda();
   void SetUp() override;
   void TearDown() override;
 
-  // Runs statements on the test's session (committed).
-  void Sql(const std::string& script);
-  // First value of a query on an independent session, as text ("<null>", "<none>").
-  std::string Valor(const std::string& query);
   int64_t Conta(const std::string& tableWhere);
   // Shows the list modelessly (its show handler runs) and acts in it.
   TUser AbreLista();
-  // The boxes shown, "kind|title|text".
-  std::vector<std::string> Caixas() const;
 
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_OrdemVendaExportacao* lista = nullptr;
   TF_DetalheOrdemTeste* detalhe = nullptr;
 };

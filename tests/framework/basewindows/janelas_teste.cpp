@@ -1,8 +1,6 @@
 #include "janelas_teste.h"
 
 #include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
 
 TF_TesteBase* F_TesteBase = nullptr;
@@ -174,15 +172,10 @@ void TF_TesteBaseDetalhe::edtDescricaoExit(TObject*) {
 
 // ---- fixture ----------------------------------------------------------------------------
 
+BaseWindows::BaseWindows() : AppFixture({.rows = kBanco}) {}
+
 void BaseWindows::SetUp() {
-  ScriptedUser().Reset();
-  db = std::make_unique<suite::db::TempDatabase>(kBanco);
-  CreateLibraryApplication();
-  scope = std::make_unique<TApplicationScope>(LibraryApplication);
-  LibraryApplication->CreateForm(F_Erro);
-  LibraryApplication->CreateForm(DataModule_Library);
-  DataModule_Library->Database1->SetHandle(&db->Sess());
-  LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+  AppFixture::SetUp();
   LibraryApplication->CreateForm(F_TesteBase);
 }
 
@@ -192,12 +185,7 @@ void BaseWindows::TearDown() {
     F_TesteBase = nullptr;
   }
   BotoesExtrasDetalhe = 0;
-  FreeLibraryApplication();
-  F_Erro = nullptr;
-  DataModule_Library = nullptr;
-  scope.reset();
-  db.reset();
-  EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+  AppFixture::TearDown();
 }
 
 int64_t BaseWindows::Conta(const std::string& where) {

@@ -4,14 +4,12 @@
 // library's frame on a fresh database.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_EntryGrid5.h"
-#include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 class TF_TesteBaseDetalhe;
 
@@ -63,8 +61,9 @@ extern TF_TesteBaseDetalhe* F_TesteBaseDetalhe;
 
 // The library's frame on a fresh database: application, error window, data module with
 // Database1 attached to the session; the list window created (not shown).
-class BaseWindows : public ::testing::Test {
+class BaseWindows : public AppFixture {
  protected:
+  BaseWindows();
   void SetUp() override;
   void TearDown() override;
 
@@ -77,7 +76,4 @@ class BaseWindows : public ::testing::Test {
   TUser AbreLista();
   // The boxes shown, as "title|text|buttons".
   std::vector<std::string> Caixas(const std::string& kind = "MessageDlg") const;
-
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
 };

@@ -23,12 +23,6 @@ void EscolheLinha(TUser& u, const std::string& descricao) {
   u.PickRow("DBGrid1", q->RecNo() - 1);
 }
 
-bool ErroMostrado() {
-  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
-    if (e.Kind == "ShowModal" && e.Text.find("TF_Erro") != std::string::npos) return true;
-  return false;
-}
-
 // The list's rights are its own: a descendant cannot read or change them.
 template <class T>
 concept DireitosVisiveis = requires(T& t) {

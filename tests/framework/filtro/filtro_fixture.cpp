@@ -1,9 +1,5 @@
 #include "filtro_fixture.h"
 
-#include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
-
 TF_TesteFiltro* F_TesteFiltro = nullptr;
 
 namespace {
@@ -53,16 +49,10 @@ void TF_TesteFiltro::B_LocalizaClick(TObject* Sender) {
   MainTable->Open();
 }
 
+FiltroLista::FiltroLista() : AppFixture({.rows = kBanco, .company = 1}) {}
+
 void FiltroLista::SetUp() {
-  ScriptedUser().Reset();
-  db = std::make_unique<suite::db::TempDatabase>(kBanco);
-  db->Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-  CreateLibraryApplication();
-  scope = std::make_unique<TApplicationScope>(LibraryApplication);
-  LibraryApplication->CreateForm(F_Erro);
-  LibraryApplication->CreateForm(DataModule_Library);
-  DataModule_Library->Database1->SetHandle(&db->Sess());
-  LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+  AppFixture::SetUp();
   LibraryApplication->CreateForm(F_TesteFiltro);
   linhasProprias = static_cast<size_t>(F_TesteFiltro->MainTable->SQL()->Count());
 }
@@ -72,12 +62,7 @@ void FiltroLista::TearDown() {
     F_TesteFiltro->Free();
     F_TesteFiltro = nullptr;
   }
-  FreeLibraryApplication();
-  F_Erro = nullptr;
-  DataModule_Library = nullptr;
-  scope.reset();
-  db.reset();
-  EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+  AppFixture::TearDown();
   ScriptedUser().Reset();
 }
 

@@ -4,13 +4,11 @@
 // and the fixture that gives it the library's frame on a fresh database.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/C_EntryGrid5.h"
-#include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 class TF_TesteFiltro : public TF_EntryGrid5 {
   KORVA_CLASS(TF_TesteFiltro)
@@ -27,8 +25,9 @@ struct Criterio {
   std::string conector, campo, operador, valor1, valor2;
 };
 
-class FiltroLista : public ::testing::Test {
+class FiltroLista : public AppFixture {
  protected:
+  FiltroLista();
   void SetUp() override;
   void TearDown() override;
 
@@ -48,7 +47,5 @@ class FiltroLista : public ::testing::Test {
   // The boxes shown, as "title|text".
   std::vector<std::string> Caixas() const;
 
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   size_t linhasProprias = 0;  // lines of the list's own text
 };

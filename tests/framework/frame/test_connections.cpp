@@ -5,12 +5,12 @@
 #include <fstream>
 #include <functional>
 
-#include "frame_fixture.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_KORVAXE.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/data/firedac.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

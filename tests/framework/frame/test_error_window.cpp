@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "frame_fixture.h"
 #include "framework/U_Erro.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MostraFormulario.h"
@@ -8,6 +7,7 @@
 #include "platform/os/clipbrd.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "frame_fixture.h"
 #include "framework/U_KORVA.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/stdctrls.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

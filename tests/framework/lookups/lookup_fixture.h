@@ -10,7 +10,7 @@
 #include "platform/data/bde.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/suite_session.h"
 
 inline const char* kLookupRows = R"(
 CREATE TABLE KORVA.LOOKUP_ITEM (
@@ -39,10 +39,7 @@ inline const char* kRowidSql =
 
 class LookupFixture : public ::testing::Test {
  protected:
-  LookupFixture() : db_(kLookupRows) {
-    database_ = new TDatabase(nullptr);
-    database_->SetDatabaseName("Data_Base");
-    database_->SetHandle(&db_.Sess());
+  LookupFixture() : db_(kLookupRows), database_(DataBaseAlias(db_)) {
     ScriptedUser().Reset();
     saved_handler_ = Application->OnException;
     Application->OnException = [this](TObject*, Exception& e) { errors_.push_back(e.Message); };
@@ -50,7 +47,7 @@ class LookupFixture : public ::testing::Test {
   ~LookupFixture() override {
     Application->OnException = saved_handler_;
     ScriptedUser().Reset();
-    delete database_;
+    database_.reset();
   }
 
   // Values of a column over every row of a dataset, as text; the current row is kept.
@@ -64,7 +61,7 @@ class LookupFixture : public ::testing::Test {
   }
 
   suite::db::TempDatabase db_;
-  TDatabase* database_ = nullptr;
+  std::unique_ptr<TDatabase> database_;
   std::vector<std::string> errors_;
   TExceptionEvent saved_handler_;
 };

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "../frame/frame_fixture.h"
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/ui/script.h"
+#include "support/frame_fixture.h"
 
 namespace {
 

@@ -1,10 +1,5 @@
 #include "xe_fixture.h"
 
-#include <cstdlib>
-
-#include "framework/U_DataModule_Library.h"
-#include "framework/U_Erro.h"
-#include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "platform/core/sysutils.h"
 
@@ -108,30 +103,17 @@ TF_TesteXESimples::TF_TesteXESimples(TComponent* AOwner) : TCF_Single_FormXE(AOw
   Edit2->TabStop = true;
 }
 
+XeWindows::XeWindows() : AppFixture({.rows = kBanco}, {.secondConnection = true}) {}
+
 void XeWindows::SetUp() {
-  setenv("KORVA_ROLE_PASSWORD", "papel-secreto", 1);
-  ScriptedUser().Reset();
-  db = std::make_unique<suite::db::TempDatabase>(kBanco);
-  CreateLibraryApplication();
-  scope = std::make_unique<TApplicationScope>(LibraryApplication);
-  LibraryApplication->CreateForm(F_Erro);
-  LibraryApplication->CreateForm(DataModule_Library);
-  DataModule_Library->Database1->SetHandle(&db->Sess());
-  LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+  AppFixture::SetUp();
   AbreGlobalLibrary(nullptr, db->Path(), "KORVA", "senha", "1");
 }
 
 void XeWindows::TearDown() {
   if (lista != nullptr) lista->Free();
   lista = nullptr;
-  FechaGlobalLibrary();
-  FreeLibraryApplication();
-  F_Erro = nullptr;
-  DataModule_Library = nullptr;
-  scope.reset();
-  db.reset();
-  unsetenv("KORVA_ROLE_PASSWORD");
-  EXPECT_TRUE(ScriptedUser().Unused().empty()) << ::testing::PrintToString(ScriptedUser().Unused());
+  AppFixture::TearDown();
 }
 
 TF_TesteXE* XeWindows::AbreLista(bool fechaPergunta) {
@@ -161,11 +143,4 @@ std::vector<std::string> XeWindows::Caixas() const {
     out.push_back(e.Text + "|" + buttons);
   }
   return out;
-}
-
-bool XeWindows::ErroMostrado(std::string* texto) const {
-  (void)texto;
-  for (const TTranscriptEntry& e : ScriptedUser().Transcript())
-    if (e.Kind == "ShowModal" && e.Text.find("TF_Erro") != std::string::npos) return true;
-  return false;
 }

@@ -4,15 +4,13 @@
 // show a joined column, KORVA.TESTE_XE_GRUPO's NOME.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/C_DetailGridXE.h"
 #include "framework/C_EntryGridXE.h"
 #include "framework/C_Single_FormXE.h"
-#include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "support/app_fixture.h"
 
 class TF_TesteXEDetalhe;
 
@@ -52,8 +50,9 @@ class TF_TesteXESimples : public TCF_Single_FormXE {
   TEdit* Edit2;
 };
 
-class XeWindows : public ::testing::Test {
+class XeWindows : public AppFixture {
  protected:
+  XeWindows();
   void SetUp() override;
   void TearDown() override;
 
@@ -61,10 +60,7 @@ class XeWindows : public ::testing::Test {
   std::vector<std::string> Linhas();
   // The boxes shown, as "text|buttons".
   std::vector<std::string> Caixas() const;
-  bool ErroMostrado(std::string* texto = nullptr) const;
   TF_TesteXE* AbreLista(bool fechaPergunta = false);
 
-  std::unique_ptr<suite::db::TempDatabase> db;
-  std::unique_ptr<TApplicationScope> scope;
   TF_TesteXE* lista = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // A fresh suite database with the shared data module's Database1 attached to it, as the
-// host's session after the hand-over.
+// host's session after the hand-over; the library's application is not made.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +9,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "platform/ui/script.h"
-#include "suite/database/suite_db.h"
+#include "suite_session.h"
 
 inline constexpr const char* kFrameRows = R"(
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');
@@ -26,31 +26,13 @@ CREATE SEQUENCE KORVA.SQ_TESTE;
 class FrameDb : public ::testing::Test {
  protected:
   void SetUp() override { Open(kFrameRows); }
-  void TearDown() override {
-    DataModule_Library = nullptr;
-    dm_.reset();
-    db_.reset();
-    ScriptedUser().Reset();
-  }
-  void Open(const std::string& rows) {
-    ScriptedUser().Reset();
-    db_ = std::make_unique<suite::db::TempDatabase>(rows);
-    // The host prepares its session before it hands it over.
-    Sess().ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
-    Sess().ExecuteDirect("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(1); END;");
-    dm_ = std::make_unique<TDataModule_Library>(nullptr);
-    DataModule_Library = dm_.get();
-    dm_->Database1->SetHandle(&Sess());
-  }
+  void TearDown() override;
+  // The database with these rows, its session prepared as the host prepares it (company 1).
+  void Open(const std::string& rows);
   sql::Session& Sess() { return db_->Sess(); }
   // The first column of the first row, as text ("(none)" without a row, "(null)" for null).
-  std::string One(const std::string& query) {
-    auto st = Sess().Prepare(query);
-    st->Execute();
-    if (!st->Fetch()) return "(none)";
-    Variant v = st->Value(0);
-    return v.IsNullOrEmpty() ? "(null)" : v.AsString();
-  }
+  std::string One(const std::string& query);
+
   std::unique_ptr<suite::db::TempDatabase> db_;
   std::unique_ptr<TDataModule_Library> dm_;
 };
