@@ -1,0 +1,176 @@
+// The layout builder: rows become components in order, bound and wired; a row it cannot
+// apply stops the build naming the window and the row.
+#include <gtest/gtest.h>
+
+#include "framework/U_MontaJanela.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/forms.h"
+
+namespace {
+
+using namespace leiaute;
+
+class TF_Amostra : public TForm {
+  KORVA_CLASS(TF_Amostra)
+ public:
+  explicit TF_Amostra(TComponent* owner) : TForm(owner) {
+    SetName("F_Amostra");
+    Fonte = new TDataSource(this);
+    Fonte->SetName("DS_Amostra");
+  }
+  TDataSource* Fonte;
+  TPanel* Panel1 = nullptr;
+  TDBEdit* DBEdit1 = nullptr;
+  TcxDBCheckBox* Caixa = nullptr;
+  TSpeedButton* b_busca = nullptr;
+  TPageControl* Paginas = nullptr;
+  TTabSheet* Aba1 = nullptr;
+  TTabSheet* Aba2 = nullptr;
+  TPopupMenu* Menu = nullptr;
+  TMenuItem* Inclui = nullptr;
+  TcxGrid* Grade = nullptr;
+  TcxGridDBTableView* Visao1 = nullptr;
+  TcxGridDBColumn* Visao1VALOR = nullptr;
+  TDBEdit* edMoeda = nullptr;
+  TSpeedButton* b_moeda = nullptr;
+  int cliques = 0, saidas = 0, itens = 0, pesquisas = 0;
+  void b_moedaClick(TObject*) { ++pesquisas; }
+  void b_buscaClick(TObject*) { ++cliques; }
+  void DBEdit1Exit(TObject*) { ++saidas; }
+  void IncluiClick(TObject*) { ++itens; }
+};
+
+using W = TF_Amostra;
+
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    {so<TLabel>, "Label1", "Panel1", "Código"},
+    {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "CODIGO"},
+    {em<&W::b_busca>, "b_busca", "Panel1", "", "", "Pesquisa"},
+    {em<&W::Caixa>, "Caixa", "Panel1", "Ativo", "ATIVO", "", kDesabilitado},
+    {em<&W::Paginas>, "Paginas", "", "", "", "", kCliente},
+    {em<&W::Grade>, "Grade", "Aba2"},
+    {em<&W::Menu>, "Menu", ""},
+};
+const Aba<W> kAbas[] = {
+    {em<&W::Aba1>, "Aba1", "Paginas", "Primeira"},
+    {em<&W::Aba2>, "Aba2", "Paginas", "Segunda"},
+};
+const Item<W> kItens[] = {{em<&W::Inclui>, "Inclui", "Menu", "Inclui", "Ins"}};
+const Visao<W> kVisoes[] = {{em<&W::Visao1>, "Visao1", "Grade", "DS_Amostra", kRodape | kSemAgrupar}};
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "Visao1", "CODIGO", "Código", 80},
+    {em<&W::Visao1VALOR>, "Visao1", "VALOR", "Valor", 0, kSemEdicao | kSoma, kMoeda, ",0.00", 2},
+};
+// Built right after DBEdit1, before the button and the check box.
+const CampoCodigo<W> kCampos[] = {
+    {"DBEdit1", "Panel1", "Label2", "Moeda", em<&W::edMoeda>, "edMoeda", "CODIGO_MOEDA", em<&W::b_moeda>,
+     "b_moeda", {{"DBText1", "NOME_MOEDA"}}, Saida<&W::DBEdit1Exit>, {}, Clique<&W::b_moedaClick>},
+};
+const Evento<W> kEventos[] = {
+    {"b_busca", Clique<&W::b_buscaClick>},
+    {"DBEdit1", Saida<&W::DBEdit1Exit>},
+    {"Inclui", CliqueMenu<&W::IncluiClick>},
+};
+
+TEST(MontaJanela, RowsBecomeComponentsInOrderBoundAndWired) {
+  auto* w = new TF_Amostra(nullptr);
+  Monta(w, {.controles = kControles,
+            .abas = kAbas,
+            .campos = kCampos,
+            .itens = kItens,
+            .visoes = kVisoes,
+            .colunas = kColunas,
+            .eventos = kEventos,
+            .fonte = w->Fonte});
+  ASSERT_NE(w->DBEdit1, nullptr);
+  EXPECT_EQ(w->DBEdit1->Parent(), w->Panel1);
+  EXPECT_EQ(w->DBEdit1->DataField(), "CODIGO");
+  EXPECT_EQ(w->DBEdit1->DataSource(), w->Fonte);
+  EXPECT_TRUE(w->DBEdit1->TabStop);
+  EXPECT_EQ(w->Panel1->Align, alTop);
+  EXPECT_EQ(w->b_busca->Hint, "Pesquisa");
+  EXPECT_FALSE(w->Caixa->Enabled());
+  EXPECT_EQ(w->Caixa->Properties.Caption, "Ativo");
+  EXPECT_EQ(w->Caixa->Properties.ValueChecked, Variant(1));
+  // Children in row order: the label before the edit.
+  std::vector<std::string> nomes;
+  for (int i = 0; i < w->Panel1->ControlCount(); ++i) nomes.push_back(w->Panel1->Controls(i)->Name());
+  EXPECT_EQ(nomes, (std::vector<std::string>{"Label1", "DBEdit1", "Label2", "edMoeda", "b_moeda", "DBText1",
+                                             "b_busca", "Caixa"}));
+  EXPECT_EQ(w->edMoeda->DataField(), "CODIGO_MOEDA");
+  EXPECT_EQ(dynamic_cast<TDBText*>(w->FindComponent("DBText1"))->DataField, "NOME_MOEDA");
+  // The grid went onto the second page, which existed once its page control did.
+  EXPECT_EQ(w->Grade->Parent(), w->Aba2);
+  EXPECT_EQ(w->Aba1->Caption(), "Primeira");
+  EXPECT_EQ(w->Aba2->PageIndex(), 1);
+  EXPECT_EQ(w->Menu->Items()->Count(), 1);
+  EXPECT_EQ(w->Inclui->ShortCut, TextToShortCut("Ins"));
+  EXPECT_EQ(w->Grade->Levels(0)->GridView(), w->Visao1);
+  EXPECT_TRUE(w->Visao1->OptionsView.Footer);
+  EXPECT_FALSE(w->Visao1->OptionsView.GroupByBox);
+  ASSERT_EQ(w->Visao1->ColumnCount(), 2);
+  EXPECT_EQ(w->Visao1->Columns(0)->Name(), "Visao1CODIGO");
+  EXPECT_EQ(w->Visao1->Columns(0)->Width, 80);
+  ASSERT_NE(w->Visao1VALOR, nullptr);
+  EXPECT_EQ(w->Visao1VALOR->DataBinding.FieldName, "VALOR");
+  EXPECT_FALSE(w->Visao1VALOR->Options.Editing);
+  EXPECT_EQ(w->Visao1VALOR->Summary.FooterKind, skSum);
+  EXPECT_EQ(w->Visao1VALOR->PropertiesClassName(), "TcxCurrencyEditProperties");
+
+  w->b_busca->OnClick(w->b_busca);
+  w->DBEdit1->OnExit(w->DBEdit1);
+  w->Inclui->OnClick(w->Inclui);
+  w->edMoeda->OnExit(w->edMoeda);
+  w->b_moeda->OnClick(w->b_moeda);
+  EXPECT_EQ(w->pesquisas, 1);
+  EXPECT_EQ(w->cliques, 1);
+  EXPECT_EQ(w->saidas, 2);
+  EXPECT_EQ(w->itens, 1);
+  w->Free();
+}
+
+// Each refusal names the window, the table, the row's number and its name.
+TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
+  const Controle<W> pai_desconhecido[] = {{so<TLabel>, "Label1", "Painel9", "X"}};
+  const Controle<W> rotulo_com_campo[] = {{so<TLabel>, "Label1", "", "", "CODIGO"}};
+  const Controle<W> botao_so_leitura[] = {{so<TSpeedButton>, "B", "", "", "", "", kSoLeitura}};
+  const Controle<W> sem_fonte[] = {{so<TDBEdit>, "E", "", "", "CODIGO"}};
+  const Evento<W> evento_que_falta[] = {{"Label1", Saida<&W::DBEdit1Exit>}};
+  const Controle<W> um_rotulo[] = {{so<TLabel>, "Label1", "", "X"}};
+  const CampoCodigo<W> campo_perdido[] = {{"Nenhum", "", "", "", em<&W::edMoeda>, "edMoeda", "C"}};
+  struct Caso {
+    const char* nome;
+    std::function<void(W*)> monta;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"unknown parent", [&](W* w) { Monta(w, {.controles = pai_desconhecido}); },
+       "TF_Amostra, controle 1 (Label1): não há componente Painel9"},
+      {"label bound to a field", [&](W* w) { Monta(w, {.controles = rotulo_com_campo, .fonte = w->Fonte}); },
+       "TF_Amostra, controle 1 (Label1): TLabel não se liga a um campo"},
+      {"read-only button", [&](W* w) { Monta(w, {.controles = botao_so_leitura}); },
+       "TF_Amostra, controle 1 (B): TSpeedButton não fica só de leitura"},
+      {"bound field without a data source", [&](W* w) { Monta(w, {.controles = sem_fonte}); },
+       "TF_Amostra, controle 1 (E): campo sem fonte de dados"},
+      {"event its control lacks",
+       [&](W* w) { Monta(w, {.controles = um_rotulo, .eventos = evento_que_falta}); },
+       "TF_Amostra, evento 1 (Label1): TLabel não tem o evento pedido"},
+      {"code field after a control that is not there",
+       [&](W* w) { Monta(w, {.controles = um_rotulo, .campos = campo_perdido, .fonte = w->Fonte}); },
+       "TF_Amostra, campo 1 (edMoeda): não há controle Nenhum antes dele"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* w = new TF_Amostra(nullptr);
+    try {
+      c.monta(w);
+      ADD_FAILURE() << "built";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
+    }
+    w->Free();
+  }
+}
+
+}  // namespace
