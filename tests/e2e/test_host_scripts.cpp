@@ -286,21 +286,25 @@ call Ex_F_OrdemVendaExportacao modal
     SCOPED_TRACE(run);
     HostRun r = RunHost(Args(script, e2e::kOrderRows, run == 0));
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_TRUE(r.Has("host: dump of F_OrdemVendaExportacao (TF_OrdemVendaExportacao) to dumps/lista.txt (segunda)"))
+    EXPECT_TRUE(
+        r.Has("host: dump of F_OrdemVendaExportacao (TF_OrdemVendaExportacao) to dumps/lista.txt (segunda)"))
         << r.out;
     const std::string lista = e2e::ReadAll(dir_ / "out" / "dumps" / "lista.txt");
-    EXPECT_EQ(lista.rfind("=== primeira ===\nTF_OrdemVendaExportacao F_OrdemVendaExportacao \"", 0), 0u) << lista;
-    const size_t segunda = lista.find("\n\n=== segunda ===\nTF_OrdemVendaExportacao F_OrdemVendaExportacao \"");
+    EXPECT_EQ(lista.rfind("=== primeira ===\nTF_OrdemVendaExportacao F_OrdemVendaExportacao \"", 0), 0u)
+        << lista;
+    const size_t segunda =
+        lista.find("\n\n=== segunda ===\nTF_OrdemVendaExportacao F_OrdemVendaExportacao \"");
     ASSERT_NE(segunda, std::string::npos) << lista;
     // the same window twice: the second section repeats the first (the run's second write
     // of the file appends, the next run's first write replaces)
     EXPECT_EQ(lista.substr(segunda + 2 + 16), lista.substr(17, segunda + 1 - 17)) << lista;
     EXPECT_EQ(lista.find("=== primeira ===", 1), std::string::npos) << lista;
-    EXPECT_EQ(e2e::ReadAll(dir_ / "out" / "detalhe.txt")
-                  .rfind("TF_OrdemVendaExportacaoDetalhe F_OrdemVendaExportacaoDetalhe \"Detalhes Ordem Venda de "
-                         "Exportação\" [hidden]\n",
-                         0),
-              0u);
+    EXPECT_EQ(
+        e2e::ReadAll(dir_ / "out" / "detalhe.txt")
+            .rfind("TF_OrdemVendaExportacaoDetalhe F_OrdemVendaExportacaoDetalhe \"Detalhes Ordem Venda de "
+                   "Exportação\" [hidden]\n",
+                   0),
+        0u);
     EXPECT_EQ(e2e::ReadAll(dir_ / "out" / "sem-titulo.txt").rfind("TF_OrdemVendaExportacao ", 0), 0u);
   }
   // Each refusal stops its own script file; the run goes on with the next one.
@@ -313,7 +317,8 @@ call Ex_F_OrdemVendaExportacao modal
       {"dump-to transcript.txt", "dump-to: transcript.txt is one of the host's own files"},
       {"dump-to dumps", "dump-to: dumps is not a regular file"},
       {"dump-to x.txt window F_Nada", "no window F_Nada exists; windows: "},
-      {"dump-to x.txt \"seção\" a mais", "dump-to wants a file, at most a section heading, and window WINDOW"},
+      {"dump-to x.txt \"seção\" a mais",
+       "dump-to wants a file, at most a section heading, and window WINDOW"},
       {"dump-to x.txt", "dump-to: no window is shown (name one: window WINDOW)"},
   };
   std::string args = "--db " + Db() + " --out " + (dir_ / "out").string() + Library();
@@ -328,7 +333,8 @@ call Ex_F_OrdemVendaExportacao modal
     const size_t at = r.out.find("recusa" + std::to_string(i) + ".script:1: ");
     ASSERT_NE(at, std::string::npos) << cases[i].line << "\n" << r.out;
     EXPECT_NE(r.out.substr(at, r.out.find('\n', at) - at).find(cases[i].says), std::string::npos)
-        << cases[i].line << "\n" << r.out;
+        << cases[i].line << "\n"
+        << r.out;
   }
   EXPECT_TRUE(r.Has("host: " + std::to_string(std::size(cases)) + " failure(s)")) << r.out;
   EXPECT_FALSE(fs::exists(dir_ / "lista.txt"));

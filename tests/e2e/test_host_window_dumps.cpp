@@ -33,9 +33,12 @@ const std::vector<Road>& Roads() {
   static const std::vector<Road> roads = {
       {"order_window",
        {"export_orders/TF_OrdemVendaExportacao.txt", "export_orders/TF_OrdemVendaLocalizaInvoice.txt",
-        "export_orders/TF_OrdemVendaExportacaoDetalhe.txt", "export_orders/TF_OrdemVendaExportacaoComplemento.txt",
-        "export_orders/TF_OrdemVendaDetalheExigencia.txt", "export_orders/TF_OrdemVendaDetalheExigenciaDetalhe.txt",
-        "export_orders/TF_OrdemVendaExportacaoDetalheProduto.txt", "export_orders/TF_OrdemVendaExportacaoCopia.txt",
+        "export_orders/TF_OrdemVendaExportacaoDetalhe.txt",
+        "export_orders/TF_OrdemVendaExportacaoComplemento.txt",
+        "export_orders/TF_OrdemVendaDetalheExigencia.txt",
+        "export_orders/TF_OrdemVendaDetalheExigenciaDetalhe.txt",
+        "export_orders/TF_OrdemVendaExportacaoDetalheProduto.txt",
+        "export_orders/TF_OrdemVendaExportacaoCopia.txt",
         "export_orders/TF_OrdemVendaExportacaoDetalheContraMarca.txt",
         "export_orders/TF_OrdemVendaExportacaoDetalheDesconto.txt",
         "export_orders/TF_OrdemVendaExportacaoDocumentos.txt",
@@ -50,7 +53,8 @@ const std::vector<Road>& Roads() {
         "export_orders/TF_OrdemVendaExportacaoCriterioExpedicaoContainer.txt",
         "export_orders/TF_OrdemVendaExportacaoDetalheMoverContainer.txt",
         "export_orders/TF_OrdemVendaExportacaoDetalheCopiarContainer.txt",
-        "export_finance/TF_MovimentoContratoCambio.txt", "export_finance/TF_MovimentoContratoCambioDetalhe.txt"}},
+        "export_finance/TF_MovimentoContratoCambio.txt",
+        "export_finance/TF_MovimentoContratoCambioDetalhe.txt"}},
       {"purchase_orders",
        {"export_finance/TF_OrdemCompraDireta.txt", "export_finance/TF_OrdemCompraDiretaDetalhe.txt",
         "export_finance/TF_OrdemCompraDiretaDetalheItem.txt",
@@ -59,8 +63,8 @@ const std::vector<Road>& Roads() {
       {"parameters_payments",
        {"export_finance/TF_ParametroExportacao.txt", "export_finance/TF_ParametroExportacaoDetalhe.txt",
         "export_finance/TF_OrdemPagamento.txt", "export_finance/TF_OrdemPagamentoDetalhe.txt",
-        "export_finance/TF_OrdemPagamentoDetalheItem.txt", "export_finance/TF_OrdemPagamentoDetalheMovimento.txt",
-        "framework/TF_PesquisaGlobal.txt"}},
+        "export_finance/TF_OrdemPagamentoDetalheItem.txt",
+        "export_finance/TF_OrdemPagamentoDetalheMovimento.txt", "framework/TF_PesquisaGlobal.txt"}},
       {"printing_documents",
        {"export_orders/TF_OrdemVendaImpressao.txt", "export_orders/TF_RFichaTecnica.txt",
         "export_orders/TF_OrdemVendaExportacaoTransferenciaEtq.txt",
@@ -112,7 +116,8 @@ std::string Difference(const std::string& expected, const std::string& actual) {
     if (a[i].rfind("=== ", 0) == 0) section = a[i];
   const size_t context = 3, most = 40;
   const size_t from = head > context ? head - context : 0;
-  const size_t eEnd = std::min(e.size(), e.size() - tail + context), aEnd = std::min(a.size(), a.size() - tail + context);
+  const size_t eEnd = std::min(e.size(), e.size() - tail + context),
+               aEnd = std::min(a.size(), a.size() - tail + context);
   std::ostringstream d;
   d << "first difference at line " << head + 1 << (section.empty() ? "" : ", in section " + section) << "\n";
   d << "--- expected\n+++ actual\n@@ -" << from + 1 << "," << eEnd - from << " +" << from + 1 << ","
@@ -144,9 +149,10 @@ class HostWindowDumps : public e2e::HostFolder {
     fs::create_directories(folder / "tmp");
     const fs::path db = folder / "suite.db";
     fs::copy_file(dir_ / "template.db", db);
-    const std::string cmd = "TMPDIR=" + Quote((folder / "tmp").string()) + " ClientName=balcao-3 KORVA_DB_SERVER=" +
-                            Quote(db.string()) + " " + e2e::BuildDir() + "/bin/korva-host --db " + Quote(db.string()) +
-                            " --out " + Quote((folder / "out").string()) + Library() + " --script " +
+    const std::string cmd = "TMPDIR=" + Quote((folder / "tmp").string()) +
+                            " ClientName=balcao-3 KORVA_DB_SERVER=" + Quote(db.string()) + " " +
+                            e2e::BuildDir() + "/bin/korva-host --db " + Quote(db.string()) + " --out " +
+                            Quote((folder / "out").string()) + Library() + " --script " +
                             Quote((Source() / (std::string(road.script) + ".script")).string()) + " 2>&1";
     return e2e::Finish(popen(cmd.c_str(), "r"));
   }
@@ -155,9 +161,8 @@ class HostWindowDumps : public e2e::HostFolder {
 
 TEST_F(HostWindowDumps, EveryWindowDumpMatchesItsExpectedFile) {
   // One database for every road, built once from the rows.
-  e2e::HostRun built =
-      e2e::RunHost("--fresh --db " + Quote((dir_ / "template.db").string()) + Library() + " --rows " +
-                   Quote((Source() / "rows.sql").string()));
+  e2e::HostRun built = e2e::RunHost("--fresh --db " + Quote((dir_ / "template.db").string()) + Library() +
+                                    " --rows " + Quote((Source() / "rows.sql").string()));
   ASSERT_EQ(built.code, 0) << built.out;
   const std::vector<Road>& roads = Roads();
   std::vector<e2e::HostRun> runs(roads.size());
@@ -173,7 +178,8 @@ TEST_F(HostWindowDumps, EveryWindowDumpMatchesItsExpectedFile) {
     const std::string script = e2e::ReadAll(Source() / (std::string(road.script) + ".script"));
     size_t lines = 0, ran = 0;
     for (const std::string& l : Lines(script))
-      if (l.find_first_not_of(' ') != std::string::npos && l.compare(l.find_first_not_of(' '), 8, "dump-to ") == 0)
+      if (l.find_first_not_of(' ') != std::string::npos &&
+          l.compare(l.find_first_not_of(' '), 8, "dump-to ") == 0)
         ++lines;
     for (size_t at = runs[i].out.find("host: dump of "); at != std::string::npos;
          at = runs[i].out.find("host: dump of ", at + 1))
@@ -184,7 +190,8 @@ TEST_F(HostWindowDumps, EveryWindowDumpMatchesItsExpectedFile) {
     std::set<std::string> written;
     for (const char* sub : kSubsystems)
       if (fs::is_directory(out / sub))
-        for (const auto& f : fs::directory_iterator(out / sub)) written.insert(std::string(sub) + "/" + f.path().filename().string());
+        for (const auto& f : fs::directory_iterator(out / sub))
+          written.insert(std::string(sub) + "/" + f.path().filename().string());
     for (const std::string& f : written)
       EXPECT_NE(std::find(road.files.begin(), road.files.end(), f), road.files.end())
           << f << " was dumped but is not listed for the road";
@@ -206,7 +213,8 @@ TEST_F(HostWindowDumps, EveryWindowDumpMatchesItsExpectedFile) {
         continue;
       }
       const std::string diff = Difference(e2e::ReadAll(expected), actual);
-      EXPECT_TRUE(diff.empty()) << fs::path(file).stem().string() << " differs from " << expected.string() << "\n"
+      EXPECT_TRUE(diff.empty()) << fs::path(file).stem().string() << " differs from " << expected.string()
+                                << "\n"
                                 << diff;
     }
   }

@@ -3,8 +3,8 @@
 // replays script files, printing what happens.
 #include <functional>
 #include <memory>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 

@@ -293,7 +293,8 @@ void HostApp::DumpTo(const TScriptLine& line, TScriptRunner& runner) {
   bool climbs = false;
   for (const fs::path& part : file) climbs = climbs || part == "..";
   if (a[0].empty() || file.is_absolute() || climbs || !file.has_filename())
-    Stop(line, "dump-to writes a file inside the out folder: '" + a[0] + "' is no relative file path without ..");
+    Stop(line,
+         "dump-to writes a file inside the out folder: '" + a[0] + "' is no relative file path without ..");
   const fs::path path = (options_.OutDir.empty() ? fs::current_path() : fs::path(options_.OutDir)) / file;
   if (IsHostFile(path.string())) Stop(line, "dump-to: " + a[0] + " is one of the host's own files");
   struct stat st {};
