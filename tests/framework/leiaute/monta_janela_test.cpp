@@ -173,4 +173,134 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
   }
 }
 
+// The rows' further fields: a label's focus control, a combo's items, a lookup box's list,
+// a check box checked before any event is bound, upper case, a tool bar button, and the
+// columns' centred title and read-only pop-up memo.
+class TF_Mais : public TForm {
+  KORVA_CLASS(TF_Mais)
+ public:
+  explicit TF_Mais(TComponent* owner) : TForm(owner) {
+    SetName("F_Mais");
+    Lista = new TDataSource(this);
+    Lista->SetName("DS_Lista");
+  }
+  TDataSource* Lista;
+  TLabel* Rotulo = nullptr;
+  TEdit* Nome = nullptr;
+  TComboBox* Tipo = nullptr;
+  TDBLookupComboBox* Empresa = nullptr;
+  TCheckBox* Ativo = nullptr;
+  TSpeedButton* B_Barra = nullptr;
+  TcxGrid* Grade = nullptr;
+  TcxGridDBTableView* Visao = nullptr;
+  TcxGridDBColumn* VisaoPRODUTOS = nullptr;
+  int cliques = 0;
+  void AtivoClick(TObject*) { ++cliques; }
+};
+
+TEST(MontaJanela, LabelFocusItemsListsChecksAndColumnKinds) {
+  using M = TF_Mais;
+  const Controle<M> controles[] = {
+      {.membro = em<&M::Rotulo>, .nome = "Rotulo", .titulo = "Nome", .foco = "Nome"},
+      {em<&M::Nome>, "Nome", "", "", "", "", kMaiusculas | kTab},
+      {.membro = em<&M::Tipo>, .nome = "Tipo", .itens = {"Um", "Dois"}},
+      {.membro = em<&M::Empresa>, .nome = "Empresa", .lista = "DS_Lista", .chave = "CODIGO", .exibe = "NOME"},
+      {em<&M::Ativo>, "Ativo", "", "Ativo", "", "", kMarcado},
+      {em<&M::B_Barra>, "B_Barra", "", "&Barra", "", "Uma barra", kBarra},
+      {em<&M::Grade>, "Grade", "", "", "", "", kCliente},
+  };
+  const Visao<M> visoes[] = {{em<&M::Visao>, "Visao", "Grade", "DS_Lista"}};
+  const Coluna<M> colunas[] = {
+      {so<TcxGridDBColumn>, "Visao", "CODIGO", "Código", 0, kTituloCentrado},
+      {em<&M::VisaoPRODUTOS>, "Visao", "PRODUTOS", "Produtos", 0, kEditorSoLeitura, kMemoPopup},
+  };
+  const Evento<M> eventos[] = {{"Ativo", Clique<&M::AtivoClick>}};
+  auto* w = new TF_Mais(nullptr);
+  Monta(w, {.controles = controles, .visoes = visoes, .colunas = colunas, .eventos = eventos});
+  EXPECT_EQ(w->Rotulo->FocusControl, w->Nome);  // a control built after the label
+  EXPECT_EQ(w->Nome->CharCase, ecUpperCase);
+  EXPECT_TRUE(w->Nome->TabStop);
+  ASSERT_EQ(w->Tipo->Items().Count(), 2);
+  EXPECT_EQ(w->Tipo->Items().Strings(1), "Dois");
+  EXPECT_EQ(w->Empresa->ListSource, w->Lista);
+  EXPECT_EQ(w->Empresa->KeyField, "CODIGO");
+  EXPECT_EQ(w->Empresa->ListField, "NOME");
+  EXPECT_TRUE(w->Ativo->Checked());
+  EXPECT_EQ(w->cliques, 0);  // checked before its handler was bound
+  EXPECT_TRUE(w->B_Barra->Flat);
+  EXPECT_TRUE(w->B_Barra->ShowHint);
+  EXPECT_EQ(w->B_Barra->Hint, "Uma barra");
+  EXPECT_EQ(w->Visao->Columns(0)->HeaderAlignmentHorz, taCenter);
+  EXPECT_EQ(w->VisaoPRODUTOS->HeaderAlignmentHorz, taLeftJustify);
+  EXPECT_EQ(w->VisaoPRODUTOS->PropertiesClassName(), "TcxPopupEditProperties");
+  EXPECT_TRUE(w->VisaoPRODUTOS->Properties()->ReadOnly);
+  EXPECT_FALSE(w->Visao->Columns(0)->Properties()->ReadOnly);
+  w->Free();
+}
+
+// A window whose bound controls edit another window's rows: fields now, data source later.
+TEST(MontaJanela, DataSourceHandedOverLater) {
+  const Controle<W> controles[] = {
+      {em<&W::Panel1>, "Panel1"},
+      {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "CODIGO"},
+      {em<&W::Caixa>, "Caixa", "Panel1", "Ativo", "ATIVO"},
+  };
+  const CampoCodigo<W> campos[] = {
+      {"DBEdit1", "Panel1", "", "", em<&W::edMoeda>, "edMoeda", "CODIGO_MOEDA", {}, "", {{"DBText1", "NOME_MOEDA"}}},
+  };
+  auto* w = new TF_Amostra(nullptr);
+  Monta(w, {.controles = controles, .campos = campos, .fonte_posterior = true});
+  EXPECT_EQ(w->DBEdit1->DataField(), "CODIGO");
+  EXPECT_EQ(w->DBEdit1->DataSource(), nullptr);
+  EXPECT_TRUE(w->DBEdit1->TabStop);
+  auto* texto = dynamic_cast<TDBText*>(w->FindComponent("DBText1"));
+  ASSERT_NE(texto, nullptr);
+  LigaFonte(w, {.controles = controles, .campos = campos}, w->Fonte);
+  EXPECT_EQ(w->DBEdit1->DataSource(), w->Fonte);
+  EXPECT_EQ(w->DBEdit1->DataField(), "CODIGO");
+  EXPECT_EQ(w->Caixa->DataBinding.DataSource(), w->Fonte);
+  EXPECT_EQ(w->edMoeda->DataSource(), w->Fonte);
+  EXPECT_EQ(texto->DataSource(), w->Fonte);
+  EXPECT_EQ(texto->DataField, "NOME_MOEDA");
+  w->Free();
+}
+
+// The new fields refuse what they cannot apply, naming the row.
+TEST(MontaJanela, FurtherFieldsRefusedNamed) {
+  using M = TF_Mais;
+  const Controle<M> rotulo_marcado[] = {{so<TLabel>, "L", "", "X", "", "", kMarcado}};
+  const Controle<M> rotulo_barra[] = {{so<TLabel>, "L", "", "X", "", "", kBarra}};
+  const Controle<M> rotulo_itens[] = {{.membro = so<TLabel>, .nome = "L", .itens = {"a"}}};
+  const Controle<M> foco_perdido[] = {{.membro = so<TLabel>, .nome = "L", .foco = "Nada"}};
+  const Controle<M> lista_errada[] = {{.membro = so<TEdit>, .nome = "E", .lista = "DS_Lista"}};
+  struct Caso {
+    const char* nome;
+    std::function<void(M*)> monta;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"checked label", [&](M* w) { Monta(w, {.controles = rotulo_marcado}); },
+       "TF_Mais, controle 1 (L): TLabel não fica marcado"},
+      {"tool bar label", [&](M* w) { Monta(w, {.controles = rotulo_barra}); },
+       "TF_Mais, controle 1 (L): TLabel não é um botão de barra"},
+      {"label with items", [&](M* w) { Monta(w, {.controles = rotulo_itens}); },
+       "TF_Mais, controle 1 (L): TLabel não tem itens"},
+      {"focus on nothing", [&](M* w) { Monta(w, {.controles = foco_perdido}); },
+       "TF_Mais, controle 1 (L): não há componente Nada"},
+      {"list of an edit", [&](M* w) { Monta(w, {.controles = lista_errada}); },
+       "TF_Mais, controle 1 (E): TEdit não é uma caixa de consulta"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* w = new TF_Mais(nullptr);
+    try {
+      c.monta(w);
+      ADD_FAILURE() << "built";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
+    }
+    w->Free();
+  }
+}
+
 }  // namespace
