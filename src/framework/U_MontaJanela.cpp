@@ -158,6 +158,9 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
 
 void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
                 const char* lista, const char* chave, const char* exibe, const std::string& linha) {
+  // Out of the tab order also for the controls in it from birth (edits).
+  if (marcas & kSemTab)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->TabStop = false;
   if (marcas & kMarcado) {
     if (auto* b = dynamic_cast<TCheckBox*>(c))
       b->SetChecked(true);
@@ -176,6 +179,25 @@ void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initial
     if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um botão de barra");
     b->Flat = true;
     b->ShowHint = true;
+  }
+  if (marcas & kSeparador) {
+    auto* b = dynamic_cast<TToolButton*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não separa a barra");
+    b->Style = tbsSeparator;
+  }
+  if (marcas & kSoData) {
+    auto* d = dynamic_cast<TcxDateEdit*>(c);
+    if (d == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é uma data");
+    d->Properties.SaveTime = false;
+    d->Properties.ShowTime = false;
+  }
+  if (marcas & kSoLista) {
+    if (auto* cb = dynamic_cast<TCustomComboBox*>(c))
+      cb->Style = csDropDownList;
+    else if (auto* cx = dynamic_cast<TcxComboBox*>(c))
+      cx->Properties.DropDownListStyle = csDropDownList;
+    else
+      Recusa(janela, linha, std::string(c->ClassName()) + " não é uma lista");
   }
   if (itens.size() > 0) {
     TStringList* l = nullptr;
@@ -204,14 +226,22 @@ void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initial
 void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const std::string& linha) {
   auto* l = dynamic_cast<TLabel*>(rotulo);
   auto* alvo = dynamic_cast<TWinControl*>(Componente(janela, foco, linha));
-  if (l == nullptr || alvo == nullptr) Recusa(janela, linha, std::string("o foco ") + foco + " não cabe no rótulo");
+  if (l == nullptr || alvo == nullptr)
+    Recusa(janela, linha, std::string("o foco ") + foco + " não cabe no rótulo");
   l->FocusControl = alvo;
 }
 
+void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha) {
+  auto* c = dynamic_cast<TcxGridBandedColumn*>(coluna);
+  if (c == nullptr) Recusa(janela, linha, std::string(coluna->ClassName()) + " não é uma coluna de bandas");
+  c->Position.BandIndex = banda;
+}
+
 void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha) {
-  if (!SoFonte<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
-               TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
-               TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo>(c, fonte))
+  if (!SoFonte<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup,
+               TDBNumEdit, TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit,
+               TcxDBTimeEdit, TcxDBSpinEdit, TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup,
+               TcxDBMemo>(c, fonte))
     Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
 }
 
@@ -337,7 +367,8 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
     if (largura > 0) c->Width = largura;
     if (marcas & kOculta) c->Visible = false;
     if (marcas & kSoLeituraDB) c->ReadOnly = true;
-    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB)) != 0)
+    if (marcas & kTituloCentrado) c->Title.Alignment = taCenter;
+    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB | kTituloCentrado)) != 0)
       Recusa(janela, linha, "coluna de TDBGrid com editor ou marcas de visão");
     return;
   }

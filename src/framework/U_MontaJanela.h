@@ -152,6 +152,19 @@ inline constexpr Ao<&TWinControl::OnKeyPress, H> TeclaPressionada{};
 template <auto H>
 inline constexpr Ao<&TMenuItem::OnClick, H> CliqueMenu{};
 
+// The handler member H takes only the sender, the first argument of an event E that
+// passes more (a grid view's cell click).
+template <auto E, auto H>
+struct AoRemetente {
+  template <class W>
+  static void Liga(W& w, TComponent* alvo, const char* linha) {
+    using C = typename detalhe::EventoDe<decltype(E)>::Classe;
+    detalhe::Alvo<C>(alvo, linha)->*E = [&w](auto* remetente, auto&&...) { (w.*H)(remetente); };
+  }
+};
+template <auto E, auto H>
+inline constexpr AoRemetente<E, H> remetente{};
+
 template <class W>
 using Ligador = void (*)(W& janela, TComponent* alvo, const char* linha);
 
@@ -161,6 +174,8 @@ struct Ligacao {
   constexpr Ligacao() = default;
   template <auto E, auto H>
   constexpr Ligacao(Ao<E, H> /*evento*/) : liga(&Ao<E, H>::template Liga<W>) {}
+  template <auto E, auto H>
+  constexpr Ligacao(AoRemetente<E, H> /*evento*/) : liga(&AoRemetente<E, H>::template Liga<W>) {}
 };
 
 // One binding: the component named `controle` (a row, a component the window owns, or ""
@@ -189,6 +204,9 @@ enum Marca : unsigned {
   kMarcado = 1u << 11,      // a check box or radio button that starts checked (before any event is bound)
   kMaiusculas = 1u << 12,   // an edit that upper-cases what is typed (CharCase)
   kBarra = 1u << 13,        // a tool bar button: flat, its hint shown
+  kSeparador = 1u << 14,    // a tool button that separates (Style tbsSeparator)
+  kSoData = 1u << 15,       // a date edit that keeps and shows the date alone (no time)
+  kSoLista = 1u << 16,      // a combo box that only lists (csDropDownList): nothing else is typed
 };
 
 // A control of the window. Parent "" is the window; otherwise the name of a row built
@@ -205,9 +223,11 @@ struct Controle {
   const char* dica = "";
   unsigned marcas = kNenhuma;
   const char* fonte = "";
-  const char* foco = "";  // a label's focus control (any control row of the table)
-  std::initializer_list<const char*> itens = {};  // a combo, list or radio group's items
-  const char* lista = "";  // a lookup box: its list's data source, key and shown fields
+  // A label's focus control (any control row of the table); a combo, list or radio
+  // group's items; a lookup box's list: its data source, key and shown fields.
+  const char* foco = "";
+  std::initializer_list<const char*> itens = {};
+  const char* lista = "";
   const char* chave = "";
   const char* exibe = "";
 };
@@ -300,8 +320,9 @@ enum MarcaColuna : unsigned {
   kSemFoco = 1u << 3,    // Options.Focusing false
   kContagem = 1u << 4,   // footer count
   kSoLeituraDB = 1u << 5,  // a TDBGrid column: ReadOnly
-  kTituloCentrado = 1u << 6,   // the title centred (HeaderAlignmentHorz)
-  kEditorSoLeitura = 1u << 7,  // the cell's editor read-only (Properties.ReadOnly): it opens, it does not change
+
+  kTituloCentrado = 1u << 6,   // the title centred (HeaderAlignmentHorz; a TDBGrid's Title.Alignment)
+  kEditorSoLeitura = 1u << 7,  // the cell's editor opens but changes nothing (Properties.ReadOnly)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
@@ -322,6 +343,7 @@ struct Coluna {
   const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
+  int banda = 0;  // a banded view's column: its band (Position.BandIndex)
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -392,6 +414,7 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
 void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
                 const char* lista, const char* chave, const char* exibe, const std::string& linha);
 void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const std::string& linha);
+void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha);
 void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
 }  // namespace detalhe
 
@@ -493,6 +516,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
                  r.chave, r.exibe, linha);
+    if (r.banda != 0) AplicaBanda(janela, c, r.banda, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
