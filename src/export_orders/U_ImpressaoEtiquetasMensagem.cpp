@@ -1,5 +1,6 @@
 #include "export_orders/U_ImpressaoEtiquetasMensagem.h"
 
+#include "framework/U_MontaJanela.h"
 #include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
 
@@ -10,6 +11,34 @@ std::string ArquivoSomErro() {
   return s.empty() ? "/usr/share/sounds/korva/Erro.wav" : s;
 }
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_ImpressaoEtiquetasMensagem;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::Label1>, "Label1", "Panel1"},
+    {em<&W::SpeedButton2>, "SpeedButton2", "Panel1", "&Sim"},
+    {em<&W::SpeedButton3>, "SpeedButton3", "Panel1", "&Não"},
+    {em<&W::SpeedButton1>, "SpeedButton1", "Panel1", "&OK"},
+    {em<&W::PlayerErro>, "PlayerErro"},
+    {em<&W::PopupMenu1>, "PopupMenu1"},
+};
+
+// Esc answers "Não".
+const Item<W> kItens[] = {{em<&W::No2>, "No2", "PopupMenu1", "&Não", "Esc", kOculto}};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>}, {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"SpeedButton2", Clique<&W::SpeedButton2Click>},  {"SpeedButton3", Clique<&W::SpeedButton3Click>},
+    {"SpeedButton1", Clique<&W::BitBtn1Click>},       {"No2", CliqueMenu<&W::SpeedButton3Click>},
+};
+
+}  // namespace
+
 TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(TComponent* AOwner) : TForm(AOwner) {
   SetName("F_ImpressaoEtiquetasMensagem");
   BorderStyle = bsNone;
@@ -17,36 +46,15 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(TComponent* AOwner)
   Position = poScreenCenter;
   Width = 420;
   Height = 180;
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
+  leiaute::Monta(this, {.controles = kControles, .itens = kItens, .eventos = kEventos});
   Panel1->BevelInner = bvLowered;
   Panel1->Color = clMenu;
-  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
   Label1->Alignment = taCenter;
   Label1->WordWrap = true;
-  SpeedButton2 = NewControl<TSpeedButton>(this, Panel1, "SpeedButton2");
-  SpeedButton2->SetCaption("&Sim");
-  SpeedButton3 = NewControl<TSpeedButton>(this, Panel1, "SpeedButton3");
-  SpeedButton3->SetCaption("&Não");
-  SpeedButton1 = NewControl<TSpeedButton>(this, Panel1, "SpeedButton1");
-  SpeedButton1->SetCaption("&OK");
-  PlayerErro = new TMediaPlayer(this);
-  PlayerErro->SetName("PlayerErro");
   PlayerErro->Visible = false;
   PlayerErro->VisibleButtons = {btPlay};
   PlayerErro->FileName = ArquivoSomErro();
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  No2 = NewMenuItem(this, PopupMenu1->Items(), "No2", "&Não", "Esc",
-                    [this](TObject* s) { SpeedButton3Click(s); });
-  No2->SetVisible(false);
   PopupMenu = PopupMenu1;
-
-  SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
-  SpeedButton3->OnClick = [this](TObject* s) { SpeedButton3Click(s); };
-  SpeedButton1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
 }
 
 void TF_ImpressaoEtiquetasMensagem::FormCreate(TObject*) {

@@ -3,20 +3,41 @@
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/U_OrdemVendaDetalheExigenciaDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 
 TF_OrdemVendaDetalheExigencia* F_OrdemVendaDetalheExigencia = nullptr;
 
+// ---- layout -------------------------------------------------------------------------------
+
 namespace {
 
-void AdicionaColuna(TcxGridDBTableView* view, TComponent* owner, const std::string& campo,
-                    const std::string& titulo) {
-  auto* c = new TcxGridDBColumn(owner);
-  c->SetName(view->Name() + campo);
-  c->SetCaption(titulo);
-  c->HeaderAlignmentHorz = taCenter;
-  c->DataBinding.FieldName = campo;
-  c->SetGridView(view);
-}
+using W = TF_OrdemVendaDetalheExigencia;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::grdExigencia>, "grdExigencia", "", "", "", "", kCliente | kTab},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::grdExigenciaDBTableView1>, "grdExigenciaDBTableView1", "grdExigencia", "DS_MainTable",
+     kSemIncluir | kSemExcluir | kSemEditar | kAutoLargura | kSemAgrupar},
+};
+
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "grdExigenciaDBTableView1", "ID_ORDEM_VENDA_EXIGENCIA", "Código", 0,
+     kTituloCentrado},
+    {so<TcxGridDBColumn>, "grdExigenciaDBTableView1", "OBSERVACAO", "Observação", 0, kTituloCentrado},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"MainTable", ao<&TDataSet::AfterInsert, &W::MainTableAfterInsert>},
+    {"grdExigenciaDBTableView1", ao<&TcxCustomGridView::OnDblClick, &W::grdExigenciaDblClick>},
+};
 
 }  // namespace
 
@@ -25,35 +46,13 @@ TF_OrdemVendaDetalheExigencia::TF_OrdemVendaDetalheExigencia(TComponent* AOwner)
   SetCaption("Exigências Ordem Venda");
   for (TSpeedButton* b : {B_Localiza, B_Filtro, B_Print}) b->SetVisible(false);
   for (TMenuItem* m : {Filtro1, Imprime1}) m->SetVisible(false);
-
   MainTable->SQL()->SetText("select * from korva_ven.ordem_venda_exigencia");
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Exigencia());
-  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
-
-  grdExigencia = NewControl<TcxGrid>(this, this, "grdExigencia");
-  grdExigencia->Align = alClient;
-  grdExigencia->TabStop = true;
-  grdExigenciaDBTableView1 = new TcxGridDBTableView(this);
-  grdExigenciaDBTableView1->SetName("grdExigenciaDBTableView1");
-  grdExigenciaDBTableView1->DataController().SetDataSource(DS_MainTable);
-  grdExigenciaDBTableView1->OptionsData.Inserting = false;
-  grdExigenciaDBTableView1->OptionsData.Deleting = false;
-  grdExigenciaDBTableView1->OptionsData.Editing = false;
-  grdExigenciaDBTableView1->OptionsView.ColumnAutoWidth = true;
-  grdExigenciaDBTableView1->OptionsView.GroupByBox = false;
+  leiaute::Monta(this,
+                 {.controles = kControles, .visoes = kVisoes, .colunas = kColunas, .eventos = kEventos});
   grdExigenciaLevel1 = grdExigencia->Levels(0);
   grdExigenciaLevel1->SetName("grdExigenciaLevel1");
-  grdExigenciaLevel1->SetGridView(grdExigenciaDBTableView1);
-  grdExigenciaDBTableView1->OnDblClick = [this](TObject* s) { grdExigenciaDblClick(s); };
-  AdicionaColuna(grdExigenciaDBTableView1, this, "ID_ORDEM_VENDA_EXIGENCIA", "Código");
-  AdicionaColuna(grdExigenciaDBTableView1, this, "OBSERVACAO", "Observação");
   cxGridTV = grdExigenciaDBTableView1;
-
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
 void TF_OrdemVendaDetalheExigencia::FormCreate(TObject* Sender) {

@@ -1,27 +1,34 @@
 #include "export_orders/U_OrdemVendaDetalheExigenciaDetalhe.h"
 
+#include "framework/U_MontaJanela.h"
+
 TF_OrdemVendaDetalheExigenciaDetalhe* F_OrdemVendaDetalheExigenciaDetalhe = nullptr;
+
+namespace {
+
+using W = TF_OrdemVendaDetalheExigenciaDetalhe;
+using namespace leiaute;
+
+// Bound to the requirements list's rows (Liga).
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::Label1>, "Label1", "Panel1", "Código"},
+    {em<&W::DBText1>, "DBText1", "Panel1", "", "ID_ORDEM_VENDA_EXIGENCIA"},
+    {em<&W::Label2>, "Label2", "Panel1", "Observação"},
+    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "OBSERVACAO"},
+};
+
+}  // namespace
 
 TF_OrdemVendaDetalheExigenciaDetalhe::TF_OrdemVendaDetalheExigenciaDetalhe(TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaDetalheExigenciaDetalhe");
   SetCaption("Detalhes Exigência Ordem de Venda");
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
-  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
-  Label1->SetCaption("Código");
-  DBText1 = NewControl<TDBText>(this, Panel1, "DBText1");
-  DBText1->DataField = "ID_ORDEM_VENDA_EXIGENCIA";
-  Label2 = NewControl<TLabel>(this, Panel1, "Label2");
-  Label2->SetCaption("Observação");
-  DBMemo1 = NewControl<TDBMemo>(this, Panel1, "DBMemo1");
-  DBMemo1->SetDataField("OBSERVACAO");
+  leiaute::Monta(this, {.controles = kControles, .fonte_posterior = true});
   DBMemo1->ScrollBars = ssVertical;
-  DBMemo1->TabStop = true;
   SetActiveControl(DBMemo1);
 }
 
 void TF_OrdemVendaDetalheExigenciaDetalhe::Liga(TDataSource* Lista) {
-  DBText1->SetDataSource(Lista);
-  DBMemo1->SetDataSource(Lista);
+  leiaute::LigaFonte(this, {.controles = kControles}, Lista);
 }

@@ -5,6 +5,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 #include "export_orders/AtualizacoesOrdem.h"
@@ -20,7 +21,8 @@ namespace {
 const char* const kTitulo = "Ordem Venda de Exportação";
 const char* const kAdvertencia = ".:: Advertência ::.";
 
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
+// A statement of the moment, on "Data_Base".
+std::unique_ptr<TQuery> Instrucao(const std::string& texto) {
   auto q = std::make_unique<TQuery>(nullptr);
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(texto);
@@ -40,15 +42,285 @@ std::string Inteiro(double v) {
   return std::to_string(static_cast<long long>(v));
 }
 
-TcxGridDBColumn* AdicionaColuna(TcxGridDBTableView* view, TComponent* owner, const std::string& campo,
-                                const std::string& titulo) {
-  auto* c = new TcxGridDBColumn(owner);
-  c->SetName(view->Name() + campo);
-  c->SetCaption(titulo);
-  c->DataBinding.FieldName = campo;
-  c->SetGridView(view);
-  return c;
-}
+// ---- layout -------------------------------------------------------------------------------
+
+using W = TF_OrdemVendaExportacao;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::B_LocalizaInvoice>, "B_LocalizaInvoice", "ToolBar1", "Pes&quisa Avançada", "",
+     "Localizar Invoice", kBarra},
+    {em<&W::SeparadorInvoice>, "SeparadorInvoice", "ToolBar1", "", "", "", kSeparador},
+    // the filter panel
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    {em<&W::Label1>, "Label1", "Panel1", "Empresa"},
+    {.membro = em<&W::DBLookupComboBox1>,
+     .nome = "DBLookupComboBox1",
+     .pai = "Panel1",
+     .marcas = kTab,
+     .lista = "DS_Empresa",
+     .chave = "CODIGO_EMPRESA",
+     .exibe = "RAZAO_SOCIAL"},
+    {em<&W::GroupBox1>, "GroupBox1", "Panel1", "Situação"},
+    {em<&W::RdBtnAbertas>, "RdBtnAbertas", "GroupBox1", "Abertas", "", "", kMarcado},
+    {em<&W::RdBtnFechadas>, "RdBtnFechadas", "GroupBox1", "Fechadas"},
+    {em<&W::RdBtnAmbas>, "RdBtnAmbas", "GroupBox1", "Ambas"},
+    {em<&W::GroupBox2>, "GroupBox2", "Panel1", "Categoria"},
+    {em<&W::rbComContrato>, "rbComContrato", "GroupBox2", "Com Contrato", "", "", kMarcado},
+    {em<&W::rbSemContrato>, "rbSemContrato", "GroupBox2", "Sem Contrato"},
+    // the list
+    {em<&W::grdOV>, "grdOV", "", "", "", "", kCliente | kTab},
+    // the weeks the detail window's shipment-week boxes list
+    {em<&W::cdsSemanas>, "cdsSemanas"},
+    {em<&W::dsSemanas>, "dsSemanas"},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::grdOVDBTableView1>, "grdOVDBTableView1", "grdOV", "DS_MainTable",
+     kSemIncluir | kSemExcluir | kSemEditar},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::grdOVDBTableView1STATUS_INTEGRACAO>, "grdOVDBTableView1", "STATUS_INTEGRACAO", "Integração"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "ID_ORDEM_VENDA", "Nº. Ordem V."},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "DESCRICAO", "Descrição"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "CODIGO_CLIENTE", "Cliente"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "RAZAO_SOCIAL_CLIENTE", "Razão Social"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorifico"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "DATA_CRIACAO", "Data Criação"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "CONTAINER", "Containers"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "CODIGO_CONSIGNATARIO", "Consignatário"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "RAZAO_SOCIAL_CONSIGNATARIO", "Razão Social"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "CODIGO_NOTIFICADO", "Notificado"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "RAZAO_SOCIAL_NOTIFICADO", "Razão Social"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "DESCRICAO_PAIS", "País"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "DESCRICAO_PORTO", "Porto"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "FECHAMENTO", "Fechamento"},
+    {so<TcxGridDBColumn>, "grdOVDBTableView1", "descricao_produto", "Produtos", 0, kEditorSoLeitura,
+     kMemoPopup},
+};
+
+// MainTable, the base's list query.
+const char* const kSqlLista =
+    "SELECT /*PROG# 7314*/ *\n"
+    "  FROM (SELECT O.ID_ORDEM_VENDA, O.CODIGO_EMPRESA, O.DESCRICAO, O.NUMERO_REFERENCIA_FRIGORIFICO,\n"
+    "               O.NUMERO_REFERENCIA_CLIENTE, O.CODIGO_CLIENTE, O.CODIGO_CONSIGNATARIO, "
+    "O.TIPO_CONSIGNATARIO,\n"
+    "               O.CODIGO_NOTIFICADO, O.PAIS_DESTINO, O.PORTO_DESTINO, O.ID_INCOTERMS, "
+    "O.SHIPPING_MARKS,\n"
+    "               O.ID_FORMA_PAGAMENTO_EXPORTACAO, O.CODIGO_MOEDA, O.CODIGO_AGENTE, "
+    "O.PERCENTUAL_COMISSAO,\n"
+    "               O.TIPO_COMISSAO, O.DADOS_BANCO, O.CODIGO_DESPACHANTE, O.CODIGO_BANCO, O.OBSERVACAO,\n"
+    "               O.BANCO_EXTERIOR, O.BANCO_CO_RESPONSAVEL, O.OBSERVACAO_INCOTERMS, "
+    "O.VALOR_ADIANTAMENTO,\n"
+    "               O.ENDERECO_CLIENTE, O.ENDERECO_NOTIFICADO, O.ENDERECO_CONSIGNATARIO,\n"
+    "               O.ID_CONTRATO_CAMBIO_PREFERENCIA, O.ID_DESTINO_ABATE, O.TEXTO_ETIQUETA_INTERNA,\n"
+    "               O.BANCO_BRASIL, O.SHIPPER_BL, O.VALIDITY, O.TEMPERATURE, O.PACKING, O.SHIPMENTS_DATE,\n"
+    "               O.INSURANCE, O.EXIGENCIA, O.REQUER_INSPECAO, O.INSPETOR, O.LICENCA_IMPORTACAO,\n"
+    "               O.OUTRAS_INSTRUCOES, O.OBSERVACAO_EXIGENCIA, O.OBSERVACAO_CONDICAO, "
+    "O.USUARIO_CRIACAO,\n"
+    "               O.SHIP_ANO_INICIO, O.SHIP_ANO_FINAL, O.SHIP_SEMANA_INICIO, O.SHIP_SEMANA_FINAL,\n"
+    "               O.ID_PROFORMA, O.ID_IDIOMA, O.CATEGORIA, O.MARCA, O.TIPO, O.CODIGO_COMPRADOR,\n"
+    "               O.DATA_CRIACAO, O.DATA_CONCLUSAO_EXPEDICAO, O.USUARIO_CONCLUSAO_EXPEDICAO,\n"
+    "               O.SITUACAO_CONCLUSAO_EXPEDICAO,\n"
+    "               NVL(O.TIPO_EXPORTACAO_DARA, '08') TIPO_EXPORTACAO_DARA,\n"
+    "               DECODE(PE.VALIDA_PRE_PAGTO_FATURAMENTO, 1, NVL(O.PRE_PAGAMENTO, 'P'), O.PRE_PAGAMENTO) "
+    "PRE_PAGAMENTO,\n"
+    "               E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.NOME_FANTASIA,\n"
+    "               CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CO.RAZAO_SOCIAL RAZAO_SOCIAL_CONSIGNATARIO,\n"
+    "               NT.RAZAO_SOCIAL RAZAO_SOCIAL_NOTIFICADO,\n"
+    "               PA.CODIGO_PAIS, PA.DESCRICAO DESCRICAO_PAIS, PO.DESCRICAO DESCRICAO_PORTO,\n"
+    "               IC.CODIGO_INCOTERMS, IC.DESCRICAO DESCRICAO_INCOTERMS,\n"
+    "               FP.CODIGO_FORMA_PAGAMENTO, FP.DESCRICAO DESCRICAO_FORMA_PAGAMENTO,\n"
+    "               MO.DESCRICAO DESCRICAO_MOEDA, MO.CIFRA CIFRA_MOEDA,\n"
+    "               AG.RAZAO_SOCIAL RAZAO_SOCIAL_AGENTE, DE.RAZAO_SOCIAL RAZAO_SOCIAL_DESPACHANTE,\n"
+    "               BA.NOME NOME_BANCO, CC.NUMERO_CONTRATO NUMERO_CONTRATO_PREFERENCIA,\n"
+    "               CC.CODIGO_BANCO CODIGO_BANCO_PREFERENCIA, BC.NOME NOME_BANCO_PREFERENCIA,\n"
+    "               DA.DESCRICAO DESCRICAO_DESTINO_ABATE, DA.EXIGE_CONTROLE_CONTRA_MARCA,\n"
+    "               DA.VOLUME_MAXIMO_CONTRA_MARCA QUANTIDADE_MAXIMA_VOLUME,\n"
+    "               DA.PESO_MAXIMO_CONTRA_MARCA QUANTIDADE_MAXIMA_PESO,\n"
+    "               PF.NUMERO_PROFORMA, NVL(PF.IMPORTADOR, EI.NOME) IMPORTADOR_PROFORMA,\n"
+    "               ID.DESCRICAO DESCRICAO_IDIOMA, EC.NOME NOME_COMPRADOR,\n"
+    "               DECODE(O.TIPO_CONSIGNATARIO, 'N', 'Nominal', 'Ao Portador') "
+    "DESCRICAO_TIPO_CONSIGNATARIO,\n"
+    "               DECODE(O.TIPO_COMISSAO, 'G', 'Conta Gráfica', 'R', 'Remeter', 'S', 'Sem Comissão',\n"
+    "                      'P', 'Pago em Território Nacional', 'D', 'Deduzido da Fatura') "
+    "DESCRICAO_TIPO_COMISSAO,\n"
+    "               (SELECT COUNT(1) FROM KORVA_VEN.INVOICE I\n"
+    "                 WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) QTD_INVOICE,\n"
+    "               (SELECT COUNT(1) FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
+    "                 WHERE C.ID_INVOICE = I.ID_INVOICE AND I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) "
+    "CONTAINER,\n"
+    "               NVL2(O.DATA_CONCLUSAO_EXPEDICAO, O.USUARIO_CONCLUSAO_EXPEDICAO || ' - ' ||\n"
+    "                    TO_CHAR(O.DATA_CONCLUSAO_EXPEDICAO, 'DD/MM/YYYY HH24:MI:SS'), NULL) FECHAMENTO,\n"
+    "               SUBSTR((SELECT WM_CONCAT(P.DESCRICAO_FATURAMENTO)\n"
+    "                         FROM KORVA_VEN.ORDEM_VENDA_ITEM OI, KORVA_VEN.PRODUTO P\n"
+    "                        WHERE OI.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA\n"
+    "                          AND P.SEQUENCIAL_PRODUTO = OI.SEQUENCIAL_PRODUTO), 1, 500) "
+    "DESCRICAO_PRODUTO,\n"
+    "               (SELECT DECODE(D.STATUS_INTEGRACAO, 'P', 'PENDENTE', 'I', 'REALIZADA', 'E', 'ERRO')\n"
+    "                  FROM KORVA_VEN.INTEGRACAO_DARA D\n"
+    "                 WHERE D.ID_INTEGRACAO_DARA = (SELECT MAX(D2.ID_INTEGRACAO_DARA)\n"
+    "                                                 FROM KORVA_VEN.INTEGRACAO_DARA D2\n"
+    "                                                WHERE D2.TABELA = 'ORDEM_VENDA'\n"
+    "                                                  AND D2.CHAVE = O.ID_ORDEM_VENDA)) "
+    "STATUS_INTEGRACAO,\n"
+    "               PE.UTILIZA_INTEGRACAO_DARA,\n"
+    "               MN.CIFRA CIFRA_MOEDA_NACIONAL\n"
+    "          FROM KORVA_VEN.ORDEM_VENDA O, KORVA_FIS.EMPRESA E, KORVA.CONFIG_KORVA CK,\n"
+    "               KORVA_FIN.INDICE MN, KORVA_VEN.PARAMETRO_EXPORTACAO PE,\n"
+    "               KORVA_FIN.CLIENTE CL, KORVA_FIN.CLIENTE CO, KORVA_FIN.CLIENTE NT,\n"
+    "               KORVA_FIS.PAIS PA, KORVA_VEN.PORTO PO, KORVA_VEN.INCOTERMS IC,\n"
+    "               KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO FP, KORVA_FIN.INDICE MO,\n"
+    "               KORVA_FIN.REPRESENTANTE AG, KORVA_MAT.FORNECEDOR DE, KORVA_FIN.BANCO BA,\n"
+    "               KORVA_FIN.CONTRATO_CAMBIO CC, KORVA_FIN.BANCO BC, KORVA_PEC.DESTINO_ABATE DA,\n"
+    "               KORVA_VEN.PROFORMA PF, KORVA_VEN.ENTIDADE EI, KORVA_PCP.IDIOMA ID,\n"
+    "               KORVA_VEN.ENTIDADE EC\n"
+    "         WHERE E.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
+    "           AND MN.CODIGO_INDICE = CK.MOEDA_NACIONAL\n"
+    "           AND PE.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
+    "           AND O.CODIGO_CLIENTE = CL.CODIGO_CLIENTE(+)\n"
+    "           AND O.CODIGO_CONSIGNATARIO = CO.CODIGO_CLIENTE(+)\n"
+    "           AND O.CODIGO_NOTIFICADO = NT.CODIGO_CLIENTE(+)\n"
+    "           AND O.PAIS_DESTINO = PA.ID_PAIS(+)\n"
+    "           AND O.PORTO_DESTINO = PO.SEQUENCIAL_PORTO(+)\n"
+    "           AND O.ID_INCOTERMS = IC.ID_INCOTERMS(+)\n"
+    "           AND O.ID_FORMA_PAGAMENTO_EXPORTACAO = FP.ID_FORMA_PAGAMENTO_EXPORTACAO(+)\n"
+    "           AND O.CODIGO_MOEDA = MO.CODIGO_INDICE(+)\n"
+    "           AND O.CODIGO_AGENTE = AG.CODIGO_REPRESENTANTE(+)\n"
+    "           AND O.CODIGO_DESPACHANTE = DE.CODIGO_FORNECEDOR(+)\n"
+    "           AND O.CODIGO_BANCO = BA.CODIGO_BANCO(+)\n"
+    "           AND O.ID_CONTRATO_CAMBIO_PREFERENCIA = CC.ID_CONTRATO_CAMBIO(+)\n"
+    "           AND CC.CODIGO_BANCO = BC.CODIGO_BANCO(+)\n"
+    "           AND O.ID_DESTINO_ABATE = DA.ID_DESTINO_ABATE(+)\n"
+    "           AND O.ID_PROFORMA = PF.ID_PROFORMA(+)\n"
+    "           AND PF.CODIGO_IMPORTADOR = EI.ID_ENTIDADE(+)\n"
+    "           AND O.ID_IDIOMA = ID.ID_IDIOMA(+)\n"
+    "           AND O.CODIGO_COMPRADOR = EC.ID_ENTIDADE(+)\n"
+    "           AND O.CODIGO_EMPRESA = :codigo_empresa\n"
+    "           AND O.ID_ORDEM_VENDA = DECODE(:CHAVE, 0, O.ID_ORDEM_VENDA, :CHAVE)\n"
+    "           AND NVL(O.CATEGORIA, 'C') = :CATEGORIA\n"
+    "           AND DECODE(:Situacao, 'AB', 1, 'A', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 0, 1),\n"
+    "                      'F', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 1, 0), 0) = 1\n"
+    "         ORDER BY O.ID_ORDEM_VENDA DESC\n"
+    "       )";
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Empresa>, "Q_Empresa",
+     "select codigo_empresa, uf, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social,\n"
+     "       desc_empresa_faturamento, nome_fantasia\n"
+     "  from korva_fis.empresa\n"
+     " where korva.permissao_empresa(codigo_empresa) = 1\n"
+     " order by 3",
+     "Data_Base", kDireta, em<&W::DS_Empresa>, "DS_Empresa"},
+    // Commits after each product: production planning reads these rows, and they stay when
+    // a later step refuses the save.
+    {em<&W::Q_AtualizaDistribuicao>, "Q_AtualizaDistribuicao",
+     "DECLARE\n"
+     "  V_EMPRESAS NUMBER;\n"
+     "  V_EMPRESA  NUMBER;\n"
+     "  V_EXISTE   NUMBER;\n"
+     "BEGIN\n"
+     "  /*PROG# 7314*/\n"
+     "  SELECT COUNT(1), MAX(CODIGO_EMPRESA) INTO V_EMPRESAS, V_EMPRESA\n"
+     "    FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
+     "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA;\n"
+     "  IF V_EMPRESAS = 1 THEN\n"
+     "    FOR R IN (SELECT SEQUENCIAL_PRODUTO, NVL(SUM(QUANTIDADE), 0) QUANTIDADE\n"
+     "                FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+     "               WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+     "                 AND SEQUENCIAL_PRODUTO IS NOT NULL\n"
+     "               GROUP BY SEQUENCIAL_PRODUTO) LOOP\n"
+     "      IF R.QUANTIDADE = 0 THEN\n"
+     "        DELETE FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+     "         WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+     "           AND CODIGO_EMPRESA = V_EMPRESA\n"
+     "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+     "      ELSE\n"
+     "        SELECT COUNT(1) INTO V_EXISTE\n"
+     "          FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+     "         WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+     "           AND CODIGO_EMPRESA = V_EMPRESA\n"
+     "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+     "        IF V_EXISTE = 0 THEN\n"
+     "          INSERT INTO KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+     "            (ID_ITEM_DISTRIBUICAO_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
+     "QUANTIDADE)\n"
+     "          VALUES (KORVA_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :ID_ORDEM_VENDA, V_EMPRESA,\n"
+     "                  R.SEQUENCIAL_PRODUTO, R.QUANTIDADE);\n"
+     "        ELSE\n"
+     "          UPDATE KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
+     "             SET QUANTIDADE = R.QUANTIDADE\n"
+     "           WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+     "             AND CODIGO_EMPRESA = V_EMPRESA\n"
+     "             AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
+     "        END IF;\n"
+     "      END IF;\n"
+     "      COMMIT;\n"
+     "    END LOOP;\n"
+     "  END IF;\n"
+     "END;"},
+    {em<&W::Q_VerificaDistribuicao>, "Q_VerificaDistribuicao",
+     "SELECT /*PROG# 7314*/ NVL(SUM(QUANTIDADE), 0) DIFERENCA\n"
+     "  FROM (SELECT ID_ORDEM_VENDA, QUANTIDADE FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+     "        UNION ALL\n"
+     "        SELECT ID_ORDEM_VENDA, -QUANTIDADE FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO)\n"
+     " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA"},
+    {em<&W::Q_InseriProdutosProforma>, "Q_InseriProdutosProforma",
+     "BEGIN\n"
+     "  /*PROG# 7314*/\n"
+     "  DELETE FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+     "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+     "     AND SEQUENCIAL_PRODUTO IN (SELECT PI.SEQUENCIAL_PRODUTO\n"
+     "                                  FROM KORVA_VEN.PROFORMA_ITEM PI, KORVA_VEN.PROFORMA P\n"
+     "                                 WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
+     "                                   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+     "                                   AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA_OLD);\n"
+     "  FOR R IN (SELECT PI.SEQUENCIAL_PRODUTO, PI.PESO_LIQUIDO, PI.VALOR, PI.DESCRICAO_PRODUTO,\n"
+     "                   PR.ID_FICHA_TECNICA\n"
+     "              FROM KORVA_VEN.PROFORMA_ITEM PI, KORVA_VEN.PROFORMA P, KORVA_VEN.PRODUTO PR\n"
+     "             WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
+     "               AND PR.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO\n"
+     "               AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+     "               AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA\n"
+     "               AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ORDEM_VENDA_ITEM I\n"
+     "                                WHERE I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+     "                                  AND I.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO)\n"
+     "             ORDER BY PI.ID_PROFORMA_ITEM) LOOP\n"
+     "    INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM\n"
+     "      (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE,\n"
+     "       VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
+     "    VALUES (KORVA_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :ID_ORDEM_VENDA, R.SEQUENCIAL_PRODUTO, 'P',\n"
+     "            R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0, R.DESCRICAO_PRODUTO,\n"
+     "            R.ID_FICHA_TECNICA);\n"
+     "  END LOOP;\n"
+     "  COMMIT;\n"
+     "END;"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"B_Localiza", Clique<&W::B_LocalizaClick>},
+    {"B_LocalizaInvoice", Clique<&W::B_LocalizaInvoiceClick>},
+    {"DBLookupComboBox1", ao<&TDBLookupComboBox::OnCloseUp, &W::DBLookupComboBox1CloseUp>},
+    // The start-up checks come with the rows, before these bindings: they must not reload.
+    {"RdBtnAbertas", Clique<&W::RdBtnAbertasClick>},
+    {"RdBtnFechadas", Clique<&W::RdBtnFechadasClick>},
+    {"RdBtnAmbas", Clique<&W::RdBtnAmbasClick>},
+    {"rbComContrato", Clique<&W::RdBtnAbertasClick>},
+    {"rbSemContrato", Clique<&W::RdBtnFechadasClick>},
+    {"MainTable", ao<&TDataSet::AfterOpen, &W::MainTableAfterOpen>},
+    {"MainTable", ao<&TDataSet::AfterInsert, &W::MainTableAfterInsert>},
+    {"MainTable", ao<&TDataSet::BeforePost, &W::MainTableBeforePost>},
+    {"MainTable", ao<&TDataSet::AfterPost, &W::MainTableAfterPost>},
+    {"grdOVDBTableView1", ao<&TcxCustomGridView::OnDblClick, &W::grdOVDblClick>},
+};
 
 }  // namespace
 
@@ -57,315 +329,19 @@ TF_OrdemVendaExportacao::TF_OrdemVendaExportacao(TComponent* AOwner) : TF_EntryG
   SetCaption(kTitulo);
   B_Print->SetVisible(false);
   Imprime1->SetVisible(false);
-  B_LocalizaInvoice = NovoBotaoBarra(this, ToolBar1, "B_LocalizaInvoice", "Pes&quisa Avançada",
-                                     "Localizar Invoice", [this](TObject* s) { B_LocalizaInvoiceClick(s); });
-  SeparadorInvoice = NewControl<TToolButton>(this, ToolBar1, "SeparadorInvoice");
-  SeparadorInvoice->Style = tbsSeparator;
-
-  // ---- filter panel ----
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
-  Label1->SetCaption("Empresa");
-  Q_Empresa = new TQuery(this);
-  Q_Empresa->SetName("Q_Empresa");
-  Q_Empresa->SetDatabaseName("Data_Base");
-  Q_Empresa->SQL()->SetText(
-      "select codigo_empresa, uf, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social,\n"
-      "       desc_empresa_faturamento, nome_fantasia\n"
-      "  from korva_fis.empresa\n"
-      " where korva.permissao_empresa(codigo_empresa) = 1\n"
-      " order by 3");
-  DS_Empresa = new TDataSource(this);
-  DS_Empresa->SetName("DS_Empresa");
-  DS_Empresa->SetDataSet(Q_Empresa);
-  DBLookupComboBox1 = NewControl<TDBLookupComboBox>(this, Panel1, "DBLookupComboBox1");
-  DBLookupComboBox1->ListSource = DS_Empresa;
-  DBLookupComboBox1->KeyField = "CODIGO_EMPRESA";
-  DBLookupComboBox1->ListField = "RAZAO_SOCIAL";
-  DBLookupComboBox1->TabStop = true;
-  DBLookupComboBox1->OnCloseUp = [this](TObject* s) { DBLookupComboBox1CloseUp(s); };
-
-  GroupBox1 = NewControl<TGroupBox>(this, Panel1, "GroupBox1");
-  GroupBox1->SetCaption("Situação");
-  RdBtnAbertas = NewControl<TRadioButton>(this, GroupBox1, "RdBtnAbertas");
-  RdBtnAbertas->SetCaption("Abertas");
-  RdBtnFechadas = NewControl<TRadioButton>(this, GroupBox1, "RdBtnFechadas");
-  RdBtnFechadas->SetCaption("Fechadas");
-  RdBtnAmbas = NewControl<TRadioButton>(this, GroupBox1, "RdBtnAmbas");
-  RdBtnAmbas->SetCaption("Ambas");
-  RdBtnAbertas->SetChecked(true);
-  GroupBox2 = NewControl<TGroupBox>(this, Panel1, "GroupBox2");
-  GroupBox2->SetCaption("Categoria");
-  rbComContrato = NewControl<TRadioButton>(this, GroupBox2, "rbComContrato");
-  rbComContrato->SetCaption("Com Contrato");
-  rbSemContrato = NewControl<TRadioButton>(this, GroupBox2, "rbSemContrato");
-  rbSemContrato->SetCaption("Sem Contrato");
-  rbComContrato->SetChecked(true);
-  // Bound after the start-up checks, which must not reload.
-  RdBtnAbertas->OnClick = [this](TObject* s) { RdBtnAbertasClick(s); };
-  RdBtnFechadas->OnClick = [this](TObject* s) { RdBtnFechadasClick(s); };
-  RdBtnAmbas->OnClick = [this](TObject* s) { RdBtnAmbasClick(s); };
-  rbComContrato->OnClick = [this](TObject* s) { RdBtnAbertasClick(s); };
-  rbSemContrato->OnClick = [this](TObject* s) { RdBtnFechadasClick(s); };
-
-  // ---- the list ----
-  MainTable->SQL()->SetText(
-      "SELECT /*PROG# 7314*/ *\n"
-      "  FROM (SELECT O.ID_ORDEM_VENDA, O.CODIGO_EMPRESA, O.DESCRICAO, O.NUMERO_REFERENCIA_FRIGORIFICO,\n"
-      "               O.NUMERO_REFERENCIA_CLIENTE, O.CODIGO_CLIENTE, O.CODIGO_CONSIGNATARIO, "
-      "O.TIPO_CONSIGNATARIO,\n"
-      "               O.CODIGO_NOTIFICADO, O.PAIS_DESTINO, O.PORTO_DESTINO, O.ID_INCOTERMS, "
-      "O.SHIPPING_MARKS,\n"
-      "               O.ID_FORMA_PAGAMENTO_EXPORTACAO, O.CODIGO_MOEDA, O.CODIGO_AGENTE, "
-      "O.PERCENTUAL_COMISSAO,\n"
-      "               O.TIPO_COMISSAO, O.DADOS_BANCO, O.CODIGO_DESPACHANTE, O.CODIGO_BANCO, O.OBSERVACAO,\n"
-      "               O.BANCO_EXTERIOR, O.BANCO_CO_RESPONSAVEL, O.OBSERVACAO_INCOTERMS, "
-      "O.VALOR_ADIANTAMENTO,\n"
-      "               O.ENDERECO_CLIENTE, O.ENDERECO_NOTIFICADO, O.ENDERECO_CONSIGNATARIO,\n"
-      "               O.ID_CONTRATO_CAMBIO_PREFERENCIA, O.ID_DESTINO_ABATE, O.TEXTO_ETIQUETA_INTERNA,\n"
-      "               O.BANCO_BRASIL, O.SHIPPER_BL, O.VALIDITY, O.TEMPERATURE, O.PACKING, O.SHIPMENTS_DATE,\n"
-      "               O.INSURANCE, O.EXIGENCIA, O.REQUER_INSPECAO, O.INSPETOR, O.LICENCA_IMPORTACAO,\n"
-      "               O.OUTRAS_INSTRUCOES, O.OBSERVACAO_EXIGENCIA, O.OBSERVACAO_CONDICAO, "
-      "O.USUARIO_CRIACAO,\n"
-      "               O.SHIP_ANO_INICIO, O.SHIP_ANO_FINAL, O.SHIP_SEMANA_INICIO, O.SHIP_SEMANA_FINAL,\n"
-      "               O.ID_PROFORMA, O.ID_IDIOMA, O.CATEGORIA, O.MARCA, O.TIPO, O.CODIGO_COMPRADOR,\n"
-      "               O.DATA_CRIACAO, O.DATA_CONCLUSAO_EXPEDICAO, O.USUARIO_CONCLUSAO_EXPEDICAO,\n"
-      "               O.SITUACAO_CONCLUSAO_EXPEDICAO,\n"
-      "               NVL(O.TIPO_EXPORTACAO_DARA, '08') TIPO_EXPORTACAO_DARA,\n"
-      "               DECODE(PE.VALIDA_PRE_PAGTO_FATURAMENTO, 1, NVL(O.PRE_PAGAMENTO, 'P'), O.PRE_PAGAMENTO) "
-      "PRE_PAGAMENTO,\n"
-      "               E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.NOME_FANTASIA,\n"
-      "               CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, CO.RAZAO_SOCIAL RAZAO_SOCIAL_CONSIGNATARIO,\n"
-      "               NT.RAZAO_SOCIAL RAZAO_SOCIAL_NOTIFICADO,\n"
-      "               PA.CODIGO_PAIS, PA.DESCRICAO DESCRICAO_PAIS, PO.DESCRICAO DESCRICAO_PORTO,\n"
-      "               IC.CODIGO_INCOTERMS, IC.DESCRICAO DESCRICAO_INCOTERMS,\n"
-      "               FP.CODIGO_FORMA_PAGAMENTO, FP.DESCRICAO DESCRICAO_FORMA_PAGAMENTO,\n"
-      "               MO.DESCRICAO DESCRICAO_MOEDA, MO.CIFRA CIFRA_MOEDA,\n"
-      "               AG.RAZAO_SOCIAL RAZAO_SOCIAL_AGENTE, DE.RAZAO_SOCIAL RAZAO_SOCIAL_DESPACHANTE,\n"
-      "               BA.NOME NOME_BANCO, CC.NUMERO_CONTRATO NUMERO_CONTRATO_PREFERENCIA,\n"
-      "               CC.CODIGO_BANCO CODIGO_BANCO_PREFERENCIA, BC.NOME NOME_BANCO_PREFERENCIA,\n"
-      "               DA.DESCRICAO DESCRICAO_DESTINO_ABATE, DA.EXIGE_CONTROLE_CONTRA_MARCA,\n"
-      "               DA.VOLUME_MAXIMO_CONTRA_MARCA QUANTIDADE_MAXIMA_VOLUME,\n"
-      "               DA.PESO_MAXIMO_CONTRA_MARCA QUANTIDADE_MAXIMA_PESO,\n"
-      "               PF.NUMERO_PROFORMA, NVL(PF.IMPORTADOR, EI.NOME) IMPORTADOR_PROFORMA,\n"
-      "               ID.DESCRICAO DESCRICAO_IDIOMA, EC.NOME NOME_COMPRADOR,\n"
-      "               DECODE(O.TIPO_CONSIGNATARIO, 'N', 'Nominal', 'Ao Portador') "
-      "DESCRICAO_TIPO_CONSIGNATARIO,\n"
-      "               DECODE(O.TIPO_COMISSAO, 'G', 'Conta Gráfica', 'R', 'Remeter', 'S', 'Sem Comissão',\n"
-      "                      'P', 'Pago em Território Nacional', 'D', 'Deduzido da Fatura') "
-      "DESCRICAO_TIPO_COMISSAO,\n"
-      "               (SELECT COUNT(1) FROM KORVA_VEN.INVOICE I\n"
-      "                 WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) QTD_INVOICE,\n"
-      "               (SELECT COUNT(1) FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I\n"
-      "                 WHERE C.ID_INVOICE = I.ID_INVOICE AND I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) "
-      "CONTAINER,\n"
-      "               NVL2(O.DATA_CONCLUSAO_EXPEDICAO, O.USUARIO_CONCLUSAO_EXPEDICAO || ' - ' ||\n"
-      "                    TO_CHAR(O.DATA_CONCLUSAO_EXPEDICAO, 'DD/MM/YYYY HH24:MI:SS'), NULL) FECHAMENTO,\n"
-      "               SUBSTR((SELECT WM_CONCAT(P.DESCRICAO_FATURAMENTO)\n"
-      "                         FROM KORVA_VEN.ORDEM_VENDA_ITEM OI, KORVA_VEN.PRODUTO P\n"
-      "                        WHERE OI.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA\n"
-      "                          AND P.SEQUENCIAL_PRODUTO = OI.SEQUENCIAL_PRODUTO), 1, 500) "
-      "DESCRICAO_PRODUTO,\n"
-      "               (SELECT DECODE(D.STATUS_INTEGRACAO, 'P', 'PENDENTE', 'I', 'REALIZADA', 'E', 'ERRO')\n"
-      "                  FROM KORVA_VEN.INTEGRACAO_DARA D\n"
-      "                 WHERE D.ID_INTEGRACAO_DARA = (SELECT MAX(D2.ID_INTEGRACAO_DARA)\n"
-      "                                                 FROM KORVA_VEN.INTEGRACAO_DARA D2\n"
-      "                                                WHERE D2.TABELA = 'ORDEM_VENDA'\n"
-      "                                                  AND D2.CHAVE = O.ID_ORDEM_VENDA)) "
-      "STATUS_INTEGRACAO,\n"
-      "               PE.UTILIZA_INTEGRACAO_DARA,\n"
-      "               MN.CIFRA CIFRA_MOEDA_NACIONAL\n"
-      "          FROM KORVA_VEN.ORDEM_VENDA O, KORVA_FIS.EMPRESA E, KORVA.CONFIG_KORVA CK,\n"
-      "               KORVA_FIN.INDICE MN, KORVA_VEN.PARAMETRO_EXPORTACAO PE,\n"
-      "               KORVA_FIN.CLIENTE CL, KORVA_FIN.CLIENTE CO, KORVA_FIN.CLIENTE NT,\n"
-      "               KORVA_FIS.PAIS PA, KORVA_VEN.PORTO PO, KORVA_VEN.INCOTERMS IC,\n"
-      "               KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO FP, KORVA_FIN.INDICE MO,\n"
-      "               KORVA_FIN.REPRESENTANTE AG, KORVA_MAT.FORNECEDOR DE, KORVA_FIN.BANCO BA,\n"
-      "               KORVA_FIN.CONTRATO_CAMBIO CC, KORVA_FIN.BANCO BC, KORVA_PEC.DESTINO_ABATE DA,\n"
-      "               KORVA_VEN.PROFORMA PF, KORVA_VEN.ENTIDADE EI, KORVA_PCP.IDIOMA ID,\n"
-      "               KORVA_VEN.ENTIDADE EC\n"
-      "         WHERE E.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
-      "           AND MN.CODIGO_INDICE = CK.MOEDA_NACIONAL\n"
-      "           AND PE.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
-      "           AND O.CODIGO_CLIENTE = CL.CODIGO_CLIENTE(+)\n"
-      "           AND O.CODIGO_CONSIGNATARIO = CO.CODIGO_CLIENTE(+)\n"
-      "           AND O.CODIGO_NOTIFICADO = NT.CODIGO_CLIENTE(+)\n"
-      "           AND O.PAIS_DESTINO = PA.ID_PAIS(+)\n"
-      "           AND O.PORTO_DESTINO = PO.SEQUENCIAL_PORTO(+)\n"
-      "           AND O.ID_INCOTERMS = IC.ID_INCOTERMS(+)\n"
-      "           AND O.ID_FORMA_PAGAMENTO_EXPORTACAO = FP.ID_FORMA_PAGAMENTO_EXPORTACAO(+)\n"
-      "           AND O.CODIGO_MOEDA = MO.CODIGO_INDICE(+)\n"
-      "           AND O.CODIGO_AGENTE = AG.CODIGO_REPRESENTANTE(+)\n"
-      "           AND O.CODIGO_DESPACHANTE = DE.CODIGO_FORNECEDOR(+)\n"
-      "           AND O.CODIGO_BANCO = BA.CODIGO_BANCO(+)\n"
-      "           AND O.ID_CONTRATO_CAMBIO_PREFERENCIA = CC.ID_CONTRATO_CAMBIO(+)\n"
-      "           AND CC.CODIGO_BANCO = BC.CODIGO_BANCO(+)\n"
-      "           AND O.ID_DESTINO_ABATE = DA.ID_DESTINO_ABATE(+)\n"
-      "           AND O.ID_PROFORMA = PF.ID_PROFORMA(+)\n"
-      "           AND PF.CODIGO_IMPORTADOR = EI.ID_ENTIDADE(+)\n"
-      "           AND O.ID_IDIOMA = ID.ID_IDIOMA(+)\n"
-      "           AND O.CODIGO_COMPRADOR = EC.ID_ENTIDADE(+)\n"
-      "           AND O.CODIGO_EMPRESA = :codigo_empresa\n"
-      "           AND O.ID_ORDEM_VENDA = DECODE(:CHAVE, 0, O.ID_ORDEM_VENDA, :CHAVE)\n"
-      "           AND NVL(O.CATEGORIA, 'C') = :CATEGORIA\n"
-      "           AND DECODE(:Situacao, 'AB', 1, 'A', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 0, 1),\n"
-      "                      'F', NVL2(O.DATA_CONCLUSAO_EXPEDICAO, 1, 0), 0) = 1\n"
-      "         ORDER BY O.ID_ORDEM_VENDA DESC\n"
-      "       )");
-
+  MainTable->SQL()->SetText(kSqlLista);
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Lista());
-  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
-  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
-  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
-  MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
-
-  grdOV = NewControl<TcxGrid>(this, this, "grdOV");
-  grdOV->Align = alClient;
-  grdOV->TabStop = true;
-  grdOVDBTableView1 = new TcxGridDBTableView(this);
-  grdOVDBTableView1->SetName("grdOVDBTableView1");
-  grdOVDBTableView1->DataController().SetDataSource(DS_MainTable);
-  grdOVDBTableView1->OptionsData.Inserting = false;
-  grdOVDBTableView1->OptionsData.Deleting = false;
-  grdOVDBTableView1->OptionsData.Editing = false;
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos});
   grdOVLevel1 = grdOV->Levels(0);
   grdOVLevel1->SetName("grdOVLevel1");
-  grdOVLevel1->SetGridView(grdOVDBTableView1);
-  grdOVDBTableView1->OnDblClick = [this](TObject* s) { grdOVDblClick(s); };
-  grdOVDBTableView1STATUS_INTEGRACAO =
-      AdicionaColuna(grdOVDBTableView1, this, "STATUS_INTEGRACAO", "Integração");
-  for (auto [campo, titulo] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"ID_ORDEM_VENDA", "Nº. Ordem V."},
-           {"DESCRICAO", "Descrição"},
-           {"CODIGO_CLIENTE", "Cliente"},
-           {"RAZAO_SOCIAL_CLIENTE", "Razão Social"},
-           {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorifico"},
-           {"NUMERO_REFERENCIA_CLIENTE", "No. Referência Cliente"},
-           {"DATA_CRIACAO", "Data Criação"},
-           {"CONTAINER", "Containers"},
-           {"CODIGO_CONSIGNATARIO", "Consignatário"},
-           {"RAZAO_SOCIAL_CONSIGNATARIO", "Razão Social"},
-           {"CODIGO_NOTIFICADO", "Notificado"},
-           {"RAZAO_SOCIAL_NOTIFICADO", "Razão Social"},
-           {"DESCRICAO_PAIS", "País"},
-           {"DESCRICAO_PORTO", "Porto"},
-           {"FECHAMENTO", "Fechamento"}})
-    AdicionaColuna(grdOVDBTableView1, this, campo, titulo);
-  // The products: a read-only memo shown in a pop-up.
-  TcxGridDBColumn* produtos = AdicionaColuna(grdOVDBTableView1, this, "descricao_produto", "Produtos");
-  produtos->SetPropertiesClass<TcxMemoProperties>("TcxPopupEditProperties")->ReadOnly = true;
   cxGridTV = grdOVDBTableView1;
-
-  // ---- weeks, production distribution, proforma products ----
-  cdsSemanas = new TClientDataSet(this);
-  cdsSemanas->SetName("cdsSemanas");
   cdsSemanas->FieldDefs()->Add("NUMERO_SEMANA", ftInteger);
   cdsSemanas->FieldDefs()->Add("SEMANA", ftString, 20);
-  dsSemanas = new TDataSource(this);
-  dsSemanas->SetName("dsSemanas");
   dsSemanas->SetDataSet(cdsSemanas);
-
-  // Commits after each product: production planning reads these rows, and they stay when
-  // a later step refuses the save.
-  Q_AtualizaDistribuicao = new TQuery(this);
-  Q_AtualizaDistribuicao->SetName("Q_AtualizaDistribuicao");
-  Q_AtualizaDistribuicao->SetDatabaseName("Data_Base");
-  Q_AtualizaDistribuicao->SQL()->SetText(
-      "DECLARE\n"
-      "  V_EMPRESAS NUMBER;\n"
-      "  V_EMPRESA  NUMBER;\n"
-      "  V_EXISTE   NUMBER;\n"
-      "BEGIN\n"
-      "  /*PROG# 7314*/\n"
-      "  SELECT COUNT(1), MAX(CODIGO_EMPRESA) INTO V_EMPRESAS, V_EMPRESA\n"
-      "    FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
-      "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA;\n"
-      "  IF V_EMPRESAS = 1 THEN\n"
-      "    FOR R IN (SELECT SEQUENCIAL_PRODUTO, NVL(SUM(QUANTIDADE), 0) QUANTIDADE\n"
-      "                FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
-      "               WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      "                 AND SEQUENCIAL_PRODUTO IS NOT NULL\n"
-      "               GROUP BY SEQUENCIAL_PRODUTO) LOOP\n"
-      "      IF R.QUANTIDADE = 0 THEN\n"
-      "        DELETE FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
-      "         WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      "           AND CODIGO_EMPRESA = V_EMPRESA\n"
-      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "      ELSE\n"
-      "        SELECT COUNT(1) INTO V_EXISTE\n"
-      "          FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
-      "         WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      "           AND CODIGO_EMPRESA = V_EMPRESA\n"
-      "           AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "        IF V_EXISTE = 0 THEN\n"
-      "          INSERT INTO KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
-      "            (ID_ITEM_DISTRIBUICAO_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, "
-      "QUANTIDADE)\n"
-      "          VALUES (KORVA_VEN.SQ_ITEM_DISTRIBUICAO_PRODUCAO.NEXTVAL, :ID_ORDEM_VENDA, V_EMPRESA,\n"
-      "                  R.SEQUENCIAL_PRODUTO, R.QUANTIDADE);\n"
-      "        ELSE\n"
-      "          UPDATE KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO\n"
-      "             SET QUANTIDADE = R.QUANTIDADE\n"
-      "           WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      "             AND CODIGO_EMPRESA = V_EMPRESA\n"
-      "             AND SEQUENCIAL_PRODUTO = R.SEQUENCIAL_PRODUTO;\n"
-      "        END IF;\n"
-      "      END IF;\n"
-      "      COMMIT;\n"
-      "    END LOOP;\n"
-      "  END IF;\n"
-      "END;");
-  Q_VerificaDistribuicao = new TQuery(this);
-  Q_VerificaDistribuicao->SetName("Q_VerificaDistribuicao");
-  Q_VerificaDistribuicao->SetDatabaseName("Data_Base");
-  Q_VerificaDistribuicao->SQL()->SetText(
-      "SELECT /*PROG# 7314*/ NVL(SUM(QUANTIDADE), 0) DIFERENCA\n"
-      "  FROM (SELECT ID_ORDEM_VENDA, QUANTIDADE FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
-      "        UNION ALL\n"
-      "        SELECT ID_ORDEM_VENDA, -QUANTIDADE FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO)\n"
-      " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
-  Q_InseriProdutosProforma = new TQuery(this);
-  Q_InseriProdutosProforma->SetName("Q_InseriProdutosProforma");
-  Q_InseriProdutosProforma->SetDatabaseName("Data_Base");
-  Q_InseriProdutosProforma->SQL()->SetText(
-      "BEGIN\n"
-      "  /*PROG# 7314*/\n"
-      "  DELETE FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
-      "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      "     AND SEQUENCIAL_PRODUTO IN (SELECT PI.SEQUENCIAL_PRODUTO\n"
-      "                                  FROM KORVA_VEN.PROFORMA_ITEM PI, KORVA_VEN.PROFORMA P\n"
-      "                                 WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
-      "                                   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "                                   AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA_OLD);\n"
-      "  FOR R IN (SELECT PI.SEQUENCIAL_PRODUTO, PI.PESO_LIQUIDO, PI.VALOR, PI.DESCRICAO_PRODUTO,\n"
-      "                   PR.ID_FICHA_TECNICA\n"
-      "              FROM KORVA_VEN.PROFORMA_ITEM PI, KORVA_VEN.PROFORMA P, KORVA_VEN.PRODUTO PR\n"
-      "             WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
-      "               AND PR.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO\n"
-      "               AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "               AND P.NUMERO_PROFORMA = :NUMERO_PROFORMA\n"
-      "               AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ORDEM_VENDA_ITEM I\n"
-      "                                WHERE I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      "                                  AND I.SEQUENCIAL_PRODUTO = PI.SEQUENCIAL_PRODUTO)\n"
-      "             ORDER BY PI.ID_PROFORMA_ITEM) LOOP\n"
-      "    INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM\n"
-      "      (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE,\n"
-      "       VALOR_UNITARIO, VALOR_UNITARIO_FOB, VALOR_FRETE, RESUMIDO, NOME, ID_FICHA_TECNICA)\n"
-      "    VALUES (KORVA_VEN.SQ_ORDEM_VENDA_ITEM.NEXTVAL, :ID_ORDEM_VENDA, R.SEQUENCIAL_PRODUTO, 'P',\n"
-      "            R.PESO_LIQUIDO * 1000, R.VALOR / 1000, R.VALOR / 1000, 0, 0, R.DESCRICAO_PRODUTO,\n"
-      "            R.ID_FICHA_TECNICA);\n"
-      "  END LOOP;\n"
-      "  COMMIT;\n"
-      "END;");
-
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
 // ---- record window ------------------------------------------------------------------------
@@ -581,7 +557,7 @@ void TF_OrdemVendaExportacao::MainTableAfterOpen(TDataSet* DataSet) {
   grdOVDBTableView1STATUS_INTEGRACAO->SetVisible(
       DataSet->FieldByName("utiliza_integracao_dara")->AsInteger() == 1);
   if (DataSet->IsEmpty()) return;
-  auto q = Consulta(
+  auto q = Instrucao(
       "select mascara_referencia_frigorifico, \n"
       "       DECODE(mascara_contrato_cambio,null,'',mascara_contrato_cambio||';0') MASCARA_CONTRATO_CAMBIO "
       "\n"
@@ -612,7 +588,7 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {
   F("TIPO")->SetAsString("ED");
   // The export-type box stores a code; its shown text is a description.
   F("TIPO_EXPORTACAO_DARA")->SetValue(F_OrdemVendaExportacaoDetalhe->dbTipoExportacao->KeyValue());
-  auto q = Consulta(
+  auto q = Instrucao(
       "select /*PROG# 7314*/  I.cifra from korva.config_korva C, korva_fin.indice I\n"
       " where I.codigo_indice = C.moeda_nacional ");
   q->Open();
@@ -629,7 +605,7 @@ void TF_OrdemVendaExportacao::ValidaContratoPreferencial(TDataSet* DataSet) {
   }
   TField* banco = DataSet->FieldByName("codigo_banco_preferencia");
   const bool comBanco = !banco->IsNull();
-  auto q = Consulta(
+  auto q = Instrucao(
       "select c.id_contrato_cambio\n"
       "  from korva_fin.contrato_cambio c\n"
       " where c.numero_contrato = :numero_contrato\n"
@@ -675,7 +651,7 @@ void TF_OrdemVendaExportacao::ValidaEntidade(TDataSet* DataSet, const std::strin
 void TF_OrdemVendaExportacao::ValidaBloqueioCliente(TDataSet* DataSet) {
   TField* cliente = DataSet->FieldByName("codigo_cliente");
   if (!CodigoInformado(cliente)) return;
-  auto q = Consulta(
+  auto q = Instrucao(
       "select /*PRG# 0263*/ tipo\n"
       "  from (select h.tipo\n"
       "          from korva_fin.historico_bloqueio_cliente h\n"
@@ -751,7 +727,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   // 9. production companies and their distribution
   auto* producao = dynamic_cast<TTabSheet*>(ControleDetalhe("TabLinhaProducao"));
   if (producao != nullptr && producao->TabVisible()) {
-    auto q = Consulta(
+    auto q = Instrucao(
         "SELECT COUNT(1) QTD_EMPRESA FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
         " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
     q->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
@@ -786,7 +762,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   if (DataSet->State() == dsEdit &&
       (VarToStr(F("ID_DESTINO_ABATE")->Value()) != VarToStr(F("ID_DESTINO_ABATE")->OldValue()) ||
        VarToStr(F("pais_destino")->Value()) != VarToStr(F("pais_destino")->OldValue()))) {
-    auto q = Consulta(
+    auto q = Instrucao(
         "SELECT count(1) QTD_ETQ                    FROM KORVA_PCP.LOTE_ENTRADA L           WHERE "
         "L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
     q->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
@@ -801,7 +777,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   }
   // 12. slaughter destination for companies enabled for the EU
   {
-    auto q = Consulta(
+    auto q = Instrucao(
         "select habilitado_ue from korva_pec.parametros t \n where codigo_empresa = :codigo_empresa ");
     q->ParamByName("codigo_empresa")->SetValue(empresaFiltro);
     q->Open();
@@ -859,7 +835,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
                             proforma->Value()));
   // 19. buyer
   {
-    auto q = Consulta(
+    auto q = Instrucao(
         "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
         "KORVA_VEN.PARAMETRO_EXPORTACAO t \n where codigo_empresa = :codigo_empresa ");
     q->ParamByName("codigo_empresa")->SetValue(empresaFiltro);

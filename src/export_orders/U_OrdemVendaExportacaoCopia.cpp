@@ -1,8 +1,8 @@
 #include "export_orders/U_OrdemVendaExportacaoCopia.h"
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
@@ -12,8 +12,6 @@ TF_OrdemVendaExportacaoCopia* F_OrdemVendaExportacaoCopia = nullptr;
 
 namespace {
 
-using controles::Botao;
-
 constexpr uint16_t kF3 = 114;
 
 const char* const kItens =
@@ -22,15 +20,6 @@ const char* const kItens =
     " WHERE P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
     "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
     " ORDER BY I.ID_ORDEM_VENDA_ITEM";
-
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& nome, const std::string& campo,
-                        const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
 
 bool EmEdicao(const TDataSet* ds) {
   return ds->State() == dsEdit || ds->State() == dsInsert;
@@ -43,72 +32,77 @@ std::string Inteiro(TField* f) {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoCopia;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    {em<&W::Label1>, "Label1", "Panel1", "Ordem Venda Origem"},
+    {em<&W::edtOrdemVenda>, "edtOrdemVenda", "Panel1", "", "", "", kTab},
+    {em<&W::btnOrdem_Venda>, "btnOrdem_Venda", "Panel1", "", "", "Pesquisar ordem de venda"},
+    {em<&W::txtOrdemVenda>, "txtOrdemVenda", "Panel1"},
+    {em<&W::b_SelecionarTodosEtqOV>, "b_SelecionarTodosEtqOV", "Panel1", "", "", "Selecionar todos"},
+    {em<&W::b_DesmarcarTodosEtqOv>, "b_DesmarcarTodosEtqOv", "Panel1", "", "", "Desmarcar todos"},
+    {em<&W::b_InverterSelecaoEtqOV>, "b_InverterSelecaoEtqOV", "Panel1", "", "", "Inverter seleção"},
+    {em<&W::cxGrid1>, "cxGrid1", "", "", "", "", kCliente},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::DbtvProducao>, "DbtvProducao", "cxGrid1", "dsOrdemVendas",
+     kAutoLargura | kSemIncluir | kSemExcluir},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::DbtvProducaoCODIGO_PRODUTO>, "DbtvProducao", "CODIGO_PRODUTO", "Produto", 0, kSemEdicao},
+    {em<&W::DbtvProducaoDESCRICAO>, "DbtvProducao", "DESCRICAO", "Descrição", 0, kSemEdicao},
+    {em<&W::DbtvProducaoSELECIONADO>, "DbtvProducao", "SELECIONADO", "Copiar", 0, kColunaNormal, kCaixaCx},
+    {em<&W::DbtvProducaoID_ORDEM_VENDA_ITEM>, "DbtvProducao", "ID_ORDEM_VENDA_ITEM", "ID_ORDEM_VENDA_ITEM", 0,
+     kOculta},
+};
+
+// The marks live only in the cache: the update object has no statements.
+const Consulta<W> kConsultas[] = {
+    {em<&W::qryOrdemVendas>, "qryOrdemVendas", kItens, "Data_Base", kCache, em<&W::dsOrdemVendas>,
+     "dsOrdemVendas", "updOrdemVendas"},
+};
+
+const Evento<W> kEventos[] = {
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Sair", Clique<&W::B_SairClick>},
+    {"edtOrdemVenda", Saida<&W::edtOrdemVendaExit>},
+    {"edtOrdemVenda", TeclaBaixa<&W::edtOrdemVendaKeyDown>},
+    {"btnOrdem_Venda", Clique<&W::btnOrdem_VendaClick>},
+    {"b_SelecionarTodosEtqOV", Clique<&W::b_SelecionarTodosEtqOVClick>},
+    {"b_DesmarcarTodosEtqOv", Clique<&W::b_DesmarcarTodosEtqOvClick>},
+    {"b_InverterSelecaoEtqOV", Clique<&W::b_InverterSelecaoEtqOVClick>},
+};
+
+}  // namespace
+
 TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoCopia");
   SetCaption("Copiar Itens");
   B_Novo->SetCaption("&Copiar");
   B_Novo->Hint = "Copiar itens";
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
   B_Grava->SetVisible(false);
-  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
-
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
-  Label1->SetCaption("Ordem Venda Origem");
-  edtOrdemVenda = NewControl<TNumEdit>(this, Panel1, "edtOrdemVenda");
+  updOrdemVendas = new TUpdateSQL(this);
+  updOrdemVendas->SetName("updOrdemVendas");
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos});
   edtOrdemVenda->Decimals = 0;
   edtOrdemVenda->AllowNegative = false;
   edtOrdemVenda->SetValue(0);
-  edtOrdemVenda->TabStop = true;
-  edtOrdemVenda->OnExit = [this](TObject* s) { edtOrdemVendaExit(s); };
-  edtOrdemVenda->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtOrdemVendaKeyDown(s, k, sh);
-  };
-  btnOrdem_Venda = Botao(this, Panel1, "btnOrdem_Venda", "Pesquisar ordem de venda",
-                         [this](TObject* s) { btnOrdem_VendaClick(s); });
-  txtOrdemVenda = NewControl<TLabel>(this, Panel1, "txtOrdemVenda");
-  txtOrdemVenda->SetCaption("");
-  b_SelecionarTodosEtqOV = Botao(this, Panel1, "b_SelecionarTodosEtqOV", "Selecionar todos",
-                                 [this](TObject* s) { b_SelecionarTodosEtqOVClick(s); });
-  b_DesmarcarTodosEtqOv = Botao(this, Panel1, "b_DesmarcarTodosEtqOv", "Desmarcar todos",
-                                [this](TObject* s) { b_DesmarcarTodosEtqOvClick(s); });
-  b_InverterSelecaoEtqOV = Botao(this, Panel1, "b_InverterSelecaoEtqOV", "Inverter seleção",
-                                 [this](TObject* s) { b_InverterSelecaoEtqOVClick(s); });
-
-  // The marks live only in the cache: the update object has no statements.
-  qryOrdemVendas = new TQuery(this);
-  qryOrdemVendas->SetName("qryOrdemVendas");
-  qryOrdemVendas->SetDatabaseName("Data_Base");
-  qryOrdemVendas->SQL()->SetText(kItens);
-  updOrdemVendas = new TUpdateSQL(this);
-  updOrdemVendas->SetName("updOrdemVendas");
-  qryOrdemVendas->SetCachedUpdates(true);
-  qryOrdemVendas->SetUpdateObject(updOrdemVendas);
-  dsOrdemVendas = new TDataSource(this);
-  dsOrdemVendas->SetName("dsOrdemVendas");
-  dsOrdemVendas->SetDataSet(qryOrdemVendas);
-
-  cxGrid1 = NewControl<TcxGrid>(this, this, "cxGrid1");
-  cxGrid1->Align = alClient;
-  DbtvProducao = new TcxGridDBTableView(this);
-  DbtvProducao->SetName("DbtvProducao");
-  DbtvProducao->DataController().SetDataSource(dsOrdemVendas);
-  cxGrid1->Levels(0)->SetGridView(DbtvProducao);
-  DbtvProducao->OptionsView.ColumnAutoWidth = true;
-  DbtvProducao->OptionsData.Inserting = false;
-  DbtvProducao->OptionsData.Deleting = false;
-  DbtvProducaoCODIGO_PRODUTO =
-      Coluna(DbtvProducao, "DbtvProducaoCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
-  DbtvProducaoDESCRICAO = Coluna(DbtvProducao, "DbtvProducaoDESCRICAO", "DESCRICAO", "Descrição");
-  for (TcxGridDBColumn* c : {DbtvProducaoCODIGO_PRODUTO, DbtvProducaoDESCRICAO}) c->Options.Editing = false;
-  DbtvProducaoSELECIONADO = Coluna(DbtvProducao, "DbtvProducaoSELECIONADO", "SELECIONADO", "Copiar");
-  auto* marca = DbtvProducaoSELECIONADO->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  marca->ValueChecked = Variant("1");
-  marca->ValueUnchecked = Variant("0");
-  DbtvProducaoID_ORDEM_VENDA_ITEM =
-      Coluna(DbtvProducao, "DbtvProducaoID_ORDEM_VENDA_ITEM", "ID_ORDEM_VENDA_ITEM", "ID_ORDEM_VENDA_ITEM");
-  DbtvProducaoID_ORDEM_VENDA_ITEM->SetVisible(false);
+  // The query gives the mark as text.
+  auto& marca = DbtvProducaoSELECIONADO->PropertiesOf<TcxCheckBoxProperties>();
+  marca.ValueChecked = Variant("1");
+  marca.ValueUnchecked = Variant("0");
   SetActiveControl(edtOrdemVenda);
 }
 

@@ -5,6 +5,7 @@
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 TF_OrdemVendaExportacaoDetalheContraMarca* F_OrdemVendaExportacaoDetalheContraMarca = nullptr;
@@ -13,16 +14,81 @@ namespace {
 
 using Janela = TF_OrdemVendaExportacaoDetalheContraMarca;
 
-TcxGridDBBandedColumn* Coluna(TcxGridDBBandedTableView* view, const std::string& nome,
-                              const std::string& campo, const std::string& titulo, int banda) {
-  auto* c = static_cast<TcxGridDBBandedColumn*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->Position.BandIndex = banda;
-  c->Options.Editing = false;
-  return c;
-}
+}  // namespace
+
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using namespace leiaute;
+
+// The name edits the order window's counter-mark row (LigaContraMarca).
+const Controle<Janela> kControles[] = {
+    {.membro = em<&Janela::lblContraMarca>,
+     .nome = "lblContraMarca",
+     .titulo = "Contra Marca",
+     .foco = "edtContraMarca"},
+    {em<&Janela::edtContraMarca>, "edtContraMarca", "", "", "CONTRA_MARCA"},
+    {em<&Janela::gbItens>, "gbItens", "", "Itens", "", "", kCliente},
+    {em<&Janela::cxGrid1>, "cxGrid1", "gbItens", "", "", "", kCliente | kTab},
+};
+
+const Visao<Janela> kVisoes[] = {
+    {em<&Janela::grdContraMarca>, "grdContraMarca", "cxGrid1", "DS_ContraMarcaItem",
+     kSemIncluir | kSemExcluir | kSemAgrupar | kRodape},
+};
+
+// Only the tick and the quantity are typed; the quantity is captioned by the items' unit.
+const Coluna<Janela> kColunas[] = {
+    {.membro = em<&Janela::grdContraMarcaColumn5>,
+     .visao = "grdContraMarca",
+     .campo = "SELECIONADO",
+     .titulo = "Habilitar",
+     .editor = kCaixaCx,
+     .nome = "grdContraMarcaColumn5"},
+    {em<&Janela::grdContraMarcaCODIGO_PRODUTO>, "grdContraMarca", "CODIGO_PRODUTO", "Produto", 0, kSemEdicao},
+    {em<&Janela::grdContraMarcaDESCRICAO_PRODUTO>, "grdContraMarca", "DESCRICAO_PRODUTO", "Descrição", 0,
+     kSemEdicao},
+    {.membro = em<&Janela::grdContraMarcaDESC_TIPO_UNIDADE>,
+     .visao = "grdContraMarca",
+     .campo = "DESC_TIPO_UNIDADE",
+     .titulo = "Tipo",
+     .marcas = kSemEdicao,
+     .banda = 1},
+    {.membro = em<&Janela::grdContraMarcaQUANTIDADE>,
+     .visao = "grdContraMarca",
+     .campo = "QUANTIDADE",
+     .titulo = "Volume",
+     .banda = 1},
+};
+
+const Consulta<Janela> kConsultas[] = {
+    {em<&Janela::Q_ContraMarcaItem>, "Q_ContraMarcaItem",
+     "SELECT CMI.ID_OV_CONTRA_MARCA_ITEM, CMI.ID_ORDEM_VENDA_CONTRA_MARCA, CMI.ID_ORDEM_VENDA_ITEM,\n"
+     "       CMI.QUANTIDADE, P.CODIGO_PRODUTO, I.SEQUENCIAL_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO,\n"
+     "       DECODE(I.TIPO_UNIDADE, 'P', 'Peso', 'Unidade') DESC_TIPO_UNIDADE,\n"
+     "       CAST(ROUND(NVL(I.QUANTIDADE_PECAS, DECODE(I.TIPO_UNIDADE, 'P',\n"
+     "                  CMI.QUANTIDADE / NULLIF(P.PESO_LIQUIDO, 0), CMI.QUANTIDADE))) AS NUMBER) VOLUME,\n"
+     "       CAST(DECODE(I.TIPO_UNIDADE, 'P', CMI.QUANTIDADE, CMI.QUANTIDADE * P.PESO_LIQUIDO) AS NUMBER) "
+     "PESO,\n"
+     "       CAST(0 AS NUMBER) SELECIONADO\n"
+     "  FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM CMI, KORVA_VEN.ORDEM_VENDA_ITEM I, KORVA_VEN.PRODUTO "
+     "P\n"
+     " WHERE CMI.ID_ORDEM_VENDA_CONTRA_MARCA = :id_ordem_venda_contra_marca\n"
+     "   AND I.ID_ORDEM_VENDA_ITEM = CMI.ID_ORDEM_VENDA_ITEM\n"
+     "   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
+     " ORDER BY P.CODIGO_PRODUTO",
+     "Data_Base", kCache, em<&Janela::DS_ContraMarcaItem>, "DS_ContraMarcaItem", "upd_ContraMarcaItem"},
+};
+
+const Evento<Janela> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &Janela::FormShow>},
+    {"", ao<&TCustomForm::OnCreate, &Janela::FormCreate>},
+    {"Q_ContraMarcaItem", ao<&TDataSet::AfterInsert, &Janela::Q_ContraMarcaItemAfterInsert>},
+    {"Q_ContraMarcaItem", ao<&TDataSet::AfterOpen, &Janela::Q_ContraMarcaItemAfterOpen>},
+    {"grdContraMarcaColumn5",
+     ao<&TcxCustomEditProperties::OnChange, &Janela::grdContraMarcaColumn5PropertiesChange>},
+};
 
 }  // namespace
 
@@ -30,79 +96,20 @@ TF_OrdemVendaExportacaoDetalheContraMarca::TF_OrdemVendaExportacaoDetalheContraM
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheContraMarca");
   SetCaption("Detalhes Contra Marca");
-
-  Q_ContraMarcaItem = new TQuery(this);
-  Q_ContraMarcaItem->SetName("Q_ContraMarcaItem");
-  Q_ContraMarcaItem->SetDatabaseName("Data_Base");
-  Q_ContraMarcaItem->SQL()->SetText(
-      "SELECT CMI.ID_OV_CONTRA_MARCA_ITEM, CMI.ID_ORDEM_VENDA_CONTRA_MARCA, CMI.ID_ORDEM_VENDA_ITEM,\n"
-      "       CMI.QUANTIDADE, P.CODIGO_PRODUTO, I.SEQUENCIAL_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO,\n"
-      "       DECODE(I.TIPO_UNIDADE, 'P', 'Peso', 'Unidade') DESC_TIPO_UNIDADE,\n"
-      "       CAST(ROUND(NVL(I.QUANTIDADE_PECAS, DECODE(I.TIPO_UNIDADE, 'P',\n"
-      "                  CMI.QUANTIDADE / NULLIF(P.PESO_LIQUIDO, 0), CMI.QUANTIDADE))) AS NUMBER) VOLUME,\n"
-      "       CAST(DECODE(I.TIPO_UNIDADE, 'P', CMI.QUANTIDADE, CMI.QUANTIDADE * P.PESO_LIQUIDO) AS NUMBER) "
-      "PESO,\n"
-      "       CAST(0 AS NUMBER) SELECIONADO\n"
-      "  FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM CMI, KORVA_VEN.ORDEM_VENDA_ITEM I, KORVA_VEN.PRODUTO "
-      "P\n"
-      " WHERE CMI.ID_ORDEM_VENDA_CONTRA_MARCA = :id_ordem_venda_contra_marca\n"
-      "   AND I.ID_ORDEM_VENDA_ITEM = CMI.ID_ORDEM_VENDA_ITEM\n"
-      "   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
-      " ORDER BY P.CODIGO_PRODUTO");
   upd_ContraMarcaItem = new TUpdateSQL(this);
   upd_ContraMarcaItem->SetName("upd_ContraMarcaItem");
-  Q_ContraMarcaItem->SetCachedUpdates(true);
-  Q_ContraMarcaItem->SetUpdateObject(upd_ContraMarcaItem);
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos,
+                        .fonte_posterior = true});
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::ContraMarca());
-  DS_ContraMarcaItem = new TDataSource(this);
-  DS_ContraMarcaItem->SetName("DS_ContraMarcaItem");
-  DS_ContraMarcaItem->SetDataSet(Q_ContraMarcaItem);
-  Q_ContraMarcaItem->AfterInsert = [this](TDataSet* d) { Q_ContraMarcaItemAfterInsert(d); };
-  Q_ContraMarcaItem->AfterOpen = [this](TDataSet* d) { Q_ContraMarcaItemAfterOpen(d); };
-
-  lblContraMarca = NewControl<TLabel>(this, this, "lblContraMarca");
-  lblContraMarca->SetCaption("Contra Marca");
-  edtContraMarca = NewControl<TDBEdit>(this, this, "edtContraMarca");
-  edtContraMarca->SetDataField("CONTRA_MARCA");
-  edtContraMarca->TabStop = true;
-  lblContraMarca->FocusControl = edtContraMarca;
-
-  gbItens = NewControl<TGroupBox>(this, this, "gbItens");
-  gbItens->SetCaption("Itens");
-  gbItens->Align = alClient;
-  cxGrid1 = NewControl<TcxGrid>(this, gbItens, "cxGrid1");
-  cxGrid1->Align = alClient;
-  cxGrid1->TabStop = true;
-  grdContraMarca = new TcxGridDBBandedTableView(this);
-  grdContraMarca->SetName("grdContraMarca");
-  grdContraMarca->DataController().SetDataSource(DS_ContraMarcaItem);
-  cxGrid1->Levels(0)->SetGridView(grdContraMarca);
   grdContraMarca->Bands = {{"", true, 0}, {"Quantidade", true, 0}};
-  grdContraMarca->OptionsData.Inserting = false;
-  grdContraMarca->OptionsData.Deleting = false;
-  grdContraMarca->OptionsView.GroupByBox = false;
-  grdContraMarca->OptionsView.Footer = true;
-  grdContraMarcaColumn5 = Coluna(grdContraMarca, "grdContraMarcaColumn5", "SELECIONADO", "Habilitar", 0);
-  grdContraMarcaColumn5->Options.Editing = true;
-  auto* tick = grdContraMarcaColumn5->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  tick->ValueChecked = 1;
-  tick->ValueUnchecked = 0;
-  tick->ImmediatePost = true;
-  tick->OnChange = [this](TObject* s) { grdContraMarcaColumn5PropertiesChange(s); };
-  grdContraMarcaCODIGO_PRODUTO =
-      Coluna(grdContraMarca, "grdContraMarcaCODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto", 0);
-  grdContraMarcaDESCRICAO_PRODUTO =
-      Coluna(grdContraMarca, "grdContraMarcaDESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição", 0);
-  grdContraMarcaDESC_TIPO_UNIDADE =
-      Coluna(grdContraMarca, "grdContraMarcaDESC_TIPO_UNIDADE", "DESC_TIPO_UNIDADE", "Tipo", 1);
-  grdContraMarcaQUANTIDADE = Coluna(grdContraMarca, "grdContraMarcaQUANTIDADE", "QUANTIDADE", "Volume", 1);
-  grdContraMarcaQUANTIDADE->Options.Editing = true;
+  grdContraMarcaColumn5->Properties()->ImmediatePost = true;
   TcxDataSummaryItem* volume =
       grdContraMarca->DataController().Summary.AddFooterSummaryItem(nullptr, skSum, "#,##0.00");
   volume->FieldName = "VOLUME";
-
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
   SetActiveControl(edtContraMarca);
 }
 

@@ -2,14 +2,53 @@
 
 #include <string>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "framework/U_MontaJanela.h"
 
 TF_OrdemVendaExportacaoDetalheDesconto* F_OrdemVendaExportacaoDetalheDesconto = nullptr;
 
 namespace {
 
-using controles::EmEdicao;
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+}  // namespace
+
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoDetalheDesconto;
+using namespace leiaute;
+
+// Bound to the order window's discount rows (LigaDesconto).
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::Label1>, "Label1", "Panel1", "Invoice"},
+    {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "NUMERO_INVOICE"},
+    {em<&W::b_invoice>, "b_invoice", "Panel1"},
+    {em<&W::Label2>, "Label2", "Panel1", "Título"},
+    {em<&W::DBEdit2>, "DBEdit2", "Panel1", "", "NUMERO_TITULO"},
+    {em<&W::b_titulo>, "b_titulo", "Panel1"},
+    {em<&W::Label3>, "Label3", "Panel1", "Valor"},
+    {em<&W::DBEdit3>, "DBEdit3", "Panel1", "", "VALOR"},
+    {em<&W::lblMoeda>, "lblMoeda", "Panel1"},  // the order's currency symbol
+    {em<&W::Label4>, "Label4", "Panel1", "Câmbio"},
+    {em<&W::DBEdit5>, "DBEdit5", "Panel1", "", "DATA_TAXA_CAMBIO"},
+    {em<&W::DBEdit4>, "DBEdit4", "Panel1", "", "VALOR_TAXA_CAMBIO"},
+    {em<&W::DBEdit6>, "DBEdit6", "Panel1", "", "VALOR_MOEDA_NACIONAL", "", kSoLeitura | kSemTab},
+    {em<&W::lblMoedaNacional>, "lblMoedaNacional", "Panel1"},
+    {em<&W::Label5>, "Label5", "Panel1", "Motivo"},
+    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "MOTIVO"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>}, {"b_invoice", Clique<&W::b_invoiceClick>},
+    {"b_titulo", Clique<&W::b_tituloClick>},      {"DBEdit1", TeclaBaixa<&W::DBEdit1KeyDown>},
+    {"DBEdit2", TeclaBaixa<&W::DBEdit2KeyDown>},  {"DBEdit3", Saida<&W::DBEdit3Exit>},
+    {"DBEdit4", Saida<&W::DBEdit4Exit>},
+};
 
 }  // namespace
 
@@ -17,55 +56,12 @@ TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(T
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheDesconto");
   SetCaption("Detalhes Desconto");
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
-  auto rotulo = [this](const std::string& nome, const std::string& texto) {
-    auto* l = NewControl<TLabel>(this, Panel1, nome);
-    l->SetCaption(texto);
-    return l;
-  };
-  auto campo = [this](const std::string& nome, const std::string& coluna) {
-    auto* e = NewControl<TDBEdit>(this, Panel1, nome);
-    e->SetDataField(coluna);
-    e->TabStop = true;
-    return e;
-  };
-  auto botao = [this](const std::string& nome, TNotifyEvent clique) {
-    auto* b = NewControl<TSpeedButton>(this, Panel1, nome);
-    b->OnClick = std::move(clique);
-    return b;
-  };
-  Label1 = rotulo("Label1", "Invoice");
-  DBEdit1 = campo("DBEdit1", "NUMERO_INVOICE");
-  b_invoice = botao("b_invoice", [this](TObject* s) { b_invoiceClick(s); });
-  Label2 = rotulo("Label2", "Título");
-  DBEdit2 = campo("DBEdit2", "NUMERO_TITULO");
-  b_titulo = botao("b_titulo", [this](TObject* s) { b_tituloClick(s); });
-  Label3 = rotulo("Label3", "Valor");
-  DBEdit3 = campo("DBEdit3", "VALOR");
-  lblMoeda = rotulo("lblMoeda", "");
-  Label4 = rotulo("Label4", "Câmbio");
-  DBEdit5 = campo("DBEdit5", "DATA_TAXA_CAMBIO");
-  DBEdit4 = campo("DBEdit4", "VALOR_TAXA_CAMBIO");
-  DBEdit6 = campo("DBEdit6", "VALOR_MOEDA_NACIONAL");
-  DBEdit6->SetReadOnly(true);
-  DBEdit6->TabStop = false;
-  lblMoedaNacional = rotulo("lblMoedaNacional", "");
-  Label5 = rotulo("Label5", "Motivo");
-  DBMemo1 = NewControl<TDBMemo>(this, Panel1, "DBMemo1");
-  DBMemo1->SetDataField("MOTIVO");
-  DBMemo1->TabStop = true;
-  DBEdit1->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit1KeyDown(s, k, sh); };
-  DBEdit2->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit2KeyDown(s, k, sh); };
-  DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
-  DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
+  leiaute::Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
   SetActiveControl(DBEdit1);
 }
 
 void TF_OrdemVendaExportacaoDetalheDesconto::LigaDesconto(TDataSource* Desconto) {
-  for (TDBEdit* e : {DBEdit1, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DBEdit6}) e->SetDataSource(Desconto);
-  DBMemo1->SetDataSource(Desconto);
+  leiaute::LigaFonte(this, {.controles = kControles}, Desconto);
 }
 
 void TF_OrdemVendaExportacaoDetalheDesconto::FormShow(TObject* Sender) {

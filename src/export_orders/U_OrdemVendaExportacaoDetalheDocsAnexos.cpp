@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 TF_OrdemVendaExportacaoDetalheDocsAnexos* F_OrdemVendaExportacaoDetalheDocsAnexos = nullptr;
@@ -32,44 +33,52 @@ std::string LeArquivo(const std::string& caminho) {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoDetalheDocsAnexos;
+using namespace leiaute;
+
+// Bound to the order window's attached-document rows (LigaDocumentos).
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::Label1>, "Label1", "Panel1", "Nome Arquivo"},
+    {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "NOME_ARQUIVO", "", kSoLeitura},
+    {em<&W::btnAnexarDocumento>, "btnAnexarDocumento", "Panel1", "", "", "Anexar Documento"},
+    {em<&W::Label2>, "Label2", "Panel1", "Observação"},
+    {em<&W::mmObservacao>, "mmObservacao", "Panel1", "", "OBSERVACAO"},
+    {em<&W::opdDocAnexo>, "opdDocAnexo"},
+};
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::qryInserirAnexo>, "qryInserirAnexo",
+     "UPDATE KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO\n"
+     "   SET ANEXO = :ANEXO\n"
+     " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+     "   AND ID_ORDEM_VENDA_DOCUMENTO_ANEXO = :ID_ORDEM_VENDA_DOCUMENTO_ANEXO"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"btnAnexarDocumento", Clique<&W::btnAnexarDocumentoClick>},
+};
+
+}  // namespace
+
 TF_OrdemVendaExportacaoDetalheDocsAnexos::TF_OrdemVendaExportacaoDetalheDocsAnexos(TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheDocsAnexos");
   SetCaption("Documentos Anexos");
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
-  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
-  Label1->SetCaption("Nome Arquivo");
-  DBEdit1 = NewControl<TDBEdit>(this, Panel1, "DBEdit1");
-  DBEdit1->SetDataField("NOME_ARQUIVO");
-  DBEdit1->SetReadOnly(true);
-  btnAnexarDocumento = NewControl<TSpeedButton>(this, Panel1, "btnAnexarDocumento");
-  btnAnexarDocumento->Hint = "Anexar Documento";
-  btnAnexarDocumento->OnClick = [this](TObject* s) { btnAnexarDocumentoClick(s); };
-  Label2 = NewControl<TLabel>(this, Panel1, "Label2");
-  Label2->SetCaption("Observação");
-  mmObservacao = NewControl<TDBMemo>(this, Panel1, "mmObservacao");
-  mmObservacao->SetDataField("OBSERVACAO");
+  leiaute::Monta(
+      this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos, .fonte_posterior = true});
   mmObservacao->ScrollBars = ssVertical;
-  mmObservacao->TabStop = true;
-  opdDocAnexo = new TOpenDialog(this);
-  opdDocAnexo->SetName("opdDocAnexo");
   opdDocAnexo->Filter = "Todos os Arquivos (*.*)|*.*";
-  qryInserirAnexo = new TQuery(this);
-  qryInserirAnexo->SetName("qryInserirAnexo");
-  qryInserirAnexo->SetDatabaseName("Data_Base");
-  qryInserirAnexo->SQL()->SetText(
-      "UPDATE KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO\n"
-      "   SET ANEXO = :ANEXO\n"
-      " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      "   AND ID_ORDEM_VENDA_DOCUMENTO_ANEXO = :ID_ORDEM_VENDA_DOCUMENTO_ANEXO");
-  OnShow = [this](TObject* s) { FormShow(s); };
   SetActiveControl(mmObservacao);
 }
 
 void TF_OrdemVendaExportacaoDetalheDocsAnexos::LigaDocumentos(TDataSource* Documentos) {
-  DBEdit1->SetDataSource(Documentos);
-  mmObservacao->SetDataSource(Documentos);
+  leiaute::LigaFonte(this, {.controles = kControles}, Documentos);
 }
 
 void TF_OrdemVendaExportacaoDetalheDocsAnexos::FormShow(TObject* Sender) {

@@ -5,11 +5,11 @@
 #include <sstream>
 #include <vector>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_RFichaTecnica.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 #include "platform/os/shellapi.h"
@@ -18,49 +18,14 @@ TF_OrdemVendaExportacaoDetalheProduto* F_OrdemVendaExportacaoDetalheProduto = nu
 
 namespace {
 
-using controles::BotaoRotulado;
-
 using Janela = TF_OrdemVendaExportacaoDetalheProduto;
 
 constexpr int kAlturaBase = 260;
 constexpr int kAlturaEspecificacao = 700;
 constexpr int kAlturaDatas = 300;
 
-using controles::EmEdicao;
-
-TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-using controles::Rotulo;
-
-TDBEdit* Edit(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
-              bool maiusculas = false) {
-  auto* e = NewControl<TDBEdit>(owner, parent, nome);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  if (maiusculas) e->CharCase = ecUpperCase;
-  return e;
-}
-
-TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
-  auto* t = NewControl<TDBText>(owner, parent, nome);
-  t->DataField = campo;
-  return t;
-}
-
-TcxDBDateEdit* Data(TComponent* owner, TWinControl* parent, const std::string& nome,
-                    const std::string& campo) {
-  auto* e = NewControl<TcxDBDateEdit>(owner, parent, nome);
-  e->DataBinding.SetDataField(campo);
-  e->Properties.SaveTime = false;
-  e->Properties.ShowTime = false;
-  e->TabStop = true;
-  return e;
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
 }
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
@@ -145,212 +110,184 @@ const TVinculo kVinculos[] = {
 
 // ---- layout -------------------------------------------------------------------------------
 
+namespace {
+
+using W = TF_OrdemVendaExportacaoDetalheProduto;
+using namespace leiaute;
+
+// Bound to the order window's item rows (LigaProduto): the order window owns them.
+const Controle<W> kControles[] = {
+    {em<&W::OpenDialog1>, "OpenDialog1"},
+    // product, unit type, quantity, summary
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    {so<TLabel>, "Label1", "Panel1", "Produto"},
+    {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "CODIGO_PRODUTO"},
+    {em<&W::SpeedButton1>, "SpeedButton1", "Panel1", "Produto", "", "", kRotuloEDica},
+    {em<&W::DBText3>, "DBText3", "Panel1", "", "DESC_PRODUTO"},
+    {em<&W::cxDBRadioGroup1>, "cxDBRadioGroup1", "Panel1", "Tipo Unidade", "TIPO_UNIDADE"},
+    {so<TLabel>, "Label3", "Panel1", "Quantidade"},
+    {em<&W::DBEdit3>, "DBEdit3", "Panel1", "", "QUANTIDADE"},
+    {em<&W::DBCheckBox1>, "DBCheckBox1", "Panel1", "Resumido", "RESUMIDO"},
+    {em<&W::DBComboBox1>, "DBComboBox1", "Panel1", "", "NOME"},
+    // prices
+    {em<&W::PanelUnitFOB>, "PanelUnitFOB", "", "", "", "", kTopo},
+    {so<TLabel>, "Label4", "PanelUnitFOB", "Unitário FOB"},
+    {em<&W::DBEdit4>, "DBEdit4", "PanelUnitFOB", "", "VALOR_UNITARIO_FOB"},
+    {so<TLabel>, "Label5", "PanelUnitFOB", "Frete"},
+    {em<&W::DBEdit5>, "DBEdit5", "PanelUnitFOB", "", "VALOR_FRETE"},
+    {em<&W::Panel2>, "Panel2", "", "", "", "", kTopo},
+    {so<TLabel>, "Label2", "Panel2", "Unitário Venda"},
+    {em<&W::DBEdit2>, "DBEdit2", "Panel2", "", "VALOR_UNITARIO"},
+    {so<TLabel>, "Label6", "Panel2", "Valor Total"},
+    {em<&W::DBText2>, "DBText2", "Panel2", "", "VALOR_TOTAL"},
+    // "Especificação do Produto"
+    {em<&W::grbDadosProdutos>, "grbDadosProdutos", "", "Especificação do Produto", "", "", kOculto},
+    {so<TLabel>, "Label16", "grbDadosProdutos", "Descrição"},
+    {em<&W::DBEdit16>, "DBEdit16", "grbDadosProdutos", "", "DESCRICAO_PRODUTO", "", kMaiusculas},
+    {so<TLabel>, "Label7", "grbDadosProdutos", "Embalagem Primária"},
+    {em<&W::DBEdit6>, "DBEdit6", "grbDadosProdutos", "", "EMBALAGEM_PRIMARIA", "", kMaiusculas},
+    {so<TLabel>, "Label8", "grbDadosProdutos", "Embalagem Secundária"},
+    {em<&W::DBEdit7>, "DBEdit7", "grbDadosProdutos", "", "EMBALAGEM_SECUNDARIA", "", kMaiusculas},
+    {so<TLabel>, "Label9", "grbDadosProdutos", "Etiqueta Interna"},
+    {em<&W::DBEdit8>, "DBEdit8", "grbDadosProdutos", "", "ETIQUETA_INTERNA", "", kMaiusculas},
+    {so<TLabel>, "Label10", "grbDadosProdutos", "Etiqueta Externa"},
+    {em<&W::DBEdit9>, "DBEdit9", "grbDadosProdutos", "", "ETIQUETA_EXTERNA", "", kMaiusculas},
+    {so<TLabel>, "Label11", "grbDadosProdutos", "Testeira"},
+    {em<&W::DBEdit10>, "DBEdit10", "grbDadosProdutos", "", "TESTEIRA", "", kMaiusculas},
+    {so<TLabel>, "Label12", "grbDadosProdutos", "Quantidade Peças"},
+    {em<&W::DBEdit11>, "DBEdit11", "grbDadosProdutos", "", "QUANTIDADE_PECAS"},
+    {so<TLabel>, "Label13", "grbDadosProdutos", "Tara"},
+    {em<&W::DBEdit12>, "DBEdit12", "grbDadosProdutos", "", "TARA"},
+    {so<TLabel>, "Label14", "grbDadosProdutos", "Validade"},
+    {em<&W::DBEdit13>, "DBEdit13", "grbDadosProdutos", "", "VALIDADE"},
+    {so<TLabel>, "Label15", "grbDadosProdutos", "Padrão Limpeza"},
+    {em<&W::DBEdit14>, "DBEdit14", "grbDadosProdutos", "", "PADRAO_LIMPEZA", "", kMaiusculas},
+    {so<TLabel>, "Label17", "grbDadosProdutos", "Peso Padrão"},
+    {em<&W::DBEdit15>, "DBEdit15", "grbDadosProdutos", "", "PESO_PADRAO"},
+    {so<TLabel>, "Label18", "grbDadosProdutos", "SIF/DIPOA"},
+    {em<&W::DBEdit18>, "DBEdit18", "grbDadosProdutos", "", "SIF_DIPOA", "", kMaiusculas},
+    {so<TLabel>, "Label19", "grbDadosProdutos", "Layout Etiqueta Interna"},
+    {em<&W::dbedtEtqInterna>, "dbedtEtqInterna", "grbDadosProdutos", "", "LAYOUT_INTERNA"},
+    {em<&W::btnEtqInterna>, "btnEtqInterna", "grbDadosProdutos", "Layout Etiqueta Interna", "", "",
+     kRotuloEDica},
+    {em<&W::DBText7>, "DBText7", "grbDadosProdutos", "", "DESCRICAO_LAYOUT_INTERNA"},
+    {so<TLabel>, "Label20", "grbDadosProdutos", "Layout Testeira"},
+    {em<&W::dbedtEtqTesteira>, "dbedtEtqTesteira", "grbDadosProdutos", "", "LAYOUT_TESTEIRA"},
+    {em<&W::btnEtqTesteira>, "btnEtqTesteira", "grbDadosProdutos", "Layout Testeira", "", "", kRotuloEDica},
+    {em<&W::DBText4>, "DBText4", "grbDadosProdutos", "", "DESCRICAO_LAYOUT_TESTEIRA"},
+    {so<TLabel>, "Label21", "grbDadosProdutos", "Imagem Etiqueta"},
+    {em<&W::dbedtImagEtiqueta>, "dbedtImagEtiqueta", "grbDadosProdutos", "", "ID_IMAGEM_ETIQUETA"},
+    {em<&W::btnImagEtiqueta>, "btnImagEtiqueta", "grbDadosProdutos", "Imagem Etiqueta", "", "", kRotuloEDica},
+    {em<&W::DBText5>, "DBText5", "grbDadosProdutos", "", "DESC_IMAGEM_ETIQUETA"},
+    {em<&W::SpeedButton5>, "SpeedButton5", "grbDadosProdutos", "Visualizar Arquivo", "", "", kRotuloEDica},
+    {so<TLabel>, "Label22", "grbDadosProdutos", "Ficha Técnica"},
+    {em<&W::DBEdit17>, "DBEdit17", "grbDadosProdutos", "", "CODIGO_FICHA_TECNICA"},
+    {em<&W::btnFichaTecnica>, "btnFichaTecnica", "grbDadosProdutos", "Ficha Técnica", "", "", kRotuloEDica},
+    {em<&W::DBText6>, "DBText6", "grbDadosProdutos", "", "DESC_FICHA_TECNICA"},
+    {so<TLabel>, "Label23", "grbDadosProdutos", "Arquivo Etiqueta"},
+    {em<&W::DBText1>, "DBText1", "grbDadosProdutos", "", "ARQUIVO"},
+    {em<&W::SpeedButton2>, "SpeedButton2", "grbDadosProdutos", "Carregar Arquivo", "", "", kRotuloEDica},
+    {em<&W::SpeedButton3>, "SpeedButton3", "grbDadosProdutos", "Visualizar Arquivo", "", "", kRotuloEDica},
+    {em<&W::SpeedButton4>, "SpeedButton4", "grbDadosProdutos", "Excluir Arquivo", "", "", kRotuloEDica},
+    {so<TLabel>, "Label24", "grbDadosProdutos", "Previsão Início Produção"},
+    {em<&W::cxDBDateEdit1>, "cxDBDateEdit1", "grbDadosProdutos", "", "PREVISAO_INICIO_PRODUCAO", "", kSoData},
+    {so<TLabel>, "Label25", "grbDadosProdutos", "Previsão Embarque"},
+    {em<&W::cxDBDateEdit2>, "cxDBDateEdit2", "grbDadosProdutos", "", "PREVISAO_EMBARQUE", "", kSoData},
+    // the two planned dates and the technical sheet link alone
+    {em<&W::pnlDadosAddProduto>, "pnlDadosAddProduto", "", "", "", "", kOculto},
+    {so<TLabel>, "Label26", "pnlDadosAddProduto", "Previsão Início Produção"},
+    {em<&W::cxDBDateEdit3>, "cxDBDateEdit3", "pnlDadosAddProduto", "", "PREVISAO_INICIO_PRODUCAO", "",
+     kSoData},
+    {so<TLabel>, "Label27", "pnlDadosAddProduto", "Previsão Embarque"},
+    {em<&W::cxDBDateEdit4>, "cxDBDateEdit4", "pnlDadosAddProduto", "", "PREVISAO_EMBARQUE", "", kSoData},
+    {em<&W::lblNomeDocumento>, "lblNomeDocumento", "pnlDadosAddProduto", "Visualizar Ficha Técnica"},
+};
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Nome>, "Q_Nome",
+     "SELECT /*PROG# 7463*/ DISTINCT NOME\n"
+     "  FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+     " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA"},
+    {em<&W::Q_ArquivoEtiqueta>, "Q_ArquivoEtiqueta",
+     "SELECT NOME_ARQUIVO_ETIQUETA, ARQUIVO_ETIQUETA\n"
+     "  FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
+     " WHERE ID_ORDEM_VENDA_ITEM = :Id_Ordem_Venda_Item"},
+    {em<&W::Q_ArquivoImagem>, "Q_ArquivoImagem",
+     "SELECT ARQUIVO_IMAGEM_JPG, DESCRICAO_ARQUIVO_IMAGEM_JPG\n"
+     "  FROM KORVA_VEN.IMAGEM_ETIQUETA\n"
+     " WHERE ID_IMAGEM_ETIQUETA = :ID_IMAGEM_ETIQUETA"},
+    {em<&W::qryTemplateExp>, "qryTemplateExp",
+     "SELECT PL.*, PR.CODIGO_PRODUTO, PR.DESCRICAO DESC_PRODUTO,\n"
+     "       FT.CODIGO_FICHA_TECNICA, FT.DESCRICAO DESC_FICHA_TECNICA,\n"
+     "       LT.DESCRICAO DESCRICAO_LAYOUT_TESTEIRA, LI.DESCRICAO DESCRICAO_LAYOUT_INTERNA,\n"
+     "       IE.DESCRICAO DESC_IMAGEM_ETIQUETA,\n"
+     "       NVL(PL.NOME_ARQUIVO_ETIQUETA, '<nenhum>') ARQUIVO\n"
+     "  FROM KORVA_VEN.PRODUTO_TEMPLATE_EXPORTACAO PL, KORVA_VEN.PRODUTO PR,\n"
+     "       KORVA_PCP.FICHA_TECNICA FT, KORVA_VEN.LAYOUT_EXP LT, KORVA_VEN.LAYOUT_EXP LI,\n"
+     "       KORVA_VEN.IMAGEM_ETIQUETA IE\n"
+     " WHERE PR.SEQUENCIAL_PRODUTO = PL.SEQUENCIAL_PRODUTO\n"
+     "   AND FT.ID_FICHA_TECNICA(+) = PL.ID_FICHA_TECNICA\n"
+     "   AND LT.ID_LAYOUT_EXP(+) = PL.LAYOUT_TESTEIRA\n"
+     "   AND LI.ID_LAYOUT_EXP(+) = PL.LAYOUT_INTERNA\n"
+     "   AND IE.ID_IMAGEM_ETIQUETA(+) = PL.ID_IMAGEM_ETIQUETA\n"
+     "   AND PR.CODIGO_PRODUTO = :CODIGO_PRODUTO"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"SpeedButton1", Clique<&W::SpeedButton1Click>},
+    {"DBEdit1", TeclaBaixa<&W::DBEdit1KeyDown>},
+    {"DBEdit1", Saida<&W::DBEdit1Exit>},
+    {"DBEdit3", Saida<&W::DBEdit3Exit>},
+    {"DBEdit15", Saida<&W::DBEdit3Exit>},
+    {"DBEdit4", Saida<&W::DBEdit4Exit>},
+    {"DBEdit5", Saida<&W::DBEdit5Exit>},
+    {"DBEdit2", Saida<&W::DBEdit2Exit>},
+    {"DBCheckBox1", Clique<&W::DBCheckBox1Click>},
+    {"btnEtqTesteira", Clique<&W::btnEtqTesteiraClick>},
+    {"btnEtqInterna", Clique<&W::btnEtqInternaClick>},
+    {"btnImagEtiqueta", Clique<&W::btnImagEtiquetaClick>},
+    {"btnFichaTecnica", Clique<&W::btnFichaTecnicaClick>},
+    {"dbedtEtqTesteira", TeclaBaixa<&W::dbedtEtqTesteiraKeyDown>},
+    {"dbedtEtqInterna", TeclaBaixa<&W::dbedtEtqInternaKeyDown>},
+    {"dbedtImagEtiqueta", TeclaBaixa<&W::dbedtImagEtiquetaKeyDown>},
+    {"DBEdit17", TeclaBaixa<&W::DBEdit17KeyDown>},
+    {"dbedtEtqTesteira", Saida<&W::dbedtEtqTesteiraExit>},
+    {"dbedtEtqInterna", Saida<&W::dbedtEtqInternaExit>},
+    {"dbedtImagEtiqueta", Saida<&W::dbedtImagEtiquetaExit>},
+    {"DBEdit17", Saida<&W::DBEdit17Exit>},
+    {"SpeedButton2", Clique<&W::SpeedButton2Click>},
+    {"SpeedButton3", Clique<&W::SpeedButton3Click>},
+    {"SpeedButton4", Clique<&W::SpeedButton4Click>},
+    {"SpeedButton5", Clique<&W::SpeedButton5Click>},
+    {"lblNomeDocumento", Clique<&W::lblNomeDocumentoClick>},
+    {"lblNomeDocumento", ao<&TControl::OnMouseEnter, &W::lblNomeDocumentoMouseEnter>},
+    {"lblNomeDocumento", ao<&TControl::OnMouseLeave, &W::lblNomeDocumentoMouseLeave>},
+    {"lblNomeDocumento", ao<&TControl::OnMouseDown, &W::lblNomeDocumentoMouseDown>},
+    {"lblNomeDocumento", ao<&TControl::OnMouseUp, &W::lblNomeDocumentoMouseUp>},
+};
+
+}  // namespace
+
 TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheProduto");
   SetCaption("Detalhes do Produto");
   Height = kAlturaBase;
-
-  Q_Nome = Consulta(this, "Q_Nome",
-                    "SELECT /*PROG# 7463*/ DISTINCT NOME\n"
-                    "  FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
-                    " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
-  Q_ArquivoEtiqueta = Consulta(this, "Q_ArquivoEtiqueta",
-                               "SELECT NOME_ARQUIVO_ETIQUETA, ARQUIVO_ETIQUETA\n"
-                               "  FROM KORVA_VEN.ORDEM_VENDA_ITEM\n"
-                               " WHERE ID_ORDEM_VENDA_ITEM = :Id_Ordem_Venda_Item");
-  Q_ArquivoImagem = Consulta(this, "Q_ArquivoImagem",
-                             "SELECT ARQUIVO_IMAGEM_JPG, DESCRICAO_ARQUIVO_IMAGEM_JPG\n"
-                             "  FROM KORVA_VEN.IMAGEM_ETIQUETA\n"
-                             " WHERE ID_IMAGEM_ETIQUETA = :ID_IMAGEM_ETIQUETA");
-  qryTemplateExp =
-      Consulta(this, "qryTemplateExp",
-               "SELECT PL.*, PR.CODIGO_PRODUTO, PR.DESCRICAO DESC_PRODUTO,\n"
-               "       FT.CODIGO_FICHA_TECNICA, FT.DESCRICAO DESC_FICHA_TECNICA,\n"
-               "       LT.DESCRICAO DESCRICAO_LAYOUT_TESTEIRA, LI.DESCRICAO DESCRICAO_LAYOUT_INTERNA,\n"
-               "       IE.DESCRICAO DESC_IMAGEM_ETIQUETA,\n"
-               "       NVL(PL.NOME_ARQUIVO_ETIQUETA, '<nenhum>') ARQUIVO\n"
-               "  FROM KORVA_VEN.PRODUTO_TEMPLATE_EXPORTACAO PL, KORVA_VEN.PRODUTO PR,\n"
-               "       KORVA_PCP.FICHA_TECNICA FT, KORVA_VEN.LAYOUT_EXP LT, KORVA_VEN.LAYOUT_EXP LI,\n"
-               "       KORVA_VEN.IMAGEM_ETIQUETA IE\n"
-               " WHERE PR.SEQUENCIAL_PRODUTO = PL.SEQUENCIAL_PRODUTO\n"
-               "   AND FT.ID_FICHA_TECNICA(+) = PL.ID_FICHA_TECNICA\n"
-               "   AND LT.ID_LAYOUT_EXP(+) = PL.LAYOUT_TESTEIRA\n"
-               "   AND LI.ID_LAYOUT_EXP(+) = PL.LAYOUT_INTERNA\n"
-               "   AND IE.ID_IMAGEM_ETIQUETA(+) = PL.ID_IMAGEM_ETIQUETA\n"
-               "   AND PR.CODIGO_PRODUTO = :CODIGO_PRODUTO");
-  OpenDialog1 = new TOpenDialog(this);
-  OpenDialog1->SetName("OpenDialog1");
+  leiaute::Monta(
+      this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos, .fonte_posterior = true});
   OpenDialog1->Filter = "Imagens (*.bmp;*.jpg)|*.bmp;*.jpg";
-
-  // ---- product and prices ----
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  TWinControl* p = Panel1;
-  Rotulo(this, p, "Label1", "Produto");
-  DBEdit1 = Edit(this, p, "DBEdit1", "CODIGO_PRODUTO");
-  SpeedButton1 =
-      BotaoRotulado(this, p, "SpeedButton1", "Produto", [this](TObject* s) { SpeedButton1Click(s); });
-  DBText3 = Texto(this, p, "DBText3", "DESC_PRODUTO");
-  cxDBRadioGroup1 = NewControl<TcxDBRadioGroup>(this, p, "cxDBRadioGroup1");
-  cxDBRadioGroup1->SetCaption("Tipo Unidade");
-  cxDBRadioGroup1->DataBinding.SetDataField("TIPO_UNIDADE");
   cxDBRadioGroup1->Properties.Add("Peso", Variant("P"));
   cxDBRadioGroup1->Properties.Add("Unidade", Variant("U"));
   cxDBRadioGroup1->Properties.Columns = 2;
-  cxDBRadioGroup1->TabStop = true;
-  Rotulo(this, p, "Label3", "Quantidade");
-  DBEdit3 = Edit(this, p, "DBEdit3", "QUANTIDADE");
-  DBCheckBox1 = NewControl<TDBCheckBox>(this, p, "DBCheckBox1");
-  DBCheckBox1->SetCaption("Resumido");
-  DBCheckBox1->SetDataField("RESUMIDO");
-  DBCheckBox1->ValueChecked = "1";
-  DBCheckBox1->ValueUnchecked = "0";
-  DBCheckBox1->TabStop = true;
-  DBComboBox1 = NewControl<TDBComboBox>(this, p, "DBComboBox1");
-  DBComboBox1->SetDataField("NOME");
-  DBComboBox1->TabStop = true;
-
-  PanelUnitFOB = NewControl<TPanel>(this, this, "PanelUnitFOB");
-  PanelUnitFOB->Align = alTop;
-  Rotulo(this, PanelUnitFOB, "Label4", "Unitário FOB");
-  DBEdit4 = Edit(this, PanelUnitFOB, "DBEdit4", "VALOR_UNITARIO_FOB");
-  Rotulo(this, PanelUnitFOB, "Label5", "Frete");
-  DBEdit5 = Edit(this, PanelUnitFOB, "DBEdit5", "VALOR_FRETE");
-
-  Panel2 = NewControl<TPanel>(this, this, "Panel2");
-  Panel2->Align = alTop;
-  Rotulo(this, Panel2, "Label2", "Unitário Venda");
-  DBEdit2 = Edit(this, Panel2, "DBEdit2", "VALOR_UNITARIO");
-  Rotulo(this, Panel2, "Label6", "Valor Total");
-  DBText2 = Texto(this, Panel2, "DBText2", "VALOR_TOTAL");
-
-  // ---- the product data group ("Especificação do Produto") ----
-  grbDadosProdutos = NewControl<TGroupBox>(this, this, "grbDadosProdutos");
-  grbDadosProdutos->SetCaption("Especificação do Produto");
-  grbDadosProdutos->SetVisible(false);
-  TWinControl* g = grbDadosProdutos;
-  Rotulo(this, g, "Label16", "Descrição");
-  DBEdit16 = Edit(this, g, "DBEdit16", "DESCRICAO_PRODUTO", true);
-  Rotulo(this, g, "Label7", "Embalagem Primária");
-  DBEdit6 = Edit(this, g, "DBEdit6", "EMBALAGEM_PRIMARIA", true);
-  Rotulo(this, g, "Label8", "Embalagem Secundária");
-  DBEdit7 = Edit(this, g, "DBEdit7", "EMBALAGEM_SECUNDARIA", true);
-  Rotulo(this, g, "Label9", "Etiqueta Interna");
-  DBEdit8 = Edit(this, g, "DBEdit8", "ETIQUETA_INTERNA", true);
-  Rotulo(this, g, "Label10", "Etiqueta Externa");
-  DBEdit9 = Edit(this, g, "DBEdit9", "ETIQUETA_EXTERNA", true);
-  Rotulo(this, g, "Label11", "Testeira");
-  DBEdit10 = Edit(this, g, "DBEdit10", "TESTEIRA", true);
-  Rotulo(this, g, "Label12", "Quantidade Peças");
-  DBEdit11 = Edit(this, g, "DBEdit11", "QUANTIDADE_PECAS");
-  Rotulo(this, g, "Label13", "Tara");
-  DBEdit12 = Edit(this, g, "DBEdit12", "TARA");
-  Rotulo(this, g, "Label14", "Validade");
-  DBEdit13 = Edit(this, g, "DBEdit13", "VALIDADE");
-  Rotulo(this, g, "Label15", "Padrão Limpeza");
-  DBEdit14 = Edit(this, g, "DBEdit14", "PADRAO_LIMPEZA", true);
-  Rotulo(this, g, "Label17", "Peso Padrão");
-  DBEdit15 = Edit(this, g, "DBEdit15", "PESO_PADRAO");
-  Rotulo(this, g, "Label18", "SIF/DIPOA");
-  DBEdit18 = Edit(this, g, "DBEdit18", "SIF_DIPOA", true);
-  Rotulo(this, g, "Label19", "Layout Etiqueta Interna");
-  dbedtEtqInterna = Edit(this, g, "dbedtEtqInterna", "LAYOUT_INTERNA");
-  btnEtqInterna = BotaoRotulado(this, g, "btnEtqInterna", "Layout Etiqueta Interna",
-                                [this](TObject* s) { btnEtqInternaClick(s); });
-  DBText7 = Texto(this, g, "DBText7", "DESCRICAO_LAYOUT_INTERNA");
-  Rotulo(this, g, "Label20", "Layout Testeira");
-  dbedtEtqTesteira = Edit(this, g, "dbedtEtqTesteira", "LAYOUT_TESTEIRA");
-  btnEtqTesteira = BotaoRotulado(this, g, "btnEtqTesteira", "Layout Testeira",
-                                 [this](TObject* s) { btnEtqTesteiraClick(s); });
-  DBText4 = Texto(this, g, "DBText4", "DESCRICAO_LAYOUT_TESTEIRA");
-  Rotulo(this, g, "Label21", "Imagem Etiqueta");
-  dbedtImagEtiqueta = Edit(this, g, "dbedtImagEtiqueta", "ID_IMAGEM_ETIQUETA");
-  btnImagEtiqueta = BotaoRotulado(this, g, "btnImagEtiqueta", "Imagem Etiqueta",
-                                  [this](TObject* s) { btnImagEtiquetaClick(s); });
-  DBText5 = Texto(this, g, "DBText5", "DESC_IMAGEM_ETIQUETA");
-  SpeedButton5 = BotaoRotulado(this, g, "SpeedButton5", "Visualizar Arquivo",
-                               [this](TObject* s) { SpeedButton5Click(s); });
-  Rotulo(this, g, "Label22", "Ficha Técnica");
-  DBEdit17 = Edit(this, g, "DBEdit17", "CODIGO_FICHA_TECNICA");
-  btnFichaTecnica = BotaoRotulado(this, g, "btnFichaTecnica", "Ficha Técnica",
-                                  [this](TObject* s) { btnFichaTecnicaClick(s); });
-  DBText6 = Texto(this, g, "DBText6", "DESC_FICHA_TECNICA");
-  Rotulo(this, g, "Label23", "Arquivo Etiqueta");
-  DBText1 = Texto(this, g, "DBText1", "ARQUIVO");
-  SpeedButton2 = BotaoRotulado(this, g, "SpeedButton2", "Carregar Arquivo",
-                               [this](TObject* s) { SpeedButton2Click(s); });
-  SpeedButton3 = BotaoRotulado(this, g, "SpeedButton3", "Visualizar Arquivo",
-                               [this](TObject* s) { SpeedButton3Click(s); });
-  SpeedButton4 =
-      BotaoRotulado(this, g, "SpeedButton4", "Excluir Arquivo", [this](TObject* s) { SpeedButton4Click(s); });
-  Rotulo(this, g, "Label24", "Previsão Início Produção");
-  cxDBDateEdit1 = Data(this, g, "cxDBDateEdit1", "PREVISAO_INICIO_PRODUCAO");
-  Rotulo(this, g, "Label25", "Previsão Embarque");
-  cxDBDateEdit2 = Data(this, g, "cxDBDateEdit2", "PREVISAO_EMBARQUE");
-
-  // ---- the planned dates alone ----
-  pnlDadosAddProduto = NewControl<TPanel>(this, this, "pnlDadosAddProduto");
-  pnlDadosAddProduto->SetVisible(false);
-  TWinControl* d = pnlDadosAddProduto;
-  Rotulo(this, d, "Label26", "Previsão Início Produção");
-  cxDBDateEdit3 = Data(this, d, "cxDBDateEdit3", "PREVISAO_INICIO_PRODUCAO");
-  Rotulo(this, d, "Label27", "Previsão Embarque");
-  cxDBDateEdit4 = Data(this, d, "cxDBDateEdit4", "PREVISAO_EMBARQUE");
-  lblNomeDocumento = Rotulo(this, d, "lblNomeDocumento", "Visualizar Ficha Técnica");
   lblNomeDocumento->Font.Color = clNavy;
   lblNomeDocumento->Font.Style = fsUnderline;
-  lblNomeDocumento->OnClick = [this](TObject* s) { lblNomeDocumentoClick(s); };
-  lblNomeDocumento->OnMouseEnter = [this](TObject* s) { lblNomeDocumentoMouseEnter(s); };
-  lblNomeDocumento->OnMouseLeave = [this](TObject* s) { lblNomeDocumentoMouseLeave(s); };
-  lblNomeDocumento->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-    lblNomeDocumentoMouseDown(s, b, sh, x, y);
-  };
-  lblNomeDocumento->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
-    lblNomeDocumentoMouseUp(s, b, sh, x, y);
-  };
-
-  // ---- handlers ----
-  DBEdit1->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit1KeyDown(s, k, sh); };
-  DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
-  DBEdit3->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
-  DBEdit15->OnExit = [this](TObject* s) { DBEdit3Exit(s); };
-  DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
-  DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
-  DBEdit2->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
-  DBCheckBox1->OnClick = [this](TObject* s) { DBCheckBox1Click(s); };
-  dbedtEtqTesteira->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    dbedtEtqTesteiraKeyDown(s, k, sh);
-  };
-  dbedtEtqInterna->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    dbedtEtqInternaKeyDown(s, k, sh);
-  };
-  dbedtImagEtiqueta->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    dbedtImagEtiquetaKeyDown(s, k, sh);
-  };
-  DBEdit17->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit17KeyDown(s, k, sh); };
-  dbedtEtqTesteira->OnExit = [this](TObject* s) { dbedtEtqTesteiraExit(s); };
-  dbedtEtqInterna->OnExit = [this](TObject* s) { dbedtEtqInternaExit(s); };
-  dbedtImagEtiqueta->OnExit = [this](TObject* s) { dbedtImagEtiquetaExit(s); };
-  DBEdit17->OnExit = [this](TObject* s) { DBEdit17Exit(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   SetActiveControl(DBEdit1);
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::LigaProduto(TDataSource* Produto) {
-  for (TDBEdit* e :
-       {DBEdit1,  DBEdit3,  DBEdit4,  DBEdit5,         DBEdit2,          DBEdit16,          DBEdit6,
-        DBEdit7,  DBEdit8,  DBEdit9,  DBEdit10,        DBEdit11,         DBEdit12,          DBEdit13,
-        DBEdit14, DBEdit15, DBEdit18, dbedtEtqInterna, dbedtEtqTesteira, dbedtImagEtiqueta, DBEdit17})
-    e->SetDataSource(Produto);
-  for (TDBText* t : {DBText1, DBText2, DBText3, DBText4, DBText5, DBText6, DBText7})
-    t->SetDataSource(Produto);
-  for (TcxDBDateEdit* e : {cxDBDateEdit1, cxDBDateEdit2, cxDBDateEdit3, cxDBDateEdit4})
-    e->DataBinding.SetDataSource(Produto);
-  cxDBRadioGroup1->DataBinding.SetDataSource(Produto);
-  DBCheckBox1->SetDataSource(Produto);
-  DBComboBox1->SetDataSource(Produto);
+  leiaute::LigaFonte(this, {.controles = kControles}, Produto);
 }
 
 // ---- show and close -----------------------------------------------------------------------
@@ -676,9 +613,9 @@ void TF_OrdemVendaExportacaoDetalheProduto::lblNomeDocumentoClick(TObject*) {
   // A product code is text ('P900'), which the sheet's numeric product edit cannot take:
   // the sheet gets the product by its key, found by the code as its exit would.
   const Variant codigo = Campo("CODIGO_PRODUTO")->Value();
-  const Variant sequencial = Vazio(codigo) ? Variant::Null()
-                                           : BuscaValor("KORVA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO",
-                                                        "CODIGO_PRODUTO", "", codigo);
+  const Variant sequencial =
+      Vazio(codigo) ? Variant::Null()
+                    : BuscaValor("KORVA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "", codigo);
   ficha->setSequencialProduto(sequencial);
   ficha->txtProduto->SetCaption(
       Vazio(sequencial)

@@ -7,6 +7,7 @@
 
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDocumentosEmail.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_Preview.h"
 #include "platform/office/word.h"
 #include "platform/os/process.h"
@@ -17,14 +18,6 @@ namespace {
 
 constexpr const char* kImpressora = "Impressora";
 constexpr const char* kEmail = "E-mail";
-
-TQuery* Consulta(TComponent* owner, const char* nome, const char* sql) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(sql);
-  return q;
-}
 
 const char* const kInvoices =
     "SELECT I.ID_INVOICE,\n"
@@ -108,22 +101,6 @@ const char* const kLog =
     "VALUES\n"
     "  (KORVA_VEN.SQ_LOG_IMPRESSAO_DOC_INVOICE.NEXTVAL, :ID_INVOICE, TRIM(USER), SYSDATE, :FORMA_ENVIO)";
 
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, TComponent* owner, const std::string& campo,
-                        const std::string& titulo, bool marca = false) {
-  auto* c = new TcxGridDBColumn(owner);
-  c->SetName(view->Name() + campo);
-  c->SetCaption(titulo);
-  c->DataBinding.FieldName = campo;
-  c->SetGridView(view);
-  c->Options.Editing = marca;
-  if (marca) {
-    auto* p = c->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-    p->ValueChecked = 1;
-    p->ValueUnchecked = 0;
-  }
-  return c;
-}
-
 // "ABRE.INI": one value of one section, read and written back keeping the other lines.
 std::string LeIni(const std::string& arquivo, const std::string& secao, const std::string& chave) {
   std::ifstream in(arquivo);
@@ -189,6 +166,72 @@ void ExigeIdInvoice(TQuery* q, const std::string& modelo) {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoDocumentos;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::Label1>, "Label1", "ToolBar1", "Destino"},
+    // Editable: the user may type a destination of his own (see B_EnviarClick).
+    {.membro = em<&W::ComboBox1>, .nome = "ComboBox1", .pai = "ToolBar1", .itens = {kImpressora, kEmail}},
+    {em<&W::B_Enviar>, "B_Enviar", "ToolBar1", "&Enviar", "", "Enviar os documentos marcados", kBarra},
+    {em<&W::B_SelecionaTodos>, "B_SelecionaTodos", "ToolBar1", "&Selecionar Todos", "", "Marcar todos",
+     kBarra},
+    {em<&W::cxGrid1>, "cxGrid1", "", "", "", "", kTopo},     // the invoices
+    {em<&W::cxGrid2>, "cxGrid2", "", "", "", "", kCliente},  // the documents
+    {em<&W::OpenDialog2>, "OpenDialog2"},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGrid1DBTableView1>, "cxGrid1DBTableView1", "cxGrid1", "DS_Invoices",
+     kSemIncluir | kSemExcluir | kSemAgrupar},
+    {em<&W::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_Documentos",
+     kSemIncluir | kSemExcluir},
+};
+
+// Only the tick boxes are edited; they store 1 and 0.
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "NUMERO_INVOICE", "Número", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "ENVIAR", "Enviar", 0, kColunaNormal, kCaixaCx},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "PASTA", "Pasta", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "DESCRICAO", "Descrição", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "ENVIO", "Envio", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "USUARIO", "Usuário", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "DESCRICAO_FORMA_ENVIO", "Forma", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "ENVIAR", "Enviar", 0, kColunaNormal, kCaixaCx},
+};
+
+// The ticks live in the cache: the update objects are empty.
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Invoices>, "Q_Invoices", kInvoices, "Data_Base", kCache, em<&W::DS_Invoices>, "DS_Invoices",
+     "Upd_Invoices"},
+    {em<&W::Q_Documentos>, "Q_Documentos", kDocumentos, "Data_Base", kCache, em<&W::DS_Documentos>,
+     "DS_Documentos", "Upd_Documentos"},
+    {em<&W::Q_ModeloDocumento>, "Q_ModeloDocumento", kModeloDocumento},
+    {em<&W::Q_Reports>, "Q_Reports", kReports, "Data_Base", kDireta, em<&W::DS_Reports>, "DS_Reports"},
+    {em<&W::Q_ModeloDocumentoQuery>, "Q_ModeloDocumentoQuery", kModeloDocumentoQuery},
+    {em<&W::Q_Param>, "Q_Param", kParam},
+    {em<&W::Q_Temp>, "Q_Temp", ""},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"Q_Invoices", ao<&TDataSet::AfterScroll, &W::Q_InvoicesAfterScroll>},
+    {"Q_Documentos", ao<&TDataSet::AfterScroll, &W::Q_DocumentosAfterScroll>},
+    {"ComboBox1", ao<&TCustomComboBox::OnChange, &W::ComboBox1Change>},
+    {"B_Enviar", Clique<&W::B_EnviarClick>},
+    {"B_SelecionaTodos", Clique<&W::B_SelecionaTodosClick>},
+    {"cxGrid1DBTableView1",
+     remetente<&TcxCustomGridTableView::OnCellClick, &W::cxGrid1DBTableView1CellClick>},
+    {"cxGrid2DBTableView1",
+     remetente<&TcxCustomGridTableView::OnCellClick, &W::cxGrid2DBTableView1CellClick>},
+};
+
+}  // namespace
+
 TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(TComponent* AOwner)
     : TF_Single_Form5(AOwner) {
   SetName("F_OrdemVendaExportacaoDocumentos");
@@ -196,94 +239,25 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(TComponent*
   Position = poScreenCenter;
   Width = 640;
   Height = 480;
-
-  Q_Invoices = Consulta(this, "Q_Invoices", kInvoices);
-  Q_Invoices->SetCachedUpdates(true);
   Upd_Invoices = new TUpdateSQL(this);
   Upd_Invoices->SetName("Upd_Invoices");
-  Q_Invoices->SetUpdateObject(Upd_Invoices);
-  Q_Invoices->AfterScroll = [this](TDataSet* d) { Q_InvoicesAfterScroll(d); };
-  DS_Invoices = new TDataSource(this);
-  DS_Invoices->SetName("DS_Invoices");
-  DS_Invoices->SetDataSet(Q_Invoices);
-
-  Q_Documentos = Consulta(this, "Q_Documentos", kDocumentos);
-  Q_Documentos->SetCachedUpdates(true);
   Upd_Documentos = new TUpdateSQL(this);
   Upd_Documentos->SetName("Upd_Documentos");
-  Q_Documentos->SetUpdateObject(Upd_Documentos);
-  Q_Documentos->AfterScroll = [this](TDataSet* d) { Q_DocumentosAfterScroll(d); };
-  DS_Documentos = new TDataSource(this);
-  DS_Documentos->SetName("DS_Documentos");
-  DS_Documentos->SetDataSet(Q_Documentos);
-
-  Q_ModeloDocumento = Consulta(this, "Q_ModeloDocumento", kModeloDocumento);
-  Q_Reports = Consulta(this, "Q_Reports", kReports);
-  DS_Reports = new TDataSource(this);
-  DS_Reports->SetName("DS_Reports");
-  DS_Reports->SetDataSet(Q_Reports);
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos});
   pp_Reports = new TppDBPipeline(this);
   pp_Reports->SetName("pp_Reports");
   pp_Reports->UserName = "_Reports";
   pp_Reports->DataSource = DS_Reports;
-  Q_ModeloDocumentoQuery = Consulta(this, "Q_ModeloDocumentoQuery", kModeloDocumentoQuery);
-  Q_Param = Consulta(this, "Q_Param", kParam);
-  Q_Temp = Consulta(this, "Q_Temp", "");
-
-  Label1 = NewControl<TLabel>(this, ToolBar1, "Label1");
-  Label1->SetCaption("Destino");
-  ComboBox1 = NewControl<TComboBox>(this, ToolBar1, "ComboBox1");
-  // Editable: the user may type a destination of his own (see B_EnviarClick).
   ComboBox1->Style = csDropDown;
-  ComboBox1->Items().Add(kImpressora);
-  ComboBox1->Items().Add(kEmail);
-  ComboBox1->OnChange = [this](TObject* s) { ComboBox1Change(s); };
-  B_Enviar = NovoBotaoBarra(this, ToolBar1, "B_Enviar", "&Enviar", "Enviar os documentos marcados",
-                            [this](TObject* s) { B_EnviarClick(s); });
-  B_SelecionaTodos = NovoBotaoBarra(this, ToolBar1, "B_SelecionaTodos", "&Selecionar Todos", "Marcar todos",
-                                    [this](TObject* s) { B_SelecionaTodosClick(s); });
-
-  cxGrid1 = NewControl<TcxGrid>(this, this, "cxGrid1");
-  cxGrid1->Align = alTop;
   cxGrid1->Height = 150;
-  cxGrid1DBTableView1 = new TcxGridDBTableView(this);
-  cxGrid1DBTableView1->SetName("cxGrid1DBTableView1");
-  cxGrid1DBTableView1->DataController().SetDataSource(DS_Invoices);
-  cxGrid1DBTableView1->OptionsData.Inserting = false;
-  cxGrid1DBTableView1->OptionsData.Deleting = false;
-  cxGrid1DBTableView1->OptionsView.GroupByBox = false;
-  cxGrid1->Levels(0)->SetGridView(cxGrid1DBTableView1);
-  Coluna(cxGrid1DBTableView1, this, "NUMERO_INVOICE", "Número");
-  Coluna(cxGrid1DBTableView1, this, "ENVIAR", "Enviar", true);
-  cxGrid1DBTableView1->OnCellClick = [this](TcxCustomGridTableView* v, TcxGridTableDataCellViewInfo*,
-                                            TMouseButton, TShiftState,
-                                            bool&) { cxGrid1DBTableView1CellClick(v); };
-
-  cxGrid2 = NewControl<TcxGrid>(this, this, "cxGrid2");
-  cxGrid2->Align = alClient;
-  cxGrid2DBTableView1 = new TcxGridDBTableView(this);
-  cxGrid2DBTableView1->SetName("cxGrid2DBTableView1");
-  cxGrid2DBTableView1->DataController().SetDataSource(DS_Documentos);
-  cxGrid2DBTableView1->OptionsData.Inserting = false;
-  cxGrid2DBTableView1->OptionsData.Deleting = false;
-  cxGrid2->Levels(0)->SetGridView(cxGrid2DBTableView1);
-  Coluna(cxGrid2DBTableView1, this, "PASTA", "Pasta")->GroupIndex = 0;
-  Coluna(cxGrid2DBTableView1, this, "DESCRICAO", "Descrição");
-  Coluna(cxGrid2DBTableView1, this, "ENVIO", "Envio");
-  Coluna(cxGrid2DBTableView1, this, "USUARIO", "Usuário");
-  Coluna(cxGrid2DBTableView1, this, "DESCRICAO_FORMA_ENVIO", "Forma");
-  Coluna(cxGrid2DBTableView1, this, "ENVIAR", "Enviar", true);
-  cxGrid2DBTableView1->OnCellClick = [this](TcxCustomGridTableView* v, TcxGridTableDataCellViewInfo*,
-                                            TMouseButton, TShiftState,
-                                            bool&) { cxGrid2DBTableView1CellClick(v); };
-
-  OpenDialog2 = new TOpenDialog(this);
-  OpenDialog2->SetName("OpenDialog2");
+  cxGrid2DBTableView1->GetColumnByFieldName("PASTA")->GroupIndex = 0;
   OpenDialog2->Title = "Localize o programa Word para abrir o arquivo";
   OpenDialog2->FileName = "WINWORD.EXE";
   OpenDialog2->Filter = "*.exe";
-
-  OnShow = [this](TObject* s) { FormShow(s); };
 }
 
 TF_OrdemVendaExportacaoDocumentos::~TF_OrdemVendaExportacaoDocumentos() {

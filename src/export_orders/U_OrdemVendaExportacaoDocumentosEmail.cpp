@@ -4,6 +4,7 @@
 
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "framework/U_AutenticaSenha.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/mail/sendmail.h"
 #include "platform/ui/dialogs.h"
@@ -19,6 +20,54 @@ std::string Curto(const std::string& s) {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoDocumentosEmail;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {.membro = em<&W::Label1>, .nome = "Label1", .titulo = "Destinatário", .foco = "Edit1"},
+    {em<&W::Edit1>, "Edit1", "", "", "", "", kTab},
+    {.membro = em<&W::Label2>, .nome = "Label2", .titulo = "Assunto", .foco = "Edit2"},
+    {em<&W::Edit2>, "Edit2", "", "", "", "", kTab},
+    {.membro = em<&W::Label3>, .nome = "Label3", .titulo = "Corpo", .foco = "Memo1"},
+    {em<&W::Memo1>, "Memo1", "", "", "", "", kTab},
+};
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Dados_Empresa>, "Q_Dados_Empresa",
+     "SELECT /*PRG# 7522*/ E.SMTP HOST_SMTP,\n"
+     "       E.PORTA PORTA_SMTP,\n"
+     "       E.SMTP HOST_POP3,\n"
+     "       E.POP3 PORTA_POP3,\n"
+     "       E.POSSUI_CONEXAO_SEGURA_SSL,\n"
+     "       E.UTILIZA_AUTENTICACAO_SERVIDOR,\n"
+     "       E.E_MAIL,\n"
+     "       E.FONE_EMPRESA,\n"
+     "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
+     "       E.ENDERECO || ' ' || E.NUMERO ENDERECO_EMPRESA,\n"
+     "       EN.ID_ENTIDADE,\n"
+     "       EN.E_MAIL E_MAIL_FUNCIONARIO,\n"
+     "       EN.SENHA_AUTENTICACAO_MAIL SENHA_AUTENTICACAO,\n"
+     "       EN.GRAVAR_SENHA_AUTENTICACAO_MAIL GRAVAR_SENHA_AUTENTICACAO,\n"
+     "       F.NOME NOME_FUNCIONARIO\n"
+     "  FROM KORVA_FIS.EMPRESA E,\n"
+     "       KORVA_VEN.ENTIDADE EN,\n"
+     "       KORVA_RH.FUNCIONARIO F\n"
+     " WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+     "   AND F.USERNAME = USER\n"
+     "   AND EN.ID_ENTIDADE = F.ID_ENTIDADE"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"SpeedButton2", Clique<&W::SpeedButton2Click>},
+};
+
+}  // namespace
+
 TF_OrdemVendaExportacaoDocumentosEmail::TF_OrdemVendaExportacaoDocumentosEmail(TComponent* AOwner)
     : TFilter5(AOwner) {
   SetName("F_OrdemVendaExportacaoDocumentosEmail");
@@ -26,52 +75,8 @@ TF_OrdemVendaExportacaoDocumentosEmail::TF_OrdemVendaExportacaoDocumentosEmail(T
   Position = poScreenCenter;
   Width = 520;
   Height = 360;
-
-  Q_Dados_Empresa = new TQuery(this);
-  Q_Dados_Empresa->SetName("Q_Dados_Empresa");
-  Q_Dados_Empresa->SetDatabaseName("Data_Base");
-  Q_Dados_Empresa->SQL()->SetText(
-      "SELECT /*PRG# 7522*/ E.SMTP HOST_SMTP,\n"
-      "       E.PORTA PORTA_SMTP,\n"
-      "       E.SMTP HOST_POP3,\n"
-      "       E.POP3 PORTA_POP3,\n"
-      "       E.POSSUI_CONEXAO_SEGURA_SSL,\n"
-      "       E.UTILIZA_AUTENTICACAO_SERVIDOR,\n"
-      "       E.E_MAIL,\n"
-      "       E.FONE_EMPRESA,\n"
-      "       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,\n"
-      "       E.ENDERECO || ' ' || E.NUMERO ENDERECO_EMPRESA,\n"
-      "       EN.ID_ENTIDADE,\n"
-      "       EN.E_MAIL E_MAIL_FUNCIONARIO,\n"
-      "       EN.SENHA_AUTENTICACAO_MAIL SENHA_AUTENTICACAO,\n"
-      "       EN.GRAVAR_SENHA_AUTENTICACAO_MAIL GRAVAR_SENHA_AUTENTICACAO,\n"
-      "       F.NOME NOME_FUNCIONARIO\n"
-      "  FROM KORVA_FIS.EMPRESA E,\n"
-      "       KORVA_VEN.ENTIDADE EN,\n"
-      "       KORVA_RH.FUNCIONARIO F\n"
-      " WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "   AND F.USERNAME = USER\n"
-      "   AND EN.ID_ENTIDADE = F.ID_ENTIDADE");
-
-  Label1 = NewControl<TLabel>(this, this, "Label1");
-  Label1->SetCaption("Destinatário");
-  Edit1 = NewControl<TEdit>(this, this, "Edit1");
-  Edit1->CharCase = ecLowerCase;
-  Edit1->TabStop = true;
-  Label1->FocusControl = Edit1;
-  Label2 = NewControl<TLabel>(this, this, "Label2");
-  Label2->SetCaption("Assunto");
-  Edit2 = NewControl<TEdit>(this, this, "Edit2");
-  Edit2->TabStop = true;
-  Label2->FocusControl = Edit2;
-  Label3 = NewControl<TLabel>(this, this, "Label3");
-  Label3->SetCaption("Corpo");
-  Memo1 = NewControl<TMemo>(this, this, "Memo1");
-  Memo1->TabStop = true;
-  Label3->FocusControl = Memo1;
-
-  SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
+  leiaute::Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
+  Edit1->CharCase = ecLowerCase;  // the recipient's address
 }
 
 void TF_OrdemVendaExportacaoDocumentosEmail::FormShow(TObject*) {

@@ -3,6 +3,7 @@
 #include "export_orders/AtualizacoesOrdem.h"
 #include "export_orders/U_OrdemVendaExportacaoObservacaoBancoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 
 TF_OrdemVendaExportacaoObservacaoBanco* F_OrdemVendaExportacaoObservacaoBanco = nullptr;
 
@@ -15,13 +16,35 @@ const char* const kConsulta =
     "          FROM KORVA_VEN.ORDEM_VENDA_OBS_BANCO OB, KORVA_FIN.BANCO B\n"
     "         WHERE B.CODIGO_BANCO = OB.CODIGO_BANCO) V";
 
-void NovaColuna(TDBGrid* grade, const std::string& campo, const std::string& titulo, int largura) {
-  TColumn* c = grade->Columns().Add();
-  c->Width = largura;
-  c->SetFieldName(campo);
-  c->Title.Caption = titulo;
-  c->Title.Alignment = taCenter;
-}
+}  // namespace
+
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoObservacaoBanco;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::DBGrid1>, "DBGrid1", "", "", "", "", kCliente | kTab},
+};
+
+const Coluna<W> kColunas[] = {
+    {{}, "DBGrid1", "CODIGO_BANCO", "Banco", 64, kTituloCentrado},
+    {{}, "DBGrid1", "NOME_BANCO", "Nome", 400, kTituloCentrado},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"MainTable", ao<&TDataSet::AfterInsert, &W::MainTableAfterInsert>},
+    {"DBGrid1", ao<&TCustomDBGrid::OnTitleClick, &W::CliqueTitulo>},
+    {"DBGrid1", DuploClique<&W::DBGrid1DblClick>},
+};
 
 }  // namespace
 
@@ -32,32 +55,18 @@ TF_OrdemVendaExportacaoObservacaoBanco::TF_OrdemVendaExportacaoObservacaoBanco(T
   B_Localiza->SetVisible(false);
   B_Print->SetVisible(false);
   Imprime1->SetVisible(false);
-
   MainTable->SQL()->SetText(kConsulta);
   MainTable->SQL()->Add(kClausulaWhere);
   MainTable->SQL()->Add(kClausulaOrderBy);
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::ObservacaoBanco());
-  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
-
-  DBGrid1 = NewControl<TDBGrid>(this, this, "DBGrid1");
-  DBGrid1->Align = alClient;
-  DBGrid1->TabStop = true;
+  leiaute::Monta(this, {.controles = kControles, .colunas = kColunas, .eventos = kEventos});
   DBGrid1->SetDataSource(DS_MainTable);
   DBGrid1->SetReadOnly(true);
-  NovaColuna(DBGrid1, "CODIGO_BANCO", "Banco", 64);
-  NovaColuna(DBGrid1, "NOME_BANCO", "Nome", 400);
-  DBGrid1->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
-  // Through the button, so that a user without the change right cannot change by it.
-  DBGrid1->OnDblClick = [this](TObject*) {
-    if (B_Altera->Enabled()) B_Altera->Click();
-  };
+}
 
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
+// Through the button, so that a user without the change right cannot change by it.
+void TF_OrdemVendaExportacaoObservacaoBanco::DBGrid1DblClick(TObject*) {
+  if (B_Altera->Enabled()) B_Altera->Click();
 }
 
 void TF_OrdemVendaExportacaoObservacaoBanco::FormCreate(TObject* Sender) {

@@ -17,6 +17,7 @@ class TF_OrdemVendaExportacaoObservacaoBanco : public TF_EntryGrid5 {
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
   void MainTableAfterInsert(TDataSet* DataSet);
+  void DBGrid1DblClick(TObject* Sender);
 };
 
 extern TF_OrdemVendaExportacaoObservacaoBanco* F_OrdemVendaExportacaoObservacaoBanco;

@@ -1,6 +1,7 @@
 #include "export_orders/U_OrdemVendaExportacaoObservacaoBancoDetalhe.h"
 
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 
 TF_OrdemVendaExportacaoObservacaoBancoDetalhe* F_OrdemVendaExportacaoObservacaoBancoDetalhe = nullptr;
@@ -11,37 +12,44 @@ constexpr uint16_t kF3 = 114;
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoObservacaoBancoDetalhe;
+using namespace leiaute;
+
+// Bound to the list window's rows (Liga).
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::Label1>, "Label1", "Panel1", "Banco"},
+    {em<&W::DBEdit16>, "DBEdit16", "Panel1", "", "CODIGO_BANCO"},
+    {em<&W::b_banco>, "b_banco", "Panel1"},
+    {em<&W::DBText1>, "DBText1", "Panel1", "", "NOME_BANCO"},
+    {em<&W::Label2>, "Label2", "Panel1", "Observação"},
+    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "OBSERVACAO"},
+};
+
+const Evento<W> kEventos[] = {
+    {"DBEdit16", Saida<&W::DBEdit16Exit>},
+    {"DBEdit16", TeclaBaixa<&W::DBEdit16KeyDown>},
+    {"b_banco", Clique<&W::b_bancoClick>},
+};
+
+}  // namespace
+
 TF_OrdemVendaExportacaoObservacaoBancoDetalhe::TF_OrdemVendaExportacaoObservacaoBancoDetalhe(
     TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoObservacaoBancoDetalhe");
   SetCaption("Detalhes Observação Banco Exportação");
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
-  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
-  Label1->SetCaption("Banco");
-  DBEdit16 = NewControl<TDBEdit>(this, Panel1, "DBEdit16");
-  DBEdit16->SetDataField("CODIGO_BANCO");
-  DBEdit16->TabStop = true;
-  DBEdit16->OnExit = [this](TObject* s) { DBEdit16Exit(s); };
-  DBEdit16->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit16KeyDown(s, k, sh); };
-  b_banco = NewControl<TSpeedButton>(this, Panel1, "b_banco");
-  b_banco->OnClick = [this](TObject* s) { b_bancoClick(s); };
-  DBText1 = NewControl<TDBText>(this, Panel1, "DBText1");
-  DBText1->DataField = "NOME_BANCO";
-  Label2 = NewControl<TLabel>(this, Panel1, "Label2");
-  Label2->SetCaption("Observação");
-  DBMemo1 = NewControl<TDBMemo>(this, Panel1, "DBMemo1");
-  DBMemo1->SetDataField("OBSERVACAO");
+  leiaute::Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
   DBMemo1->ScrollBars = ssVertical;
-  DBMemo1->TabStop = true;
   SetActiveControl(DBEdit16);
 }
 
 void TF_OrdemVendaExportacaoObservacaoBancoDetalhe::Liga(TDataSource* Lista) {
-  DBEdit16->SetDataSource(Lista);
-  DBText1->SetDataSource(Lista);
-  DBMemo1->SetDataSource(Lista);
+  leiaute::LigaFonte(this, {.controles = kControles}, Lista);
 }
 
 TDataSet* TF_OrdemVendaExportacaoObservacaoBancoDetalhe::Linha() const {

@@ -6,6 +6,7 @@
 #include "export_orders/U_OrdemVendaLeituraEtiquetas.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -84,14 +85,6 @@ const char* const kValidaValorAdPago =
     "  FROM KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI\n"
     " WHERE OPI.ID_ORDEM_VENDA = :id_ordem_venda AND OPI.TIPO = 'A'";
 
-TQuery* Consulta(TComponent* Dono, const std::string& Nome, const char* Texto) {
-  auto* q = new TQuery(Dono);
-  q->SetName(Nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(Texto);
-  return q;
-}
-
 void Advertencia(const std::string& Texto) {
   Application->MessageBox(Texto, kAdvertencia, MB_ICONWARNING);
 }
@@ -99,6 +92,67 @@ void Advertencia(const std::string& Texto) {
 std::string Inteiro(double v) {
   return std::to_string(static_cast<long long>(v));
 }
+
+}  // namespace
+
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using namespace leiaute;
+
+const Controle<Janela> kControles[] = {
+    {.membro = em<&Janela::Label1>,
+     .nome = "Label1",
+     .titulo = "Ordem Venda Destino",
+     .foco = "edtOrdemVenda"},
+    {em<&Janela::edtOrdemVenda>, "edtOrdemVenda", "", "", "", "", kTab},
+    {em<&Janela::psqOrdemVenda>, "psqOrdemVenda"},
+    {em<&Janela::lblOVDestino>, "lblOVDestino", "", "< Nenhuma >"},
+    {.membro = em<&Janela::Label2>, .nome = "Label2", .titulo = "Produto", .foco = "edtProduto"},
+    {em<&Janela::edtProduto>, "edtProduto", "", "", "", "", kTab},
+    {em<&Janela::psqProduto>, "psqProduto"},
+    {em<&Janela::lblProduto>, "lblProduto", "", "< Nenhum >"},
+    {.membro = em<&Janela::rgCriterio>,
+     .nome = "rgCriterio",
+     .titulo = "Critério",
+     .marcas = kTab,
+     .itens = {"Quantidade Etiquetas", "Peso Líquido", "Selecionadas", "Ler Etiqueta"}},
+    {em<&Janela::pnlQtdEtq>, "pnlQtdEtq"},
+    {em<&Janela::edtQtdEtq>, "edtQtdEtq", "pnlQtdEtq", "", "", "", kTab},
+    {em<&Janela::pnlPesoEtq>, "pnlPesoEtq"},
+    {em<&Janela::edtPesoEtq>, "edtPesoEtq", "pnlPesoEtq", "", "", "", kTab},
+    {em<&Janela::Label3>, "Label3", "pnlPesoEtq", "Kg"},
+    {em<&Janela::B_Transferencia>, "B_Transferencia", "ToolBar1", "&Transferir", "", "Fechar a tela", kBarra},
+};
+
+const Consulta<Janela> kConsultas[] = {
+    {em<&Janela::Q_ExecutaTransferencia>, "Q_ExecutaTransferencia", kExecutaTransferencia},
+    {em<&Janela::Q_VerificaTransfEmpresa>, "Q_VerificaTransfEmpresa", kVerificaTransfEmpresa},
+    {em<&Janela::Q_VerficaProdtoOVDestino>, "Q_VerficaProdtoOVDestino", kVerficaProdtoOVDestino},
+    {em<&Janela::Q_ValidaFormaPgtoOvDestino>, "Q_ValidaFormaPgtoOvDestino", kValidaFormaPgtoOvDestino},
+    {em<&Janela::Q_ValidaValorAdiantamento>, "Q_ValidaValorAdiantamento", kValidaValorAdiantamento},
+    {em<&Janela::Q_ValidaValorAdPago>, "Q_ValidaValorAdPago", kValidaValorAdPago},
+};
+
+const Evento<Janela> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &Janela::FormShow>},
+    {"", TeclaPressionada<&Janela::FormKeyPress>},
+    {"B_Transferencia", Clique<&Janela::B_TransferenciaClick>},
+    {"B_Sair", Clique<&Janela::B_SairClick>},
+    {"rgCriterio", Clique<&Janela::rgCriterioClick>},
+    {"edtOrdemVenda", TeclaPressionada<&Janela::edtOrdemVendaKeyPress>},
+    {"edtQtdEtq", TeclaPressionada<&Janela::edtQtdEtqKeyPress>},
+    {"edtPesoEtq", TeclaPressionada<&Janela::edtPesoEtqKeyPress>},
+    {"edtOrdemVenda", Saida<&Janela::edtOrdemVendaExit>},
+    {"edtProduto", Saida<&Janela::edtProdutoExit>},
+    {"edtQtdEtq", Saida<&Janela::edtQtdEtqExit>},
+    {"edtPesoEtq", Saida<&Janela::edtPesoEtqExit>},
+    {"psqOrdemVenda", Clique<&Janela::psqOrdemVendaClick>},
+    {"psqProduto", Clique<&Janela::psqProdutoClick>},
+    {"edtOrdemVenda", TeclaBaixa<&Janela::edtOrdemVendaKeyDown>},
+    {"edtProduto", TeclaBaixa<&Janela::edtProdutoKeyDown>},
+};
 
 }  // namespace
 
@@ -110,66 +164,10 @@ Janela::TF_OrdemVendaExportacaoTransferenciaEtq(TComponent* AOwner) : TF_Single_
   Position = poScreenCenter;
   Width = 520;
   Height = 300;
-
-  Label1 = NewControl<TLabel>(this, this, "Label1");
-  Label1->SetCaption("Ordem Venda Destino");
-  edtOrdemVenda = NewControl<TEdit>(this, this, "edtOrdemVenda");
-  edtOrdemVenda->TabStop = true;
-  Label1->FocusControl = edtOrdemVenda;
-  psqOrdemVenda = NewControl<TSpeedButton>(this, this, "psqOrdemVenda");
-  lblOVDestino = NewControl<TLabel>(this, this, "lblOVDestino");
-  lblOVDestino->SetCaption("< Nenhuma >");
-  Label2 = NewControl<TLabel>(this, this, "Label2");
-  Label2->SetCaption("Produto");
-  edtProduto = NewControl<TEdit>(this, this, "edtProduto");
-  edtProduto->TabStop = true;
-  Label2->FocusControl = edtProduto;
-  psqProduto = NewControl<TSpeedButton>(this, this, "psqProduto");
-  lblProduto = NewControl<TLabel>(this, this, "lblProduto");
-  lblProduto->SetCaption("< Nenhum >");
-  rgCriterio = NewControl<TRadioGroup>(this, this, "rgCriterio");
-  rgCriterio->SetCaption("Critério");
-  rgCriterio->TabStop = true;
-  rgCriterio->Items().SetText("Quantidade Etiquetas\nPeso Líquido\nSelecionadas\nLer Etiqueta");
-  pnlQtdEtq = NewControl<TPanel>(this, this, "pnlQtdEtq");
-  edtQtdEtq = NewControl<TEdit>(this, pnlQtdEtq, "edtQtdEtq");
-  edtQtdEtq->TabStop = true;
+  leiaute::Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
   edtQtdEtq->SetText("0");
-  pnlPesoEtq = NewControl<TPanel>(this, this, "pnlPesoEtq");
-  edtPesoEtq = NewControl<TEdit>(this, pnlPesoEtq, "edtPesoEtq");
-  edtPesoEtq->TabStop = true;
   edtPesoEtq->SetText("0");
-  Label3 = NewControl<TLabel>(this, pnlPesoEtq, "Label3");
-  Label3->SetCaption("Kg");
-
-  B_Transferencia = NovoBotaoBarra(this, ToolBar1, "B_Transferencia", "&Transferir", "Fechar a tela",
-                                   [this](TObject* s) { B_TransferenciaClick(s); });
   B_Transferencia->Left = 0;
-  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
-
-  Q_ExecutaTransferencia = Consulta(this, "Q_ExecutaTransferencia", kExecutaTransferencia);
-  Q_VerificaTransfEmpresa = Consulta(this, "Q_VerificaTransfEmpresa", kVerificaTransfEmpresa);
-  Q_VerficaProdtoOVDestino = Consulta(this, "Q_VerficaProdtoOVDestino", kVerficaProdtoOVDestino);
-  Q_ValidaFormaPgtoOvDestino = Consulta(this, "Q_ValidaFormaPgtoOvDestino", kValidaFormaPgtoOvDestino);
-  Q_ValidaValorAdiantamento = Consulta(this, "Q_ValidaValorAdiantamento", kValidaValorAdiantamento);
-  Q_ValidaValorAdPago = Consulta(this, "Q_ValidaValorAdPago", kValidaValorAdPago);
-
-  rgCriterio->OnClick = [this](TObject* s) { rgCriterioClick(s); };
-  edtOrdemVenda->OnKeyPress = [this](TObject* s, char32_t& k) { edtOrdemVendaKeyPress(s, k); };
-  edtQtdEtq->OnKeyPress = [this](TObject* s, char32_t& k) { edtQtdEtqKeyPress(s, k); };
-  edtPesoEtq->OnKeyPress = [this](TObject* s, char32_t& k) { edtPesoEtqKeyPress(s, k); };
-  edtOrdemVenda->OnExit = [this](TObject* s) { edtOrdemVendaExit(s); };
-  edtProduto->OnExit = [this](TObject* s) { edtProdutoExit(s); };
-  edtQtdEtq->OnExit = [this](TObject* s) { edtQtdEtqExit(s); };
-  edtPesoEtq->OnExit = [this](TObject* s) { edtPesoEtqExit(s); };
-  psqOrdemVenda->OnClick = [this](TObject* s) { psqOrdemVendaClick(s); };
-  psqProduto->OnClick = [this](TObject* s) { psqProdutoClick(s); };
-  edtOrdemVenda->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtOrdemVendaKeyDown(s, k, sh);
-  };
-  edtProduto->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtProdutoKeyDown(s, k, sh); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
 }
 
 void Janela::FormShow(TObject* Sender) {

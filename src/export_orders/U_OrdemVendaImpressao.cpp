@@ -4,6 +4,7 @@
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_RFichaTecnica.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_Preview.h"
 
 TF_OrdemVendaImpressao* F_OrdemVendaImpressao = nullptr;
@@ -16,14 +17,28 @@ Variant ChaveOrdem() {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaImpressao;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::chkImpressaoFichaTecnica>, "chkImpressaoFichaTecnica", "", "Imprimir Ficha Técnica dos Produtos"},
+};
+
+const Evento<W> kEventos[] = {
+    {"B_Visualiza", Clique<&W::B_VisualizaClick>},
+    {"B_Imprime", Clique<&W::B_VisualizaClick>},
+};
+
+}  // namespace
+
 TF_OrdemVendaImpressao::TF_OrdemVendaImpressao(TComponent* AOwner) : TF_Print_Form5(AOwner) {
   SetName("F_OrdemVendaImpressao");
   SetCaption("Impressão Ordem Venda Exportação");
-  chkImpressaoFichaTecnica = NewControl<TCheckBox>(this, this, "chkImpressaoFichaTecnica");
-  chkImpressaoFichaTecnica->SetCaption("Imprimir Ficha Técnica dos Produtos");
-  chkImpressaoFichaTecnica->SetChecked(false);
-  B_Visualiza->OnClick = [this](TObject* s) { B_VisualizaClick(s); };
-  B_Imprime->OnClick = [this](TObject* s) { B_VisualizaClick(s); };
+  leiaute::Monta(this, {.controles = kControles, .eventos = kEventos});
 }
 
 TppReport* TF_OrdemVendaImpressao::Layout() const {

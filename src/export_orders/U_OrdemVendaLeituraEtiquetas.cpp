@@ -6,6 +6,7 @@
 #include "export_orders/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -83,11 +84,12 @@ const char* const kTransferePallet =
     "   set id_ordem_venda = :id_ordem_venda "
     " where id_pallet = :numero_pallet";
 
-TQuery* Consulta(TComponent* Dono, const std::string& Nome, const char* Texto) {
-  auto* q = new TQuery(Dono);
+// A statement of the moment, on "Data_Base".
+std::unique_ptr<TQuery> Instrucao(const std::string& Nome, const std::string& Texto) {
+  auto q = std::make_unique<TQuery>(nullptr);
   q->SetName(Nome);
   q->SetDatabaseName("Data_Base");
-  if (Texto) q->SQL()->SetText(Texto);
+  q->SQL()->SetText(Texto);
   return q;
 }
 
@@ -104,6 +106,52 @@ void Parametro(TQuery* q, const std::string& Nome, const Variant& Valor) {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using namespace leiaute;
+
+const Controle<Janela> kControles[] = {
+    {em<&Janela::B_Configurar>, "B_Configurar", "ToolBar1", "&Configurar", "", "Fechar a janela", kBarra},
+    {em<&Janela::Label1>, "Label1", "", "Código "},
+    // typed only with "Manual"
+    {em<&Janela::EdtCodBar>, "EdtCodBar", "", "", "", "", kTab | kDesabilitado},
+    {em<&Janela::checkManual>, "checkManual", "", "Manual", "", "", kTab},
+    {em<&Janela::Label4>, "Label4", "", "Total de Caixas transferidas: "},
+    {em<&Janela::Label2>, "Label2", "", "Ordem de Venda Origem"},
+    {em<&Janela::lblOrigem>, "lblOrigem", "", "< Nenhuma >"},
+    {em<&Janela::Label3>, "Label3", "", "Ordem de Venda Destino"},
+    {em<&Janela::lblDestino>, "lblDestino", "", "< Nenhuma >"},
+    {em<&Janela::Label5>, "Label5", "", "Produto"},
+    {em<&Janela::lblProduto>, "lblProduto", "", "< Nenhum >"},
+    // the serial reader and the message box's closing timer
+    {em<&Janela::ComPortLeitor>, "ComPortLeitor"},
+    {em<&Janela::ComDataPacketLeitor>, "ComDataPacketLeitor"},
+    {em<&Janela::Timer2>, "Timer2"},
+};
+
+const Consulta<Janela> kConsultas[] = {
+    {em<&Janela::Q_ParametroLeitor>, "Q_ParametroLeitor", kParametroLeitor},
+    {em<&Janela::Q_Parametros>, "Q_Parametros", kParametros},
+    {em<&Janela::Q_ParametroCodigoBarras>, "Q_ParametroCodigoBarras", kParametroCodigoBarras},
+    {em<&Janela::Q_LoteEntrada>, "Q_LoteEntrada", kLoteEntrada},
+    {em<&Janela::Q_BuscaPallet>, "Q_BuscaPallet", kBuscaPallet},
+};
+
+const Evento<Janela> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &Janela::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &Janela::FormShow>},
+    {"B_Configurar", Clique<&Janela::B_ConfigurarClick>},
+    {"checkManual", Clique<&Janela::checkManualClick>},
+    {"EdtCodBar", TeclaBaixa<&Janela::EdtCodBarKeyDown>},
+    {"EdtCodBar", Saida<&Janela::EdtCodBarExit>},
+    {"ComDataPacketLeitor", ao<&TComDataPacket::OnPacket, &Janela::ComDataPacketLeitorPacket>},
+    {"Timer2", ao<&TTimer::OnTimer, &Janela::Timer2Timer>},
+};
+
+}  // namespace
+
 Janela::TF_OrdemVendaLeituraEtiquetas(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaLeituraEtiquetas");
   SetCaption("Leitura de Etiquetas paraTransferência entre Ordens de Venda");
@@ -112,58 +160,11 @@ Janela::TF_OrdemVendaLeituraEtiquetas(TComponent* AOwner) : TF_DetailGrid5(AOwne
   Height = 300;
   B_Novo->SetVisible(false);
   B_Grava->SetVisible(false);
-  B_Configurar = NovoBotaoBarra(this, ToolBar1, "B_Configurar", "&Configurar", "Fechar a janela",
-                                [this](TObject* s) { B_ConfigurarClick(s); });
-
-  Label1 = NewControl<TLabel>(this, this, "Label1");
-  Label1->SetCaption("Código ");
-  EdtCodBar = NewControl<TEdit>(this, this, "EdtCodBar");
-  EdtCodBar->TabStop = true;
-  EdtCodBar->SetEnabled(false);
+  leiaute::Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
   EdtCodBar->Color = clBtnFace;
-  checkManual = NewControl<TCheckBox>(this, this, "checkManual");
-  checkManual->SetCaption("Manual");
-  checkManual->TabStop = true;
-  Label4 = NewControl<TLabel>(this, this, "Label4");
-  Label4->SetCaption("Total de Caixas transferidas: ");
-  Label2 = NewControl<TLabel>(this, this, "Label2");
-  Label2->SetCaption("Ordem de Venda Origem");
-  lblOrigem = NewControl<TLabel>(this, this, "lblOrigem");
-  lblOrigem->SetCaption("< Nenhuma >");
-  Label3 = NewControl<TLabel>(this, this, "Label3");
-  Label3->SetCaption("Ordem de Venda Destino");
-  lblDestino = NewControl<TLabel>(this, this, "lblDestino");
-  lblDestino->SetCaption("< Nenhuma >");
-  Label5 = NewControl<TLabel>(this, this, "Label5");
-  Label5->SetCaption("Produto");
-  lblProduto = NewControl<TLabel>(this, this, "lblProduto");
-  lblProduto->SetCaption("< Nenhum >");
-
-  ComPortLeitor = new TComPort(this);
-  ComPortLeitor->SetName("ComPortLeitor");
-  ComDataPacketLeitor = new TComDataPacket(this);
-  ComDataPacketLeitor->SetName("ComDataPacketLeitor");
   ComDataPacketLeitor->SetComPort(ComPortLeitor);
-  ComDataPacketLeitor->OnPacket = [this](TObject* s, const std::string& str) {
-    ComDataPacketLeitorPacket(s, str);
-  };
-  Timer2 = new TTimer(this);
-  Timer2->SetName("Timer2");
   Timer2->Interval = 3000;
   Timer2->SetEnabled(false);
-  Timer2->OnTimer = [this](TObject* s) { Timer2Timer(s); };
-
-  Q_ParametroLeitor = Consulta(this, "Q_ParametroLeitor", kParametroLeitor);
-  Q_Parametros = Consulta(this, "Q_Parametros", kParametros);
-  Q_ParametroCodigoBarras = Consulta(this, "Q_ParametroCodigoBarras", kParametroCodigoBarras);
-  Q_LoteEntrada = Consulta(this, "Q_LoteEntrada", kLoteEntrada);
-  Q_BuscaPallet = Consulta(this, "Q_BuscaPallet", kBuscaPallet);
-
-  checkManual->OnClick = [this](TObject* s) { checkManualClick(s); };
-  EdtCodBar->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { EdtCodBarKeyDown(s, k, sh); };
-  EdtCodBar->OnExit = [this](TObject* s) { EdtCodBarExit(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
 }
 
 void Janela::FormCreate(TObject* Sender) {
@@ -358,7 +359,7 @@ void Janela::LeCaixa() {
   int posicao = temCaixa ? Q_ParametroCodigoBarras->FieldByName("POSICAO")->AsInteger() : 0;
   BuscaParametroCodigoBarras("CODIGO_FABRICA", tamanho);
   {
-    std::unique_ptr<TQuery> q(Consulta(nullptr, "Q_ImprimeEmpresa", kImprimeEmpresa));
+    auto q = Instrucao("Q_ImprimeEmpresa", kImprimeEmpresa);
     q->ParamByName("codigo_empresa")->SetValue(EmpresaAtual());
     q->Open();
     if (!q->IsEmpty() && q->FieldByName("IMPRIME_EMPRESA")->AsInteger() == 1 &&
@@ -411,7 +412,7 @@ void Janela::LeCaixa() {
 void Janela::TransfereCaixa() {
   if (!numero_pallet.empty()) return TransferePallet();
   try {
-    std::unique_ptr<TQuery> q(Consulta(nullptr, "Q_TransfereCaixa", kTransfereCaixa));
+    auto q = Instrucao("Q_TransfereCaixa", kTransfereCaixa);
     q->ParamByName("id_ordem_venda")->SetAsFloat(OrdemVendaDestino);
     q->ParamByName("numero_caixa")->SetAsString(Trim(numero_caixa));
     q->ParamByName("id_ordem_venda_origem")->SetAsFloat(OrdemVendaOrigem);
@@ -448,7 +449,7 @@ void Janela::TransferePallet() {
     const double pallet = StrToFloat(numero_pallet);
     if (propria) db->StartTransaction();
     for (const char* texto : {kTransferePalletCaixas, kTransferePallet}) {
-      std::unique_ptr<TQuery> q(Consulta(nullptr, "Q_TransferePallet", texto));
+      auto q = Instrucao("Q_TransferePallet", texto);
       q->ParamByName("id_ordem_venda")->SetAsFloat(OrdemVendaDestino);
       q->ParamByName("numero_pallet")->SetAsFloat(pallet);
       q->ExecSQL();

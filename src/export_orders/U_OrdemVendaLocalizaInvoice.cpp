@@ -1,6 +1,7 @@
 #include "export_orders/U_OrdemVendaLocalizaInvoice.h"
 
 #include "export_orders/U_OrdemVendaExportacao.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/os/registry.h"
 #include "platform/ui/dialogs.h"
@@ -160,29 +161,6 @@ std::string SqlContainer() {
          kSituacao + " ORDER BY O.ID_ORDEM_VENDA, C.ID_INVOICE, C.ID_CONTAINER";
 }
 
-TQuery* Origem(TComponent* dono, const std::string& nome, const std::string& sql) {
-  auto* q = new TQuery(dono);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(sql);
-  return q;
-}
-
-TComboBox* Lista(TComponent* dono, TWinControl* pai, const std::string& nome,
-                 std::initializer_list<const char*> itens) {
-  auto* c = NewControl<TComboBox>(dono, pai, nome);
-  c->Style = csDropDownList;
-  c->TabStop = true;
-  for (const char* i : itens) c->Items().Add(i);
-  return c;
-}
-
-TLabel* Rotulo(TComponent* dono, TWinControl* pai, const std::string& nome, const std::string& texto) {
-  auto* l = NewControl<TLabel>(dono, pai, nome);
-  l->SetCaption(texto);
-  return l;
-}
-
 bool Chave(const std::string& campo) {
   const std::string c = UpperCase(campo);
   for (const char* k : kChaves)
@@ -222,59 +200,80 @@ void GravaPreferencia(const std::string& valor) {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaLocalizaInvoice;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::B_Confirma>, "B_Confirma", "ToolBar1", "&Confirma", "", "Confirma", kBarra},
+    {em<&W::B_Localiza>, "B_Localiza", "ToolBar1", "&Localiza", "", "Localiza", kBarra},
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    {em<&W::Label1>, "Label1", "Panel1", "Origem"},
+    {.membro = em<&W::cbOrigem>,
+     .nome = "cbOrigem",
+     .pai = "Panel1",
+     .marcas = kTab | kSoLista,
+     .itens = {"ORDEM VENDA", "INVOICE", "CONTAINER"}},
+    {em<&W::Label2>, "Label2", "Panel1", "Campo"},
+    {em<&W::cbCampo>, "cbCampo", "Panel1", "", "", "", kTab | kSoLista},  // the origin's columns
+    {em<&W::Label3>, "Label3", "Panel1", "Conteúdo"},
+    {em<&W::edtConteudo>, "edtConteudo", "Panel1", "", "", "", kTab},
+    {em<&W::Label4>, "Label4", "Panel1", "Abrir Tela"},
+    {.membro = em<&W::cbAcao>,
+     .nome = "cbAcao",
+     .pai = "Panel1",
+     .marcas = kTab | kSoLista,
+     .itens = {"Ordem Venda", "Invoice", "Container"}},
+    {em<&W::cxGrid1>, "cxGrid1", "", "", "", "", kCliente},
+};
+
+// Its columns are the chosen origin's (MontaPesquisa).
+const Visao<W> kVisoes[] = {
+    {em<&W::DbtvPesquisa>, "DbtvPesquisa", "cxGrid1", "DS_Pesquisa", kSemEditar | kSemIncluir | kSemExcluir},
+};
+
+const std::string kSqlOrdemVenda = SqlOrdemVenda();
+const std::string kSqlInvoice = SqlInvoice();
+const std::string kSqlContainer = SqlContainer();
+
+// The origins' texts; Q_Pesquisa receives the chosen one.
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_OrdemVenda>, "Q_OrdemVenda", kSqlOrdemVenda.c_str()},
+    {em<&W::Q_Invoice>, "Q_Invoice", kSqlInvoice.c_str()},
+    {em<&W::Q_Container>, "Q_Container", kSqlContainer.c_str()},
+    {em<&W::Q_Pesquisa>, "Q_Pesquisa", "", "Data_Base", kDireta, em<&W::DS_Pesquisa>, "DS_Pesquisa"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"B_Confirma", Clique<&W::B_ConfirmaClick>},
+    {"B_Localiza", Clique<&W::B_LocalizaClick>},
+    {"B_Sair", Clique<&W::B_SairClick>},
+    {"cbOrigem", Entrada<&W::cbOrigemEnter>},
+    {"cbOrigem", Saida<&W::cbOrigemExit>},
+    {"edtConteudo", ao<&TCustomEdit::OnChange, &W::edtConteudoChange>},
+    {"DbtvPesquisa", remetente<&TcxCustomGridTableView::OnCellDblClick, &W::B_ConfirmaClick>},
+    {"DbtvPesquisa", ao<&TcxCustomGridView::OnDblClick, &W::B_ConfirmaClick>},
+};
+
+}  // namespace
+
 TF_OrdemVendaLocalizaInvoice::TF_OrdemVendaLocalizaInvoice(TComponent* AOwner) : TF_Single_Form5(AOwner) {
   SetName("F_OrdemVendaLocalizaInvoice");
   SetCaption("Localizar Invoice");
-  B_Confirma = NovoBotaoBarra(this, ToolBar1, "B_Confirma", "&Confirma", "Confirma",
-                              [this](TObject* s) { B_ConfirmaClick(s); });
-  B_Localiza = NovoBotaoBarra(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza",
-                              [this](TObject* s) { B_LocalizaClick(s); });
+  leiaute::Monta(this,
+                 {.consultas = kConsultas, .controles = kControles, .visoes = kVisoes, .eventos = kEventos});
+  // the exit button last on the tool bar
   B_Sair->SetParent(nullptr);
   B_Sair->SetParent(ToolBar1);
-  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
-
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  Label1 = Rotulo(this, Panel1, "Label1", "Origem");
-  cbOrigem = Lista(this, Panel1, "cbOrigem", {"ORDEM VENDA", "INVOICE", "CONTAINER"});
-  cbOrigem->OnEnter = [this](TObject* s) { cbOrigemEnter(s); };
-  cbOrigem->OnExit = [this](TObject* s) { cbOrigemExit(s); };
-  Label2 = Rotulo(this, Panel1, "Label2", "Campo");
-  cbCampo = Lista(this, Panel1, "cbCampo", {});
-  Label3 = Rotulo(this, Panel1, "Label3", "Conteúdo");
-  edtConteudo = NewControl<TEdit>(this, Panel1, "edtConteudo");
-  edtConteudo->TabStop = true;
-  edtConteudo->OnChange = [this](TObject* s) { edtConteudoChange(s); };
-  Label4 = Rotulo(this, Panel1, "Label4", "Abrir Tela");
-  cbAcao = Lista(this, Panel1, "cbAcao", {"Ordem Venda", "Invoice", "Container"});
-
-  Q_OrdemVenda = Origem(this, "Q_OrdemVenda", SqlOrdemVenda());
-  Q_Invoice = Origem(this, "Q_Invoice", SqlInvoice());
-  Q_Container = Origem(this, "Q_Container", SqlContainer());
-  Q_Pesquisa = Origem(this, "Q_Pesquisa", "");
-  DS_Pesquisa = new TDataSource(this);
-  DS_Pesquisa->SetName("DS_Pesquisa");
-  DS_Pesquisa->SetDataSet(Q_Pesquisa);
-
-  cxGrid1 = NewControl<TcxGrid>(this, this, "cxGrid1");
-  cxGrid1->Align = alClient;
   cxGrid1Level1 = cxGrid1->Levels(0);
   cxGrid1Level1->SetName("cxGrid1Level1");
-  DbtvPesquisa = new TcxGridDBBandedTableView(this);
-  DbtvPesquisa->SetName("DbtvPesquisa");
   DbtvPesquisa->Bands.push_back(TcxGridBand{});
-  DbtvPesquisa->DataController().SetDataSource(DS_Pesquisa);
-  DbtvPesquisa->OptionsData.Editing = false;
-  DbtvPesquisa->OptionsData.Inserting = false;
-  DbtvPesquisa->OptionsData.Deleting = false;
-  DbtvPesquisa->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton,
-                                        TShiftState, bool&) { B_ConfirmaClick(DbtvPesquisa); };
-  DbtvPesquisa->OnDblClick = [this](TObject* s) { B_ConfirmaClick(s); };
-  cxGrid1Level1->SetGridView(DbtvPesquisa);
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   SetActiveControl(cbOrigem);
 }
 

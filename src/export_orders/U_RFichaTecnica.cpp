@@ -10,6 +10,7 @@
 
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_Preview.h"
 #include "platform/core/utf8.h"
@@ -146,25 +147,6 @@ struct Montador {
   }
 };
 
-TQuery* Consulta(TComponent* dono, const std::string& nome, const std::string& sql) {
-  auto* q = new TQuery(dono);
-  q->SetName(nome);
-  q->SetDatabaseName("data_base");
-  q->SQL()->SetText(sql);
-  return q;
-}
-
-TppDBPipeline* Canal(TComponent* dono, const std::string& nome, TDataSet* ds) {
-  auto* fonte = new TDataSource(dono);
-  fonte->SetName("ds" + nome.substr(2));
-  fonte->SetDataSet(ds);
-  auto* p = new TppDBPipeline(dono);
-  p->SetName(nome);
-  p->UserName = nome.substr(2);
-  p->DataSource = fonte;
-  return p;
-}
-
 // The picture type of a file name's upper-cased extension.
 std::string TipoFigura(const std::string& nomeArquivo) {
   const std::string ext = UpperCase(ExtractFileExt(nomeArquivo));
@@ -183,140 +165,197 @@ bool PastaPropria(const std::string& pasta) {
 
 }  // namespace
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_RFichaTecnica;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {em<&W::pnlProduto>, "pnlProduto", "", "", "", "", kTopo},
+    {em<&W::lblProduto>, "lblProduto", "pnlProduto", "Produto"},
+    {em<&W::edtProduto>, "edtProduto", "pnlProduto"},
+    {em<&W::btnProduto>, "btnProduto", "pnlProduto"},
+    {em<&W::txtProduto>, "txtProduto", "pnlProduto"},
+    {em<&W::pnlTipoRelatorio>, "pnlTipoRelatorio", "", "", "", "", kCliente},
+    {em<&W::ckbLayoutComercial>, "ckbLayoutComercial", "pnlTipoRelatorio", "Layout Comercial", "", "",
+     kMarcado},
+    {em<&W::ckbLayoutExportacao>, "ckbLayoutExportacao", "pnlTipoRelatorio", "Layout Exportação"},
+    {em<&W::ckbLayoutFabrica>, "ckbLayoutFabrica", "pnlTipoRelatorio", "Layout Fábrica"},
+    {em<&W::ckbLayoutPD>, "ckbLayoutPD", "pnlTipoRelatorio", "Layout P&&D"},
+    {em<&W::ckbLayoutFiscal>, "ckbLayoutFiscal", "pnlTipoRelatorio", "Layout Fiscal"},
+};
+
+const std::string kSqlProdutoPrincipal =
+    std::string(kColunasProduto) +
+    " WHERE P.SEQUENCIAL_PRODUTO IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C\n"
+    "                                  WHERE C.CHAVE = 1\n"
+    "                                 UNION\n"
+    "                                 SELECT :SEQUENCIAL_PRODUTO FROM DUAL)\n"
+    " ORDER BY P.CODIGO_PRODUTO";
+const std::string kSqlProduto =
+    std::string(kColunasProduto) + " WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO";
+const std::string kSqlPadraoQualidade = Padrao("Q");
+const std::string kSqlPadraoMicrobiologico = Padrao("M");
+const std::string kSqlImagensProduto = Imagens("PR");
+const std::string kSqlImagensEmbalagemPrimaria = Imagens("EP");
+const std::string kSqlImagensEmbalagemSecundaria = Imagens("ES");
+const std::string kSqlEmbalagemPrimaria = Embalagem("P");
+const std::string kSqlEmbalagemSecundaria = Embalagem("S");
+
+// Each query with the data source its report pipeline reads (kCanais).
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_ProdutoPrincipal>, "Q_ProdutoPrincipal", kSqlProdutoPrincipal.c_str(), "data_base", kDireta,
+     so<TDataSource>, "dsDBPrincipal"},
+    {em<&W::Q_Produto>, "Q_Produto", kSqlProduto.c_str(), "data_base", kDireta, so<TDataSource>,
+     "dsBDERelatorioProduto"},
+    {em<&W::Q_DescricaoIdiomas>, "Q_DescricaoIdiomas",
+     "SELECT INITCAP('Descrição ' || I.DESCRICAO) NOME_COLUNA, P.DESCRICAO_MINISTERIO\n"
+     "  FROM KORVA_VEN.PRODUTO_PCP P, KORVA_PCP.IDIOMA I\n"
+     " WHERE I.ID_IDIOMA = P.ID_IDIOMA\n"
+     "   AND P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+     " ORDER BY I.ID_IDIOMA",
+     "data_base", kDireta, so<TDataSource>, "dsBDERelatorioIdioma"},
+    {em<&W::Q_PadraoQualidade>, "Q_PadraoQualidade", kSqlPadraoQualidade.c_str(), "data_base", kDireta,
+     so<TDataSource>, "dsBDERelatorioPadraoQualidade"},
+    {em<&W::Q_PadraoMicrobiologico>, "Q_PadraoMicrobiologico", kSqlPadraoMicrobiologico.c_str(), "data_base",
+     kDireta, so<TDataSource>, "dsBDERelatorioPadraoMicrobiologico"},
+    {em<&W::Q_InformacaoNutricional>, "Q_InformacaoNutricional",
+     "SELECT A.LINHA, A.DESCRICAO DESCRICAO_1, A.QUANTIDADE QUANTIDADE_1,\n"
+     "       A.PERCENTUAL_DIARIO PERCENTUAL_DIARIO_1, B.DESCRICAO DESCRICAO_2, B.QUANTIDADE QUANTIDADE_2,\n"
+     "       B.PERCENTUAL_DIARIO PERCENTUAL_DIARIO_2\n"
+     "  FROM (SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY T.ID_TABELA_NUTRICIONAL) LINHA,\n"
+     "                              COUNT(*) OVER () TOTAL, T.DESCRICAO, T.QUANTIDADE, T.PERCENTUAL_DIARIO\n"
+     "                         FROM KORVA_VEN.TABELA_NUTRICIONAL T\n"
+     "                        WHERE T.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)\n"
+     "         WHERE LINHA <= ROUND(TOTAL / 2)) A,\n"
+     "       (SELECT LINHA - ROUND(TOTAL / 2) LINHA, DESCRICAO, QUANTIDADE, PERCENTUAL_DIARIO\n"
+     "          FROM (SELECT ROW_NUMBER() OVER (ORDER BY T.ID_TABELA_NUTRICIONAL) LINHA,\n"
+     "                       COUNT(*) OVER () TOTAL, T.DESCRICAO, T.QUANTIDADE, T.PERCENTUAL_DIARIO\n"
+     "                  FROM KORVA_VEN.TABELA_NUTRICIONAL T\n"
+     "                 WHERE T.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)\n"
+     "         WHERE LINHA > ROUND(TOTAL / 2)) B\n"
+     " WHERE B.LINHA (+) = A.LINHA\n"
+     " ORDER BY A.LINHA",
+     "data_base", kDireta, so<TDataSource>, "dsBDERelatorioInformacaoNutricional"},
+    {em<&W::Q_ImagensProduto>, "Q_ImagensProduto", kSqlImagensProduto.c_str(), "data_base", kDireta,
+     so<TDataSource>, "dsBDERelatorioImagensProduto"},
+    {em<&W::Q_ImagensEmbalagemPrimaria>, "Q_ImagensEmbalagemPrimaria", kSqlImagensEmbalagemPrimaria.c_str(),
+     "data_base", kDireta, so<TDataSource>, "dsBDERelatorioImagensEmbalagemPrimaria"},
+    {em<&W::Q_ImagensEmbalagemSecundaria>, "Q_ImagensEmbalagemSecundaria",
+     kSqlImagensEmbalagemSecundaria.c_str(), "data_base", kDireta, so<TDataSource>,
+     "dsBDERelatorioImagensEmbalagemSecundaria"},
+    {em<&W::Q_EmbalagemPrimaria>, "Q_EmbalagemPrimaria", kSqlEmbalagemPrimaria.c_str(), "data_base", kDireta,
+     so<TDataSource>, "dsBDEEmbalagemPrimaria"},
+    {em<&W::Q_EmbalagemSecundaria>, "Q_EmbalagemSecundaria", kSqlEmbalagemSecundaria.c_str(), "data_base",
+     kDireta, so<TDataSource>, "dsBDEEmbalagemSecundaria"},
+    {em<&W::Q_Revisao>, "Q_Revisao",
+     "SELECT '000' NUMERO_REVISAO, 'INCLUSÃO' DESCRITIVO, -1 ORDEM FROM DUAL\n"
+     "UNION ALL\n"
+     "SELECT TO_CHAR(R.NUMERO_REVISAO, 'fm000') NUMERO_REVISAO,\n"
+     "       REPLACE(REPLACE(WM_CONCAT(R.DESCRITIVO), ',', ';'), ';;', ';') DESCRITIVO,\n"
+     "       R.NUMERO_REVISAO ORDEM\n"
+     "  FROM KORVA_PCP.REVISAO_FICHA_TECNICA R\n"
+     " WHERE R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+     "   AND R.NUMERO_REVISAO IS NOT NULL\n"
+     " GROUP BY R.NUMERO_REVISAO\n"
+     " ORDER BY 3",
+     "data_base", kDireta, so<TDataSource>, "dsBDERevisao"},
+    {em<&W::Q_ProdutoFiscal>, "Q_ProdutoFiscal",
+     "SELECT P.SEQUENCIAL_PRODUTO, P.PRODUTO, P.CLASSIFICACAO_FISCAL, P.NCM, P.GRUPO_ICMS,\n"
+     "       P.DESTACA_IPI_BASE_CALCULO_ICMS, P.SUBSTITUICAO_PIS_COFINS, P.DESCONTA_DIFERENCA_ICMS,\n"
+     "       P.SUBSTITUICAO_RETENCAO, P.PAPEL_IMUNE, P.NUMERO_RECOPI, P.DESCRICAO_FATURAMENTO,\n"
+     "       P.DESCRICAO_MINISTERIO, P.TIPO_FRETE,\n"
+     "       DECODE(P.TIPO_PECA, 1, 'Traseiro', 2, 'PA', 3, 'Dianteiro', 4, 'TR+PA', 5, 'Corte Menor',\n"
+     "              6, 'DI+TR+PA') TIPO_PECA,\n"
+     "       P.NBM, P.CODIGO_INAC, P.HAM, P.CREDITO_PRESUMIDO, P.COMESTIVEL, P.UTILIZA_PAGAMENTO_ICMS,\n"
+     "       P.PRINCIPAL, P.TIPO_EFD, P.GENERO_EFD, P.CLASSIFICACAO_EFD, P.CODIGO_EX_IPI, P.CODIGO_LST,\n"
+     "       P.ALIQUOTA_ICMS_INTERNO, P.CODIGO_PRODUTO_ANP, P.DESCRICAO_PRODUTO_ANP, "
+     "P.ANP_PERCENTUAL_MIXGN\n"
+     "  FROM KORVA_VEN.V_PRODUTO P\n"
+     " WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO",
+     "data_base", kDireta, so<TDataSource>, "dsBDERelatorioFiscal"},
+    {em<&W::Q_ProdutoFiscalLog>, "Q_ProdutoFiscalLog",
+     "SELECT L.DESCRITIVO, L.USUARIO_ALTERACAO, L.DATA_ALTERACAO\n"
+     "  FROM KORVA_VEN.LOG_PRODUTO_FISCAL L\n"
+     " WHERE L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+     "   AND NVL(L.SITUACAO_APROVACAO, 'A') = 'P'\n"
+     " ORDER BY L.DATA_ALTERACAO",
+     "data_base", kDireta, so<TDataSource>, "dsBDERelatorioFiscalLog"},
+};
+
+// The report pipelines over the queries' data sources; the user name drops the "pp".
+struct TCanal {
+  TppDBPipeline* W::*membro;
+  const char* nome;
+  const char* fonte;
+};
+const TCanal kCanais[] = {
+    {&W::ppDBPrincipal, "ppDBPrincipal", "dsDBPrincipal"},
+    {&W::ppBDERelatorioProduto, "ppBDERelatorioProduto", "dsBDERelatorioProduto"},
+    {&W::ppBDERelatorioIdioma, "ppBDERelatorioIdioma", "dsBDERelatorioIdioma"},
+    {&W::ppBDERelatorioPadraoQualidade, "ppBDERelatorioPadraoQualidade", "dsBDERelatorioPadraoQualidade"},
+    {&W::ppBDERelatorioPadraoMicrobiologico, "ppBDERelatorioPadraoMicrobiologico",
+     "dsBDERelatorioPadraoMicrobiologico"},
+    {&W::ppBDERelatorioInformacaoNutricional, "ppBDERelatorioInformacaoNutricional",
+     "dsBDERelatorioInformacaoNutricional"},
+    {&W::ppBDERelatorioImagensProduto, "ppBDERelatorioImagensProduto", "dsBDERelatorioImagensProduto"},
+    {&W::ppBDERelatorioImagensEmbalagemPrimaria, "ppBDERelatorioImagensEmbalagemPrimaria",
+     "dsBDERelatorioImagensEmbalagemPrimaria"},
+    {&W::ppBDERelatorioImagensEmbalagemSecundaria, "ppBDERelatorioImagensEmbalagemSecundaria",
+     "dsBDERelatorioImagensEmbalagemSecundaria"},
+    {&W::ppBDEEmbalagemPrimaria, "ppBDEEmbalagemPrimaria", "dsBDEEmbalagemPrimaria"},
+    {&W::ppBDEEmbalagemSecundaria, "ppBDEEmbalagemSecundaria", "dsBDEEmbalagemSecundaria"},
+    {&W::ppBDERevisao, "ppBDERevisao", "dsBDERevisao"},
+    {&W::ppBDERelatorioFiscal, "ppBDERelatorioFiscal", "dsBDERelatorioFiscal"},
+    {&W::ppBDERelatorioFiscalLog, "ppBDERelatorioFiscalLog", "dsBDERelatorioFiscalLog"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},  {"edtProduto", Saida<&W::edtProdutoExit>},
+    {"edtProduto", TeclaBaixa<&W::edtProdutoKeyDown>}, {"btnProduto", Clique<&W::btnProdutoClick>},
+    {"B_Visualiza", Clique<&W::B_VisualizaClick>},     {"B_Imprime", Clique<&W::B_VisualizaClick>},
+};
+
+// The reports' events, bound once the reports are built.
+const Evento<W> kEventosRelatorios[] = {
+    {"ppRelatorio", ao<&TppReport::BeforePrint, &W::ppRelatorioBeforePrint>},
+    {"ppGroupHeaderBand1", ao<&TppBand::BeforePrint, &W::ppGroupHeaderBand1BeforePrint>},
+    {"ppDetailBand10", ao<&TppBand::BeforePrint, &W::ppDetailBand10BeforePrint>},
+    {"ppDetailBand7", ao<&TppBand::BeforePrint, &W::ppDetailBand7BeforePrint>},
+    {"ppDetailBand11", ao<&TppBand::BeforePrint, &W::ppDetailBand11BeforePrint>},
+    {"ppDetailBand8", ao<&TppBand::BeforePrint, &W::ppDetailBand8BeforePrint>},
+    {"ppDetailBand12", ao<&TppBand::BeforePrint, &W::ppDetailBand12BeforePrint>},
+    {"ppDetailBand9", ao<&TppBand::BeforePrint, &W::ppDetailBand9BeforePrint>},
+    {"ppDetailBand15", ao<&TppBand::BeforePrint, &W::ppDetailBand15BeforePrint>},
+    {"ppReportFiscal", ao<&TppReport::BeforePrint, &W::ppReportFiscalBeforePrint>},
+    {"ppDetailBand16", ao<&TppBand::BeforePrint, &W::ppDetailBand16BeforePrint>},
+    {"ppDetailBand17", ao<&TppBand::BeforePrint, &W::ppDetailBand17BeforePrint>},
+};
+
+}  // namespace
+
 TF_RFichaTecnica::TF_RFichaTecnica(TComponent* AOwner) : TF_Print_Form5(AOwner) {
   SetName("F_RFichaTecnica");
   SetCaption("Ficha Técnica");
   PublishField("vSequencialProduto", &vSequencialProduto);
   PublishField("tipoRelatorio", &tipoRelatorio);
   Height = 266;
-
-  pnlProduto = NewControl<TPanel>(this, this, "pnlProduto");
-  pnlProduto->Align = alTop;
+  leiaute::Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
   pnlProduto->Height = 41;
-  lblProduto = NewControl<TLabel>(this, pnlProduto, "lblProduto");
-  lblProduto->SetCaption("Produto");
-  edtProduto = NewControl<TNumEdit>(this, pnlProduto, "edtProduto");
   edtProduto->Decimals = 0;
   edtProduto->Alignment = taRightJustify;
-  edtProduto->OnExit = [this](TObject* s) { edtProdutoExit(s); };
-  edtProduto->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtProdutoKeyDown(s, k, sh); };
-  btnProduto = NewControl<TSpeedButton>(this, pnlProduto, "btnProduto");
-  btnProduto->OnClick = [this](TObject* s) { btnProdutoClick(s); };
-  txtProduto = NewControl<TLabel>(this, pnlProduto, "txtProduto");
-
-  pnlTipoRelatorio = NewControl<TPanel>(this, this, "pnlTipoRelatorio");
-  pnlTipoRelatorio->Align = alClient;
-  auto marca = [this](const char* nome, const char* texto) {
-    auto* c = NewControl<TCheckBox>(this, pnlTipoRelatorio, nome);
-    c->SetCaption(texto);
-    return c;
-  };
-  ckbLayoutComercial = marca("ckbLayoutComercial", "Layout Comercial");
-  ckbLayoutComercial->SetChecked(true);
-  ckbLayoutExportacao = marca("ckbLayoutExportacao", "Layout Exportação");
-  ckbLayoutFabrica = marca("ckbLayoutFabrica", "Layout Fábrica");
-  ckbLayoutPD = marca("ckbLayoutPD", "Layout P&&D");
-  ckbLayoutFiscal = marca("ckbLayoutFiscal", "Layout Fiscal");
-
-  Q_ProdutoPrincipal =
-      Consulta(this, "Q_ProdutoPrincipal",
-               std::string(kColunasProduto) +
-                   " WHERE P.SEQUENCIAL_PRODUTO IN (SELECT C.NUMERO FROM KORVA.CLAUSULA_IN C\n"
-                   "                                  WHERE C.CHAVE = 1\n"
-                   "                                 UNION\n"
-                   "                                 SELECT :SEQUENCIAL_PRODUTO FROM DUAL)\n"
-                   " ORDER BY P.CODIGO_PRODUTO");
-  Q_Produto = Consulta(this, "Q_Produto",
-                       std::string(kColunasProduto) + " WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO");
-  Q_DescricaoIdiomas =
-      Consulta(this, "Q_DescricaoIdiomas",
-               "SELECT INITCAP('Descrição ' || I.DESCRICAO) NOME_COLUNA, P.DESCRICAO_MINISTERIO\n"
-               "  FROM KORVA_VEN.PRODUTO_PCP P, KORVA_PCP.IDIOMA I\n"
-               " WHERE I.ID_IDIOMA = P.ID_IDIOMA\n"
-               "   AND P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
-               " ORDER BY I.ID_IDIOMA");
-  Q_PadraoQualidade = Consulta(this, "Q_PadraoQualidade", Padrao("Q"));
-  Q_PadraoMicrobiologico = Consulta(this, "Q_PadraoMicrobiologico", Padrao("M"));
-  Q_InformacaoNutricional = Consulta(
-      this, "Q_InformacaoNutricional",
-      "SELECT A.LINHA, A.DESCRICAO DESCRICAO_1, A.QUANTIDADE QUANTIDADE_1,\n"
-      "       A.PERCENTUAL_DIARIO PERCENTUAL_DIARIO_1, B.DESCRICAO DESCRICAO_2, B.QUANTIDADE QUANTIDADE_2,\n"
-      "       B.PERCENTUAL_DIARIO PERCENTUAL_DIARIO_2\n"
-      "  FROM (SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY T.ID_TABELA_NUTRICIONAL) LINHA,\n"
-      "                              COUNT(*) OVER () TOTAL, T.DESCRICAO, T.QUANTIDADE, T.PERCENTUAL_DIARIO\n"
-      "                         FROM KORVA_VEN.TABELA_NUTRICIONAL T\n"
-      "                        WHERE T.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)\n"
-      "         WHERE LINHA <= ROUND(TOTAL / 2)) A,\n"
-      "       (SELECT LINHA - ROUND(TOTAL / 2) LINHA, DESCRICAO, QUANTIDADE, PERCENTUAL_DIARIO\n"
-      "          FROM (SELECT ROW_NUMBER() OVER (ORDER BY T.ID_TABELA_NUTRICIONAL) LINHA,\n"
-      "                       COUNT(*) OVER () TOTAL, T.DESCRICAO, T.QUANTIDADE, T.PERCENTUAL_DIARIO\n"
-      "                  FROM KORVA_VEN.TABELA_NUTRICIONAL T\n"
-      "                 WHERE T.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)\n"
-      "         WHERE LINHA > ROUND(TOTAL / 2)) B\n"
-      " WHERE B.LINHA (+) = A.LINHA\n"
-      " ORDER BY A.LINHA");
-  Q_ImagensProduto = Consulta(this, "Q_ImagensProduto", Imagens("PR"));
-  Q_ImagensEmbalagemPrimaria = Consulta(this, "Q_ImagensEmbalagemPrimaria", Imagens("EP"));
-  Q_ImagensEmbalagemSecundaria = Consulta(this, "Q_ImagensEmbalagemSecundaria", Imagens("ES"));
-  Q_EmbalagemPrimaria = Consulta(this, "Q_EmbalagemPrimaria", Embalagem("P"));
-  Q_EmbalagemSecundaria = Consulta(this, "Q_EmbalagemSecundaria", Embalagem("S"));
-  Q_Revisao = Consulta(this, "Q_Revisao",
-                       "SELECT '000' NUMERO_REVISAO, 'INCLUSÃO' DESCRITIVO, -1 ORDEM FROM DUAL\n"
-                       "UNION ALL\n"
-                       "SELECT TO_CHAR(R.NUMERO_REVISAO, 'fm000') NUMERO_REVISAO,\n"
-                       "       REPLACE(REPLACE(WM_CONCAT(R.DESCRITIVO), ',', ';'), ';;', ';') DESCRITIVO,\n"
-                       "       R.NUMERO_REVISAO ORDEM\n"
-                       "  FROM KORVA_PCP.REVISAO_FICHA_TECNICA R\n"
-                       " WHERE R.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
-                       "   AND R.NUMERO_REVISAO IS NOT NULL\n"
-                       " GROUP BY R.NUMERO_REVISAO\n"
-                       " ORDER BY 3");
-  Q_ProdutoFiscal = Consulta(
-      this, "Q_ProdutoFiscal",
-      "SELECT P.SEQUENCIAL_PRODUTO, P.PRODUTO, P.CLASSIFICACAO_FISCAL, P.NCM, P.GRUPO_ICMS,\n"
-      "       P.DESTACA_IPI_BASE_CALCULO_ICMS, P.SUBSTITUICAO_PIS_COFINS, P.DESCONTA_DIFERENCA_ICMS,\n"
-      "       P.SUBSTITUICAO_RETENCAO, P.PAPEL_IMUNE, P.NUMERO_RECOPI, P.DESCRICAO_FATURAMENTO,\n"
-      "       P.DESCRICAO_MINISTERIO, P.TIPO_FRETE,\n"
-      "       DECODE(P.TIPO_PECA, 1, 'Traseiro', 2, 'PA', 3, 'Dianteiro', 4, 'TR+PA', 5, 'Corte Menor',\n"
-      "              6, 'DI+TR+PA') TIPO_PECA,\n"
-      "       P.NBM, P.CODIGO_INAC, P.HAM, P.CREDITO_PRESUMIDO, P.COMESTIVEL, P.UTILIZA_PAGAMENTO_ICMS,\n"
-      "       P.PRINCIPAL, P.TIPO_EFD, P.GENERO_EFD, P.CLASSIFICACAO_EFD, P.CODIGO_EX_IPI, P.CODIGO_LST,\n"
-      "       P.ALIQUOTA_ICMS_INTERNO, P.CODIGO_PRODUTO_ANP, P.DESCRICAO_PRODUTO_ANP, "
-      "P.ANP_PERCENTUAL_MIXGN\n"
-      "  FROM KORVA_VEN.V_PRODUTO P\n"
-      " WHERE P.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO");
-  Q_ProdutoFiscalLog = Consulta(this, "Q_ProdutoFiscalLog",
-                                "SELECT L.DESCRITIVO, L.USUARIO_ALTERACAO, L.DATA_ALTERACAO\n"
-                                "  FROM KORVA_VEN.LOG_PRODUTO_FISCAL L\n"
-                                " WHERE L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
-                                "   AND NVL(L.SITUACAO_APROVACAO, 'A') = 'P'\n"
-                                " ORDER BY L.DATA_ALTERACAO");
-
-  ppDBPrincipal = Canal(this, "ppDBPrincipal", Q_ProdutoPrincipal);
-  ppBDERelatorioProduto = Canal(this, "ppBDERelatorioProduto", Q_Produto);
-  ppBDERelatorioIdioma = Canal(this, "ppBDERelatorioIdioma", Q_DescricaoIdiomas);
-  ppBDERelatorioPadraoQualidade = Canal(this, "ppBDERelatorioPadraoQualidade", Q_PadraoQualidade);
-  ppBDERelatorioPadraoMicrobiologico =
-      Canal(this, "ppBDERelatorioPadraoMicrobiologico", Q_PadraoMicrobiologico);
-  ppBDERelatorioInformacaoNutricional =
-      Canal(this, "ppBDERelatorioInformacaoNutricional", Q_InformacaoNutricional);
-  ppBDERelatorioImagensProduto = Canal(this, "ppBDERelatorioImagensProduto", Q_ImagensProduto);
-  ppBDERelatorioImagensEmbalagemPrimaria =
-      Canal(this, "ppBDERelatorioImagensEmbalagemPrimaria", Q_ImagensEmbalagemPrimaria);
-  ppBDERelatorioImagensEmbalagemSecundaria =
-      Canal(this, "ppBDERelatorioImagensEmbalagemSecundaria", Q_ImagensEmbalagemSecundaria);
-  ppBDEEmbalagemPrimaria = Canal(this, "ppBDEEmbalagemPrimaria", Q_EmbalagemPrimaria);
-  ppBDEEmbalagemSecundaria = Canal(this, "ppBDEEmbalagemSecundaria", Q_EmbalagemSecundaria);
-  ppBDERevisao = Canal(this, "ppBDERevisao", Q_Revisao);
-  ppBDERelatorioFiscal = Canal(this, "ppBDERelatorioFiscal", Q_ProdutoFiscal);
-  ppBDERelatorioFiscalLog = Canal(this, "ppBDERelatorioFiscalLog", Q_ProdutoFiscalLog);
-
+  for (const TCanal& c : kCanais) {
+    auto* p = new TppDBPipeline(this);
+    p->SetName(c.nome);
+    p->UserName = c.nome + 2;
+    p->DataSource = dynamic_cast<TDataSource*>(FindComponent(c.fonte));
+    this->*c.membro = p;
+  }
   MontaRelatorio();
   MontaRelatorioFiscal();
-
-  B_Visualiza->OnClick = [this](TObject* s) { B_VisualizaClick(s); };
-  B_Imprime->OnClick = [this](TObject* s) { B_VisualizaClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
+  leiaute::Monta(this, {.eventos = kEventosRelatorios});
 }
 
 void TF_RFichaTecnica::MontaRelatorio() {
@@ -326,7 +365,6 @@ void TF_RFichaTecnica::MontaRelatorio() {
   ppRelatorio->PrinterSetup.PaperName = "A4";
   ppRelatorio->PassSetting = psTwoPass;
   ppRelatorio->DataPipeline = ppDBPrincipal;
-  ppRelatorio->BeforePrint = [this](TObject* s) { ppRelatorioBeforePrint(s); };
   TppDBPipeline* pr = ppBDERelatorioProduto;
 
   ppGroup1 = new TppGroup(this, ppRelatorio);
@@ -338,7 +376,6 @@ void TF_RFichaTecnica::MontaRelatorio() {
   ppGroupHeaderBand1 = ppGroup1->HeaderBand;
   ppGroupHeaderBand1->SetName("ppGroupHeaderBand1");
   ppGroupHeaderBand1->Height = 0.9;
-  ppGroupHeaderBand1->BeforePrint = [this](TObject* s) { ppGroupHeaderBand1BeforePrint(s); };
   TppBand* cab = ppGroupHeaderBand1;
   ppImageLogo = m.Item<TppImage>(cab, "ppImageLogo", 0, 0, 1.5, 0.6);
   auto* titulo = m.Rotulo(cab, "ppLabelTitulo", 1.6, 0, 4.2, "FICHA TÉCNICA DE CORTES \"IN NATURA\"", true);
@@ -491,19 +528,16 @@ void TF_RFichaTecnica::MontaRelatorio() {
   ppSubReportCaracteristicasProduto = m.Sub(det, "ppSubReportCaracteristicasProduto", pr, 0, 0.9, 7.5);
   ppSubReportCaracteristicasProduto->ShiftRelativeTo = ppSubReportTabelaNutricional;
   ppDetailBand10 = m.Faixa<TppDetailBand>(ppSubReportCaracteristicasProduto->Report, "ppDetailBand10", 0.7);
-  ppDetailBand10->BeforePrint = [this](TObject* s) { ppDetailBand10BeforePrint(s); };
   m.Rotulo(ppDetailBand10, "ppLabelCaracteristicas", 0, 0, 7.5, "CARACTERÍSTICAS PRODUTO", true);
   memoComQuadro(ppDetailBand10, "Caracteristicas", "CARACTERISTICA_PRODUTO", ppShapeCaracteristicas,
                 ppDBMemoCaracteristicas);
   ppSubReportFotosProduto = fotos(ppDetailBand10, "ppSubReportFotosProduto", ppBDERelatorioImagensProduto,
                                   "FOTOS", ppDetailBand7, ppDBImage1, "ppDBImage1", "ppDetailBand7", 0.61);
-  ppDetailBand7->BeforePrint = [this](TObject* s) { ppDetailBand7BeforePrint(s); };
 
   // 5. The primary packaging.
   ppSubReportEmbalagemPrimaria = m.Sub(det, "ppSubReportEmbalagemPrimaria", pr, 0, 1.0, 7.5);
   ppSubReportEmbalagemPrimaria->ShiftRelativeTo = ppSubReportCaracteristicasProduto;
   ppDetailBand11 = m.Faixa<TppDetailBand>(ppSubReportEmbalagemPrimaria->Report, "ppDetailBand11", 0.7);
-  ppDetailBand11->BeforePrint = [this](TObject* s) { ppDetailBand11BeforePrint(s); };
   m.Rotulo(ppDetailBand11, "ppLabelEmbalagemPrimaria", 0, 0, 7.5, "EMBALAGEM PRIMÁRIA", true);
   memoComQuadro(ppDetailBand11, "EmbalagemPrimaria", "DESCRITIVO_EMBALAGEM_PRIMARIA",
                 ppShapeEmbalagemPrimaria, ppDBMemoEmbalagemPrimaria);
@@ -512,13 +546,11 @@ void TF_RFichaTecnica::MontaRelatorio() {
   ppSubReportFotosEmbalagemPrimaria =
       fotos(ppDetailBand11, "ppSubReportFotosEmbalagemPrimaria", ppBDERelatorioImagensEmbalagemPrimaria,
             "FOTOS", ppDetailBand8, ppDBImage2, "ppDBImage2", "ppDetailBand8", 0.62);
-  ppDetailBand8->BeforePrint = [this](TObject* s) { ppDetailBand8BeforePrint(s); };
 
   // 6. The secondary packaging.
   ppSubReportEmbalagemSecundaria = m.Sub(det, "ppSubReportEmbalagemSecundaria", pr, 0, 1.1, 7.5);
   ppSubReportEmbalagemSecundaria->ShiftRelativeTo = ppSubReportEmbalagemPrimaria;
   ppDetailBand12 = m.Faixa<TppDetailBand>(ppSubReportEmbalagemSecundaria->Report, "ppDetailBand12", 0.7);
-  ppDetailBand12->BeforePrint = [this](TObject* s) { ppDetailBand12BeforePrint(s); };
   m.Rotulo(ppDetailBand12, "ppLabelEmbalagemSecundaria", 0, 0, 7.5, "EMBALAGEM SECUNDÁRIA", true);
   memoComQuadro(ppDetailBand12, "EmbalagemSecundaria", "DESCRITIVO_EMB_SECUNDARIA",
                 ppShapeEmbalagemSecundaria, ppDBMemoEmbalagemSecundaria);
@@ -527,7 +559,6 @@ void TF_RFichaTecnica::MontaRelatorio() {
   ppSubReportFotosEmbalagemSecundaria =
       fotos(ppDetailBand12, "ppSubReportFotosEmbalagemSecundaria", ppBDERelatorioImagensEmbalagemSecundaria,
             "FOTO", ppDetailBand9, ppDBImage3, "ppDBImage3", "ppDetailBand9", 0.62);
-  ppDetailBand9->BeforePrint = [this](TObject* s) { ppDetailBand9BeforePrint(s); };
 
   // 7. The revisions.
   ppSubReportRevisao = m.Sub(det, "ppSubReportRevisao", ppBDERevisao, 0, 1.2, 7.5);
@@ -538,7 +569,6 @@ void TF_RFichaTecnica::MontaRelatorio() {
     m.Rotulo(t, "ppLabelRevisao", 0, 0, 1.0, "REVISÃO", true);
     m.Rotulo(t, "ppLabelDescricaoRevisao", 1.1, 0, 6.4, "DESCRIÇÃO", true);
     ppDetailBand15 = m.Faixa<TppDetailBand>(r, "ppDetailBand15", 0.25);
-    ppDetailBand15->BeforePrint = [this](TObject* s) { ppDetailBand15BeforePrint(s); };
     m.Texto(ppDetailBand15, "ppDBTextRevisao", ppBDERevisao, "NUMERO_REVISAO", 0.05, 0.02, 0.9);
     ppDBMemoRevisao = m.Item<TppDBMemo>(ppDetailBand15, "ppDBMemoRevisao", 1.1, 0.02, 6.35, kAlturaLinha);
     ppDBMemoRevisao->DataPipeline = ppBDERevisao;
@@ -567,7 +597,6 @@ void TF_RFichaTecnica::MontaRelatorioFiscal() {
   ppReportFiscal->SetName("ppReportFiscal");
   ppReportFiscal->PassSetting = psTwoPass;
   ppReportFiscal->DataPipeline = pf;
-  ppReportFiscal->BeforePrint = [this](TObject* s) { ppReportFiscalBeforePrint(s); };
   auto* tit = m.Faixa<TppTitleBand>(ppReportFiscal, "ppTitleBandFiscal", 0.65);
   ppImageLogoFiscal = m.Item<TppImage>(tit, "ppImageLogoFiscal", 0, 0, 1.5, 0.6);
   auto* t = m.Rotulo(tit, "ppLabelTituloFiscal", 1.6, 0.2, 4.3, "Produtos - Fiscal", true);
@@ -576,7 +605,6 @@ void TF_RFichaTecnica::MontaRelatorioFiscal() {
   t->Height = 0.25;
 
   ppDetailBand16 = m.Faixa<TppDetailBand>(ppReportFiscal, "ppDetailBand16", 3.0);
-  ppDetailBand16->BeforePrint = [this](TObject* s) { ppDetailBand16BeforePrint(s); };
   TppBand* d = ppDetailBand16;
   double y = 0;
   auto linha = [&] { return (y += 0.1667) - 0.1667; };
@@ -640,7 +668,6 @@ void TF_RFichaTecnica::MontaRelatorioFiscal() {
   m.Rotulo(ta, "ppLabelAltUsuario", 4.6, 0.1667, 1.4, "Usuário", true);
   m.Rotulo(ta, "ppLabelAltData", 6.1, 0.1667, 1.4, "Data", true);
   ppDetailBand17 = m.Faixa<TppDetailBand>(alt->Report, "ppDetailBand17", 0.1667);
-  ppDetailBand17->BeforePrint = [this](TObject* s) { ppDetailBand17BeforePrint(s); };
   ppDBMemoFiscalLog = m.Item<TppDBMemo>(ppDetailBand17, "ppDBMemoFiscalLog", 0, 0, 4.5, kAlturaLinha);
   ppDBMemoFiscalLog->DataPipeline = pl;
   ppDBMemoFiscalLog->DataField = "DESCRITIVO";

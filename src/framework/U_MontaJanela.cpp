@@ -77,6 +77,23 @@ bool Liga(TComponent* c, TDataSource* ds, const std::string& campo) {
   return (LigaSe<T>(c, ds, campo) || ...);
 }
 
+// Only the data source of a control already bound to its field.
+template <class T>
+bool FonteSe(TComponent* c, TDataSource* ds) {
+  auto* t = dynamic_cast<T*>(c);
+  if (t == nullptr) return false;
+  if constexpr (std::is_base_of_v<TcxCustomEdit, T>)
+    t->DataBinding.SetDataSource(ds);
+  else
+    t->SetDataSource(ds);
+  return true;
+}
+
+template <class... T>
+bool SoFonte(TComponent* c, TDataSource* ds) {
+  return (FonteSe<T>(c, ds) || ...);
+}
+
 void Alinha(TControl* c, unsigned marcas) {
   if (marcas & kTopo) c->Align = alTop;
   if (marcas & kCliente) c->Align = alClient;
@@ -137,6 +154,95 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     cb->Properties.ValueUnchecked = 0;
   }
   if (win != nullptr && !(marcas & kSemTab) && dynamic_cast<TDBText*>(c) == nullptr) win->TabStop = true;
+}
+
+void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
+                const char* lista, const char* chave, const char* exibe, const std::string& linha) {
+  // Out of the tab order also for the controls in it from birth (edits).
+  if (marcas & kSemTab)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->TabStop = false;
+  if (marcas & kMarcado) {
+    if (auto* b = dynamic_cast<TCheckBox*>(c))
+      b->SetChecked(true);
+    else if (auto* r = dynamic_cast<TRadioButton*>(c))
+      r->SetChecked(true);
+    else
+      Recusa(janela, linha, std::string(c->ClassName()) + " não fica marcado");
+  }
+  if (marcas & kMaiusculas) {
+    auto* e = dynamic_cast<TCustomEdit*>(c);
+    if (e == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não recebe maiúsculas");
+    e->CharCase = ecUpperCase;
+  }
+  if (marcas & kBarra) {
+    auto* b = dynamic_cast<TSpeedButton*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um botão de barra");
+    b->Flat = true;
+    b->ShowHint = true;
+  }
+  if (marcas & kSeparador) {
+    auto* b = dynamic_cast<TToolButton*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não separa a barra");
+    b->Style = tbsSeparator;
+  }
+  if (marcas & kSoData) {
+    auto* d = dynamic_cast<TcxDateEdit*>(c);
+    if (d == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é uma data");
+    d->Properties.SaveTime = false;
+    d->Properties.ShowTime = false;
+  }
+  if (marcas & kSoLista) {
+    if (auto* cb = dynamic_cast<TCustomComboBox*>(c))
+      cb->Style = csDropDownList;
+    else if (auto* cx = dynamic_cast<TcxComboBox*>(c))
+      cx->Properties.DropDownListStyle = csDropDownList;
+    else
+      Recusa(janela, linha, std::string(c->ClassName()) + " não é uma lista");
+  }
+  if (itens.size() > 0) {
+    TStringList* l = nullptr;
+    if (auto* cb = dynamic_cast<TCustomComboBox*>(c)) l = &cb->Items();
+    if (auto* rg = dynamic_cast<TCustomRadioGroup*>(c)) l = &rg->Items();
+    if (auto* lb = dynamic_cast<TCustomListBox*>(c)) l = &lb->Items();
+    if (l == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não tem itens");
+    for (const char* i : itens) l->Add(i);
+  }
+  if (lista[0] != '\0') {
+    TDataSource* ds = Fonte(janela, lista, nullptr, linha);
+    if (auto* lk = dynamic_cast<TDBLookupComboBox*>(c)) {
+      lk->ListSource = ds;
+      lk->KeyField = chave;
+      lk->ListField = exibe;
+    } else if (auto* cx = dynamic_cast<TcxLookupComboBox*>(c)) {
+      cx->Properties.ListSource = ds;
+      cx->Properties.KeyFieldNames = chave;
+      cx->Properties.ListFieldNames = exibe;
+    } else {
+      Recusa(janela, linha, std::string(c->ClassName()) + " não é uma caixa de consulta");
+    }
+  }
+}
+
+void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const std::string& linha) {
+  auto* l = dynamic_cast<TLabel*>(rotulo);
+  auto* alvo = dynamic_cast<TWinControl*>(Componente(janela, foco, linha));
+  if (l == nullptr || alvo == nullptr)
+    Recusa(janela, linha, std::string("o foco ") + foco + " não cabe no rótulo");
+  l->FocusControl = alvo;
+}
+
+void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha) {
+  auto* c = dynamic_cast<TcxGridBandedColumn*>(coluna);
+  if (c == nullptr) Recusa(janela, linha, std::string(coluna->ClassName()) + " não é uma coluna de bandas");
+  c->Position.BandIndex = banda;
+}
+
+void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha) {
+  if (!SoFonte<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup,
+               TDBNumEdit, TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit,
+               TcxDBTimeEdit, TcxDBSpinEdit, TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup,
+               TcxDBMemo>(c, fonte))
+    Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
 }
 
 void AplicaAba(TComponent* janela, TComponent* c, const char* paginas, const char* titulo, unsigned marcas,
@@ -261,7 +367,8 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
     if (largura > 0) c->Width = largura;
     if (marcas & kOculta) c->Visible = false;
     if (marcas & kSoLeituraDB) c->ReadOnly = true;
-    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB)) != 0)
+    if (marcas & kTituloCentrado) c->Title.Alignment = taCenter;
+    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB | kTituloCentrado)) != 0)
       Recusa(janela, linha, "coluna de TDBGrid com editor ou marcas de visão");
     return;
   }
@@ -276,6 +383,7 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
   if (marcas & kContagem) c->Summary.FooterKind = skCount;
   if (rodape[0] != '\0') c->Summary.FooterFormat = rodape;
   if (marcas & kSoLeituraDB) Recusa(janela, linha, "marca de TDBGrid numa coluna de visão");
+  if (marcas & kTituloCentrado) c->HeaderAlignmentHorz = taCenter;
   switch (editor) {
     case kTexto:
       break;
@@ -311,9 +419,13 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
       p->ListFieldNames = exibe;
       break;
     }
+    case kMemoPopup:
+      c->SetPropertiesClass<TcxMemoProperties>("TcxPopupEditProperties");
+      break;
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
   }
+  if (marcas & kEditorSoLeitura) c->Properties()->ReadOnly = true;
 }
 
 }  // namespace detalhe

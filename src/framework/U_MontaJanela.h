@@ -152,6 +152,19 @@ inline constexpr Ao<&TWinControl::OnKeyPress, H> TeclaPressionada{};
 template <auto H>
 inline constexpr Ao<&TMenuItem::OnClick, H> CliqueMenu{};
 
+// The handler member H takes only the sender, the first argument of an event E that
+// passes more (a grid view's cell click).
+template <auto E, auto H>
+struct AoRemetente {
+  template <class W>
+  static void Liga(W& w, TComponent* alvo, const char* linha) {
+    using C = typename detalhe::EventoDe<decltype(E)>::Classe;
+    detalhe::Alvo<C>(alvo, linha)->*E = [&w](auto* remetente, auto&&...) { (w.*H)(remetente); };
+  }
+};
+template <auto E, auto H>
+inline constexpr AoRemetente<E, H> remetente{};
+
 template <class W>
 using Ligador = void (*)(W& janela, TComponent* alvo, const char* linha);
 
@@ -161,6 +174,8 @@ struct Ligacao {
   constexpr Ligacao() = default;
   template <auto E, auto H>
   constexpr Ligacao(Ao<E, H> /*evento*/) : liga(&Ao<E, H>::template Liga<W>) {}
+  template <auto E, auto H>
+  constexpr Ligacao(AoRemetente<E, H> /*evento*/) : liga(&AoRemetente<E, H>::template Liga<W>) {}
 };
 
 // One binding: the component named `controle` (a row, a component the window owns, or ""
@@ -186,6 +201,12 @@ enum Marca : unsigned {
   kSemTab = 1u << 8,        // a bound control left out of the tab order
   kTab = 1u << 9,           // an unbound control in the tab order
   kRotuloEDica = 1u << 10,  // a button whose caption is also its hint
+  kMarcado = 1u << 11,      // a check box or radio button that starts checked (before any event is bound)
+  kMaiusculas = 1u << 12,   // an edit that upper-cases what is typed (CharCase)
+  kBarra = 1u << 13,        // a tool bar button: flat, its hint shown
+  kSeparador = 1u << 14,    // a tool button that separates (Style tbsSeparator)
+  kSoData = 1u << 15,       // a date edit that keeps and shows the date alone (no time)
+  kSoLista = 1u << 16,      // a combo box that only lists (csDropDownList): nothing else is typed
 };
 
 // A control of the window. Parent "" is the window; otherwise the name of a row built
@@ -202,6 +223,13 @@ struct Controle {
   const char* dica = "";
   unsigned marcas = kNenhuma;
   const char* fonte = "";
+  // A label's focus control (any control row of the table); a combo, list or radio
+  // group's items; a lookup box's list: its data source, key and shown fields.
+  const char* foco = "";
+  std::initializer_list<const char*> itens = {};
+  const char* lista = "";
+  const char* chave = "";
+  const char* exibe = "";
 };
 
 // A tab page of a page control.
@@ -281,6 +309,7 @@ enum Editor : unsigned {
   kCaixaCx,    // TcxCheckBoxProperties storing 1 and 0
   kMascara,    // TcxMaskEditProperties: formato is the mask
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
+  kMemoPopup,  // a memo in a pop-up (TcxPopupEditProperties)
 };
 
 enum MarcaColuna : unsigned {
@@ -291,6 +320,9 @@ enum MarcaColuna : unsigned {
   kSemFoco = 1u << 3,    // Options.Focusing false
   kContagem = 1u << 4,   // footer count
   kSoLeituraDB = 1u << 5,  // a TDBGrid column: ReadOnly
+
+  kTituloCentrado = 1u << 6,   // the title centred (HeaderAlignmentHorz; a TDBGrid's Title.Alignment)
+  kEditorSoLeitura = 1u << 7,  // the cell's editor opens but changes nothing (Properties.ReadOnly)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
@@ -311,6 +343,7 @@ struct Coluna {
   const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
+  int banda = 0;  // a banded view's column: its band (Position.BandIndex)
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -350,6 +383,9 @@ struct Tabelas {
   std::span<const Coluna<W>> colunas = {};
   std::span<const Evento<W>> eventos = {};
   TDataSource* fonte = nullptr;  // the default data source of bound controls
+  // Bound controls without a data source of their own take only their field now; the
+  // window hands them the data source later (LigaFonte), when another window owns it.
+  bool fonte_posterior = false;
 };
 
 // Untyped steps of the build (U_MontaJanela.cpp).
@@ -375,6 +411,11 @@ TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, 
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
                   const char* chave, const char* exibe, const std::string& linha);
+void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
+                const char* lista, const char* chave, const char* exibe, const std::string& linha);
+void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const std::string& linha);
+void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha);
+void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
 }  // namespace detalhe
 
 template <class W>
@@ -406,6 +447,10 @@ void Monta(W* janela, const Tabelas<W>& t) {
       AplicaAba(janela, cria(r.membro, nullptr, r.nome, linha), r.paginas, r.titulo, r.marcas, linha);
     }
   };
+  auto fonte_de = [&](const char* nome, const std::string& linha) -> TDataSource* {
+    if (nome[0] == '\0' && t.fonte == nullptr && t.fonte_posterior) return nullptr;
+    return Fonte(janela, nome, t.fonte, linha);
+  };
   std::vector<bool> feito(t.campos.size(), false);
   std::function<void(const char*)> campos_depois = [&](const char* nome) {
     for (size_t i = 0; i < t.campos.size(); ++i) {
@@ -418,13 +463,13 @@ void Monta(W* janela, const Tabelas<W>& t) {
         AplicaControle(janela, NewControl<TLabel>(janela, pai, r.rotulo_nome), r.rotulo, "", "", 0, nullptr,
                        linha);
       TComponent* e = cria(r.edit, pai, r.edit_nome, linha);
-      AplicaControle(janela, e, "", r.coluna, "", 0, Fonte(janela, "", t.fonte, linha), linha);
+      AplicaControle(janela, e, "", r.coluna, "", 0, fonte_de("", linha), linha);
       liga(r.saida, e, linha);
       liga(r.tecla, e, linha);
       if (r.botao_nome[0] != '\0') liga(r.pesquisa, cria(r.botao, pai, r.botao_nome, linha), linha);
       for (const auto& [nome_texto, coluna] : r.descricoes)
         AplicaControle(janela, NewControl<TDBText>(janela, pai, nome_texto), "", coluna, "", 0,
-                       Fonte(janela, "", t.fonte, linha), linha);
+                       fonte_de("", linha), linha);
       campos_depois(r.edit_nome);
     }
   };
@@ -434,13 +479,20 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "controle", i, r.nome);
     TWinControl* pai = Pai(janela, r.pai, linha);
     TComponent* c = cria(r.membro, pai, r.nome, linha);
-    TDataSource* fonte = r.campo[0] != '\0' ? Fonte(janela, r.fonte, t.fonte, linha) : nullptr;
+    TDataSource* fonte = r.campo[0] != '\0' ? fonte_de(r.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
+    AplicaMais(janela, c, r.marcas, r.itens, r.lista, r.chave, r.exibe, linha);
     abas(false);
     campos_depois(r.nome);
   }
   abas(true);
   campos_depois("");
+  for (size_t i = 0; i < t.controles.size(); ++i) {
+    const Controle<W>& r = t.controles[i];
+    if (r.foco[0] == '\0') continue;
+    const std::string linha = Linha(janela, "controle", i, r.nome);
+    AplicaFoco(janela, Componente(janela, r.nome, linha), r.foco, linha);
+  }
   for (size_t i = 0; i < t.campos.size(); ++i)
     if (!feito[i])
       Recusa(janela, Linha(janela, "campo", i, t.campos[i].edit_nome),
@@ -464,12 +516,33 @@ void Monta(W* janela, const Tabelas<W>& t) {
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
                  r.chave, r.exibe, linha);
+    if (r.banda != 0) AplicaBanda(janela, c, r.banda, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
     const std::string linha = Linha(janela, "evento", i, r.controle);
     if (r.ligacao.liga == nullptr) Recusa(janela, linha, "evento sem manipulador");
     liga(r.ligacao, r.controle[0] != '\0' ? Componente(janela, r.controle, linha) : janela, linha);
+  }
+}
+
+// Hands the data source to the bound controls of the tables built with fonte_posterior:
+// every control row with a field and no data source of its own, and the code fields'
+// edits and description texts.
+template <class W>
+void LigaFonte(W* janela, const Tabelas<W>& t, TDataSource* fonte) {
+  using namespace detalhe;
+  for (size_t i = 0; i < t.controles.size(); ++i) {
+    const Controle<W>& r = t.controles[i];
+    if (r.campo[0] == '\0' || r.fonte[0] != '\0') continue;
+    const std::string linha = Linha(janela, "controle", i, r.nome);
+    LigaCampo(janela, Componente(janela, r.nome, linha), fonte, linha);
+  }
+  for (size_t i = 0; i < t.campos.size(); ++i) {
+    const CampoCodigo<W>& r = t.campos[i];
+    const std::string linha = Linha(janela, "campo", i, r.edit_nome);
+    LigaCampo(janela, Componente(janela, r.edit_nome, linha), fonte, linha);
+    for (const auto& d : r.descricoes) LigaCampo(janela, Componente(janela, d.first, linha), fonte, linha);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/U_MontaJanela.h"
 #include "platform/ui/cxdbedit.h"
+#include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
 
 namespace {
@@ -163,6 +164,198 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     auto* w = new TF_Amostra(nullptr);
+    try {
+      c.monta(w);
+      ADD_FAILURE() << "built";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
+    }
+    w->Free();
+  }
+}
+
+// The rows' further fields: a label's focus control, a list's items, a lookup box's list,
+// a check box checked before any event is bound, upper case, a tool bar button and
+// separator, a date without time, the columns' centred title, read-only pop-up memo and band,
+// and a handler of the sender alone.
+class TF_Mais : public TForm {
+  KORVA_CLASS(TF_Mais)
+ public:
+  explicit TF_Mais(TComponent* owner) : TForm(owner) {
+    SetName("F_Mais");
+    Lista = new TDataSource(this);
+    Lista->SetName("DS_Lista");
+  }
+  TDataSource* Lista;
+  TLabel* Rotulo = nullptr;
+  TEdit* Nome = nullptr;
+  TComboBox* Tipo = nullptr;
+  TDBLookupComboBox* Empresa = nullptr;
+  TCheckBox* Ativo = nullptr;
+  TSpeedButton* B_Barra = nullptr;
+  TToolButton* Separador = nullptr;
+  TcxDateEdit* Data = nullptr;
+  TcxGrid* Grade = nullptr;
+  TcxGridDBTableView* Visao = nullptr;
+  TcxGridDBColumn* VisaoPRODUTOS = nullptr;
+  TDBGrid* Tabela = nullptr;
+  TcxGrid* Bandas = nullptr;
+  TcxGridDBBandedTableView* VisaoBandas = nullptr;
+  TcxGridDBBandedColumn* Quantidade = nullptr;
+  int cliques = 0;
+  TObject* celula = nullptr;
+  void AtivoClick(TObject*) { ++cliques; }
+  void VisaoCellClick(TObject* Sender) { celula = Sender; }
+};
+
+TEST(MontaJanela, LabelFocusItemsListsChecksAndColumnKinds) {
+  using M = TF_Mais;
+  const Controle<M> controles[] = {
+      {.membro = em<&M::Rotulo>, .nome = "Rotulo", .titulo = "Nome", .foco = "Nome"},
+      {em<&M::Nome>, "Nome", "", "", "", "", kMaiusculas | kTab},
+      {so<TEdit>, "Fora", "", "", "", "", kSemTab},
+      {.membro = em<&M::Tipo>, .nome = "Tipo", .marcas = kSoLista, .itens = {"Um", "Dois"}},
+      {.membro = em<&M::Empresa>, .nome = "Empresa", .lista = "DS_Lista", .chave = "CODIGO", .exibe = "NOME"},
+      {em<&M::Ativo>, "Ativo", "", "Ativo", "", "", kMarcado},
+      {em<&M::B_Barra>, "B_Barra", "", "&Barra", "", "Uma barra", kBarra},
+      {em<&M::Separador>, "Separador", "", "", "", "", kSeparador},
+      {em<&M::Data>, "Data", "", "", "", "", kSoData},
+      {em<&M::Grade>, "Grade", "", "", "", "", kCliente},
+      {em<&M::Bandas>, "Bandas"},
+      {em<&M::Tabela>, "Tabela"},
+  };
+  const Visao<M> visoes[] = {{em<&M::Visao>, "Visao", "Grade", "DS_Lista"},
+                             {em<&M::VisaoBandas>, "VisaoBandas", "Bandas", "DS_Lista"}};
+  const Coluna<M> colunas[] = {
+      {so<TcxGridDBColumn>, "Visao", "CODIGO", "Código", 0, kTituloCentrado},
+      {em<&M::VisaoPRODUTOS>, "Visao", "PRODUTOS", "Produtos", 0, kEditorSoLeitura, kMemoPopup},
+      {.membro = em<&M::Quantidade>,
+       .visao = "VisaoBandas",
+       .campo = "QUANTIDADE",
+       .titulo = "Volume",
+       .banda = 1},
+      {{}, "Tabela", "NOME", "Nome", 400, kTituloCentrado},
+  };
+  const Evento<M> eventos[] = {
+      {"Ativo", Clique<&M::AtivoClick>},
+      {"Visao", remetente<&TcxCustomGridTableView::OnCellClick, &M::VisaoCellClick>},
+  };
+  auto* w = new TF_Mais(nullptr);
+  Monta(w, {.controles = controles, .visoes = visoes, .colunas = colunas, .eventos = eventos});
+  EXPECT_EQ(w->Rotulo->FocusControl, w->Nome);  // a control built after the label
+  EXPECT_EQ(w->Nome->CharCase, ecUpperCase);
+  EXPECT_TRUE(w->Nome->TabStop);
+  EXPECT_FALSE(dynamic_cast<TEdit*>(w->FindComponent("Fora"))->TabStop);  // an edit starts in it
+  ASSERT_EQ(w->Tipo->Items().Count(), 2);
+  EXPECT_EQ(w->Tipo->Items().Strings(1), "Dois");
+  EXPECT_EQ(w->Tipo->Style, csDropDownList);
+  EXPECT_EQ(w->Empresa->ListSource, w->Lista);
+  EXPECT_EQ(w->Empresa->KeyField, "CODIGO");
+  EXPECT_EQ(w->Empresa->ListField, "NOME");
+  EXPECT_TRUE(w->Ativo->Checked());
+  EXPECT_EQ(w->cliques, 0);  // checked before its handler was bound
+  EXPECT_TRUE(w->B_Barra->Flat);
+  EXPECT_TRUE(w->B_Barra->ShowHint);
+  EXPECT_EQ(w->B_Barra->Hint, "Uma barra");
+  EXPECT_EQ(w->Separador->Style, tbsSeparator);
+  EXPECT_FALSE(w->Data->Properties.SaveTime);
+  EXPECT_FALSE(w->Data->Properties.ShowTime);
+  EXPECT_EQ(w->Visao->Columns(0)->HeaderAlignmentHorz, taCenter);
+  EXPECT_EQ(w->VisaoPRODUTOS->HeaderAlignmentHorz, taLeftJustify);
+  EXPECT_EQ(w->VisaoPRODUTOS->PropertiesClassName(), "TcxPopupEditProperties");
+  EXPECT_TRUE(w->VisaoPRODUTOS->Properties()->ReadOnly);
+  EXPECT_EQ(w->Quantidade->Position.BandIndex, 1);
+  ASSERT_EQ(w->Tabela->Columns().Count(), 1);
+  EXPECT_EQ(w->Tabela->Columns().Items(0)->Title.Alignment, taCenter);
+  EXPECT_EQ(w->Tabela->Columns().Items(0)->Width, 400);
+  EXPECT_FALSE(w->Visao->Columns(0)->Properties()->ReadOnly);
+  // A handler of the sender alone on an event that passes more.
+  bool tratado = false;
+  w->Visao->OnCellClick(w->Visao, nullptr, mbLeft, TShiftState(), tratado);
+  EXPECT_EQ(w->celula, w->Visao);
+  w->Free();
+}
+
+// A window whose bound controls edit another window's rows: fields now, data source later.
+TEST(MontaJanela, DataSourceHandedOverLater) {
+  const Controle<W> controles[] = {
+      {em<&W::Panel1>, "Panel1"},
+      {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "CODIGO"},
+      {em<&W::Caixa>, "Caixa", "Panel1", "Ativo", "ATIVO"},
+  };
+  const CampoCodigo<W> campos[] = {
+      {"DBEdit1",
+       "Panel1",
+       "",
+       "",
+       em<&W::edMoeda>,
+       "edMoeda",
+       "CODIGO_MOEDA",
+       {},
+       "",
+       {{"DBText1", "NOME_MOEDA"}}},
+  };
+  auto* w = new TF_Amostra(nullptr);
+  Monta(w, {.controles = controles, .campos = campos, .fonte_posterior = true});
+  EXPECT_EQ(w->DBEdit1->DataField(), "CODIGO");
+  EXPECT_EQ(w->DBEdit1->DataSource(), nullptr);
+  EXPECT_TRUE(w->DBEdit1->TabStop);
+  auto* texto = dynamic_cast<TDBText*>(w->FindComponent("DBText1"));
+  ASSERT_NE(texto, nullptr);
+  LigaFonte(w, {.controles = controles, .campos = campos}, w->Fonte);
+  EXPECT_EQ(w->DBEdit1->DataSource(), w->Fonte);
+  EXPECT_EQ(w->DBEdit1->DataField(), "CODIGO");
+  EXPECT_EQ(w->Caixa->DataBinding.DataSource(), w->Fonte);
+  EXPECT_EQ(w->edMoeda->DataSource(), w->Fonte);
+  EXPECT_EQ(texto->DataSource(), w->Fonte);
+  EXPECT_EQ(texto->DataField, "NOME_MOEDA");
+  w->Free();
+}
+
+// The new fields refuse what they cannot apply, naming the row.
+TEST(MontaJanela, FurtherFieldsRefusedNamed) {
+  using M = TF_Mais;
+  const Controle<M> rotulo_marcado[] = {{so<TLabel>, "L", "", "X", "", "", kMarcado}};
+  const Controle<M> rotulo_barra[] = {{so<TLabel>, "L", "", "X", "", "", kBarra}};
+  const Controle<M> botao_separador[] = {{so<TSpeedButton>, "B", "", "", "", "", kSeparador}};
+  const Controle<M> rotulo_data[] = {{so<TLabel>, "L", "", "X", "", "", kSoData}};
+  const Controle<M> rotulo_lista[] = {{so<TLabel>, "L", "", "X", "", "", kSoLista}};
+  const Controle<M> rotulo_itens[] = {{.membro = so<TLabel>, .nome = "L", .itens = {"a"}}};
+  const Controle<M> foco_perdido[] = {{.membro = so<TLabel>, .nome = "L", .foco = "Nada"}};
+  const Controle<M> grade[] = {{em<&M::Grade>, "Grade"}};
+  const Visao<M> visao[] = {{em<&M::Visao>, "Visao", "Grade", "DS_Lista"}};
+  const Coluna<M> banda_sem_bandas[] = {
+      {.membro = so<TcxGridDBColumn>, .visao = "Visao", .campo = "X", .titulo = "X", .banda = 1}};
+  const Controle<M> lista_errada[] = {{.membro = so<TEdit>, .nome = "E", .lista = "DS_Lista"}};
+  struct Caso {
+    const char* nome;
+    std::function<void(M*)> monta;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"checked label", [&](M* w) { Monta(w, {.controles = rotulo_marcado}); },
+       "TF_Mais, controle 1 (L): TLabel não fica marcado"},
+      {"tool bar label", [&](M* w) { Monta(w, {.controles = rotulo_barra}); },
+       "TF_Mais, controle 1 (L): TLabel não é um botão de barra"},
+      {"speed button as a separator", [&](M* w) { Monta(w, {.controles = botao_separador}); },
+       "TF_Mais, controle 1 (B): TSpeedButton não separa a barra"},
+      {"label as a date", [&](M* w) { Monta(w, {.controles = rotulo_data}); },
+       "TF_Mais, controle 1 (L): TLabel não é uma data"},
+      {"label as a list", [&](M* w) { Monta(w, {.controles = rotulo_lista}); },
+       "TF_Mais, controle 1 (L): TLabel não é uma lista"},
+      {"label with items", [&](M* w) { Monta(w, {.controles = rotulo_itens}); },
+       "TF_Mais, controle 1 (L): TLabel não tem itens"},
+      {"focus on nothing", [&](M* w) { Monta(w, {.controles = foco_perdido}); },
+       "TF_Mais, controle 1 (L): não há componente Nada"},
+      {"band of a plain view's column",
+       [&](M* w) { Monta(w, {.controles = grade, .visoes = visao, .colunas = banda_sem_bandas}); },
+       "TF_Mais, coluna 1 (X): TcxGridDBColumn não é uma coluna de bandas"},
+      {"list of an edit", [&](M* w) { Monta(w, {.controles = lista_errada}); },
+       "TF_Mais, controle 1 (E): TEdit não é uma caixa de consulta"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* w = new TF_Mais(nullptr);
     try {
       c.monta(w);
       ADD_FAILURE() << "built";
