@@ -99,12 +99,14 @@ struct Membro {
 
 namespace detalhe {
 // The object of a component that holds events of class C: the component itself, or the
-// editor properties of a grid column.
+// editor properties of a grid column or of a grid suite's edit.
 template <class C>
 C* Alvo(TComponent* c, const char* linha) {
   if (auto* t = dynamic_cast<C*>(c)) return t;
   if (auto* col = dynamic_cast<TcxCustomGridColumn*>(c))
     if (auto* p = dynamic_cast<C*>(col->Properties())) return p;
+  if (auto* ed = dynamic_cast<TcxCustomEdit*>(c))
+    if (auto* p = dynamic_cast<C*>(&ed->BaseProperties())) return p;
   Recusa(c != nullptr ? c->Owner() : nullptr, linha,
          std::string(c != nullptr ? c->ClassName() : "(nada)") + " não tem o evento pedido");
 }
@@ -234,7 +236,8 @@ enum MarcaConsulta : unsigned {
 
 // A query of the first family (a TQuery on the database `banco`) or of the second (a
 // TFDQuery on the connection the window owns under the name `banco`), its data source
-// when `fonte` names one, and its update object when `atualizacao` names a component.
+// when `fonte` names one, and its update object when `atualizacao` names a component
+// (made by the row, between the query and its data source, when membro_atualizacao is set).
 template <class W>
 struct Consulta {
   Membro<W> membro;
@@ -245,6 +248,7 @@ struct Consulta {
   Membro<W> membro_fonte = {};
   const char* fonte = "";
   const char* atualizacao = "";
+  Membro<W> membro_atualizacao = {};  // makes the update object, right after the query
 };
 
 // ---- grid views and columns -----------------------------------------------------------
@@ -261,6 +265,8 @@ enum MarcaVisao : unsigned {
   kMultiSelecao = 1u << 7,  // OptionsSelection.MultiSelect
   kIndicador = 1u << 8,     // OptionsView.Indicator
   kAutoLargura = 1u << 9,   // OptionsView.ColumnAutoWidth
+  kExcluiSemConfirmar = 1u << 10,  // OptionsData.DeletingConfirmation false
+  kEnterProximaCelula = 1u << 11,  // OptionsBehavior.GoToNextCellOnEnter
 };
 
 // A view of a grid suite's grid shown by the grid's first level, over a data source.
@@ -271,6 +277,8 @@ struct Visao {
   const char* grade;  // "" for a view a detail level takes later
   const char* fonte;
   unsigned marcas = kVisaoNormal;
+  const char* chave = "";             // DataController.KeyFieldNames
+  const char* texto_linha_nova = "";  // OptionsView.NewItemRowInfoText
 };
 
 enum Editor : unsigned {
@@ -281,6 +289,7 @@ enum Editor : unsigned {
   kCaixaCx,    // TcxCheckBoxProperties storing 1 and 0
   kMascara,    // TcxMaskEditProperties: formato is the mask
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
+  kMemoCx,     // TcxMemoProperties
 };
 
 enum MarcaColuna : unsigned {
@@ -311,6 +320,8 @@ struct Coluna {
   const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
+  int banda = 0;   // a banded view's column: Position.BandIndex
+  int grupo = -1;  // GroupIndex: the view groups its records by the column
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -350,6 +361,9 @@ struct Tabelas {
   std::span<const Coluna<W>> colunas = {};
   std::span<const Evento<W>> eventos = {};
   TDataSource* fonte = nullptr;  // the default data source of bound controls
+  // A window that edits rows another window hands over: bound controls without a data
+  // source of their own take the field now and the source at the hand-over.
+  bool fonte_tardia = false;
 };
 
 // Untyped steps of the build (U_MontaJanela.cpp).
@@ -370,11 +384,15 @@ void AplicaConsulta(TComponent* janela, TComponent* q, const char* sql, const ch
                     const char* atualizacao, TComponent* fonte, const std::string& linha);
 void AplicaVisao(TComponent* janela, TComponent* v, const char* grade, const char* fonte, unsigned marcas,
                  const std::string& linha);
+void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* texto_linha_nova,
+                      const std::string& linha);
 TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, const char* campo,
                        const std::string& linha);
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
                   const char* chave, const char* exibe, const std::string& linha);
+void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo,
+                         const std::string& linha);
 }  // namespace detalhe
 
 template <class W>
@@ -392,6 +410,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const Consulta<W>& r = t.consultas[i];
     const std::string linha = Linha(janela, "consulta", i, r.nome);
     TComponent* q = cria(r.membro, nullptr, r.nome, linha);
+    if (r.membro_atualizacao.cria != nullptr) cria(r.membro_atualizacao, nullptr, r.atualizacao, linha);
     TComponent* fonte = r.fonte[0] != '\0' ? cria(r.membro_fonte, nullptr, r.fonte, linha) : nullptr;
     AplicaConsulta(janela, q, r.sql, r.banco, r.marcas, r.atualizacao, fonte, linha);
   }
@@ -406,6 +425,10 @@ void Monta(W* janela, const Tabelas<W>& t) {
       AplicaAba(janela, cria(r.membro, nullptr, r.nome, linha), r.paginas, r.titulo, r.marcas, linha);
     }
   };
+  auto fonte_de = [&](const char* nome, const std::string& linha) -> TDataSource* {
+    if (nome[0] == '\0' && t.fonte == nullptr && t.fonte_tardia) return nullptr;
+    return Fonte(janela, nome, t.fonte, linha);
+  };
   std::vector<bool> feito(t.campos.size(), false);
   std::function<void(const char*)> campos_depois = [&](const char* nome) {
     for (size_t i = 0; i < t.campos.size(); ++i) {
@@ -418,13 +441,13 @@ void Monta(W* janela, const Tabelas<W>& t) {
         AplicaControle(janela, NewControl<TLabel>(janela, pai, r.rotulo_nome), r.rotulo, "", "", 0, nullptr,
                        linha);
       TComponent* e = cria(r.edit, pai, r.edit_nome, linha);
-      AplicaControle(janela, e, "", r.coluna, "", 0, Fonte(janela, "", t.fonte, linha), linha);
+      AplicaControle(janela, e, "", r.coluna, "", 0, fonte_de("", linha), linha);
       liga(r.saida, e, linha);
       liga(r.tecla, e, linha);
       if (r.botao_nome[0] != '\0') liga(r.pesquisa, cria(r.botao, pai, r.botao_nome, linha), linha);
       for (const auto& [nome_texto, coluna] : r.descricoes)
         AplicaControle(janela, NewControl<TDBText>(janela, pai, nome_texto), "", coluna, "", 0,
-                       Fonte(janela, "", t.fonte, linha), linha);
+                       fonte_de("", linha), linha);
       campos_depois(r.edit_nome);
     }
   };
@@ -434,7 +457,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "controle", i, r.nome);
     TWinControl* pai = Pai(janela, r.pai, linha);
     TComponent* c = cria(r.membro, pai, r.nome, linha);
-    TDataSource* fonte = r.campo[0] != '\0' ? Fonte(janela, r.fonte, t.fonte, linha) : nullptr;
+    TDataSource* fonte = r.campo[0] != '\0' ? fonte_de(r.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
     abas(false);
     campos_depois(r.nome);
@@ -454,7 +477,10 @@ void Monta(W* janela, const Tabelas<W>& t) {
   for (size_t i = 0; i < t.visoes.size(); ++i) {
     const Visao<W>& r = t.visoes[i];
     const std::string linha = Linha(janela, "visão", i, r.nome);
-    AplicaVisao(janela, cria(r.membro, nullptr, r.nome, linha), r.grade, r.fonte, r.marcas, linha);
+    TComponent* v = cria(r.membro, nullptr, r.nome, linha);
+    AplicaVisao(janela, v, r.grade, r.fonte, r.marcas, linha);
+    if (r.chave[0] != '\0' || r.texto_linha_nova[0] != '\0')
+      AplicaVisaoChave(janela, v, r.chave, r.texto_linha_nova, linha);
   }
   for (size_t i = 0; i < t.colunas.size(); ++i) {
     const Coluna<W>& r = t.colunas[i];
@@ -464,6 +490,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
                  r.chave, r.exibe, linha);
+    if (r.banda != 0 || r.grupo != -1) AplicaColunaPosicao(janela, c, r.banda, r.grupo, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
