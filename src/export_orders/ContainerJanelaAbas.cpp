@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "export_orders/AtualizacoesOrdem.h"
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_KORVA.h"
@@ -15,62 +13,10 @@
 
 namespace {
 
-using controles::Botao;
-using controles::Fonte;
-
 using Janela = TF_OrdemVendaExportacaoDetalheContainer;
-using controles::EmEdicao;
 
-TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto, TUpdateSQL*& upd,
-                 const std::string& nomeUpd) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  upd = new TUpdateSQL(owner);
-  upd->SetName(nomeUpd);
-  q->SetCachedUpdates(true);
-  q->SetUpdateObject(upd);
-  return q;
-}
-
-TcxGridDBTableView* Grade(TComponent* owner, TWinControl* parent, const std::string& grade,
-                          TDataSource* fonte, TcxGrid*& g) {
-  g = NewControl<TcxGrid>(owner, parent, grade);
-  g->Align = alClient;
-  g->Levels(0)->SetName(grade + "Level1");
-  auto* v = new TcxGridDBTableView(owner);
-  v->SetName(grade + "DBTableView1");
-  v->DataController().SetDataSource(fonte);
-  v->OptionsData.Deleting = false;
-  v->OptionsView.GroupByBox = false;
-  g->Levels(0)->SetGridView(v);
-  return v;
-}
-
-TcxGridDBColumn* Coluna(TcxGridDBTableView* v, const std::string& nome, const std::string& campo,
-                        const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(v->CreateColumn());
-  c->SetName(v->Name() + nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
-
-// A grid's menu: "&Adiciona" (Ins), "&Modifica" (hidden, disabled), "&Exclui" (Ctrl+Del).
-TPopupMenu* MenuGrade(TComponent* owner, const std::string& nome, int n, TMenuItem*& adiciona,
-                      TMenuItem*& modifica, TMenuItem*& exclui, TNotifyEvent onAdiciona,
-                      TNotifyEvent onExclui) {
-  auto* m = new TPopupMenu(owner);
-  m->SetName(nome);
-  adiciona = NewMenuItem(owner, m->Items(), "MenuItem" + std::to_string(n), "&Adiciona", "Ins",
-                         std::move(onAdiciona));
-  modifica = NewMenuItem(owner, m->Items(), "MenuItem" + std::to_string(n + 1), "&Modifica", "Enter");
-  modifica->SetVisible(false);
-  modifica->SetEnabled(false);
-  exclui = NewMenuItem(owner, m->Items(), "MenuItem" + std::to_string(n + 2), "&Exclui", "Ctrl+Del",
-                       std::move(onExclui));
-  return m;
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
 }
 
 // Enabled edits take the window colour, disabled ones the menu colour.
@@ -95,129 +41,6 @@ bool ConfirmaExclusao() {
 }
 
 }  // namespace
-
-// ---- layout -----------------------------------------------------------------------------------
-
-void Janela::CriaAbas() {
-  // ---- data ----
-  Q_ContainerCertificado =
-      Consulta(this, "Q_ContainerCertificado",
-               "SELECT /*PRG# 7312*/ C.*, DECODE(C.TIPO,'SA','Sanitário') DESCRICAO_TIPO\n"
-               "  FROM KORVA_VEN.CONTAINER_CERTIFICADO C\n"
-               " WHERE C.ID_CONTAINER = :ID_CONTAINER\n"
-               " ORDER BY C.ID_CONTAINER_CERTIFICADO",
-               Upd_ContainerCertificado, "Upd_ContainerCertificado");
-  Q_ContainerCertificado->AfterInsert = [this](TDataSet* d) { Q_ContainerCertificadoAfterInsert(d); };
-  Q_ContainerCertificado->AfterPost = [this](TDataSet* d) { Q_ContainerCertificadoAfterPost(d); };
-  Q_ContainerCertificado->AfterDelete = [this](TDataSet* d) { Q_ContainerCertificadoAfterDelete(d); };
-  DS_ContainerCertificado = Fonte(this, "DS_ContainerCertificado", Q_ContainerCertificado);
-
-  Q_ShipingMarks = Consulta(this, "Q_ShipingMarks",
-                            "SELECT /*PRG# 7312*/ S.*\n"
-                            "  FROM KORVA_VEN.CONTAINER_SHIPING S\n"
-                            " WHERE S.ID_CONTAINER = :id_container\n"
-                            " ORDER BY S.ID_CONTAINER_SHIPING",
-                            updShipingMarks, "updShipingMarks");
-  Q_ShipingMarks->AfterInsert = [this](TDataSet* d) { Q_ShipingMarksAfterInsert(d); };
-  Q_ShipingMarks->BeforePost = [this](TDataSet* d) { Q_ShipingMarksBeforePost(d); };
-  Q_ShipingMarks->AfterPost = [this](TDataSet* d) { Q_ShipingMarksAfterPost(d); };
-  Q_ShipingMarks->AfterDelete = [this](TDataSet* d) { Q_ShipingMarksAfterDelete(d); };
-  dsShipingMarks = Fonte(this, "dsShipingMarks", Q_ShipingMarks);
-
-  Q_ExportIndireta = Consulta(this, "Q_ExportIndireta",
-                              "SELECT /*PRG# 7312*/ E.*, N.ESPECIE, N.SERIE, N.NOTA_ENTRADA, N.DATA_ENTRADA\n"
-                              "  FROM KORVA_VEN.CONTAINER_EXPORT_INDIRETA E,\n"
-                              "       KORVA_MAT.NOTA_ENTRADA N\n"
-                              " WHERE N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA\n"
-                              "   AND E.ID_CONTAINER = :id_container\n"
-                              " ORDER BY E.ID_CONTAINER_EXPORT_INDIRETA",
-                              Upd_ExportIndireta, "Upd_ExportIndireta");
-  Q_ExportIndireta->AfterInsert = [this](TDataSet* d) { Q_ExportIndiretaAfterInsert(d); };
-  Q_ExportIndireta->AfterPost = [this](TDataSet* d) { Q_ExportIndiretaAfterPost(d); };
-  Q_ExportIndireta->AfterDelete = [this](TDataSet* d) { Q_ExportIndiretaAfterDelete(d); };
-  DS_ExportIndireta = Fonte(this, "DS_ExportIndireta", Q_ExportIndireta);
-
-  std::vector<TInstrucaoAtualizacao> abas;
-  for (const TInstrucaoAtualizacao& i : atualizacoes_ordem::Container())
-    if (std::string(i.Objeto) != "Upd_ContainerProduto") abas.push_back(i);
-  atualizacoes_ordem::Preenche(this, abas);
-
-  // The certificate and shipping-mark grids share one menu; it acts in the focused grid.
-  PopupMenu3 = MenuGrade(
-      this, "PopupMenu3", 1, MenuItem1, MenuItem2, MenuItem3, [this](TObject* s) { MenuItem1Click(s); },
-      [this](TObject* s) { MenuItem3Click(s); });
-  PopupMenu4 = MenuGrade(
-      this, "PopupMenu4", 4, MenuItem4, MenuItem5, MenuItem6, [this](TObject* s) { B_IncluiNotaClick(s); },
-      [this](TObject* s) { B_ExcluiNotaClick(s); });
-
-  // ---- "Certificados" ----
-  btnAddContainerCertificado = Botao(this, TabSheet3, "btnAddContainerCertificado", "Inclui Item",
-                                     [this](TObject* s) { btnAddContainerCertificadoClick(s); });
-  btnExcluiContainerCertificado = Botao(this, TabSheet3, "btnExcluiContainerCertificado", "Exclui Item",
-                                        [this](TObject* s) { btnExcluiContainerCertificadoClick(s); });
-  cxGrid2DBTableView1 = Grade(this, TabSheet3, "cxGrid2", DS_ContainerCertificado, cxGrid2);
-  cxGrid2DBTableView1->OptionsView.NewItemRow = true;
-  cxGrid2DBTableView1->OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo Registro";
-  cxGrid2DBTableView1->DataController().KeyFieldNames = "ID_CONTAINER_CERTIFICADO";
-  cxGrid2DBTableView1TIPO = Coluna(cxGrid2DBTableView1, "TIPO", "DESCRICAO_TIPO", "Tipo");
-  cxGrid2DBTableView1TIPO->Options.Editing = false;
-  cxGrid2DBTableView1TIPO->Properties()->OnValidate = [this](TObject* s, Variant& v, std::string& t,
-                                                             bool& e) {
-    cxGrid2DBTableView1TIPOPropertiesValidate(s, v, t, e);
-  };
-  cxGrid2DBTableView1NUMERO = Coluna(cxGrid2DBTableView1, "NUMERO", "NUMERO", "Número");
-  cxGrid2DBTableView1->OnCellClick = [this](TcxCustomGridTableView* v, TcxGridTableDataCellViewInfo* i,
-                                            TMouseButton b, TShiftState sh,
-                                            bool& h) { cxGrid2DBTableView1CellClick(v, i, b, sh, h); };
-  cxGrid2->PopupMenu = PopupMenu3;
-
-  // ---- "Shipping Marks" ----
-  btnAddShiping =
-      Botao(this, tabShiping, "btnAddShiping", "Inclui Item", [this](TObject* s) { SpeedButton4Click(s); });
-  btnExcluirShiping = Botao(this, tabShiping, "btnExcluirShiping", "Exclui Item",
-                            [this](TObject* s) { btnExcluirShipingClick(s); });
-  cxGridShipingDBTableView1 = Grade(this, tabShiping, "cxGridShiping", dsShipingMarks, cxGridShiping);
-  cxGridShipingDBTableView1->OptionsView.NewItemRow = true;
-  cxGridShipingDBTableView1->OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo Registro";
-  cxGridShipingDBTableView1->DataController().KeyFieldNames = "ID_CONTAINER_SHIPING";
-  cxGridShipingDBTableView1SHIPING_MARK =
-      Coluna(cxGridShipingDBTableView1, "SHIPING_MARK", "SHIPING_MARK", "Shipping Marks");
-  cxGridShiping->PopupMenu = PopupMenu3;
-
-  // ---- "Exportação Indireta" ----
-  TWinControl* t = TabSheet4;
-  DBCB_ExportacaoIndireta = NewControl<TDBCheckBox>(this, t, "DBCB_ExportacaoIndireta");
-  DBCB_ExportacaoIndireta->SetDataField("EXPORTACAO_INDIRETA");
-  DBCB_ExportacaoIndireta->SetCaption("Exportação Indireta");
-  DBCB_ExportacaoIndireta->ValueChecked = "1";
-  DBCB_ExportacaoIndireta->ValueUnchecked = "0";
-  DBCB_ExportacaoIndireta->TabStop = true;
-  DBCB_ExportacaoIndireta->OnClick = [this](TObject* s) { DBCB_ExportacaoIndiretaClick(s); };
-  lbFornecedor = controles::Rotulo(this, t, "lbFornecedor", "Fornecedor");
-  DBEditFornecedor = controles::Edit(this, t, "DBEditFornecedor", "CODIGO_FORNECEDOR_IND");
-  DBEditFornecedor->OnExit = [this](TObject* s) { DBEditFornecedorExit(s); };
-  DBEditFornecedor->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    DBEditFornecedorKeyDown(s, k, sh);
-  };
-  b_Fornecedor = Botao(this, t, "b_Fornecedor", "Fornecedor", [this](TObject* s) { b_FornecedorClick(s); });
-  DBFornecedor = NewControl<TDBText>(this, t, "DBFornecedor");
-  DBFornecedor->DataField = "RAZAO_FORNECEDOR_IND";
-  GB_NotasReferenciadas = NewControl<TGroupBox>(this, t, "GB_NotasReferenciadas");
-  GB_NotasReferenciadas->SetCaption("Notas Fiscais Referenciadas");
-  GB_NotasReferenciadas->Align = alBottom;
-  B_IncluiNota = Botao(this, GB_NotasReferenciadas, "B_IncluiNota", "Inclui Item",
-                       [this](TObject* s) { B_IncluiNotaClick(s); });
-  B_ExcluiNota = Botao(this, GB_NotasReferenciadas, "B_ExcluiNota", "Exclui Item",
-                       [this](TObject* s) { B_ExcluiNotaClick(s); });
-  cxGrid3DBTableView1 = Grade(this, GB_NotasReferenciadas, "cxGrid3", DS_ExportIndireta, cxGrid3);
-  cxGrid3DBTableView1->OptionsData.Editing = false;
-  cxGrid3DBTableView1->OptionsData.Inserting = false;
-  Coluna(cxGrid3DBTableView1, "ESPECIE", "ESPECIE", "Espécie");
-  Coluna(cxGrid3DBTableView1, "SERIE", "SERIE", "Série");
-  Coluna(cxGrid3DBTableView1, "NOTA_ENTRADA", "NOTA_ENTRADA", "Documento");
-  Coluna(cxGrid3DBTableView1, "DATA_ENTRADA", "DATA_ENTRADA", "Data Entrada");
-  cxGrid3->PopupMenu = PopupMenu4;
-}
 
 void Janela::LigaAbas(TDataSource* Container) {
   DBCB_ExportacaoIndireta->SetDataSource(Container);

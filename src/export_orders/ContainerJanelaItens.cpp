@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
@@ -14,7 +13,9 @@
 
 namespace {
 
-using controles::EmEdicao;
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
@@ -52,15 +53,6 @@ void Advertencia(const std::string& texto, const char* titulo = ".:: Advertênci
 }
 
 }  // namespace
-
-void TF_OrdemVendaExportacaoDetalheContainer::LigaRegrasItens() {
-  TQuery* q = Q_ContainerProduto;
-  q->AfterInsert = [this](TDataSet* d) { Q_ContainerProdutoAfterInsert(d); };
-  q->BeforePost = [this](TDataSet* d) { Q_ContainerProdutoBeforePost(d); };
-  q->AfterPost = [this](TDataSet* d) { Q_ContainerProdutoAfterPost(d); };
-  q->BeforeDelete = [this](TDataSet* d) { Q_ContainerProdutoBeforeDelete(d); };
-  q->AfterDelete = [this](TDataSet* d) { Q_ContainerProdutoAfterDelete(d); };
-}
 
 TDataSet* TF_OrdemVendaExportacaoDetalheContainer::ContainerDosItens() const {
   return MainTable != nullptr ? MainTable : Ordem()->Q_Container;

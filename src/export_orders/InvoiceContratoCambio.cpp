@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "export_finance/U_MovimentoContratoCambio.h"
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
@@ -14,26 +13,6 @@
 #include "platform/core/sysutils.h"
 
 namespace {
-
-using controles::Botao;
-
-using Janela = TF_OrdemVendaExportacaoDetalheInvoice;
-
-const char* const kColunas =
-    "SELECT /*PRG# 7309*/ M.ID_MOVIMENTO_CONTRATO_CAMBIO, M.ID_CONTRATO_CAMBIO, M.ID_INVOICE, "
-    "M.CODIGO_EMPRESA,\n"
-    "       M.DATA_CRIACAO, M.USUARIO_CRIACAO, M.VALOR, M.ADIANTAMENTO, M.OBSERVACAO, M.DATA_LIQUIDACAO,\n"
-    "       NVL(M.DATA_MOVIMENTO, TRUNC(M.DATA_CRIACAO)) DATA_MOVIMENTO,\n"
-    "       C.NUMERO_CONTRATO, B.CODIGO_BANCO, B.NOME NOME_BANCO,\n"
-    "       MIN(NVL(M.DATA_MOVIMENTO, TRUNC(M.DATA_CRIACAO))) OVER () MENOR_DATA_MOVIMENTO,\n"
-    "       MAX(NVL(M.DATA_MOVIMENTO, TRUNC(M.DATA_CRIACAO))) OVER () MAIOR_DATA_MOVIMENTO";
-const char* const kOrigem =
-    "\n  FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO M,\n"
-    "       KORVA_FIN.CONTRATO_CAMBIO C,\n"
-    "       KORVA_FIN.BANCO B\n"
-    " WHERE C.ID_CONTRATO_CAMBIO = M.ID_CONTRATO_CAMBIO\n"
-    "   AND B.CODIGO_BANCO = C.CODIGO_BANCO\n"
-    "   AND M.ID_INVOICE = :ID_INVOICE\n";
 
 // The companies whose contracts an invoice of :EMPRESA may use: the company, its head
 // offices and their branches.
@@ -44,7 +23,9 @@ const char* const kGrupoEmpresa =
     "        WHERE F.CODIGO_EMPRESA IN (SELECT H.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL H\n"
     "                                    WHERE H.CODIGO_EMPRESA_FILIAL = :EMPRESA)";
 
-using controles::EmEdicao;
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 // A whole number of a row written into a statement: plain digits.
 std::string Inteiro(const Variant& v) {
@@ -70,14 +51,6 @@ Variant Parametro(const char* coluna) {
   TDataSet* p = Parametros();
   if (p == nullptr || !p->Active() || p->IsEmpty()) return Variant::Null();
   return p->FieldByName(coluna)->Value();
-}
-
-TcxGridDBColumn* Coluna(TcxGridDBTableView* v, const std::string& campo, const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(v->CreateColumn());
-  c->SetName(v->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
 }
 
 // One contract of the company group of a company by bank and number; Null columns when none.
@@ -107,175 +80,6 @@ void Reais(TDataSet* ds) {
 }
 
 }  // namespace
-
-// ---- layout ---------------------------------------------------------------------------------
-
-void TF_OrdemVendaExportacaoDetalheInvoice::CriaAbaContratoCambio() {
-  auto consulta = [this](const char* nome, const std::string& texto, TUpdateSQL* upd) {
-    auto* q = new TQuery(this);
-    q->SetName(nome);
-    q->SetDatabaseName("Data_Base");
-    q->SQL()->SetText(texto);
-    q->ParamByName("ID_INVOICE")->SetDataType(ftFloat);
-    q->SetCachedUpdates(true);
-    q->SetUpdateObject(upd);
-    return q;
-  };
-  Q_Adiantamento = consulta("Q_Adiantamento",
-                            std::string(kColunas) + kOrigem +
-                                "   AND M.ADIANTAMENTO = 1\n"
-                                " ORDER BY 11, M.ID_MOVIMENTO_CONTRATO_CAMBIO",
-                            Upd_Adiantamento);
-  Q_Aplicacao =
-      consulta("Q_Aplicacao",
-               std::string(kColunas) +
-                   ",\n       C.VALOR_CAMBIO VALOR_TAXA, M.VALOR * C.VALOR_CAMBIO VALOR_REAIS" + kOrigem +
-                   "   AND M.ADIANTAMENTO = 0\n"
-                   " ORDER BY 11, M.ID_MOVIMENTO_CONTRATO_CAMBIO",
-               Upd_Aplicacao);
-  Q_Adiantamento->AfterOpen = [this](TDataSet* d) { Q_AdiantamentoAfterOpen(d); };
-  Q_Adiantamento->AfterInsert = [this](TDataSet* d) { Q_AdiantamentoAfterInsert(d); };
-  Q_Adiantamento->BeforePost = [this](TDataSet* d) { Q_AdiantamentoBeforePost(d); };
-  Q_Adiantamento->AfterPost = [this](TDataSet* d) { Q_AdiantamentoAfterPost(d); };
-  Q_Adiantamento->AfterDelete = [this](TDataSet* d) { Q_AdiantamentoAfterDelete(d); };
-  Q_Aplicacao->AfterOpen = [this](TDataSet* d) { Q_AplicacaoAfterOpen(d); };
-  Q_Aplicacao->AfterInsert = [this](TDataSet* d) { Q_AplicacaoAfterInsert(d); };
-  Q_Aplicacao->BeforePost = [this](TDataSet* d) { Q_AplicacaoBeforePost(d); };
-  Q_Aplicacao->AfterPost = [this](TDataSet* d) { Q_AplicacaoAfterPost(d); };
-  Q_Aplicacao->AfterDelete = [this](TDataSet* d) { Q_AplicacaoAfterDelete(d); };
-  DS_Adiantamento = new TDataSource(this);
-  DS_Adiantamento->SetName("DS_Adiantamento");
-  DS_Adiantamento->SetDataSet(Q_Adiantamento);
-  DS_Aplicacao = new TDataSource(this);
-  DS_Aplicacao->SetName("DS_Aplicacao");
-  DS_Aplicacao->SetDataSet(Q_Aplicacao);
-
-  auto menu = [this](const char* nome, const char* adiciona, const char* exclui, TMenuItem*& a,
-                     TMenuItem*& e) {
-    auto* m = new TPopupMenu(this);
-    m->SetName(nome);
-    a = NewMenuItem(this, m->Items(), adiciona, "Adiciona");
-    a->ShortCut = TextToShortCut("Ins");
-    e = NewMenuItem(this, m->Items(), exclui, "Exclui");
-    e->ShortCut = TextToShortCut("Ctrl+Del");
-    return m;
-  };
-  PopupMenuAdiantamento = menu("PopupMenuAdiantamento", "IncluirAdiantamento1", "ExcluirAdiantamento1",
-                               IncluirAdiantamento1, ExcluirAdiantamento1);
-  PopupMenuAplicacao = menu("PopupMenuAplicacao", "IncluirAplicacao1", "ExcluirAplicacao1", IncluirAplicacao1,
-                            ExcluirAplicacao1);
-
-  auto grade = [this](const char* grid, const char* nome, TDataSource* fonte, TPopupMenu* pop, TcxGrid*& g) {
-    g = NewControl<TcxGrid>(this, TabSheet5, grid);
-    g->PopupMenu = pop;
-    g->Levels(0)->SetName(std::string(grid) + "Level1");
-    auto* v = new TcxGridDBTableView(this);
-    v->SetName(nome);
-    v->DataController().SetDataSource(fonte);
-    v->DataController().KeyFieldNames = "ID_MOVIMENTO_CONTRATO_CAMBIO";
-    v->OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo Registro";
-    v->OptionsView.Footer = true;
-    v->OptionsBehavior.GoToNextCellOnEnter = true;
-    v->OptionsData.DeletingConfirmation = false;
-    g->Levels(0)->SetGridView(v);
-    return v;
-  };
-  struct Colunas {
-    TcxGridDBColumn *data, *banco, *nome, *contrato, *valor, *observacao;
-  };
-  auto colunas = [](TcxGridDBTableView* v, bool aplicacao, TcxGridDBColumn** taxa, TcxGridDBColumn** reais) {
-    Colunas c{};
-    c.data = Coluna(v, "DATA_MOVIMENTO", "Data");
-    c.data->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties")->SaveTime = false;
-    c.banco = Coluna(v, "CODIGO_BANCO", "Banco");
-    c.banco->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-    c.nome = Coluna(v, "NOME_BANCO", "Nome");
-    c.nome->Options.Editing = false;
-    c.contrato = Coluna(v, "NUMERO_CONTRATO", "Contrato Câmbio");
-    c.contrato->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-    if (aplicacao) {
-      *taxa = Coluna(v, "VALOR_TAXA", "Taxa");
-      (*taxa)->Options.Editing = false;
-    }
-    c.valor = Coluna(v, "VALOR", "Valor");
-    c.valor->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")->DisplayFormat =
-        ",0.00;(,0.00)";
-    if (aplicacao) {
-      *reais = Coluna(v, "VALOR_REAIS", "Valor (R$)");
-      (*reais)->Options.Editing = false;
-    }
-    c.observacao = Coluna(v, "OBSERVACAO", "Observação");
-    c.observacao->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties")->MaxLength = 1000;
-    v->DataController().Summary.AddFooterSummaryItem(c.valor, skSum, ",0.00");
-    if (aplicacao) v->DataController().Summary.AddFooterSummaryItem(*reais, skSum, ",0.00");
-    return c;
-  };
-
-  pnlAdiantamento = NewControl<TPanel>(this, TabSheet5, "pnlAdiantamento");
-  btnIncluirAdiantamentoContrato =
-      Botao(this, pnlAdiantamento, "btnIncluirAdiantamentoContrato", "Inclui Item",
-            [this](TObject* s) { btnIncluirAdiantamentoContratoClick(s); });
-  btnExcluirAdiantamentoContrato =
-      Botao(this, pnlAdiantamento, "btnExcluirAdiantamentoContrato", "Exclui Item",
-            [this](TObject* s) { btnExcluirAdiantamentoContratoClick(s); });
-  btnAlteraAdiantamentoContrato = Botao(this, pnlAdiantamento, "btnAlteraAdiantamentoContrato", "Altera Item",
-                                        [this](TObject* s) { btnAlteraAdiantamentoContratoClick(s); });
-  DTVAdiantamento = grade("cxGridAdiantamento", "DTVAdiantamento", DS_Adiantamento, PopupMenuAdiantamento,
-                          cxGridAdiantamento);
-  const Colunas a = colunas(DTVAdiantamento, false, nullptr, nullptr);
-  DTVAdiantamentoDATA_MOVIMENTO = a.data;
-  DTVAdiantamentoCODIGO_BANCO = a.banco;
-  DTVAdiantamentoNOME_BANCO = a.nome;
-  DTVAdiantamentoNUMERO_CONTRATO = a.contrato;
-  DTVAdiantamentoVALOR = a.valor;
-  DTVAdiantamentoOBSERVACAO = a.observacao;
-
-  pnlAplicacao = NewControl<TPanel>(this, TabSheet5, "pnlAplicacao");
-  btnIncluirAplicacoesContrato = Botao(this, pnlAplicacao, "btnIncluirAplicacoesContrato", "Inclui Item",
-                                       [this](TObject* s) { btnIncluirAplicacoesContratoClick(s); });
-  btnExcluirAplicacoesContrato = Botao(this, pnlAplicacao, "btnExcluirAplicacoesContrato", "Exclui Item",
-                                       [this](TObject* s) { btnExcluirAplicacoesContratoClick(s); });
-  btnAlterarAplicacoesContrato = Botao(this, pnlAplicacao, "btnAlterarAplicacoesContrato", "Altera Item",
-                                       [this](TObject* s) { btnAlterarAplicacoesContratoClick(s); });
-  DTVAplicacao = grade("cxGridAplicacao", "DTVAplicacao", DS_Aplicacao, PopupMenuAplicacao, cxGridAplicacao);
-  const Colunas p = colunas(DTVAplicacao, true, &DTVAplicacaoVALOR_TAXA, &DTVAplicacaoVALOR_REAIS);
-  DTVAplicacaoDATA_MOVIMENTO = p.data;
-  DTVAplicacaoCODIGO_BANCO = p.banco;
-  DTVAplicacaoNOME_BANCO = p.nome;
-  DTVAplicacaoNUMERO_CONTRATO = p.contrato;
-  DTVAplicacaoVALOR = p.valor;
-  DTVAplicacaoOBSERVACAO = p.observacao;
-
-  DTVAdiantamentoCODIGO_BANCO->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
-      [this](TObject* s, int b) { DTVAdiantamentoCODIGO_BANCOPropertiesButtonClick(s, b); };
-  DTVAdiantamentoCODIGO_BANCO->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e,
-                                                                 bool& f) {
-    DTVAdiantamentoCODIGO_BANCOPropertiesValidate(s, d, e, f);
-  };
-  DTVAdiantamentoNUMERO_CONTRATO->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
-      [this](TObject* s, int b) { DTVAdiantamentoNUMERO_CONTRATOPropertiesButtonClick(s, b); };
-  DTVAplicacaoCODIGO_BANCO->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
-      [this](TObject* s, int b) { DTVAplicacaoCODIGO_BANCOPropertiesButtonClick(s, b); };
-  DTVAplicacaoCODIGO_BANCO->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e,
-                                                              bool& f) {
-    DTVAplicacaoCODIGO_BANCOPropertiesValidate(s, d, e, f);
-  };
-  DTVAplicacaoNUMERO_CONTRATO->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
-      [this](TObject* s, int b) { DTVAplicacaoNUMERO_CONTRATOPropertiesButtonClick(s, b); };
-  DTVAplicacaoNUMERO_CONTRATO->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e,
-                                                                 bool& f) {
-    DTVAplicacaoNUMERO_CONTRATOPropertiesValidate(s, d, e, f);
-  };
-  DTVAplicacaoVALOR->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e, bool& f) {
-    DTVAplicacaoVALORPropertiesValidate(s, d, e, f);
-  };
-  DTVAdiantamento->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    DTVAdiantamentoKeyDown(s, k, sh);
-  };
-  DTVAplicacao->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    DTVAplicacaoKeyDown(s, k, sh);
-  };
-}
 
 // ---- opening and enabling ---------------------------------------------------------------------
 

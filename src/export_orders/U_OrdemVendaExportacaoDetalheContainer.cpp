@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "export_orders/AtualizacoesOrdem.h"
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
@@ -16,64 +17,8 @@ TF_OrdemVendaExportacaoDetalheContainer* F_OrdemVendaExportacaoDetalheContainer 
 
 namespace {
 
-using controles::Botao;
-using controles::Fonte;
-
-using Janela = TF_OrdemVendaExportacaoDetalheContainer;
-
-using controles::EmEdicao;
-
-using controles::Rotulo;
-
-using controles::Edit;
-
-using controles::Data;
-
-TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
-  auto* t = NewControl<TDBText>(owner, parent, nome);
-  t->DataField = campo;
-  return t;
-}
-
-TDBCheckBox* Marca(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
-                   const std::string& titulo) {
-  auto* c = NewControl<TDBCheckBox>(owner, parent, nome);
-  c->SetDataField(campo);
-  c->SetCaption(titulo);
-  c->ValueChecked = "1";
-  c->ValueUnchecked = "0";
-  c->TabStop = true;
-  return c;
-}
-
-TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-// Enabled edits take the window colour, disabled ones the menu colour.
-void Habilita(TControl* c, bool ligado) {
-  c->SetEnabled(ligado);
-  c->Color = ligado ? clWindow : clMenu;
-}
-
-TF_OrdemVendaExportacaoDetalhe* Ordem() {
-  return F_OrdemVendaExportacaoDetalhe;
-}
-
-// The export parameters of the order's company; nullptr without a row.
-TDataSet* Parametros() {
-  TDataSet* p = Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
-  return p != nullptr && p->Active() && !p->IsEmpty() ? p : nullptr;
-}
-
-int Parametro(const char* coluna) {
-  TDataSet* p = Parametros();
-  return p != nullptr ? p->FieldByName(coluna)->AsInteger() : 0;
-}
+using W = TF_OrdemVendaExportacaoDetalheContainer;
+using namespace leiaute;
 
 // One select of the item list; the two differ in the containers and items they take.
 std::string SelectItens(const char* filtro) {
@@ -126,6 +71,439 @@ std::string SqlItens() {
          ") t\norder by id_container, sequencia_embarque, codigo_empresa";
 }
 
+const std::string kSqlContainerProduto = SqlItens();
+
+// ---- queries ----------------------------------------------------------------------------------
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_ContainerProduto>, "Q_ContainerProduto", kSqlContainerProduto.c_str(), "Data_Base", kCache,
+     em<&W::DS_ContainerProduto>, "DS_ContainerProduto", "Upd_ContainerProduto",
+     em<&W::Upd_ContainerProduto>},
+    // "Certificados", "Shipping Marks", "Exportação Indireta"
+    {em<&W::Q_ContainerCertificado>, "Q_ContainerCertificado",
+     "SELECT /*PRG# 7312*/ C.*, DECODE(C.TIPO,'SA','Sanitário') DESCRICAO_TIPO\n"
+     "  FROM KORVA_VEN.CONTAINER_CERTIFICADO C\n"
+     " WHERE C.ID_CONTAINER = :ID_CONTAINER\n"
+     " ORDER BY C.ID_CONTAINER_CERTIFICADO",
+     "Data_Base", kCache, em<&W::DS_ContainerCertificado>, "DS_ContainerCertificado",
+     "Upd_ContainerCertificado", em<&W::Upd_ContainerCertificado>},
+    {em<&W::Q_ShipingMarks>, "Q_ShipingMarks",
+     "SELECT /*PRG# 7312*/ S.*\n"
+     "  FROM KORVA_VEN.CONTAINER_SHIPING S\n"
+     " WHERE S.ID_CONTAINER = :id_container\n"
+     " ORDER BY S.ID_CONTAINER_SHIPING",
+     "Data_Base", kCache, em<&W::dsShipingMarks>, "dsShipingMarks", "updShipingMarks",
+     em<&W::updShipingMarks>},
+    {em<&W::Q_ExportIndireta>, "Q_ExportIndireta",
+     "SELECT /*PRG# 7312*/ E.*, N.ESPECIE, N.SERIE, N.NOTA_ENTRADA, N.DATA_ENTRADA\n"
+     "  FROM KORVA_VEN.CONTAINER_EXPORT_INDIRETA E,\n"
+     "       KORVA_MAT.NOTA_ENTRADA N\n"
+     " WHERE N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA\n"
+     "   AND E.ID_CONTAINER = :id_container\n"
+     " ORDER BY E.ID_CONTAINER_EXPORT_INDIRETA",
+     "Data_Base", kCache, em<&W::DS_ExportIndireta>, "DS_ExportIndireta", "Upd_ExportIndireta",
+     em<&W::Upd_ExportIndireta>},
+    {em<&W::Q_TituloPagar>, "Q_TituloPagar",
+     "SELECT /*PRG# 7312*/ C.TITULO_PAGAR_FRETE, T.NUMERO_TITULO, T.DATA_VENCIMENTO\n"
+     "  FROM KORVA_VEN.CONTAINER C,\n"
+     "       KORVA_FIN.TITULO_PAGAR T\n"
+     " WHERE T.SEQUENCIAL_TITULO_PAGAR = C.TITULO_PAGAR_FRETE\n"
+     "   AND C.ID_CONTAINER = :id_container"},
+    {em<&W::Q_Consulta_Pedido>, "Q_Consulta_Pedido",
+     "SELECT /*PRG# 7312*/ C.SEQUENCIAL_PEDIDO, P.SITUACAO\n"
+     "  FROM KORVA_VEN.CONTAINER C,\n"
+     "       KORVA_VEN.PEDIDO P\n"
+     " WHERE P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
+     "   AND C.ID_CONTAINER = :id_container"},
+    {em<&W::Q_DescricaoLocal>, "Q_DescricaoLocal",
+     "SELECT 'L' CODIGO, 'Local' DESCRICAO FROM DUAL\n"
+     "UNION ALL\n"
+     "SELECT 'A' CODIGO, 'Armazem' DESCRICAO FROM DUAL",
+     "Data_Base", kDireta, em<&W::DS_DescricaoLocal>, "DS_DescricaoLocal"},
+};
+
+// ---- controls (bound ones edit the container row the order window hands over) ---------------
+
+const Aba<W> kAbas[] = {
+    {em<&W::TabSheet1>, "TabSheet1", "PageControl1", "Produtos"},
+    {em<&W::TabSheet2>, "TabSheet2", "PageControl1", "Observação Expedição"},
+    {em<&W::TabSheet3>, "TabSheet3", "PageControl1", "Certificados"},
+    {em<&W::TabSheet4>, "TabSheet4", "PageControl1", "Exportação Indireta"},
+    {em<&W::tabShiping>, "tabShiping", "PageControl1", "Shipping Marks"},
+};
+
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    {em<&W::lbNumeroContainer>, "lbNumeroContainer", "Panel1", "No. Container"},
+    {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "NUMERO_CONTAINER"},
+    {em<&W::lbDataEstufagem>, "lbDataEstufagem", "Panel1", "Data Estufagem"},
+    {em<&W::AdrockDBDateTimeEdit3>, "AdrockDBDateTimeEdit3", "Panel1", "", "DATA_CARREGAMENTO"},
+    {em<&W::cxDBRadioGroup1>, "cxDBRadioGroup1", "Panel1", "Tipo Estufagem", "TIPO_ESTUFAGEM"},
+    {em<&W::DBEdit2>, "DBEdit2", "Panel1", "", "ID_ARMAZEM_EXPORTACAO"},
+    {em<&W::SpeedButton1>, "SpeedButton1", "Panel1", "", "", "Armazem Exportação"},
+    {em<&W::DBText4>, "DBText4", "Panel1", "", "DESCRICAO_ARMAZEM"},
+    {em<&W::lbTransportadora>, "lbTransportadora", "Panel1", "Transportadora"},
+    {em<&W::DBEdit10>, "DBEdit10", "Panel1", "", "SEQUENCIAL_TRANSPORTADORA"},
+    {em<&W::SpeedButton3>, "SpeedButton3", "Panel1", "", "", "Transportadora"},
+    {em<&W::DBText6>, "DBText6", "Panel1", "", "RAZAO_SOCIAL_TRANSPORTADORA"},
+    {em<&W::lbPlaca>, "lbPlaca", "Panel1", "Placa Veículo"},
+    {em<&W::DBEdit11>, "DBEdit11", "Panel1", "", "PLACA_VEICULO"},
+    {em<&W::lbLacre>, "lbLacre", "Panel1", "Lacre"},
+    {em<&W::DBEdit3>, "DBEdit3", "Panel1", "", "LACRE"},
+    {em<&W::lbLacreSif>, "lbLacreSif", "Panel1", "Lacre SIF"},
+    {em<&W::DBEdit4>, "DBEdit4", "Panel1", "", "LACRE_SIF"},
+    {em<&W::cxDBRadioGroup2>, "cxDBRadioGroup2", "Panel1", "Câmbio", "CAMBIO"},
+    {em<&W::lbCambioFaturamento>, "lbCambioFaturamento", "Panel1", "Câmbio Faturamento"},
+    {em<&W::AdrockDBDateTimeEdit5>, "AdrockDBDateTimeEdit5", "Panel1", "", "DATA_TAXA_CAMBIO"},
+    {em<&W::DBEdit15>, "DBEdit15", "Panel1", "", "VALOR_TAXA_CAMBIO"},
+    {em<&W::lbRiex>, "lbRiex", "Panel1", "Número RIEX"},
+    {em<&W::DBEdit14>, "DBEdit14", "Panel1", "", "NUMERO_RIEX"},
+    {em<&W::lbFrete>, "lbFrete", "Panel1", "Frete"},
+    {em<&W::DBEdtValorFrete>, "DBEdtValorFrete", "Panel1", "", "VALOR_FRETE"},
+    {em<&W::lbSeguro>, "lbSeguro", "Panel1", "Valor Seguro"},
+    {em<&W::DBEdit17>, "DBEdit17", "Panel1", "", "VALOR_SEGURO"},
+    {em<&W::Label17>, "Label17", "Panel1", "Frete Companhia"},
+    {em<&W::DBEdit7>, "DBEdit7", "Panel1", "", "FRETE_COMPANHIA"},
+    {em<&W::lbTituloPagar>, "lbTituloPagar", "Panel1", "Título Pagar"},
+    {em<&W::DBText8>, "DBText8", "Panel1", "", "NUMERO_TITULO"},
+    {em<&W::lbVencimento>, "lbVencimento", "Panel1", "Vencimento"},
+    {em<&W::DBText9>, "DBText9", "Panel1", "", "DATA_VENCIMENTO"},
+    {em<&W::lbHealthCertificate>, "lbHealthCertificate", "Panel1", "Health Certificate"},
+    {em<&W::DBEdit8>, "DBEdit8", "Panel1", "", "MARCA"},
+    {em<&W::DBCheckDestacaValoresNota>, "DBCheckDestacaValoresNota", "Panel1", "Destaca Valores no DANFE",
+     "DESTACA_FRETE_SEGURO_NOTA"},
+    {em<&W::ckbFaturamentoAntecipado>, "ckbFaturamentoAntecipado", "Panel1", "Faturamento Antecipado",
+     "FATURAMENTO_ANTECIPADO"},
+    // The dates of the stuffed goods: shown, never typed.
+    {so<TLabel>, "lbDataAbate", "Panel1", "Data Abate"},
+    {em<&W::edtDataAbateInicial>, "edtDataAbateInicial", "Panel1", "", "DATA_ABATE"},
+    {so<TLabel>, "lbAteAbate", "Panel1", "à"},
+    {em<&W::edtDataAbateFinal>, "edtDataAbateFinal", "Panel1", "", "DATA_ABATE_FINAL"},
+    {so<TLabel>, "lbDataProducao", "Panel1", "Data Produção"},
+    {em<&W::edtDataProducaoInicial>, "edtDataProducaoInicial", "Panel1", "", "DATA_PRODUCAO"},
+    {so<TLabel>, "lbAteProducao", "Panel1", "à"},
+    {em<&W::edtDataProducaoFinal>, "edtDataProducaoFinal", "Panel1", "", "DATA_PRODUCAO_FINAL"},
+    {so<TLabel>, "lbDataValidade", "Panel1", "Data Validade"},
+    {em<&W::edtDataValidadeInicial>, "edtDataValidadeInicial", "Panel1", "", "DATA_VALIDADE"},
+    {so<TLabel>, "lbAteValidade", "Panel1", "à"},
+    {em<&W::edtDatavalidadeFinal>, "edtDatavalidadeFinal", "Panel1", "", "DATA_VALIDADE_FINAL"},
+    {em<&W::GroupBoxFaturamento>, "GroupBoxFaturamento", "Panel1", "Faturamento"},
+    {so<TLabel>, "lbNumeroNota", "GroupBoxFaturamento", "No. NF"},
+    {em<&W::DBTextNumeroNota>, "DBTextNumeroNota", "GroupBoxFaturamento", "", "NUMERO_NOTA"},
+    {so<TLabel>, "lbTransportadoraFaturamento", "GroupBoxFaturamento", "Transportadora"},
+    {em<&W::DBTextTransportadora>, "DBTextTransportadora", "GroupBoxFaturamento", "",
+     "RAZAO_TRANSPORTADORA_CONTAINER"},
+    {so<TLabel>, "lbMotorista", "GroupBoxFaturamento", "Motorista"},
+    {em<&W::DBTextMotorista>, "DBTextMotorista", "GroupBoxFaturamento", "", "MOTORISTA"},
+    {so<TLabel>, "lbPlacaVeiculoFaturamento", "GroupBoxFaturamento", "Placa Veículo"},
+    {em<&W::DBTextPlacaVeiculo>, "DBTextPlacaVeiculo", "GroupBoxFaturamento", "", "PLACA_VEICULO_CONTAINER"},
+    {so<TLabel>, "lbPlacaCarreta", "GroupBoxFaturamento", "Placa Carreta"},
+    {em<&W::DBTextPlacaCarreta>, "DBTextPlacaCarreta", "GroupBoxFaturamento", "", "PLACA_CARRETA"},
+    {em<&W::PageControl1>, "PageControl1", "", "", "", "", kCliente},
+    // "Observação Expedição"
+    {em<&W::DBMemo1>, "DBMemo1", "TabSheet2", "", "OBSERVACAO_EXPEDICAO", "", kCliente},
+    // The menus of the certificate and shipping-mark grids (shared) and of the note grid.
+    {em<&W::PopupMenu3>, "PopupMenu3"},
+    {em<&W::PopupMenu4>, "PopupMenu4"},
+    // "Certificados"
+    {em<&W::btnAddContainerCertificado>, "btnAddContainerCertificado", "TabSheet3", "", "", "Inclui Item"},
+    {em<&W::btnExcluiContainerCertificado>, "btnExcluiContainerCertificado", "TabSheet3", "", "",
+     "Exclui Item"},
+    {em<&W::cxGrid2>, "cxGrid2", "TabSheet3", "", "", "", kCliente},
+    // "Shipping Marks"
+    {em<&W::btnAddShiping>, "btnAddShiping", "tabShiping", "", "", "Inclui Item"},
+    {em<&W::btnExcluirShiping>, "btnExcluirShiping", "tabShiping", "", "", "Exclui Item"},
+    {em<&W::cxGridShiping>, "cxGridShiping", "tabShiping", "", "", "", kCliente},
+    // "Exportação Indireta"
+    {em<&W::DBCB_ExportacaoIndireta>, "DBCB_ExportacaoIndireta", "TabSheet4", "Exportação Indireta",
+     "EXPORTACAO_INDIRETA"},
+    {em<&W::lbFornecedor>, "lbFornecedor", "TabSheet4", "Fornecedor"},
+    {em<&W::DBEditFornecedor>, "DBEditFornecedor", "TabSheet4", "", "CODIGO_FORNECEDOR_IND"},
+    {em<&W::b_Fornecedor>, "b_Fornecedor", "TabSheet4", "", "", "Fornecedor"},
+    {em<&W::DBFornecedor>, "DBFornecedor", "TabSheet4", "", "RAZAO_FORNECEDOR_IND"},
+    {em<&W::GB_NotasReferenciadas>, "GB_NotasReferenciadas", "TabSheet4", "Notas Fiscais Referenciadas", "",
+     "", kBase},
+    {em<&W::B_IncluiNota>, "B_IncluiNota", "GB_NotasReferenciadas", "", "", "Inclui Item"},
+    {em<&W::B_ExcluiNota>, "B_ExcluiNota", "GB_NotasReferenciadas", "", "", "Exclui Item"},
+    {em<&W::cxGrid3>, "cxGrid3", "GB_NotasReferenciadas", "", "", "", kCliente},
+    // "Produtos"
+    {em<&W::b_adiciona>, "b_adiciona", "TabSheet1", "", "", "Inclui Item"},
+    {em<&W::b_altera>, "b_altera", "TabSheet1", "", "", "Altera Item"},
+    {em<&W::b_exclui>, "b_exclui", "TabSheet1", "", "", "Exclui Item"},
+    {em<&W::cxGrid1>, "cxGrid1", "TabSheet1", "", "", "", kCliente},
+};
+
+// Items of the radio groups: caption and stored value.
+const std::pair<const char*, const char*> kTiposEstufagem[] = {
+    {"Local", "L"}, {"Armazem", "T"}, {"Ambos", "A"}};
+const std::pair<const char*, const char*> kCambios[] = {{"Negociado", "N"}, {"Movimentação Índice", "M"}};
+
+const Item<W> kItens[] = {
+    {em<&W::MenuItem1>, "MenuItem1", "PopupMenu3", "&Adiciona", "Ins"},
+    {em<&W::MenuItem2>, "MenuItem2", "PopupMenu3", "&Modifica", "Enter", kOculto | kDesabilitado},
+    {em<&W::MenuItem3>, "MenuItem3", "PopupMenu3", "&Exclui", "Ctrl+Del"},
+    {em<&W::MenuItem4>, "MenuItem4", "PopupMenu4", "&Adiciona", "Ins"},
+    {em<&W::MenuItem5>, "MenuItem5", "PopupMenu4", "&Modifica", "Enter", kOculto | kDesabilitado},
+    {em<&W::MenuItem6>, "MenuItem6", "PopupMenu4", "&Exclui", "Ctrl+Del"},
+};
+
+// ---- grids ------------------------------------------------------------------------------------
+
+const Visao<W> kVisoes[] = {
+    {em<&W::DBTVContainerProdutoDetalhe>, "DBTVContainerProdutoDetalhe", "cxGrid1", "DS_ContainerProduto",
+     kSemIncluir | kSemExcluir | kRodape | kSemAgrupar},
+    {em<&W::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_ContainerCertificado",
+     kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_CERTIFICADO",
+     "Clique aqui para incluir um novo Registro"},
+    {em<&W::cxGridShipingDBTableView1>, "cxGridShipingDBTableView1", "cxGridShiping", "dsShipingMarks",
+     kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_SHIPING",
+     "Clique aqui para incluir um novo Registro"},
+    {em<&W::cxGrid3DBTableView1>, "cxGrid3DBTableView1", "cxGrid3", "DS_ExportIndireta",
+     kSemExcluir | kSemAgrupar | kSemEditar | kSemIncluir},
+};
+
+// The item grid's columns, read-only but "Expedir", band by band: the item, "Estufado",
+// "Venda", "Venda (Descontos Transferência)" and its criteria. The FOB columns show with
+// the FOB basis of the export parameters.
+constexpr const char* kItensGrade = "DBTVContainerProdutoDetalhe";
+constexpr unsigned kLeitura = kSemEdicao;
+
+const Coluna<W> kColunas[] = {
+    {.membro = em<&W::DBTVContainerProdutoDetalheCODIGO_EMPRESA>,
+     .visao = kItensGrade,
+     .campo = "CODIGO_EMPRESA",
+     .titulo = "Empresa",
+     .marcas = kLeitura},
+    {.membro = em<&W::DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE>,
+     .visao = kItensGrade,
+     .campo = "SEQUENCIA_EMBARQUE",
+     .titulo = "Seq.",
+     .marcas = kLeitura | kOculta},
+    {.membro = em<&W::DBTVContainerProdutoDetalheCODIGO_PRODUTO>,
+     .visao = kItensGrade,
+     .campo = "CODIGO_PRODUTO",
+     .titulo = "Produto",
+     .marcas = kLeitura},
+    {.membro = em<&W::DBTVContainerProdutoDetalheDESCRICAO_PRODUTO>,
+     .visao = kItensGrade,
+     .campo = "DESCRICAO_PRODUTO",
+     .titulo = "Descrição",
+     .largura = 200,
+     .marcas = kLeitura},
+    {.membro = em<&W::DBTVContainerProdutoDetalheDESCRICAO_TIPO_UNIDADE>,
+     .visao = kItensGrade,
+     .campo = "DESCRICAO_TIPO_UNIDADE",
+     .titulo = "Und",
+     .marcas = kLeitura},
+    {.membro = em<&W::DBTVContainerProdutoDetalheQUANTIDADE>,
+     .visao = kItensGrade,
+     .campo = "QUANTIDADE",
+     .titulo = "Quantidade",
+     .marcas = kLeitura | kSoma,
+     .rodape = ",0.000"},
+    {.membro = em<&W::DBTVContainerProdutoDetalheID_CONTAINER>,
+     .visao = kItensGrade,
+     .campo = "ID_CONTAINER",
+     .titulo = "ID_CONTAINER",
+     .marcas = kLeitura | kOculta},
+    {.membro = em<&W::DBTVContainerProdutoDetalheLOCAL_EXPEDICAO>,
+     .visao = kItensGrade,
+     .campo = "LOCAL_EXPEDICAO",
+     .titulo = "Expedir",
+     .editor = kLista,
+     .lista = "DS_DescricaoLocal",
+     .chave = "CODIGO",
+     .exibe = "DESCRICAO"},
+    {.membro = em<&W::DBTVContainerProdutoDetalheQUANTIDADE_EXPEDIDO>,
+     .visao = kItensGrade,
+     .campo = "QUANTIDADE_EXPEDIDO",
+     .titulo = "Und",
+     .marcas = kLeitura | kSoma,
+     .rodape = ",0.000",
+     .banda = 1},
+    {.membro = em<&W::DBTVContainerProdutoDetalhePESO_EXPEDIDO>,
+     .visao = kItensGrade,
+     .campo = "PESO_EXPEDIDO",
+     .titulo = "Peso Liq.",
+     .marcas = kLeitura | kSoma,
+     .rodape = ",0.000",
+     .banda = 1},
+    {.membro = em<&W::DBTVContainerProdutoDetalhePESO_BRUTO_EXPEDIDO>,
+     .visao = kItensGrade,
+     .campo = "PESO_BRUTO_EXPEDIDO",
+     .titulo = "Peso Bruto",
+     .marcas = kLeitura | kSoma,
+     .rodape = ",0.000",
+     .banda = 1},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB>,
+     .visao = kItensGrade,
+     .campo = "VALOR_UNITARIO_FOB",
+     .titulo = "Vlr Unitário FOB",
+     .marcas = kLeitura | kOculta,
+     .editor = kMoeda,
+     .formato = ",0.00000",
+     .banda = 2},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR>,
+     .visao = kItensGrade,
+     .campo = "VALOR",
+     .titulo = "Vlr Unitário",
+     .marcas = kLeitura,
+     .editor = kMoeda,
+     .formato = ",0.00000",
+     .banda = 2},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL_FOB>,
+     .visao = kItensGrade,
+     .campo = "VALOR_TOTAL_FOB",
+     .titulo = "Vlr Total FOB",
+     .marcas = kLeitura | kOculta | kSoma,
+     .rodape = ",0.00",
+     .banda = 2},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_FRETE>,
+     .visao = kItensGrade,
+     .campo = "VALOR_FRETE",
+     .titulo = "Vlr Frete",
+     .marcas = kLeitura | kOculta,
+     .banda = 2},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL>,
+     .visao = kItensGrade,
+     .campo = "VALOR_TOTAL",
+     .titulo = "Vlr Total Venda",
+     .marcas = kLeitura | kSoma,
+     .rodape = ",0.00",
+     .banda = 2},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_DESCONTO_TRANSFERENCIA>,
+     .visao = kItensGrade,
+     .campo = "VALOR_DESCONTO_TRANSFERENCIA",
+     .titulo = "Vlr Desconto",
+     .marcas = kLeitura,
+     .editor = kMoeda,
+     .formato = ",0.00000",
+     .banda = 3},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA>,
+     .visao = kItensGrade,
+     .campo = "VALOR_TOTAL_FOB_TRANSFERENCIA",
+     .titulo = "Vlr  Total Fob",
+     .marcas = kLeitura | kOculta | kSoma,
+     .rodape = ",0.00",
+     .banda = 3},
+    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL_TRANSFERENCIA>,
+     .visao = kItensGrade,
+     .campo = "VALOR_TOTAL_TRANSFERENCIA",
+     .titulo = "Vlr Total",
+     .marcas = kLeitura | kSoma,
+     .rodape = ",0.00",
+     .banda = 3},
+    {.membro = em<&W::DBTVContainerProdutoDetalheCRITERIOS>,
+     .visao = kItensGrade,
+     .campo = "CRITERIOS",
+     .titulo = "Critérios",
+     .marcas = kLeitura,
+     .banda = 4},
+    // "Certificados": the type shows its description
+    {.membro = em<&W::cxGrid2DBTableView1TIPO>,
+     .visao = "cxGrid2DBTableView1",
+     .campo = "DESCRICAO_TIPO",
+     .titulo = "Tipo",
+     .marcas = kSemEdicao,
+     .nome = "cxGrid2DBTableView1TIPO"},
+    {em<&W::cxGrid2DBTableView1NUMERO>, "cxGrid2DBTableView1", "NUMERO", "Número"},
+    // "Shipping Marks"
+    {em<&W::cxGridShipingDBTableView1SHIPING_MARK>, "cxGridShipingDBTableView1", "SHIPING_MARK",
+     "Shipping Marks"},
+    // "Exportação Indireta": the referenced notes
+    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "ESPECIE", "Espécie"},
+    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "SERIE", "Série"},
+    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "NOTA_ENTRADA", "Documento"},
+    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "DATA_ENTRADA", "Data Entrada"},
+};
+
+// ---- event bindings ---------------------------------------------------------------------------
+
+using PropsEditor = TcxCustomEditProperties;
+using VisaoGrade = TcxCustomGridTableView;
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"B_Grava", Clique<&W::B_GravaClick>},
+    {"B_Sair", Clique<&W::B_SairClick>},
+    // The item rows and their rules (ContainerJanelaItens.cpp).
+    {"Q_ContainerProduto", ao<&TDataSet::AfterOpen, &W::Q_ContainerProdutoAfterOpen>},
+    {"Q_ContainerProduto", ao<&TDataSet::AfterInsert, &W::Q_ContainerProdutoAfterInsert>},
+    {"Q_ContainerProduto", ao<&TDataSet::BeforePost, &W::Q_ContainerProdutoBeforePost>},
+    {"Q_ContainerProduto", ao<&TDataSet::AfterPost, &W::Q_ContainerProdutoAfterPost>},
+    {"Q_ContainerProduto", ao<&TDataSet::BeforeDelete, &W::Q_ContainerProdutoBeforeDelete>},
+    {"Q_ContainerProduto", ao<&TDataSet::AfterDelete, &W::Q_ContainerProdutoAfterDelete>},
+    // The container row.
+    {"cxDBRadioGroup1", Clique<&W::cxDBRadioGroup1Click>},
+    {"DBEdit2", Saida<&W::DBEdit2Exit>},
+    {"DBEdit2", TeclaBaixa<&W::DBEdit2KeyDown>},
+    {"SpeedButton1", Clique<&W::SpeedButton1Click>},
+    {"DBEdit10", Saida<&W::DBEdit10Exit>},
+    {"DBEdit10", TeclaBaixa<&W::DBEdit10KeyDown>},
+    {"SpeedButton3", Clique<&W::SpeedButton3Click>},
+    {"cxDBRadioGroup2", Clique<&W::cxDBRadioGroup2Click>},
+    // "Certificados", "Shipping Marks", "Exportação Indireta" (ContainerJanelaAbas.cpp).
+    {"Q_ContainerCertificado", ao<&TDataSet::AfterInsert, &W::Q_ContainerCertificadoAfterInsert>},
+    {"Q_ContainerCertificado", ao<&TDataSet::AfterPost, &W::Q_ContainerCertificadoAfterPost>},
+    {"Q_ContainerCertificado", ao<&TDataSet::AfterDelete, &W::Q_ContainerCertificadoAfterDelete>},
+    {"Q_ShipingMarks", ao<&TDataSet::AfterInsert, &W::Q_ShipingMarksAfterInsert>},
+    {"Q_ShipingMarks", ao<&TDataSet::BeforePost, &W::Q_ShipingMarksBeforePost>},
+    {"Q_ShipingMarks", ao<&TDataSet::AfterPost, &W::Q_ShipingMarksAfterPost>},
+    {"Q_ShipingMarks", ao<&TDataSet::AfterDelete, &W::Q_ShipingMarksAfterDelete>},
+    {"Q_ExportIndireta", ao<&TDataSet::AfterInsert, &W::Q_ExportIndiretaAfterInsert>},
+    {"Q_ExportIndireta", ao<&TDataSet::AfterPost, &W::Q_ExportIndiretaAfterPost>},
+    {"Q_ExportIndireta", ao<&TDataSet::AfterDelete, &W::Q_ExportIndiretaAfterDelete>},
+    {"MenuItem1", CliqueMenu<&W::MenuItem1Click>},
+    {"MenuItem3", CliqueMenu<&W::MenuItem3Click>},
+    {"MenuItem4", CliqueMenu<&W::B_IncluiNotaClick>},
+    {"MenuItem6", CliqueMenu<&W::B_ExcluiNotaClick>},
+    {"btnAddContainerCertificado", Clique<&W::btnAddContainerCertificadoClick>},
+    {"btnExcluiContainerCertificado", Clique<&W::btnExcluiContainerCertificadoClick>},
+    {"cxGrid2DBTableView1", ao<&VisaoGrade::OnCellClick, &W::cxGrid2DBTableView1CellClick>},
+    {"cxGrid2DBTableView1TIPO", ao<&PropsEditor::OnValidate, &W::cxGrid2DBTableView1TIPOPropertiesValidate>},
+    {"btnAddShiping", Clique<&W::SpeedButton4Click>},
+    {"btnExcluirShiping", Clique<&W::btnExcluirShipingClick>},
+    {"DBCB_ExportacaoIndireta", Clique<&W::DBCB_ExportacaoIndiretaClick>},
+    {"DBEditFornecedor", Saida<&W::DBEditFornecedorExit>},
+    {"DBEditFornecedor", TeclaBaixa<&W::DBEditFornecedorKeyDown>},
+    {"b_Fornecedor", Clique<&W::b_FornecedorClick>},
+    {"B_IncluiNota", Clique<&W::B_IncluiNotaClick>},
+    {"B_ExcluiNota", Clique<&W::B_ExcluiNotaClick>},
+    // "Produtos"
+    {"b_adiciona", Clique<&W::b_adicionaClick>},
+    {"b_altera", Clique<&W::b_alteraClick>},
+    {"b_exclui", Clique<&W::b_excluiClick>},
+    {"DBTVContainerProdutoDetalhe", ao<&VisaoGrade::OnDblClick, &W::DBTVContainerProdutoDetalheDblClick>},
+};
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+// Enabled edits take the window colour, disabled ones the menu colour.
+void Habilita(TControl* c, bool ligado) {
+  c->SetEnabled(ligado);
+  c->Color = ligado ? clWindow : clMenu;
+}
+
+TF_OrdemVendaExportacaoDetalhe* Ordem() {
+  return F_OrdemVendaExportacaoDetalhe;
+}
+
+// The export parameters of the order's company; nullptr without a row.
+TDataSet* Parametros() {
+  TDataSet* p = Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
+  return p != nullptr && p->Active() && !p->IsEmpty() ? p : nullptr;
+}
+
+int Parametro(const char* coluna) {
+  TDataSet* p = Parametros();
+  return p != nullptr ? p->FieldByName(coluna)->AsInteger() : 0;
+}
+
 }  // namespace
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -134,250 +512,36 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheContainer");
   SetCaption("Detalhes Container");
-
-  // Data.
-  Q_ContainerProduto = Consulta(this, "Q_ContainerProduto", SqlItens());
-  Upd_ContainerProduto = new TUpdateSQL(this);
-  Upd_ContainerProduto->SetName("Upd_ContainerProduto");
-  Q_ContainerProduto->SetCachedUpdates(true);
-  Q_ContainerProduto->SetUpdateObject(Upd_ContainerProduto);
-  Q_ContainerProduto->AfterOpen = [this](TDataSet* d) { Q_ContainerProdutoAfterOpen(d); };
-  LigaRegrasItens();
-  DS_ContainerProduto = Fonte(this, "DS_ContainerProduto", Q_ContainerProduto);
-  // The other update objects of the table belong to the tabs' lists (CriaAbas).
-  std::vector<TInstrucaoAtualizacao> itens;
-  for (const TInstrucaoAtualizacao& i : atualizacoes_ordem::Container())
-    if (std::string(i.Objeto) == "Upd_ContainerProduto") itens.push_back(i);
-  atualizacoes_ordem::Preenche(this, itens);
-  Q_TituloPagar = Consulta(this, "Q_TituloPagar",
-                           "SELECT /*PRG# 7312*/ C.TITULO_PAGAR_FRETE, T.NUMERO_TITULO, T.DATA_VENCIMENTO\n"
-                           "  FROM KORVA_VEN.CONTAINER C,\n"
-                           "       KORVA_FIN.TITULO_PAGAR T\n"
-                           " WHERE T.SEQUENCIAL_TITULO_PAGAR = C.TITULO_PAGAR_FRETE\n"
-                           "   AND C.ID_CONTAINER = :id_container");
-  Q_Consulta_Pedido = Consulta(this, "Q_Consulta_Pedido",
-                               "SELECT /*PRG# 7312*/ C.SEQUENCIAL_PEDIDO, P.SITUACAO\n"
-                               "  FROM KORVA_VEN.CONTAINER C,\n"
-                               "       KORVA_VEN.PEDIDO P\n"
-                               " WHERE P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
-                               "   AND C.ID_CONTAINER = :id_container");
-  Q_DescricaoLocal = Consulta(this, "Q_DescricaoLocal",
-                              "SELECT 'L' CODIGO, 'Local' DESCRICAO FROM DUAL\n"
-                              "UNION ALL\n"
-                              "SELECT 'A' CODIGO, 'Armazem' DESCRICAO FROM DUAL");
-  DS_DescricaoLocal = Fonte(this, "DS_DescricaoLocal", Q_DescricaoLocal);
-
-  // The container row.
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  TWinControl* p = Panel1;
-  lbNumeroContainer = Rotulo(this, p, "lbNumeroContainer", "No. Container");
-  DBEdit1 = Edit(this, p, "DBEdit1", "NUMERO_CONTAINER");
-  lbDataEstufagem = Rotulo(this, p, "lbDataEstufagem", "Data Estufagem");
-  AdrockDBDateTimeEdit3 = Data(this, p, "AdrockDBDateTimeEdit3", "DATA_CARREGAMENTO");
-  cxDBRadioGroup1 = NewControl<TcxDBRadioGroup>(this, p, "cxDBRadioGroup1");
-  cxDBRadioGroup1->SetCaption("Tipo Estufagem");
-  cxDBRadioGroup1->DataBinding.SetDataField("TIPO_ESTUFAGEM");
-  cxDBRadioGroup1->Properties.Add("Local", Variant("L"));
-  cxDBRadioGroup1->Properties.Add("Armazem", Variant("T"));
-  cxDBRadioGroup1->Properties.Add("Ambos", Variant("A"));
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .abas = kAbas,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Container());
+  for (const auto& [titulo, valor] : kTiposEstufagem) cxDBRadioGroup1->Properties.Add(titulo, Variant(valor));
   cxDBRadioGroup1->Properties.Columns = 3;
-  cxDBRadioGroup1->TabStop = true;
-  cxDBRadioGroup1->OnClick = [this](TObject* s) { cxDBRadioGroup1Click(s); };
-  DBEdit2 = Edit(this, p, "DBEdit2", "ID_ARMAZEM_EXPORTACAO");
-  SpeedButton1 =
-      Botao(this, p, "SpeedButton1", "Armazem Exportação", [this](TObject* s) { SpeedButton1Click(s); });
-  DBText4 = Texto(this, p, "DBText4", "DESCRICAO_ARMAZEM");
-  lbTransportadora = Rotulo(this, p, "lbTransportadora", "Transportadora");
-  DBEdit10 = Edit(this, p, "DBEdit10", "SEQUENCIAL_TRANSPORTADORA");
-  SpeedButton3 =
-      Botao(this, p, "SpeedButton3", "Transportadora", [this](TObject* s) { SpeedButton3Click(s); });
-  DBText6 = Texto(this, p, "DBText6", "RAZAO_SOCIAL_TRANSPORTADORA");
-  lbPlaca = Rotulo(this, p, "lbPlaca", "Placa Veículo");
-  DBEdit11 = Edit(this, p, "DBEdit11", "PLACA_VEICULO");
+  for (const auto& [titulo, valor] : kCambios) cxDBRadioGroup2->Properties.Add(titulo, Variant(valor));
   DBEdit11->CharCase = ecUpperCase;
-  lbLacre = Rotulo(this, p, "lbLacre", "Lacre");
-  DBEdit3 = Edit(this, p, "DBEdit3", "LACRE");
-  lbLacreSif = Rotulo(this, p, "lbLacreSif", "Lacre SIF");
-  DBEdit4 = Edit(this, p, "DBEdit4", "LACRE_SIF");
-  cxDBRadioGroup2 = NewControl<TcxDBRadioGroup>(this, p, "cxDBRadioGroup2");
-  cxDBRadioGroup2->SetCaption("Câmbio");
-  cxDBRadioGroup2->DataBinding.SetDataField("CAMBIO");
-  cxDBRadioGroup2->Properties.Add("Negociado", Variant("N"));
-  cxDBRadioGroup2->Properties.Add("Movimentação Índice", Variant("M"));
-  cxDBRadioGroup2->TabStop = true;
-  cxDBRadioGroup2->OnClick = [this](TObject* s) { cxDBRadioGroup2Click(s); };
-  lbCambioFaturamento = Rotulo(this, p, "lbCambioFaturamento", "Câmbio Faturamento");
-  AdrockDBDateTimeEdit5 = Data(this, p, "AdrockDBDateTimeEdit5", "DATA_TAXA_CAMBIO");
-  DBEdit15 = Edit(this, p, "DBEdit15", "VALOR_TAXA_CAMBIO");
-  lbRiex = Rotulo(this, p, "lbRiex", "Número RIEX");
-  DBEdit14 = Edit(this, p, "DBEdit14", "NUMERO_RIEX");
-  lbFrete = Rotulo(this, p, "lbFrete", "Frete");
-  DBEdtValorFrete = Edit(this, p, "DBEdtValorFrete", "VALOR_FRETE");
-  lbSeguro = Rotulo(this, p, "lbSeguro", "Valor Seguro");
-  DBEdit17 = Edit(this, p, "DBEdit17", "VALOR_SEGURO");
-  Label17 = Rotulo(this, p, "Label17", "Frete Companhia");
-  DBEdit7 = Edit(this, p, "DBEdit7", "FRETE_COMPANHIA");
-  lbTituloPagar = Rotulo(this, p, "lbTituloPagar", "Título Pagar");
-  DBText8 = Texto(this, p, "DBText8", "NUMERO_TITULO");
-  lbVencimento = Rotulo(this, p, "lbVencimento", "Vencimento");
-  DBText9 = Texto(this, p, "DBText9", "DATA_VENCIMENTO");
-  lbHealthCertificate = Rotulo(this, p, "lbHealthCertificate", "Health Certificate");
-  DBEdit8 = Edit(this, p, "DBEdit8", "MARCA");
-  DBCheckDestacaValoresNota =
-      Marca(this, p, "DBCheckDestacaValoresNota", "DESTACA_FRETE_SEGURO_NOTA", "Destaca Valores no DANFE");
-  ckbFaturamentoAntecipado =
-      Marca(this, p, "ckbFaturamentoAntecipado", "FATURAMENTO_ANTECIPADO", "Faturamento Antecipado");
-  // The dates of the stuffed goods: shown, never typed.
-  Rotulo(this, p, "lbDataAbate", "Data Abate");
-  edtDataAbateInicial = Data(this, p, "edtDataAbateInicial", "DATA_ABATE");
-  Rotulo(this, p, "lbAteAbate", "à");
-  edtDataAbateFinal = Data(this, p, "edtDataAbateFinal", "DATA_ABATE_FINAL");
-  Rotulo(this, p, "lbDataProducao", "Data Produção");
-  edtDataProducaoInicial = Data(this, p, "edtDataProducaoInicial", "DATA_PRODUCAO");
-  Rotulo(this, p, "lbAteProducao", "à");
-  edtDataProducaoFinal = Data(this, p, "edtDataProducaoFinal", "DATA_PRODUCAO_FINAL");
-  Rotulo(this, p, "lbDataValidade", "Data Validade");
-  edtDataValidadeInicial = Data(this, p, "edtDataValidadeInicial", "DATA_VALIDADE");
-  Rotulo(this, p, "lbAteValidade", "à");
-  edtDatavalidadeFinal = Data(this, p, "edtDatavalidadeFinal", "DATA_VALIDADE_FINAL");
   for (TcxDBDateEdit* e : {edtDataAbateInicial, edtDataAbateFinal, edtDataProducaoInicial,
                            edtDataProducaoFinal, edtDataValidadeInicial, edtDatavalidadeFinal})
     Habilita(e, false);
-  GroupBoxFaturamento = NewControl<TGroupBox>(this, p, "GroupBoxFaturamento");
-  GroupBoxFaturamento->SetCaption("Faturamento");
-  TWinControl* g = GroupBoxFaturamento;
-  Rotulo(this, g, "lbNumeroNota", "No. NF");
-  DBTextNumeroNota = Texto(this, g, "DBTextNumeroNota", "NUMERO_NOTA");
-  Rotulo(this, g, "lbTransportadoraFaturamento", "Transportadora");
-  DBTextTransportadora = Texto(this, g, "DBTextTransportadora", "RAZAO_TRANSPORTADORA_CONTAINER");
-  Rotulo(this, g, "lbMotorista", "Motorista");
-  DBTextMotorista = Texto(this, g, "DBTextMotorista", "MOTORISTA");
-  Rotulo(this, g, "lbPlacaVeiculoFaturamento", "Placa Veículo");
-  DBTextPlacaVeiculo = Texto(this, g, "DBTextPlacaVeiculo", "PLACA_VEICULO_CONTAINER");
-  Rotulo(this, g, "lbPlacaCarreta", "Placa Carreta");
-  DBTextPlacaCarreta = Texto(this, g, "DBTextPlacaCarreta", "PLACA_CARRETA");
-
-  PageControl1 = NewControl<TPageControl>(this, this, "PageControl1");
-  PageControl1->Align = alClient;
-  auto aba = [this](const std::string& nome, const std::string& titulo) {
-    auto* t = NewControl<TTabSheet>(this, nullptr, nome);
-    t->SetPageControl(PageControl1);
-    t->SetCaption(titulo);
-    return t;
-  };
-  TabSheet1 = aba("TabSheet1", "Produtos");
-  TabSheet2 = aba("TabSheet2", "Observação Expedição");
-  TabSheet3 = aba("TabSheet3", "Certificados");
-  TabSheet4 = aba("TabSheet4", "Exportação Indireta");
-  tabShiping = aba("tabShiping", "Shipping Marks");
-  DBMemo1 = NewControl<TDBMemo>(this, TabSheet2, "DBMemo1");
-  DBMemo1->SetDataField("OBSERVACAO_EXPEDICAO");
-  DBMemo1->Align = alClient;
-  DBMemo1->TabStop = true;
-  CriaAbas();
-
-  // ---- "Produtos" ----
-  b_adiciona =
-      Botao(this, TabSheet1, "b_adiciona", "Inclui Item", [this](TObject* s) { b_adicionaClick(s); });
-  b_altera = Botao(this, TabSheet1, "b_altera", "Altera Item", [this](TObject* s) { b_alteraClick(s); });
-  b_exclui = Botao(this, TabSheet1, "b_exclui", "Exclui Item", [this](TObject* s) { b_excluiClick(s); });
-  cxGrid1 = NewControl<TcxGrid>(this, TabSheet1, "cxGrid1");
-  cxGrid1->Align = alClient;
+  // The grids' levels take the grid's name, and their menus.
+  for (TcxGrid* g : {cxGrid2, cxGridShiping, cxGrid3, cxGrid1}) g->Levels(0)->SetName(g->Name() + "Level1");
   cxGrid1Level1 = cxGrid1->Levels(0);
-  cxGrid1Level1->SetName("cxGrid1Level1");
-  TcxGridDBBandedTableView* v = DBTVContainerProdutoDetalhe = new TcxGridDBBandedTableView(this);
-  v->SetName("DBTVContainerProdutoDetalhe");
-  v->DataController().SetDataSource(DS_ContainerProduto);
-  v->OptionsData.Inserting = false;
-  v->OptionsData.Deleting = false;
-  v->OptionsView.Footer = true;
-  v->OptionsView.GroupByBox = false;
-  v->Bands = {{"", true, 0},
-              {"Estufado", true, 0},
-              {"Venda", true, 0},
-              {"Venda (Descontos Transferência)", true, 0},
-              {"", true, 0}};
-  v->OnDblClick = [this](TObject* s) { DBTVContainerProdutoDetalheDblClick(s); };
-  cxGrid1Level1->SetGridView(v);
-  auto coluna = [v](const std::string& campo, const std::string& titulo, int banda) {
-    auto* c = static_cast<TcxGridDBBandedColumn*>(v->CreateColumn());
-    c->SetName(v->Name() + campo);
-    c->DataBinding.FieldName = campo;
-    c->SetCaption(titulo);
-    c->Position.BandIndex = banda;
-    c->Options.Editing = false;
-    return c;
-  };
-  auto formato = [](TcxGridDBBandedColumn* c, const char* mascara) {
-    c->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")->DisplayFormat = mascara;
-  };
-  auto soma = [](TcxGridDBBandedColumn* c, const char* mascara) {
-    c->Summary.FooterKind = skSum;
-    c->Summary.FooterFormat = mascara;
-  };
-  DBTVContainerProdutoDetalheCODIGO_EMPRESA = coluna("CODIGO_EMPRESA", "Empresa", 0);
-  DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE = coluna("SEQUENCIA_EMBARQUE", "Seq.", 0);
-  DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE->SetVisible(false);
-  DBTVContainerProdutoDetalheCODIGO_PRODUTO = coluna("CODIGO_PRODUTO", "Produto", 0);
-  DBTVContainerProdutoDetalheDESCRICAO_PRODUTO = coluna("DESCRICAO_PRODUTO", "Descrição", 0);
-  DBTVContainerProdutoDetalheDESCRICAO_PRODUTO->Width = 200;
-  DBTVContainerProdutoDetalheDESCRICAO_TIPO_UNIDADE = coluna("DESCRICAO_TIPO_UNIDADE", "Und", 0);
-  DBTVContainerProdutoDetalheQUANTIDADE = coluna("QUANTIDADE", "Quantidade", 0);
-  DBTVContainerProdutoDetalheID_CONTAINER = coluna("ID_CONTAINER", "ID_CONTAINER", 0);
-  DBTVContainerProdutoDetalheID_CONTAINER->SetVisible(false);
-  DBTVContainerProdutoDetalheLOCAL_EXPEDICAO = coluna("LOCAL_EXPEDICAO", "Expedir", 0);
-  DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Options.Editing = true;
-  auto* lista = DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->SetPropertiesClass<TcxLookupComboBoxProperties>(
-      "TcxLookupComboBoxProperties");
-  lista->ListSource = DS_DescricaoLocal;
-  lista->KeyFieldNames = "CODIGO";
-  lista->ListFieldNames = "DESCRICAO";
-  lista->ImmediatePost = true;
-  DBTVContainerProdutoDetalheQUANTIDADE_EXPEDIDO = coluna("QUANTIDADE_EXPEDIDO", "Und", 1);
-  DBTVContainerProdutoDetalhePESO_EXPEDIDO = coluna("PESO_EXPEDIDO", "Peso Liq.", 1);
-  DBTVContainerProdutoDetalhePESO_BRUTO_EXPEDIDO = coluna("PESO_BRUTO_EXPEDIDO", "Peso Bruto", 1);
-  DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB = coluna("VALOR_UNITARIO_FOB", "Vlr Unitário FOB", 2);
-  DBTVContainerProdutoDetalheVALOR = coluna("VALOR", "Vlr Unitário", 2);
-  DBTVContainerProdutoDetalheVALOR_TOTAL_FOB = coluna("VALOR_TOTAL_FOB", "Vlr Total FOB", 2);
-  DBTVContainerProdutoDetalheVALOR_FRETE = coluna("VALOR_FRETE", "Vlr Frete", 2);
-  DBTVContainerProdutoDetalheVALOR_TOTAL = coluna("VALOR_TOTAL", "Vlr Total Venda", 2);
-  DBTVContainerProdutoDetalheVALOR_DESCONTO_TRANSFERENCIA =
-      coluna("VALOR_DESCONTO_TRANSFERENCIA", "Vlr Desconto", 3);
-  DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA =
-      coluna("VALOR_TOTAL_FOB_TRANSFERENCIA", "Vlr  Total Fob", 3);
-  DBTVContainerProdutoDetalheVALOR_TOTAL_TRANSFERENCIA = coluna("VALOR_TOTAL_TRANSFERENCIA", "Vlr Total", 3);
-  DBTVContainerProdutoDetalheCRITERIOS = coluna("CRITERIOS", "Critérios", 4);
-  // The FOB columns show with the FOB basis of the export parameters.
-  for (TcxGridDBBandedColumn* c :
-       {DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB, DBTVContainerProdutoDetalheVALOR_TOTAL_FOB,
-        DBTVContainerProdutoDetalheVALOR_FRETE, DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA})
-    c->SetVisible(false);
-  for (TcxGridDBBandedColumn* c :
-       {DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB, DBTVContainerProdutoDetalheVALOR,
-        DBTVContainerProdutoDetalheVALOR_DESCONTO_TRANSFERENCIA})
-    formato(c, ",0.00000");
-  for (TcxGridDBBandedColumn* c :
-       {DBTVContainerProdutoDetalheQUANTIDADE, DBTVContainerProdutoDetalheQUANTIDADE_EXPEDIDO,
-        DBTVContainerProdutoDetalhePESO_EXPEDIDO, DBTVContainerProdutoDetalhePESO_BRUTO_EXPEDIDO})
-    soma(c, ",0.000");
-  for (TcxGridDBBandedColumn* c :
-       {DBTVContainerProdutoDetalheVALOR_TOTAL, DBTVContainerProdutoDetalheVALOR_TOTAL_FOB,
-        DBTVContainerProdutoDetalheVALOR_TOTAL_TRANSFERENCIA,
-        DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA})
-    soma(c, ",0.00");
+  cxGrid2->PopupMenu = PopupMenu3;
+  cxGridShiping->PopupMenu = PopupMenu3;
+  cxGrid3->PopupMenu = PopupMenu4;
+  DBTVContainerProdutoDetalhe->Bands = {{"", true, 0},
+                                        {"Estufado", true, 0},
+                                        {"Venda", true, 0},
+                                        {"Venda (Descontos Transferência)", true, 0},
+                                        {"", true, 0}};
+  DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->PropertiesOf<TcxLookupComboBoxProperties>().ImmediatePost =
+      true;
   AjustaLarguraBandas();
-
-  DBEdit2->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
-  DBEdit10->OnExit = [this](TObject* s) { DBEdit10Exit(s); };
-  DBEdit2->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit2KeyDown(s, k, sh); };
-  DBEdit10->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit10KeyDown(s, k, sh); };
-  B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
-  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   SetActiveControl(DBEdit1);
 }
 

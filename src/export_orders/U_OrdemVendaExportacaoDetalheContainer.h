@@ -150,8 +150,7 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   TMenuItem* MenuItem5;    // "&Modifica", hidden
   TMenuItem* MenuItem6;    // "&Exclui"
 
-  // Layout of the three tabs (from the constructor) and their binding to the container rows.
-  void CriaAbas();
+  // The three tabs' binding to the container rows.
   void LigaAbas(TDataSource* Container);
   // Show steps: the notes and the indirect-export controls; the certificates and their
   // mask; the shipping marks.
@@ -237,7 +236,6 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
  private:
   // Gives each written item without a key one of its own.
   void AtribuiIdItensContainer();
-  void LigaRegrasItens();
   // ---- the rest of the window ----
   void habilitaBotoesItens();
   void habilitaEstufagem();

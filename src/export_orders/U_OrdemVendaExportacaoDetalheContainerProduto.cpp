@@ -3,14 +3,14 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
-#include "framework/C_Global_Form5.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
@@ -18,13 +18,86 @@ TF_OrdemVendaExportacaoDetalheContainerProduto* F_OrdemVendaExportacaoDetalheCon
 
 namespace {
 
-using controles::Botao;
+using W = TF_OrdemVendaExportacaoDetalheContainerProduto;
+using namespace leiaute;
 
-using Janela = TF_OrdemVendaExportacaoDetalheContainerProduto;
+// Bound controls edit the item row of the container window's list.
+const Controle<W> kControles[] = {
+    {em<&W::B_Criterios>, "B_Criterios", "ToolBar1", "&Critérios Expedição", "", "Critérios Expedição"},
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::lbEmpresa>, "lbEmpresa", "Panel1", "Empresa"},
+    {em<&W::dbCodEmpresa>, "dbCodEmpresa", "Panel1", "", "CODIGO_EMPRESA"},
+    {em<&W::b_empresa>, "b_empresa", "Panel1", "", "", "Empresa"},
+    {em<&W::DBText6>, "DBText6", "Panel1", "", "RAZAO_SOCIAL_EMPRESA"},
+    {em<&W::lbProduto>, "lbProduto", "Panel1", "Produto"},
+    {em<&W::dbCodProduto>, "dbCodProduto", "Panel1", "", "CODIGO_PRODUTO"},
+    {em<&W::b_produto>, "b_produto", "Panel1", "", "", "Produto"},
+    {em<&W::DBText1>, "DBText1", "Panel1", "", "DESCRICAO_PRODUTO"},
+    {em<&W::pnlUnidade>, "pnlUnidade", "Panel1"},
+    {em<&W::rgUnidade>, "rgUnidade", "pnlUnidade", "Unidade", "TIPO_UNIDADE", "", kDesabilitado},
+    {em<&W::lblQtd>, "lblQtd", "Panel1", "Quantidade"},
+    {em<&W::dbQtd>, "dbQtd", "Panel1", "", "QUANTIDADE"},
+    {em<&W::lbVlrUnitarioVenda>, "lbVlrUnitarioVenda", "Panel1", "Vlr Venda Unitário"},
+    {em<&W::dbVlrUnitarioVenda>, "dbVlrUnitarioVenda", "Panel1", "", "VALOR"},
+    {em<&W::b_valor_unit>, "b_valor_unit", "Panel1", "", "", "Vlr Venda Unitário"},
+    // The layout's "Sequência" edits the shipping sequence that the save requires.
+    {em<&W::pnlSequencia>, "pnlSequencia", "Panel1"},
+    {em<&W::lbSequencia>, "lbSequencia", "pnlSequencia", "Sequência"},
+    {em<&W::DBEdit1>, "DBEdit1", "pnlSequencia", "", "SEQUENCIA_EMBARQUE"},
+    {em<&W::lbDescricaoCliente>, "lbDescricaoCliente", "Panel1", "Descrição do Produto no Cliente"},
+    {em<&W::DBEdit2>, "DBEdit2", "Panel1", "", "DESCRICAO_CLIENTE"},
+    {em<&W::rdgLocalExpedicao>, "rdgLocalExpedicao", "Panel1", "Local Expedição", "LOCAL_EXPEDICAO"},
+    {em<&W::gbEstufado>, "gbEstufado", "Panel1", "Estufado"},
+    {so<TLabel>, "lbUndExpedido", "gbEstufado", "Und"},
+    {em<&W::dbUndExpedido>, "dbUndExpedido", "gbEstufado", "", "QUANTIDADE_EXPEDIDO"},
+    {so<TLabel>, "lbPesoExpedido", "gbEstufado", "Peso"},
+    {em<&W::dbPesoExpedido>, "dbPesoExpedido", "gbEstufado", "", "PESO_EXPEDIDO"},
+    {em<&W::PanelUnitFOB>, "PanelUnitFOB", "Panel1"},
+    {so<TLabel>, "lbVlrUnitarioFOB", "PanelUnitFOB", "Vlr FOB Unitário"},
+    {em<&W::dbVlrUnitarioFOB>, "dbVlrUnitarioFOB", "PanelUnitFOB", "", "VALOR_UNITARIO_FOB"},
+    {em<&W::b_valor_unit_fob>, "b_valor_unit_fob", "PanelUnitFOB", "", "", "Vlr FOB Unitário"},
+    {so<TLabel>, "lbVlrFrete", "PanelUnitFOB", "Vlr Frete"},
+    {em<&W::dbVlrFrete>, "dbVlrFrete", "PanelUnitFOB", "", "VALOR_FRETE"},
+    {em<&W::lbVlrDescontoUnitario>, "lbVlrDescontoUnitario", "Panel1", "Vlr Desconto Unitário"},
+    {em<&W::dbVlrDescontoUnitario>, "dbVlrDescontoUnitario", "Panel1", "", "VALOR_DESCONTO_TRANSFERENCIA"},
+    {em<&W::pnlTotal>, "pnlTotal", "Panel1", "Valor Total"},
+    {so<TLabel>, "lbTotalVenda", "pnlTotal", "Venda"},
+    {em<&W::DBTextTotal>, "DBTextTotal", "pnlTotal", "", "VALOR_TOTAL"},
+    {so<TLabel>, "lbTotalTransferencia", "pnlTotal", "Venda (Descontos Transferência)"},
+    {em<&W::DBTextTotalTransferencia>, "DBTextTotalTransferencia", "pnlTotal", "",
+     "VALOR_TOTAL_TRANSFERENCIA"},
+    {em<&W::pnlTotalFOB>, "pnlTotalFOB", "pnlTotal", "Valor Total(FOB)"},
+    {em<&W::DBTextTotalFOB>, "DBTextTotalFOB", "pnlTotalFOB", "", "VALOR_TOTAL_FOB"},
+    {em<&W::DBTextTotalFOBTransferencia>, "DBTextTotalFOBTransferencia", "pnlTotalFOB", "",
+     "VALOR_TOTAL_FOB_TRANSFERENCIA"},
+};
 
-using controles::Edit;
-using controles::EmEdicao;
-using controles::Rotulo;
+// Items of the radio groups: caption and stored value.
+const std::pair<const char*, const char*> kUnidades[] = {{"Peso", "P"}, {"Unidade", "U"}};
+const std::pair<const char*, const char*> kLocaisExpedicao[] = {{"Local", "L"}, {"Armazem", "A"}};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"B_Criterios", Clique<&W::B_CriteriosClick>},
+    {"dbCodEmpresa", Saida<&W::dbCodEmpresaExit>},
+    {"dbCodEmpresa", TeclaBaixa<&W::dbCodEmpresaKeyDown>},
+    {"b_empresa", Clique<&W::b_empresaClick>},
+    {"dbCodProduto", Saida<&W::dbCodProdutoExit>},
+    {"dbCodProduto", TeclaBaixa<&W::dbCodProdutoKeyDown>},
+    {"b_produto", Clique<&W::b_produtoClick>},
+    {"dbQtd", Saida<&W::dbQtdExit>},
+    {"dbVlrUnitarioVenda", Saida<&W::dbVlrUnitarioVendaExit>},
+    {"dbVlrUnitarioVenda", TeclaBaixa<&W::dbVlrUnitarioVendaKeyDown>},
+    {"b_valor_unit", Clique<&W::b_valor_unitClick>},
+    {"dbVlrUnitarioFOB", Saida<&W::dbVlrUnitarioFOBExit>},
+    {"dbVlrUnitarioFOB", TeclaBaixa<&W::dbVlrUnitarioFOBKeyDown>},
+    {"b_valor_unit_fob", Clique<&W::b_valor_unit_fobClick>},
+    {"dbVlrDescontoUnitario", Saida<&W::dbVlrDescontoUnitarioExit>},
+};
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
@@ -69,24 +142,6 @@ std::string Inteiro(const TField* f) {
   return std::to_string(std::llround(f->AsFloat()));
 }
 
-TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
-  auto* t = NewControl<TDBText>(owner, parent, nome);
-  t->DataField = campo;
-  return t;
-}
-
-TcxDBRadioGroup* Grupo(TComponent* owner, TWinControl* parent, const std::string& nome,
-                       const std::string& titulo, const std::string& campo,
-                       std::initializer_list<std::pair<const char*, const char*>> itens) {
-  auto* r = NewControl<TcxDBRadioGroup>(owner, parent, nome);
-  r->SetCaption(titulo);
-  r->DataBinding.SetDataField(campo);
-  for (const auto& [texto, valor] : itens) r->Properties.Add(texto, Variant(valor));
-  r->Properties.Columns = static_cast<int>(itens.size());
-  r->TabStop = true;
-  return r;
-}
-
 }  // namespace
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -96,83 +151,14 @@ TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheCo
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheContainerProduto");
   SetCaption("Item do Container");
-  B_Criterios = NovoBotaoBarra(this, ToolBar1, "B_Criterios", "&Critérios Expedição", "Critérios Expedição",
-                               [this](TObject* s) { B_CriteriosClick(s); });
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
-  TWinControl* p = Panel1;
-  lbEmpresa = Rotulo(this, p, "lbEmpresa", "Empresa");
-  dbCodEmpresa = Edit(this, p, "dbCodEmpresa", "CODIGO_EMPRESA");
-  b_empresa = Botao(this, p, "b_empresa", "Empresa", [this](TObject* s) { b_empresaClick(s); });
-  DBText6 = Texto(this, p, "DBText6", "RAZAO_SOCIAL_EMPRESA");
-  lbProduto = Rotulo(this, p, "lbProduto", "Produto");
-  dbCodProduto = Edit(this, p, "dbCodProduto", "CODIGO_PRODUTO");
-  b_produto = Botao(this, p, "b_produto", "Produto", [this](TObject* s) { b_produtoClick(s); });
-  DBText1 = Texto(this, p, "DBText1", "DESCRICAO_PRODUTO");
-  pnlUnidade = NewControl<TPanel>(this, p, "pnlUnidade");
-  rgUnidade =
-      Grupo(this, pnlUnidade, "rgUnidade", "Unidade", "TIPO_UNIDADE", {{"Peso", "P"}, {"Unidade", "U"}});
-  rgUnidade->SetEnabled(false);
-  lblQtd = Rotulo(this, p, "lblQtd", "Quantidade");
-  dbQtd = Edit(this, p, "dbQtd", "QUANTIDADE");
-  lbVlrUnitarioVenda = Rotulo(this, p, "lbVlrUnitarioVenda", "Vlr Venda Unitário");
-  dbVlrUnitarioVenda = Edit(this, p, "dbVlrUnitarioVenda", "VALOR");
-  b_valor_unit =
-      Botao(this, p, "b_valor_unit", "Vlr Venda Unitário", [this](TObject* s) { b_valor_unitClick(s); });
-  // The layout's "Sequência" edits the shipping sequence that the save requires.
-  pnlSequencia = NewControl<TPanel>(this, p, "pnlSequencia");
-  lbSequencia = Rotulo(this, pnlSequencia, "lbSequencia", "Sequência");
-  DBEdit1 = Edit(this, pnlSequencia, "DBEdit1", "SEQUENCIA_EMBARQUE");
-  lbDescricaoCliente = Rotulo(this, p, "lbDescricaoCliente", "Descrição do Produto no Cliente");
-  DBEdit2 = Edit(this, p, "DBEdit2", "DESCRICAO_CLIENTE");
-  rdgLocalExpedicao = Grupo(this, p, "rdgLocalExpedicao", "Local Expedição", "LOCAL_EXPEDICAO",
-                            {{"Local", "L"}, {"Armazem", "A"}});
-  gbEstufado = NewControl<TGroupBox>(this, p, "gbEstufado");
-  gbEstufado->SetCaption("Estufado");
-  Rotulo(this, gbEstufado, "lbUndExpedido", "Und");
-  dbUndExpedido = Edit(this, gbEstufado, "dbUndExpedido", "QUANTIDADE_EXPEDIDO");
-  Rotulo(this, gbEstufado, "lbPesoExpedido", "Peso");
-  dbPesoExpedido = Edit(this, gbEstufado, "dbPesoExpedido", "PESO_EXPEDIDO");
-  PanelUnitFOB = NewControl<TPanel>(this, p, "PanelUnitFOB");
-  Rotulo(this, PanelUnitFOB, "lbVlrUnitarioFOB", "Vlr FOB Unitário");
-  dbVlrUnitarioFOB = Edit(this, PanelUnitFOB, "dbVlrUnitarioFOB", "VALOR_UNITARIO_FOB");
-  b_valor_unit_fob = Botao(this, PanelUnitFOB, "b_valor_unit_fob", "Vlr FOB Unitário",
-                           [this](TObject* s) { b_valor_unit_fobClick(s); });
-  Rotulo(this, PanelUnitFOB, "lbVlrFrete", "Vlr Frete");
-  dbVlrFrete = Edit(this, PanelUnitFOB, "dbVlrFrete", "VALOR_FRETE");
-  lbVlrDescontoUnitario = Rotulo(this, p, "lbVlrDescontoUnitario", "Vlr Desconto Unitário");
-  dbVlrDescontoUnitario = Edit(this, p, "dbVlrDescontoUnitario", "VALOR_DESCONTO_TRANSFERENCIA");
-  pnlTotal = NewControl<TPanel>(this, p, "pnlTotal");
-  pnlTotal->SetCaption("Valor Total");
-  Rotulo(this, pnlTotal, "lbTotalVenda", "Venda");
-  DBTextTotal = Texto(this, pnlTotal, "DBTextTotal", "VALOR_TOTAL");
-  Rotulo(this, pnlTotal, "lbTotalTransferencia", "Venda (Descontos Transferência)");
-  DBTextTotalTransferencia = Texto(this, pnlTotal, "DBTextTotalTransferencia", "VALOR_TOTAL_TRANSFERENCIA");
-  pnlTotalFOB = NewControl<TPanel>(this, pnlTotal, "pnlTotalFOB");
-  pnlTotalFOB->SetCaption("Valor Total(FOB)");
-  DBTextTotalFOB = Texto(this, pnlTotalFOB, "DBTextTotalFOB", "VALOR_TOTAL_FOB");
-  DBTextTotalFOBTransferencia =
-      Texto(this, pnlTotalFOB, "DBTextTotalFOBTransferencia", "VALOR_TOTAL_FOB_TRANSFERENCIA");
-
-  dbCodEmpresa->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    dbCodEmpresaKeyDown(s, k, sh);
-  };
-  dbCodProduto->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    dbCodProdutoKeyDown(s, k, sh);
-  };
-  dbVlrUnitarioVenda->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    dbVlrUnitarioVendaKeyDown(s, k, sh);
-  };
-  dbVlrUnitarioFOB->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    dbVlrUnitarioFOBKeyDown(s, k, sh);
-  };
-  dbCodEmpresa->OnExit = [this](TObject* s) { dbCodEmpresaExit(s); };
-  dbCodProduto->OnExit = [this](TObject* s) { dbCodProdutoExit(s); };
-  dbVlrUnitarioVenda->OnExit = [this](TObject* s) { dbVlrUnitarioVendaExit(s); };
-  dbVlrUnitarioFOB->OnExit = [this](TObject* s) { dbVlrUnitarioFOBExit(s); };
-  dbQtd->OnExit = [this](TObject* s) { dbQtdExit(s); };
-  dbVlrDescontoUnitario->OnExit = [this](TObject* s) { dbVlrDescontoUnitarioExit(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
+  Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
+  B_Criterios->ShowHint = true;
+  B_Criterios->Flat = true;
+  for (const auto& [titulo, valor] : kUnidades) rgUnidade->Properties.Add(titulo, Variant(valor));
+  rgUnidade->Properties.Columns = 2;
+  for (const auto& [titulo, valor] : kLocaisExpedicao)
+    rdgLocalExpedicao->Properties.Add(titulo, Variant(valor));
+  rdgLocalExpedicao->Properties.Columns = 2;
   SetActiveControl(dbCodEmpresa);
 }
 

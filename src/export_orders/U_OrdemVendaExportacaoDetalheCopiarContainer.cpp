@@ -2,10 +2,43 @@
 
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
 TF_OrdemVendaExportacaoDetalheCopiarContainer* F_OrdemVendaExportacaoDetalheCopiarContainer = nullptr;
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoDetalheCopiarContainer;
+using namespace leiaute;
+
+const char* const kSqlCopiar =
+    "BEGIN\n"
+    "korva_ven.pkg_container.copiar(:id_container, :id_invoice_destino, :quantidade);\n"
+    "END;";
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_InvoiceDestino>, "Q_InvoiceDestino", container_destino::kSql},
+    {em<&W::Q_Copiar>, "Q_Copiar", kSqlCopiar},
+};
+
+const Controle<W> kControles[] = {
+    {em<&W::Label1>, "Label1", "", "Invoice Destino"},
+    {em<&W::edInvoice>, "edInvoice", "", "", "", "", kTab},
+    {em<&W::b_invoice>, "b_invoice", "", "", "", "Pesquisar invoice"},
+    {em<&W::Label2>, "Label2", "", "Quantidade Ocorrências"},
+    {em<&W::AdrockQuantidade>, "AdrockQuantidade", "", "", "", "", kTab},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"edInvoice", TeclaBaixa<&W::edInvoiceKeyDown>},
+    {"b_invoice", Clique<&W::b_invoiceClick>},
+    {"SpeedButton2", Clique<&W::SpeedButton2Click>},
+};
+
+}  // namespace
 
 TF_OrdemVendaExportacaoDetalheCopiarContainer::TF_OrdemVendaExportacaoDetalheCopiarContainer(
     TComponent* AOwner)
@@ -16,39 +49,12 @@ TF_OrdemVendaExportacaoDetalheCopiarContainer::TF_OrdemVendaExportacaoDetalheCop
   BorderStyle = bsDialog;
   Width = 260;
   Height = 170;
-
-  Q_InvoiceDestino = new TQuery(this);
-  Q_InvoiceDestino->SetName("Q_InvoiceDestino");
-  Q_InvoiceDestino->SetDatabaseName("Data_Base");
-  Q_InvoiceDestino->SQL()->SetText(container_destino::kSql);
-  Q_Copiar = new TQuery(this);
-  Q_Copiar->SetName("Q_Copiar");
-  Q_Copiar->SetDatabaseName("Data_Base");
-  Q_Copiar->SQL()->SetText(
-      "BEGIN\n"
-      "korva_ven.pkg_container.copiar(:id_container, :id_invoice_destino, :quantidade);\n"
-      "END;");
-
-  Label1 = NewControl<TLabel>(this, this, "Label1");
-  Label1->SetCaption("Invoice Destino");
-  edInvoice = NewControl<TEdit>(this, this, "edInvoice");
-  edInvoice->TabStop = true;
+  Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
   Label1->FocusControl = edInvoice;
-  b_invoice = NewControl<TSpeedButton>(this, this, "b_invoice");
-  b_invoice->Hint = "Pesquisar invoice";
-  Label2 = NewControl<TLabel>(this, this, "Label2");
-  Label2->SetCaption("Quantidade Ocorrências");
-  AdrockQuantidade = NewControl<TSpinEdit>(this, this, "AdrockQuantidade");
   AdrockQuantidade->MinValue = 1;
   AdrockQuantidade->MaxValue = 9999;
   AdrockQuantidade->SetValue(1);
-  AdrockQuantidade->TabStop = true;
   Label2->FocusControl = AdrockQuantidade;
-
-  edInvoice->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edInvoiceKeyDown(s, k, sh); };
-  b_invoice->OnClick = [this](TObject* s) { b_invoiceClick(s); };
-  SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
 }
 
 void TF_OrdemVendaExportacaoDetalheCopiarContainer::FormShow(TObject*) {

@@ -1,12 +1,13 @@
 #include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "export_orders/AtualizacoesOrdem.h"
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
@@ -14,49 +15,685 @@ TF_OrdemVendaExportacaoDetalheInvoice* F_OrdemVendaExportacaoDetalheInvoice = nu
 
 namespace {
 
-using controles::Botao;
-using controles::Fonte;
+using W = TF_OrdemVendaExportacaoDetalheInvoice;
+using namespace leiaute;
 
-using Janela = TF_OrdemVendaExportacaoDetalheInvoice;
+// ---- queries ----------------------------------------------------------------------------------
 
-using controles::EmEdicao;
+const char* const kSqlTotal =
+    "SELECT /*PRG# 7309*/\n"
+    "       NVL(:valor_adiantamento, 0) VALOR_ADIANTAMENTO,\n"
+    "       NVL(:valor_invoice - :valor_adiantamento, 0) VALOR_LIQUIDO,\n"
+    "       NVL((:valor_invoice - :valor_adiantamento) * :percentual_comissao / 100, 0) "
+    "VALOR_COMISSAO,\n"
+    "       NVL((:valor_invoice - :valor_adiantamento) -\n"
+    "           ((:valor_invoice - :valor_adiantamento) * :percentual_comissao / 100), 0) "
+    "VALOR_TOTAL,\n"
+    "       NVL(((:valor_invoice - :valor_adiantamento) -\n"
+    "            ((:valor_invoice - :valor_adiantamento) * :percentual_comissao / 100)) -\n"
+    "           :valor_aplicacao, 0) VALOR_SALDO\n"
+    "  FROM DUAL";
 
-using controles::Rotulo;
+const char* const kSqlOrdemVenda =
+    "SELECT /*PRG# 7309*/ OV.ID_ORDEM_VENDA,\n"
+    "       OV.DESCRICAO,\n"
+    "       OV.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL EMPRESA,\n"
+    "       OV.NUMERO_REFERENCIA_FRIGORIFICO,\n"
+    "       OV.NUMERO_REFERENCIA_CLIENTE,\n"
+    "       OV.SHIPPING_MARKS\n"
+    "  FROM KORVA_VEN.ORDEM_VENDA OV,\n"
+    "       KORVA_FIS.EMPRESA E\n"
+    " WHERE E.CODIGO_EMPRESA (+) = OV.CODIGO_EMPRESA\n"
+    "   AND OV.ID_ORDEM_VENDA = :id_ordem_venda";
 
-using controles::Edit;
+const char* const kSqlInvoiceEnvioBanco =
+    "SELECT /*PRG #7309*/ B.*\n"
+    "  FROM KORVA_VEN.INVOICE_ENVIO_BANCO B\n"
+    " WHERE B.ID_INVOICE = :Id_Invoice\n"
+    " ORDER BY B.ID_INVOICE_ENVIO_BANCO";
 
-using controles::Data;
+// The orders generated from the invoice's containers: those their items name and the one each
+// container names.
+const char* const kSqlPedidosGerados =
+    "SELECT /*PRG# 7309*/ *\n"
+    "  FROM (SELECT C.NUMERO_CONTAINER, P.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_PEDIDO, NS.NOTA_SAIDA,\n"
+    "               P.DATA_PEDIDO DATA_EMISSAO, CP.CODIGO_EMPRESA, P.CODIGO_CLIENTE,\n"
+    "               CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, P.CODIGO_REPRESENTANTE,\n"
+    "               R.RAZAO_SOCIAL RAZAO_SOCIAL_AGENTE, PR.CODIGO_PRODUTO, PR.DESCRICAO "
+    "DESCRICAO_PRODUTO,\n"
+    "               IP.SEQUENCIAL_ITEM_PEDIDO, IP.UNIDADE, IP.QUANTIDADE, IP.QUANTIDADE_EXPEDIDA, IP.PESO\n"
+    "          FROM KORVA_VEN.CONTAINER C,\n"
+    "               KORVA_VEN.CONTAINER_PRODUTO CP,\n"
+    "               KORVA_VEN.PEDIDO P,\n"
+    "               KORVA_VEN.ITEM_PEDIDO IP,\n"
+    "               KORVA_VEN.PRODUTO PR,\n"
+    "               KORVA_FIN.CLIENTE CL,\n"
+    "               KORVA_FIN.REPRESENTANTE R,\n"
+    "               KORVA_MAT.NOTA_SAIDA NS\n"
+    "         WHERE CP.ID_CONTAINER = C.ID_CONTAINER\n"
+    "           AND P.SEQUENCIAL_PEDIDO = CP.SEQUENCIAL_PEDIDO\n"
+    "           AND IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+    "           AND IP.SEQUENCIAL_ITEM_PEDIDO = CP.SEQUENCIAL_ITEM_PEDIDO\n"
+    "           AND PR.SEQUENCIAL_PRODUTO (+) = IP.SEQUENCIAL_PRODUTO\n"
+    "           AND CL.CODIGO_CLIENTE (+) = P.CODIGO_CLIENTE\n"
+    "           AND R.CODIGO_REPRESENTANTE (+) = P.CODIGO_REPRESENTANTE\n"
+    "           AND NS.SEQUENCIAL_PEDIDO (+) = P.SEQUENCIAL_PEDIDO\n"
+    "           AND C.ID_INVOICE = :ID_INVOICE\n"
+    "        UNION\n"
+    "        SELECT C.NUMERO_CONTAINER, P.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_PEDIDO, NS.NOTA_SAIDA,\n"
+    "               P.DATA_PEDIDO DATA_EMISSAO, P.CODIGO_EMPRESA, P.CODIGO_CLIENTE,\n"
+    "               CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, P.CODIGO_REPRESENTANTE,\n"
+    "               R.RAZAO_SOCIAL RAZAO_SOCIAL_AGENTE, PR.CODIGO_PRODUTO, PR.DESCRICAO "
+    "DESCRICAO_PRODUTO,\n"
+    "               IP.SEQUENCIAL_ITEM_PEDIDO, IP.UNIDADE, IP.QUANTIDADE, IP.QUANTIDADE_EXPEDIDA, IP.PESO\n"
+    "          FROM KORVA_VEN.CONTAINER C,\n"
+    "               KORVA_VEN.PEDIDO P,\n"
+    "               KORVA_VEN.ITEM_PEDIDO IP,\n"
+    "               KORVA_VEN.PRODUTO PR,\n"
+    "               KORVA_FIN.CLIENTE CL,\n"
+    "               KORVA_FIN.REPRESENTANTE R,\n"
+    "               KORVA_MAT.NOTA_SAIDA NS\n"
+    "         WHERE P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
+    "           AND IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
+    "           AND PR.SEQUENCIAL_PRODUTO (+) = IP.SEQUENCIAL_PRODUTO\n"
+    "           AND CL.CODIGO_CLIENTE (+) = P.CODIGO_CLIENTE\n"
+    "           AND R.CODIGO_REPRESENTANTE (+) = P.CODIGO_REPRESENTANTE\n"
+    "           AND NS.SEQUENCIAL_PEDIDO (+) = P.SEQUENCIAL_PEDIDO\n"
+    "           AND C.ID_INVOICE = :ID_INVOICE)\n"
+    " ORDER BY DATA_EMISSAO, NUMERO_CONTAINER, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO";
 
-TDBText* Texto(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
-               TDataSource* fonte = nullptr) {
-  auto* t = NewControl<TDBText>(owner, parent, nome);
-  t->DataField = campo;
-  if (fonte != nullptr) t->SetDataSource(fonte);
-  return t;
-}
+const char* const kSqlTipoExportacao =
+    "SELECT '0' \"Código\", 'Declaração de Exportação' \"Descrição\" FROM DUAL\n"
+    "UNION ALL\n"
+    "SELECT '1' \"Código\", 'Declaração Simplificada de Exportação' \"Descrição\" "
+    "FROM DUAL\n"
+    "UNION ALL\n"
+    "SELECT '2' \"Código\", 'Declaração Única de Exportação' \"Descrição\" FROM DUAL";
 
-TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
+const char* const kSqlProforma =
+    "SELECT /*PRG# 7309*/ PI.ID_PROFORMA_INVOICE, P.NUMERO_PROFORMA, P.DATA_EMISSAO\n"
+    "  FROM KORVA_VEN.PROFORMA P,\n"
+    "       KORVA_VEN.PROFORMA_INVOICE PI\n"
+    " WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
+    "   AND PI.ID_INVOICE = :ID_INVOICE";
 
-TUpdateSQL* Atualizacao(TComponent* owner, const std::string& nome) {
-  auto* u = new TUpdateSQL(owner);
-  u->SetName(nome);
-  return u;
-}
+// The exchange-contract movements of the invoice, advances and applications.
+const char* const kColunasMovimento =
+    "SELECT /*PRG# 7309*/ M.ID_MOVIMENTO_CONTRATO_CAMBIO, M.ID_CONTRATO_CAMBIO, M.ID_INVOICE, "
+    "M.CODIGO_EMPRESA,\n"
+    "       M.DATA_CRIACAO, M.USUARIO_CRIACAO, M.VALOR, M.ADIANTAMENTO, M.OBSERVACAO, M.DATA_LIQUIDACAO,\n"
+    "       NVL(M.DATA_MOVIMENTO, TRUNC(M.DATA_CRIACAO)) DATA_MOVIMENTO,\n"
+    "       C.NUMERO_CONTRATO, B.CODIGO_BANCO, B.NOME NOME_BANCO,\n"
+    "       MIN(NVL(M.DATA_MOVIMENTO, TRUNC(M.DATA_CRIACAO))) OVER () MENOR_DATA_MOVIMENTO,\n"
+    "       MAX(NVL(M.DATA_MOVIMENTO, TRUNC(M.DATA_CRIACAO))) OVER () MAIOR_DATA_MOVIMENTO";
+const char* const kOrigemMovimento =
+    "\n  FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO M,\n"
+    "       KORVA_FIN.CONTRATO_CAMBIO C,\n"
+    "       KORVA_FIN.BANCO B\n"
+    " WHERE C.ID_CONTRATO_CAMBIO = M.ID_CONTRATO_CAMBIO\n"
+    "   AND B.CODIGO_BANCO = C.CODIGO_BANCO\n"
+    "   AND M.ID_INVOICE = :ID_INVOICE\n";
+const std::string kSqlAdiantamento = std::string(kColunasMovimento) + kOrigemMovimento +
+                                     "   AND M.ADIANTAMENTO = 1\n"
+                                     " ORDER BY 11, M.ID_MOVIMENTO_CONTRATO_CAMBIO";
+const std::string kSqlAplicacao =
+    std::string(kColunasMovimento) +
+    ",\n       C.VALOR_CAMBIO VALOR_TAXA, M.VALOR * C.VALOR_CAMBIO VALOR_REAIS" + kOrigemMovimento +
+    "   AND M.ADIANTAMENTO = 0\n"
+    " ORDER BY 11, M.ID_MOVIMENTO_CONTRATO_CAMBIO";
 
-TcxGridDBBandedColumn* ColunaBanda(TcxGridDBBandedTableView* view, const std::string& campo,
-                                   const std::string& titulo, int banda = 0) {
-  auto* c = static_cast<TcxGridDBBandedColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo + (banda == 0 ? "" : "_EXP"));
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->Position.BandIndex = banda;
-  return c;
+const char* const kSqlOrdemVendaHistorico =
+    "SELECT /*PRG #7309*/ H.*, S.DESCRICAO DESCRICAO_SITUACAO\n"
+    "  FROM KORVA_VEN.ORDEM_VENDA_HISTORICO H,\n"
+    "       KORVA_VEN.SITUACAO_INVOICE S\n"
+    " WHERE S.ID_SITUACAO_INVOICE (+) = H.ID_SITUACAO_INVOICE\n"
+    "   AND H.ID_INVOICE = :id_invoice\n"
+    " ORDER BY H.DATA";
+
+const char* const kSqlDespesasPrevisao =
+    "SELECT /*PRG #7309*/ P.*,\n"
+    "       C.CONTA,\n"
+    "       C.DESCRICAO DESCRICAO_CONTA_CONTABIL,\n"
+    "       P.CODIGO_CONTA_CONTABIL || ' - ' || C.DESCRICAO CONTA_CONTABIL,\n"
+    "       E.RAZAO_SOCIAL\n"
+    "  FROM KORVA_VEN.INVOICE_DESPESA_PREVISAO P,\n"
+    "       KORVA_FIS.CONTA_CONTABIL C,\n"
+    "       KORVA_FIS.EMPRESA E\n"
+    " WHERE C.CODIGO_CONTA_CONTABIL (+) = P.CODIGO_CONTA_CONTABIL\n"
+    "   AND E.CODIGO_EMPRESA (+) = P.CODIGO_EMPRESA\n"
+    "   AND P.ID_INVOICE = :ID_INVOICE\n"
+    " ORDER BY P.CODIGO_CONTA_CONTABIL";
+
+const char* const kSqlNotasDespesa =
+    "SELECT /*PRG #7309*/ N.CODIGO_EMPRESA,\n"
+    "       N.NOTA_ENTRADA,\n"
+    "       N.DATA_ENTRADA,\n"
+    "       N.SEQUENCIAL_NOTA_ENTRADA,\n"
+    "       F.RAZAO_SOCIAL,\n"
+    "       NC.CODIGO_CONTA_CONTABIL,\n"
+    "       NC.CODIGO_CONTA_CONTABIL || ' - ' || C.DESCRICAO CONTA_CONTABIL,\n"
+    "       NVL(KORVA_VEN.PKG_INVOICE.RATEIO_DESPESAS_INVOICE(NI.ID_INVOICE, NC.CODIGO_CONTA_CONTABIL,\n"
+    "                                                         N.SEQUENCIAL_NOTA_ENTRADA), 0) VALOR\n"
+    "  FROM KORVA_MAT.NOTA_ENTRADA_INVOICE NI,\n"
+    "       KORVA_MAT.NOTA_ENTRADA N,\n"
+    "       KORVA_MAT.NOTA_ENTRADA_CUSTO NC,\n"
+    "       KORVA_MAT.FORNECEDOR F,\n"
+    "       KORVA_FIS.CONTA_CONTABIL C\n"
+    " WHERE NI.ID_INVOICE = :ID_INVOICE\n"
+    "   AND N.SEQUENCIAL_NOTA_ENTRADA = NI.SEQUENCIAL_NOTA_ENTRADA\n"
+    "   AND NC.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA\n"
+    "   AND F.CODIGO_FORNECEDOR (+) = N.CODIGO_FORNECEDOR\n"
+    "   AND C.CODIGO_CONTA_CONTABIL (+) = NC.CODIGO_CONTA_CONTABIL\n"
+    " ORDER BY NC.CODIGO_CONTA_CONTABIL";
+
+const char* const kSqlDespesas =
+    "SELECT /*PRG #7309*/ X.CODIGO_CONTA_CONTABIL,\n"
+    "       X.CODIGO_CONTA_CONTABIL || ' - ' || C.DESCRICAO CONTA_CONTABIL,\n"
+    "       SUM(X.PREVISTO) PREVISTO,\n"
+    "       SUM(X.REALIZADO) REALIZADO,\n"
+    "       SUM(X.PREVISTO) - SUM(X.REALIZADO) DIFERENCA\n"
+    "  FROM (SELECT P.CODIGO_CONTA_CONTABIL, NVL(P.VALOR, 0) PREVISTO, 0 REALIZADO\n"
+    "          FROM KORVA_VEN.INVOICE_DESPESA_PREVISAO P\n"
+    "         WHERE P.ID_INVOICE = :ID_INVOICE\n"
+    "        UNION ALL\n"
+    "        SELECT NC.CODIGO_CONTA_CONTABIL, 0 PREVISTO,\n"
+    "               NVL(KORVA_VEN.PKG_INVOICE.RATEIO_DESPESAS_INVOICE(NI.ID_INVOICE, "
+    "NC.CODIGO_CONTA_CONTABIL,\n"
+    "                                                                 "
+    "NC.SEQUENCIAL_NOTA_ENTRADA), 0) REALIZADO\n"
+    "          FROM KORVA_MAT.NOTA_ENTRADA_INVOICE NI,\n"
+    "               KORVA_MAT.NOTA_ENTRADA_CUSTO NC\n"
+    "         WHERE NI.ID_INVOICE = :ID_INVOICE\n"
+    "           AND NC.SEQUENCIAL_NOTA_ENTRADA = NI.SEQUENCIAL_NOTA_ENTRADA) X,\n"
+    "       KORVA_FIS.CONTA_CONTABIL C\n"
+    " WHERE C.CODIGO_CONTA_CONTABIL (+) = X.CODIGO_CONTA_CONTABIL\n"
+    " GROUP BY X.CODIGO_CONTA_CONTABIL, C.DESCRICAO\n"
+    " ORDER BY X.CODIGO_CONTA_CONTABIL";
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Total>, "Q_Total", kSqlTotal, "Data_Base", kDireta, em<&W::DS_Total>, "DS_Total"},
+    {em<&W::Q_OrdemVenda>, "Q_OrdemVenda", kSqlOrdemVenda, "Data_Base", kDireta, em<&W::DS_OrdemVenda>,
+     "DS_OrdemVenda"},
+    {em<&W::Q_InvoiceEnvioBanco>, "Q_InvoiceEnvioBanco", kSqlInvoiceEnvioBanco, "Data_Base", kCache,
+     em<&W::DS_InvoiceEnvioBanco>, "DS_InvoiceEnvioBanco", "Upd_InvoiceEnvioBanco",
+     em<&W::Upd_InvoiceEnvioBanco>},
+    {em<&W::Q_PedidosGerados>, "Q_PedidosGerados", kSqlPedidosGerados, "Data_Base", kDireta,
+     em<&W::DS_PedidosGerados>, "DS_PedidosGerados"},
+    {em<&W::Q_TipoExportacao>, "Q_TipoExportacao", kSqlTipoExportacao, "Data_Base", kDireta,
+     em<&W::DS_TipoExportacao>, "DS_TipoExportacao"},
+    {em<&W::Q_Proforma>, "Q_Proforma", kSqlProforma},
+    // "Contrato de Câmbio"
+    {em<&W::Q_Adiantamento>, "Q_Adiantamento", kSqlAdiantamento.c_str(), "Data_Base", kCache,
+     em<&W::DS_Adiantamento>, "DS_Adiantamento", "Upd_Adiantamento", em<&W::Upd_Adiantamento>},
+    {em<&W::Q_Aplicacao>, "Q_Aplicacao", kSqlAplicacao.c_str(), "Data_Base", kCache, em<&W::DS_Aplicacao>,
+     "DS_Aplicacao", "Upd_Aplicacao", em<&W::Upd_Aplicacao>},
+    // "Histórico" and "Despesas"
+    {em<&W::Q_OrdemVendaHistorico>, "Q_OrdemVendaHistorico", kSqlOrdemVendaHistorico, "Data_Base", kCache,
+     em<&W::DS_OrdemVendaHistorico>, "DS_OrdemVendaHistorico", "Upd_OrdemVendaHistorico",
+     em<&W::Upd_OrdemVendaHistorico>},
+    {em<&W::Q_DespesasPrevisao>, "Q_DespesasPrevisao", kSqlDespesasPrevisao, "Data_Base", kCache,
+     em<&W::DS_DespesasPrevisao>, "DS_DespesasPrevisao", "UPD_DespesasPrevisao",
+     em<&W::UPD_DespesasPrevisao>},
+    {em<&W::Q_NotasDespesa>, "Q_NotasDespesa", kSqlNotasDespesa, "Data_Base", kDireta,
+     em<&W::DS_NotasDespesa>, "DS_NotasDespesa"},
+    {em<&W::Q_Despesas>, "Q_Despesas", kSqlDespesas, "Data_Base", kDireta, em<&W::DS_Despesas>,
+     "DS_Despesas"},
+};
+
+// ---- tabs and controls (bound ones edit the invoice row the order window hands over) ----------
+
+const Aba<W> kAbas[] = {
+    {em<&W::TabSheet1>, "TabSheet1", "PageControl1", "Geral"},
+    {em<&W::TabSheet2>, "TabSheet2", "PageControl1", "Comissão"},
+    {em<&W::TabSheet3>, "TabSheet3", "PageControl1", "Envio de Documentos"},
+    {em<&W::TabSheet4>, "TabSheet4", "PageControl1", "Pedidos Gerados"},
+    {em<&W::TabSheet5>, "TabSheet5", "PageControl1", "Contrato de Câmbio"},
+    {em<&W::TabSheet6>, "TabSheet6", "PageControl1", "Histórico"},
+    {em<&W::TabSheet7>, "TabSheet7", "PageControl1", "Despesas"},
+    {em<&W::tsDespesasPrevistas>, "tsDespesasPrevistas", "PageControl2", "Despesas Previstas"},
+    {em<&W::tsDespesasRealizadas>, "tsDespesasRealizadas", "PageControl2", "Despesas Realizadas"},
+    {em<&W::tsResumoDespesas>, "tsResumoDespesas", "PageControl2", "Resumo Despesas"},
+};
+
+const Controle<W> kControles[] = {
+    // The grids' pop-up menus.
+    {em<&W::PopHistorico>, "PopHistorico"},
+    {em<&W::PopupMenuAdiantamento>, "PopupMenuAdiantamento"},
+    {em<&W::PopupMenuAplicacao>, "PopupMenuAplicacao"},
+    {em<&W::PageControl1>, "PageControl1", "", "", "", "", kCliente},
+    // "Geral"
+    {em<&W::lbNumeroReserva>, "lbNumeroReserva", "TabSheet1", "No. Reserva"},
+    {em<&W::DBEdit1>, "DBEdit1", "TabSheet1", "", "NUMERO_RESERVA"},
+    {em<&W::lbNavio>, "lbNavio", "TabSheet1", "Navio"},
+    {em<&W::DBEdit2>, "DBEdit2", "TabSheet1", "", "NOME_NAVIO"},
+    {em<&W::lbNumeroBL>, "lbNumeroBL", "TabSheet1", "Número BL"},
+    {em<&W::DBEdit4>, "DBEdit4", "TabSheet1", "", "NUMERO_BL"},
+    {em<&W::lbDataBL>, "lbDataBL", "TabSheet1", "Data BL"},
+    {em<&W::cxDBDateEdit1>, "cxDBDateEdit1", "TabSheet1", "", "DATA_BL"},
+    {em<&W::lbInvoice>, "lbInvoice", "TabSheet1", "Invoice"},
+    {em<&W::DBEdit3>, "DBEdit3", "TabSheet1", "", "NUMERO_INVOICE"},
+    {em<&W::lbDeadLineCarga>, "lbDeadLineCarga", "TabSheet1", "Dead Line Carga"},
+    {em<&W::cxDBDateEdit2>, "cxDBDateEdit2", "TabSheet1", "", "DEAD_LINE_CARGA"},
+    {em<&W::lbDeadLineDraft>, "lbDeadLineDraft", "TabSheet1", "Dead Line Draft"},
+    {em<&W::cxDBDateEdit3>, "cxDBDateEdit3", "TabSheet1", "", "DEAD_LINE_DRAFT"},
+    {em<&W::lbExpectativaSaida>, "lbExpectativaSaida", "TabSheet1", "Expectativa Saída"},
+    {em<&W::cxDBDateEdit4>, "cxDBDateEdit4", "TabSheet1", "", "DATA_EXPECTATIVA_SAIDA"},
+    {em<&W::lbExpectativaChegada>, "lbExpectativaChegada", "TabSheet1", "Expectativa Chegada"},
+    {em<&W::cxDBDateEdit5>, "cxDBDateEdit5", "TabSheet1", "", "DATA_EXPECTATIVA_CHEGADA"},
+    {em<&W::lbDataDocs>, "lbDataDocs", "TabSheet1", "Data Doc`s"},
+    {em<&W::cxDBDateEdit6>, "cxDBDateEdit6", "TabSheet1", "", "DATA_ENTREGA_DOCUMENTO"},
+    {em<&W::lbValorPrevisto>, "lbValorPrevisto", "TabSheet1", "Valor Previsto"},
+    {em<&W::DBEdit5>, "DBEdit5", "TabSheet1", "", "VALOR_PREVISTO"},
+    {em<&W::cxDBRadioGroup1>, "cxDBRadioGroup1", "TabSheet1", "Modo de Transporte", "MODO_TRANSPORTE"},
+    {em<&W::lbCompanhia>, "lbCompanhia", "TabSheet1", "Companhia"},
+    {em<&W::DBEdit6>, "DBEdit6", "TabSheet1", "", "ID_COMPANHIA_TRANSPORTE"},
+    {em<&W::SpeedButton1>, "SpeedButton1", "TabSheet1", "", "", "Companhia"},
+    {em<&W::DBText1>, "DBText1", "TabSheet1", "", "COMPANHIA_TRANSPORTE"},
+    {em<&W::lbPortoOrigem>, "lbPortoOrigem", "TabSheet1", "Porto Origem"},
+    {em<&W::DBEdit7>, "DBEdit7", "TabSheet1", "", "PORTO_ORIGEM"},
+    {em<&W::SpeedButton2>, "SpeedButton2", "TabSheet1", "", "", "Porto Origem"},
+    {em<&W::DBText2>, "DBText2", "TabSheet1", "", "DESC_PORTO_ORIGEM"},
+    {em<&W::lbPortoDestino>, "lbPortoDestino", "TabSheet1", "Porto Destino"},
+    {em<&W::DBEdit8>, "DBEdit8", "TabSheet1", "", "PORTO_DESTINO"},
+    {em<&W::SpeedButton3>, "SpeedButton3", "TabSheet1", "", "", "Porto Destino"},
+    {em<&W::DBText3>, "DBText3", "TabSheet1", "", "DESC_PORTO_DESTINO"},
+    {em<&W::lbDespachante>, "lbDespachante", "TabSheet1", "Despachante"},
+    {em<&W::DBEdit9>, "DBEdit9", "TabSheet1", "", "CODIGO_DESPACHANTE"},
+    {em<&W::b_despachante>, "b_despachante", "TabSheet1", "", "", "Despachante"},
+    {em<&W::DBText4>, "DBText4", "TabSheet1", "", "RAZAO_SOCIAL_DESPACHANTE"},
+    {em<&W::lbEmpresaFaturamento>, "lbEmpresaFaturamento", "TabSheet1", "Empresa Faturamento"},
+    {em<&W::DBEdit10>, "DBEdit10", "TabSheet1", "", "CODIGO_EMPRESA_FATURAMENTO"},
+    {em<&W::SpeedButton4>, "SpeedButton4", "TabSheet1", "", "", "Empresa Faturamento"},
+    {em<&W::DBText5>, "DBText5", "TabSheet1", "", "DESC_EMPRESA_FATURAMENTO"},
+    {em<&W::lbSituacao>, "lbSituacao", "TabSheet1", "Situação Invoice"},
+    {em<&W::DBText6>, "DBText6", "TabSheet1", "", "DESCRICAO_SITUACAO"},
+    {em<&W::lbObservacao>, "lbObservacao", "TabSheet1", "Observações"},
+    {em<&W::DBMemo1>, "DBMemo1", "TabSheet1", "", "OBSERVACAO"},
+    {em<&W::GroupBoxDeclaracao>, "GroupBoxDeclaracao", "TabSheet1", "Declaração Exportação"},
+    {so<TLabel>, "lbNumeroDE", "GroupBoxDeclaracao", "Número DE"},
+    {em<&W::DBEdit11>, "DBEdit11", "GroupBoxDeclaracao", "", "NUMERO_DECLARACAO_EXP"},
+    {so<TLabel>, "lbTipoExportacao", "GroupBoxDeclaracao", "Tipo Exportação"},
+    {em<&W::cxDBLookupComboBox1>, "cxDBLookupComboBox1", "GroupBoxDeclaracao", "", "TIPO_DECLARACAO_EXP"},
+    {so<TLabel>, "lbDataDE", "GroupBoxDeclaracao", "Data DE"},
+    {em<&W::cxDBDateEdit7>, "cxDBDateEdit7", "GroupBoxDeclaracao", "", "DATA_DECLARACAO_EXP"},
+    {so<TLabel>, "lbDataAverbacao", "GroupBoxDeclaracao", "Data Averbação"},
+    {em<&W::cxDBDateEdit8>, "cxDBDateEdit8", "GroupBoxDeclaracao", "", "DATA_AVERBACAO_SD"},
+    {so<TLabel>, "lbNumeroRUC", "GroupBoxDeclaracao", "Número RUC"},
+    {em<&W::DBEdit15>, "DBEdit15", "GroupBoxDeclaracao", "", "NUMERO_RUC"},
+    {em<&W::lbFrete>, "lbFrete", "TabSheet1", "Frete"},
+    {em<&W::DBText7>, "DBText7", "TabSheet1", "", "VALOR_FRETE"},
+    {em<&W::lbValorMoedaVenda>, "lbValorMoedaVenda", "TabSheet1", "Invoice"},
+    {em<&W::DBText8>, "DBText8", "TabSheet1", "", "VALOR_MOEDA_VENDA"},
+    {em<&W::GroupBoxTotais>, "GroupBoxTotais", "TabSheet1"},
+    {so<TLabel>, "lbAdiantamento", "GroupBoxTotais", "Adiantamento"},
+    {em<&W::DBTextAdiantamento>, "DBTextAdiantamento", "GroupBoxTotais", "", "VALOR_ADIANTAMENTO", "", 0,
+     "DS_Total"},
+    {so<TLabel>, "lbValorLiquido", "GroupBoxTotais", "Valor Líquido"},
+    {em<&W::DBTextValorLiquido>, "DBTextValorLiquido", "GroupBoxTotais", "", "VALOR_LIQUIDO", "", 0,
+     "DS_Total"},
+    {so<TLabel>, "lbComissao", "GroupBoxTotais", "Comissão"},
+    {em<&W::DBTextComissao>, "DBTextComissao", "GroupBoxTotais", "", "VALOR_COMISSAO", "", 0, "DS_Total"},
+    {so<TLabel>, "lbValorTotal", "GroupBoxTotais", "Valor Total"},
+    {em<&W::DBTextValorTotal>, "DBTextValorTotal", "GroupBoxTotais", "", "VALOR_TOTAL", "", 0, "DS_Total"},
+    {so<TLabel>, "lbSaldo", "GroupBoxTotais", "Saldo a Aplicar"},
+    {em<&W::DBTextSaldo>, "DBTextSaldo", "GroupBoxTotais", "", "VALOR_SALDO", "", 0, "DS_Total"},
+    {em<&W::GroupBoxOrdemVenda>, "GroupBoxOrdemVenda", "TabSheet1", "Dados da Ordem de Venda"},
+    {so<TLabel>, "lbOrdemVenda", "GroupBoxOrdemVenda", "N°"},
+    {em<&W::DBTextOrdemVenda>, "DBTextOrdemVenda", "GroupBoxOrdemVenda", "", "ID_ORDEM_VENDA", "", 0,
+     "DS_OrdemVenda"},
+    {so<TLabel>, "lbDescricao", "GroupBoxOrdemVenda", "Descrição"},
+    {em<&W::DBTextDescricao>, "DBTextDescricao", "GroupBoxOrdemVenda", "", "DESCRICAO", "", 0,
+     "DS_OrdemVenda"},
+    {so<TLabel>, "lbEmpresa", "GroupBoxOrdemVenda", "Empresa"},
+    {em<&W::DBTextEmpresa>, "DBTextEmpresa", "GroupBoxOrdemVenda", "", "EMPRESA", "", 0, "DS_OrdemVenda"},
+    {so<TLabel>, "lbReferenciaFrigorifico", "GroupBoxOrdemVenda", "N° Ref. Frigorífico"},
+    {em<&W::DBTextReferenciaFrigorifico>, "DBTextReferenciaFrigorifico", "GroupBoxOrdemVenda", "",
+     "NUMERO_REFERENCIA_FRIGORIFICO", "", 0, "DS_OrdemVenda"},
+    {so<TLabel>, "lbReferenciaCliente", "GroupBoxOrdemVenda", "N° Ref. Cliente"},
+    {em<&W::DBTextReferenciaCliente>, "DBTextReferenciaCliente", "GroupBoxOrdemVenda", "",
+     "NUMERO_REFERENCIA_CLIENTE", "", 0, "DS_OrdemVenda"},
+    {so<TLabel>, "lbShippingMarks", "GroupBoxOrdemVenda", "Shipping Marks"},
+    {em<&W::DBTextShippingMarks>, "DBTextShippingMarks", "GroupBoxOrdemVenda", "", "SHIPPING_MARKS", "", 0,
+     "DS_OrdemVenda"},
+    // "Comissão"
+    {em<&W::RadioGroupTipoComissao>, "RadioGroupTipoComissao", "TabSheet2", "Tipo", "TIPO_COMISSAO"},
+    {em<&W::lbPercentual>, "lbPercentual", "TabSheet2", "Percentual"},
+    {em<&W::DBEdit13>, "DBEdit13", "TabSheet2", "", "PERCENTUAL_COMISSAO"},
+    {em<&W::lbDadosBanco>, "lbDadosBanco", "TabSheet2", "Dados Bancários"},
+    {em<&W::DBMemo2>, "DBMemo2", "TabSheet2", "", "DADOS_BANCO_COMISSAO"},
+    {em<&W::lbAgente>, "lbAgente", "TabSheet2", "Comag"},
+    {em<&W::DBEdit14>, "DBEdit14", "TabSheet2", "", "CODIGO_AGENTE"},
+    {em<&W::b_agente_comissao>, "b_agente_comissao", "TabSheet2", "", "", "Comag"},
+    {em<&W::DBText9>, "DBText9", "TabSheet2", "", "RAZAO_SOCIAL"},
+    // "Envio de Documentos"
+    {em<&W::cxGridEnvioBanco>, "cxGridEnvioBanco", "TabSheet3"},
+    {em<&W::b_adiciona>, "b_adiciona", "TabSheet3", "", "", "Inclui Item"},
+    {em<&W::b_exclui>, "b_exclui", "TabSheet3", "", "", "Exclui Item"},
+    // "Pedidos Gerados"
+    {em<&W::cxGridPedidosGerados>, "cxGridPedidosGerados", "TabSheet4"},
+    // "Contrato de Câmbio"
+    {em<&W::pnlAdiantamento>, "pnlAdiantamento", "TabSheet5"},
+    {em<&W::btnIncluirAdiantamentoContrato>, "btnIncluirAdiantamentoContrato", "pnlAdiantamento", "", "",
+     "Inclui Item"},
+    {em<&W::btnExcluirAdiantamentoContrato>, "btnExcluirAdiantamentoContrato", "pnlAdiantamento", "", "",
+     "Exclui Item"},
+    {em<&W::btnAlteraAdiantamentoContrato>, "btnAlteraAdiantamentoContrato", "pnlAdiantamento", "", "",
+     "Altera Item"},
+    {em<&W::cxGridAdiantamento>, "cxGridAdiantamento", "TabSheet5"},
+    {em<&W::pnlAplicacao>, "pnlAplicacao", "TabSheet5"},
+    {em<&W::btnIncluirAplicacoesContrato>, "btnIncluirAplicacoesContrato", "pnlAplicacao", "", "",
+     "Inclui Item"},
+    {em<&W::btnExcluirAplicacoesContrato>, "btnExcluirAplicacoesContrato", "pnlAplicacao", "", "",
+     "Exclui Item"},
+    {em<&W::btnAlterarAplicacoesContrato>, "btnAlterarAplicacoesContrato", "pnlAplicacao", "", "",
+     "Altera Item"},
+    {em<&W::cxGridAplicacao>, "cxGridAplicacao", "TabSheet5"},
+    // "Histórico"
+    {em<&W::lbDataAprovacao>, "lbDataAprovacao", "TabSheet6", "Data Aprovação"},
+    {em<&W::cxDBDateEdit9>, "cxDBDateEdit9", "TabSheet6", "", "DATA_APROVACAO_DOCUMENTO"},
+    {em<&W::lbDataAssinatura>, "lbDataAssinatura", "TabSheet6", "Data Assinatura"},
+    {em<&W::cxDBDateEdit10>, "cxDBDateEdit10", "TabSheet6", "", "DATA_ASSINATURA_DOCUMENTO"},
+    {em<&W::b_Add_Documento>, "b_Add_Documento", "TabSheet6", "", "", "Inclui Item"},
+    {em<&W::b_exl_Documento>, "b_exl_Documento", "TabSheet6", "", "", "Exclui Item"},
+    {em<&W::b_mod_Documento>, "b_mod_Documento", "TabSheet6", "", "", "Altera Item"},
+    {em<&W::cxGridHistorico>, "cxGridHistorico", "TabSheet6"},
+    // "Despesas"
+    {em<&W::PageControl2>, "PageControl2", "TabSheet7", "", "", "", kCliente},
+    {em<&W::btnInserirDespesasPrevisao>, "btnInserirDespesasPrevisao", "tsDespesasPrevistas", "", "",
+     "Inclui Item"},
+    {em<&W::btnExcluirDespesasPrevisao>, "btnExcluirDespesasPrevisao", "tsDespesasPrevistas", "", "",
+     "Exclui Item"},
+    {em<&W::btnAlterarDespesasPrevisao>, "btnAlterarDespesasPrevisao", "tsDespesasPrevistas", "", "",
+     "Altera Item"},
+    {em<&W::grdDespesasPrevisao>, "grdDespesasPrevisao", "tsDespesasPrevistas"},
+    {em<&W::grdNotasDespesa>, "grdNotasDespesa", "tsDespesasRealizadas"},
+    {em<&W::cxGridResumoDespesas>, "cxGridResumoDespesas", "tsResumoDespesas"},
+};
+
+// Items of the radio groups: caption and stored value.
+const std::pair<const char*, const char*> kModosTransporte[] = {
+    {"Marítimo", "M"}, {"Aéreo", "A"}, {"Rodoviário", "R"}};
+const std::pair<const char*, const char*> kTiposComissao[] = {{"Conta Gráfica", "G"},
+                                                              {"Remeter", "R"},
+                                                              {"Sem Comissão", "S"},
+                                                              {"Pago em Território Nacional", "P"},
+                                                              {"Deduzido da Fatura", "D"}};
+
+const Item<W> kItens[] = {
+    {em<&W::Novo2>, "Novo2", "PopHistorico", "&Novo", "Ins"},
+    {em<&W::Alterar1>, "Alterar1", "PopHistorico", "&Alterar"},
+    {em<&W::Excluir1>, "Excluir1", "PopHistorico", "&Excluir", "Ctrl+S"},
+    {em<&W::N2>, "N2", "PopHistorico", "-"},
+    {em<&W::Sair2>, "Sair2", "PopHistorico", "&Sair", "Esc"},
+    {em<&W::IncluirAdiantamento1>, "IncluirAdiantamento1", "PopupMenuAdiantamento", "Adiciona", "Ins"},
+    {em<&W::ExcluirAdiantamento1>, "ExcluirAdiantamento1", "PopupMenuAdiantamento", "Exclui", "Ctrl+Del"},
+    {em<&W::IncluirAplicacao1>, "IncluirAplicacao1", "PopupMenuAplicacao", "Adiciona", "Ins"},
+    {em<&W::ExcluirAplicacao1>, "ExcluirAplicacao1", "PopupMenuAplicacao", "Exclui", "Ctrl+Del"},
+};
+
+// ---- grids ------------------------------------------------------------------------------------
+
+constexpr unsigned kSomenteLeitura = kSemEditar | kSemIncluir | kSemExcluir;
+
+const Visao<W> kVisoes[] = {
+    {em<&W::DTVInvoiceEnvioBanco>, "DTVInvoiceEnvioBanco", "cxGridEnvioBanco", "DS_InvoiceEnvioBanco",
+     kLinhaNova | kExcluiSemConfirmar, "ID_INVOICE_ENVIO_BANCO", "Clique aqui para incluir um novo registro"},
+    {em<&W::DBBTVPedidosGerados>, "DBBTVPedidosGerados", "cxGridPedidosGerados", "DS_PedidosGerados",
+     kSomenteLeitura},
+    {em<&W::DTVAdiantamento>, "DTVAdiantamento", "cxGridAdiantamento", "DS_Adiantamento",
+     kRodape | kExcluiSemConfirmar | kEnterProximaCelula, "ID_MOVIMENTO_CONTRATO_CAMBIO",
+     "Clique aqui para incluir um novo Registro"},
+    {em<&W::DTVAplicacao>, "DTVAplicacao", "cxGridAplicacao", "DS_Aplicacao",
+     kRodape | kExcluiSemConfirmar | kEnterProximaCelula, "ID_MOVIMENTO_CONTRATO_CAMBIO",
+     "Clique aqui para incluir um novo Registro"},
+    {em<&W::DBTVHistoricoInvoice>, "DBTVHistoricoInvoice", "cxGridHistorico", "DS_OrdemVendaHistorico",
+     kSomenteLeitura, "ID_ORDEM_VENDA_HISTORICO"},
+    {em<&W::grdDespesasPrevisaoDBTableView1>, "grdDespesasPrevisaoDBTableView1", "grdDespesasPrevisao",
+     "DS_DespesasPrevisao", kSomenteLeitura | kRodape, "ID_INVOICE_DESPESA_PREVISAO"},
+    {em<&W::grdNotasDespesaDBTableView1>, "grdNotasDespesaDBTableView1", "grdNotasDespesa", "DS_NotasDespesa",
+     kSomenteLeitura | kRodape},
+    {em<&W::cxGridDBResumoDespesas>, "cxGridDBResumoDespesas", "cxGridResumoDespesas", "DS_Despesas",
+     kSomenteLeitura | kRodape},
+};
+
+using Col = TcxGridDBColumn;
+using Banda = TcxGridDBBandedColumn;
+
+const Coluna<W> kColunas[] = {
+    {em<&W::DTVInvoiceEnvioBancoNUMERO_COURRIER>, "DTVInvoiceEnvioBanco", "NUMERO_COURRIER", "No. Courrier"},
+    {em<&W::DTVInvoiceEnvioBancoDETALHES>, "DTVInvoiceEnvioBanco", "DETALHES", "Detalhes"},
+    // Grouped by container, packing list and order; the shipped figures in their band.
+    {.membro = so<Banda>,
+     .visao = "DBBTVPedidosGerados",
+     .campo = "NUMERO_CONTAINER",
+     .titulo = "Container",
+     .grupo = 0},
+    {.membro = so<Banda>,
+     .visao = "DBBTVPedidosGerados",
+     .campo = "SEQUENCIAL_ROMANEIO",
+     .titulo = "Romaneio",
+     .grupo = 1},
+    {.membro = so<Banda>,
+     .visao = "DBBTVPedidosGerados",
+     .campo = "SEQUENCIAL_PEDIDO",
+     .titulo = "Pedido",
+     .grupo = 2},
+    {so<Banda>, "DBBTVPedidosGerados", "NOTA_SAIDA", "NF"},
+    {so<Banda>, "DBBTVPedidosGerados", "DATA_EMISSAO", "Data Emissão Ped"},
+    {so<Banda>, "DBBTVPedidosGerados", "CODIGO_EMPRESA", "Empresa"},
+    {so<Banda>, "DBBTVPedidosGerados", "CODIGO_CLIENTE", "Cliente"},
+    {so<Banda>, "DBBTVPedidosGerados", "RAZAO_SOCIAL_CLIENTE", "Razão Social Cliente"},
+    {so<Banda>, "DBBTVPedidosGerados", "CODIGO_REPRESENTANTE", "Agente"},
+    {so<Banda>, "DBBTVPedidosGerados", "RAZAO_SOCIAL_AGENTE", "Razão Social Agente"},
+    {so<Banda>, "DBBTVPedidosGerados", "CODIGO_PRODUTO", "Produto"},
+    {so<Banda>, "DBBTVPedidosGerados", "DESCRICAO_PRODUTO", "Descrição Produto"},
+    {so<Banda>, "DBBTVPedidosGerados", "UNIDADE", "Und"},
+    {so<Banda>, "DBBTVPedidosGerados", "QUANTIDADE", "Qtd"},
+    {.membro = so<Banda>,
+     .visao = "DBBTVPedidosGerados",
+     .campo = "QUANTIDADE_EXPEDIDA",
+     .titulo = "Qtd",
+     .nome = "DBBTVPedidosGeradosQUANTIDADE_EXPEDIDA_EXP",
+     .banda = 1},
+    {.membro = so<Banda>,
+     .visao = "DBBTVPedidosGerados",
+     .campo = "PESO",
+     .titulo = "Peso",
+     .nome = "DBBTVPedidosGeradosPESO_EXP",
+     .banda = 1},
+    // "Contrato de Câmbio"
+    {em<&W::DTVAdiantamentoDATA_MOVIMENTO>, "DTVAdiantamento", "DATA_MOVIMENTO", "Data", 0, kColunaNormal,
+     kDataCx},
+    {em<&W::DTVAdiantamentoCODIGO_BANCO>, "DTVAdiantamento", "CODIGO_BANCO", "Banco", 0, kColunaNormal,
+     kBotao},
+    {em<&W::DTVAdiantamentoNOME_BANCO>, "DTVAdiantamento", "NOME_BANCO", "Nome", 0, kSemEdicao},
+    {em<&W::DTVAdiantamentoNUMERO_CONTRATO>, "DTVAdiantamento", "NUMERO_CONTRATO", "Contrato Câmbio", 0,
+     kColunaNormal, kBotao},
+    {em<&W::DTVAdiantamentoVALOR>, "DTVAdiantamento", "VALOR", "Valor", 0, kColunaNormal, kMoeda,
+     ",0.00;(,0.00)"},
+    {em<&W::DTVAdiantamentoOBSERVACAO>, "DTVAdiantamento", "OBSERVACAO", "Observação", 0, kColunaNormal,
+     kMemoCx},
+    {em<&W::DTVAplicacaoDATA_MOVIMENTO>, "DTVAplicacao", "DATA_MOVIMENTO", "Data", 0, kColunaNormal, kDataCx},
+    {em<&W::DTVAplicacaoCODIGO_BANCO>, "DTVAplicacao", "CODIGO_BANCO", "Banco", 0, kColunaNormal, kBotao},
+    {em<&W::DTVAplicacaoNOME_BANCO>, "DTVAplicacao", "NOME_BANCO", "Nome", 0, kSemEdicao},
+    {em<&W::DTVAplicacaoNUMERO_CONTRATO>, "DTVAplicacao", "NUMERO_CONTRATO", "Contrato Câmbio", 0,
+     kColunaNormal, kBotao},
+    {em<&W::DTVAplicacaoVALOR_TAXA>, "DTVAplicacao", "VALOR_TAXA", "Taxa", 0, kSemEdicao},
+    {em<&W::DTVAplicacaoVALOR>, "DTVAplicacao", "VALOR", "Valor", 0, kColunaNormal, kMoeda, ",0.00;(,0.00)"},
+    {em<&W::DTVAplicacaoVALOR_REAIS>, "DTVAplicacao", "VALOR_REAIS", "Valor (R$)", 0, kSemEdicao},
+    {em<&W::DTVAplicacaoOBSERVACAO>, "DTVAplicacao", "OBSERVACAO", "Observação", 0, kColunaNormal, kMemoCx},
+    // "Histórico"
+    {so<Col>, "DBTVHistoricoInvoice", "DATA", "Data"},
+    {so<Col>, "DBTVHistoricoInvoice", "DESCRICAO_SITUACAO", "Situação"},
+    {so<Col>, "DBTVHistoricoInvoice", "DESCRICAO", "Descrição", 0, kColunaNormal, kMemoCx},
+    {so<Col>, "DBTVHistoricoInvoice", "DATA_CRIACAO", "Data Criação"},
+    {so<Col>, "DBTVHistoricoInvoice", "USUARIO_CRIACAO", "Usuário Criação"},
+    {so<Col>, "DBTVHistoricoInvoice", "DATA_ALTERACAO", "Data Alteração"},
+    {so<Col>, "DBTVHistoricoInvoice", "USUARIO_ALTERACAO", "Usuário Alteração"},
+    // "Despesas": each grid grouped by the account (its code, " - " and its description).
+    {.membro = so<Col>,
+     .visao = "grdDespesasPrevisaoDBTableView1",
+     .campo = "CONTA_CONTABIL",
+     .titulo = "Conta Contábil",
+     .grupo = 0},
+    {so<Col>, "grdDespesasPrevisaoDBTableView1", "RAZAO_SOCIAL", "Empresa"},
+    {so<Col>, "grdDespesasPrevisaoDBTableView1", "DATA_PREVISAO", "Data Prevista"},
+    {.membro = so<Col>,
+     .visao = "grdDespesasPrevisaoDBTableView1",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .marcas = kSoma,
+     .rodape = "0.00"},
+    {.membro = so<Col>,
+     .visao = "grdNotasDespesaDBTableView1",
+     .campo = "CONTA_CONTABIL",
+     .titulo = "Conta Contábil",
+     .grupo = 0},
+    {so<Col>, "grdNotasDespesaDBTableView1", "CODIGO_EMPRESA", "Empresa"},
+    {so<Col>, "grdNotasDespesaDBTableView1", "NOTA_ENTRADA", "Nota Entrada"},
+    {so<Col>, "grdNotasDespesaDBTableView1", "DATA_ENTRADA", "Data Entrada"},
+    {so<Col>, "grdNotasDespesaDBTableView1", "RAZAO_SOCIAL", "Fornecedor"},
+    {.membro = so<Col>,
+     .visao = "grdNotasDespesaDBTableView1",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .marcas = kSoma,
+     .rodape = "0.00"},
+    {.membro = so<Col>,
+     .visao = "cxGridDBResumoDespesas",
+     .campo = "CONTA_CONTABIL",
+     .titulo = "Conta Contábil",
+     .grupo = 0},
+    {.membro = so<Col>,
+     .visao = "cxGridDBResumoDespesas",
+     .campo = "PREVISTO",
+     .titulo = "Valor Previsto",
+     .marcas = kSoma,
+     .rodape = "0.00"},
+    {.membro = so<Col>,
+     .visao = "cxGridDBResumoDespesas",
+     .campo = "REALIZADO",
+     .titulo = "Valor Realizado",
+     .marcas = kSoma,
+     .rodape = "0.00"},
+    {.membro = em<&W::cxGridDBResumoDespesasDIFERENCA>,
+     .visao = "cxGridDBResumoDespesas",
+     .campo = "DIFERENCA",
+     .titulo = "Diferença",
+     .marcas = kSoma,
+     .rodape = "0.00"},
+};
+
+// ---- event bindings ---------------------------------------------------------------------------
+
+using PropsBotao = TcxButtonEditProperties;
+using PropsEditor = TcxCustomEditProperties;
+using VisaoGrade = TcxCustomGridTableView;
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnActivate, &W::FormActivate>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Grava", Clique<&W::B_GravaClick>},
+    {"B_Sair", Clique<&W::B_SairClick>},
+    {"Q_Total", ao<&TDataSet::AfterOpen, &W::Q_TotalAfterOpen>},
+    {"Q_InvoiceEnvioBanco", ao<&TDataSet::AfterInsert, &W::Q_InvoiceEnvioBancoAfterInsert>},
+    {"Q_InvoiceEnvioBanco", ao<&TDataSet::AfterPost, &W::Q_InvoiceEnvioBancoAfterPost>},
+    {"Q_InvoiceEnvioBanco", ao<&TDataSet::AfterDelete, &W::Q_InvoiceEnvioBancoAfterDelete>},
+    {"Q_PedidosGerados", ao<&TDataSet::AfterOpen, &W::Q_PedidosGeradosAfterOpen>},
+    {"PageControl1", ao<&TPageControl::OnChange, &W::PageControl1Change>},
+    // "Geral" and "Comissão"
+    {"cxDBRadioGroup1", Clique<&W::cxDBRadioGroup1Click>},
+    {"DBEdit6", Saida<&W::DBEdit6Exit>},
+    {"DBEdit6", TeclaBaixa<&W::CodigoKeyDown>},
+    {"SpeedButton1", Clique<&W::SpeedButton1Click>},
+    {"DBEdit7", Saida<&W::DBEdit7Exit>},
+    {"DBEdit7", TeclaBaixa<&W::CodigoKeyDown>},
+    {"SpeedButton2", Clique<&W::SpeedButton2Click>},
+    {"DBEdit8", Saida<&W::DBEdit8Exit>},
+    {"DBEdit8", TeclaBaixa<&W::CodigoKeyDown>},
+    {"SpeedButton3", Clique<&W::SpeedButton3Click>},
+    {"DBEdit9", Saida<&W::DBEdit9Exit>},
+    {"DBEdit9", TeclaBaixa<&W::CodigoKeyDown>},
+    {"b_despachante", Clique<&W::b_despachanteClick>},
+    {"DBEdit10", Saida<&W::DBEdit10Exit>},
+    {"DBEdit10", TeclaBaixa<&W::CodigoKeyDown>},
+    {"SpeedButton4", Clique<&W::SpeedButton4Click>},
+    {"RadioGroupTipoComissao", ao<&PropsEditor::OnChange, &W::RadioGroupTipoComissaoPropertiesChange>},
+    {"DBEdit14", Saida<&W::DBEdit14Exit>},
+    {"DBEdit14", TeclaBaixa<&W::CodigoKeyDown>},
+    {"b_agente_comissao", Clique<&W::b_agente_comissaoClick>},
+    // "Envio de Documentos": the buttons and the grid menu's entries
+    {"b_adiciona", Clique<&W::b_adicionaClick>},
+    {"b_exclui", Clique<&W::b_excluiClick>},
+    {"Adiciona1", CliqueMenu<&W::b_adicionaClick>},
+    {"Exclui1", CliqueMenu<&W::b_excluiClick>},
+    // "Contrato de Câmbio"
+    {"Q_Adiantamento", ao<&TDataSet::AfterOpen, &W::Q_AdiantamentoAfterOpen>},
+    {"Q_Adiantamento", ao<&TDataSet::AfterInsert, &W::Q_AdiantamentoAfterInsert>},
+    {"Q_Adiantamento", ao<&TDataSet::BeforePost, &W::Q_AdiantamentoBeforePost>},
+    {"Q_Adiantamento", ao<&TDataSet::AfterPost, &W::Q_AdiantamentoAfterPost>},
+    {"Q_Adiantamento", ao<&TDataSet::AfterDelete, &W::Q_AdiantamentoAfterDelete>},
+    {"Q_Aplicacao", ao<&TDataSet::AfterOpen, &W::Q_AplicacaoAfterOpen>},
+    {"Q_Aplicacao", ao<&TDataSet::AfterInsert, &W::Q_AplicacaoAfterInsert>},
+    {"Q_Aplicacao", ao<&TDataSet::BeforePost, &W::Q_AplicacaoBeforePost>},
+    {"Q_Aplicacao", ao<&TDataSet::AfterPost, &W::Q_AplicacaoAfterPost>},
+    {"Q_Aplicacao", ao<&TDataSet::AfterDelete, &W::Q_AplicacaoAfterDelete>},
+    {"btnIncluirAdiantamentoContrato", Clique<&W::btnIncluirAdiantamentoContratoClick>},
+    {"btnExcluirAdiantamentoContrato", Clique<&W::btnExcluirAdiantamentoContratoClick>},
+    {"btnAlteraAdiantamentoContrato", Clique<&W::btnAlteraAdiantamentoContratoClick>},
+    {"btnIncluirAplicacoesContrato", Clique<&W::btnIncluirAplicacoesContratoClick>},
+    {"btnExcluirAplicacoesContrato", Clique<&W::btnExcluirAplicacoesContratoClick>},
+    {"btnAlterarAplicacoesContrato", Clique<&W::btnAlterarAplicacoesContratoClick>},
+    {"DTVAdiantamentoCODIGO_BANCO",
+     ao<&PropsBotao::OnButtonClick, &W::DTVAdiantamentoCODIGO_BANCOPropertiesButtonClick>},
+    {"DTVAdiantamentoCODIGO_BANCO",
+     ao<&PropsEditor::OnValidate, &W::DTVAdiantamentoCODIGO_BANCOPropertiesValidate>},
+    {"DTVAdiantamentoNUMERO_CONTRATO",
+     ao<&PropsBotao::OnButtonClick, &W::DTVAdiantamentoNUMERO_CONTRATOPropertiesButtonClick>},
+    {"DTVAplicacaoCODIGO_BANCO",
+     ao<&PropsBotao::OnButtonClick, &W::DTVAplicacaoCODIGO_BANCOPropertiesButtonClick>},
+    {"DTVAplicacaoCODIGO_BANCO",
+     ao<&PropsEditor::OnValidate, &W::DTVAplicacaoCODIGO_BANCOPropertiesValidate>},
+    {"DTVAplicacaoNUMERO_CONTRATO",
+     ao<&PropsBotao::OnButtonClick, &W::DTVAplicacaoNUMERO_CONTRATOPropertiesButtonClick>},
+    {"DTVAplicacaoNUMERO_CONTRATO",
+     ao<&PropsEditor::OnValidate, &W::DTVAplicacaoNUMERO_CONTRATOPropertiesValidate>},
+    {"DTVAplicacaoVALOR", ao<&PropsEditor::OnValidate, &W::DTVAplicacaoVALORPropertiesValidate>},
+    {"DTVAdiantamento", ao<&VisaoGrade::OnKeyDown, &W::DTVAdiantamentoKeyDown>},
+    {"DTVAplicacao", ao<&VisaoGrade::OnKeyDown, &W::DTVAplicacaoKeyDown>},
+    // "Histórico"
+    {"Q_OrdemVendaHistorico", ao<&TDataSet::AfterInsert, &W::Q_OrdemVendaHistoricoAfterInsert>},
+    {"Q_OrdemVendaHistorico", ao<&TDataSet::AfterEdit, &W::Q_OrdemVendaHistoricoAfterEdit>},
+    {"Q_OrdemVendaHistorico", ao<&TDataSet::BeforePost, &W::Q_OrdemVendaHistoricoBeforePost>},
+    {"b_Add_Documento", Clique<&W::b_Add_DocumentoClick>},
+    {"b_exl_Documento", Clique<&W::b_Add_DocumentoClick>},
+    {"b_mod_Documento", Clique<&W::b_Add_DocumentoClick>},
+    {"DBTVHistoricoInvoice", ao<&VisaoGrade::OnDblClick, &W::DBTVHistoricoInvoiceDblClick>},
+    {"Novo2", CliqueMenu<&W::Novo1Click>},
+    {"Alterar1", CliqueMenu<&W::Alterar1Click>},
+    {"Excluir1", CliqueMenu<&W::Grava1Click>},
+    {"Sair2", CliqueMenu<&W::Sair1Click>},
+    // "Despesas"
+    {"Q_DespesasPrevisao", ao<&TDataSet::AfterInsert, &W::Q_DespesasPrevisaoAfterInsert>},
+    {"Q_DespesasPrevisao", ao<&TDataSet::AfterOpen, &W::Q_DespesasPrevisaoAfterOpen>},
+    {"Q_DespesasPrevisao", ao<&TDataSet::AfterPost, &W::Q_DespesasPrevisaoAfterPost>},
+    {"Q_DespesasPrevisao", ao<&TDataSet::AfterDelete, &W::Q_DespesasPrevisaoAfterDelete>},
+    {"Q_NotasDespesa", ao<&TDataSet::AfterOpen, &W::Q_NotasDespesaAfterOpen>},
+    {"Q_Despesas", ao<&TDataSet::BeforeOpen, &W::Q_DespesasBeforeOpen>},
+    {"Q_Despesas", ao<&TDataSet::AfterOpen, &W::Q_DespesasAfterOpen>},
+    {"btnInserirDespesasPrevisao", Clique<&W::btnInserirDespesasPrevisaoClick>},
+    {"btnExcluirDespesasPrevisao", Clique<&W::btnInserirDespesasPrevisaoClick>},
+    {"btnAlterarDespesasPrevisao", Clique<&W::btnInserirDespesasPrevisaoClick>},
+    {"grdDespesasPrevisaoDBTableView1",
+     ao<&VisaoGrade::OnDblClick, &W::grdDespesasPrevisaoDBTableView1DblClick>},
+    {"cxGridDBResumoDespesas", ao<&VisaoGrade::OnCustomDrawCell, &W::cxGridDBResumoDespesasCustomDrawCell>},
+};
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
 }
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
@@ -85,366 +722,45 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheInvoice");
   SetCaption("Detalhes Invoice");
-
-  // Data.
-  Q_Total = Consulta(this, "Q_Total",
-                     "SELECT /*PRG# 7309*/\n"
-                     "       NVL(:valor_adiantamento, 0) VALOR_ADIANTAMENTO,\n"
-                     "       NVL(:valor_invoice - :valor_adiantamento, 0) VALOR_LIQUIDO,\n"
-                     "       NVL((:valor_invoice - :valor_adiantamento) * :percentual_comissao / 100, 0) "
-                     "VALOR_COMISSAO,\n"
-                     "       NVL((:valor_invoice - :valor_adiantamento) -\n"
-                     "           ((:valor_invoice - :valor_adiantamento) * :percentual_comissao / 100), 0) "
-                     "VALOR_TOTAL,\n"
-                     "       NVL(((:valor_invoice - :valor_adiantamento) -\n"
-                     "            ((:valor_invoice - :valor_adiantamento) * :percentual_comissao / 100)) -\n"
-                     "           :valor_aplicacao, 0) VALOR_SALDO\n"
-                     "  FROM DUAL");
-  Q_Total->AfterOpen = [this](TDataSet* d) { Q_TotalAfterOpen(d); };
-  DS_Total = Fonte(this, "DS_Total", Q_Total);
-  Q_OrdemVenda = Consulta(this, "Q_OrdemVenda",
-                          "SELECT /*PRG# 7309*/ OV.ID_ORDEM_VENDA,\n"
-                          "       OV.DESCRICAO,\n"
-                          "       OV.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL EMPRESA,\n"
-                          "       OV.NUMERO_REFERENCIA_FRIGORIFICO,\n"
-                          "       OV.NUMERO_REFERENCIA_CLIENTE,\n"
-                          "       OV.SHIPPING_MARKS\n"
-                          "  FROM KORVA_VEN.ORDEM_VENDA OV,\n"
-                          "       KORVA_FIS.EMPRESA E\n"
-                          " WHERE E.CODIGO_EMPRESA (+) = OV.CODIGO_EMPRESA\n"
-                          "   AND OV.ID_ORDEM_VENDA = :id_ordem_venda");
-  DS_OrdemVenda = Fonte(this, "DS_OrdemVenda", Q_OrdemVenda);
-  Q_InvoiceEnvioBanco = Consulta(this, "Q_InvoiceEnvioBanco",
-                                 "SELECT /*PRG #7309*/ B.*\n"
-                                 "  FROM KORVA_VEN.INVOICE_ENVIO_BANCO B\n"
-                                 " WHERE B.ID_INVOICE = :Id_Invoice\n"
-                                 " ORDER BY B.ID_INVOICE_ENVIO_BANCO");
-  Upd_InvoiceEnvioBanco = Atualizacao(this, "Upd_InvoiceEnvioBanco");
-  Q_InvoiceEnvioBanco->SetCachedUpdates(true);
-  Q_InvoiceEnvioBanco->SetUpdateObject(Upd_InvoiceEnvioBanco);
-  Q_InvoiceEnvioBanco->AfterInsert = [this](TDataSet* d) { Q_InvoiceEnvioBancoAfterInsert(d); };
-  Q_InvoiceEnvioBanco->AfterPost = [this](TDataSet* d) { Q_InvoiceEnvioBancoAfterPost(d); };
-  Q_InvoiceEnvioBanco->AfterDelete = [this](TDataSet* d) { Q_InvoiceEnvioBancoAfterDelete(d); };
-  DS_InvoiceEnvioBanco = Fonte(this, "DS_InvoiceEnvioBanco", Q_InvoiceEnvioBanco);
-  Upd_OrdemVendaHistorico = Atualizacao(this, "Upd_OrdemVendaHistorico");
-  UPD_DespesasPrevisao = Atualizacao(this, "UPD_DespesasPrevisao");
-  Upd_Adiantamento = Atualizacao(this, "Upd_Adiantamento");
-  Upd_Aplicacao = Atualizacao(this, "Upd_Aplicacao");
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .abas = kAbas,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Invoice());
-
-  // The orders generated from the invoice's containers: those their items name and the
-  // one each container names.
-  Q_PedidosGerados = Consulta(
-      this, "Q_PedidosGerados",
-      "SELECT /*PRG# 7309*/ *\n"
-      "  FROM (SELECT C.NUMERO_CONTAINER, P.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_PEDIDO, NS.NOTA_SAIDA,\n"
-      "               P.DATA_PEDIDO DATA_EMISSAO, CP.CODIGO_EMPRESA, P.CODIGO_CLIENTE,\n"
-      "               CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, P.CODIGO_REPRESENTANTE,\n"
-      "               R.RAZAO_SOCIAL RAZAO_SOCIAL_AGENTE, PR.CODIGO_PRODUTO, PR.DESCRICAO "
-      "DESCRICAO_PRODUTO,\n"
-      "               IP.SEQUENCIAL_ITEM_PEDIDO, IP.UNIDADE, IP.QUANTIDADE, IP.QUANTIDADE_EXPEDIDA, IP.PESO\n"
-      "          FROM KORVA_VEN.CONTAINER C,\n"
-      "               KORVA_VEN.CONTAINER_PRODUTO CP,\n"
-      "               KORVA_VEN.PEDIDO P,\n"
-      "               KORVA_VEN.ITEM_PEDIDO IP,\n"
-      "               KORVA_VEN.PRODUTO PR,\n"
-      "               KORVA_FIN.CLIENTE CL,\n"
-      "               KORVA_FIN.REPRESENTANTE R,\n"
-      "               KORVA_MAT.NOTA_SAIDA NS\n"
-      "         WHERE CP.ID_CONTAINER = C.ID_CONTAINER\n"
-      "           AND P.SEQUENCIAL_PEDIDO = CP.SEQUENCIAL_PEDIDO\n"
-      "           AND IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
-      "           AND IP.SEQUENCIAL_ITEM_PEDIDO = CP.SEQUENCIAL_ITEM_PEDIDO\n"
-      "           AND PR.SEQUENCIAL_PRODUTO (+) = IP.SEQUENCIAL_PRODUTO\n"
-      "           AND CL.CODIGO_CLIENTE (+) = P.CODIGO_CLIENTE\n"
-      "           AND R.CODIGO_REPRESENTANTE (+) = P.CODIGO_REPRESENTANTE\n"
-      "           AND NS.SEQUENCIAL_PEDIDO (+) = P.SEQUENCIAL_PEDIDO\n"
-      "           AND C.ID_INVOICE = :ID_INVOICE\n"
-      "        UNION\n"
-      "        SELECT C.NUMERO_CONTAINER, P.SEQUENCIAL_ROMANEIO, P.SEQUENCIAL_PEDIDO, NS.NOTA_SAIDA,\n"
-      "               P.DATA_PEDIDO DATA_EMISSAO, P.CODIGO_EMPRESA, P.CODIGO_CLIENTE,\n"
-      "               CL.RAZAO_SOCIAL RAZAO_SOCIAL_CLIENTE, P.CODIGO_REPRESENTANTE,\n"
-      "               R.RAZAO_SOCIAL RAZAO_SOCIAL_AGENTE, PR.CODIGO_PRODUTO, PR.DESCRICAO "
-      "DESCRICAO_PRODUTO,\n"
-      "               IP.SEQUENCIAL_ITEM_PEDIDO, IP.UNIDADE, IP.QUANTIDADE, IP.QUANTIDADE_EXPEDIDA, IP.PESO\n"
-      "          FROM KORVA_VEN.CONTAINER C,\n"
-      "               KORVA_VEN.PEDIDO P,\n"
-      "               KORVA_VEN.ITEM_PEDIDO IP,\n"
-      "               KORVA_VEN.PRODUTO PR,\n"
-      "               KORVA_FIN.CLIENTE CL,\n"
-      "               KORVA_FIN.REPRESENTANTE R,\n"
-      "               KORVA_MAT.NOTA_SAIDA NS\n"
-      "         WHERE P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
-      "           AND IP.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO\n"
-      "           AND PR.SEQUENCIAL_PRODUTO (+) = IP.SEQUENCIAL_PRODUTO\n"
-      "           AND CL.CODIGO_CLIENTE (+) = P.CODIGO_CLIENTE\n"
-      "           AND R.CODIGO_REPRESENTANTE (+) = P.CODIGO_REPRESENTANTE\n"
-      "           AND NS.SEQUENCIAL_PEDIDO (+) = P.SEQUENCIAL_PEDIDO\n"
-      "           AND C.ID_INVOICE = :ID_INVOICE)\n"
-      " ORDER BY DATA_EMISSAO, NUMERO_CONTAINER, SEQUENCIAL_PEDIDO, SEQUENCIAL_ITEM_PEDIDO");
-  Q_PedidosGerados->AfterOpen = [](TDataSet* d) {
-    for (const char* c : {"QUANTIDADE_EXPEDIDA", "PESO"}) d->FieldByName(c)->SetDisplayFormat(",0.000");
-  };
-  DS_PedidosGerados = Fonte(this, "DS_PedidosGerados", Q_PedidosGerados);
-  Q_TipoExportacao =
-      Consulta(this, "Q_TipoExportacao",
-               "SELECT '0' \"Código\", 'Declaração de Exportação' \"Descrição\" FROM DUAL\n"
-               "UNION ALL\n"
-               "SELECT '1' \"Código\", 'Declaração Simplificada de Exportação' \"Descrição\" "
-               "FROM DUAL\n"
-               "UNION ALL\n"
-               "SELECT '2' \"Código\", 'Declaração Única de Exportação' \"Descrição\" FROM DUAL");
-  DS_TipoExportacao = Fonte(this, "DS_TipoExportacao", Q_TipoExportacao);
-  Q_Proforma = Consulta(this, "Q_Proforma",
-                        "SELECT /*PRG# 7309*/ PI.ID_PROFORMA_INVOICE, P.NUMERO_PROFORMA, P.DATA_EMISSAO\n"
-                        "  FROM KORVA_VEN.PROFORMA P,\n"
-                        "       KORVA_VEN.PROFORMA_INVOICE PI\n"
-                        " WHERE PI.ID_PROFORMA = P.ID_PROFORMA\n"
-                        "   AND PI.ID_INVOICE = :ID_INVOICE");
-
-  PageControl1 = NewControl<TPageControl>(this, this, "PageControl1");
-  PageControl1->Align = alClient;
-  PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
-  auto aba = [this](const std::string& nome, const std::string& titulo) {
-    auto* t = NewControl<TTabSheet>(this, nullptr, nome);
-    t->SetPageControl(PageControl1);
-    t->SetCaption(titulo);
-    return t;
-  };
-  TabSheet1 = aba("TabSheet1", "Geral");
-  TabSheet2 = aba("TabSheet2", "Comissão");
-  TabSheet3 = aba("TabSheet3", "Envio de Documentos");
-  TabSheet4 = aba("TabSheet4", "Pedidos Gerados");
-  TabSheet5 = aba("TabSheet5", "Contrato de Câmbio");
-  TabSheet6 = aba("TabSheet6", "Histórico");
-  TabSheet7 = aba("TabSheet7", "Despesas");
-
-  // ---- "Geral" ----
-  TWinControl* g = TabSheet1;
-  lbNumeroReserva = Rotulo(this, g, "lbNumeroReserva", "No. Reserva");
-  DBEdit1 = Edit(this, g, "DBEdit1", "NUMERO_RESERVA");
-  lbNavio = Rotulo(this, g, "lbNavio", "Navio");
-  DBEdit2 = Edit(this, g, "DBEdit2", "NOME_NAVIO");
-  lbNumeroBL = Rotulo(this, g, "lbNumeroBL", "Número BL");
-  DBEdit4 = Edit(this, g, "DBEdit4", "NUMERO_BL");
-  lbDataBL = Rotulo(this, g, "lbDataBL", "Data BL");
-  cxDBDateEdit1 = Data(this, g, "cxDBDateEdit1", "DATA_BL");
-  lbInvoice = Rotulo(this, g, "lbInvoice", "Invoice");
-  DBEdit3 = Edit(this, g, "DBEdit3", "NUMERO_INVOICE");
-  lbDeadLineCarga = Rotulo(this, g, "lbDeadLineCarga", "Dead Line Carga");
-  cxDBDateEdit2 = Data(this, g, "cxDBDateEdit2", "DEAD_LINE_CARGA");
-  lbDeadLineDraft = Rotulo(this, g, "lbDeadLineDraft", "Dead Line Draft");
-  cxDBDateEdit3 = Data(this, g, "cxDBDateEdit3", "DEAD_LINE_DRAFT");
-  lbExpectativaSaida = Rotulo(this, g, "lbExpectativaSaida", "Expectativa Saída");
-  cxDBDateEdit4 = Data(this, g, "cxDBDateEdit4", "DATA_EXPECTATIVA_SAIDA");
-  lbExpectativaChegada = Rotulo(this, g, "lbExpectativaChegada", "Expectativa Chegada");
-  cxDBDateEdit5 = Data(this, g, "cxDBDateEdit5", "DATA_EXPECTATIVA_CHEGADA");
-  lbDataDocs = Rotulo(this, g, "lbDataDocs", "Data Doc`s");
-  cxDBDateEdit6 = Data(this, g, "cxDBDateEdit6", "DATA_ENTREGA_DOCUMENTO");
-  lbValorPrevisto = Rotulo(this, g, "lbValorPrevisto", "Valor Previsto");
-  DBEdit5 = Edit(this, g, "DBEdit5", "VALOR_PREVISTO");
-  cxDBRadioGroup1 = NewControl<TcxDBRadioGroup>(this, g, "cxDBRadioGroup1");
-  cxDBRadioGroup1->SetCaption("Modo de Transporte");
-  cxDBRadioGroup1->DataBinding.SetDataField("MODO_TRANSPORTE");
-  cxDBRadioGroup1->Properties.Add("Marítimo", Variant("M"));
-  cxDBRadioGroup1->Properties.Add("Aéreo", Variant("A"));
-  cxDBRadioGroup1->Properties.Add("Rodoviário", Variant("R"));
+  for (TQuery* q : {Q_Adiantamento, Q_Aplicacao}) q->ParamByName("ID_INVOICE")->SetDataType(ftFloat);
+  for (const auto& [titulo, valor] : kModosTransporte)
+    cxDBRadioGroup1->Properties.Add(titulo, Variant(valor));
   cxDBRadioGroup1->Properties.Columns = 3;
-  cxDBRadioGroup1->TabStop = true;
-  cxDBRadioGroup1->OnClick = [this](TObject* s) { cxDBRadioGroup1Click(s); };
-
-  lbCompanhia = Rotulo(this, g, "lbCompanhia", "Companhia");
-  DBEdit6 = Edit(this, g, "DBEdit6", "ID_COMPANHIA_TRANSPORTE");
-  SpeedButton1 = Botao(this, g, "SpeedButton1", "Companhia", [this](TObject* s) { SpeedButton1Click(s); });
-  DBText1 = Texto(this, g, "DBText1", "COMPANHIA_TRANSPORTE");
-  lbPortoOrigem = Rotulo(this, g, "lbPortoOrigem", "Porto Origem");
-  DBEdit7 = Edit(this, g, "DBEdit7", "PORTO_ORIGEM");
-  SpeedButton2 = Botao(this, g, "SpeedButton2", "Porto Origem", [this](TObject* s) { SpeedButton2Click(s); });
-  DBText2 = Texto(this, g, "DBText2", "DESC_PORTO_ORIGEM");
-  lbPortoDestino = Rotulo(this, g, "lbPortoDestino", "Porto Destino");
-  DBEdit8 = Edit(this, g, "DBEdit8", "PORTO_DESTINO");
-  SpeedButton3 =
-      Botao(this, g, "SpeedButton3", "Porto Destino", [this](TObject* s) { SpeedButton3Click(s); });
-  DBText3 = Texto(this, g, "DBText3", "DESC_PORTO_DESTINO");
-  lbDespachante = Rotulo(this, g, "lbDespachante", "Despachante");
-  DBEdit9 = Edit(this, g, "DBEdit9", "CODIGO_DESPACHANTE");
-  b_despachante =
-      Botao(this, g, "b_despachante", "Despachante", [this](TObject* s) { b_despachanteClick(s); });
-  DBText4 = Texto(this, g, "DBText4", "RAZAO_SOCIAL_DESPACHANTE");
-  lbEmpresaFaturamento = Rotulo(this, g, "lbEmpresaFaturamento", "Empresa Faturamento");
-  DBEdit10 = Edit(this, g, "DBEdit10", "CODIGO_EMPRESA_FATURAMENTO");
-  SpeedButton4 =
-      Botao(this, g, "SpeedButton4", "Empresa Faturamento", [this](TObject* s) { SpeedButton4Click(s); });
-  DBText5 = Texto(this, g, "DBText5", "DESC_EMPRESA_FATURAMENTO");
-  lbSituacao = Rotulo(this, g, "lbSituacao", "Situação Invoice");
-  DBText6 = Texto(this, g, "DBText6", "DESCRICAO_SITUACAO");
-  lbObservacao = Rotulo(this, g, "lbObservacao", "Observações");
-  DBMemo1 = NewControl<TDBMemo>(this, g, "DBMemo1");
-  DBMemo1->SetDataField("OBSERVACAO");
-  DBMemo1->TabStop = true;
-
-  GroupBoxDeclaracao = NewControl<TGroupBox>(this, g, "GroupBoxDeclaracao");
-  GroupBoxDeclaracao->SetCaption("Declaração Exportação");
-  TWinControl* d = GroupBoxDeclaracao;
-  Rotulo(this, d, "lbNumeroDE", "Número DE");
-  DBEdit11 = Edit(this, d, "DBEdit11", "NUMERO_DECLARACAO_EXP");
-  Rotulo(this, d, "lbTipoExportacao", "Tipo Exportação");
-  cxDBLookupComboBox1 = NewControl<TcxDBLookupComboBox>(this, d, "cxDBLookupComboBox1");
-  cxDBLookupComboBox1->DataBinding.SetDataField("TIPO_DECLARACAO_EXP");
+  for (const auto& [titulo, valor] : kTiposComissao)
+    RadioGroupTipoComissao->Properties.Add(titulo, Variant(valor));
   cxDBLookupComboBox1->Properties.ListSource = DS_TipoExportacao;
   cxDBLookupComboBox1->Properties.KeyFieldNames = "Código";
   cxDBLookupComboBox1->Properties.ListFieldNames = "Descrição";
-  cxDBLookupComboBox1->TabStop = true;
-  Rotulo(this, d, "lbDataDE", "Data DE");
-  cxDBDateEdit7 = Data(this, d, "cxDBDateEdit7", "DATA_DECLARACAO_EXP");
-  Rotulo(this, d, "lbDataAverbacao", "Data Averbação");
-  cxDBDateEdit8 = Data(this, d, "cxDBDateEdit8", "DATA_AVERBACAO_SD");
-  Rotulo(this, d, "lbNumeroRUC", "Número RUC");
-  DBEdit15 = Edit(this, d, "DBEdit15", "NUMERO_RUC");
-
-  lbFrete = Rotulo(this, g, "lbFrete", "Frete");
-  DBText7 = Texto(this, g, "DBText7", "VALOR_FRETE");
-  lbValorMoedaVenda = Rotulo(this, g, "lbValorMoedaVenda", "Invoice");
-  DBText8 = Texto(this, g, "DBText8", "VALOR_MOEDA_VENDA");
-  GroupBoxTotais = NewControl<TGroupBox>(this, g, "GroupBoxTotais");
-  TWinControl* t = GroupBoxTotais;
-  Rotulo(this, t, "lbAdiantamento", "Adiantamento");
-  DBTextAdiantamento = Texto(this, t, "DBTextAdiantamento", "VALOR_ADIANTAMENTO", DS_Total);
-  Rotulo(this, t, "lbValorLiquido", "Valor Líquido");
-  DBTextValorLiquido = Texto(this, t, "DBTextValorLiquido", "VALOR_LIQUIDO", DS_Total);
-  Rotulo(this, t, "lbComissao", "Comissão");
-  DBTextComissao = Texto(this, t, "DBTextComissao", "VALOR_COMISSAO", DS_Total);
-  Rotulo(this, t, "lbValorTotal", "Valor Total");
-  DBTextValorTotal = Texto(this, t, "DBTextValorTotal", "VALOR_TOTAL", DS_Total);
-  Rotulo(this, t, "lbSaldo", "Saldo a Aplicar");
-  DBTextSaldo = Texto(this, t, "DBTextSaldo", "VALOR_SALDO", DS_Total);
-
-  GroupBoxOrdemVenda = NewControl<TGroupBox>(this, g, "GroupBoxOrdemVenda");
-  GroupBoxOrdemVenda->SetCaption("Dados da Ordem de Venda");
-  TWinControl* o = GroupBoxOrdemVenda;
-  Rotulo(this, o, "lbOrdemVenda", "N°");
-  DBTextOrdemVenda = Texto(this, o, "DBTextOrdemVenda", "ID_ORDEM_VENDA", DS_OrdemVenda);
-  Rotulo(this, o, "lbDescricao", "Descrição");
-  DBTextDescricao = Texto(this, o, "DBTextDescricao", "DESCRICAO", DS_OrdemVenda);
-  Rotulo(this, o, "lbEmpresa", "Empresa");
-  DBTextEmpresa = Texto(this, o, "DBTextEmpresa", "EMPRESA", DS_OrdemVenda);
-  Rotulo(this, o, "lbReferenciaFrigorifico", "N° Ref. Frigorífico");
-  DBTextReferenciaFrigorifico =
-      Texto(this, o, "DBTextReferenciaFrigorifico", "NUMERO_REFERENCIA_FRIGORIFICO", DS_OrdemVenda);
-  Rotulo(this, o, "lbReferenciaCliente", "N° Ref. Cliente");
-  DBTextReferenciaCliente =
-      Texto(this, o, "DBTextReferenciaCliente", "NUMERO_REFERENCIA_CLIENTE", DS_OrdemVenda);
-  Rotulo(this, o, "lbShippingMarks", "Shipping Marks");
-  DBTextShippingMarks = Texto(this, o, "DBTextShippingMarks", "SHIPPING_MARKS", DS_OrdemVenda);
-
-  // ---- "Comissão" ----
-  TWinControl* c = TabSheet2;
-  RadioGroupTipoComissao = NewControl<TcxDBRadioGroup>(this, c, "RadioGroupTipoComissao");
-  RadioGroupTipoComissao->SetCaption("Tipo");
-  RadioGroupTipoComissao->DataBinding.SetDataField("TIPO_COMISSAO");
-  RadioGroupTipoComissao->Properties.Add("Conta Gráfica", Variant("G"));
-  RadioGroupTipoComissao->Properties.Add("Remeter", Variant("R"));
-  RadioGroupTipoComissao->Properties.Add("Sem Comissão", Variant("S"));
-  RadioGroupTipoComissao->Properties.Add("Pago em Território Nacional", Variant("P"));
-  RadioGroupTipoComissao->Properties.Add("Deduzido da Fatura", Variant("D"));
-  RadioGroupTipoComissao->TabStop = true;
-  RadioGroupTipoComissao->Properties.OnChange = [this](TObject* s) {
-    RadioGroupTipoComissaoPropertiesChange(s);
-  };
-  lbPercentual = Rotulo(this, c, "lbPercentual", "Percentual");
-  DBEdit13 = Edit(this, c, "DBEdit13", "PERCENTUAL_COMISSAO");
-  lbDadosBanco = Rotulo(this, c, "lbDadosBanco", "Dados Bancários");
-  DBMemo2 = NewControl<TDBMemo>(this, c, "DBMemo2");
-  DBMemo2->SetDataField("DADOS_BANCO_COMISSAO");
-  DBMemo2->TabStop = true;
-  lbAgente = Rotulo(this, c, "lbAgente", "Comag");
-  DBEdit14 = Edit(this, c, "DBEdit14", "CODIGO_AGENTE");
-  b_agente_comissao =
-      Botao(this, c, "b_agente_comissao", "Comag", [this](TObject* s) { b_agente_comissaoClick(s); });
-  DBText9 = Texto(this, c, "DBText9", "RAZAO_SOCIAL");
-
-  // ---- "Envio de Documentos" ----
-  cxGridEnvioBanco = NewControl<TcxGrid>(this, TabSheet3, "cxGridEnvioBanco");
-  cxGridEnvioBanco->PopupMenu = PopupMenu2;
-  cxGridEnvioBancoLevel1 = cxGridEnvioBanco->Levels(0);
-  cxGridEnvioBancoLevel1->SetName("cxGridEnvioBancoLevel1");
-  DTVInvoiceEnvioBanco = new TcxGridDBTableView(this);
-  DTVInvoiceEnvioBanco->SetName("DTVInvoiceEnvioBanco");
-  DTVInvoiceEnvioBanco->DataController().SetDataSource(DS_InvoiceEnvioBanco);
-  DTVInvoiceEnvioBanco->DataController().KeyFieldNames = "ID_INVOICE_ENVIO_BANCO";
-  DTVInvoiceEnvioBanco->OptionsView.NewItemRow = true;
-  DTVInvoiceEnvioBanco->OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo registro";
-  DTVInvoiceEnvioBanco->OptionsData.DeletingConfirmation = false;
-  cxGridEnvioBancoLevel1->SetGridView(DTVInvoiceEnvioBanco);
-  auto coluna = [this](const std::string& campo, const std::string& titulo) {
-    auto* col = static_cast<TcxGridDBColumn*>(DTVInvoiceEnvioBanco->CreateColumn());
-    col->SetName("DTVInvoiceEnvioBanco" + campo);
-    col->DataBinding.FieldName = campo;
-    col->SetCaption(titulo);
-    return col;
-  };
-  DTVInvoiceEnvioBancoNUMERO_COURRIER = coluna("NUMERO_COURRIER", "No. Courrier");
-  DTVInvoiceEnvioBancoDETALHES = coluna("DETALHES", "Detalhes");
-  b_adiciona =
-      Botao(this, TabSheet3, "b_adiciona", "Inclui Item", [this](TObject* s) { b_adicionaClick(s); });
-  b_exclui = Botao(this, TabSheet3, "b_exclui", "Exclui Item", [this](TObject* s) { b_excluiClick(s); });
-  Adiciona1->OnClick = [this](TObject* s) { b_adicionaClick(s); };
-  Exclui1->OnClick = [this](TObject* s) { b_excluiClick(s); };
   Modifica1->SetVisible(false);
-
-  // ---- "Pedidos Gerados" ----
-  cxGridPedidosGerados = NewControl<TcxGrid>(this, TabSheet4, "cxGridPedidosGerados");
+  // The grids' levels take the grid's name, and their menus.
+  for (TcxGrid* g : {cxGridEnvioBanco, cxGridPedidosGerados, cxGridAdiantamento, cxGridAplicacao,
+                     cxGridHistorico, grdDespesasPrevisao, grdNotasDespesa, cxGridResumoDespesas})
+    g->Levels(0)->SetName(g->Name() + "Level1");
+  cxGridEnvioBancoLevel1 = cxGridEnvioBanco->Levels(0);
   cxGridPedidosGeradosLevel1 = cxGridPedidosGerados->Levels(0);
-  cxGridPedidosGeradosLevel1->SetName("cxGridPedidosGeradosLevel1");
-  DBBTVPedidosGerados = new TcxGridDBBandedTableView(this);
-  DBBTVPedidosGerados->SetName("DBBTVPedidosGerados");
-  DBBTVPedidosGerados->DataController().SetDataSource(DS_PedidosGerados);
-  DBBTVPedidosGerados->OptionsData.Editing = false;
-  DBBTVPedidosGerados->OptionsData.Inserting = false;
-  DBBTVPedidosGerados->OptionsData.Deleting = false;
+  cxGridHistoricoLevel1 = cxGridHistorico->Levels(0);
+  cxGridEnvioBanco->PopupMenu = PopupMenu2;
+  cxGridAdiantamento->PopupMenu = PopupMenuAdiantamento;
+  cxGridAplicacao->PopupMenu = PopupMenuAplicacao;
+  cxGridHistorico->PopupMenu = PopHistorico;
   DBBTVPedidosGerados->Bands = {{"", true, 0}, {"Expedido", true, 0}};
-  cxGridPedidosGeradosLevel1->SetGridView(DBBTVPedidosGerados);
-  ColunaBanda(DBBTVPedidosGerados, "NUMERO_CONTAINER", "Container")->GroupIndex = 0;
-  ColunaBanda(DBBTVPedidosGerados, "SEQUENCIAL_ROMANEIO", "Romaneio")->GroupIndex = 1;
-  ColunaBanda(DBBTVPedidosGerados, "SEQUENCIAL_PEDIDO", "Pedido")->GroupIndex = 2;
-  ColunaBanda(DBBTVPedidosGerados, "NOTA_SAIDA", "NF");
-  ColunaBanda(DBBTVPedidosGerados, "DATA_EMISSAO", "Data Emissão Ped");
-  ColunaBanda(DBBTVPedidosGerados, "CODIGO_EMPRESA", "Empresa");
-  ColunaBanda(DBBTVPedidosGerados, "CODIGO_CLIENTE", "Cliente");
-  ColunaBanda(DBBTVPedidosGerados, "RAZAO_SOCIAL_CLIENTE", "Razão Social Cliente");
-  ColunaBanda(DBBTVPedidosGerados, "CODIGO_REPRESENTANTE", "Agente");
-  ColunaBanda(DBBTVPedidosGerados, "RAZAO_SOCIAL_AGENTE", "Razão Social Agente");
-  ColunaBanda(DBBTVPedidosGerados, "CODIGO_PRODUTO", "Produto");
-  ColunaBanda(DBBTVPedidosGerados, "DESCRICAO_PRODUTO", "Descrição Produto");
-  ColunaBanda(DBBTVPedidosGerados, "UNIDADE", "Und");
-  ColunaBanda(DBBTVPedidosGerados, "QUANTIDADE", "Qtd");
-  ColunaBanda(DBBTVPedidosGerados, "QUANTIDADE_EXPEDIDA", "Qtd", 1);
-  ColunaBanda(DBBTVPedidosGerados, "PESO", "Peso", 1);
-
-  CriaAbasHistoricoDespesas();
-  CriaAbaContratoCambio();
-
-  // Exits, F3 and the window's own handlers over the base's.
-  DBEdit6->OnExit = [this](TObject* s) { DBEdit6Exit(s); };
-  DBEdit7->OnExit = [this](TObject* s) { DBEdit7Exit(s); };
-  DBEdit8->OnExit = [this](TObject* s) { DBEdit8Exit(s); };
-  DBEdit9->OnExit = [this](TObject* s) { DBEdit9Exit(s); };
-  DBEdit10->OnExit = [this](TObject* s) { DBEdit10Exit(s); };
-  DBEdit14->OnExit = [this](TObject* s) { DBEdit14Exit(s); };
-  const std::pair<TDBEdit*, TSpeedButton*> f3[] = {{DBEdit6, SpeedButton1},  {DBEdit7, SpeedButton2},
-                                                   {DBEdit8, SpeedButton3},  {DBEdit9, b_despachante},
-                                                   {DBEdit10, SpeedButton4}, {DBEdit14, b_agente_comissao}};
-  for (const auto& [edit, botao] : f3) {
-    TSpeedButton* b = botao;
-    edit->OnKeyDown = [this, b](TObject*, uint16_t& k, TShiftState) { CodigoKeyDown(b, k); };
-  }
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
-  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnActivate = [this](TObject* s) { FormActivate(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  // The movements' dates without time, their notes of at most 1000 characters, the footer sums.
+  for (TcxGridDBColumn* c : {DTVAdiantamentoDATA_MOVIMENTO, DTVAplicacaoDATA_MOVIMENTO})
+    c->PropertiesOf<TcxDateEditProperties>().SaveTime = false;
+  for (TcxGridDBColumn* c : {DTVAdiantamentoOBSERVACAO, DTVAplicacaoOBSERVACAO})
+    c->PropertiesOf<TcxMemoProperties>().MaxLength = 1000;
+  DTVAdiantamento->DataController().Summary.AddFooterSummaryItem(DTVAdiantamentoVALOR, skSum, ",0.00");
+  DTVAplicacao->DataController().Summary.AddFooterSummaryItem(DTVAplicacaoVALOR, skSum, ",0.00");
+  DTVAplicacao->DataController().Summary.AddFooterSummaryItem(DTVAplicacaoVALOR_REAIS, skSum, ",0.00");
   SetActiveControl(DBEdit1);
 }
 
@@ -583,6 +899,10 @@ void TF_OrdemVendaExportacaoDetalheInvoice::AtualizaTotais() {
   Q_Total->Open();
 }
 
+void TF_OrdemVendaExportacaoDetalheInvoice::Q_PedidosGeradosAfterOpen(TDataSet* DataSet) {
+  for (const char* c : {"QUANTIDADE_EXPEDIDA", "PESO"}) DataSet->FieldByName(c)->SetDisplayFormat(",0.000");
+}
+
 void TF_OrdemVendaExportacaoDetalheInvoice::Q_TotalAfterOpen(TDataSet* DataSet) {
   for (const char* c :
        {"VALOR_ADIANTAMENTO", "VALOR_LIQUIDO", "VALOR_COMISSAO", "VALOR_TOTAL", "VALOR_SALDO"})
@@ -621,7 +941,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::HabilitaEdicaoGrid(TcxCustomGridTabl
 
 void TF_OrdemVendaExportacaoDetalheInvoice::PesquisaCodigo(TDBEdit* Edit, const char* Coluna,
                                                            const std::string& Sql,
-                                                           void (Janela::*Saida)(TObject*)) {
+                                                           void (W::*Saida)(TObject*)) {
   if (Edit->CanFocus()) Edit->SetFocus();
   const Variant v = F_PesquisaGlobal5->Open(Sql, 1, 2, 3, pgWordSearch, "");
   if (v.IsNull()) return;
@@ -629,10 +949,20 @@ void TF_OrdemVendaExportacaoDetalheInvoice::PesquisaCodigo(TDBEdit* Edit, const 
   (this->*Saida)(Edit);
 }
 
-void TF_OrdemVendaExportacaoDetalheInvoice::CodigoKeyDown(TSpeedButton* Botao, uint16_t& Key) {
+void TF_OrdemVendaExportacaoDetalheInvoice::CodigoKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
   if (Key != VK_F3) return;
-  if (Botao == b_agente_comissao && !Botao->Enabled()) return;
-  Botao->Click();
+  // Each code edit and its search button.
+  static const std::pair<TDBEdit * W::*, TSpeedButton * W::*> kBotoes[] = {
+      {&W::DBEdit6, &W::SpeedButton1},  {&W::DBEdit7, &W::SpeedButton2},
+      {&W::DBEdit8, &W::SpeedButton3},  {&W::DBEdit9, &W::b_despachante},
+      {&W::DBEdit10, &W::SpeedButton4}, {&W::DBEdit14, &W::b_agente_comissao}};
+  for (const auto& [edit, botao] : kBotoes) {
+    if (Sender != this->*edit) continue;
+    TSpeedButton* b = this->*botao;
+    if (b == b_agente_comissao && !b->Enabled()) return;
+    b->Click();
+    return;
+  }
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton1Click(TObject*) {
@@ -642,7 +972,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton1Click(TObject*) {
       "  FROM KORVA_VEN.COMPANHIA_TRANSPORTE\n"
       " WHERE TIPO = '" +
           ModoDaInvoice() + "'",
-      &Janela::DBEdit6Exit);
+      &W::DBEdit6Exit);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton2Click(TObject*) {
@@ -652,7 +982,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton2Click(TObject*) {
                  "  FROM KORVA_VEN.PORTO\n"
                  " WHERE MODO_TRANSPORTE = '" +
                      ModoDaInvoice() + "'",
-                 &Janela::DBEdit7Exit);
+                 &W::DBEdit7Exit);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton3Click(TObject*) {
@@ -662,7 +992,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton3Click(TObject*) {
                  "  FROM KORVA_VEN.PORTO\n"
                  " WHERE MODO_TRANSPORTE = '" +
                      ModoDaInvoice() + "'",
-                 &Janela::DBEdit8Exit);
+                 &W::DBEdit8Exit);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::b_despachanteClick(TObject*) {
@@ -671,7 +1001,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::b_despachanteClick(TObject*) {
                  "  FROM KORVA_MAT.FORNECEDOR F,\n"
                  "       KORVA_VEN.V_ENTIDADE E\n"
                  " WHERE F.ID_ENTIDADE = E.ID_ENTIDADE",
-                 &Janela::DBEdit9Exit);
+                 &W::DBEdit9Exit);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton4Click(TObject*) {
@@ -680,7 +1010,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::SpeedButton4Click(TObject*) {
                  "  FROM KORVA_FIS.EMPRESA E\n"
                  " WHERE KORVA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
                  " ORDER BY E.RAZAO_SOCIAL",
-                 &Janela::DBEdit10Exit);
+                 &W::DBEdit10Exit);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::b_agente_comissaoClick(TObject*) {
@@ -690,7 +1020,7 @@ void TF_OrdemVendaExportacaoDetalheInvoice::b_agente_comissaoClick(TObject*) {
                  "       KORVA_VEN.V_ENTIDADE E\n"
                  " WHERE R.ID_ENTIDADE = E.ID_ENTIDADE\n"
                  " ORDER BY R.RAZAO_SOCIAL",
-                 &Janela::DBEdit14Exit);
+                 &W::DBEdit14Exit);
 }
 
 void TF_OrdemVendaExportacaoDetalheInvoice::DBEdit6Exit(TObject*) {

@@ -248,7 +248,8 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void DBEdit9Exit(TObject* Sender);
   void DBEdit10Exit(TObject* Sender);
   void DBEdit14Exit(TObject* Sender);
-  void CodigoKeyDown(TSpeedButton* Botao, uint16_t& Key);
+  // F3 in a code edit runs its search button.
+  void CodigoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
 
   // bank sendings
   void b_adicionaClick(TObject* Sender);
@@ -261,6 +262,7 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   // Posts the sending row being typed (cancels it when left empty).
   void PostaEnvio();
 
+  void Q_PedidosGeradosAfterOpen(TDataSet* DataSet);
   void Q_TotalAfterOpen(TDataSet* DataSet);
   void B_GravaClick(TObject* Sender);
   void B_NovoClick(TObject* Sender);
@@ -339,14 +341,11 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   void AgentePadrao();
   // Gives back what the integration rule of the order window takes away.
   void LiberaControlesIntegracao();
-  // The history and expense tabs' layout and queries (InvoiceHistoricoDespesas.cpp).
-  void CriaAbasHistoricoDespesas();
-  // The tabs' queries reopened for the invoice.
+  // The history and expense tabs' queries reopened for the invoice (InvoiceHistoricoDespesas.cpp).
   void AbreHistorico();
   void AbreDespesas();
-  // The exchange-contract tab's layout and queries (InvoiceContratoCambio.cpp).
-  void CriaAbaContratoCambio();
-  // Its queries reopened for the invoice; its panels and grids by the company's parameter.
+  // The exchange-contract tab's queries reopened for the invoice; its panels and grids by the
+  // company's parameter (InvoiceContratoCambio.cpp).
   void AbreContratoCambio();
   void HabilitaContratoCambio();
   void IncluiMovimento(bool Adiantamento, TQuery* Query);

@@ -3,15 +3,43 @@
 #include <initializer_list>
 #include <memory>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-using controles::EmEdicao;
+using W = TF_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao;
+using namespace leiaute;
+
+// Bound controls edit the forecast row of the invoice window's list.
+const Controle<W> kControles[] = {
+    {em<&W::lbNomeEmpresa>, "lbNomeEmpresa"},
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::lbEmpresa>, "lbEmpresa", "Panel1", "Empresa"},
+    {em<&W::DBTextEmpresa>, "DBTextEmpresa", "Panel1", "", "RAZAO_SOCIAL"},
+    {em<&W::lbDataPrevisao>, "lbDataPrevisao", "Panel1", "Data Prevista"},
+    {em<&W::edtDataPrevisao>, "edtDataPrevisao", "Panel1", "", "DATA_PREVISAO"},
+    {em<&W::lbContaContabil>, "lbContaContabil", "Panel1", "Conta Contabil"},
+    {em<&W::edtContaContabil>, "edtContaContabil", "Panel1", "", "CONTA"},
+    {em<&W::btnContaContabil>, "btnContaContabil", "Panel1", "", "", "Conta Contabil"},
+    {em<&W::edtDescContacontabil>, "edtDescContacontabil", "Panel1", "", "DESCRICAO_CONTA_CONTABIL", "",
+     kSoLeitura | kSemTab},
+    {em<&W::lbValor>, "lbValor", "Panel1", "Valor"},
+    {em<&W::edtValor>, "edtValor", "Panel1", "", "VALOR"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"edtContaContabil", Saida<&W::edtContaContabilExit>},
+    {"btnContaContabil", Clique<&W::btnContaContabilClick>},
+};
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 // The active accounts without children of the company :EMPRESA and of the companies it is
 // a branch of.
@@ -40,37 +68,7 @@ TF_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao::TF_OrdemVendaExportacaoDe
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao");
   SetCaption("Detalhe Invoice Despesas Previsão");
-  lbNomeEmpresa = NewControl<TLabel>(this, this, "lbNomeEmpresa");
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
-  lbEmpresa = NewControl<TLabel>(this, Panel1, "lbEmpresa");
-  lbEmpresa->SetCaption("Empresa");
-  DBTextEmpresa = NewControl<TDBText>(this, Panel1, "DBTextEmpresa");
-  DBTextEmpresa->DataField = "RAZAO_SOCIAL";
-  lbDataPrevisao = NewControl<TLabel>(this, Panel1, "lbDataPrevisao");
-  lbDataPrevisao->SetCaption("Data Prevista");
-  edtDataPrevisao = NewControl<TcxDBDateEdit>(this, Panel1, "edtDataPrevisao");
-  edtDataPrevisao->DataBinding.SetDataField("DATA_PREVISAO");
-  edtDataPrevisao->TabStop = true;
-  lbContaContabil = NewControl<TLabel>(this, Panel1, "lbContaContabil");
-  lbContaContabil->SetCaption("Conta Contabil");
-  edtContaContabil = NewControl<TDBEdit>(this, Panel1, "edtContaContabil");
-  edtContaContabil->SetDataField("CONTA");
-  edtContaContabil->TabStop = true;
-  edtContaContabil->OnExit = [this](TObject* s) { edtContaContabilExit(s); };
-  btnContaContabil = NewControl<TSpeedButton>(this, Panel1, "btnContaContabil");
-  btnContaContabil->Hint = "Conta Contabil";
-  btnContaContabil->OnClick = [this](TObject* s) { btnContaContabilClick(s); };
-  edtDescContacontabil = NewControl<TDBEdit>(this, Panel1, "edtDescContacontabil");
-  edtDescContacontabil->SetDataField("DESCRICAO_CONTA_CONTABIL");
-  edtDescContacontabil->SetReadOnly(true);
-  edtDescContacontabil->TabStop = false;
-  lbValor = NewControl<TLabel>(this, Panel1, "lbValor");
-  lbValor->SetCaption("Valor");
-  edtValor = NewControl<TDBEdit>(this, Panel1, "edtValor");
-  edtValor->SetDataField("VALOR");
-  edtValor->TabStop = true;
-  OnShow = [this](TObject* s) { FormShow(s); };
+  Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
   SetActiveControl(edtDataPrevisao);
 }
 

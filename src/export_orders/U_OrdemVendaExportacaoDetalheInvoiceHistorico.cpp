@@ -3,38 +3,42 @@
 #include <initializer_list>
 
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoDetalheInvoiceHistorico;
+using namespace leiaute;
+
+// Bound controls edit the history row of the invoice window's list.
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
+    {em<&W::lbData>, "lbData", "Panel1", "Data"},
+    {em<&W::edtData>, "edtData", "Panel1", "", "DATA"},
+    {em<&W::lbDescricao>, "lbDescricao", "Panel1", "Descrição"},
+    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "DESCRICAO"},
+    {em<&W::lbSituacao>, "lbSituacao", "Panel1", "Situação"},
+    {em<&W::dbSituacao>, "dbSituacao", "Panel1", "", "ID_SITUACAO_INVOICE"},
+    {em<&W::btnSituacao>, "btnSituacao", "Panel1", "", "", "Situação"},
+    {em<&W::DBText1>, "DBText1", "Panel1", "", "DESCRICAO_SITUACAO"},
+};
+
+const Evento<W> kEventos[] = {
+    {"dbSituacao", Saida<&W::dbSituacaoExit>},
+    {"dbSituacao", TeclaBaixa<&W::dbSituacaoKeyDown>},
+    {"btnSituacao", Clique<&W::btnSituacaoClick>},
+};
+
+}  // namespace
 
 TF_OrdemVendaExportacaoDetalheInvoiceHistorico::TF_OrdemVendaExportacaoDetalheInvoiceHistorico(
     TComponent* AOwner)
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheInvoiceHistorico");
   SetCaption("Histórico");
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alClient;
-  lbData = NewControl<TLabel>(this, Panel1, "lbData");
-  lbData->SetCaption("Data");
-  edtData = NewControl<TcxDBDateEdit>(this, Panel1, "edtData");
-  edtData->DataBinding.SetDataField("DATA");
-  edtData->TabStop = true;
-  lbDescricao = NewControl<TLabel>(this, Panel1, "lbDescricao");
-  lbDescricao->SetCaption("Descrição");
-  DBMemo1 = NewControl<TDBMemo>(this, Panel1, "DBMemo1");
-  DBMemo1->SetDataField("DESCRICAO");
+  Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
   DBMemo1->MaxLength = 256;
-  DBMemo1->TabStop = true;
-  lbSituacao = NewControl<TLabel>(this, Panel1, "lbSituacao");
-  lbSituacao->SetCaption("Situação");
-  dbSituacao = NewControl<TDBEdit>(this, Panel1, "dbSituacao");
-  dbSituacao->SetDataField("ID_SITUACAO_INVOICE");
-  dbSituacao->TabStop = true;
-  dbSituacao->OnExit = [this](TObject* s) { dbSituacaoExit(s); };
-  dbSituacao->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { dbSituacaoKeyDown(s, k, sh); };
-  btnSituacao = NewControl<TSpeedButton>(this, Panel1, "btnSituacao");
-  btnSituacao->Hint = "Situação";
-  btnSituacao->OnClick = [this](TObject* s) { btnSituacaoClick(s); };
-  DBText1 = NewControl<TDBText>(this, Panel1, "DBText1");
-  DBText1->DataField = "DESCRICAO_SITUACAO";
   SetActiveControl(edtData);
 }
 

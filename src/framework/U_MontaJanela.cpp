@@ -143,7 +143,8 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
   if (campo[0] == '\0') return;
   if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
             TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
-            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo>(c, fonte, campo))
+            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(
+          c, fonte, campo))
     Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
   if (auto* cb = dynamic_cast<TDBCheckBox*>(c)) {
     cb->ValueChecked = "1";
@@ -154,6 +155,8 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     cb->Properties.ValueUnchecked = 0;
   }
   if (win != nullptr && !(marcas & kSemTab) && dynamic_cast<TDBText*>(c) == nullptr) win->TabStop = true;
+  // Edits start in the tab order: one the row leaves out is taken out.
+  if (win != nullptr && (marcas & kSemTab)) win->TabStop = false;
 }
 
 void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
@@ -229,12 +232,6 @@ void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const 
   if (l == nullptr || alvo == nullptr)
     Recusa(janela, linha, std::string("o foco ") + foco + " não cabe no rótulo");
   l->FocusControl = alvo;
-}
-
-void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha) {
-  auto* c = dynamic_cast<TcxGridBandedColumn*>(coluna);
-  if (c == nullptr) Recusa(janela, linha, std::string(coluna->ClassName()) + " não é uma coluna de bandas");
-  c->Position.BandIndex = banda;
 }
 
 void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha) {
@@ -333,6 +330,16 @@ void AplicaVisao(TComponent* janela, TComponent* v, const char* grade, const cha
   if (marcas & kSemIncluir) dt.Inserting = false;
   if (marcas & kSemExcluir) dt.Deleting = false;
   if (marcas & kMultiSelecao) visao->OptionsSelection.MultiSelect = true;
+  if (marcas & kExcluiSemConfirmar) dt.DeletingConfirmation = false;
+  if (marcas & kEnterProximaCelula) visao->OptionsBehavior.GoToNextCellOnEnter = true;
+}
+
+void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* texto_linha_nova,
+                      const std::string& linha) {
+  auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
+  if (visao == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não é uma visão de grade");
+  if (chave[0] != '\0') visao->DataController().KeyFieldNames = chave;
+  if (texto_linha_nova[0] != '\0') visao->OptionsView.NewItemRowInfoText = texto_linha_nova;
 }
 
 TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, const char* campo,
@@ -422,10 +429,25 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
     case kMemoPopup:
       c->SetPropertiesClass<TcxMemoProperties>("TcxPopupEditProperties");
       break;
+    case kMemoCx:
+      c->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties");
+      break;
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
   }
   if (marcas & kEditorSoLeitura) c->Properties()->ReadOnly = true;
+}
+
+void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo,
+                         const std::string& linha) {
+  auto* c = dynamic_cast<TcxCustomGridColumn*>(coluna);
+  if (c == nullptr) Recusa(janela, linha, "banda ou grupo numa coluna de TDBGrid");
+  if (banda != 0) {
+    auto* b = dynamic_cast<TcxGridBandedColumn*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não fica numa banda");
+    b->Position.BandIndex = banda;
+  }
+  c->GroupIndex = grupo;
 }
 
 }  // namespace detalhe

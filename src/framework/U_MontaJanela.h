@@ -99,12 +99,14 @@ struct Membro {
 
 namespace detalhe {
 // The object of a component that holds events of class C: the component itself, or the
-// editor properties of a grid column.
+// editor properties of a grid column or of a grid suite's edit.
 template <class C>
 C* Alvo(TComponent* c, const char* linha) {
   if (auto* t = dynamic_cast<C*>(c)) return t;
   if (auto* col = dynamic_cast<TcxCustomGridColumn*>(c))
     if (auto* p = dynamic_cast<C*>(col->Properties())) return p;
+  if (auto* ed = dynamic_cast<TcxCustomEdit*>(c))
+    if (auto* p = dynamic_cast<C*>(&ed->BaseProperties())) return p;
   Recusa(c != nullptr ? c->Owner() : nullptr, linha,
          std::string(c != nullptr ? c->ClassName() : "(nada)") + " não tem o evento pedido");
 }
@@ -262,7 +264,8 @@ enum MarcaConsulta : unsigned {
 
 // A query of the first family (a TQuery on the database `banco`) or of the second (a
 // TFDQuery on the connection the window owns under the name `banco`), its data source
-// when `fonte` names one, and its update object when `atualizacao` names a component.
+// when `fonte` names one, and its update object when `atualizacao` names a component
+// (made by the row, between the query and its data source, when membro_atualizacao is set).
 template <class W>
 struct Consulta {
   Membro<W> membro;
@@ -273,6 +276,7 @@ struct Consulta {
   Membro<W> membro_fonte = {};
   const char* fonte = "";
   const char* atualizacao = "";
+  Membro<W> membro_atualizacao = {};  // makes the update object, right after the query
 };
 
 // ---- grid views and columns -----------------------------------------------------------
@@ -289,6 +293,8 @@ enum MarcaVisao : unsigned {
   kMultiSelecao = 1u << 7,  // OptionsSelection.MultiSelect
   kIndicador = 1u << 8,     // OptionsView.Indicator
   kAutoLargura = 1u << 9,   // OptionsView.ColumnAutoWidth
+  kExcluiSemConfirmar = 1u << 10,  // OptionsData.DeletingConfirmation false
+  kEnterProximaCelula = 1u << 11,  // OptionsBehavior.GoToNextCellOnEnter
 };
 
 // A view of a grid suite's grid shown by the grid's first level, over a data source.
@@ -299,6 +305,8 @@ struct Visao {
   const char* grade;  // "" for a view a detail level takes later
   const char* fonte;
   unsigned marcas = kVisaoNormal;
+  const char* chave = "";             // DataController.KeyFieldNames
+  const char* texto_linha_nova = "";  // OptionsView.NewItemRowInfoText
 };
 
 enum Editor : unsigned {
@@ -310,6 +318,7 @@ enum Editor : unsigned {
   kMascara,    // TcxMaskEditProperties: formato is the mask
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
   kMemoPopup,  // a memo in a pop-up (TcxPopupEditProperties)
+  kMemoCx,     // TcxMemoProperties
 };
 
 enum MarcaColuna : unsigned {
@@ -343,7 +352,8 @@ struct Coluna {
   const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
-  int banda = 0;  // a banded view's column: its band (Position.BandIndex)
+  int banda = 0;   // a banded view's column: Position.BandIndex
+  int grupo = -1;  // GroupIndex: the view groups its records by the column
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -406,6 +416,8 @@ void AplicaConsulta(TComponent* janela, TComponent* q, const char* sql, const ch
                     const char* atualizacao, TComponent* fonte, const std::string& linha);
 void AplicaVisao(TComponent* janela, TComponent* v, const char* grade, const char* fonte, unsigned marcas,
                  const std::string& linha);
+void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* texto_linha_nova,
+                      const std::string& linha);
 TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, const char* campo,
                        const std::string& linha);
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
@@ -414,8 +426,9 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
 void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
                 const char* lista, const char* chave, const char* exibe, const std::string& linha);
 void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const std::string& linha);
-void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha);
 void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
+void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo,
+                         const std::string& linha);
 }  // namespace detalhe
 
 template <class W>
@@ -433,6 +446,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const Consulta<W>& r = t.consultas[i];
     const std::string linha = Linha(janela, "consulta", i, r.nome);
     TComponent* q = cria(r.membro, nullptr, r.nome, linha);
+    if (r.membro_atualizacao.cria != nullptr) cria(r.membro_atualizacao, nullptr, r.atualizacao, linha);
     TComponent* fonte = r.fonte[0] != '\0' ? cria(r.membro_fonte, nullptr, r.fonte, linha) : nullptr;
     AplicaConsulta(janela, q, r.sql, r.banco, r.marcas, r.atualizacao, fonte, linha);
   }
@@ -506,7 +520,10 @@ void Monta(W* janela, const Tabelas<W>& t) {
   for (size_t i = 0; i < t.visoes.size(); ++i) {
     const Visao<W>& r = t.visoes[i];
     const std::string linha = Linha(janela, "visão", i, r.nome);
-    AplicaVisao(janela, cria(r.membro, nullptr, r.nome, linha), r.grade, r.fonte, r.marcas, linha);
+    TComponent* v = cria(r.membro, nullptr, r.nome, linha);
+    AplicaVisao(janela, v, r.grade, r.fonte, r.marcas, linha);
+    if (r.chave[0] != '\0' || r.texto_linha_nova[0] != '\0')
+      AplicaVisaoChave(janela, v, r.chave, r.texto_linha_nova, linha);
   }
   for (size_t i = 0; i < t.colunas.size(); ++i) {
     const Coluna<W>& r = t.colunas[i];
@@ -516,7 +533,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
                  r.chave, r.exibe, linha);
-    if (r.banda != 0) AplicaBanda(janela, c, r.banda, linha);
+    if (r.banda != 0 || r.grupo != -1) AplicaColunaPosicao(janela, c, r.banda, r.grupo, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/U_MontaJanela.h"
+#include "platform/data/bde.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
@@ -131,6 +132,109 @@ TEST(MontaJanela, RowsBecomeComponentsInOrderBoundAndWired) {
   w->Free();
 }
 
+// A window that edits rows another window hands over: its bound controls wait for the
+// source, one out of the tab order; an update object made by its query's row; a grid suite
+// edit's editor event; a banded view's bands and a table view's key, new-row text, grouping
+// and options.
+class TF_Tardia : public TForm {
+  KORVA_CLASS(TF_Tardia)
+ public:
+  explicit TF_Tardia(TComponent* owner) : TForm(owner) { SetName("F_Tardia"); }
+  TQuery* Q_Lista = nullptr;
+  TUpdateSQL* Upd_Lista = nullptr;
+  TDataSource* DS_Lista = nullptr;
+  TDBEdit* DBEdit1 = nullptr;
+  TDBEdit* DBEdit2 = nullptr;
+  TcxDBLookupComboBox* Tipo = nullptr;
+  TcxDBRadioGroup* Modo = nullptr;
+  TcxGrid* Grade = nullptr;
+  TcxGridDBBandedTableView* Bandas = nullptr;
+  TcxGrid* Grade2 = nullptr;
+  TcxGridDBTableView* Tabela = nullptr;
+  int mudancas = 0;
+  void ModoPropertiesChange(TObject*) { ++mudancas; }
+};
+
+using T = TF_Tardia;
+
+const Consulta<T> kConsultasTardia[] = {
+    {em<&T::Q_Lista>, "Q_Lista", "SELECT 1 CODIGO FROM DUAL", "Data_Base", kCache, em<&T::DS_Lista>,
+     "DS_Lista", "Upd_Lista", em<&T::Upd_Lista>},
+};
+const Controle<T> kControlesTardia[] = {
+    {em<&T::DBEdit1>, "DBEdit1", "", "", "CODIGO"},
+    {em<&T::DBEdit2>, "DBEdit2", "", "", "DESCRICAO", "", kSoLeitura | kSemTab},
+    {em<&T::Tipo>, "Tipo", "", "", "TIPO"},
+    {em<&T::Modo>, "Modo", "", "Modo", "MODO"},
+    {em<&T::Grade>, "Grade", ""},
+    {em<&T::Grade2>, "Grade2", ""},
+};
+const Visao<T> kVisoesTardia[] = {
+    {em<&T::Bandas>, "Bandas", "Grade", "DS_Lista"},
+    {em<&T::Tabela>, "Tabela", "Grade2", "DS_Lista", kLinhaNova | kExcluiSemConfirmar | kEnterProximaCelula,
+     "CODIGO", "Clique aqui"},
+};
+const Coluna<T> kColunasTardia[] = {
+    {so<TcxGridDBBandedColumn>, "Bandas", "CODIGO", "Código"},
+    {so<TcxGridDBBandedColumn>, "Bandas", "PESO", "Peso", 0, kColunaNormal, kTexto, "", -1, "BandasPESO_EXP",
+     "", "", "", "", 1},
+    {so<TcxGridDBColumn>, "Tabela", "CONTA", "Conta", 0, kColunaNormal, kTexto, "", -1, "", "", "", "", "", 0,
+     0},
+    {so<TcxGridDBColumn>, "Tabela", "OBS", "Observação", 0, kColunaNormal, kMemoCx},
+};
+const Evento<T> kEventosTardia[] = {
+    {"Modo", ao<&TcxCustomEditProperties::OnChange, &T::ModoPropertiesChange>},
+};
+
+TEST(MontaJanela, LateSourceUpdateObjectEditorEventsBandsGroupsAndViewOptions) {
+  auto* w = new TF_Tardia(nullptr);
+  Monta(w, {.consultas = kConsultasTardia,
+            .controles = kControlesTardia,
+            .visoes = kVisoesTardia,
+            .colunas = kColunasTardia,
+            .eventos = kEventosTardia,
+            .fonte_posterior = true});
+  // The update object between the query and its source, and the query's.
+  ASSERT_NE(w->Upd_Lista, nullptr);
+  EXPECT_EQ(w->Q_Lista->UpdateObject(), w->Upd_Lista);
+  EXPECT_EQ(w->Components(1), w->Upd_Lista);
+  EXPECT_EQ(w->Components(2), w->DS_Lista);
+  // Fields now, sources later.
+  EXPECT_EQ(w->DBEdit1->DataField(), "CODIGO");
+  EXPECT_EQ(w->DBEdit1->DataSource(), nullptr);
+  EXPECT_TRUE(w->DBEdit1->TabStop);
+  // A read-only edit the row leaves out of the tab order (edits start in it).
+  EXPECT_TRUE(w->DBEdit2->ReadOnly());
+  EXPECT_FALSE(w->DBEdit2->TabStop);
+  EXPECT_EQ(w->Tipo->DataBinding.DataField(), "TIPO");
+  EXPECT_TRUE(w->Tipo->TabStop);
+  w->Tipo->DataBinding.SetDataSource(w->DS_Lista);
+  EXPECT_EQ(w->Tipo->DataBinding.DataSource(), w->DS_Lista);
+  // The radio group's editor event.
+  w->Modo->Properties.Add("Um", Variant("1"));
+  w->Modo->Properties.Add("Dois", Variant("2"));
+  w->Modo->SetItemIndex(1);
+  EXPECT_EQ(w->mudancas, 1);
+  // Bands and groups.
+  ASSERT_EQ(w->Bandas->ColumnCount(), 2);
+  auto* peso = dynamic_cast<TcxGridDBBandedColumn*>(w->Bandas->Columns(1));
+  ASSERT_NE(peso, nullptr);
+  EXPECT_EQ(peso->Name(), "BandasPESO_EXP");
+  EXPECT_EQ(peso->Position.BandIndex, 1);
+  EXPECT_EQ(dynamic_cast<TcxGridDBBandedColumn*>(w->Bandas->Columns(0))->Position.BandIndex, 0);
+  EXPECT_EQ(w->Bandas->Columns(0)->GroupIndex, -1);
+  EXPECT_EQ(w->Tabela->Columns(0)->GroupIndex, 0);
+  EXPECT_EQ(w->Tabela->Columns(1)->PropertiesClassName(), "TcxMemoProperties");
+  // The view's key, new-row text and options.
+  EXPECT_EQ(w->Tabela->DataController().KeyFieldNames, "CODIGO");
+  EXPECT_EQ(w->Tabela->OptionsView.NewItemRowInfoText, "Clique aqui");
+  EXPECT_TRUE(w->Tabela->OptionsView.NewItemRow);
+  EXPECT_FALSE(w->Tabela->OptionsData.DeletingConfirmation);
+  EXPECT_TRUE(w->Tabela->OptionsBehavior.GoToNextCellOnEnter);
+  EXPECT_TRUE(w->Bandas->OptionsData.DeletingConfirmation);
+  w->Free();
+}
+
 // Each refusal names the window, the table, the row's number and its name.
 TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
   const Controle<W> pai_desconhecido[] = {{so<TLabel>, "Label1", "Painel9", "X"}};
@@ -140,6 +244,10 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
   const Evento<W> evento_que_falta[] = {{"Label1", Saida<&W::DBEdit1Exit>}};
   const Controle<W> um_rotulo[] = {{so<TLabel>, "Label1", "", "X"}};
   const CampoCodigo<W> campo_perdido[] = {{"Nenhum", "", "", "", em<&W::edMoeda>, "edMoeda", "C"}};
+  const Controle<W> uma_grade[] = {{em<&W::Grade>, "Grade", ""}};
+  const Visao<W> uma_visao[] = {{em<&W::Visao1>, "Visao1", "Grade", ""}};
+  const Coluna<W> banda_sem_bandas[] = {{so<TcxGridDBColumn>, "Visao1", "VALOR", "Valor", 0, kColunaNormal,
+                                         kTexto, "", -1, "", "", "", "", "", 2}};
   struct Caso {
     const char* nome;
     std::function<void(W*)> monta;
@@ -160,6 +268,9 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
       {"code field after a control that is not there",
        [&](W* w) { Monta(w, {.controles = um_rotulo, .campos = campo_perdido, .fonte = w->Fonte}); },
        "TF_Amostra, campo 1 (edMoeda): não há controle Nenhum antes dele"},
+      {"band of a column outside a banded view",
+       [&](W* w) { Monta(w, {.controles = uma_grade, .visoes = uma_visao, .colunas = banda_sem_bandas}); },
+       "TF_Amostra, coluna 1 (VALOR): TcxGridDBColumn não fica numa banda"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
