@@ -1,5 +1,7 @@
 #include "framework/U_MontaJanela.h"
 
+#include <algorithm>
+
 #include "platform/core/sysutils.h"
 #include "platform/data/bde.h"
 #include "platform/data/firedac.h"
@@ -114,6 +116,7 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
   if (dica[0] != '\0') ctl->Hint = dica;
   if (marcas & kRotuloEDica) ctl->Hint = titulo;
   Alinha(ctl, marcas);
+  if (marcas & kFundoBotao) ctl->Color = clBtnFace;
   if (marcas & kOculto) ctl->SetVisible(false);
   if (marcas & kDesabilitado) ctl->SetEnabled(false);
   if ((marcas & kSoLeitura) && !FazSoLeitura(c))
@@ -123,10 +126,16 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     if (win == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não entra na ordem de tabulação");
     win->TabStop = true;
   }
+  if (marcas & kSemTab) {
+    if (win == nullptr)
+      Recusa(janela, linha, std::string(c->ClassName()) + " não está na ordem de tabulação");
+    win->TabStop = false;
+  }
   if (campo[0] == '\0') return;
   if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
-            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
-            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo>(c, fonte, campo))
+            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit,
+            TcxDBSpinEdit, TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo,
+            TcxDBLookupComboBox>(c, fonte, campo))
     Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
   if (auto* cb = dynamic_cast<TDBCheckBox*>(c)) {
     cb->ValueChecked = "1";
@@ -311,8 +320,59 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
       p->ListFieldNames = exibe;
       break;
     }
+    case kCombo: {
+      auto* p = c->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
+      const std::string itens = lista;
+      for (size_t i = 0; !itens.empty() && i <= itens.size();) {
+        const size_t fim = std::min(itens.find(';', i), itens.size());
+        p->Items.Add(itens.substr(i, fim - i));
+        i = fim + 1;
+      }
+      p->DropDownListStyle = csDropDownList;
+      break;
+    }
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
+  }
+}
+
+void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha) {
+  auto* fq = dynamic_cast<TFDQuery*>(q);
+  auto* con = dynamic_cast<TFDConnection*>(conexao);
+  if (fq == nullptr) return;  // a first-family query keeps its database
+  if (con == nullptr) Recusa(janela, linha, std::string(conexao->ClassName()) + " não é uma conexão");
+  fq->SetConnection(con);
+}
+
+void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
+                         std::initializer_list<const char*> bandas, const std::string& linha) {
+  auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
+  if (estilo[0] != '\0') {
+    auto* folha = dynamic_cast<TcxCustomStyleSheet*>(Componente(janela, estilo, linha));
+    if (folha == nullptr) Recusa(janela, linha, std::string(estilo) + " não é uma folha de estilos");
+    visao->Styles.StyleSheet = folha;
+  }
+  if (bandas.size() == 0) return;
+  auto* bv = dynamic_cast<TcxGridBandedTableView*>(v);
+  if (bv == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não tem bandas");
+  for (const char* b : bandas) bv->Bands.push_back(TcxGridBand{b, true, 0});
+}
+
+void AplicaColunaExtra(TComponent* janela, TComponent* coluna, int banda, int grupo, unsigned marcas,
+                       const std::string& linha) {
+  auto* c = dynamic_cast<TcxCustomGridColumn*>(coluna);
+  if (c == nullptr) {
+    if (banda != 0 || grupo != -1 || (marcas & (kTituloCentrado | kImediato)))
+      Recusa(janela, linha, "coluna de TDBGrid com banda, grupo, título centrado ou editor");
+    return;
+  }
+  if (marcas & kTituloCentrado) c->HeaderAlignmentHorz = taCenter;
+  if (marcas & kImediato) c->Properties()->ImmediatePost = true;
+  c->GroupIndex = grupo;
+  if (banda != 0) {
+    auto* b = dynamic_cast<TcxGridBandedColumn*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não fica numa banda");
+    b->Position.BandIndex = banda;
   }
 }
 

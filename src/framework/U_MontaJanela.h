@@ -99,12 +99,14 @@ struct Membro {
 
 namespace detalhe {
 // The object of a component that holds events of class C: the component itself, or the
-// editor properties of a grid column.
+// editor properties of a grid column or of a grid suite editor.
 template <class C>
 C* Alvo(TComponent* c, const char* linha) {
   if (auto* t = dynamic_cast<C*>(c)) return t;
   if (auto* col = dynamic_cast<TcxCustomGridColumn*>(c))
     if (auto* p = dynamic_cast<C*>(col->Properties())) return p;
+  if (auto* e = dynamic_cast<TcxCustomEdit*>(c))
+    if (auto* p = dynamic_cast<C*>(&e->BaseProperties())) return p;
   Recusa(c != nullptr ? c->Owner() : nullptr, linha,
          std::string(c != nullptr ? c->ClassName() : "(nada)") + " não tem o evento pedido");
 }
@@ -186,12 +188,14 @@ enum Marca : unsigned {
   kSemTab = 1u << 8,        // a bound control left out of the tab order
   kTab = 1u << 9,           // an unbound control in the tab order
   kRotuloEDica = 1u << 10,  // a button whose caption is also its hint
+  kSemFonte = 1u << 11,     // bound to its field only: another window gives the data source
+  kFundoBotao = 1u << 12,   // Color clBtnFace (a value shown, not typed)
 };
 
 // A control of the window. Parent "" is the window; otherwise the name of a row built
 // earlier or of a component the window already owns. A field binds the control to the
 // data source named by `fonte` ("" the build's own). A bound control is in the tab order
-// unless kSemTab; a bound check box stores 1 and 0.
+// unless kSemTab, which takes any control out of it; a bound check box stores 1 and 0.
 template <class W>
 struct Controle {
   Membro<W> membro;
@@ -233,8 +237,9 @@ enum MarcaConsulta : unsigned {
 };
 
 // A query of the first family (a TQuery on the database `banco`) or of the second (a
-// TFDQuery on the connection the window owns under the name `banco`), its data source
-// when `fonte` names one, and its update object when `atualizacao` names a component.
+// TFDQuery on the connection the window owns under the name `banco`, or with `banco` ""
+// on the build's `conexao`), its data source when `fonte` names one, and its update
+// object when `atualizacao` names a component.
 template <class W>
 struct Consulta {
   Membro<W> membro;
@@ -271,6 +276,8 @@ struct Visao {
   const char* grade;  // "" for a view a detail level takes later
   const char* fonte;
   unsigned marcas = kVisaoNormal;
+  const char* estilo = "";                         // the style sheet the view takes
+  std::initializer_list<const char*> bandas = {};  // a banded view's bands, in order
 };
 
 enum Editor : unsigned {
@@ -281,6 +288,7 @@ enum Editor : unsigned {
   kCaixaCx,    // TcxCheckBoxProperties storing 1 and 0
   kMascara,    // TcxMaskEditProperties: formato is the mask
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
+  kCombo,      // TcxComboBoxProperties: only the items of lista, separated by ";"
 };
 
 enum MarcaColuna : unsigned {
@@ -291,13 +299,15 @@ enum MarcaColuna : unsigned {
   kSemFoco = 1u << 3,    // Options.Focusing false
   kContagem = 1u << 4,   // footer count
   kSoLeituraDB = 1u << 5,  // a TDBGrid column: ReadOnly
+  kTituloCentrado = 1u << 6,  // the title centred (HeaderAlignmentHorz)
+  kImediato = 1u << 7,        // the editor posts its value at once (ImmediatePost)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
 // view's order. Name "" is the view's name followed by the field (the designer's name).
 template <class W>
 struct Coluna {
-  Membro<W> membro;
+  Membro<W> membro = {};
   const char* visao;
   const char* campo;
   const char* titulo;
@@ -308,9 +318,11 @@ struct Coluna {
   int casas = -1;
   const char* nome = "";
   const char* rodape = "";  // footer summary format
-  const char* lista = "";   // kLista: the list's data source, key and shown fields
+  const char* lista = "";   // kLista: the list's data source, key and shown fields; kCombo: the items
   const char* chave = "";
   const char* exibe = "";
+  int banda = 0;   // a banded column's band (Position.BandIndex)
+  int grupo = -1;  // the column groups the rows at this level (GroupIndex)
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -350,6 +362,7 @@ struct Tabelas {
   std::span<const Coluna<W>> colunas = {};
   std::span<const Evento<W>> eventos = {};
   TDataSource* fonte = nullptr;  // the default data source of bound controls
+  TComponent* conexao = nullptr;  // the connection of TFDQuery rows with `banco` ""
 };
 
 // Untyped steps of the build (U_MontaJanela.cpp).
@@ -375,6 +388,11 @@ TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, 
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
                   const char* chave, const char* exibe, const std::string& linha);
+void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha);
+void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
+                         std::initializer_list<const char*> bandas, const std::string& linha);
+void AplicaColunaExtra(TComponent* janela, TComponent* coluna, int banda, int grupo, unsigned marcas,
+                       const std::string& linha);
 }  // namespace detalhe
 
 template <class W>
@@ -394,6 +412,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     TComponent* q = cria(r.membro, nullptr, r.nome, linha);
     TComponent* fonte = r.fonte[0] != '\0' ? cria(r.membro_fonte, nullptr, r.fonte, linha) : nullptr;
     AplicaConsulta(janela, q, r.sql, r.banco, r.marcas, r.atualizacao, fonte, linha);
+    if (r.banco[0] == '\0' && t.conexao != nullptr) AplicaConexao(janela, q, t.conexao, linha);
   }
   // Tab pages go in as soon as their page control exists, so that the controls table can
   // hold the page control and, after it, what lives on its pages.
@@ -434,7 +453,8 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "controle", i, r.nome);
     TWinControl* pai = Pai(janela, r.pai, linha);
     TComponent* c = cria(r.membro, pai, r.nome, linha);
-    TDataSource* fonte = r.campo[0] != '\0' ? Fonte(janela, r.fonte, t.fonte, linha) : nullptr;
+    TDataSource* fonte =
+        r.campo[0] != '\0' && !(r.marcas & kSemFonte) ? Fonte(janela, r.fonte, t.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
     abas(false);
     campos_depois(r.nome);
@@ -454,7 +474,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
   for (size_t i = 0; i < t.visoes.size(); ++i) {
     const Visao<W>& r = t.visoes[i];
     const std::string linha = Linha(janela, "visão", i, r.nome);
-    AplicaVisao(janela, cria(r.membro, nullptr, r.nome, linha), r.grade, r.fonte, r.marcas, linha);
+    TComponent* v = cria(r.membro, nullptr, r.nome, linha);
+    AplicaVisao(janela, v, r.grade, r.fonte, r.marcas, linha);
+    AplicaEstiloEBandas(janela, v, r.estilo, r.bandas, linha);
   }
   for (size_t i = 0; i < t.colunas.size(); ++i) {
     const Coluna<W>& r = t.colunas[i];
@@ -462,8 +484,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
     TComponent* c = CriaColuna(janela, r.visao, r.nome, r.campo, linha);
     if (r.membro.atribui != nullptr && !r.membro.atribui(w, c))
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
-    AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
-                 r.chave, r.exibe, linha);
+    AplicaColuna(janela, c, r.titulo, r.largura, r.marcas & ~(kTituloCentrado | kImediato), r.editor,
+                 r.formato, r.casas, r.rodape, r.lista, r.chave, r.exibe, linha);
+    AplicaColunaExtra(janela, c, r.banda, r.grupo, r.marcas, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
