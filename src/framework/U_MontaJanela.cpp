@@ -126,11 +126,7 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     if (win == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não entra na ordem de tabulação");
     win->TabStop = true;
   }
-  if (marcas & kSemTab) {
-    if (win == nullptr)
-      Recusa(janela, linha, std::string(c->ClassName()) + " não está na ordem de tabulação");
-    win->TabStop = false;
-  }
+  if ((marcas & kSemTab) && win != nullptr) win->TabStop = false;
   if (campo[0] == '\0') return;
   if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
             TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit,
