@@ -13,188 +13,172 @@
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
+#include "framework/U_MontaJanela.h"
 
 namespace {
 
-const char* const kSqlRelatorio[] = {
-    "SELECT V.*,",
-    "       (V.total_item + V.total_ipi + V.total_st + V.Frete - v.valor_desconto + v.valor_Acrescimo) "
-    "VALOR_TOTAL_ORDEM",
-    "  FROM (SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA ORDEM_COMPRA,",
-    "               O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.CODIGO_EMPRESA, I.CODIGO_MATERIAL,",
-    "               substr(korva_mat.f_condicao_pagamento(O.ano_ordem_compra, O.numero_ordem_compra),1,400) "
-    "CONDICAO_PAGAMENTO,",
-    "               DECODE(O.NUMERO_PROCESSO, NULL, NULL, O.ANO_PROCESSO || '/' || O.NUMERO_PROCESSO) "
-    "PROCESSO,",
-    "               O.DATA_EMISSAO,",
-    "               NVL(O.FRETE, 0) FRETE, NVL(O.VALOR_ACRESCIMOS, 0) VALOR_ACRESCIMO,",
-    "               NVL(O.VALOR_DESCONTOS, 0) VALOR_DESCONTO, NVL(O.IPI, 0) TOTAL_IPI,",
-    "               I.QUANTIDADE, I.CODIGO_UNIDADE_MEDIDA UNIDADE_MEDIDA, I.VALOR_UNITARIO, "
-    "I.PERCENTUAL_IPI,",
-    "               I.VALOR_ICMS_ST, I.MARCA,",
-    "               I.VALOR_TOTAL + round( ((I.quantidade * I.valor_unitario) * I.percentual_ipi/100),2) +",
-    "               NVL(I.VALOR_ICMS_ST, 0) VALOR,",
-    "               SUM(NVL(I.VALOR_TOTAL, 0)) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA) "
-    "TOTAL_ITEM,",
-    "               SUM(ROUND(NVL(I.VALOR_ICMS_ST, 0), 2)) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, "
-    "O.NUMERO_ORDEM_COMPRA) TOTAL_ST,",
-    "               DECODE(MIN(I.CODIGO_UNIDADE_MEDIDA) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, "
-    "O.NUMERO_ORDEM_COMPRA),",
-    "                      MAX(I.CODIGO_UNIDADE_MEDIDA) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, "
-    "O.NUMERO_ORDEM_COMPRA),",
-    "                      SUM(I.QUANTIDADE) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA),",
-    "                      NULL) TOTAL_QUANTIDADE,",
-    "               NVL(korva_mat.nome_material(M.codigo_material, F.codigo_fornecedor), M.NOME) MATERIAL,",
-    "               F.CODIGO_FORNECEDOR || ' - ' || F.RAZAO_SOCIAL FORNECEDOR,",
-    "               F.ENDERECO || ' ' || F.NUMERO FOR_ENDERECO, F.CIDADE FOR_CIDADE, F.CEP FOR_CEP,",
-    "               F.FONE FOR_FONE, F.FAX FOR_FAX, F.E_MAIL E_MAIL_FORNECEDOR, F.NOME_VENDEDOR,",
-    "               REPLACE(REPLACE(REPLACE(F.CGC, '.', ''), '/', ''), '-', '') FOR_CGC,",
-    "               REPLACE(REPLACE(REPLACE(F.INSCRICAO_ESTADUAL, '.', ''), '/', ''), '-', '') "
-    "FOR_INSCRICAO_ESTADUAL,",
-    "               REPLACE(REPLACE(REPLACE(E.CNPJ, '.', ''), '/', ''), '-', '') EMP_CNPJ,",
-    "               REPLACE(REPLACE(REPLACE(E.INSCRICAO_ESTADUAL, '.', ''), '/', ''), '-', '') EMP_IE,",
-    "               E.RAZAO_SOCIAL EMPRESA, E.ENDERECO || ' ' || E.NUMERO EMP_ENDERECO,",
-    "               E.CEP || '   ' || E.CIDADE || ' - ' || E.UF EMP_MUNICIPIO,",
-    "               E.FONE_EMPRESA || '  /  ' || E.FAX EMP_FONE_FAX,",
-    "               ROUND(CASE",
-    "                       WHEN NVL(P.METODO_CALC_PRAZO_ENTREGA_OC, 'E') = 'A' AND O.APROVADO = 'S' THEN",
-    "                         O.PREVISAO_ENTREGA - O.DATA_APROVADO",
-    "                       WHEN NVL(P.METODO_CALC_PRAZO_ENTREGA_OC, 'E') = 'V' THEN",
-    "                         O.PREVISAO_ENTREGA - TRUNC(SYSDATE)",
-    "                       ELSE O.PREVISAO_ENTREGA - O.DATA_EMISSAO",
-    "                     END) || ' Dia(s)' PREVISAO,",
-    "               IND.DESCRICAO DESCRICAO_MOEDA,",
-    "               L.DESCRICAO_LOCAL, L.ENDERECO ENDERECO_ENTREGA, L.BAIRRO BAIRRO_ENTREGA, L.CEP "
-    "CEP_ENTREGA,",
-    "               C.NOME CIDADE_ENTREGA, C.UF UF_ENTREGA,",
-    "               DECODE(O.Tipo_Frete,'C', 'CIF','F', 'FOB', 'R', 'A Retirar') TIPO_FRETE,",
-    "               DECODE(TR.SEQUENCIAL_TRANSPORTADORA, NULL, NULL,",
-    "                      TR.RAZAO_SOCIAL || ' (CNPJ: ' || korva.formata_cnpj(tr.cgc) || ')') "
-    "RAZAO_SOCIAL_TRANSPORTADORAB,",
-    "               (SELECT LISTAGG(FH.NOME || ' (' || H.USUARIO || ') - ' ||",
-    "                               TO_CHAR(O.DATA_APROVADO, 'DD/MM/YYYY HH24:MI'), ', ')",
-    "                         WITHIN GROUP (ORDER BY H.DATA, H.ID_HISTORICO_WORKFLOW)",
-    "                  FROM KORVA_GER.HISTORICO_WORKFLOW H, KORVA_RH.FUNCIONARIO FH",
-    "                 WHERE h.id_tabela_base = 2",
-    "                   AND h.resposta = 'A'",
-    "                   AND H.CHAVE = O.SEQUENCIAL_ORDEM_COMPRA",
-    "                   AND FH.USERNAME(+) = H.USUARIO) USUARIO_APROVACAO,",
-    "               EN.NOME FANTASIA,",
-    "               USER USUARIO,",
-    "               P.IMPRIME_PRAZO_PGTO_OC, NVL(P.FORMATO_CONDICAO_PAGAMENTO, 0) FORMATO_CONDICAO_PAGAMENTO",
-    "          FROM KORVA_MAT.ORDEM_COMPRA O, KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.FORNECEDOR F,",
-    "               KORVA_MAT.MATERIAL M, KORVA_FIS.EMPRESA E, KORVA_FIN.INDICE IND,",
-    "               KORVA_MAT.LOCAL_ENTREGA L, KORVA_FIN.CIDADE C, KORVA_MAT.PARAMETRO_MATERIAIS P,",
-    "               KORVA_VEN.TRANSPORTADORA TR, KORVA_RH.FUNCIONARIO FU, KORVA_VEN.ENTIDADE EN",
-    "         WHERE O.NUMERO_ORDEM_COMPRA IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = "
-    ":CHAVE)",
-    "           AND O.numero_ordem_compra = decode(:numero, 0, O.numero_ordem_compra, :numero)",
-    "           AND O.ANO_ORDEM_COMPRA = :ANO",
-    "           AND I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA",
-    "           AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA",
-    "           AND I.aprovado                 = 1",
-    "           AND F.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR",
-    "           AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
-    "           AND E.CODIGO_EMPRESA = O.CODIGO_EMPRESA",
-    "           AND IND.CODIGO_INDICE = O.CODIGO_INDICE",
-    "           AND L.SEQUENCIAL_LOCAL_ENTREGA(+) = O.SEQUENCIAL_LOCAL_ENTREGA",
-    "           AND C.CODIGO_CIDADE(+) = L.CODIGO_CIDADE",
-    "           AND P.CODIGO_EMPRESA(+) = O.CODIGO_EMPRESA",
-    "           AND TR.SEQUENCIAL_TRANSPORTADORA(+) = O.SEQUENCIAL_TRANSPORTADORA",
-    "           AND FU.USERNAME(+) = O.USUARIO_CRIACAO",
-    "           AND EN.ID_ENTIDADE(+) = FU.ID_ENTIDADE) V",
-    " ORDER BY ano_ordem_compra,",
-    "          numero_ordem_compra,",
-    "          codigo_material"};
+constexpr const char* kSqlRelatorio = R"SQL(SELECT V.*,
+       (V.total_item + V.total_ipi + V.total_st + V.Frete - v.valor_desconto + v.valor_Acrescimo) VALOR_TOTAL_ORDEM
+  FROM (SELECT O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA ORDEM_COMPRA,
+               O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA, O.CODIGO_EMPRESA, I.CODIGO_MATERIAL,
+               substr(korva_mat.f_condicao_pagamento(O.ano_ordem_compra, O.numero_ordem_compra),1,400) CONDICAO_PAGAMENTO,
+               DECODE(O.NUMERO_PROCESSO, NULL, NULL, O.ANO_PROCESSO || '/' || O.NUMERO_PROCESSO) PROCESSO,
+               O.DATA_EMISSAO,
+               NVL(O.FRETE, 0) FRETE, NVL(O.VALOR_ACRESCIMOS, 0) VALOR_ACRESCIMO,
+               NVL(O.VALOR_DESCONTOS, 0) VALOR_DESCONTO, NVL(O.IPI, 0) TOTAL_IPI,
+               I.QUANTIDADE, I.CODIGO_UNIDADE_MEDIDA UNIDADE_MEDIDA, I.VALOR_UNITARIO, I.PERCENTUAL_IPI,
+               I.VALOR_ICMS_ST, I.MARCA,
+               I.VALOR_TOTAL + round( ((I.quantidade * I.valor_unitario) * I.percentual_ipi/100),2) +
+               NVL(I.VALOR_ICMS_ST, 0) VALOR,
+               SUM(NVL(I.VALOR_TOTAL, 0)) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA) TOTAL_ITEM,
+               SUM(ROUND(NVL(I.VALOR_ICMS_ST, 0), 2)) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA) TOTAL_ST,
+               DECODE(MIN(I.CODIGO_UNIDADE_MEDIDA) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA),
+                      MAX(I.CODIGO_UNIDADE_MEDIDA) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA),
+                      SUM(I.QUANTIDADE) OVER (PARTITION BY O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA),
+                      NULL) TOTAL_QUANTIDADE,
+               NVL(korva_mat.nome_material(M.codigo_material, F.codigo_fornecedor), M.NOME) MATERIAL,
+               F.CODIGO_FORNECEDOR || ' - ' || F.RAZAO_SOCIAL FORNECEDOR,
+               F.ENDERECO || ' ' || F.NUMERO FOR_ENDERECO, F.CIDADE FOR_CIDADE, F.CEP FOR_CEP,
+               F.FONE FOR_FONE, F.FAX FOR_FAX, F.E_MAIL E_MAIL_FORNECEDOR, F.NOME_VENDEDOR,
+               REPLACE(REPLACE(REPLACE(F.CGC, '.', ''), '/', ''), '-', '') FOR_CGC,
+               REPLACE(REPLACE(REPLACE(F.INSCRICAO_ESTADUAL, '.', ''), '/', ''), '-', '') FOR_INSCRICAO_ESTADUAL,
+               REPLACE(REPLACE(REPLACE(E.CNPJ, '.', ''), '/', ''), '-', '') EMP_CNPJ,
+               REPLACE(REPLACE(REPLACE(E.INSCRICAO_ESTADUAL, '.', ''), '/', ''), '-', '') EMP_IE,
+               E.RAZAO_SOCIAL EMPRESA, E.ENDERECO || ' ' || E.NUMERO EMP_ENDERECO,
+               E.CEP || '   ' || E.CIDADE || ' - ' || E.UF EMP_MUNICIPIO,
+               E.FONE_EMPRESA || '  /  ' || E.FAX EMP_FONE_FAX,
+               ROUND(CASE
+                       WHEN NVL(P.METODO_CALC_PRAZO_ENTREGA_OC, 'E') = 'A' AND O.APROVADO = 'S' THEN
+                         O.PREVISAO_ENTREGA - O.DATA_APROVADO
+                       WHEN NVL(P.METODO_CALC_PRAZO_ENTREGA_OC, 'E') = 'V' THEN
+                         O.PREVISAO_ENTREGA - TRUNC(SYSDATE)
+                       ELSE O.PREVISAO_ENTREGA - O.DATA_EMISSAO
+                     END) || ' Dia(s)' PREVISAO,
+               IND.DESCRICAO DESCRICAO_MOEDA,
+               L.DESCRICAO_LOCAL, L.ENDERECO ENDERECO_ENTREGA, L.BAIRRO BAIRRO_ENTREGA, L.CEP CEP_ENTREGA,
+               C.NOME CIDADE_ENTREGA, C.UF UF_ENTREGA,
+               DECODE(O.Tipo_Frete,'C', 'CIF','F', 'FOB', 'R', 'A Retirar') TIPO_FRETE,
+               DECODE(TR.SEQUENCIAL_TRANSPORTADORA, NULL, NULL,
+                      TR.RAZAO_SOCIAL || ' (CNPJ: ' || korva.formata_cnpj(tr.cgc) || ')') RAZAO_SOCIAL_TRANSPORTADORAB,
+               (SELECT LISTAGG(FH.NOME || ' (' || H.USUARIO || ') - ' ||
+                               TO_CHAR(O.DATA_APROVADO, 'DD/MM/YYYY HH24:MI'), ', ')
+                         WITHIN GROUP (ORDER BY H.DATA, H.ID_HISTORICO_WORKFLOW)
+                  FROM KORVA_GER.HISTORICO_WORKFLOW H, KORVA_RH.FUNCIONARIO FH
+                 WHERE h.id_tabela_base = 2
+                   AND h.resposta = 'A'
+                   AND H.CHAVE = O.SEQUENCIAL_ORDEM_COMPRA
+                   AND FH.USERNAME(+) = H.USUARIO) USUARIO_APROVACAO,
+               EN.NOME FANTASIA,
+               USER USUARIO,
+               P.IMPRIME_PRAZO_PGTO_OC, NVL(P.FORMATO_CONDICAO_PAGAMENTO, 0) FORMATO_CONDICAO_PAGAMENTO
+          FROM KORVA_MAT.ORDEM_COMPRA O, KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.FORNECEDOR F,
+               KORVA_MAT.MATERIAL M, KORVA_FIS.EMPRESA E, KORVA_FIN.INDICE IND,
+               KORVA_MAT.LOCAL_ENTREGA L, KORVA_FIN.CIDADE C, KORVA_MAT.PARAMETRO_MATERIAIS P,
+               KORVA_VEN.TRANSPORTADORA TR, KORVA_RH.FUNCIONARIO FU, KORVA_VEN.ENTIDADE EN
+         WHERE O.NUMERO_ORDEM_COMPRA IN (SELECT CI.NUMERO FROM KORVA.CLAUSULA_IN CI WHERE CI.CHAVE = :CHAVE)
+           AND O.numero_ordem_compra = decode(:numero, 0, O.numero_ordem_compra, :numero)
+           AND O.ANO_ORDEM_COMPRA = :ANO
+           AND I.ANO_ORDEM_COMPRA = O.ANO_ORDEM_COMPRA
+           AND I.NUMERO_ORDEM_COMPRA = O.NUMERO_ORDEM_COMPRA
+           AND I.aprovado                 = 1
+           AND F.CODIGO_FORNECEDOR = O.CODIGO_FORNECEDOR
+           AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL
+           AND E.CODIGO_EMPRESA = O.CODIGO_EMPRESA
+           AND IND.CODIGO_INDICE = O.CODIGO_INDICE
+           AND L.SEQUENCIAL_LOCAL_ENTREGA(+) = O.SEQUENCIAL_LOCAL_ENTREGA
+           AND C.CODIGO_CIDADE(+) = L.CODIGO_CIDADE
+           AND P.CODIGO_EMPRESA(+) = O.CODIGO_EMPRESA
+           AND TR.SEQUENCIAL_TRANSPORTADORA(+) = O.SEQUENCIAL_TRANSPORTADORA
+           AND FU.USERNAME(+) = O.USUARIO_CRIACAO
+           AND EN.ID_ENTIDADE(+) = FU.ID_ENTIDADE) V
+ ORDER BY ano_ordem_compra,
+          numero_ordem_compra,
+          codigo_material)SQL";
 
 // The account of the material's group: on the group, or per company (the requisition's,
 // then a company it is a branch of, then none) when the configuration keeps them so.
-const char* const kSqlSolicitacao[] = {
-    "SELECT /*PRG# 7410*/ X.SOLICITACAO, X.QUANTIDADE, X.OBJETO,",
-    "       DECODE(PLANO_CONTAS_UNIFICADO,1,DECODE(TIPO_ESTOQUE,1,CONTA_CONTABIL,EMPENHO),EMPENHO) EMPENHO,",
-    "       X.OBSERVACAO, X.NOME_SOLICITANTE, X.USUARIO",
-    "  FROM (SELECT S.ANO_SOLICITACAO || ' / ' || S.NUMERO_SOLICITACAO SOLICITACAO,",
-    "               S.QUANTIDADE,",
-    "               DECODE(S.CODIGO_OBJETO_CUSTO, NULL, NULL, OC.CODIGO_OBJETO_CUSTO || ' - ' || "
-    "OC.DESCRICAO) "
-    "OBJETO,",
-    "               DECODE(S.CODIGO_EMPENHO, NULL, NULL, EM.CODIGO_EMPENHO || ' - ' || EM.DESCRICAO) "
-    "EMPENHO,",
-    "               S.OBSERVACAO, FS.NOME NOME_SOLICITANTE, USER USUARIO,",
-    "               (SELECT CFG.PLANO_CONTAS_UNIFICADO FROM KORVA.CONFIG_KORVA CFG) PLANO_CONTAS_UNIFICADO,",
-    "               MAX(DECODE(S.TIPO, 1, 1, 0)) OVER () TIPO_ESTOQUE,",
-    "               (SELECT CC.CONTA || ' - ' || CC.DESCRICAO",
-    "                  FROM KORVA_FIS.CONTA_CONTABIL CC",
-    "                 WHERE CC.CODIGO_CONTA_CONTABIL =",
-    "                       DECODE((SELECT NVL(CFG.UTILIZA_GRUPO_CONTAS, 0) FROM KORVA.CONFIG_KORVA CFG), 1,",
-    "                              NVL((SELECT MAX(GC.CONTA_ESTOQUE) FROM KORVA_MAT.GRUPO_CONTA_CONTABIL GC",
-    "                                    WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
-    "                                      AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO",
-    "                                      AND GC.CODIGO_EMPRESA = S.CODIGO_EMPRESA),",
-    "                              NVL((SELECT MAX(GC.CONTA_ESTOQUE) FROM KORVA_MAT.GRUPO_CONTA_CONTABIL GC",
-    "                                    WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
-    "                                      AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO",
-    "                                      AND GC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA",
-    "                                                                  FROM KORVA_FIS.FILIAL FI",
-    "                                                                 WHERE FI.CODIGO_EMPRESA_FILIAL = "
-    "S.CODIGO_EMPRESA)),",
-    "                                  (SELECT MAX(GC.CONTA_ESTOQUE) FROM KORVA_MAT.GRUPO_CONTA_CONTABIL GC",
-    "                                    WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
-    "                                      AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO",
-    "                                      AND GC.CODIGO_EMPRESA IS NULL))),",
-    "                              G.CONTA_CONTABIL)) CONTA_CONTABIL",
-    "          FROM KORVA_MAT.SOLICITACAO_COMPRA S, KORVA_MAT.MATERIAL M, KORVA_MAT.GRUPO G,",
-    "               KORVA_GER.OBJETO_CUSTO OC, KORVA_GER.EMPENHO EM, KORVA_RH.FUNCIONARIO FS",
-    "         WHERE S.ANO_ORDEM_COMPRA = :ano_ordem_compra",
-    "           AND S.NUMERO_ORDEM_COMPRA = :numero_ordem_compra",
-    "           AND S.CODIGO_MATERIAL = :material",
-    "           AND M.CODIGO_MATERIAL(+) = S.CODIGO_MATERIAL",
-    "           AND G.CODIGO_FAMILIA(+) = M.CODIGO_FAMILIA",
-    "           AND G.CODIGO_GRUPO(+) = M.CODIGO_GRUPO",
-    "           AND OC.CODIGO_OBJETO_CUSTO(+) = S.CODIGO_OBJETO_CUSTO",
-    "           AND EM.CODIGO_EMPENHO(+) = S.CODIGO_EMPENHO",
-    "           AND FS.USERNAME(+) = S.USUARIO_SOLICITANTE) X",
-    " ORDER BY SOLICITACAO"};
+constexpr const char* kSqlSolicitacao = R"SQL(SELECT /*PRG# 7410*/ X.SOLICITACAO, X.QUANTIDADE, X.OBJETO,
+       DECODE(PLANO_CONTAS_UNIFICADO,1,DECODE(TIPO_ESTOQUE,1,CONTA_CONTABIL,EMPENHO),EMPENHO) EMPENHO,
+       X.OBSERVACAO, X.NOME_SOLICITANTE, X.USUARIO
+  FROM (SELECT S.ANO_SOLICITACAO || ' / ' || S.NUMERO_SOLICITACAO SOLICITACAO,
+               S.QUANTIDADE,
+               DECODE(S.CODIGO_OBJETO_CUSTO, NULL, NULL, OC.CODIGO_OBJETO_CUSTO || ' - ' || OC.DESCRICAO) OBJETO,
+               DECODE(S.CODIGO_EMPENHO, NULL, NULL, EM.CODIGO_EMPENHO || ' - ' || EM.DESCRICAO) EMPENHO,
+               S.OBSERVACAO, FS.NOME NOME_SOLICITANTE, USER USUARIO,
+               (SELECT CFG.PLANO_CONTAS_UNIFICADO FROM KORVA.CONFIG_KORVA CFG) PLANO_CONTAS_UNIFICADO,
+               MAX(DECODE(S.TIPO, 1, 1, 0)) OVER () TIPO_ESTOQUE,
+               (SELECT CC.CONTA || ' - ' || CC.DESCRICAO
+                  FROM KORVA_FIS.CONTA_CONTABIL CC
+                 WHERE CC.CODIGO_CONTA_CONTABIL =
+                       DECODE((SELECT NVL(CFG.UTILIZA_GRUPO_CONTAS, 0) FROM KORVA.CONFIG_KORVA CFG), 1,
+                              NVL((SELECT MAX(GC.CONTA_ESTOQUE) FROM KORVA_MAT.GRUPO_CONTA_CONTABIL GC
+                                    WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA
+                                      AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO
+                                      AND GC.CODIGO_EMPRESA = S.CODIGO_EMPRESA),
+                              NVL((SELECT MAX(GC.CONTA_ESTOQUE) FROM KORVA_MAT.GRUPO_CONTA_CONTABIL GC
+                                    WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA
+                                      AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO
+                                      AND GC.CODIGO_EMPRESA IN (SELECT FI.CODIGO_EMPRESA
+                                                                  FROM KORVA_FIS.FILIAL FI
+                                                                 WHERE FI.CODIGO_EMPRESA_FILIAL = S.CODIGO_EMPRESA)),
+                                  (SELECT MAX(GC.CONTA_ESTOQUE) FROM KORVA_MAT.GRUPO_CONTA_CONTABIL GC
+                                    WHERE GC.CODIGO_FAMILIA = M.CODIGO_FAMILIA
+                                      AND GC.CODIGO_GRUPO = M.CODIGO_GRUPO
+                                      AND GC.CODIGO_EMPRESA IS NULL))),
+                              G.CONTA_CONTABIL)) CONTA_CONTABIL
+          FROM KORVA_MAT.SOLICITACAO_COMPRA S, KORVA_MAT.MATERIAL M, KORVA_MAT.GRUPO G,
+               KORVA_GER.OBJETO_CUSTO OC, KORVA_GER.EMPENHO EM, KORVA_RH.FUNCIONARIO FS
+         WHERE S.ANO_ORDEM_COMPRA = :ano_ordem_compra
+           AND S.NUMERO_ORDEM_COMPRA = :numero_ordem_compra
+           AND S.CODIGO_MATERIAL = :material
+           AND M.CODIGO_MATERIAL(+) = S.CODIGO_MATERIAL
+           AND G.CODIGO_FAMILIA(+) = M.CODIGO_FAMILIA
+           AND G.CODIGO_GRUPO(+) = M.CODIGO_GRUPO
+           AND OC.CODIGO_OBJETO_CUSTO(+) = S.CODIGO_OBJETO_CUSTO
+           AND EM.CODIGO_EMPENHO(+) = S.CODIGO_EMPENHO
+           AND FS.USERNAME(+) = S.USUARIO_SOLICITANTE) X
+ ORDER BY SOLICITACAO)SQL";
 
-const char* const kSqlCondicaoFE[] = {
-    "SELECT DISTINCT SUBSTR(CC.CODIGO_CONDICAO || ' - ' || CC.DESCRICAO, 1, 255) DESCRICAO",
-    "  FROM KORVA_MAT.CONDICOES_COMPRA CC",
-    " WHERE CC.CODIGO_EMPRESA = :empresa",
-    "   AND EXISTS (SELECT 1",
-    "                 FROM KORVA_MAT.ALCADA_ESPECIAL AE, KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.MATERIAL M",
-    "                WHERE AE.CODIGO_EMPRESA = CC.CODIGO_EMPRESA",
-    "                  AND I.ANO_ORDEM_COMPRA = :ano",
-    "                  AND I.NUMERO_ORDEM_COMPRA = :numero",
-    "                  AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL",
-    "                  AND AE.CODIGO_FAMILIA = M.CODIGO_FAMILIA",
-    "                  AND AE.CODIGO_GRUPO = M.CODIGO_GRUPO",
-    "                  AND AE.imprime_condicoes     = 1)",
-    " ORDER BY 1"};
+constexpr const char* kSqlCondicaoFE =
+    R"SQL(SELECT DISTINCT SUBSTR(CC.CODIGO_CONDICAO || ' - ' || CC.DESCRICAO, 1, 255) DESCRICAO
+  FROM KORVA_MAT.CONDICOES_COMPRA CC
+ WHERE CC.CODIGO_EMPRESA = :empresa
+   AND EXISTS (SELECT 1
+                 FROM KORVA_MAT.ALCADA_ESPECIAL AE, KORVA_MAT.ITEM_COMPRA I, KORVA_MAT.MATERIAL M
+                WHERE AE.CODIGO_EMPRESA = CC.CODIGO_EMPRESA
+                  AND I.ANO_ORDEM_COMPRA = :ano
+                  AND I.NUMERO_ORDEM_COMPRA = :numero
+                  AND M.CODIGO_MATERIAL = I.CODIGO_MATERIAL
+                  AND AE.CODIGO_FAMILIA = M.CODIGO_FAMILIA
+                  AND AE.CODIGO_GRUPO = M.CODIGO_GRUPO
+                  AND AE.imprime_condicoes     = 1)
+ ORDER BY 1)SQL";
 
-const char* const kSqlCondicaoF[] = {
-    "SELECT DISTINCT SUBSTR(CC.CODIGO_CONDICAO || ' - ' || CC.DESCRICAO, 1, 255) DESCRICAO",
-    "  FROM KORVA_MAT.CONDICOES_COMPRA CC",
-    " WHERE CC.CODIGO_EMPRESA = :empresa",
-    "   AND EXISTS (SELECT 1",
-    "                 FROM KORVA_MAT.ALCADA A",
-    "                WHERE A.CODIGO_EMPRESA = CC.CODIGO_EMPRESA",
-    "                  AND A.imprime          = 1)",
-    " ORDER BY 1"};
+constexpr const char* kSqlCondicaoF =
+    R"SQL(SELECT DISTINCT SUBSTR(CC.CODIGO_CONDICAO || ' - ' || CC.DESCRICAO, 1, 255) DESCRICAO
+  FROM KORVA_MAT.CONDICOES_COMPRA CC
+ WHERE CC.CODIGO_EMPRESA = :empresa
+   AND EXISTS (SELECT 1
+                 FROM KORVA_MAT.ALCADA A
+                WHERE A.CODIGO_EMPRESA = CC.CODIGO_EMPRESA
+                  AND A.imprime          = 1)
+ ORDER BY 1)SQL";
 
-const char* const kSqlObs[] = {"SELECT REPLACE(O.OBSERVACAO, CHR(10), ' ') OBSERVACAO",
-                               "  FROM KORVA_MAT.ORDEM_COMPRA O", " WHERE O.ANO_ORDEM_COMPRA = :ano",
-                               "   AND O.NUMERO_ORDEM_COMPRA = :numero", "   AND O.OBSERVACAO IS NOT NULL"};
+constexpr const char* kSqlObs = R"SQL(SELECT REPLACE(O.OBSERVACAO, CHR(10), ' ') OBSERVACAO
+  FROM KORVA_MAT.ORDEM_COMPRA O
+ WHERE O.ANO_ORDEM_COMPRA = :ano
+   AND O.NUMERO_ORDEM_COMPRA = :numero
+   AND O.OBSERVACAO IS NOT NULL)SQL";
 
-const char* const kSqlPagamento[] = {
-    "SELECT FP.DIAS,",
-    "       DECODE(:formato_condicao_pagamento, 0, TO_CHAR(P.DATA_VENCIMENTO, 'DD/MM/RRRR'),",
-    "              DECODE(FP.DIAS, 0, 'A Vista', FP.DIAS || ' DIAS')) DATA_VENCIMENTO,",
-    "       P.VALOR_PARCELA",
-    "  FROM KORVA_MAT.PAGAMENTO_ORDEM P, KORVA_MAT.FORMA_PAGAMENTO FP",
-    " WHERE P.ANO_ORDEM_COMPRA = :ano_ordem_compra",
-    "   AND P.NUMERO_ORDEM_COMPRA = :numero_ordem_compra",
-    "   AND FP.CODIGO_FORMA_PAGAMENTO = P.CODIGO_FORMA_PAGAMENTO",
-    " order by dias"};
+constexpr const char* kSqlPagamento = R"SQL(SELECT FP.DIAS,
+       DECODE(:formato_condicao_pagamento, 0, TO_CHAR(P.DATA_VENCIMENTO, 'DD/MM/RRRR'),
+              DECODE(FP.DIAS, 0, 'A Vista', FP.DIAS || ' DIAS')) DATA_VENCIMENTO,
+       P.VALOR_PARCELA
+  FROM KORVA_MAT.PAGAMENTO_ORDEM P, KORVA_MAT.FORMA_PAGAMENTO FP
+ WHERE P.ANO_ORDEM_COMPRA = :ano_ordem_compra
+   AND P.NUMERO_ORDEM_COMPRA = :numero_ordem_compra
+   AND FP.CODIGO_FORMA_PAGAMENTO = P.CODIGO_FORMA_PAGAMENTO
+ order by dias)SQL";
 
 const char* const kSqlAtualiza[] = {"BEGIN ",
                                     "  update korva_mat.ordem_compra ",
@@ -303,39 +287,51 @@ struct Montador {
   }
 };
 
+// ---- the report's queries ----------------------------------------------------------------
+
+using W = TRelatorioOrdemCompraDireta;
+using leiaute::em;
+
+const leiaute::Consulta<W> kConsultas[] = {
+    {em<&W::Q_Relatorio>, "Q_Relatorio", kSqlRelatorio, "", leiaute::kDireta, em<&W::DS_Relatorio>,
+     "DS_Relatorio"},
+    {em<&W::Q_Solicitacao>, "Q_Solicitacao", kSqlSolicitacao, "", leiaute::kDireta, em<&W::DS_Solicitacao>,
+     "DS_Solicitacao"},
+    {em<&W::Q_CondicaoFE>, "Q_CondicaoFE", kSqlCondicaoFE, "", leiaute::kDireta, em<&W::DS_CondicaoFE>,
+     "DS_CondicaoFE"},
+    {em<&W::Q_CondicaoF>, "Q_CondicaoF", kSqlCondicaoF, "", leiaute::kDireta, em<&W::DS_CondicaoF>,
+     "DS_CondicaoF"},
+    {em<&W::QR_Obs>, "QR_Obs", kSqlObs, "", leiaute::kDireta, em<&W::DS_Obs>, "DS_Obs"},
+    {em<&W::Q_PagamentoCompra>, "Q_PagamentoCompra", kSqlPagamento, "", leiaute::kDireta,
+     em<&W::DS_PagamentoCompra>, "DS_PagamentoCompra"},
+};
+
+const leiaute::Evento<W> kEventos[] = {
+    {"Q_Relatorio", leiaute::ao<&TDataSet::AfterOpen, &W::Q_RelatorioAfterOpen>},
+};
+
 }  // namespace
 
 TRelatorioOrdemCompraDireta::TRelatorioOrdemCompraDireta(TComponent* AOwner, TF_OrdemCompraDireta* Lista)
     : TComponent(AOwner), lista_(Lista) {
   SetName("RelatorioOrdemCompraDireta");
-  TFDConnection* conexao = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr;
-  auto consulta = [&](const std::string& nome, TDataSource*& fonte, TppDBPipeline*& canal,
-                      const std::string& nomeCanal) {
-    auto* q = new TFDQuery(this);
-    q->SetName(nome);
-    q->SetConnection(conexao);
-    fonte = new TDataSource(this);
-    fonte->SetName("DS_" + nome.substr(nome.find('_') + 1));
-    fonte->SetDataSet(q);
-    canal = new TppDBPipeline(this);
-    canal->SetName(nomeCanal);
-    canal->UserName = nomeCanal;
-    canal->DataSource = fonte;
-    return q;
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .eventos = kEventos,
+                        .conexao = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr});
+  // The report's data pipelines, one on each query's data source.
+  auto canal = [this](const char* nome, TDataSource* fonte) {
+    auto* c = new TppDBPipeline(this);
+    c->SetName(nome);
+    c->UserName = nome;
+    c->DataSource = fonte;
+    return c;
   };
-  Q_Relatorio = consulta("Q_Relatorio", DS_Relatorio, DBPipeline1, "DBPipeline1");
-  Texto(Q_Relatorio, kSqlRelatorio);
-  Q_Relatorio->AfterOpen = [this](TDataSet* d) { Q_RelatorioAfterOpen(d); };
-  Q_Solicitacao = consulta("Q_Solicitacao", DS_Solicitacao, DBPipeline2, "DBPipeline2");
-  Texto(Q_Solicitacao, kSqlSolicitacao);
-  Q_CondicaoFE = consulta("Q_CondicaoFE", DS_CondicaoFE, Condicao_FE, "Condicao_FE");
-  Texto(Q_CondicaoFE, kSqlCondicaoFE);
-  Q_CondicaoF = consulta("Q_CondicaoF", DS_CondicaoF, Condicao_F, "Condicao_F");
-  Texto(Q_CondicaoF, kSqlCondicaoF);
-  QR_Obs = consulta("QR_Obs", DS_Obs, DBPipelineObs, "DBPipelineObs");
-  Texto(QR_Obs, kSqlObs);
-  Q_PagamentoCompra = consulta("Q_PagamentoCompra", DS_PagamentoCompra, pagamentoCompra, "pagamentoCompra");
-  Texto(Q_PagamentoCompra, kSqlPagamento);
+  DBPipeline1 = canal("DBPipeline1", DS_Relatorio);
+  DBPipeline2 = canal("DBPipeline2", DS_Solicitacao);
+  Condicao_FE = canal("Condicao_FE", DS_CondicaoFE);
+  Condicao_F = canal("Condicao_F", DS_CondicaoF);
+  DBPipelineObs = canal("DBPipelineObs", DS_Obs);
+  pagamentoCompra = canal("pagamentoCompra", DS_PagamentoCompra);
 
   siLang_Relatorio = new TsiLang(this);
   siLang_Relatorio->SetName("siLang_Relatorio");

@@ -8,6 +8,7 @@
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -66,165 +67,170 @@ std::string TextoNumero(double v) {
 
 }  // namespace
 
+namespace {
+
+using W = TF_OrdemCompraDireta;
+using namespace leiaute;
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Parametros>, "Q_Parametros", R"SQL(SELECT P.PERMITE_VARIOS_VENCEDORES,
+       P.ID_PARAMETRO_MATERIAIS,
+       P.UTILIZA_PROCESSO_WEB,
+       P.URL_PROCESSO_WEB,
+       P.URL_CRIPTOGRAFIA_COTACAO,
+       P.UTILIZA_NORMATIVA_BRC,
+       NVL(N.UTILIZA_CONSOLE_DIVERGENCIA,0) UTILIZA_CONSOLE_DIVERGENCIA
+  FROM KORVA_MAT.PARAMETRO_MATERIAIS P,
+       KORVA_MAT.NOTA_ENTRADA_PARAMETROS N
+ WHERE N.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA
+   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL",
+     ""},
+};
+
+// The base's main query and company list, with this window's texts.
+constexpr const char* kSqlMainTable = R"SQL(SELECT 0 SELECIONADO,
+       V.*,
+       V.CODIGO_EMPRESA || ' - ' || V.RAZAO_SOCIAL_EMPRESA DESCRICAO_EMPRESA,
+       '('|| V.CIFRA || ') ' || V.DESCRICAO_MOEDA DESCRICAO_MOEDA_CIFRA
+  FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA V
+ WHERE V.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, V.CODIGO_EMPRESA, :CODIGO_EMPRESA)
+   AND V.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND :ORIGEM = 'C'
+    OR (V.ID_ORDEM_VENDA = DECODE(NVL(:ID_ORDEM_VENDA,0),0,V.ID_ORDEM_VENDA,:ID_ORDEM_VENDA) AND :ORIGEM = 'O')
+ ORDER BY V.ANO_ORDEM_COMPRA DESC,
+          V.NUMERO_ORDEM_COMPRA DESC)SQL";
+constexpr const char* kSqlEmpresa = R"SQL(SELECT CODIGO_EMPRESA,
+       '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,
+       SMTP, PORTA, E_MAIL_COMPRADOR, CODIGO_INDICE,
+       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL DESCRICAO_EMPRESA
+  FROM KORVA_FIS.EMPRESA
+ WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS)
+ ORDER BY RAZAO_SOCIAL)SQL";
+
+const Controle<W> kControles[] = {
+    {em<&W::lblEmpresa>, "lblEmpresa", "", "Empresa"},
+    {em<&W::cmbEmpresa>, "cmbEmpresa", "", "", "", "", kTab},
+    {em<&W::lblPeriodo>, "lblPeriodo", "", "Período"},
+    {em<&W::edtDateInicial>, "edtDateInicial", "", "", "", "", kTab},
+    {em<&W::edtDateFinal>, "edtDateFinal", "", "", "", "", kTab},
+    {em<&W::Main_StyleRepository>, "Main_StyleRepository"},
+    {em<&W::cxGridPrincipal>, "cxGridPrincipal", "", "", "", "", kCliente},
+    {em<&W::pnlSelecao>, "pnlSelecao", "", "", "", "", kBase},
+    {em<&W::b_SelecionarTodos>, "b_SelecionarTodos", "pnlSelecao", "Selecionar Todos", "", "", kTab},
+    {em<&W::b_DesmarcarTodos>, "b_DesmarcarTodos", "pnlSelecao", "Desmarcar Todos", "", "", kTab},
+    {em<&W::b_InverterSelecao>, "b_InverterSelecao", "pnlSelecao", "Inverter Seleção", "", "", kTab},
+    {em<&W::ToolButton1>, "ToolButton1", "ToolBar1"},
+    {em<&W::btnEnviarOrdemCompra>, "btnEnviarOrdemCompra", "ToolBar1", "En&viar O.C.", "",
+     "Enviar a(s) orden(s) de compra do processo selecionado"},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGridPrincipalDBTV>, "cxGridPrincipalDBTV", "cxGridPrincipal", "dsMainTable",
+     kSemIncluir | kSemExcluir | kAutoLargura},
+};
+
+// Read-only columns with centred titles.
+constexpr Coluna<W> Lida(const char* campo, const char* titulo, unsigned marcas = kNenhuma,
+                         Editor editor = kTexto) {
+  return {.visao = "cxGridPrincipalDBTV",
+          .campo = campo,
+          .titulo = titulo,
+          .marcas = kSemEdicao | kTituloCentrado | marcas,
+          .editor = editor};
+}
+
+const Coluna<W> kColunas[] = {
+    {.membro = em<&W::cxGridPrincipalDBTVSELECIONADO>,
+     .visao = "cxGridPrincipalDBTV",
+     .campo = "SELECIONADO",
+     .titulo = "",
+     .marcas = kImediato,
+     .editor = kCaixaCx},
+    Lida("ANO_ORDEM_COMPRA", "Ano"),
+    Lida("NUMERO_ORDEM_COMPRA", "Número"),
+    Lida("NUMERO_ORDEM", "Documento"),
+    Lida("REDESPACHO", "Redespacho", kNenhuma, kCaixaCx),
+    Lida("DATA_EMISSAO", "Emissão"),
+    Lida("USUARIO_CRIACAO", "Usuário"),
+    Lida("SITUACAO_COMPRA", "Situação"),
+    Lida("PREVISAO_ENTREGA", "Previsão Entrega"),
+    Lida("LOCAL_ENTREGA", "Local Entrega"),
+    Lida("FRETE", "Frete"),
+    Lida("VALOR_TOTAL", "Valor Total"),
+    Lida("SEQUENCIAL_ORDEM_COMPRA", "SEQUENCIAL_ORDEM_COMPRA", kOculta),
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"btnNovo", Clique<&W::B_NovoClick>},
+    {"btnAltera", Clique<&W::B_AlteraClick>},
+    {"btnExclui", Clique<&W::B_ExcluiClick>},
+    {"btnLocaliza", Clique<&W::B_LocalizaClick>},
+    {"btnImprime", Clique<&W::B_PrintClick>},
+    {"MainTable", ao<&TDataSet::AfterOpen, &W::MainTableAfterOpen>},
+    {"MainTable", ao<&TDataSet::AfterInsert, &W::MainTableAfterInsert>},
+    {"MainTable", ao<&TDataSet::BeforePost, &W::MainTableBeforePost>},
+    {"cxGridPrincipalDBTV", ao<&TcxCustomGridView::OnDblClick, &W::B_AlteraClick>},
+    {"cxGridPrincipalDBTVSELECIONADO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::cxGridPrincipalDBTVSELECIONADOPropertiesValidate>},
+    {"cxGridPrincipalDBTVSELECIONADO", ao<&TcxCustomEditProperties::OnEditValueChanged,
+                                          &W::cxGridPrincipalDBTVSELECIONADOPropertiesEditValueChanged>},
+    {"b_SelecionarTodos", Clique<&W::b_SelecionarTodosClick>},
+    {"b_DesmarcarTodos", Clique<&W::b_DesmarcarTodosClick>},
+    {"b_InverterSelecao", Clique<&W::b_InverterSelecaoClick>},
+    {"btnEnviarOrdemCompra", Clique<&W::btnEnviarOrdemCompraClick>},
+};
+
+}  // namespace
+
 TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner) : TCF_EntryGridXE(AOwner) {
   SetName("F_OrdemCompraDireta");
   SetCaption("Compra Direta");
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .conexao = MainTable->Connection()});
 
-  lblEmpresa = NewControl<TLabel>(this, this, "lblEmpresa");
-  lblEmpresa->SetCaption("Empresa");
-  cmbEmpresa = NewControl<TcxLookupComboBox>(this, this, "cmbEmpresa");
   cmbEmpresa->Properties.ListSource = dsEmpresa;
   cmbEmpresa->Properties.KeyFieldNames = "CODIGO_EMPRESA";
   cmbEmpresa->Properties.ListFieldNames = "RAZAO_SOCIAL";
-  cmbEmpresa->TabStop = true;
-  lblPeriodo = NewControl<TLabel>(this, this, "lblPeriodo");
-  lblPeriodo->SetCaption("Período");
-  edtDateInicial = NewControl<TcxDateEdit>(this, this, "edtDateInicial");
   edtDateInicial->Properties.SaveTime = false;
-  edtDateInicial->TabStop = true;
-  edtDateFinal = NewControl<TcxDateEdit>(this, this, "edtDateFinal");
   edtDateFinal->Properties.SaveTime = false;
-  edtDateFinal->TabStop = true;
-
-  Main_StyleRepository = new TcxStyleRepository(this);
-  Main_StyleRepository->SetName("Main_StyleRepository");
   Default = new TcxGridTableViewStyleSheet(Main_StyleRepository);
   Default->SetName("Default");
   Default->Caption = "Windows Standard";
   Default2 = new TcxGridBandedTableViewStyleSheet(Main_StyleRepository);
   Default2->SetName("Default2");
   Default2->Caption = "Windows Standard";
-
-  cxGridPrincipal = NewControl<TcxGrid>(this, this, "cxGridPrincipal");
-  cxGridPrincipal->Align = alClient;
-  cxGridPrincipalDBTV = new TcxGridDBTableView(this);
-  cxGridPrincipalDBTV->SetName("cxGridPrincipalDBTV");
-  cxGridPrincipalDBTV->DataController().SetDataSource(dsMainTable);
-  cxGridPrincipalDBTV->OptionsData.Inserting = false;
-  cxGridPrincipalDBTV->OptionsData.Deleting = false;
-  cxGridPrincipalDBTV->OptionsView.ColumnAutoWidth = true;
   cxGridPrincipalDBTV->Styles.StyleSheet = Default;
-  cxGridPrincipalDBTV->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
-  cxGridPrincipal->Levels(0)->SetGridView(cxGridPrincipalDBTV);
-  cxGridPrincipalDBTVSELECIONADO = static_cast<TcxGridDBColumn*>(cxGridPrincipalDBTV->CreateColumn());
-  cxGridPrincipalDBTVSELECIONADO->SetName("cxGridPrincipalDBTVSELECIONADO");
-  cxGridPrincipalDBTVSELECIONADO->DataBinding.FieldName = "SELECIONADO";
-  cxGridPrincipalDBTVSELECIONADO->SetCaption("");
+  // The tick: "1" or 0, posted at once, fixed in its place.
+  auto& tick = cxGridPrincipalDBTVSELECIONADO->PropertiesOf<TcxCheckBoxProperties>();
+  tick.ValueChecked = Variant("1");
   cxGridPrincipalDBTVSELECIONADO->Options.Sorting = false;
   cxGridPrincipalDBTVSELECIONADO->Options.Grouping = false;
   cxGridPrincipalDBTVSELECIONADO->Options.Filtering = false;
   cxGridPrincipalDBTVSELECIONADO->Options.Moving = false;
-  auto* tick =
-      cxGridPrincipalDBTVSELECIONADO->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  tick->ValueChecked = Variant("1");
-  tick->ValueUnchecked = Variant(0);
-  tick->ImmediatePost = true;
-  tick->OnValidate = [this](TObject* s, Variant& v, std::string& texto, bool& erro) {
-    cxGridPrincipalDBTVSELECIONADOPropertiesValidate(s, v, texto, erro);
-  };
-  // The tick is posted at once, into the cache.
-  tick->OnEditValueChanged = [this](TObject*) {
-    if (MainTable->State() == dsEdit) MainTable->Post();
-  };
-  auto coluna = [this](const char* campo, const char* titulo) {
-    auto* c = static_cast<TcxGridDBColumn*>(cxGridPrincipalDBTV->CreateColumn());
-    c->SetName(std::string("cxGridPrincipalDBTV") + campo);
-    c->DataBinding.FieldName = campo;
-    c->SetCaption(titulo);
-    c->Options.Editing = false;
-    return c;
-  };
-  coluna("ANO_ORDEM_COMPRA", "Ano");
-  coluna("NUMERO_ORDEM_COMPRA", "Número");
-  coluna("NUMERO_ORDEM", "Documento");
-  auto* redespacho =
-      coluna("REDESPACHO", "Redespacho")->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  redespacho->ValueChecked = Variant("1");
-  redespacho->ValueUnchecked = Variant("0");
-  coluna("DATA_EMISSAO", "Emissão");
-  coluna("USUARIO_CRIACAO", "Usuário");
-  coluna("SITUACAO_COMPRA", "Situação");
-  coluna("PREVISAO_ENTREGA", "Previsão Entrega");
-  coluna("LOCAL_ENTREGA", "Local Entrega");
-  coluna("FRETE", "Frete");
-  coluna("VALOR_TOTAL", "Valor Total");
-  coluna("SEQUENCIAL_ORDEM_COMPRA", "SEQUENCIAL_ORDEM_COMPRA")->SetVisible(false);
-
-  pnlSelecao = NewControl<TPanel>(this, this, "pnlSelecao");
-  pnlSelecao->Align = alBottom;
+  auto* redespacho = cxGridPrincipalDBTV->GetColumnByFieldName("REDESPACHO");
+  redespacho->PropertiesOf<TcxCheckBoxProperties>().ValueChecked = Variant("1");
+  redespacho->PropertiesOf<TcxCheckBoxProperties>().ValueUnchecked = Variant("0");
   pnlSelecao->SetCaption("");
-  auto botao = [this](const char* nome, const char* titulo, void (TF_OrdemCompraDireta::*clique)(TObject*)) {
-    auto* b = NewControl<TcxButton>(this, pnlSelecao, nome);
-    b->SetCaption(titulo);
-    b->TabStop = true;
-    b->OnClick = [this, clique](TObject* s) { (this->*clique)(s); };
-    return b;
-  };
-  b_SelecionarTodos =
-      botao("b_SelecionarTodos", "Selecionar Todos", &TF_OrdemCompraDireta::b_SelecionarTodosClick);
-  b_DesmarcarTodos =
-      botao("b_DesmarcarTodos", "Desmarcar Todos", &TF_OrdemCompraDireta::b_DesmarcarTodosClick);
-  b_InverterSelecao =
-      botao("b_InverterSelecao", "Inverter Seleção", &TF_OrdemCompraDireta::b_InverterSelecaoClick);
-  ToolButton1 = NewControl<TToolButton>(this, ToolBar1, "ToolButton1");
   ToolButton1->Style = tbsSeparator;
-  btnEnviarOrdemCompra = NovoBotaoBarra(this, ToolBar1, "btnEnviarOrdemCompra", "En&viar O.C.",
-                                        "Enviar a(s) orden(s) de compra do processo selecionado",
-                                        [this](TObject* s) { btnEnviarOrdemCompraClick(s); });
+  btnEnviarOrdemCompra->ShowHint = true;
+  btnEnviarOrdemCompra->Flat = true;
 
-  Q_Parametros = new TFDQuery(this);
-  Q_Parametros->SetName("Q_Parametros");
-  Q_Parametros->SetConnection(MainTable->Connection());
-  Q_Parametros->SQL()->Add("SELECT P.PERMITE_VARIOS_VENCEDORES,");
-  Q_Parametros->SQL()->Add("       P.ID_PARAMETRO_MATERIAIS,");
-  Q_Parametros->SQL()->Add("       P.UTILIZA_PROCESSO_WEB,");
-  Q_Parametros->SQL()->Add("       P.URL_PROCESSO_WEB,");
-  Q_Parametros->SQL()->Add("       P.URL_CRIPTOGRAFIA_COTACAO,");
-  Q_Parametros->SQL()->Add("       P.UTILIZA_NORMATIVA_BRC,");
-  Q_Parametros->SQL()->Add("       NVL(N.UTILIZA_CONSOLE_DIVERGENCIA,0) UTILIZA_CONSOLE_DIVERGENCIA");
-  Q_Parametros->SQL()->Add("  FROM KORVA_MAT.PARAMETRO_MATERIAIS P,");
-  Q_Parametros->SQL()->Add("       KORVA_MAT.NOTA_ENTRADA_PARAMETROS N");
-  Q_Parametros->SQL()->Add(" WHERE N.CODIGO_EMPRESA(+) = P.CODIGO_EMPRESA");
-  Q_Parametros->SQL()->Add("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-
-  qryEmpresa->SQL()->Clear();
-  qryEmpresa->SQL()->Add("SELECT CODIGO_EMPRESA,");
-  qryEmpresa->SQL()->Add("       '(' || TO_CHAR(CODIGO_EMPRESA, '09') || ') ' || RAZAO_SOCIAL RAZAO_SOCIAL,");
-  qryEmpresa->SQL()->Add("       SMTP, PORTA, E_MAIL_COMPRADOR, CODIGO_INDICE,");
-  qryEmpresa->SQL()->Add("       CODIGO_EMPRESA || ' - ' || RAZAO_SOCIAL DESCRICAO_EMPRESA");
-  qryEmpresa->SQL()->Add("  FROM KORVA_FIS.EMPRESA");
-  qryEmpresa->SQL()->Add(" WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM KORVA.EMPRESAS_PERMITIDAS)");
-  qryEmpresa->SQL()->Add(" ORDER BY RAZAO_SOCIAL");
-
+  qryEmpresa->SQL()->SetText(kSqlEmpresa);
   MainTable->SetCachedUpdates(true);
   MainTable->UpdateOptions.UpdateTableName = "korva_mat.ordem_compra";
-  TStringList* sql = MainTable->SQL();
-  sql->Add("SELECT 0 SELECIONADO,");
-  sql->Add("       V.*,");
-  sql->Add("       V.CODIGO_EMPRESA || ' - ' || V.RAZAO_SOCIAL_EMPRESA DESCRICAO_EMPRESA,");
-  sql->Add("       '('|| V.CIFRA || ') ' || V.DESCRICAO_MOEDA DESCRICAO_MOEDA_CIFRA");
-  sql->Add("  FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA V");
-  sql->Add(" WHERE V.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, V.CODIGO_EMPRESA, :CODIGO_EMPRESA)");
-  sql->Add("   AND V.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND :ORIGEM = 'C'");
-  sql->Add(
-      "    OR (V.ID_ORDEM_VENDA = DECODE(NVL(:ID_ORDEM_VENDA,0),0,V.ID_ORDEM_VENDA,:ID_ORDEM_VENDA) AND "
-      ":ORIGEM = "
-      "'O')");
-  sql->Add(" ORDER BY V.ANO_ORDEM_COMPRA DESC,");
-  sql->Add("          V.NUMERO_ORDEM_COMPRA DESC");
-  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
-  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
-  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
-  MainTable->AfterScroll = [](TDataSet*) {};
+  MainTable->SQL()->SetText(kSqlMainTable);
+  MainTable->AfterScroll = [](TDataSet*) {};  // the base's scrolling does nothing here
+}
 
-  btnNovo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  btnAltera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  btnExclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  btnLocaliza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
-  btnImprime->OnClick = [this](TObject* s) { B_PrintClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+// The tick is posted at once, into the cache.
+void TF_OrdemCompraDireta::cxGridPrincipalDBTVSELECIONADOPropertiesEditValueChanged(TObject*) {
+  if (MainTable->State() == dsEdit) MainTable->Post();
 }
 
 TF_OrdemCompraDireta::TF_OrdemCompraDireta(TComponent* AOwner, const std::string& AServerName,

@@ -69,6 +69,7 @@ class TF_OrdemCompraDireta : public TCF_EntryGridXE {
   void b_InverterSelecaoClick(TObject* Sender);
   void cxGridPrincipalDBTVSELECIONADOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
                                                         std::string& ErrorText, bool& Error);
+  void cxGridPrincipalDBTVSELECIONADOPropertiesEditValueChanged(TObject* Sender);
 
   bool DestroiGlobalLibrary() const { return destroyGlobalLibrary; }
 

@@ -5,6 +5,7 @@
 #include "export_finance/U_OrdemCompraDireta.h"
 #include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
 #include "framework/U_KORVAXE.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -13,92 +14,440 @@ TF_OrdemCompraDiretaDetalhe* F_OrdemCompraDiretaDetalhe = nullptr;
 
 namespace {
 
-const char* const kSqlItemCompra[] = {
-    "SELECT TMP.*,",
-    "       TMP.SUBTOTAL + TMP.TOTAL_FRETE - TMP.TOTAL_DESCONTO + TMP.TOTAL_ACRESCIMO + TMP.TOTAL_IPI + "
-    "TOTAL_ST "
-    "TOTAL_GERAL,",
-    "       SUM(DECODE(TMP.ID_TIPO_MATERIAL_BRC, NULL, 0, 1)) OVER() ITENS_BRC_RASTREADO",
-    "  FROM (SELECT IC.ID_ITEM_COMPRA,",
-    "               IC.ANO_ORDEM_COMPRA,",
-    "               IC.NUMERO_ORDEM_COMPRA,",
-    "               IC.CODIGO_MATERIAL,",
-    "               IC.QUANTIDADE,",
-    "               IC.CODIGO_UNIDADE_MEDIDA,",
-    "               IC.VALOR_UNITARIO,",
-    "               IC.PERCENTUAL_IPI,",
-    "               IC.TIPO_APLICACAO,",
-    "               IC.QUANTIDADE_GERADA,",
-    "               IC.TIPO_FRETE,",
-    "               NVL(IC.VALOR_IPI, 0) VALOR_IPI,",
-    "               NVL(IC.VALOR_ICMS_ST, 0) VALOR_ICMS_ST,",
-    "               NVL(IC.DESCONTO_PERCENTUAL, 0) DESCONTO_PERCENTUAL,",
-    "               NVL(IC.DESCONTO_VALOR, 0) DESCONTO_VALOR,",
-    "               NVL(IC.DESCONTO_PROMOCIONAL, 0) DESCONTO_PROMOCIONAL,",
-    "               NVL(IC.DESCONTO_OUTROS, 0) DESCONTO_OUTROS,",
-    "               NVL(IC.ACRESCIMO_PERCENTUAL, 0) ACRESCIMO_PERCENTUAL,",
-    "               NVL(IC.ACRESCIMO_VALOR, 0) ACRESCIMO_VALOR,",
-    "               NVL(IC.VALOR_TOTAL, 0) VALOR_TOTAL,",
-    "               NVL(IC.TIPO_IPI, 'P') TIPO_IPI,",
-    "               DECODE(NVL(IC.TIPO_IPI, 'P'), 'P', NVL(IC.PERCENTUAL_IPI,0), NVL(IC.VALOR_IPI,0)) IPI,",
-    "               NVL(IC.MARCA, 'DEFAULT') MARCA,",
-    "               NVL(IC.VALOR_TOTAL,0) + NVL(IC.VALOR_IPI,0)  + NVL(IC.VALOR_ICMS_ST,0) TOTAL_ITEM,",
-    "               M.NOME DESCRICAO_MATERIAL,",
-    "               SUM(NVL(IC.VALOR_TOTAL, 0)) OVER() SUBTOTAL,",
-    "               SUM(NVL(IC.VALOR_TOTAL, 0)) OVER() + SUM(NVL(IC.VALOR_IPI, 0)) OVER() +",
-    "               SUM(NVL(IC.VALOR_ICMS_ST, 0)) OVER() VALOR_TOTAL_ITEM,",
-    "               SUM(NVL(IC.VALOR_ICMS_ST, 0)) OVER() TOTAL_ST,",
-    "               SUM(NVL(IC.VALOR_IPI, 0)) OVER() TOTAL_IPI,",
-    "               NVL(:VALOR_FRETE, 0) TOTAL_FRETE,",
-    "               NVL(:DESCONTO_COMERCIAL, 0) TOTAL_DESCONTO,",
-    "               NVL(:ACRESCIMO_COMERCIAL, 0) TOTAL_ACRESCIMO,",
-    "               M.ID_TIPO_MATERIAL_BRC,",
-    "               BTM.DESCRICAO DESCRICAO_TIPO_MATERIAL_BRC,",
-    "               M.CODIGO_FAMILIA,",
-    "               M.CODIGO_GRUPO",
-    "          FROM KORVA_MAT.ITEM_COMPRA IC,",
-    "               KORVA_MAT.MATERIAL M,",
-    "               KORVA_MAT.BRC_TIPO_MATERIAL BTM",
-    "         WHERE BTM.ID_TIPO_MATERIAL_BRC (+) = M.ID_TIPO_MATERIAL_BRC",
-    "           AND IC.CODIGO_MATERIAL = M.CODIGO_MATERIAL",
-    "           AND IC.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA",
-    "           AND IC.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA) TMP",
-    " ORDER BY TMP.ID_ITEM_COMPRA"};
+// ---- layout -----------------------------------------------------------------------------
 
-const char* const kSqlItensOcorrencias[] = {
-    "select oc.id_nota_entrada_ocorrencia id_ocorrencias,",
+using W = TF_OrdemCompraDiretaDetalhe;
+using namespace leiaute;
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_ItemCompra>, "Q_ItemCompra", R"SQL(SELECT TMP.*,
+       TMP.SUBTOTAL + TMP.TOTAL_FRETE - TMP.TOTAL_DESCONTO + TMP.TOTAL_ACRESCIMO + TMP.TOTAL_IPI + TOTAL_ST TOTAL_GERAL,
+       SUM(DECODE(TMP.ID_TIPO_MATERIAL_BRC, NULL, 0, 1)) OVER() ITENS_BRC_RASTREADO
+  FROM (SELECT IC.ID_ITEM_COMPRA,
+               IC.ANO_ORDEM_COMPRA,
+               IC.NUMERO_ORDEM_COMPRA,
+               IC.CODIGO_MATERIAL,
+               IC.QUANTIDADE,
+               IC.CODIGO_UNIDADE_MEDIDA,
+               IC.VALOR_UNITARIO,
+               IC.PERCENTUAL_IPI,
+               IC.TIPO_APLICACAO,
+               IC.QUANTIDADE_GERADA,
+               IC.TIPO_FRETE,
+               NVL(IC.VALOR_IPI, 0) VALOR_IPI,
+               NVL(IC.VALOR_ICMS_ST, 0) VALOR_ICMS_ST,
+               NVL(IC.DESCONTO_PERCENTUAL, 0) DESCONTO_PERCENTUAL,
+               NVL(IC.DESCONTO_VALOR, 0) DESCONTO_VALOR,
+               NVL(IC.DESCONTO_PROMOCIONAL, 0) DESCONTO_PROMOCIONAL,
+               NVL(IC.DESCONTO_OUTROS, 0) DESCONTO_OUTROS,
+               NVL(IC.ACRESCIMO_PERCENTUAL, 0) ACRESCIMO_PERCENTUAL,
+               NVL(IC.ACRESCIMO_VALOR, 0) ACRESCIMO_VALOR,
+               NVL(IC.VALOR_TOTAL, 0) VALOR_TOTAL,
+               NVL(IC.TIPO_IPI, 'P') TIPO_IPI,
+               DECODE(NVL(IC.TIPO_IPI, 'P'), 'P', NVL(IC.PERCENTUAL_IPI,0), NVL(IC.VALOR_IPI,0)) IPI,
+               NVL(IC.MARCA, 'DEFAULT') MARCA,
+               NVL(IC.VALOR_TOTAL,0) + NVL(IC.VALOR_IPI,0)  + NVL(IC.VALOR_ICMS_ST,0) TOTAL_ITEM,
+               M.NOME DESCRICAO_MATERIAL,
+               SUM(NVL(IC.VALOR_TOTAL, 0)) OVER() SUBTOTAL,
+               SUM(NVL(IC.VALOR_TOTAL, 0)) OVER() + SUM(NVL(IC.VALOR_IPI, 0)) OVER() +
+               SUM(NVL(IC.VALOR_ICMS_ST, 0)) OVER() VALOR_TOTAL_ITEM,
+               SUM(NVL(IC.VALOR_ICMS_ST, 0)) OVER() TOTAL_ST,
+               SUM(NVL(IC.VALOR_IPI, 0)) OVER() TOTAL_IPI,
+               NVL(:VALOR_FRETE, 0) TOTAL_FRETE,
+               NVL(:DESCONTO_COMERCIAL, 0) TOTAL_DESCONTO,
+               NVL(:ACRESCIMO_COMERCIAL, 0) TOTAL_ACRESCIMO,
+               M.ID_TIPO_MATERIAL_BRC,
+               BTM.DESCRICAO DESCRICAO_TIPO_MATERIAL_BRC,
+               M.CODIGO_FAMILIA,
+               M.CODIGO_GRUPO
+          FROM KORVA_MAT.ITEM_COMPRA IC,
+               KORVA_MAT.MATERIAL M,
+               KORVA_MAT.BRC_TIPO_MATERIAL BTM
+         WHERE BTM.ID_TIPO_MATERIAL_BRC (+) = M.ID_TIPO_MATERIAL_BRC
+           AND IC.CODIGO_MATERIAL = M.CODIGO_MATERIAL
+           AND IC.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA
+           AND IC.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA) TMP
+ ORDER BY TMP.ID_ITEM_COMPRA)SQL",
+     "", kCache, em<&W::DS_ItemCompra>, "DS_ItemCompra"},
+    {em<&W::Q_FornecedorHomologBRC>, "Q_FornecedorHomologBRC", R"SQL(select v.*
+  from korva_mat.v_brc_homolog_forncedor v
+ where v.codigo_fornecedor = :codigo_fornecedor
+ ORDER BY v.data_final desc)SQL",
+     ""},
+    {em<&W::Q_TipoMaterialHomologBRC>, "Q_TipoMaterialHomologBRC", R"SQL(select h.*, t.descricao
+  from korva_mat.brc_homolog_fornec_material h,
+       korva_mat.brc_tipo_material t
+ where t.id_tipo_material_brc = h.id_tipo_material_brc
+   and h.id_homolog_fornecedor = :id_homolog_fornecedor
+   and h.id_tipo_material_brc = :id_tipo_material_brc)SQL",
+     ""},
+    {em<&W::Q_TipoAcrescimoDesconto>, "Q_TipoAcrescimoDesconto",
+     R"SQL(SELECT 'P' TIPO, '%' DESCRICAO FROM DUAL
+UNION ALL
+SELECT 'V' TIPO, '$' DESCRICAO FROM DUAL)SQL",
+     "", kDireta, em<&W::DS_TipoAcrescimoDesconto>, "DS_TipoAcrescimoDesconto"},
     // The occurrence's situation as its group shows it; any other value counts as pending.
-    "       DECODE(oc.situacao, 'A', 'Aguardando Aprovação', 'R', 'Resolvida', 'Pendente') "
-    "situacao_ocorrencia,",
-    "       d.descricao divergencia,",
-    "       DECODE(d.tipo, 'NO', 'Nota Entrada x Ordem Compra', 'NF', 'Nota Entrada x Físico') tipo,",
-    "       i.id_ocorrencia ocorrencia,", "       o.descricao descricao_ocorrencia,",
-    "       i.justificativa,",
-    "       DECODE(i.situacao, 'P', 'Pendente', 'N', 'Aguardando Aprovação', 'A', 'Aprovada', 'R', "
-    "'Reprovada') "
-    "situacao,",
-    "       i.usuario_criacao,", "       TO_CHAR(i.data_criacao, 'dd/mm/yyyy') data_criacao,",
-    "       i.usuario_aprovacao,", "       TO_CHAR(i.data_aprovacao, 'dd/mm/yyyy') data_aprovacao",
-    "  from korva_mat.nota_entrada_ocorr_item i,", "       korva_mat.nota_entrada_divergencia d,",
-    "       korva_mat.ocorrencias_compras o,", "       korva_mat.nota_entrada_ocorrencia oc",
-    " where d.id_divergencia = i.id_divergencia", "   and o.id_ocorrencia(+) = i.id_ocorrencia",
-    "   and oc.id_nota_entrada_ocorrencia = i.id_nota_entrada_ocorrencia",
-    "   and oc.ano_ordem_compra = :ano_ordem_compra", "   and oc.numero_ordem_compra = :numero_ordem_compra",
-    " order by oc.id_nota_entrada_ocorrencia, i.id_nota_entrada_ocorr_item"};
+    {em<&W::Q_ItensOcorencias>, "Q_ItensOcorencias",
+     R"SQL(select oc.id_nota_entrada_ocorrencia id_ocorrencias,
+       DECODE(oc.situacao, 'A', 'Aguardando Aprovação', 'R', 'Resolvida', 'Pendente') situacao_ocorrencia,
+       d.descricao divergencia,
+       DECODE(d.tipo, 'NO', 'Nota Entrada x Ordem Compra', 'NF', 'Nota Entrada x Físico') tipo,
+       i.id_ocorrencia ocorrencia,
+       o.descricao descricao_ocorrencia,
+       i.justificativa,
+       DECODE(i.situacao, 'P', 'Pendente', 'N', 'Aguardando Aprovação', 'A', 'Aprovada', 'R', 'Reprovada') situacao,
+       i.usuario_criacao,
+       TO_CHAR(i.data_criacao, 'dd/mm/yyyy') data_criacao,
+       i.usuario_aprovacao,
+       TO_CHAR(i.data_aprovacao, 'dd/mm/yyyy') data_aprovacao
+  from korva_mat.nota_entrada_ocorr_item i,
+       korva_mat.nota_entrada_divergencia d,
+       korva_mat.ocorrencias_compras o,
+       korva_mat.nota_entrada_ocorrencia oc
+ where d.id_divergencia = i.id_divergencia
+   and o.id_ocorrencia(+) = i.id_ocorrencia
+   and oc.id_nota_entrada_ocorrencia = i.id_nota_entrada_ocorrencia
+   and oc.ano_ordem_compra = :ano_ordem_compra
+   and oc.numero_ordem_compra = :numero_ordem_compra
+ order by oc.id_nota_entrada_ocorrencia, i.id_nota_entrada_ocorr_item)SQL",
+     "", kDireta, em<&W::DS_ItensOcorencias>, "DS_ItensOcorencias"},
+    {em<&W::Q_Historico>, "Q_Historico", R"SQL(select l.id_nota_entrada_ocorrencia id_ocorrencias,
+       DECODE(oc.situacao, 'A', 'Aguardando Aprovação', 'R', 'Resolvida', 'Pendente') situacao_ocorrencia,
+       l.descricao,
+       l.data,
+       l.usuario,
+       l.nome
+  from korva_mat.nota_entrada_ocorr_log l,
+       korva_mat.nota_entrada_ocorrencia oc
+ where oc.id_nota_entrada_ocorrencia = l.id_nota_entrada_ocorrencia
+   and oc.ano_ordem_compra = :ano_ordem_compra
+   and oc.numero_ordem_compra = :numero_ordem_compra
+ order by data DESC)SQL",
+     "", kDireta, em<&W::DS_Historico>, "DS_Historico"},
+    {em<&W::Q_ListaCondicaoPagamento>, "Q_ListaCondicaoPagamento",
+     R"SQL(SELECT DISTINCT P.ID_CONDICAO_PAGAMENTO_COMPRA,
+       P.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,
+       P.DESCONTO,
+       P.CODIGO_FORNECEDOR
+  FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA P,
+       KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM I,
+       KORVA_MAT.FORMA_PAGAMENTO F
+ WHERE I.ID_CONDICAO_PAGAMENTO_COMPRA = P.ID_CONDICAO_PAGAMENTO_COMPRA
+   AND F.CODIGO_FORMA_PAGAMENTO = I.CODIGO_FORMA_PAGAMENTO
+   AND ((P.CODIGO_FORNECEDOR IS NULL) OR (P.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR))
+ ORDER BY DESCRICAO_CONDICAO_PAGAMENTO)SQL",
+     "", kDireta, em<&W::DS_ListaCondicaoPagamento>, "DS_ListaCondicaoPagamento"},
+    // An instalment whose payment form is gone still shows and counts (0 days).
+    {em<&W::Q_CondicaoPagamento>, "Q_CondicaoPagamento", R"SQL(SELECT P.*,
+       NVL(F.DIAS, 0) DIAS,
+       (SUM(NVL(F.DIAS, 0)) OVER() / COUNT(1) OVER()) MEDIA,
+       SUM(P.VALOR_PARCELA) OVER() TOTAL_PARCELAS
+  FROM KORVA_MAT.PAGAMENTO_ORDEM P,
+       KORVA_MAT.FORMA_PAGAMENTO F
+ WHERE F.CODIGO_FORMA_PAGAMENTO(+) = P.CODIGO_FORMA_PAGAMENTO
+   AND P.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA
+   AND P.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA
+ ORDER BY P.DATA_VENCIMENTO)SQL",
+     "", kCache, em<&W::DS_CondicaoPagamento>, "DS_CondicaoPagamento"},
+    // The assignments' colons are doubled so that the query does not take them for parameters.
+    {em<&W::Q_GeraParcelasPagamento>, "Q_GeraParcelasPagamento", R"SQL(DECLARE
+  CURSOR C_PAGAMENTO(P_ID_CONDICAO_PAGAMENTO_COMPRA KORVA_MAT.COTACAO_COMPRA_FORNECEDOR.ID_CONDICAO_PAGAMENTO_COMPRA%TYPE) IS
+    SELECT CP.*,
+           NVL(FP.DIAS, 0) DIAS,
+           ROWNUM LINHA,
+           COUNT(1) OVER() TOTAL_LINHA
+      FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM CP,
+           KORVA_MAT.FORMA_PAGAMENTO FP
+     WHERE FP.CODIGO_FORMA_PAGAMENTO = CP.CODIGO_FORMA_PAGAMENTO
+       AND CP.ID_CONDICAO_PAGAMENTO_COMPRA = P_ID_CONDICAO_PAGAMENTO_COMPRA;
+  V_VALOR_RATEIO    NUMBER;
+  V_VALOR_PARCELA   NUMBER;
+  V_DATA_VENCIMENTO DATE;
+BEGIN
+  V_VALOR_RATEIO ::= 0;
+  V_VALOR_PARCELA ::= 0;
+  DELETE FROM KORVA_MAT.PAGAMENTO_ORDEM
+   WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA
+     AND NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA;
+  FOR R_PAGAMENTO IN C_PAGAMENTO(:ID_CONDICAO_PAGAMENTO_COMPRA) LOOP
+    V_DATA_VENCIMENTO ::= KORVA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(:CODIGO_EMPRESA,
+      TRUNC(SYSDATE) + R_PAGAMENTO.DIAS + (NVL(:PREVISAO_ENTREGA, TRUNC(SYSDATE)) - TRUNC(SYSDATE)));
+    IF R_PAGAMENTO.LINHA = R_PAGAMENTO.TOTAL_LINHA THEN
+      V_VALOR_PARCELA ::= :VALOR_TOTAL - V_VALOR_RATEIO;
+    ELSE
+      V_VALOR_PARCELA ::= ROUND(:VALOR_TOTAL * R_PAGAMENTO.PERCENTUAL_PAGAMENTO / 100, 2);
+    END IF;
+    V_VALOR_RATEIO ::= V_VALOR_RATEIO + V_VALOR_PARCELA;
+    INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM
+      (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA, PERCENTUAL_PAGAMENTO,
+       ID_PAGAMENTO_ORDEM, DATA_VENCIMENTO, VALOR_PARCELA)
+    VALUES
+      (:ANO_ORDEM_COMPRA, :NUMERO_ORDEM_COMPRA, R_PAGAMENTO.CODIGO_FORMA_PAGAMENTO, R_PAGAMENTO.DATA,
+       R_PAGAMENTO.PERCENTUAL_PAGAMENTO, KORVA_MAT.SQ_PAGAMENTO_ORDEM.NEXTVAL, V_DATA_VENCIMENTO,
+       V_VALOR_PARCELA);
+  END LOOP;
+END;)SQL",
+     ""},
+};
 
-const char* const kSqlHistorico[] = {"select l.id_nota_entrada_ocorrencia id_ocorrencias,",
-                                     "       DECODE(oc.situacao, 'A', 'Aguardando Aprovação', 'R', "
-                                     "'Resolvida', 'Pendente') situacao_ocorrencia,",
-                                     "       l.descricao,",
-                                     "       l.data,",
-                                     "       l.usuario,",
-                                     "       l.nome",
-                                     "  from korva_mat.nota_entrada_ocorr_log l,",
-                                     "       korva_mat.nota_entrada_ocorrencia oc",
-                                     " where oc.id_nota_entrada_ocorrencia = l.id_nota_entrada_ocorrencia",
-                                     "   and oc.ano_ordem_compra = :ano_ordem_compra",
-                                     "   and oc.numero_ordem_compra = :numero_ordem_compra",
-                                     " order by data DESC"};
+// Shown values: read-only, out of the tab order, in the button face.
+constexpr unsigned kMostra = kSoLeitura | kSemTab | kFundoBotao;
+
+const Controle<W> kControles[] = {
+    {em<&W::B_FecharReabrir>, "B_FecharReabrir", "ToolBar1", "&Fechar", "", "Fechar/Reabrir Compra Direta"},
+    // Header
+    {em<&W::lblEmpresa>, "lblEmpresa", "", "Empresa"},
+    {em<&W::edtEmpresa>, "edtEmpresa", "", "", "DESCRICAO_EMPRESA", "", kMostra},
+    {em<&W::lblFornecedor>, "lblFornecedor", "", "Fornecedor"},
+    {em<&W::edtFornecedor>, "edtFornecedor", "", "", "CODIGO_FORNECEDOR"},
+    {em<&W::btnFornecedor>, "btnFornecedor", "", "", "", "Fornecedor"},
+    {em<&W::edtRazaoSocialFornecedor>, "edtRazaoSocialFornecedor", "", "", "RAZAO_SOCIAL_FORNECEDOR", "",
+     kMostra},
+    {em<&W::lblCategoria>, "lblCategoria", "", "Categoria"},
+    {em<&W::edtCategoria>, "edtCategoria", "", "", "CODIGO_CATEGORIA"},
+    {em<&W::btnCategoria>, "btnCategoria", "", "", "", "Categoria"},
+    {em<&W::edtDescricaoCategoria>, "edtDescricaoCategoria", "", "", "DESCRICAO_CATEGORIA", "", kMostra},
+    {em<&W::lblEmissao>, "lblEmissao", "", "Emissão"},
+    {em<&W::edtEmissao>, "edtEmissao", "", "", "DATA_EMISSAO"},
+    {em<&W::lblFaturamento>, "lblFaturamento", "", "Faturamento"},
+    {em<&W::edtFaturamento>, "edtFaturamento", "", "", "DATA_FATURAMENTO"},
+    {em<&W::lblMoeda>, "lblMoeda", "", "Moeda"},
+    {em<&W::edtMoeda>, "edtMoeda", "", "", "CODIGO_INDICE"},
+    {em<&W::btnMoeda>, "btnMoeda", "", "", "", "Moeda"},
+    {em<&W::edtDescricaoMoeda>, "edtDescricaoMoeda", "", "", "DESCRICAO_MOEDA_CIFRA", "", kMostra},
+    {em<&W::lblTotal>, "lblTotal", "", "Total"},
+    {em<&W::edtTotal>, "edtTotal", "", "", "VALOR_TOTAL", "", kMostra},
+    {em<&W::DBCkB_Redespacho>, "DBCkB_Redespacho", "", "Redespacho", "REDESPACHO"},
+    {em<&W::lblDestino>, "lblDestino", "", "Destino", "", "", kOculto},
+    // The list window's current company (its data source, after the build).
+    {em<&W::edtDestino>, "edtDestino", "", "", "RAZAO_SOCIAL", "",
+     kSoLeitura | kFundoBotao | kOculto | kSemFonte},
+    // Right-hand panel
+    {em<&W::pnlOrdem>, "pnlOrdem", "", "", "", "", kDireita},
+    {em<&W::lblNumeroOrdem>, "lblNumeroOrdem", "pnlOrdem", "Ordem Compra"},
+    {em<&W::txtNumeroOrdem>, "txtNumeroOrdem", "pnlOrdem", "", "NUMERO_ORDEM"},
+    {em<&W::lblSituacao>, "lblSituacao", "pnlOrdem", "Situação"},
+    {em<&W::txtSituacao>, "txtSituacao", "pnlOrdem", "", "SITUACAO_COMPRA"},
+    {em<&W::lblOrigem>, "lblOrigem", "pnlOrdem", "Origem"},
+    {em<&W::txtOrigem>, "txtOrigem", "pnlOrdem", "", "ORIGEM_DESCRICAO"},
+    {em<&W::lblOrdemVenda>, "lblOrdemVenda", "pnlOrdem", "Ordem Venda"},
+    {em<&W::txtOrdemVenda>, "txtOrdemVenda", "pnlOrdem", "", "ID_ORDEM_VENDA"},
+    {em<&W::imgBRCFOOD>, "imgBRCFOOD", "pnlOrdem", "", "", "", kOculto},
+    {em<&W::PageControl1>, "PageControl1", "", "", "", "", kCliente},
+    // "Itens Comprados"
+    {em<&W::cxGridItem>, "cxGridItem", "tabItensComprados", "", "", "", kCliente},
+    {em<&W::B_Adiciona>, "B_Adiciona", "tabItensComprados", "", "", "Inclui Itens Compra"},
+    {em<&W::B_Altera>, "B_Altera", "tabItensComprados", "", "", "Altera Itens Compra"},
+    {em<&W::B_Exclui>, "B_Exclui", "tabItensComprados", "", "", "Exclui Itens Compra"},
+    {so<TLabel>, "lblTotSubTotal", "tabItensComprados", "SubTotal"},
+    {em<&W::txtSubTotal>, "txtSubTotal", "tabItensComprados", "", "SUBTOTAL", "", kNenhuma, "DS_ItemCompra"},
+    {so<TLabel>, "lblTotValorFrete", "tabItensComprados", "Valor Frete"},
+    {em<&W::txtValorFrete>, "txtValorFrete", "tabItensComprados", "", "TOTAL_FRETE", "", kNenhuma,
+     "DS_ItemCompra"},
+    {so<TLabel>, "lblTotDesconto", "tabItensComprados", "Desconto"},
+    {em<&W::txtDesconto>, "txtDesconto", "tabItensComprados", "", "TOTAL_DESCONTO", "", kNenhuma,
+     "DS_ItemCompra"},
+    {so<TLabel>, "lblTotAcrescimo", "tabItensComprados", "Acréscimo"},
+    {em<&W::txtAcrescimo>, "txtAcrescimo", "tabItensComprados", "", "TOTAL_ACRESCIMO", "", kNenhuma,
+     "DS_ItemCompra"},
+    {so<TLabel>, "lblTotIPI", "tabItensComprados", "IPI"},
+    {em<&W::txtIPI>, "txtIPI", "tabItensComprados", "", "TOTAL_IPI", "", kNenhuma, "DS_ItemCompra"},
+    {so<TLabel>, "lblTotST", "tabItensComprados", "ST"},
+    {em<&W::txtST>, "txtST", "tabItensComprados", "", "TOTAL_ST", "", kNenhuma, "DS_ItemCompra"},
+    {so<TLabel>, "lblTotTotalCompra", "tabItensComprados", "Total Compra"},
+    {em<&W::txtTotalCompra>, "txtTotalCompra", "tabItensComprados", "", "TOTAL_GERAL", "", kNenhuma,
+     "DS_ItemCompra"},
+    // "Condições Comerciais"
+    {em<&W::lblPrazoPagamento>, "lblPrazoPagamento", "tabCondicoesComerciais", "Prazo Pagamento"},
+    {em<&W::cmbPrazoPagamento>, "cmbPrazoPagamento", "tabCondicoesComerciais", "",
+     "ID_CONDICAO_PAGAMENTO_COMPRA"},
+    {em<&W::lblDesconto>, "lblDesconto", "tabCondicoesComerciais", "Desconto"},
+    {em<&W::edtDesconto>, "edtDesconto", "tabCondicoesComerciais", "", "DESCONTO"},
+    {em<&W::cmbTipoDesconto>, "cmbTipoDesconto", "tabCondicoesComerciais", "", "TIPO_DESCONTO"},
+    {em<&W::lblAcrescimo>, "lblAcrescimo", "tabCondicoesComerciais", "Acréscimo"},
+    {em<&W::edtAcrescimo>, "edtAcrescimo", "tabCondicoesComerciais", "", "ACRESCIMOS"},
+    {em<&W::cmbTipoAcrescimo>, "cmbTipoAcrescimo", "tabCondicoesComerciais", "", "TIPO_ACRESCIMO"},
+    {em<&W::lblDescontoPrazo>, "lblDescontoPrazo", "tabCondicoesComerciais", "Desconto Prazo Pagamento"},
+    {em<&W::edtDescontoPrazo>, "edtDescontoPrazo", "tabCondicoesComerciais", "", "DESCONTO2", "", kMostra},
+    {em<&W::lblPercentualPrazo>, "lblPercentualPrazo", "tabCondicoesComerciais", "%"},
+    {em<&W::lblPrevisaoEntrega>, "lblPrevisaoEntrega", "tabCondicoesComerciais", "Previsão de Entrega"},
+    {em<&W::edtPrevisaoEntrega>, "edtPrevisaoEntrega", "tabCondicoesComerciais", "", "PREVISAO_ENTREGA"},
+    {em<&W::gbParcelas>, "gbParcelas", "tabCondicoesComerciais", "Parcelas"},
+    {em<&W::cxGridParcelas>, "cxGridParcelas", "gbParcelas", "", "", "", kCliente},
+    {em<&W::btnAlteraParcela>, "btnAlteraParcela", "gbParcelas", "", "", "Altera Parcela"},
+    {em<&W::btnGeraParcelas>, "btnGeraParcelas", "gbParcelas", "", "", "Regerar Parcelas"},
+    {em<&W::PopupMenu3>, "PopupMenu3"},
+    // "Entrega"
+    {em<&W::lblLocalEntrega>, "lblLocalEntrega", "tabEntrega", "Local de Entrega"},
+    {em<&W::edtLocalEntrega>, "edtLocalEntrega", "tabEntrega", "", "SEQUENCIAL_LOCAL_ENTREGA"},
+    {em<&W::btnLocalEntrega>, "btnLocalEntrega", "tabEntrega", "", "", "Local de Entrega"},
+    {em<&W::edtDescricaoLocalEntrega>, "edtDescricaoLocalEntrega", "tabEntrega", "", "LOCAL_ENTREGA", "",
+     kMostra},
+    {em<&W::lblTransportadora>, "lblTransportadora", "tabEntrega", "Transportadora"},
+    {em<&W::edtTransportadora>, "edtTransportadora", "tabEntrega", "", "SEQUENCIAL_TRANSPORTADORA"},
+    {em<&W::btnTransportadora>, "btnTransportadora", "tabEntrega", "", "", "Transportadora"},
+    {em<&W::edtRazaoSocialTransportadora>, "edtRazaoSocialTransportadora", "tabEntrega", "",
+     "RAZAO_SOCIAL_TRANSPORTADORA", "", kMostra},
+    {em<&W::rgFretePorConta>, "rgFretePorConta", "tabEntrega", "Frete por Conta", "TIPO_FRETE"},
+    {em<&W::lblValorFrete>, "lblValorFrete", "tabEntrega", "Valor Frete"},
+    {em<&W::edtValorFrete>, "edtValorFrete", "tabEntrega", "", "FRETE"},
+    // "Observação"
+    {em<&W::gbJustificativa>, "gbJustificativa", "tabObservacao", "Justificativa", "", "", kCliente},
+    {em<&W::edtJustificativa>, "edtJustificativa", "gbJustificativa", "", "OBSERVACAO", "", kCliente},
+    // "Ocorrências de Divergências"
+    {em<&W::gbDetalhesDivergencias>, "gbDetalhesDivergencias", "tabOcorrenciasDivergencias",
+     " Detalhes das Divergências "},
+    {em<&W::cxGridItensOcorrencias>, "cxGridItensOcorrencias", "gbDetalhesDivergencias", "", "", "",
+     kCliente},
+    {em<&W::gbHistorico>, "gbHistorico", "tabOcorrenciasDivergencias", " Histórico "},
+    {em<&W::cxGridConsultaLog>, "cxGridConsultaLog", "gbHistorico", "", "", "", kCliente},
+};
+
+const Aba<W> kAbas[] = {
+    {em<&W::tabItensComprados>, "tabItensComprados", "PageControl1", "Itens Comprados"},
+    {em<&W::tabCondicoesComerciais>, "tabCondicoesComerciais", "PageControl1", "Condições Comerciais"},
+    {em<&W::tabEntrega>, "tabEntrega", "PageControl1", "Entrega"},
+    {em<&W::tabObservacao>, "tabObservacao", "PageControl1", "Observação"},
+    {em<&W::tabOcorrenciasDivergencias>, "tabOcorrenciasDivergencias", "PageControl1",
+     "Ocorrências de Divergências"},
+};
+
+// Only what the buttons beside the instalments allow: a closed order's stay as they are.
+const Item<W> kItens[] = {
+    {em<&W::Adiciona3>, "Adiciona3", "PopupMenu3", "&Adiciona", "Ins"},
+    {em<&W::Modifica3>, "Modifica3", "PopupMenu3", "&Modifica", "Enter"},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGridItemDBTV>, "cxGridItemDBTV", "cxGridItem", "DS_ItemCompra",
+     kSemEditar | kSemIncluir | kSemExcluir},
+    {em<&W::cxGridParcelasDBTV>, "cxGridParcelasDBTV", "cxGridParcelas", "DS_CondicaoPagamento",
+     kSemIncluir | kSemExcluir | kRodape | kSemAgrupar},
+    {em<&W::view_ItensOcorrencias>,
+     "view_ItensOcorrencias",
+     "cxGridItensOcorrencias",
+     "DS_ItensOcorencias",
+     kSemEditar | kSemIncluir | kSemExcluir,
+     "",
+     "",
+     "",
+     {"Divergência", "Ocorrência de Resolução", "Criação", "Aprovação"}},
+    {em<&W::view_ConsultaLog>,
+     "view_ConsultaLog",
+     "cxGridConsultaLog",
+     "DS_Historico",
+     kSemEditar | kSemIncluir | kSemExcluir,
+     "",
+     "",
+     "",
+     {"Ocorrência", "Estação de Trabalho"}},
+};
+
+// The divergence grids' columns: read-only, each in its band, the first two grouping.
+constexpr Coluna<W> Banda(const char* visao, const char* campo, const char* titulo, int banda, int grupo = -1,
+                          Editor editor = kTexto) {
+  return {.visao = visao,
+          .campo = campo,
+          .titulo = titulo,
+          .marcas = kSemEdicao,
+          .editor = editor,
+          .banda = banda,
+          .grupo = grupo};
+}
+
+const Coluna<W> kColunas[] = {
+    {.visao = "cxGridItemDBTV", .campo = "CODIGO_MATERIAL", .titulo = "Material", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "DESCRICAO_MATERIAL", .titulo = "Descrição", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "MARCA", .titulo = "Marca", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "QUANTIDADE", .titulo = "Qtde", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "CODIGO_UNIDADE_MEDIDA", .titulo = "Und", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "VALOR_UNITARIO", .titulo = "Vlr. Unit.", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "PERCENTUAL_IPI", .titulo = "% IPI", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "VALOR_ICMS_ST", .titulo = "ST", .marcas = kSemEdicao},
+    {.visao = "cxGridItemDBTV", .campo = "TOTAL_ITEM", .titulo = "Valor Total", .marcas = kSemEdicao},
+    {.visao = "cxGridParcelasDBTV",
+     .campo = "DATA_VENCIMENTO",
+     .titulo = "Data Pagamento",
+     .editor = kDataCx},
+    {.visao = "cxGridParcelasDBTV",
+     .campo = "VALOR_PARCELA",
+     .titulo = "Valor Parcela",
+     .marcas = kSoma,
+     .editor = kMoeda,
+     .rodape = "###,###,##0.00"},
+    Banda("view_ItensOcorrencias", "ID_OCORRENCIAS", "ID Ocorrências", 0, 0),
+    Banda("view_ItensOcorrencias", "SITUACAO_OCORRENCIA", "Situação", 0, 1),
+    Banda("view_ItensOcorrencias", "DIVERGENCIA", "Divergência", 0),
+    Banda("view_ItensOcorrencias", "TIPO", "Tipo", 0),
+    Banda("view_ItensOcorrencias", "OCORRENCIA", "Ocorrência", 1, -1, kBotao),
+    Banda("view_ItensOcorrencias", "DESCRICAO_OCORRENCIA", "Descrição", 1),
+    Banda("view_ItensOcorrencias", "JUSTIFICATIVA", "Justificativa", 1),
+    Banda("view_ItensOcorrencias", "SITUACAO", "Situação", 1),
+    Banda("view_ItensOcorrencias", "USUARIO_CRIACAO", "Usuário", 2),
+    Banda("view_ItensOcorrencias", "DATA_CRIACAO", "Data", 2),
+    Banda("view_ItensOcorrencias", "USUARIO_APROVACAO", "Usuário", 3),
+    Banda("view_ItensOcorrencias", "DATA_APROVACAO", "Data", 3),
+    Banda("view_ConsultaLog", "ID_OCORRENCIAS", "ID Ocorrências", 0, 0),
+    Banda("view_ConsultaLog", "SITUACAO_OCORRENCIA", "Situação", 0, 1),
+    Banda("view_ConsultaLog", "DESCRICAO", "Descrição", 0),
+    Banda("view_ConsultaLog", "DATA", "Data", 0),
+    Banda("view_ConsultaLog", "USUARIO", "Usuário", 0),
+    Banda("view_ConsultaLog", "NOME", "Nome", 1),
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Grava", Clique<&W::B_GravaClick>},
+    {"Novo1", CliqueMenu<&W::Novo1Click>},
+    {"Grava1", CliqueMenu<&W::Grava1Click>},
+    {"Sair1", CliqueMenu<&W::Sair1Click>},
+    {"B_FecharReabrir", Clique<&W::B_FecharReabrirClick>},
+    {"Q_ItemCompra", ao<&TDataSet::AfterOpen, &W::Q_ItemCompraAfterOpen>},
+    {"Q_ItemCompra", ao<&TDataSet::AfterInsert, &W::Q_ItemCompraAfterInsert>},
+    {"Q_ItemCompra", ao<&TDataSet::BeforePost, &W::Q_ItemCompraBeforePost>},
+    {"Q_CondicaoPagamento", ao<&TDataSet::AfterOpen, &W::Q_CondicaoPagamentoAfterOpen>},
+    {"Q_CondicaoPagamento", ao<&TDataSet::AfterPost, &W::Q_CondicaoPagamentoAfterPost>},
+    {"edtFornecedor", Saida<&W::edtFornecedorExit>},
+    {"edtFornecedor", TeclaBaixa<&W::edtFornecedorKeyDown>},
+    {"btnFornecedor", Clique<&W::btnFornecedorClick>},
+    {"edtCategoria", Saida<&W::edtCategoriaExit>},
+    {"edtCategoria", TeclaBaixa<&W::edtCategoriaKeyDown>},
+    {"btnCategoria", Clique<&W::btnCategoriaClick>},
+    {"edtMoeda", Saida<&W::edtMoedaExit>},
+    {"edtMoeda", TeclaBaixa<&W::edtMoedaKeyDown>},
+    {"btnMoeda", Clique<&W::btnMoedaClick>},
+    {"DBCkB_Redespacho", Clique<&W::DBCkB_RedespachoClick>},
+    {"PageControl1", ao<&TPageControl::OnChange, &W::PageControl1Change>},
+    {"cxGridItemDBTV", ao<&TcxCustomGridView::OnDblClick, &W::B_AlteraClick>},
+    {"B_Adiciona", Clique<&W::B_AdicionaClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"cmbPrazoPagamento", Entrada<&W::cmbPrazoPagamentoEnter>},
+    {"cmbPrazoPagamento", ao<&TcxLookupComboBoxProperties::OnCloseUp, &W::cmbPrazoPagamentoCloseUp>},
+    {"edtDesconto", Saida<&W::edtDescontoExit>},
+    {"cmbTipoDesconto", Saida<&W::cmbTipoDescontoExit>},
+    {"edtAcrescimo", Saida<&W::edtAcrescimoExit>},
+    {"cmbTipoAcrescimo", Saida<&W::cmbTipoAcrescimoExit>},
+    {"btnAlteraParcela", Clique<&W::btnAlteraParcelaClick>},
+    {"btnGeraParcelas", Clique<&W::btnGeraParcelasClick>},
+    {"Adiciona3", CliqueMenu<&W::Adiciona3Click>},
+    {"Modifica3", CliqueMenu<&W::Modifica3Click>},
+    {"edtLocalEntrega", Saida<&W::edtLocalEntregaExit>},
+    {"edtLocalEntrega", TeclaBaixa<&W::edtLocalEntregaKeyDown>},
+    {"btnLocalEntrega", Clique<&W::btnLocalEntregaClick>},
+    {"edtTransportadora", Saida<&W::edtTransportadoraExit>},
+    {"edtTransportadora", TeclaBaixa<&W::edtTransportadoraKeyDown>},
+    {"btnTransportadora", Clique<&W::btnTransportadoraClick>},
+};
+
+}  // namespace
+
+// ---- behaviour helpers ----------------------------------------------------------------
+
+namespace {
 
 const std::vector<std::string> kColunasItemCalculadas = {"TOTAL_GERAL",
                                                          "ITENS_BRC_RASTREADO",
@@ -116,72 +465,6 @@ const std::vector<std::string> kColunasItemCalculadas = {"TOTAL_GERAL",
                                                          "DESCRICAO_TIPO_MATERIAL_BRC",
                                                          "CODIGO_FAMILIA",
                                                          "CODIGO_GRUPO"};
-
-const char* const kSqlListaCondicaoPagamento[] = {
-    "SELECT DISTINCT P.ID_CONDICAO_PAGAMENTO_COMPRA,",
-    "       P.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,",
-    "       P.DESCONTO,",
-    "       P.CODIGO_FORNECEDOR",
-    "  FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA P,",
-    "       KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM I,",
-    "       KORVA_MAT.FORMA_PAGAMENTO F",
-    " WHERE I.ID_CONDICAO_PAGAMENTO_COMPRA = P.ID_CONDICAO_PAGAMENTO_COMPRA",
-    "   AND F.CODIGO_FORMA_PAGAMENTO = I.CODIGO_FORMA_PAGAMENTO",
-    "   AND ((P.CODIGO_FORNECEDOR IS NULL) OR (P.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR))",
-    " ORDER BY DESCRICAO_CONDICAO_PAGAMENTO"};
-
-// An instalment whose payment form is gone still shows and counts (0 days).
-const char* const kSqlCondicaoPagamento[] = {"SELECT P.*,",
-                                             "       NVL(F.DIAS, 0) DIAS,",
-                                             "       (SUM(NVL(F.DIAS, 0)) OVER() / COUNT(1) OVER()) MEDIA,",
-                                             "       SUM(P.VALOR_PARCELA) OVER() TOTAL_PARCELAS",
-                                             "  FROM KORVA_MAT.PAGAMENTO_ORDEM P,",
-                                             "       KORVA_MAT.FORMA_PAGAMENTO F",
-                                             " WHERE F.CODIGO_FORMA_PAGAMENTO(+) = P.CODIGO_FORMA_PAGAMENTO",
-                                             "   AND P.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA",
-                                             "   AND P.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA",
-                                             " ORDER BY P.DATA_VENCIMENTO"};
-
-// The assignments' colons are doubled so that the query does not take them for parameters.
-const char* const kSqlGeraParcelasPagamento[] = {
-    "DECLARE",
-    "  CURSOR C_PAGAMENTO(P_ID_CONDICAO_PAGAMENTO_COMPRA "
-    "KORVA_MAT.COTACAO_COMPRA_FORNECEDOR.ID_CONDICAO_PAGAMENTO_COMPRA%TYPE) IS",
-    "    SELECT CP.*,",
-    "           NVL(FP.DIAS, 0) DIAS,",
-    "           ROWNUM LINHA,",
-    "           COUNT(1) OVER() TOTAL_LINHA",
-    "      FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM CP,",
-    "           KORVA_MAT.FORMA_PAGAMENTO FP",
-    "     WHERE FP.CODIGO_FORMA_PAGAMENTO = CP.CODIGO_FORMA_PAGAMENTO",
-    "       AND CP.ID_CONDICAO_PAGAMENTO_COMPRA = P_ID_CONDICAO_PAGAMENTO_COMPRA;",
-    "  V_VALOR_RATEIO    NUMBER;",
-    "  V_VALOR_PARCELA   NUMBER;",
-    "  V_DATA_VENCIMENTO DATE;",
-    "BEGIN",
-    "  V_VALOR_RATEIO ::= 0;",
-    "  V_VALOR_PARCELA ::= 0;",
-    "  DELETE FROM KORVA_MAT.PAGAMENTO_ORDEM",
-    "   WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA",
-    "     AND NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA;",
-    "  FOR R_PAGAMENTO IN C_PAGAMENTO(:ID_CONDICAO_PAGAMENTO_COMPRA) LOOP",
-    "    V_DATA_VENCIMENTO ::= KORVA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(:CODIGO_EMPRESA,",
-    "      TRUNC(SYSDATE) + R_PAGAMENTO.DIAS + (NVL(:PREVISAO_ENTREGA, TRUNC(SYSDATE)) - TRUNC(SYSDATE)));",
-    "    IF R_PAGAMENTO.LINHA = R_PAGAMENTO.TOTAL_LINHA THEN",
-    "      V_VALOR_PARCELA ::= :VALOR_TOTAL - V_VALOR_RATEIO;",
-    "    ELSE",
-    "      V_VALOR_PARCELA ::= ROUND(:VALOR_TOTAL * R_PAGAMENTO.PERCENTUAL_PAGAMENTO / 100, 2);",
-    "    END IF;",
-    "    V_VALOR_RATEIO ::= V_VALOR_RATEIO + V_VALOR_PARCELA;",
-    "    INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM",
-    "      (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA, PERCENTUAL_PAGAMENTO,",
-    "       ID_PAGAMENTO_ORDEM, DATA_VENCIMENTO, VALOR_PARCELA)",
-    "    VALUES",
-    "      (:ANO_ORDEM_COMPRA, :NUMERO_ORDEM_COMPRA, R_PAGAMENTO.CODIGO_FORMA_PAGAMENTO, R_PAGAMENTO.DATA,",
-    "       R_PAGAMENTO.PERCENTUAL_PAGAMENTO, KORVA_MAT.SQ_PAGAMENTO_ORDEM.NEXTVAL, V_DATA_VENCIMENTO,",
-    "       V_VALOR_PARCELA);",
-    "  END LOOP;",
-    "END;"};
 
 // The items and the order of one SEQUENCIAL_ORDEM_COMPRA; each block commits itself.
 const char* const kSqlAprovacao[] = {"BEGIN",
@@ -257,23 +540,10 @@ const char* const kSqlWorkflowAprovador[] = {"SELECT 1",
                                              "AND I.ID_WORKFLOW = W.ID_WORKFLOW",
                                              "AND W.ID_TABELA_BASE = 2"};
 
+// A statement's text from its lines.
 template <std::size_t N>
 void Texto(TFDQuery* q, const char* const (&linhas)[N]) {
   for (const char* l : linhas) q->SQL()->Add(l);
-}
-
-TFDQuery* Consulta(TComponent* owner, const std::string& nome, TFDConnection* conexao) {
-  auto* q = new TFDQuery(owner);
-  q->SetName(nome);
-  q->SetConnection(conexao);
-  return q;
-}
-
-TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* dados) {
-  auto* ds = new TDataSource(owner);
-  ds->SetName(nome);
-  ds->SetDataSet(dados);
-  return ds;
 }
 
 // A code of 0, or none, means no code: the descriptions are cleared without a word.
@@ -311,418 +581,77 @@ std::size_t Caracteres(const std::string& texto) {
   return n;
 }
 
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& campo, const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->Options.Editing = false;
-  return c;
-}
-
-TcxGridDBBandedColumn* ColunaBanda(TcxGridDBBandedTableView* view, const std::string& campo,
-                                   const std::string& titulo, int banda) {
-  auto* c = static_cast<TcxGridDBBandedColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->Options.Editing = false;
-  c->Position.BandIndex = banda;
-  return c;
-}
-
-TcxGridDBBandedTableView* GradeDivergencias(TComponent* owner, TWinControl* parent, const std::string& grade,
-                                            const std::string& nome, TDataSource* fonte,
-                                            std::vector<std::string> bandas, TcxGrid*& controle) {
-  controle = NewControl<TcxGrid>(owner, parent, grade);
-  controle->Align = alClient;
-  auto* v = new TcxGridDBBandedTableView(owner);
-  v->SetName(nome);
-  v->DataController().SetDataSource(fonte);
-  v->OptionsData.Editing = false;
-  v->OptionsData.Inserting = false;
-  v->OptionsData.Deleting = false;
-  for (std::string& b : bandas) v->Bands.push_back(TcxGridBand{std::move(b), true, 0});
-  controle->Levels(0)->SetGridView(v);
-  return v;
-}
-
 }  // namespace
 
 TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : TCF_DetailGridXE(AOwner) {
   SetName("F_OrdemCompraDiretaDetalhe");
   SetCaption("Detalhes Compra Direta");
   lista_ = dynamic_cast<TF_OrdemCompraDireta*>(AOwner);
-  TDataSource* ds = lista_ != nullptr ? lista_->dsMainTable : nullptr;
   if (lista_ != nullptr) MainTable = lista_->MainTable;
-  TFDConnection* conexao = MainTable != nullptr ? MainTable->Connection() : nullptr;
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .abas = kAbas,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte = lista_ != nullptr ? lista_->dsMainTable : nullptr,
+               .conexao = MainTable != nullptr ? MainTable->Connection() : nullptr});
 
-  // ---- queries ----
-  Q_ItemCompra = Consulta(this, "Q_ItemCompra", conexao);
-  Q_ItemCompra->SetCachedUpdates(true);
   Q_ItemCompra->UpdateOptions.UpdateTableName = "KORVA_MAT.ITEM_COMPRA";
-  Texto(Q_ItemCompra, kSqlItemCompra);
-  Q_ItemCompra->AfterOpen = [this](TDataSet* d) { Q_ItemCompraAfterOpen(d); };
-  Q_ItemCompra->AfterInsert = [this](TDataSet* d) { Q_ItemCompraAfterInsert(d); };
-  Q_ItemCompra->BeforePost = [this](TDataSet* d) { Q_ItemCompraBeforePost(d); };
-  Q_FornecedorHomologBRC = Consulta(this, "Q_FornecedorHomologBRC", conexao);
-  Q_FornecedorHomologBRC->SQL()->Add("select v.*");
-  Q_FornecedorHomologBRC->SQL()->Add("  from korva_mat.v_brc_homolog_forncedor v");
-  Q_FornecedorHomologBRC->SQL()->Add(" where v.codigo_fornecedor = :codigo_fornecedor");
-  Q_FornecedorHomologBRC->SQL()->Add(" ORDER BY v.data_final desc");
-  Q_TipoMaterialHomologBRC = Consulta(this, "Q_TipoMaterialHomologBRC", conexao);
-  Q_TipoMaterialHomologBRC->SQL()->Add("select h.*, t.descricao");
-  Q_TipoMaterialHomologBRC->SQL()->Add("  from korva_mat.brc_homolog_fornec_material h,");
-  Q_TipoMaterialHomologBRC->SQL()->Add("       korva_mat.brc_tipo_material t");
-  Q_TipoMaterialHomologBRC->SQL()->Add(" where t.id_tipo_material_brc = h.id_tipo_material_brc");
-  Q_TipoMaterialHomologBRC->SQL()->Add("   and h.id_homolog_fornecedor = :id_homolog_fornecedor");
-  Q_TipoMaterialHomologBRC->SQL()->Add("   and h.id_tipo_material_brc = :id_tipo_material_brc");
-  DS_ItemCompra = Fonte(this, "DS_ItemCompra", Q_ItemCompra);
-
-  Q_TipoAcrescimoDesconto = Consulta(this, "Q_TipoAcrescimoDesconto", conexao);
-  Q_TipoAcrescimoDesconto->SQL()->Add("SELECT 'P' TIPO, '%' DESCRICAO FROM DUAL");
-  Q_TipoAcrescimoDesconto->SQL()->Add("UNION ALL");
-  Q_TipoAcrescimoDesconto->SQL()->Add("SELECT 'V' TIPO, '$' DESCRICAO FROM DUAL");
-  DS_TipoAcrescimoDesconto = Fonte(this, "DS_TipoAcrescimoDesconto", Q_TipoAcrescimoDesconto);
-
-  Q_ItensOcorencias = Consulta(this, "Q_ItensOcorencias", conexao);
-  Texto(Q_ItensOcorencias, kSqlItensOcorrencias);
-  DS_ItensOcorencias = Fonte(this, "DS_ItensOcorencias", Q_ItensOcorencias);
-  Q_Historico = Consulta(this, "Q_Historico", conexao);
-  Texto(Q_Historico, kSqlHistorico);
-  DS_Historico = Fonte(this, "DS_Historico", Q_Historico);
-  Q_ListaCondicaoPagamento = Consulta(this, "Q_ListaCondicaoPagamento", conexao);
-  Texto(Q_ListaCondicaoPagamento, kSqlListaCondicaoPagamento);
-  DS_ListaCondicaoPagamento = Fonte(this, "DS_ListaCondicaoPagamento", Q_ListaCondicaoPagamento);
-  Q_CondicaoPagamento = Consulta(this, "Q_CondicaoPagamento", conexao);
-  Q_CondicaoPagamento->SetCachedUpdates(true);
   Q_CondicaoPagamento->UpdateOptions.UpdateTableName = "KORVA_MAT.PAGAMENTO_ORDEM";
-  Texto(Q_CondicaoPagamento, kSqlCondicaoPagamento);
-  Q_CondicaoPagamento->AfterOpen = [this](TDataSet* d) { Q_CondicaoPagamentoAfterOpen(d); };
-  Q_CondicaoPagamento->AfterPost = [this](TDataSet* d) { Q_CondicaoPagamentoAfterPost(d); };
-  DS_CondicaoPagamento = Fonte(this, "DS_CondicaoPagamento", Q_CondicaoPagamento);
-  Q_GeraParcelasPagamento = Consulta(this, "Q_GeraParcelasPagamento", conexao);
-  Texto(Q_GeraParcelasPagamento, kSqlGeraParcelasPagamento);
-
-  auto rotulo = [this](TWinControl* pai, const char* nome, const char* texto) {
-    auto* l = NewControl<TLabel>(this, pai, nome);
-    l->SetCaption(texto);
-    return l;
-  };
-  auto editor = [this, ds](TWinControl* pai, const char* nome, const char* campo) {
-    auto* e = NewControl<TDBEdit>(this, pai, nome);
-    e->SetDataSource(ds);
-    e->SetDataField(campo);
-    e->TabStop = true;
-    return e;
-  };
-  auto mostra = [&](TWinControl* pai, const char* nome, const char* campo) {
-    TDBEdit* e = editor(pai, nome, campo);
-    e->SetReadOnly(true);
-    e->TabStop = false;
-    e->Color = clBtnFace;
-    return e;
-  };
-  auto data = [this, ds](TWinControl* pai, const char* nome, const char* campo) {
-    auto* e = NewControl<TcxDBDateEdit>(this, pai, nome);
-    e->DataBinding.SetDataSource(ds);
-    e->DataBinding.SetDataField(campo);
-    e->Properties.SaveTime = false;
-    e->TabStop = true;
-    return e;
-  };
-  auto botao = [this](TWinControl* pai, const char* nome, const char* dica, TNotifyEvent clique) {
-    auto* b = NewControl<TSpeedButton>(this, pai, nome);
-    b->Hint = dica;
-    b->OnClick = std::move(clique);
-    return b;
-  };
-  auto texto = [this](TWinControl* pai, const char* nome, TDataSource* fonte, const char* campo) {
-    auto* t = NewControl<TDBText>(this, pai, nome);
-    t->SetDataSource(fonte);
-    t->DataField = campo;
-    return t;
-  };
-  // F3 in a code editor is its lookup button.
-  auto f3 = [](TDBEdit* e, TSpeedButton* b) {
-    e->OnKeyDown = [b](TObject*, uint16_t& Key, TShiftState) {
-      if (Key == VK_F3) b->Click();
-    };
-  };
-
-  // ---- toolbar ----
-  B_FecharReabrir = NewControl<TSpeedButton>(this, this, "B_FecharReabrir");
-  B_FecharReabrir->SetCaption("&Fechar");
-  B_FecharReabrir->Hint = "Fechar/Reabrir Compra Direta";
-  B_FecharReabrir->OnClick = [this](TObject* s) { B_FecharReabrirClick(s); };
-
-  // ---- header ----
-  lblEmpresa = rotulo(this, "lblEmpresa", "Empresa");
-  edtEmpresa = mostra(this, "edtEmpresa", "DESCRICAO_EMPRESA");
-  lblFornecedor = rotulo(this, "lblFornecedor", "Fornecedor");
-  edtFornecedor = editor(this, "edtFornecedor", "CODIGO_FORNECEDOR");
-  edtFornecedor->OnExit = [this](TObject* s) { edtFornecedorExit(s); };
-  btnFornecedor = botao(this, "btnFornecedor", "Fornecedor", [this](TObject* s) { btnFornecedorClick(s); });
-  edtRazaoSocialFornecedor = mostra(this, "edtRazaoSocialFornecedor", "RAZAO_SOCIAL_FORNECEDOR");
-  lblCategoria = rotulo(this, "lblCategoria", "Categoria");
-  edtCategoria = editor(this, "edtCategoria", "CODIGO_CATEGORIA");
-  edtCategoria->OnExit = [this](TObject* s) { edtCategoriaExit(s); };
-  btnCategoria = botao(this, "btnCategoria", "Categoria", [this](TObject* s) { btnCategoriaClick(s); });
-  edtDescricaoCategoria = mostra(this, "edtDescricaoCategoria", "DESCRICAO_CATEGORIA");
-  lblEmissao = rotulo(this, "lblEmissao", "Emissão");
-  edtEmissao = data(this, "edtEmissao", "DATA_EMISSAO");
-  lblFaturamento = rotulo(this, "lblFaturamento", "Faturamento");
-  edtFaturamento = data(this, "edtFaturamento", "DATA_FATURAMENTO");
-  lblMoeda = rotulo(this, "lblMoeda", "Moeda");
-  edtMoeda = editor(this, "edtMoeda", "CODIGO_INDICE");
-  edtMoeda->OnExit = [this](TObject* s) { edtMoedaExit(s); };
-  btnMoeda = botao(this, "btnMoeda", "Moeda", [this](TObject* s) { btnMoedaClick(s); });
-  edtDescricaoMoeda = mostra(this, "edtDescricaoMoeda", "DESCRICAO_MOEDA_CIFRA");
-  lblTotal = rotulo(this, "lblTotal", "Total");
-  edtTotal = mostra(this, "edtTotal", "VALOR_TOTAL");
-  DBCkB_Redespacho = NewControl<TDBCheckBox>(this, this, "DBCkB_Redespacho");
-  DBCkB_Redespacho->SetCaption("Redespacho");
-  DBCkB_Redespacho->SetDataSource(ds);
-  DBCkB_Redespacho->SetDataField("REDESPACHO");
-  DBCkB_Redespacho->ValueChecked = "1";
-  DBCkB_Redespacho->ValueUnchecked = "0";
-  DBCkB_Redespacho->TabStop = true;
-  DBCkB_Redespacho->OnClick = [this](TObject* s) { DBCkB_RedespachoClick(s); };
-  lblDestino = rotulo(this, "lblDestino", "Destino");
-  lblDestino->SetVisible(false);
-  edtDestino = NewControl<TDBEdit>(this, this, "edtDestino");
-  edtDestino->SetDataSource(lista_ != nullptr ? lista_->dsEmpresa : nullptr);
-  edtDestino->SetDataField("RAZAO_SOCIAL");
-  edtDestino->SetReadOnly(true);
-  edtDestino->Color = clBtnFace;
-  edtDestino->SetVisible(false);
-
-  pnlOrdem = NewControl<TPanel>(this, this, "pnlOrdem");
-  pnlOrdem->Align = alRight;
-  lblNumeroOrdem = rotulo(pnlOrdem, "lblNumeroOrdem", "Ordem Compra");
-  txtNumeroOrdem = texto(pnlOrdem, "txtNumeroOrdem", ds, "NUMERO_ORDEM");
-  lblSituacao = rotulo(pnlOrdem, "lblSituacao", "Situação");
-  txtSituacao = texto(pnlOrdem, "txtSituacao", ds, "SITUACAO_COMPRA");
-  lblOrigem = rotulo(pnlOrdem, "lblOrigem", "Origem");
-  txtOrigem = texto(pnlOrdem, "txtOrigem", ds, "ORIGEM_DESCRICAO");
-  lblOrdemVenda = rotulo(pnlOrdem, "lblOrdemVenda", "Ordem Venda");
-  txtOrdemVenda = texto(pnlOrdem, "txtOrdemVenda", ds, "ID_ORDEM_VENDA");
-  imgBRCFOOD = NewControl<TImage>(this, pnlOrdem, "imgBRCFOOD");
-  imgBRCFOOD->SetVisible(false);
-
-  // ---- pages ----
-  PageControl1 = NewControl<TPageControl>(this, this, "PageControl1");
-  PageControl1->Align = alClient;
-  PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
-  auto pagina = [this](const char* nome, const char* titulo) {
-    auto* t = new TTabSheet(this);
-    t->SetName(nome);
-    t->SetCaption(titulo);
-    t->SetPageControl(PageControl1);
-    return t;
-  };
-  tabItensComprados = pagina("tabItensComprados", "Itens Comprados");
-  tabCondicoesComerciais = pagina("tabCondicoesComerciais", "Condições Comerciais");
-  tabEntrega = pagina("tabEntrega", "Entrega");
-  tabObservacao = pagina("tabObservacao", "Observação");
-  tabOcorrenciasDivergencias = pagina("tabOcorrenciasDivergencias", "Ocorrências de Divergências");
-
-  // "Itens Comprados"
-  cxGridItem = NewControl<TcxGrid>(this, tabItensComprados, "cxGridItem");
-  cxGridItem->Align = alClient;
-  cxGridItemDBTV = new TcxGridDBTableView(this);
-  cxGridItemDBTV->SetName("cxGridItemDBTV");
-  cxGridItemDBTV->DataController().SetDataSource(DS_ItemCompra);
-  cxGridItemDBTV->OptionsData.Editing = false;
-  cxGridItemDBTV->OptionsData.Inserting = false;
-  cxGridItemDBTV->OptionsData.Deleting = false;
-  if (lista_ != nullptr) cxGridItemDBTV->Styles.StyleSheet = lista_->Default;
-  cxGridItem->Levels(0)->SetGridView(cxGridItemDBTV);
-  Coluna(cxGridItemDBTV, "CODIGO_MATERIAL", "Material");
-  Coluna(cxGridItemDBTV, "DESCRICAO_MATERIAL", "Descrição");
-  Coluna(cxGridItemDBTV, "MARCA", "Marca");
-  Coluna(cxGridItemDBTV, "QUANTIDADE", "Qtde");
-  Coluna(cxGridItemDBTV, "CODIGO_UNIDADE_MEDIDA", "Und");
-  Coluna(cxGridItemDBTV, "VALOR_UNITARIO", "Vlr. Unit.");
-  Coluna(cxGridItemDBTV, "PERCENTUAL_IPI", "% IPI");
-  Coluna(cxGridItemDBTV, "VALOR_ICMS_ST", "ST");
-  Coluna(cxGridItemDBTV, "TOTAL_ITEM", "Valor Total");
-  B_Adiciona = botao(tabItensComprados, "B_Adiciona", "Inclui Itens Compra",
-                     [this](TObject* s) { B_AdicionaClick(s); });
-  B_Altera =
-      botao(tabItensComprados, "B_Altera", "Altera Itens Compra", [this](TObject* s) { B_AlteraClick(s); });
-  B_Exclui =
-      botao(tabItensComprados, "B_Exclui", "Exclui Itens Compra", [this](TObject* s) { B_ExcluiClick(s); });
-  cxGridItemDBTV->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
-  auto total = [&](const char* nome, const char* titulo, const char* campo) {
-    rotulo(tabItensComprados, (std::string("lblTot") + (nome + 3)).c_str(), titulo);
-    TDBText* t = texto(tabItensComprados, nome, DS_ItemCompra, campo);
+  for (TcxDBDateEdit* e : {edtEmissao, edtFaturamento, edtPrevisaoEntrega}) e->Properties.SaveTime = false;
+  for (TDBText* t : {txtSubTotal, txtValorFrete, txtDesconto, txtAcrescimo, txtIPI, txtST, txtTotalCompra})
     t->Alignment = taRightJustify;
-    return t;
-  };
-  txtSubTotal = total("txtSubTotal", "SubTotal", "SUBTOTAL");
-  txtValorFrete = total("txtValorFrete", "Valor Frete", "TOTAL_FRETE");
-  txtDesconto = total("txtDesconto", "Desconto", "TOTAL_DESCONTO");
-  txtAcrescimo = total("txtAcrescimo", "Acréscimo", "TOTAL_ACRESCIMO");
-  txtIPI = total("txtIPI", "IPI", "TOTAL_IPI");
-  txtST = total("txtST", "ST", "TOTAL_ST");
-  txtTotalCompra = total("txtTotalCompra", "Total Compra", "TOTAL_GERAL");
-
-  // "Condições Comerciais"
-  lblPrazoPagamento = rotulo(tabCondicoesComerciais, "lblPrazoPagamento", "Prazo Pagamento");
-  cmbPrazoPagamento = NewControl<TcxDBLookupComboBox>(this, tabCondicoesComerciais, "cmbPrazoPagamento");
-  cmbPrazoPagamento->DataBinding.SetDataSource(ds);
-  cmbPrazoPagamento->DataBinding.SetDataField("ID_CONDICAO_PAGAMENTO_COMPRA");
   cmbPrazoPagamento->Properties.KeyFieldNames = "ID_CONDICAO_PAGAMENTO_COMPRA";
   cmbPrazoPagamento->Properties.ListFieldNames = "DESCRICAO_CONDICAO_PAGAMENTO";
   cmbPrazoPagamento->Properties.ListSource = DS_ListaCondicaoPagamento;
-  cmbPrazoPagamento->Properties.OnCloseUp = [this](TObject* s) { cmbPrazoPagamentoCloseUp(s); };
-  cmbPrazoPagamento->OnEnter = [this](TObject* s) { cmbPrazoPagamentoEnter(s); };
-  cmbPrazoPagamento->TabStop = true;
-  auto tipo = [&](const char* nome, const char* campo) {
-    auto* c = NewControl<TDBLookupComboBox>(this, tabCondicoesComerciais, nome);
-    c->SetDataSource(ds);
-    c->SetDataField(campo);
+  for (TDBLookupComboBox* c : {cmbTipoDesconto, cmbTipoAcrescimo}) {
     c->ListSource = DS_TipoAcrescimoDesconto;
     c->KeyField = "TIPO";
     c->ListField = "DESCRICAO";
-    c->TabStop = true;
-    return c;
-  };
-  lblDesconto = rotulo(tabCondicoesComerciais, "lblDesconto", "Desconto");
-  edtDesconto = editor(tabCondicoesComerciais, "edtDesconto", "DESCONTO");
-  edtDesconto->OnExit = [this](TObject* s) { edtDescontoExit(s); };
-  cmbTipoDesconto = tipo("cmbTipoDesconto", "TIPO_DESCONTO");
-  cmbTipoDesconto->OnExit = [this](TObject* s) { cmbTipoDescontoExit(s); };
-  lblAcrescimo = rotulo(tabCondicoesComerciais, "lblAcrescimo", "Acréscimo");
-  edtAcrescimo = editor(tabCondicoesComerciais, "edtAcrescimo", "ACRESCIMOS");
-  edtAcrescimo->OnExit = [this](TObject* s) { edtAcrescimoExit(s); };
-  cmbTipoAcrescimo = tipo("cmbTipoAcrescimo", "TIPO_ACRESCIMO");
-  cmbTipoAcrescimo->OnExit = [this](TObject* s) { cmbTipoAcrescimoExit(s); };
-  lblDescontoPrazo = rotulo(tabCondicoesComerciais, "lblDescontoPrazo", "Desconto Prazo Pagamento");
-  edtDescontoPrazo = mostra(tabCondicoesComerciais, "edtDescontoPrazo", "DESCONTO2");
-  lblPercentualPrazo = rotulo(tabCondicoesComerciais, "lblPercentualPrazo", "%");
-  lblPrevisaoEntrega = rotulo(tabCondicoesComerciais, "lblPrevisaoEntrega", "Previsão de Entrega");
-  edtPrevisaoEntrega = data(tabCondicoesComerciais, "edtPrevisaoEntrega", "PREVISAO_ENTREGA");
-  gbParcelas = NewControl<TGroupBox>(this, tabCondicoesComerciais, "gbParcelas");
-  gbParcelas->SetCaption("Parcelas");
-  cxGridParcelas = NewControl<TcxGrid>(this, gbParcelas, "cxGridParcelas");
-  cxGridParcelas->Align = alClient;
-  cxGridParcelasDBTV = new TcxGridDBTableView(this);
-  cxGridParcelasDBTV->SetName("cxGridParcelasDBTV");
-  cxGridParcelasDBTV->DataController().SetDataSource(DS_CondicaoPagamento);
-  cxGridParcelasDBTV->OptionsData.Inserting = false;
-  cxGridParcelasDBTV->OptionsData.Deleting = false;
-  cxGridParcelasDBTV->OptionsView.Footer = true;
-  cxGridParcelasDBTV->OptionsView.GroupByBox = false;
-  cxGridParcelas->Levels(0)->SetGridView(cxGridParcelasDBTV);
-  Coluna(cxGridParcelasDBTV, "DATA_VENCIMENTO", "Data Pagamento")->Options.Editing = true;
-  TcxGridDBColumn* parcela = Coluna(cxGridParcelasDBTV, "VALOR_PARCELA", "Valor Parcela");
-  parcela->Options.Editing = true;
-  parcela->Summary.FooterKind = skSum;
-  parcela->Summary.FooterFormat = "###,###,##0.00";
-  btnAlteraParcela = botao(gbParcelas, "btnAlteraParcela", "Altera Parcela",
-                           [this](TObject* s) { btnAlteraParcelaClick(s); });
-  btnGeraParcelas = botao(gbParcelas, "btnGeraParcelas", "Regerar Parcelas",
-                          [this](TObject* s) { btnGeraParcelasClick(s); });
-  // Only what the buttons beside it allow: a closed order's instalments stay as they are.
-  PopupMenu3 = new TPopupMenu(this);
-  PopupMenu3->SetName("PopupMenu3");
-  Adiciona3 = NewMenuItem(this, PopupMenu3->Items(), "Adiciona3", "&Adiciona", "Ins");
-  Adiciona3->OnClick = [this](TObject* s) {
-    if (btnGeraParcelas->Enabled()) btnGeraParcelasClick(s);
-  };
-  Modifica3 = NewMenuItem(this, PopupMenu3->Items(), "Modifica3", "&Modifica", "Enter");
-  Modifica3->OnClick = [this](TObject* s) {
-    if (btnAlteraParcela->Enabled()) btnAlteraParcelaClick(s);
-  };
+  }
   cxGridParcelas->PopupMenu = PopupMenu3;
-
-  // "Entrega"
-  lblLocalEntrega = rotulo(tabEntrega, "lblLocalEntrega", "Local de Entrega");
-  edtLocalEntrega = editor(tabEntrega, "edtLocalEntrega", "SEQUENCIAL_LOCAL_ENTREGA");
-  edtLocalEntrega->OnExit = [this](TObject* s) { edtLocalEntregaExit(s); };
-  btnLocalEntrega = botao(tabEntrega, "btnLocalEntrega", "Local de Entrega",
-                          [this](TObject* s) { btnLocalEntregaClick(s); });
-  edtDescricaoLocalEntrega = mostra(tabEntrega, "edtDescricaoLocalEntrega", "LOCAL_ENTREGA");
-  lblTransportadora = rotulo(tabEntrega, "lblTransportadora", "Transportadora");
-  edtTransportadora = editor(tabEntrega, "edtTransportadora", "SEQUENCIAL_TRANSPORTADORA");
-  edtTransportadora->OnExit = [this](TObject* s) { edtTransportadoraExit(s); };
-  btnTransportadora = botao(tabEntrega, "btnTransportadora", "Transportadora",
-                            [this](TObject* s) { btnTransportadoraClick(s); });
-  edtRazaoSocialTransportadora =
-      mostra(tabEntrega, "edtRazaoSocialTransportadora", "RAZAO_SOCIAL_TRANSPORTADORA");
-  rgFretePorConta = NewControl<TDBRadioGroup>(this, tabEntrega, "rgFretePorConta");
-  rgFretePorConta->SetCaption("Frete por Conta");
-  rgFretePorConta->SetDataSource(ds);
-  rgFretePorConta->SetDataField("TIPO_FRETE");
   rgFretePorConta->Columns = 3;
   for (const char* item : {"Emitente", "Destinatário", "A Retirar"}) rgFretePorConta->Items().Add(item);
   for (const char* valor : {"C", "F", "R"}) rgFretePorConta->Values.Add(valor);
-  rgFretePorConta->TabStop = true;
-  lblValorFrete = rotulo(tabEntrega, "lblValorFrete", "Valor Frete");
-  edtValorFrete = editor(tabEntrega, "edtValorFrete", "FRETE");
-
-  // "Observação"
-  gbJustificativa = NewControl<TGroupBox>(this, tabObservacao, "gbJustificativa");
-  gbJustificativa->SetCaption("Justificativa");
-  gbJustificativa->Align = alClient;
-  edtJustificativa = NewControl<TDBMemo>(this, gbJustificativa, "edtJustificativa");
-  edtJustificativa->SetDataSource(ds);
-  edtJustificativa->SetDataField("OBSERVACAO");
-  edtJustificativa->Align = alClient;
-  edtJustificativa->TabStop = true;
-
-  // "Ocorrências de Divergências"
-  gbDetalhesDivergencias = NewControl<TGroupBox>(this, tabOcorrenciasDivergencias, "gbDetalhesDivergencias");
-  gbDetalhesDivergencias->SetCaption(" Detalhes das Divergências ");
-  view_ItensOcorrencias = GradeDivergencias(
-      this, gbDetalhesDivergencias, "cxGridItensOcorrencias", "view_ItensOcorrencias", DS_ItensOcorencias,
-      {"Divergência", "Ocorrência de Resolução", "Criação", "Aprovação"}, cxGridItensOcorrencias);
-  ColunaBanda(view_ItensOcorrencias, "ID_OCORRENCIAS", "ID Ocorrências", 0)->GroupIndex = 0;
-  ColunaBanda(view_ItensOcorrencias, "SITUACAO_OCORRENCIA", "Situação", 0)->GroupIndex = 1;
-  ColunaBanda(view_ItensOcorrencias, "DIVERGENCIA", "Divergência", 0);
-  ColunaBanda(view_ItensOcorrencias, "TIPO", "Tipo", 0);
-  auto* ocorrencia = ColunaBanda(view_ItensOcorrencias, "OCORRENCIA", "Ocorrência", 1);
-  ocorrencia->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-  ColunaBanda(view_ItensOcorrencias, "DESCRICAO_OCORRENCIA", "Descrição", 1);
-  ColunaBanda(view_ItensOcorrencias, "JUSTIFICATIVA", "Justificativa", 1);
-  ColunaBanda(view_ItensOcorrencias, "SITUACAO", "Situação", 1);
-  ColunaBanda(view_ItensOcorrencias, "USUARIO_CRIACAO", "Usuário", 2);
-  ColunaBanda(view_ItensOcorrencias, "DATA_CRIACAO", "Data", 2);
-  ColunaBanda(view_ItensOcorrencias, "USUARIO_APROVACAO", "Usuário", 3);
-  ColunaBanda(view_ItensOcorrencias, "DATA_APROVACAO", "Data", 3);
-  if (lista_ != nullptr) view_ItensOcorrencias->Styles.StyleSheet = lista_->Default2;
-
-  gbHistorico = NewControl<TGroupBox>(this, tabOcorrenciasDivergencias, "gbHistorico");
-  gbHistorico->SetCaption(" Histórico ");
-  view_ConsultaLog =
-      GradeDivergencias(this, gbHistorico, "cxGridConsultaLog", "view_ConsultaLog", DS_Historico,
-                        {"Ocorrência", "Estação de Trabalho"}, cxGridConsultaLog);
-  ColunaBanda(view_ConsultaLog, "ID_OCORRENCIAS", "ID Ocorrências", 0)->GroupIndex = 0;
-  ColunaBanda(view_ConsultaLog, "SITUACAO_OCORRENCIA", "Situação", 0)->GroupIndex = 1;
-  ColunaBanda(view_ConsultaLog, "DESCRICAO", "Descrição", 0);
-  ColunaBanda(view_ConsultaLog, "DATA", "Data", 0);
-  ColunaBanda(view_ConsultaLog, "USUARIO", "Usuário", 0);
-  ColunaBanda(view_ConsultaLog, "NOME", "Nome", 1);
-  if (lista_ != nullptr) view_ConsultaLog->Styles.StyleSheet = lista_->Default2;
-
-  f3(edtFornecedor, btnFornecedor);
-  f3(edtCategoria, btnCategoria);
-  f3(edtMoeda, btnMoeda);
-  f3(edtLocalEntrega, btnLocalEntrega);
-  f3(edtTransportadora, btnTransportadora);
+  if (lista_ != nullptr) {
+    edtDestino->SetDataSource(lista_->dsEmpresa);
+    cxGridItemDBTV->Styles.StyleSheet = lista_->Default;
+    view_ItensOcorrencias->Styles.StyleSheet = lista_->Default2;
+    view_ConsultaLog->Styles.StyleSheet = lista_->Default2;
+  }
   FirstTabField = edtFornecedor;
   SetActiveControl(edtFornecedor);
+}
 
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
-  Novo1->OnClick = [this](TObject* s) { Novo1Click(s); };
-  Grava1->OnClick = [this](TObject* s) { Grava1Click(s); };
-  Sair1->OnClick = [this](TObject* s) { Sair1Click(s); };
+// F3 in a code editor is its lookup button.
+void TF_OrdemCompraDiretaDetalhe::edtFornecedorKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3) btnFornecedor->Click();
+}
+
+void TF_OrdemCompraDiretaDetalhe::edtCategoriaKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3) btnCategoria->Click();
+}
+
+void TF_OrdemCompraDiretaDetalhe::edtMoedaKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3) btnMoeda->Click();
+}
+
+void TF_OrdemCompraDiretaDetalhe::edtLocalEntregaKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3) btnLocalEntrega->Click();
+}
+
+void TF_OrdemCompraDiretaDetalhe::edtTransportadoraKeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3) btnTransportadora->Click();
+}
+
+void TF_OrdemCompraDiretaDetalhe::Adiciona3Click(TObject* Sender) {
+  if (btnGeraParcelas->Enabled()) btnGeraParcelasClick(Sender);
+}
+
+void TF_OrdemCompraDiretaDetalhe::Modifica3Click(TObject* Sender) {
+  if (btnAlteraParcela->Enabled()) btnAlteraParcelaClick(Sender);
 }
 
 // ---- opening and closing ------------------------------------------------------------------

@@ -162,6 +162,12 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void edtMoedaExit(TObject* Sender);
   void edtLocalEntregaExit(TObject* Sender);
   void edtTransportadoraExit(TObject* Sender);
+  // F3 in a code editor clicks its lookup button.
+  void edtFornecedorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtCategoriaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtMoedaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtLocalEntregaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void edtTransportadoraKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void Q_ItemCompraAfterOpen(TDataSet* DataSet);
   void Q_ItemCompraAfterInsert(TDataSet* DataSet);
   // The traceability rules; a refused item stays in editing.
@@ -179,6 +185,9 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void cmbPrazoPagamentoCloseUp(TObject* Sender);
   void btnGeraParcelasClick(TObject* Sender);
   void btnAlteraParcelaClick(TObject* Sender);
+  // The instalment grid's menu: only what the buttons beside it allow.
+  void Adiciona3Click(TObject* Sender);
+  void Modifica3Click(TObject* Sender);
   void Q_CondicaoPagamentoAfterOpen(TDataSet* DataSet);
   void Q_CondicaoPagamentoAfterPost(TDataSet* DataSet);
   void B_AdicionaClick(TObject* Sender);

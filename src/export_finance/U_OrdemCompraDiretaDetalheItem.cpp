@@ -6,6 +6,7 @@
 #include "export_finance/U_OrdemCompraDiretaDetalhe.h"
 #include "export_finance/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "framework/U_KORVAXE.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -14,44 +15,139 @@ TF_OrdemCompraDiretaDetalheItem* F_OrdemCompraDiretaDetalheItem = nullptr;
 
 namespace {
 
-TFDQuery* Consulta(TComponent* owner, const std::string& nome, TFDConnection* conexao) {
-  auto* q = new TFDQuery(owner);
-  q->SetName(nome);
-  q->SetConnection(conexao);
-  return q;
-}
-
-TDataSource* Fonte(TComponent* owner, const std::string& nome, TDataSet* dados) {
-  auto* ds = new TDataSource(owner);
-  ds->SetName(nome);
-  ds->SetDataSet(dados);
-  return ds;
-}
-
-TDBEdit* Editor(TComponent* owner, TWinControl* pai, TDataSource* ds, const char* nome, const char* campo) {
-  auto* e = NewControl<TDBEdit>(owner, pai, nome);
-  e->SetDataSource(ds);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  e->Color = clWindow;
-  return e;
-}
-
-TDBText* Texto(TComponent* owner, TWinControl* pai, TDataSource* ds, const char* nome, const char* campo) {
-  auto* t = NewControl<TDBText>(owner, pai, nome);
-  t->SetDataSource(ds);
-  t->DataField = campo;
-  return t;
-}
-
-void Rotulo(TComponent* owner, TWinControl* pai, const char* nome, const char* titulo) {
-  NewControl<TLabel>(owner, pai, nome)->SetCaption(titulo);
-}
-
 // The active materials of a family's group.
 const char* const kMaterialAtivo =
     "M.CODIGO_FAMILIA = F.CODIGO_FAMILIA AND G.CODIGO_FAMILIA = M.CODIGO_FAMILIA "
     "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO AND M.SITUACAO = 'D'";
+
+// A statement of its own on the item's connection, freed by its holder.
+std::unique_ptr<TFDQuery> ConsultaAvulsa(TFDConnection* conexao) {
+  auto q = std::make_unique<TFDQuery>(nullptr);
+  q->SetConnection(conexao);
+  return q;
+}
+
+// ---- layout -----------------------------------------------------------------------------
+
+using W = TF_OrdemCompraDiretaDetalheItem;
+using namespace leiaute;
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_TipoAcrescimoDesconto>, "Q_TipoAcrescimoDesconto",
+     R"SQL(SELECT 'P' TIPO, '%' DESCRICAO FROM DUAL UNION ALL
+SELECT 'V' TIPO, '$' DESCRICAO FROM DUAL)SQL",
+     "", kDireta, em<&W::DS_TipoAcrescimoDesconto>, "DS_TipoAcrescimoDesconto"},
+    {em<&W::Q_Distrib>, "Q_Distrib", R"SQL(SELECT IT.*,
+       (SELECT E.DESCRICAO FROM KORVA_GER.EMPENHO E
+         WHERE E.CODIGO_EMPENHO = IT.CODIGO_EMPENHO) DESCRICAO_EMPENHO,
+       (SELECT O.DESCRICAO FROM KORVA_GER.OBJETO_CUSTO O
+         WHERE O.CODIGO_OBJETO_CUSTO = IT.CODIGO_OBJETO_CUSTO) DESCRICAO_OBJ
+  FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT
+ WHERE IT.ID_ITEM_COMPRA = :ID_ITEM_COMPRA
+ ORDER BY IT.ID_ITEM_COMPRA_CUSTO)SQL",
+     "", kCache, em<&W::DS_Distrib>, "DS_Distrib"},
+    {em<&W::Q_TotalDistrib>, "Q_TotalDistrib", R"SQL(SELECT NVL(SUM(IT.VALOR), 0) VALOR_DISTRIBUIDO,
+       (SELECT NVL(I.VALOR_TOTAL, 0) FROM KORVA_MAT.ITEM_COMPRA I
+         WHERE I.ID_ITEM_COMPRA = :ID_ITEM_COMPRA) - NVL(SUM(IT.VALOR), 0) VALOR_A_DISTRIBUIR
+  FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT
+ WHERE IT.ID_ITEM_COMPRA = :ID_ITEM_COMPRA)SQL",
+     "", kDireta, em<&W::DS_TotalDistrib>, "DS_TotalDistrib"},
+};
+
+// The item's fields edit the order detail's item row (the build's data source).
+const Controle<W> kControles[] = {
+    {em<&W::pnlItem>, "pnlItem", "", "", "", "", kTopo},
+    {em<&W::rgAplicacao>, "rgAplicacao", "pnlItem", "Aplicação", "TIPO_APLICACAO", "", kDesabilitado},
+    {so<TLabel>, "lblMaterial", "pnlItem", "Material"},
+    {em<&W::edtMaterial>, "edtMaterial", "pnlItem", "", "CODIGO_MATERIAL"},
+    {em<&W::btnMaterial>, "btnMaterial", "pnlItem"},
+    {em<&W::txtMaterial>, "txtMaterial", "pnlItem", "", "DESCRICAO_MATERIAL"},
+    {so<TLabel>, "lblQuantidade", "pnlItem", "Quantidade"},
+    {em<&W::edtQuantidade>, "edtQuantidade", "pnlItem", "", "QUANTIDADE"},
+    {em<&W::txtUnidade>, "txtUnidade", "pnlItem", "", "CODIGO_UNIDADE_MEDIDA"},
+    {so<TLabel>, "lblValorUnitario", "pnlItem", "Valor Unitário"},
+    {em<&W::edtValorUnitario>, "edtValorUnitario", "pnlItem", "", "VALOR_UNITARIO"},
+    {so<TLabel>, "lblIPI", "pnlItem", "IPI"},
+    {em<&W::edtIPI>, "edtIPI", "pnlItem", "", "IPI"},
+    {em<&W::cmbTipo>, "cmbTipo", "pnlItem", "", "TIPO_IPI"},
+    {so<TLabel>, "lblST", "pnlItem", "ST"},
+    {em<&W::edtST>, "edtST", "pnlItem", "", "VALOR_ICMS_ST"},
+    {so<TLabel>, "lblAcrescimo", "pnlItem", "Acréscimo"},
+    {em<&W::edtAcrescimo>, "edtAcrescimo", "pnlItem", "", "ACRESCIMO_VALOR"},
+    {so<TLabel>, "lblDesconto", "pnlItem", "Desconto"},
+    {em<&W::edtDesconto>, "edtDesconto", "pnlItem", "", "DESCONTO_VALOR"},
+    {so<TLabel>, "lblTotal", "pnlItem", "Total"},
+    {em<&W::txtTotal>, "txtTotal", "pnlItem", "", "VALOR_TOTAL"},
+    {em<&W::gbDistribuicao>, "gbDistribuicao", "", "Distribuição Financeira", "", "", kCliente},
+    {so<TLabel>, "lblTabelaDistribuicao", "gbDistribuicao", "Tabela"},
+    {em<&W::edtTabelaDistribuicao>, "edtTabelaDistribuicao", "gbDistribuicao", "", "", "", kTab},
+    {em<&W::btnTabelaDistribuicao>, "btnTabelaDistribuicao", "gbDistribuicao"},
+    {em<&W::btnGerarDistribuicao>, "btnGerarDistribuicao", "gbDistribuicao"},
+    {em<&W::txtTabelaDistribuicao>, "txtTabelaDistribuicao", "gbDistribuicao"},
+    {em<&W::cxGridDistribuicao>, "cxGridDistribuicao", "gbDistribuicao", "", "", "", kCliente},
+    {em<&W::B_Adiciona>, "B_Adiciona", "gbDistribuicao", "", "", "Inclui Itens Pedido"},
+    {em<&W::B_Altera>, "B_Altera", "gbDistribuicao", "", "", "Altera Itens Pedido"},
+    {em<&W::B_Exclui>, "B_Exclui", "gbDistribuicao", "", "", "Exclui Itens Pedido"},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGridDistribuicaoDBTV>, "cxGridDistribuicaoDBTV", "cxGridDistribuicao", "DS_Distrib",
+     kSemEditar | kSemIncluir | kSemExcluir},
+};
+
+const Coluna<W> kColunas[] = {
+    {.visao = "cxGridDistribuicaoDBTV",
+     .campo = "CODIGO_OBJETO_CUSTO",
+     .titulo = "Objeto Custo",
+     .marcas = kSemEdicao},
+    {.visao = "cxGridDistribuicaoDBTV",
+     .campo = "DESCRICAO_OBJ",
+     .titulo = "Descrição",
+     .marcas = kSemEdicao},
+    {.visao = "cxGridDistribuicaoDBTV",
+     .campo = "CODIGO_EMPENHO",
+     .titulo = "Conta Contábil",
+     .marcas = kSemEdicao},
+    {.visao = "cxGridDistribuicaoDBTV",
+     .campo = "DESCRICAO_EMPENHO",
+     .titulo = "Descrição",
+     .marcas = kSemEdicao},
+    {.visao = "cxGridDistribuicaoDBTV", .campo = "VALOR", .titulo = "Valor", .marcas = kSemEdicao},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_Distrib", ao<&TDataSet::AfterOpen, &W::Q_DistribAfterOpen>},
+    {"Q_Distrib", ao<&TDataSet::BeforeInsert, &W::Q_DistribBeforeInsert>},
+    {"Q_Distrib", ao<&TDataSet::AfterInsert, &W::Q_DistribAfterInsert>},
+    {"Q_Distrib", ao<&TDataSet::BeforeEdit, &W::Q_DistribBeforeEdit>},
+    {"Q_Distrib", ao<&TDataSet::BeforePost, &W::Q_DistribBeforePost>},
+    {"Q_TotalDistrib", ao<&TDataSet::AfterOpen, &W::Q_TotalDistribAfterOpen>},
+    {"B_Adiciona", Clique<&W::B_AdicionaClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"btnTabelaDistribuicao", Clique<&W::btnTabelaDistribuicaoClick>},
+    {"edtTabelaDistribuicao", TeclaBaixa<&W::edtTabelaDistribuicaoKeyDown>},
+    {"edtTabelaDistribuicao", Saida<&W::edtTabelaDistribuicaoExit>},
+    {"btnGerarDistribuicao", Clique<&W::btnGerarDistribuicaoClick>},
+    {"btnMaterial", Clique<&W::btnMaterialClick>},
+    {"edtMaterial", TeclaBaixa<&W::edtMaterialKeyDown>},
+    {"edtMaterial", Saida<&W::edtMaterialExit>},
+    {"rgAplicacao", Saida<&W::rgAplicacaoExit>},
+    {"edtQuantidade", Saida<&W::ValorAlterado>},
+    {"edtValorUnitario", Saida<&W::ValorAlterado>},
+    {"edtIPI", Saida<&W::ValorAlterado>},
+    {"edtST", Saida<&W::ValorAlterado>},
+    {"edtAcrescimo", Saida<&W::ValorAlterado>},
+    {"edtDesconto", Saida<&W::ValorAlterado>},
+    {"cmbTipo", ao<&TDBLookupComboBox::OnCloseUp, &W::ValorAlterado>},
+    {"cmbTipo", Saida<&W::ValorAlterado>},
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnCloseQuery, &W::FormCloseQuery>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Grava", Clique<&W::B_GravaClick>},
+};
 
 }  // namespace
 
@@ -60,151 +156,28 @@ TF_OrdemCompraDiretaDetalheItem::TF_OrdemCompraDiretaDetalheItem(TComponent* AOw
   SetName("F_OrdemCompraDiretaDetalheItem");
   SetCaption("Detalhes Itens Compra Direta");
   auto* detalhe = dynamic_cast<TF_OrdemCompraDiretaDetalhe*>(AOwner);
-  TDataSource* ds = detalhe != nullptr ? detalhe->DS_ItemCompra : nullptr;
   if (detalhe != nullptr) MainTable = detalhe->Q_ItemCompra;
-  TFDConnection* conexao = MainTable != nullptr ? MainTable->Connection() : nullptr;
   Height = 520;
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte = detalhe != nullptr ? detalhe->DS_ItemCompra : nullptr,
+               .conexao = MainTable != nullptr ? MainTable->Connection() : nullptr});
 
-  Q_TipoAcrescimoDesconto = Consulta(this, "Q_TipoAcrescimoDesconto", conexao);
-  Q_TipoAcrescimoDesconto->SQL()->Add("SELECT 'P' TIPO, '%' DESCRICAO FROM DUAL UNION ALL");
-  Q_TipoAcrescimoDesconto->SQL()->Add("SELECT 'V' TIPO, '$' DESCRICAO FROM DUAL");
-  DS_TipoAcrescimoDesconto = Fonte(this, "DS_TipoAcrescimoDesconto", Q_TipoAcrescimoDesconto);
-
-  Q_Distrib = Consulta(this, "Q_Distrib", conexao);
-  Q_Distrib->SetCachedUpdates(true);
   Q_Distrib->UpdateOptions.UpdateTableName = "KORVA_MAT.ITEM_COMPRA_CUSTO";
-  for (const char* l : {"SELECT IT.*,", "       (SELECT E.DESCRICAO FROM KORVA_GER.EMPENHO E",
-                        "         WHERE E.CODIGO_EMPENHO = IT.CODIGO_EMPENHO) DESCRICAO_EMPENHO,",
-                        "       (SELECT O.DESCRICAO FROM KORVA_GER.OBJETO_CUSTO O",
-                        "         WHERE O.CODIGO_OBJETO_CUSTO = IT.CODIGO_OBJETO_CUSTO) DESCRICAO_OBJ",
-                        "  FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT", " WHERE IT.ID_ITEM_COMPRA = :ID_ITEM_COMPRA",
-                        " ORDER BY IT.ID_ITEM_COMPRA_CUSTO"})
-    Q_Distrib->SQL()->Add(l);
   Q_Distrib->ParamByName("ID_ITEM_COMPRA")->SetDataType(ftFloat);
-  Q_Distrib->AfterOpen = [this](TDataSet* d) { Q_DistribAfterOpen(d); };
-  Q_Distrib->BeforeInsert = [this](TDataSet* d) { Q_DistribBeforeInsert(d); };
-  Q_Distrib->AfterInsert = [this](TDataSet* d) { Q_DistribAfterInsert(d); };
-  Q_Distrib->BeforeEdit = [this](TDataSet* d) { Q_DistribBeforeEdit(d); };
-  Q_Distrib->BeforePost = [this](TDataSet* d) { Q_DistribBeforePost(d); };
-  DS_Distrib = Fonte(this, "DS_Distrib", Q_Distrib);
-
-  Q_TotalDistrib = Consulta(this, "Q_TotalDistrib", conexao);
-  for (const char* l :
-       {"SELECT NVL(SUM(IT.VALOR), 0) VALOR_DISTRIBUIDO,",
-        "       (SELECT NVL(I.VALOR_TOTAL, 0) FROM KORVA_MAT.ITEM_COMPRA I",
-        "         WHERE I.ID_ITEM_COMPRA = :ID_ITEM_COMPRA) - NVL(SUM(IT.VALOR), 0) VALOR_A_DISTRIBUIR",
-        "  FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT", " WHERE IT.ID_ITEM_COMPRA = :ID_ITEM_COMPRA"})
-    Q_TotalDistrib->SQL()->Add(l);
-  Q_TotalDistrib->AfterOpen = [this](TDataSet* d) { Q_TotalDistribAfterOpen(d); };
-  DS_TotalDistrib = Fonte(this, "DS_TotalDistrib", Q_TotalDistrib);
-
-  pnlItem = NewControl<TPanel>(this, this, "pnlItem");
-  pnlItem->Align = alTop;
-  rgAplicacao = NewControl<TDBRadioGroup>(this, pnlItem, "rgAplicacao");
-  rgAplicacao->SetCaption("Aplicação");
-  rgAplicacao->SetDataSource(ds);
-  rgAplicacao->SetDataField("TIPO_APLICACAO");
-  rgAplicacao->Items().Add("Estoque");
-  rgAplicacao->Items().Add("Aplicação Direta");
-  rgAplicacao->Values.Add("E");
-  rgAplicacao->Values.Add("A");
+  for (const char* item : {"Estoque", "Aplicação Direta"}) rgAplicacao->Items().Add(item);
+  for (const char* valor : {"E", "A"}) rgAplicacao->Values.Add(valor);
   rgAplicacao->Columns = 2;
-  rgAplicacao->TabStop = true;
-  rgAplicacao->SetEnabled(false);
-  Rotulo(this, pnlItem, "lblMaterial", "Material");
-  edtMaterial = Editor(this, pnlItem, ds, "edtMaterial", "CODIGO_MATERIAL");
-  btnMaterial = NewControl<TSpeedButton>(this, pnlItem, "btnMaterial");
-  txtMaterial = Texto(this, pnlItem, ds, "txtMaterial", "DESCRICAO_MATERIAL");
-  Rotulo(this, pnlItem, "lblQuantidade", "Quantidade");
-  edtQuantidade = Editor(this, pnlItem, ds, "edtQuantidade", "QUANTIDADE");
-  txtUnidade = Texto(this, pnlItem, ds, "txtUnidade", "CODIGO_UNIDADE_MEDIDA");
-  Rotulo(this, pnlItem, "lblValorUnitario", "Valor Unitário");
-  edtValorUnitario = Editor(this, pnlItem, ds, "edtValorUnitario", "VALOR_UNITARIO");
-  Rotulo(this, pnlItem, "lblIPI", "IPI");
-  edtIPI = Editor(this, pnlItem, ds, "edtIPI", "IPI");
-  cmbTipo = NewControl<TDBLookupComboBox>(this, pnlItem, "cmbTipo");
-  cmbTipo->SetDataSource(ds);
-  cmbTipo->SetDataField("TIPO_IPI");
   cmbTipo->ListSource = DS_TipoAcrescimoDesconto;
   cmbTipo->KeyField = "TIPO";
   cmbTipo->ListField = "DESCRICAO";
-  cmbTipo->TabStop = true;
-  Rotulo(this, pnlItem, "lblST", "ST");
-  edtST = Editor(this, pnlItem, ds, "edtST", "VALOR_ICMS_ST");
-  Rotulo(this, pnlItem, "lblAcrescimo", "Acréscimo");
-  edtAcrescimo = Editor(this, pnlItem, ds, "edtAcrescimo", "ACRESCIMO_VALOR");
-  Rotulo(this, pnlItem, "lblDesconto", "Desconto");
-  edtDesconto = Editor(this, pnlItem, ds, "edtDesconto", "DESCONTO_VALOR");
-  Rotulo(this, pnlItem, "lblTotal", "Total");
-  txtTotal = Texto(this, pnlItem, ds, "txtTotal", "VALOR_TOTAL");
-
-  gbDistribuicao = NewControl<TGroupBox>(this, this, "gbDistribuicao");
-  gbDistribuicao->SetCaption("Distribuição Financeira");
-  gbDistribuicao->Align = alClient;
   gbDistribuicao->Height = 260;
-  Rotulo(this, gbDistribuicao, "lblTabelaDistribuicao", "Tabela");
-  edtTabelaDistribuicao = NewControl<TEdit>(this, gbDistribuicao, "edtTabelaDistribuicao");
-  edtTabelaDistribuicao->TabStop = true;
-  btnTabelaDistribuicao = NewControl<TSpeedButton>(this, gbDistribuicao, "btnTabelaDistribuicao");
-  btnGerarDistribuicao = NewControl<TSpeedButton>(this, gbDistribuicao, "btnGerarDistribuicao");
-  txtTabelaDistribuicao = NewControl<TLabel>(this, gbDistribuicao, "txtTabelaDistribuicao");
-  cxGridDistribuicao = NewControl<TcxGrid>(this, gbDistribuicao, "cxGridDistribuicao");
-  cxGridDistribuicao->Align = alClient;
-  cxGridDistribuicaoDBTV = new TcxGridDBTableView(this);
-  cxGridDistribuicaoDBTV->SetName("cxGridDistribuicaoDBTV");
-  cxGridDistribuicaoDBTV->DataController().SetDataSource(DS_Distrib);
-  cxGridDistribuicaoDBTV->OptionsData.Editing = false;
-  cxGridDistribuicaoDBTV->OptionsData.Inserting = false;
-  cxGridDistribuicaoDBTV->OptionsData.Deleting = false;
-  cxGridDistribuicao->Levels(0)->SetGridView(cxGridDistribuicaoDBTV);
-  const std::pair<const char*, const char*> colunas[] = {{"CODIGO_OBJETO_CUSTO", "Objeto Custo"},
-                                                         {"DESCRICAO_OBJ", "Descrição"},
-                                                         {"CODIGO_EMPENHO", "Conta Contábil"},
-                                                         {"DESCRICAO_EMPENHO", "Descrição"},
-                                                         {"VALOR", "Valor"}};
-  for (const auto& [campo, titulo] : colunas) {
-    auto* c = static_cast<TcxGridDBColumn*>(cxGridDistribuicaoDBTV->CreateColumn());
-    c->SetName(std::string("cxGridDistribuicaoDBTV") + campo);
-    c->DataBinding.FieldName = campo;
-    c->SetCaption(titulo);
-    c->Options.Editing = false;
-  }
-  auto botao = [&](const char* nome, const char* dica) {
-    auto* b = NewControl<TSpeedButton>(this, gbDistribuicao, nome);
-    b->Hint = dica;
-    b->ShowHint = true;
-    return b;
-  };
-  B_Adiciona = botao("B_Adiciona", "Inclui Itens Pedido");
-  B_Altera = botao("B_Altera", "Altera Itens Pedido");
-  B_Exclui = botao("B_Exclui", "Exclui Itens Pedido");
-  B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  btnTabelaDistribuicao->OnClick = [this](TObject* s) { btnTabelaDistribuicaoClick(s); };
-  edtTabelaDistribuicao->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtTabelaDistribuicaoKeyDown(s, k, sh);
-  };
-  edtTabelaDistribuicao->OnExit = [this](TObject* s) { edtTabelaDistribuicaoExit(s); };
-  btnGerarDistribuicao->OnClick = [this](TObject* s) { btnGerarDistribuicaoClick(s); };
-
-  btnMaterial->OnClick = [this](TObject* s) { btnMaterialClick(s); };
-  edtMaterial->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtMaterialKeyDown(s, k, sh); };
-  edtMaterial->OnExit = [this](TObject* s) { edtMaterialExit(s); };
-  rgAplicacao->OnExit = [this](TObject* s) { rgAplicacaoExit(s); };
-  for (TDBEdit* e : {edtQuantidade, edtValorUnitario, edtIPI, edtST, edtAcrescimo, edtDesconto})
-    e->OnExit = [this](TObject* s) { ValorAlterado(s); };
-  cmbTipo->OnCloseUp = [this](TObject* s) { ValorAlterado(s); };
-  cmbTipo->OnExit = [this](TObject* s) { ValorAlterado(s); };
+  for (TSpeedButton* b : {B_Adiciona, B_Altera, B_Exclui}) b->ShowHint = true;
   FirstTabField = edtMaterial;
   SetActiveControl(edtMaterial);
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
 }
 
 TF_OrdemCompraDiretaDetalheItem::~TF_OrdemCompraDiretaDetalheItem() {
@@ -315,7 +288,7 @@ void TF_OrdemCompraDiretaDetalheItem::AtualizaTotalDistribuicao() {
 }
 
 void TF_OrdemCompraDiretaDetalheItem::ExcluiDistribuicao() {
-  auto bloco = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+  auto bloco = ConsultaAvulsa(MainTable->Connection());
   for (const char* l : {" BEGIN ", "   DELETE ", "     FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT",
                         "    WHERE ID_ITEM_COMPRA = :ID_ITEM_COMPRA; ", "    COMMIT; ", " END; "})
     bloco->SQL()->Add(l);
@@ -326,7 +299,7 @@ void TF_OrdemCompraDiretaDetalheItem::ExcluiDistribuicao() {
 bool TF_OrdemCompraDiretaDetalheItem::ValidaDistribuicao() {
   if (rgAplicacao->ItemIndex() == 1) {
     if (!PermiteAlteracao()) return true;
-    auto soma = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+    auto soma = ConsultaAvulsa(MainTable->Connection());
     soma->SQL()->Add(
         "SELECT TO_CHAR(NVL(SUM(IT.VALOR),0), 'FM999G999G990D00','NLS_NUMERIC_CHARACTERS=,.') "
         "VALOR_FORMATADO, "
@@ -534,7 +507,7 @@ void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforePost(TDataSet* DataSet) {
   janela->verifica_conta_contabil(empenho->AsFloat());
   TFDQuery* conta = janela->Q_ContaContabil;
   if (conta->FieldByName("possui_objeto_custo")->AsInteger() >= 1) {
-    auto q = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+    auto q = ConsultaAvulsa(MainTable->Connection());
     for (const char* l :
          {"SELECT /*PRG #1507*/ O.CODIGO_OBJETO_CUSTO", "  FROM KORVA_GER.OBJETO_CUSTO O",
           " WHERE O.ATIVO = 1", "   AND EXISTS (SELECT 1 FROM korva_fis.conta_contabil_objeto_custo CO",
@@ -552,7 +525,7 @@ void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforePost(TDataSet* DataSet) {
   }
   if (conta->FieldByName("possui_centro_custo")->AsInteger() == 0 && !objeto->IsNull()) objeto->Clear();
   if (empenho->IsNull()) return;
-  auto q = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+  auto q = ConsultaAvulsa(MainTable->Connection());
   for (const char* l :
        {"SELECT /*PRG #1754*/ E.CODIGO_EMPENHO",
         "  FROM KORVA_GER.EMPENHO E, KORVA_FIS.CONTA_CONTABIL CC, KORVA_GER.GRUPO_EMPENHO G",
@@ -622,7 +595,7 @@ void TF_OrdemCompraDiretaDetalheItem::btnGerarDistribuicaoClick(TObject*) {
     return;
   // Not a number: the conversion's error, before anything runs.
   const int tabela = StrToInt(edtTabelaDistribuicao->Text());
-  auto bloco = std::unique_ptr<TFDQuery>(Consulta(nullptr, "", MainTable->Connection()));
+  auto bloco = ConsultaAvulsa(MainTable->Connection());
   for (const char* l :
        {" begin     ",
         "   korva_ger.pkg_tabela_rateio_item.incluir_distribuicao_compra(:p_id_tabela_rateio, "

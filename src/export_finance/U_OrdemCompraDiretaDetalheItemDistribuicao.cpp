@@ -8,30 +8,13 @@
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobalXE.h"
 #include "platform/ui/dialogs.h"
 
 TF_OrdemCompraDiretaDetalheItemDistribuicao* F_OrdemCompraDiretaDetalheItemDistribuicao = nullptr;
 
 namespace {
-
-TDBEdit* Editor(TComponent* owner, TWinControl* pai, const char* nome, const char* campo) {
-  auto* e = NewControl<TDBEdit>(owner, pai, nome);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  e->Color = clWindow;
-  return e;
-}
-
-TDBText* Texto(TComponent* owner, TWinControl* pai, const char* nome, const char* campo) {
-  auto* t = NewControl<TDBText>(owner, pai, nome);
-  t->DataField = campo;
-  return t;
-}
-
-void Rotulo(TComponent* owner, TWinControl* pai, const char* nome, const char* titulo) {
-  NewControl<TLabel>(owner, pai, nome)->SetCaption(titulo);
-}
 
 // A numeric field written into a lookup's text: digits only, "NULL" when empty.
 std::string Numero(TField* campo) {
@@ -110,60 +93,75 @@ void Advertencia(const std::string& texto) {
 
 }  // namespace
 
+// ---- layout -----------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemCompraDiretaDetalheItemDistribuicao;
+using namespace leiaute;
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_ContaContabil>, "Q_ContaContabil", R"SQL(SELECT /*PRG #7575*/ tmp.*,
+       o.descricao
+  FROM (SELECT e.codigo_empenho,
+               c.possui_centro_custo,
+               (SELECT COUNT(*) FROM korva_fis.conta_contabil_objeto_custo co
+                 WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) possui_objeto_custo,
+               (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(co.codigo_objeto_custo) END
+                  FROM korva_fis.conta_contabil_objeto_custo co
+                 WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) codigo_objeto_custo,
+               c.codigo_conta_contabil,
+               c.conta
+          FROM korva_ger.empenho e, korva_fis.conta_contabil c
+         WHERE c.conta = e.codigo_empenho
+           AND e.codigo_empenho = :codigo_empenho
+           AND (c.codigo_empresa = :codigo_empresa
+                OR c.codigo_empresa IN (SELECT f.codigo_empresa FROM korva_fis.filial f
+                                         WHERE f.codigo_empresa_filial = :codigo_empresa))) tmp
+  LEFT OUTER JOIN korva_ger.objeto_custo o ON o.codigo_objeto_custo = tmp.codigo_objeto_custo)SQL",
+     ""},
+};
+
+// The item window gives the fields their data sources (the line and its totals).
+const Controle<W> kControles[] = {
+    {so<TLabel>, "lblValor", "", "Valor"},
+    {em<&W::dbValor>, "dbValor", "", "", "VALOR", "", kSemFonte},
+    {em<&W::gbDestino>, "gbDestino", "", "Destino"},
+    {em<&W::Label4>, "Label4", "gbDestino", "Empenho"},
+    {em<&W::dbEmpenho>, "dbEmpenho", "gbDestino", "", "CODIGO_EMPENHO", "", kSemFonte},
+    {em<&W::b_Empenho>, "b_Empenho", "gbDestino"},
+    {em<&W::dbLbl_Empenho>, "dbLbl_Empenho", "gbDestino", "", "DESCRICAO_EMPENHO", "", kSemFonte},
+    {so<TLabel>, "lblObjCusto", "gbDestino", "Objeto Custo"},
+    {em<&W::dbObjCusto>, "dbObjCusto", "gbDestino", "", "CODIGO_OBJETO_CUSTO", "", kSemFonte},
+    {em<&W::b_ObjCusto>, "b_ObjCusto", "gbDestino"},
+    {em<&W::dbLbl_Objeto>, "dbLbl_Objeto", "gbDestino", "", "DESCRICAO_OBJ", "", kSemFonte},
+    {so<TLabel>, "lblDistribuido", "", "Distribuído"},
+    {em<&W::dbLbl_Distribuido>, "dbLbl_Distribuido", "", "", "VALOR_DISTRIBUIDO", "", kSemFonte},
+    {so<TLabel>, "lblADistribuir", "", "A Distribuir"},
+    {em<&W::dbLbl_ADistribuir>, "dbLbl_ADistribuir", "", "", "VALOR_A_DISTRIBUIR", "", kSemFonte},
+};
+
+const Evento<W> kEventos[] = {
+    {"dbEmpenho", Saida<&W::dbEmpenhoExit>},           {"dbEmpenho", TeclaBaixa<&W::dbEmpenhoKeyDown>},
+    {"b_Empenho", Clique<&W::b_EmpenhoClick>},         {"dbObjCusto", Saida<&W::dbObjCustoExit>},
+    {"dbObjCusto", TeclaBaixa<&W::dbObjCustoKeyDown>}, {"b_ObjCusto", Clique<&W::b_ObjCustoClick>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},      {"B_Novo", Clique<&W::B_NovoClick>},
+};
+
+}  // namespace
+
 TF_OrdemCompraDiretaDetalheItemDistribuicao::TF_OrdemCompraDiretaDetalheItemDistribuicao(TComponent* AOwner)
     : TCF_DetailGridXE(AOwner) {
   SetName("F_OrdemCompraDiretaDetalheItemDistribuicao");
   SetCaption("Distribuição Financeira");
-  Rotulo(this, this, "lblValor", "Valor");
-  dbValor = Editor(this, this, "dbValor", "VALOR");
-  gbDestino = NewControl<TGroupBox>(this, this, "gbDestino");
-  gbDestino->SetCaption("Destino");
-  Label4 = NewControl<TLabel>(this, gbDestino, "Label4");
-  Label4->SetCaption("Empenho");
-  dbEmpenho = Editor(this, gbDestino, "dbEmpenho", "CODIGO_EMPENHO");
-  b_Empenho = NewControl<TSpeedButton>(this, gbDestino, "b_Empenho");
-  dbLbl_Empenho = Texto(this, gbDestino, "dbLbl_Empenho", "DESCRICAO_EMPENHO");
-  Rotulo(this, gbDestino, "lblObjCusto", "Objeto Custo");
-  dbObjCusto = Editor(this, gbDestino, "dbObjCusto", "CODIGO_OBJETO_CUSTO");
-  b_ObjCusto = NewControl<TSpeedButton>(this, gbDestino, "b_ObjCusto");
-  dbLbl_Objeto = Texto(this, gbDestino, "dbLbl_Objeto", "DESCRICAO_OBJ");
-  Rotulo(this, this, "lblDistribuido", "Distribuído");
-  dbLbl_Distribuido = Texto(this, this, "dbLbl_Distribuido", "VALOR_DISTRIBUIDO");
-  Rotulo(this, this, "lblADistribuir", "A Distribuir");
-  dbLbl_ADistribuir = Texto(this, this, "dbLbl_ADistribuir", "VALOR_A_DISTRIBUIR");
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .eventos = kEventos,
+               .conexao = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr});
   FirstTabField = dbValor;
   SetActiveControl(dbValor);
-
-  Q_ContaContabil = new TFDQuery(this);
-  Q_ContaContabil->SetName("Q_ContaContabil");
-  if (Global_Library != nullptr) Q_ContaContabil->SetConnection(Global_Library->DBXConnection);
-  for (const char* l :
-       {"SELECT /*PRG #7575*/ tmp.*,", "       o.descricao", "  FROM (SELECT e.codigo_empenho,",
-        "               c.possui_centro_custo,",
-        "               (SELECT COUNT(*) FROM korva_fis.conta_contabil_objeto_custo co",
-        "                 WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) possui_objeto_custo,",
-        "               (SELECT CASE WHEN COUNT(*) = 1 THEN MAX(co.codigo_objeto_custo) END",
-        "                  FROM korva_fis.conta_contabil_objeto_custo co",
-        "                 WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) codigo_objeto_custo,",
-        "               c.codigo_conta_contabil,", "               c.conta",
-        "          FROM korva_ger.empenho e, korva_fis.conta_contabil c",
-        "         WHERE c.conta = e.codigo_empenho", "           AND e.codigo_empenho = :codigo_empenho",
-        "           AND (c.codigo_empresa = :codigo_empresa",
-        "                OR c.codigo_empresa IN (SELECT f.codigo_empresa FROM korva_fis.filial f",
-        "                                         WHERE f.codigo_empresa_filial = :codigo_empresa))) tmp",
-        "  LEFT OUTER JOIN korva_ger.objeto_custo o ON o.codigo_objeto_custo = tmp.codigo_objeto_custo"})
-    Q_ContaContabil->SQL()->Add(l);
   Q_ContaContabil->ParamByName("codigo_empenho")->SetDataType(ftFloat);
   Q_ContaContabil->ParamByName("codigo_empresa")->SetDataType(ftFloat);
-
-  dbEmpenho->OnExit = [this](TObject* s) { dbEmpenhoExit(s); };
-  dbEmpenho->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { dbEmpenhoKeyDown(s, k, sh); };
-  b_Empenho->OnClick = [this](TObject* s) { b_EmpenhoClick(s); };
-  dbObjCusto->OnExit = [this](TObject* s) { dbObjCustoExit(s); };
-  dbObjCusto->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { dbObjCustoKeyDown(s, k, sh); };
-  b_ObjCusto->OnClick = [this](TObject* s) { b_ObjCustoClick(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
 }
 
 TF_OrdemCompraDiretaDetalheItemDistribuicao::~TF_OrdemCompraDiretaDetalheItemDistribuicao() {

@@ -17,6 +17,7 @@
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_NotifyXE.h"
 #include "framework/U_PreviewXE.h"
 #include "platform/core/sysutils.h"
@@ -62,30 +63,10 @@ TFDConnection* SegundaConexao() {
   return Global_Library->DBXConnection;
 }
 
-TFDQuery* NovaConsulta(TComponent* dono, const char* nome) {
-  auto* q = new TFDQuery(dono);
-  q->SetName(nome);
-  q->SetConnection(SegundaConexao());
-  return q;
-}
-
 std::unique_ptr<TFDQuery> ConsultaAvulsa() {
   auto q = std::make_unique<TFDQuery>(nullptr);
   q->SetConnection(SegundaConexao());
   return q;
-}
-
-// The approved orders ticked in the list. Years (key 21) and numbers (key 20) are also
-// matched as pairs (key 22), so an order that shares a ticked year and a ticked number
-// without being ticked itself is left out.
-void CondicaoMarcadas(TStringList* sql) {
-  sql->Add(" WHERE O.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR");
-  sql->Add("   AND O.APROVADO = 'S'");
-  sql->Add("   AND O.ANO_ORDEM_COMPRA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 21)");
-  sql->Add("   AND O.NUMERO_ORDEM_COMPRA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20)");
-  sql->Add("   AND O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA IN");
-  sql->Add("       (SELECT CARACTER FROM KORVA.CLAUSULA_IN WHERE CHAVE = " +
-           std::to_string(kClausulaOrdensMarcadas) + ")");
 }
 
 bool PastaPropria(const std::string& pasta) {
@@ -103,188 +84,193 @@ bool AnexoDentroDoLimite(int64_t bytes, int64_t limiteMb) {
   return bytes <= limiteMb * kMegabyte;
 }
 
+// ---- layout -----------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemCompraDiretaEnviar;
+using namespace leiaute;
+
+// The approved orders ticked in the list. Years (key 21) and numbers (key 20) are also
+// matched as pairs (key 22), so an order that shares a ticked year and a ticked number
+// without being ticked itself is left out.
+const std::string kCondicaoMarcadas = R"SQL( WHERE O.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR
+   AND O.APROVADO = 'S'
+   AND O.ANO_ORDEM_COMPRA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 21)
+   AND O.NUMERO_ORDEM_COMPRA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20)
+   AND O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA IN
+       (SELECT CARACTER FROM KORVA.CLAUSULA_IN WHERE CHAVE = )SQL" +
+                                      std::to_string(kClausulaOrdensMarcadas) + ")\n";
+
+// An order never marked (ENVIADA empty) counts as not sent.
+const std::string kSqlFornecedorGrid = R"SQL(SELECT F.CODIGO_FORNECEDOR,
+       NVL(F.NOME_FANTASIA, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FORNECEDOR,
+       DECODE(F.FORMA_ENVIO_COTACAO, 'F', 'Impresso', 'W','Web','E-Mail') FORMA_ENVIO,
+       DECODE(MIN(NVL(O.ENVIADA, 0)), 1, 0, 1) ENVIAR_ORDEM
+  FROM KORVA_MAT.FORNECEDOR F,
+       KORVA_MAT.ORDEM_COMPRA O
+)SQL" + kCondicaoMarcadas + R"SQL( GROUP BY F.CODIGO_FORNECEDOR, NVL(F.NOME_FANTASIA, F.RAZAO_SOCIAL),
+          DECODE(F.FORMA_ENVIO_COTACAO, 'F', 'Impresso', 'W','Web','E-Mail')
+ ORDER BY F.CODIGO_FORNECEDOR)SQL";
+
+const std::string kSqlFornecedor = R"SQL(SELECT DISTINCT F.CODIGO_FORNECEDOR,
+       NVL(F.NOME_FANTASIA, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FORNECEDOR,
+       F.E_MAIL E_MAIL_FORNECEDOR,
+       F.NOME_VENDEDOR,
+       DECODE(F.FORMA_ENVIO_COTACAO, 'F', 'Impresso', 'W','Web','E-Mail') FORMA_ENVIO,
+       DECODE(O.ENVIADA, 1, 0, 1) ENVIAR_ORDEM,
+       O.CODIGO_EMPRESA,
+       O.ANO_ORDEM_COMPRA,
+       O.NUMERO_ORDEM_COMPRA,
+       F.ID_ENTIDADE,
+       O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA ORDEM_COMPRA_FORNECEDOR
+  FROM KORVA_MAT.FORNECEDOR F,
+       KORVA_MAT.ORDEM_COMPRA O
+)SQL" + kCondicaoMarcadas + " ORDER BY F.CODIGO_FORNECEDOR, O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA";
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_FornecedorGrid>, "Q_FornecedorGrid", kSqlFornecedorGrid.c_str(), "", kCache,
+     em<&W::dsFornecedorGrid>, "dsFornecedorGrid"},
+    {em<&W::Q_Fornecedor>, "Q_Fornecedor", kSqlFornecedor.c_str(), "", kCache},
+    {em<&W::qryRemetente>, "qryRemetente", R"SQL(SELECT 1 ORDEM, PN.REMETENTE_DEFAULT
+  FROM KORVA.PROCESSO_NOTIFICACAO PN
+ WHERE PN.ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO
+UNION ALL
+SELECT 2 ORDEM, EM.EMAIL REMETENTE_DEFAULT
+  FROM KORVA_VEN.ENTIDADE_EMAIL EM,
+       KORVA_RH.FUNCIONARIO FU
+ WHERE EM.ID_ENTIDADE = FU.ID_ENTIDADE
+   AND TRIM(FU.USERNAME) = TRIM(:USUARIO)
+ ORDER BY 1, 2)SQL",
+     "", kDireta, em<&W::dsRemetente>, "dsRemetente"},
+    {em<&W::qryDadosEmail>, "qryDadosEmail",
+     R"SQL(SELECT TO_NUMBER(O.ANO_ORDEM_COMPRA || O.NUMERO_ORDEM_COMPRA) ID_ORDEM_COMPRA,
+       P.ID_AUTO_TEXTO_ORDEM_COMPRA,
+       ATXT.ASSUNTO,
+       ATXT.MENSAGEM,
+       F.RAZAO_SOCIAL,
+       PN.ID_PROCESSO_NOTIFICACAO,
+       PN.REMETENTE_DEFAULT,
+       PN.TAMANHO_MAXIMO_ANEXO,
+       O.CODIGO_EMPRESA,
+       F.ID_ENTIDADE,
+       F.CGC CGC_FORNECEDOR,
+       E.CNPJ CGC_EMPRESA,
+       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,
+       E.ENDERECO ENDERECO_EMPRESA,
+       E.CEP CEP_EMPRESA,
+       E.UF UF_EMPRESA,
+       E.CIDADE CIDADE_EMPRESA
+  FROM KORVA_MAT.ORDEM_COMPRA O,
+       KORVA_MAT.FORNECEDOR F,
+       KORVA_MAT.PARAMETRO_MATERIAIS P,
+       KORVA_FIS.EMPRESA E,
+       KORVA.AUTO_TEXTO ATXT,
+       KORVA.PROCESSO_NOTIFICACAO PN
+ WHERE O.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR
+   AND P.CODIGO_EMPRESA = O.CODIGO_EMPRESA
+   AND E.CODIGO_EMPRESA = O.CODIGO_EMPRESA
+   AND P.ID_AUTO_TEXTO_ORDEM_COMPRA = ATXT.ID_AUTO_TEXTO(+)
+   AND ATXT.ID_PROCESSO_NOTIFICACAO = PN.ID_PROCESSO_NOTIFICACAO(+)
+   AND PN.ID_PROCESSO_NOTIFICACAO = 2
+   AND O.APROVADO = 'S'
+   AND O.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA
+   AND O.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA
+   AND F.ID_ENTIDADE = :ID_ENTIDADE
+   AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA)SQL",
+     ""},
+    {em<&W::Q_Dados_Empresa>, "Q_Dados_Empresa", R"SQL(SELECT P.LINK_COTACAO_WEB,
+       ENT.NOME NOME_COMPRADOR,
+       E.E_MAIL_COMPRADOR,
+       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,
+       E.ENDERECO || ' ' || E.NUMERO ENDERECO_EMPRESA,
+       E.FONE_EMPRESA
+  FROM KORVA_MAT.PARAMETRO_MATERIAIS P,
+       KORVA_FIS.EMPRESA E,
+       KORVA_RH.FUNCIONARIO FU,
+       KORVA_VEN.ENTIDADE ENT
+ WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND E.CODIGO_EMPRESA = P.CODIGO_EMPRESA
+   AND ENT.ID_ENTIDADE = FU.ID_ENTIDADE
+   AND FU.USERNAME        = USER)SQL",
+     ""},
+    {em<&W::qryEntidade>, "qryEntidade", R"SQL(SELECT EM.EMAIL
+  FROM KORVA_VEN.ENTIDADE_EMAIL EM
+ WHERE EM.ID_ENTIDADE = :id_entidade
+   AND em.tipo_mail             = 'CP'
+ ORDER BY EM.ID_ENTIDADE_EMAIL)SQL",
+     ""},
+};
+
+const Controle<W> kControles[] = {
+    {em<&W::b_Enviar>, "b_Enviar", "ToolBar1", "&Enviar", "", "Enviar a(s) orden(s) de compra"},
+    {em<&W::b_SelecionarTodos>, "b_SelecionarTodos", "ToolBar1", "Se&lecionar Todos", "",
+     "Selecionar todos os fornecedores"},
+    {em<&W::lblRemetente>, "lblRemetente", "", "Remetente"},
+    {em<&W::cmbRemetente>, "cmbRemetente", "", "", "", "", kTab},
+    {em<&W::cxGridFornecedor>, "cxGridFornecedor", "", "", "", "", kCliente},
+};
+
+const Item<W> kItens[] = {
+    {em<&W::Enviar1>, "Enviar1", "Main_PopupMenu", "&Enviar", "Ctrl+E"},
+    {em<&W::SelecionarTodos1>, "SelecionarTodos1", "Main_PopupMenu", "Se&lecionar Todos", "Ctrl+L"},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::DBTVFornecedor>, "DBTVFornecedor", "cxGridFornecedor", "dsFornecedorGrid",
+     kSemIncluir | kSemExcluir | kRodape},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::DBTVFornecedorCODIGO_FORNECEDOR>, "DBTVFornecedor", "CODIGO_FORNECEDOR", "Código", 0, kSemEdicao},
+    {em<&W::DBTVFornecedorRAZAO_SOCIAL_FORNECEDOR>, "DBTVFornecedor", "RAZAO_SOCIAL_FORNECEDOR", "Fornecedor",
+     0, kSemEdicao},
+    {.membro = em<&W::DBTVFornecedorFORMATO_ENVIO>,
+     .visao = "DBTVFornecedor",
+     .campo = "FORMA_ENVIO",
+     .titulo = "Formato Envio",
+     .marcas = kImediato,
+     .editor = kCombo,
+     .nome = "DBTVFornecedorFORMATO_ENVIO",
+     .lista = "Impresso;E-Mail;Web"},
+    {em<&W::DBTVFornecedorENVIAR_ORDEM>, "DBTVFornecedor", "ENVIAR_ORDEM", "Enviar", 0, kImediato, kCaixaCx},
+};
+
+const Evento<W> kEventos[] = {
+    {"b_Enviar", Clique<&W::b_EnviarClick>},
+    {"b_SelecionarTodos", Clique<&W::b_SelecionarTodosClick>},
+    {"Enviar1", CliqueMenu<&W::b_EnviarClick>},
+    {"SelecionarTodos1", CliqueMenu<&W::b_SelecionarTodosClick>},
+    {"Q_FornecedorGrid", ao<&TDataSet::AfterOpen, &W::Q_FornecedorGridAfterOpen>},
+    {"DBTVFornecedorFORMATO_ENVIO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DBTVFornecedorFORMATO_ENVIOPropertiesValidate>},
+    {"DBTVFornecedorENVIAR_ORDEM",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DBTVFornecedorENVIAR_ORDEMPropertiesValidate>},
+    {"DBTVFornecedorENVIAR_ORDEM", ao<&TcxCustomEditProperties::OnEditValueChanged,
+                                      &W::DBTVFornecedorENVIAR_ORDEMPropertiesEditValueChanged>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+};
+
+}  // namespace
+
 TF_OrdemCompraDiretaEnviar::TF_OrdemCompraDiretaEnviar(TComponent* AOwner) : TCF_Single_FormXE(AOwner) {
   SetName("F_OrdemCompraDiretaEnviar");
   SetCaption("Enviar Orden(s) de Compra");
-
-  b_Enviar = NovoBotaoBarra(this, ToolBar1, "b_Enviar", "&Enviar", "Enviar a(s) orden(s) de compra",
-                            [this](TObject* s) { b_EnviarClick(s); });
-  b_SelecionarTodos =
-      NovoBotaoBarra(this, ToolBar1, "b_SelecionarTodos", "Se&lecionar Todos",
-                     "Selecionar todos os fornecedores", [this](TObject* s) { b_SelecionarTodosClick(s); });
-  TMenuItem* raiz = Main_PopupMenu->Items();
-  Enviar1 = NewMenuItem(this, raiz, "Enviar1", "&Enviar", "Ctrl+E", [this](TObject* s) { b_EnviarClick(s); });
-  SelecionarTodos1 = NewMenuItem(this, raiz, "SelecionarTodos1", "Se&lecionar Todos", "Ctrl+L",
-                                 [this](TObject* s) { b_SelecionarTodosClick(s); });
-
-  Q_FornecedorGrid = NovaConsulta(this, "Q_FornecedorGrid");
-  Q_FornecedorGrid->SetCachedUpdates(true);
-  TStringList* sql = Q_FornecedorGrid->SQL();
-  sql->Add("SELECT F.CODIGO_FORNECEDOR,");
-  sql->Add("       NVL(F.NOME_FANTASIA, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FORNECEDOR,");
-  sql->Add("       DECODE(F.FORMA_ENVIO_COTACAO, 'F', 'Impresso', 'W','Web','E-Mail') FORMA_ENVIO,");
-  // An order never marked (ENVIADA empty) counts as not sent.
-  sql->Add("       DECODE(MIN(NVL(O.ENVIADA, 0)), 1, 0, 1) ENVIAR_ORDEM");
-  sql->Add("  FROM KORVA_MAT.FORNECEDOR F,");
-  sql->Add("       KORVA_MAT.ORDEM_COMPRA O");
-  CondicaoMarcadas(sql);
-  sql->Add(" GROUP BY F.CODIGO_FORNECEDOR, NVL(F.NOME_FANTASIA, F.RAZAO_SOCIAL),");
-  sql->Add("          DECODE(F.FORMA_ENVIO_COTACAO, 'F', 'Impresso', 'W','Web','E-Mail')");
-  sql->Add(" ORDER BY F.CODIGO_FORNECEDOR");
-  Q_FornecedorGrid->AfterOpen = [this](TDataSet* d) { Q_FornecedorGridAfterOpen(d); };
-
-  Q_Fornecedor = NovaConsulta(this, "Q_Fornecedor");
-  Q_Fornecedor->SetCachedUpdates(true);
-  sql = Q_Fornecedor->SQL();
-  sql->Add("SELECT DISTINCT F.CODIGO_FORNECEDOR,");
-  sql->Add("       NVL(F.NOME_FANTASIA, F.RAZAO_SOCIAL) RAZAO_SOCIAL_FORNECEDOR,");
-  sql->Add("       F.E_MAIL E_MAIL_FORNECEDOR,");
-  sql->Add("       F.NOME_VENDEDOR,");
-  sql->Add("       DECODE(F.FORMA_ENVIO_COTACAO, 'F', 'Impresso', 'W','Web','E-Mail') FORMA_ENVIO,");
-  sql->Add("       DECODE(O.ENVIADA, 1, 0, 1) ENVIAR_ORDEM,");
-  sql->Add("       O.CODIGO_EMPRESA,");
-  sql->Add("       O.ANO_ORDEM_COMPRA,");
-  sql->Add("       O.NUMERO_ORDEM_COMPRA,");
-  sql->Add("       F.ID_ENTIDADE,");
-  sql->Add("       O.ANO_ORDEM_COMPRA || '/' || O.NUMERO_ORDEM_COMPRA ORDEM_COMPRA_FORNECEDOR");
-  sql->Add("  FROM KORVA_MAT.FORNECEDOR F,");
-  sql->Add("       KORVA_MAT.ORDEM_COMPRA O");
-  CondicaoMarcadas(sql);
-  sql->Add(" ORDER BY F.CODIGO_FORNECEDOR, O.ANO_ORDEM_COMPRA, O.NUMERO_ORDEM_COMPRA");
-
-  qryRemetente = NovaConsulta(this, "qryRemetente");
-  sql = qryRemetente->SQL();
-  sql->Add("SELECT 1 ORDEM, PN.REMETENTE_DEFAULT");
-  sql->Add("  FROM KORVA.PROCESSO_NOTIFICACAO PN");
-  sql->Add(" WHERE PN.ID_PROCESSO_NOTIFICACAO = :ID_PROCESSO");
-  sql->Add("UNION ALL");
-  sql->Add("SELECT 2 ORDEM, EM.EMAIL REMETENTE_DEFAULT");
-  sql->Add("  FROM KORVA_VEN.ENTIDADE_EMAIL EM,");
-  sql->Add("       KORVA_RH.FUNCIONARIO FU");
-  sql->Add(" WHERE EM.ID_ENTIDADE = FU.ID_ENTIDADE");
-  sql->Add("   AND TRIM(FU.USERNAME) = TRIM(:USUARIO)");
-  sql->Add(" ORDER BY 1, 2");
-
-  qryDadosEmail = NovaConsulta(this, "qryDadosEmail");
-  sql = qryDadosEmail->SQL();
-  sql->Add("SELECT TO_NUMBER(O.ANO_ORDEM_COMPRA || O.NUMERO_ORDEM_COMPRA) ID_ORDEM_COMPRA,");
-  sql->Add("       P.ID_AUTO_TEXTO_ORDEM_COMPRA,");
-  sql->Add("       ATXT.ASSUNTO,");
-  sql->Add("       ATXT.MENSAGEM,");
-  sql->Add("       F.RAZAO_SOCIAL,");
-  sql->Add("       PN.ID_PROCESSO_NOTIFICACAO,");
-  sql->Add("       PN.REMETENTE_DEFAULT,");
-  sql->Add("       PN.TAMANHO_MAXIMO_ANEXO,");
-  sql->Add("       O.CODIGO_EMPRESA,");
-  sql->Add("       F.ID_ENTIDADE,");
-  sql->Add("       F.CGC CGC_FORNECEDOR,");
-  sql->Add("       E.CNPJ CGC_EMPRESA,");
-  sql->Add("       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,");
-  sql->Add("       E.ENDERECO ENDERECO_EMPRESA,");
-  sql->Add("       E.CEP CEP_EMPRESA,");
-  sql->Add("       E.UF UF_EMPRESA,");
-  sql->Add("       E.CIDADE CIDADE_EMPRESA");
-  sql->Add("  FROM KORVA_MAT.ORDEM_COMPRA O,");
-  sql->Add("       KORVA_MAT.FORNECEDOR F,");
-  sql->Add("       KORVA_MAT.PARAMETRO_MATERIAIS P,");
-  sql->Add("       KORVA_FIS.EMPRESA E,");
-  sql->Add("       KORVA.AUTO_TEXTO ATXT,");
-  sql->Add("       KORVA.PROCESSO_NOTIFICACAO PN");
-  sql->Add(" WHERE O.CODIGO_FORNECEDOR = F.CODIGO_FORNECEDOR");
-  sql->Add("   AND P.CODIGO_EMPRESA = O.CODIGO_EMPRESA");
-  sql->Add("   AND E.CODIGO_EMPRESA = O.CODIGO_EMPRESA");
-  sql->Add("   AND P.ID_AUTO_TEXTO_ORDEM_COMPRA = ATXT.ID_AUTO_TEXTO(+)");
-  sql->Add("   AND ATXT.ID_PROCESSO_NOTIFICACAO = PN.ID_PROCESSO_NOTIFICACAO(+)");
-  sql->Add("   AND PN.ID_PROCESSO_NOTIFICACAO = 2");
-  sql->Add("   AND O.APROVADO = 'S'");
-  sql->Add("   AND O.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA");
-  sql->Add("   AND O.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA");
-  sql->Add("   AND F.ID_ENTIDADE = :ID_ENTIDADE");
-  sql->Add("   AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-
-  Q_Dados_Empresa = NovaConsulta(this, "Q_Dados_Empresa");
-  sql = Q_Dados_Empresa->SQL();
-  sql->Add("SELECT P.LINK_COTACAO_WEB,");
-  sql->Add("       ENT.NOME NOME_COMPRADOR,");
-  sql->Add("       E.E_MAIL_COMPRADOR,");
-  sql->Add("       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA,");
-  sql->Add("       E.ENDERECO || ' ' || E.NUMERO ENDERECO_EMPRESA,");
-  sql->Add("       E.FONE_EMPRESA");
-  sql->Add("  FROM KORVA_MAT.PARAMETRO_MATERIAIS P,");
-  sql->Add("       KORVA_FIS.EMPRESA E,");
-  sql->Add("       KORVA_RH.FUNCIONARIO FU,");
-  sql->Add("       KORVA_VEN.ENTIDADE ENT");
-  sql->Add(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
-  sql->Add("   AND E.CODIGO_EMPRESA = P.CODIGO_EMPRESA");
-  sql->Add("   AND ENT.ID_ENTIDADE = FU.ID_ENTIDADE");
-  sql->Add("   AND FU.USERNAME        = USER");
-
-  qryEntidade = NovaConsulta(this, "qryEntidade");
-  sql = qryEntidade->SQL();
-  sql->Add("SELECT EM.EMAIL");
-  sql->Add("  FROM KORVA_VEN.ENTIDADE_EMAIL EM");
-  sql->Add(" WHERE EM.ID_ENTIDADE = :id_entidade");
-  sql->Add("   AND em.tipo_mail             = 'CP'");
-  sql->Add(" ORDER BY EM.ID_ENTIDADE_EMAIL");
-
-  dsFornecedorGrid = new TDataSource(this);
-  dsFornecedorGrid->SetName("dsFornecedorGrid");
-  dsFornecedorGrid->SetDataSet(Q_FornecedorGrid);
-  dsRemetente = new TDataSource(this);
-  dsRemetente->SetName("dsRemetente");
-  dsRemetente->SetDataSet(qryRemetente);
-
-  lblRemetente = NewControl<TLabel>(this, this, "lblRemetente");
-  lblRemetente->SetCaption("Remetente");
-  cmbRemetente = NewControl<TcxLookupComboBox>(this, this, "cmbRemetente");
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .conexao = SegundaConexao()});
+  for (TSpeedButton* b : {b_Enviar, b_SelecionarTodos}) {
+    b->ShowHint = true;
+    b->Flat = true;
+  }
   cmbRemetente->Properties.ListSource = dsRemetente;
   cmbRemetente->Properties.KeyFieldNames = "REMETENTE_DEFAULT";
   cmbRemetente->Properties.ListFieldNames = "REMETENTE_DEFAULT";
-  cmbRemetente->TabStop = true;
-
-  cxGridFornecedor = NewControl<TcxGrid>(this, this, "cxGridFornecedor");
-  cxGridFornecedor->Align = alClient;
-  DBTVFornecedor = new TcxGridDBTableView(this);
-  DBTVFornecedor->SetName("DBTVFornecedor");
-  DBTVFornecedor->DataController().SetDataSource(dsFornecedorGrid);
-  DBTVFornecedor->OptionsData.Inserting = false;
-  DBTVFornecedor->OptionsData.Deleting = false;
-  DBTVFornecedor->OptionsView.Footer = true;
   DBTVFornecedor->OptionsBehavior.GoToNextCellOnEnter = true;
-  cxGridFornecedor->Levels(0)->SetGridView(DBTVFornecedor);
-  auto coluna = [this](const char* campo, const char* titulo, const char* nome) {
-    auto* c = static_cast<TcxGridDBColumn*>(DBTVFornecedor->CreateColumn());
-    c->SetName(nome);
-    c->DataBinding.FieldName = campo;
-    c->SetCaption(titulo);
-    return c;
-  };
-  DBTVFornecedorCODIGO_FORNECEDOR = coluna("CODIGO_FORNECEDOR", "Código", "DBTVFornecedorCODIGO_FORNECEDOR");
-  DBTVFornecedorCODIGO_FORNECEDOR->Options.Editing = false;
-  DBTVFornecedorRAZAO_SOCIAL_FORNECEDOR =
-      coluna("RAZAO_SOCIAL_FORNECEDOR", "Fornecedor", "DBTVFornecedorRAZAO_SOCIAL_FORNECEDOR");
-  DBTVFornecedorRAZAO_SOCIAL_FORNECEDOR->Options.Editing = false;
-  DBTVFornecedorFORMATO_ENVIO = coluna("FORMA_ENVIO", "Formato Envio", "DBTVFornecedorFORMATO_ENVIO");
-  auto* forma =
-      DBTVFornecedorFORMATO_ENVIO->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
-  for (const char* item : {"Impresso", "E-Mail", "Web"}) forma->Items.Add(item);
-  forma->DropDownListStyle = csDropDownList;
-  forma->ImmediatePost = true;
-  forma->OnValidate = [this](TObject* s, Variant& v, std::string& texto, bool& erro) {
-    DBTVFornecedorFORMATO_ENVIOPropertiesValidate(s, v, texto, erro);
-  };
-  DBTVFornecedorENVIAR_ORDEM = coluna("ENVIAR_ORDEM", "Enviar", "DBTVFornecedorENVIAR_ORDEM");
-  auto* enviar =
-      DBTVFornecedorENVIAR_ORDEM->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  enviar->ValueChecked = Variant(1);
-  enviar->ValueUnchecked = Variant(0);
-  enviar->ImmediatePost = true;
-  enviar->OnValidate = [this](TObject* s, Variant& v, std::string& texto, bool& erro) {
-    DBTVFornecedorENVIAR_ORDEMPropertiesValidate(s, v, texto, erro);
-  };
-  enviar->OnEditValueChanged = [this](TObject*) {
-    if (Q_FornecedorGrid->State() == dsEdit) Q_FornecedorGrid->Post();
-  };
 
   // Portuguese and Spanish only: English, and a text without a Spanish entry, show the
   // Portuguese text.
@@ -303,8 +289,11 @@ TF_OrdemCompraDiretaEnviar::TF_OrdemCompraDiretaEnviar(TComponent* AOwner) : TCF
   if (DataModule_Library != nullptr) t->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
 
   Relatorio = new TRelatorioOrdemCompraDireta(this, F_OrdemCompraDireta);
+}
 
-  OnShow = [this](TObject* s) { FormShow(s); };
+// The tick is posted at once, into the cache.
+void TF_OrdemCompraDiretaEnviar::DBTVFornecedorENVIAR_ORDEMPropertiesEditValueChanged(TObject*) {
+  if (Q_FornecedorGrid->State() == dsEdit) Q_FornecedorGrid->Post();
 }
 
 // ---- work folder ----------------------------------------------------------------------------

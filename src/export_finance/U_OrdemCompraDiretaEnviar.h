@@ -60,6 +60,7 @@ class TF_OrdemCompraDiretaEnviar : public TCF_Single_FormXE {
                                                     std::string& ErrorText, bool& Error);
   void DBTVFornecedorFORMATO_ENVIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
                                                      std::string& ErrorText, bool& Error);
+  void DBTVFornecedorENVIAR_ORDEMPropertiesEditValueChanged(TObject* Sender);
   void Q_FornecedorGridAfterOpen(TDataSet* DataSet);
 
   // The folder the PDF of an e-mailed order is written to (the user's own, under the

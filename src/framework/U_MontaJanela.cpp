@@ -1,5 +1,7 @@
 #include "framework/U_MontaJanela.h"
 
+#include <algorithm>
+
 #include "platform/core/sysutils.h"
 #include "platform/data/bde.h"
 #include "platform/data/firedac.h"
@@ -131,6 +133,7 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
   if (dica[0] != '\0') ctl->Hint = dica;
   if (marcas & kRotuloEDica) ctl->Hint = titulo;
   Alinha(ctl, marcas);
+  if (marcas & kFundoBotao) ctl->Color = clBtnFace;
   if (marcas & kOculto) ctl->SetVisible(false);
   if (marcas & kDesabilitado) ctl->SetEnabled(false);
   if ((marcas & kSoLeitura) && !FazSoLeitura(c))
@@ -140,6 +143,7 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     if (win == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não entra na ordem de tabulação");
     win->TabStop = true;
   }
+  if ((marcas & kSemTab) && win != nullptr) win->TabStop = false;
   if (campo[0] == '\0') return;
   if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
             TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
@@ -432,10 +436,22 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
     case kMemoCx:
       c->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties");
       break;
+    case kCombo: {
+      auto* p = c->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
+      const std::string itens = lista;
+      for (size_t i = 0; !itens.empty() && i <= itens.size();) {
+        const size_t fim = std::min(itens.find(';', i), itens.size());
+        p->Items.Add(itens.substr(i, fim - i));
+        i = fim + 1;
+      }
+      p->DropDownListStyle = csDropDownList;
+      break;
+    }
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
   }
   if (marcas & kEditorSoLeitura) c->Properties()->ReadOnly = true;
+  if (marcas & kImediato) c->Properties()->ImmediatePost = true;
 }
 
 void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo,
@@ -448,6 +464,28 @@ void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int 
     b->Position.BandIndex = banda;
   }
   c->GroupIndex = grupo;
+}
+
+void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha) {
+  auto* fq = dynamic_cast<TFDQuery*>(q);
+  auto* con = dynamic_cast<TFDConnection*>(conexao);
+  if (fq == nullptr) return;  // a first-family query keeps its database
+  if (con == nullptr) Recusa(janela, linha, std::string(conexao->ClassName()) + " não é uma conexão");
+  fq->SetConnection(con);
+}
+
+void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
+                         std::initializer_list<const char*> bandas, const std::string& linha) {
+  auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
+  if (estilo[0] != '\0') {
+    auto* folha = dynamic_cast<TcxCustomStyleSheet*>(Componente(janela, estilo, linha));
+    if (folha == nullptr) Recusa(janela, linha, std::string(estilo) + " não é uma folha de estilos");
+    visao->Styles.StyleSheet = folha;
+  }
+  if (bandas.size() == 0) return;
+  auto* bv = dynamic_cast<TcxGridBandedTableView*>(v);
+  if (bv == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não tem bandas");
+  for (const char* b : bandas) bv->Bands.push_back(TcxGridBand{b, true, 0});
 }
 
 }  // namespace detalhe

@@ -209,12 +209,14 @@ enum Marca : unsigned {
   kSeparador = 1u << 14,    // a tool button that separates (Style tbsSeparator)
   kSoData = 1u << 15,       // a date edit that keeps and shows the date alone (no time)
   kSoLista = 1u << 16,      // a combo box that only lists (csDropDownList): nothing else is typed
+  kSemFonte = 1u << 17,     // bound to its field only: another window gives the data source
+  kFundoBotao = 1u << 18,   // Color clBtnFace (a value shown, not typed)
 };
 
 // A control of the window. Parent "" is the window; otherwise the name of a row built
 // earlier or of a component the window already owns. A field binds the control to the
 // data source named by `fonte` ("" the build's own). A bound control is in the tab order
-// unless kSemTab; a bound check box stores 1 and 0.
+// unless kSemTab, which takes any control out of it; a bound check box stores 1 and 0.
 template <class W>
 struct Controle {
   Membro<W> membro;
@@ -263,9 +265,10 @@ enum MarcaConsulta : unsigned {
 };
 
 // A query of the first family (a TQuery on the database `banco`) or of the second (a
-// TFDQuery on the connection the window owns under the name `banco`), its data source
-// when `fonte` names one, and its update object when `atualizacao` names a component
-// (made by the row, between the query and its data source, when membro_atualizacao is set).
+// TFDQuery on the connection the window owns under the name `banco`, or with `banco` ""
+// on the build's `conexao`), its data source when `fonte` names one, and its update
+// object when `atualizacao` names a component (made by the row, between the
+// query and its data source, when membro_atualizacao is set).
 template <class W>
 struct Consulta {
   Membro<W> membro;
@@ -307,6 +310,8 @@ struct Visao {
   unsigned marcas = kVisaoNormal;
   const char* chave = "";             // DataController.KeyFieldNames
   const char* texto_linha_nova = "";  // OptionsView.NewItemRowInfoText
+  const char* estilo = "";                         // the style sheet the view takes
+  std::initializer_list<const char*> bandas = {};  // a banded view's bands, in order
 };
 
 enum Editor : unsigned {
@@ -319,6 +324,7 @@ enum Editor : unsigned {
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
   kMemoPopup,  // a memo in a pop-up (TcxPopupEditProperties)
   kMemoCx,     // TcxMemoProperties
+  kCombo,      // TcxComboBoxProperties: only the items of lista, separated by ";"
 };
 
 enum MarcaColuna : unsigned {
@@ -332,13 +338,14 @@ enum MarcaColuna : unsigned {
 
   kTituloCentrado = 1u << 6,   // the title centred (HeaderAlignmentHorz; a TDBGrid's Title.Alignment)
   kEditorSoLeitura = 1u << 7,  // the cell's editor opens but changes nothing (Properties.ReadOnly)
+  kImediato = 1u << 8,         // the editor posts its value at once (ImmediatePost)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
 // view's order. Name "" is the view's name followed by the field (the designer's name).
 template <class W>
 struct Coluna {
-  Membro<W> membro;
+  Membro<W> membro = {};
   const char* visao;
   const char* campo;
   const char* titulo;
@@ -349,7 +356,7 @@ struct Coluna {
   int casas = -1;
   const char* nome = "";
   const char* rodape = "";  // footer summary format
-  const char* lista = "";   // kLista: the list's data source, key and shown fields
+  const char* lista = "";   // kLista: the list's data source, key and shown fields; kCombo: the items
   const char* chave = "";
   const char* exibe = "";
   int banda = 0;   // a banded view's column: Position.BandIndex
@@ -396,6 +403,7 @@ struct Tabelas {
   // Bound controls without a data source of their own take only their field now; the
   // window hands them the data source later (LigaFonte), when another window owns it.
   bool fonte_posterior = false;
+  TComponent* conexao = nullptr;  // the connection of TFDQuery rows with `banco` ""
 };
 
 // Untyped steps of the build (U_MontaJanela.cpp).
@@ -429,6 +437,9 @@ void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const 
 void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
 void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo,
                          const std::string& linha);
+void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha);
+void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
+                         std::initializer_list<const char*> bandas, const std::string& linha);
 }  // namespace detalhe
 
 template <class W>
@@ -449,6 +460,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     if (r.membro_atualizacao.cria != nullptr) cria(r.membro_atualizacao, nullptr, r.atualizacao, linha);
     TComponent* fonte = r.fonte[0] != '\0' ? cria(r.membro_fonte, nullptr, r.fonte, linha) : nullptr;
     AplicaConsulta(janela, q, r.sql, r.banco, r.marcas, r.atualizacao, fonte, linha);
+    if (r.banco[0] == '\0' && t.conexao != nullptr) AplicaConexao(janela, q, t.conexao, linha);
   }
   // Tab pages go in as soon as their page control exists, so that the controls table can
   // hold the page control and, after it, what lives on its pages.
@@ -493,7 +505,8 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "controle", i, r.nome);
     TWinControl* pai = Pai(janela, r.pai, linha);
     TComponent* c = cria(r.membro, pai, r.nome, linha);
-    TDataSource* fonte = r.campo[0] != '\0' ? fonte_de(r.fonte, linha) : nullptr;
+    TDataSource* fonte =
+        r.campo[0] != '\0' && !(r.marcas & kSemFonte) ? fonte_de(r.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
     AplicaMais(janela, c, r.marcas, r.itens, r.lista, r.chave, r.exibe, linha);
     abas(false);
@@ -524,6 +537,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     AplicaVisao(janela, v, r.grade, r.fonte, r.marcas, linha);
     if (r.chave[0] != '\0' || r.texto_linha_nova[0] != '\0')
       AplicaVisaoChave(janela, v, r.chave, r.texto_linha_nova, linha);
+    AplicaEstiloEBandas(janela, v, r.estilo, r.bandas, linha);
   }
   for (size_t i = 0; i < t.colunas.size(); ++i) {
     const Coluna<W>& r = t.colunas[i];

@@ -4,6 +4,7 @@
 
 #include "framework/U_MontaJanela.h"
 #include "platform/data/bde.h"
+#include "platform/data/firedac.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/forms.h"
@@ -232,6 +233,93 @@ TEST(MontaJanela, LateSourceUpdateObjectEditorEventsBandsGroupsAndViewOptions) {
   EXPECT_FALSE(w->Tabela->OptionsData.DeletingConfirmation);
   EXPECT_TRUE(w->Tabela->OptionsBehavior.GoToNextCellOnEnter);
   EXPECT_TRUE(w->Bandas->OptionsData.DeletingConfirmation);
+// A window on a connection it does not own: its queries take the build's connection;
+// fields bound without a source, shown values, editor properties' events, a style sheet,
+// bands, grouping, centred titles and a fixed list posted at once.
+class TF_Segunda : public TForm {
+  KORVA_CLASS(TF_Segunda)
+ public:
+  explicit TF_Segunda(TComponent* owner) : TForm(owner) { SetName("F_Segunda"); }
+  TFDQuery* Q_Itens = nullptr;
+  TDataSource* DS_Itens = nullptr;
+  TDBEdit* edValor = nullptr;
+  TDBEdit* edNome = nullptr;
+  TcxDBLookupComboBox* cmbTipo = nullptr;
+  TcxStyleRepository* Repositorio = nullptr;
+  TcxGrid* Grade = nullptr;
+  TcxGridDBBandedTableView* Visao = nullptr;
+  int fechamentos = 0;
+  void cmbTipoCloseUp(TObject*) { ++fechamentos; }
+};
+
+TEST(MontaJanela, SecondConnectionQueriesSourcelessFieldsAndBandedViews) {
+  using S = TF_Segunda;
+  const Consulta<S> consultas[] = {{em<&S::Q_Itens>, "Q_Itens", "SELECT 1 A,\n       2 B FROM DUAL", "",
+                                    kCache, em<&S::DS_Itens>, "DS_Itens"}};
+  const Controle<S> controles[] = {
+      {em<&S::edValor>, "edValor", "", "", "VALOR", "", kSemFonte},
+      {em<&S::edNome>, "edNome", "", "", "NOME", "", kSoLeitura | kSemTab | kFundoBotao, "DS_Itens"},
+      {em<&S::cmbTipo>, "cmbTipo", "", "", "TIPO", "", kNenhuma, "DS_Itens"},
+      {em<&S::Repositorio>, "Repositorio"},
+      {em<&S::Grade>, "Grade", "", "", "", "", kCliente},
+  };
+  const Visao<S> visoes[] = {
+      {em<&S::Visao>, "Visao", "Grade", "DS_Itens", kVisaoNormal, "Folha", {"Um", "Dois"}}};
+  const Coluna<S> colunas[] = {
+      {.visao = "Visao", .campo = "A", .titulo = "A", .marcas = kTituloCentrado, .grupo = 0},
+      {.visao = "Visao", .campo = "B", .titulo = "B", .banda = 1},
+      {.visao = "Visao",
+       .campo = "C",
+       .titulo = "C",
+       .marcas = kImediato,
+       .editor = kCombo,
+       .lista = "Um;Dois"},
+  };
+  const Evento<S> eventos[] = {{"cmbTipo", ao<&TcxLookupComboBoxProperties::OnCloseUp, &S::cmbTipoCloseUp>}};
+  auto* w = new TF_Segunda(nullptr);
+  auto* conexao = new TFDConnection(w);
+  auto* folha = new TcxGridBandedTableViewStyleSheet(w);
+  folha->SetName("Folha");
+  Monta(w, {.consultas = consultas,
+            .controles = controles,
+            .visoes = visoes,
+            .colunas = colunas,
+            .eventos = eventos,
+            .conexao = conexao});
+  EXPECT_EQ(w->Q_Itens->Connection(), conexao);
+  EXPECT_TRUE(w->Q_Itens->CachedUpdates());
+  EXPECT_EQ(w->Q_Itens->SQL()->Count(), 2);
+  EXPECT_EQ(w->DS_Itens->DataSet(), w->Q_Itens);
+  EXPECT_EQ(w->edValor->DataField(), "VALOR");
+  EXPECT_EQ(w->edValor->DataSource(), nullptr);
+  EXPECT_TRUE(w->edValor->TabStop);
+  // An edit starts in the tab order; kSemTab takes it out.
+  EXPECT_FALSE(w->edNome->TabStop);
+  EXPECT_TRUE(w->edNome->IsReadOnly());
+  EXPECT_EQ(w->edNome->Color, clBtnFace);
+  EXPECT_EQ(w->edValor->Color, clWindow);
+  w->cmbTipo->Properties.OnCloseUp(w->cmbTipo);
+  EXPECT_EQ(w->fechamentos, 1);
+  EXPECT_EQ(w->Visao->Styles.StyleSheet, folha);
+  ASSERT_EQ(w->Visao->Bands.size(), 2u);
+  EXPECT_EQ(w->Visao->Bands[1].Caption, "Dois");
+  auto* a = dynamic_cast<TcxGridDBBandedColumn*>(w->Visao->Columns(0));
+  auto* b = dynamic_cast<TcxGridDBBandedColumn*>(w->Visao->Columns(1));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(a->Name(), "VisaoA");
+  EXPECT_EQ(a->GroupIndex, 0);
+  EXPECT_EQ(a->HeaderAlignmentHorz, taCenter);
+  EXPECT_EQ(a->Position.BandIndex, 0);
+  EXPECT_EQ(b->Position.BandIndex, 1);
+  EXPECT_EQ(b->GroupIndex, -1);
+  EXPECT_EQ(b->HeaderAlignmentHorz, taLeftJustify);
+  EXPECT_FALSE(b->Properties()->ImmediatePost);
+  // A fixed list of its items, posted at once.
+  auto& combo = w->Visao->Columns(2)->PropertiesOf<TcxComboBoxProperties>();
+  EXPECT_EQ(combo.Items.Text(), "Um\r\nDois\r\n");
+  EXPECT_EQ(combo.DropDownListStyle, csDropDownList);
+  EXPECT_TRUE(combo.ImmediatePost);
   w->Free();
 }
 
@@ -248,6 +336,8 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
   const Visao<W> uma_visao[] = {{em<&W::Visao1>, "Visao1", "Grade", ""}};
   const Coluna<W> banda_sem_bandas[] = {{so<TcxGridDBColumn>, "Visao1", "VALOR", "Valor", 0, kColunaNormal,
                                          kTexto, "", -1, "", "", "", "", "", 2}};
+  const Visao<W> bandas_numa_tabela[] = {{em<&W::Visao1>, "Visao1", "", "", kVisaoNormal, "", "", "", {"Um"}}};
+  const Consulta<W> consulta_sem_conexao[] = {{so<TFDQuery>, "Q", "SELECT 1 FROM DUAL", ""}};
   struct Caso {
     const char* nome;
     std::function<void(W*)> monta;
@@ -271,6 +361,11 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
       {"band of a column outside a banded view",
        [&](W* w) { Monta(w, {.controles = uma_grade, .visoes = uma_visao, .colunas = banda_sem_bandas}); },
        "TF_Amostra, coluna 1 (VALOR): TcxGridDBColumn não fica numa banda"},
+      {"bands on a view without bands", [&](W* w) { Monta(w, {.visoes = bandas_numa_tabela}); },
+       "TF_Amostra, visão 1 (Visao1): TcxGridDBTableView não tem bandas"},
+      {"a connection that is none",
+       [&](W* w) { Monta(w, {.consultas = consulta_sem_conexao, .conexao = w->Fonte}); },
+       "TF_Amostra, consulta 1 (Q): TDataSource não é uma conexão"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
