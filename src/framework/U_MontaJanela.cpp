@@ -94,6 +94,10 @@ bool FazSoLeitura(TComponent* c) {
     e->BaseProperties().ReadOnly = true;
     return true;
   }
+  if (auto* g = dynamic_cast<TCustomDBGrid*>(c)) {
+    g->SetReadOnly(true);
+    return true;
+  }
   return false;
 }
 
@@ -136,7 +140,8 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     cb->Properties.ValueChecked = 1;
     cb->Properties.ValueUnchecked = 0;
   }
-  if (win != nullptr && !(marcas & kSemTab) && dynamic_cast<TDBText*>(c) == nullptr) win->TabStop = true;
+  // Edits start in the tab order: kSemTab takes them out.
+  if (win != nullptr && dynamic_cast<TDBText*>(c) == nullptr) win->TabStop = !(marcas & kSemTab);
 }
 
 void AplicaAba(TComponent* janela, TComponent* c, const char* paginas, const char* titulo, unsigned marcas,
@@ -261,7 +266,8 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
     if (largura > 0) c->Width = largura;
     if (marcas & kOculta) c->Visible = false;
     if (marcas & kSoLeituraDB) c->ReadOnly = true;
-    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB)) != 0)
+    if (marcas & kTituloCentrado) c->Title.Alignment = taCenter;
+    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB | kTituloCentrado)) != 0)
       Recusa(janela, linha, "coluna de TDBGrid com editor ou marcas de visão");
     return;
   }
@@ -274,8 +280,10 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
   if (marcas & kOculta) c->SetVisible(false);
   if (marcas & kSoma) c->Summary.FooterKind = skSum;
   if (marcas & kContagem) c->Summary.FooterKind = skCount;
-  if (rodape[0] != '\0') c->Summary.FooterFormat = rodape;
+  if (rodape[0] != '\0' && !(marcas & kSomaVisao)) c->Summary.FooterFormat = rodape;
   if (marcas & kSoLeituraDB) Recusa(janela, linha, "marca de TDBGrid numa coluna de visão");
+  if (marcas & kTituloCentrado) c->HeaderAlignmentHorz = taCenter;
+  if (marcas & kSomaVisao) c->GridView()->DataController().Summary.AddFooterSummaryItem(c, skSum, rodape);
   switch (editor) {
     case kTexto:
       break;
@@ -314,6 +322,39 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
   }
+}
+
+void AplicaItens(TComponent* janela, TComponent* c,
+                 std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                 const std::string& linha) {
+  if (auto* g = dynamic_cast<TcxRadioGroup*>(c)) {
+    for (const auto& [titulo, valor] : itens) g->Properties.Add(titulo, Variant(valor));
+    if (colunas > 0) g->Properties.Columns = colunas;
+    return;
+  }
+  auto* g = dynamic_cast<TCustomRadioGroup*>(c);
+  if (g == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não tem itens");
+  auto* db = dynamic_cast<TDBRadioGroup*>(c);
+  for (const auto& [titulo, valor] : itens) {
+    g->Items().Add(titulo);
+    if (db != nullptr)
+      db->Values.Add(valor);
+    else if (valor[0] != '\0')
+      Recusa(janela, linha, std::string(c->ClassName()) + " não guarda valores");
+  }
+  if (colunas > 0) g->Columns = colunas;
+}
+
+void LigaGrade(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha) {
+  auto* g = dynamic_cast<TCustomDBGrid*>(c);
+  if (g == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a uma fonte de dados");
+  g->SetDataSource(fonte);
+}
+
+void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha) {
+  auto* c = dynamic_cast<TcxGridBandedColumn*>(coluna);
+  if (c == nullptr) Recusa(janela, linha, std::string(coluna->ClassName()) + " não fica numa banda");
+  c->Position.BandIndex = banda;
 }
 
 }  // namespace detalhe

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/classes.h"
@@ -191,7 +192,8 @@ enum Marca : unsigned {
 // A control of the window. Parent "" is the window; otherwise the name of a row built
 // earlier or of a component the window already owns. A field binds the control to the
 // data source named by `fonte` ("" the build's own). A bound control is in the tab order
-// unless kSemTab; a bound check box stores 1 and 0.
+// unless kSemTab; a bound check box stores 1 and 0. A data grid (TDBGrid) names its
+// source in `fonte` without a field.
 template <class W>
 struct Controle {
   Membro<W> membro;
@@ -202,6 +204,10 @@ struct Controle {
   const char* dica = "";
   unsigned marcas = kNenhuma;
   const char* fonte = "";
+  // A radio group's items (caption and value; a TDBRadioGroup keeps the values in Values,
+  // a plain one takes no value) and its columns (0 keeps the default).
+  std::initializer_list<std::pair<const char*, const char*>> itens = {};
+  int colunas = 0;
 };
 
 // A tab page of a page control.
@@ -245,6 +251,9 @@ struct Consulta {
   Membro<W> membro_fonte = {};
   const char* fonte = "";
   const char* atualizacao = "";
+  // When set, the row makes the update object named `atualizacao` (a TUpdateSQL, right
+  // after the query) into this member; its statements are the window's code.
+  Membro<W> membro_atualizacao = {};
 };
 
 // ---- grid views and columns -----------------------------------------------------------
@@ -291,6 +300,8 @@ enum MarcaColuna : unsigned {
   kSemFoco = 1u << 3,    // Options.Focusing false
   kContagem = 1u << 4,   // footer count
   kSoLeituraDB = 1u << 5,  // a TDBGrid column: ReadOnly
+  kTituloCentrado = 1u << 6,  // the title centred (HeaderAlignmentHorz; a TDBGrid column's Title)
+  kSomaVisao = 1u << 7,       // a footer summary item of the view summing the column (format in rodape)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
@@ -311,6 +322,7 @@ struct Coluna {
   const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
+  int banda = -1;  // a banded column's band (-1 keeps the first)
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -319,7 +331,8 @@ struct Coluna {
 // showing the description columns, built on `pai` in that order, with the handlers of
 // leaving the edit, of its keys and of the button. It is built right after the control
 // row (or the code field's edit) named `depois`, so that tab order follows the window;
-// "" builds it after every control.
+// "" builds it after every control, and a component the window had before the build
+// builds it before the rows.
 template <class W>
 struct CampoCodigo {
   const char* depois;
@@ -335,6 +348,8 @@ struct CampoCodigo {
   Ligacao<W> saida = {};
   Ligacao<W> tecla = {};
   Ligacao<W> pesquisa = {};  // the button's click
+  Membro<W> rotulo_membro = {};     // the member that holds the label, when the window keeps it
+  Membro<W> descricao_membro = {};  // the member that holds the first description text
 };
 
 // ---- the build ------------------------------------------------------------------------
@@ -375,6 +390,18 @@ TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, 
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
                   const char* chave, const char* exibe, const std::string& linha);
+void AplicaItens(TComponent* janela, TComponent* c,
+                 std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                 const std::string& linha);
+void AplicaBanda(TComponent* janela, TComponent* coluna, int banda, const std::string& linha);
+// A data grid over the source its row names (a row with `fonte` and no field).
+void LigaGrade(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
+// A component the window made into the member m (a code field's label or text).
+template <class W>
+void Atribui(W& w, const Membro<W>& m, TComponent* c, const std::string& linha) {
+  if (m.atribui != nullptr && !m.atribui(w, c))
+    Recusa(c->Owner(), linha, std::string(c->ClassName()) + " não cabe no membro");
+}
 }  // namespace detalhe
 
 template <class W>
@@ -392,6 +419,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const Consulta<W>& r = t.consultas[i];
     const std::string linha = Linha(janela, "consulta", i, r.nome);
     TComponent* q = cria(r.membro, nullptr, r.nome, linha);
+    if (r.membro_atualizacao.cria != nullptr) cria(r.membro_atualizacao, nullptr, r.atualizacao, linha);
     TComponent* fonte = r.fonte[0] != '\0' ? cria(r.membro_fonte, nullptr, r.fonte, linha) : nullptr;
     AplicaConsulta(janela, q, r.sql, r.banco, r.marcas, r.atualizacao, fonte, linha);
   }
@@ -414,21 +442,30 @@ void Monta(W* janela, const Tabelas<W>& t) {
       feito[i] = true;
       const std::string linha = Linha(janela, "campo", i, r.edit_nome);
       TWinControl* pai = Pai(janela, r.pai, linha);
-      if (r.rotulo_nome[0] != '\0')
-        AplicaControle(janela, NewControl<TLabel>(janela, pai, r.rotulo_nome), r.rotulo, "", "", 0, nullptr,
-                       linha);
+      if (r.rotulo_nome[0] != '\0') {
+        TLabel* rotulo = NewControl<TLabel>(janela, pai, r.rotulo_nome);
+        AplicaControle(janela, rotulo, r.rotulo, "", "", 0, nullptr, linha);
+        Atribui(w, r.rotulo_membro, rotulo, linha);
+      }
       TComponent* e = cria(r.edit, pai, r.edit_nome, linha);
       AplicaControle(janela, e, "", r.coluna, "", 0, Fonte(janela, "", t.fonte, linha), linha);
       liga(r.saida, e, linha);
       liga(r.tecla, e, linha);
       if (r.botao_nome[0] != '\0') liga(r.pesquisa, cria(r.botao, pai, r.botao_nome, linha), linha);
-      for (const auto& [nome_texto, coluna] : r.descricoes)
-        AplicaControle(janela, NewControl<TDBText>(janela, pai, nome_texto), "", coluna, "", 0,
-                       Fonte(janela, "", t.fonte, linha), linha);
+      bool primeira = true;
+      for (const auto& [nome_texto, coluna] : r.descricoes) {
+        TDBText* texto = NewControl<TDBText>(janela, pai, nome_texto);
+        AplicaControle(janela, texto, "", coluna, "", 0, Fonte(janela, "", t.fonte, linha), linha);
+        if (primeira) Atribui(w, r.descricao_membro, texto, linha);
+        primeira = false;
+      }
       campos_depois(r.edit_nome);
     }
   };
   abas(false);
+  // A code field after a component the window had before the build comes before the rows.
+  for (size_t i = 0; i < t.campos.size(); ++i)
+    if (!feito[i] && Existe(janela, t.campos[i].depois)) campos_depois(t.campos[i].depois);
   for (size_t i = 0; i < t.controles.size(); ++i) {
     const Controle<W>& r = t.controles[i];
     const std::string linha = Linha(janela, "controle", i, r.nome);
@@ -436,6 +473,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
     TComponent* c = cria(r.membro, pai, r.nome, linha);
     TDataSource* fonte = r.campo[0] != '\0' ? Fonte(janela, r.fonte, t.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
+    if (r.campo[0] == '\0' && r.fonte[0] != '\0')
+      LigaGrade(janela, c, Fonte(janela, r.fonte, nullptr, linha), linha);
+    if (r.itens.size() > 0 || r.colunas > 0) AplicaItens(janela, c, r.itens, r.colunas, linha);
     abas(false);
     campos_depois(r.nome);
   }
@@ -464,6 +504,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
                  r.chave, r.exibe, linha);
+    if (r.banda >= 0) AplicaBanda(janela, c, r.banda, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
