@@ -1,5 +1,6 @@
 // The code fields of the export parameter window: one table of members, each with its
-// search list, what the choice does and what leaving the field does.
+// search list, what the choice does and what leaving the field does. The window's layout
+// rows bind every field to the family's three handlers at the end of this unit.
 #include <cmath>
 #include <cstdio>
 
@@ -670,16 +671,30 @@ void Detalhe::MontaCamposCodigo() {
        kF3Sempre, kEscreveESai, "CONTA_PAG_DESCONTO",
        variacao("CONTA_PAG_DESCONTO", "DESCRICAO_PAG_DESCONTO"), nullptr},
   };
+}
 
-  for (const TCampoCodigo& m : campos_) {
-    const TCampoCodigo* membro = &m;
-    m.Botao->OnClick = [this, membro](TObject*) { Pesquisa(*membro); };
-    if (m.Saida) m.Campo->OnExit = [membro](TObject*) { membro->Saida(); };
-    if (m.Tecla == kSemTecla) continue;
-    m.Campo->OnKeyDown = [this, membro](TObject*, uint16_t& Key, TShiftState) {
-      if (Key != VK_F3) return;
-      if (membro->Tecla == kF3ComBotao && !membro->Botao->Enabled()) return;
-      Pesquisa(*membro);
-    };
-  }
+// ---- the family's handlers ----------------------------------------------------------------
+
+const Detalhe::TCampoCodigo& Detalhe::MembroDe(TObject* Controle) const {
+  for (const TCampoCodigo& m : campos_)
+    if (m.Campo == Controle || m.Botao == Controle) return m;
+  throw EComponentError("TF_ParametroExportacaoDetalhe: no code field of " +
+                        std::string(Controle != nullptr ? Controle->ClassName() : "(nil)"));
+}
+
+void Detalhe::CampoCodigoPesquisa(TObject* Sender) {
+  Pesquisa(MembroDe(Sender));
+}
+
+void Detalhe::CampoCodigoExit(TObject* Sender) {
+  const TCampoCodigo& m = MembroDe(Sender);
+  if (m.Saida) m.Saida();
+}
+
+void Detalhe::CampoCodigoKeyDown(TObject* Sender, uint16_t& Key, TShiftState) {
+  if (Key != VK_F3) return;
+  const TCampoCodigo& m = MembroDe(Sender);
+  if (m.Tecla == kSemTecla) return;
+  if (m.Tecla == kF3ComBotao && !m.Botao->Enabled()) return;
+  Pesquisa(m);
 }

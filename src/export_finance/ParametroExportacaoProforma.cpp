@@ -6,6 +6,7 @@
 #include "export_finance/U_ParametroExportacao.h"
 #include "export_finance/U_ParametroExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/ui/dialogs.h"
 
@@ -13,39 +14,65 @@ using Detalhe = TF_ParametroExportacaoDetalhe;
 
 namespace {
 
-TcxGridDBColumn* NovaColuna(TcxGridDBTableView* view, const std::string& nome, const std::string& campo,
-                            const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->HeaderAlignmentHorz = taCenter;
-  return c;
-}
+using W = TF_ParametroExportacaoDetalhe;
+using namespace leiaute;
 
-TcxGridDBColumn* NovaMarca(TcxGridDBTableView* view, const std::string& nome, const std::string& campo,
-                           const std::string& titulo, TNotifyEvent aoMudar) {
-  TcxGridDBColumn* c = NovaColuna(view, nome, campo, titulo);
-  auto* p = c->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  p->ValueChecked = Variant(1);
-  p->ValueUnchecked = Variant(0);
-  p->OnChange = std::move(aoMudar);
-  return c;
-}
+// clang-format off
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_ProformaUsuario>, "Q_ProformaUsuario",
+     "SELECT P.*\n"
+     "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO_PROFORMA P\n"
+     " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+     " ORDER BY P.USUARIO",
+     "Data_Base", kCache, em<&W::DS_ProformaUsuario>, "DS_ProformaUsuario", "UPD_ProformaUsuario",
+     em<&W::UPD_ProformaUsuario>},
+};
+
+// On Panel2 of the Proforma tab.
+const Controle<W> kControles[] = {
+    {em<&W::Panel13>, "Panel13", "Panel2", "", "", "", kDireita},
+    {em<&W::b_addUsuario>, "b_addUsuario", "Panel13", "", "", "Adiciona"},
+    {em<&W::b_excUsuario>, "b_excUsuario", "Panel13", "", "", "Exclui"},
+    {em<&W::cxGrid2>, "cxGrid2", "Panel2", "", "", "", kCliente},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_ProformaUsuario",
+     kSemExcluir | kAutoLargura | kSemAgrupar},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::cxGrid2DBTableView1ColumnUsuario>, "cxGrid2DBTableView1", "USUARIO", "Usuário", 0,
+     kSemEdicao | kTituloCentrado, kTexto, "", -1, "cxGrid2DBTableView1ColumnUsuario"},
+    {em<&W::cxGrid2DBTableView1ColumnManutencao>, "cxGrid2DBTableView1", "MANUTENCAO", "Manutenção", 0,
+     kTituloCentrado, kCaixaCx, "", -1, "cxGrid2DBTableView1ColumnManutencao"},
+    {em<&W::cxGrid2DBTableView1ColumnFechar>, "cxGrid2DBTableView1", "FECHAR", "Fechar", 0, kTituloCentrado,
+     kCaixaCx, "", -1, "cxGrid2DBTableView1ColumnFechar"},
+    {em<&W::cxGrid2DBTableView1ColumnReabrir>, "cxGrid2DBTableView1", "REABRIR", "Reabrir", 0,
+     kTituloCentrado, kCaixaCx, "", -1, "cxGrid2DBTableView1ColumnReabrir"},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_ProformaUsuario", ao<&TDataSet::AfterInsert, &W::Q_ProformaUsuarioAfterInsert>},
+    {"b_addUsuario", Clique<&W::b_addUsuarioClick>},
+    {"b_excUsuario", Clique<&W::b_excUsuarioClick>},
+    {"cxGrid2DBTableView1ColumnManutencao",
+     ao<&TcxCustomEditProperties::OnChange, &W::cxGrid2DBTableView1ColumnManutencaoPropertiesChange>},
+    {"cxGrid2DBTableView1ColumnFechar",
+     ao<&TcxCustomEditProperties::OnChange, &W::cxGrid2DBTableView1ColumnFecharPropertiesChange>},
+    {"cxGrid2DBTableView1ColumnReabrir",
+     ao<&TcxCustomEditProperties::OnChange, &W::cxGrid2DBTableView1ColumnReabrirPropertiesChange>},
+};
+// clang-format on
 
 }  // namespace
 
 void Detalhe::CriaDireitosProforma() {
-  Q_ProformaUsuario = new TQuery(this);
-  Q_ProformaUsuario->SetName("Q_ProformaUsuario");
-  Q_ProformaUsuario->SetDatabaseName("Data_Base");
-  Q_ProformaUsuario->SQL()->SetText(
-      "SELECT P.*\n"
-      "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO_PROFORMA P\n"
-      " WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      " ORDER BY P.USUARIO");
-  UPD_ProformaUsuario = new TUpdateSQL(this);
-  UPD_ProformaUsuario->SetName("UPD_ProformaUsuario");
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos});
   UPD_ProformaUsuario->InsertSQL()->SetText(
       "insert into KORVA_VEN.PARAMETRO_EXPORTACAO_PROFORMA\n"
       "  (ID_PARAMETRO_EXP_PROFORMA, CODIGO_EMPRESA, USUARIO, MANUTENCAO, FECHAR, REABRIR)\n"
@@ -66,44 +93,7 @@ void Detalhe::CriaDireitosProforma() {
       "delete from KORVA_VEN.PARAMETRO_EXPORTACAO_PROFORMA\n"
       "where\n"
       "  ID_PARAMETRO_EXP_PROFORMA = :OLD_ID_PARAMETRO_EXP_PROFORMA");
-  Q_ProformaUsuario->SetCachedUpdates(true);
-  Q_ProformaUsuario->SetUpdateObject(UPD_ProformaUsuario);
-  Q_ProformaUsuario->AfterInsert = [this](TDataSet* d) { Q_ProformaUsuarioAfterInsert(d); };
-  DS_ProformaUsuario = new TDataSource(this);
-  DS_ProformaUsuario->SetName("DS_ProformaUsuario");
-  DS_ProformaUsuario->SetDataSet(Q_ProformaUsuario);
-
   Panel2->Height = 150;
-  Panel13 = NewControl<TPanel>(this, Panel2, "Panel13");
-  Panel13->Align = alRight;
-  b_addUsuario = NewControl<TSpeedButton>(this, Panel13, "b_addUsuario");
-  b_addUsuario->Hint = "Adiciona";
-  b_addUsuario->OnClick = [this](TObject* s) { b_addUsuarioClick(s); };
-  b_excUsuario = NewControl<TSpeedButton>(this, Panel13, "b_excUsuario");
-  b_excUsuario->Hint = "Exclui";
-  b_excUsuario->OnClick = [this](TObject* s) { b_excUsuarioClick(s); };
-
-  cxGrid2 = NewControl<TcxGrid>(this, Panel2, "cxGrid2");
-  cxGrid2->Align = alClient;
-  cxGrid2DBTableView1 = new TcxGridDBTableView(this);
-  cxGrid2DBTableView1->SetName("cxGrid2DBTableView1");
-  cxGrid2DBTableView1->DataController().SetDataSource(DS_ProformaUsuario);
-  cxGrid2DBTableView1->OptionsData.Deleting = false;
-  cxGrid2DBTableView1->OptionsView.ColumnAutoWidth = true;
-  cxGrid2DBTableView1->OptionsView.GroupByBox = false;
-  cxGrid2->Levels(0)->SetGridView(cxGrid2DBTableView1);
-  TcxGridDBTableView* v = cxGrid2DBTableView1;
-  cxGrid2DBTableView1ColumnUsuario = NovaColuna(v, "cxGrid2DBTableView1ColumnUsuario", "USUARIO", "Usuário");
-  cxGrid2DBTableView1ColumnUsuario->Options.Editing = false;
-  cxGrid2DBTableView1ColumnManutencao =
-      NovaMarca(v, "cxGrid2DBTableView1ColumnManutencao", "MANUTENCAO", "Manutenção",
-                [this](TObject* s) { cxGrid2DBTableView1ColumnManutencaoPropertiesChange(s); });
-  cxGrid2DBTableView1ColumnFechar =
-      NovaMarca(v, "cxGrid2DBTableView1ColumnFechar", "FECHAR", "Fechar",
-                [this](TObject* s) { cxGrid2DBTableView1ColumnFecharPropertiesChange(s); });
-  cxGrid2DBTableView1ColumnReabrir =
-      NovaMarca(v, "cxGrid2DBTableView1ColumnReabrir", "REABRIR", "Reabrir",
-                [this](TObject* s) { cxGrid2DBTableView1ColumnReabrirPropertiesChange(s); });
 }
 
 // A new parameter row has no company yet: the grid is then empty.

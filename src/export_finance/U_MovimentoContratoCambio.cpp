@@ -6,11 +6,66 @@
 #include "export_finance/U_MovimentoContratoCambioDetalhe.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 TF_MovimentoContratoCambio* F_MovimentoContratoCambio = nullptr;
 
 namespace {
+
+using W = TF_MovimentoContratoCambio;
+using namespace leiaute;
+
+// clang-format off
+// The companies the user may work for, in the company box.
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Empresa>, "Q_Empresa",
+     "select codigo_empresa, uf,\n"
+     "       '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social\n"
+     "  from korva_fis.empresa\n"
+     " where korva.permissao_empresa(empresa.codigo_empresa) = 1\n"
+     " order by 3",
+     "Data_Base", kDireta, em<&W::DS_Empresa>, "DS_Empresa"},
+};
+const Controle<W> kControles[] = {
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    {em<&W::Label1>, "Label1", "Panel1", "Empresa"},
+    {em<&W::DBLookupComboBox1>, "DBLookupComboBox1", "Panel1", "", "", "", kTab},
+    {em<&W::Label2>, "Label2", "Panel1", "Movimento"},
+    {em<&W::cxDateEdit1>, "cxDateEdit1", "Panel1", "", "", "", kTab},
+    {em<&W::cxDateEdit2>, "cxDateEdit2", "Panel1", "", "", "", kTab},
+    {em<&W::cxGrid1>, "cxGrid1", "", "", "", "", kCliente},
+};
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGrid1DBTableView1>, "cxGrid1DBTableView1", "cxGrid1", "DS_MainTable",
+     kSemEditar | kSemIncluir | kSemExcluir | kRodape},
+};
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "DATA_MOVIMENTO", "Data Movimento", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "NUMERO_CONTRATO", "Contrato Cambio", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "ORDEM_VENDA", "Ordem de Venda", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "NUMERO_INVOICE", "Invoice", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "CIFRA", "Moeda", 0, kSemEdicao},
+    {em<&W::cxGrid1DBTableView1VALOR>, "cxGrid1DBTableView1", "VALOR", "Valor", 0, kSemEdicao | kSomaVisao,
+     kTexto, "", -1, "", ",0.00"},
+};
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"B_Localiza", Clique<&W::B_LocalizaClick>},
+    {"DBLookupComboBox1", ao<&TDBLookupComboBox::OnCloseUp, &W::DBLookupComboBox1CloseUp>},
+    {"cxDateEdit2", Saida<&W::cxDateEdit2Exit>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"cxGrid1DBTableView1", ao<&TcxCustomGridView::OnDblClick, &W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"MainTable", ao<&TDataSet::AfterInsert, &W::MainTableAfterInsert>},
+    {"MainTable", ao<&TDataSet::BeforePost, &W::MainTableBeforePost>},
+    {"MainTable", ao<&TDataSet::BeforeDelete, &W::MainTableBeforeDelete>},
+    {"MainTable", ao<&TDataSet::AfterOpen, &W::MainTableAfterOpen>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+};
+// clang-format on
 
 const char* const kConsulta =
     "SELECT * FROM(\n"
@@ -51,14 +106,6 @@ const char* const kConsulta =
 
 bool Vazio(TField* f) {
   return f->IsNull() || Trim(f->AsString()).empty();
-}
-
-TQuery* NovaConsulta(TComponent* owner, const char* nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
 }
 
 }  // namespace
@@ -119,79 +166,18 @@ TF_MovimentoContratoCambio::TF_MovimentoContratoCambio(TComponent* AOwner) : TF_
       "delete /*PROG# 7548*/ from KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO\n"
       "where\n"
       "  ID_MOVIMENTO_CONTRATO_CAMBIO = :OLD_ID_MOVIMENTO_CONTRATO_CAMBIO");
-  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
-  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
-  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
-  MainTable->BeforeDelete = [this](TDataSet* d) { MainTableBeforeDelete(d); };
-
-  Q_Empresa = NovaConsulta(this, "Q_Empresa",
-                           "select codigo_empresa, uf,\n"
-                           "       '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social\n"
-                           "  from korva_fis.empresa\n"
-                           " where korva.permissao_empresa(empresa.codigo_empresa) = 1\n"
-                           " order by 3");
-  DS_Empresa = new TDataSource(this);
-  DS_Empresa->SetName("DS_Empresa");
-  DS_Empresa->SetDataSet(Q_Empresa);
-
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  Label1 = NewControl<TLabel>(this, Panel1, "Label1");
-  Label1->SetCaption("Empresa");
-  DBLookupComboBox1 = NewControl<TDBLookupComboBox>(this, Panel1, "DBLookupComboBox1");
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos});
   DBLookupComboBox1->ListSource = DS_Empresa;
   DBLookupComboBox1->KeyField = "CODIGO_EMPRESA";
   DBLookupComboBox1->ListField = "RAZAO_SOCIAL";
-  DBLookupComboBox1->TabStop = true;
-  Label2 = NewControl<TLabel>(this, Panel1, "Label2");
-  Label2->SetCaption("Movimento");
-  cxDateEdit1 = NewControl<TcxDateEdit>(this, Panel1, "cxDateEdit1");
   cxDateEdit1->Properties.SaveTime = false;
-  cxDateEdit1->TabStop = true;
-  cxDateEdit2 = NewControl<TcxDateEdit>(this, Panel1, "cxDateEdit2");
   cxDateEdit2->Properties.SaveTime = false;
-  cxDateEdit2->TabStop = true;
-
-  cxGrid1 = NewControl<TcxGrid>(this, this, "cxGrid1");
-  cxGrid1->Align = alClient;
-  cxGrid1->TabStop = true;
-  cxGrid1DBTableView1 = new TcxGridDBTableView(this);
-  cxGrid1DBTableView1->SetName("cxGrid1DBTableView1");
-  cxGrid1DBTableView1->DataController().SetDataSource(DS_MainTable);
-  cxGrid1DBTableView1->OptionsData.Editing = false;
-  cxGrid1DBTableView1->OptionsData.Inserting = false;
-  cxGrid1DBTableView1->OptionsData.Deleting = false;
-  cxGrid1DBTableView1->OptionsView.Footer = true;
   cxGrid1Level1 = cxGrid1->Levels(0);
   cxGrid1Level1->SetName("cxGrid1Level1");
-  cxGrid1Level1->SetGridView(cxGrid1DBTableView1);
-  auto coluna = [this](const char* campo, const char* titulo) {
-    auto* c = static_cast<TcxGridDBColumn*>(cxGrid1DBTableView1->CreateColumn());
-    c->SetName(std::string("cxGrid1DBTableView1") + campo);
-    c->DataBinding.FieldName = campo;
-    c->SetCaption(titulo);
-    c->Options.Editing = false;
-    return c;
-  };
-  coluna("DATA_MOVIMENTO", "Data Movimento");
-  coluna("NUMERO_CONTRATO", "Contrato Cambio");
-  coluna("ORDEM_VENDA", "Ordem de Venda");
-  coluna("NUMERO_INVOICE", "Invoice");
-  coluna("CIFRA", "Moeda");
-  cxGrid1DBTableView1VALOR = coluna("VALOR", "Valor");
-  cxGrid1DBTableView1->DataController().Summary.AddFooterSummaryItem(cxGrid1DBTableView1VALOR, skSum,
-                                                                     ",0.00");
-  cxGrid1DBTableView1->OnDblClick = [this](TObject* s) { B_AlteraClick(s); };
-
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
-  DBLookupComboBox1->OnCloseUp = [this](TObject* s) { DBLookupComboBox1CloseUp(s); };
-  cxDateEdit2->OnExit = [this](TObject* s) { cxDateEdit2Exit(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
 void TF_MovimentoContratoCambio::FormCreate(TObject* Sender) {

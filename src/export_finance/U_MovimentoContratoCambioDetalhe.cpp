@@ -3,15 +3,98 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "export_finance/U_MovimentoContratoCambio.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
 TF_MovimentoContratoCambioDetalhe* F_MovimentoContratoCambioDetalhe = nullptr;
 
 namespace {
+
+using W = TF_MovimentoContratoCambioDetalhe;
+using namespace leiaute;
+
+// clang-format off
+// The movement on the window, one line each (the contract, the invoice and the outgoing
+// invoice with their lookups in kCampos).
+const Controle<W> kControles[] = {
+    {em<&W::Label1>, "Label1", "", "Código"},
+    {em<&W::DBText1>, "DBText1", "", "", "ID_MOVIMENTO_CONTRATO_CAMBIO"},
+    {em<&W::Label2>, "Label2", "", "Empresa"},
+    {em<&W::DBText2>, "DBText2", ""},  // the company chosen in the list window
+    {em<&W::lblSaldoVincular>, "lblSaldoVincular", "", "Saldo a Vincular"},
+    {em<&W::edtSaldoVincular>, "edtSaldoVincular", "", "", "VALOR_SALDO_CONTRATO", "", kSoLeitura | kSemTab,
+     "DS_Total"},
+    {em<&W::lblSaldoFinanceiroInvoice>, "lblSaldoFinanceiroInvoice", "", "Saldo Financeiro Invoice"},
+    {em<&W::edtSaldoFinanceiroInvoice>, "edtSaldoFinanceiroInvoice", "", "", "VALOR_SALDO_APLICACAO", "",
+     kSoLeitura | kSemTab, "DS_Total"},
+    {em<&W::Label5>, "Label5", "", "Data Vinculação"},
+    {em<&W::cxDBDateEdit1>, "cxDBDateEdit1", "", "", "DATA_MOVIMENTO"},
+    {em<&W::lblDataLiquidacao>, "lblDataLiquidacao", "", "Data Liquidação"},
+    {em<&W::cxDBDateEdit2>, "cxDBDateEdit2", "", "", "DATA_LIQUIDACAO"},
+    {em<&W::lblCotacao>, "lblCotacao", "", "Cotação"},
+    {em<&W::edtCotacao>, "edtCotacao", "", "", "TAXA_CONVERSAO"},
+    {em<&W::Label6>, "Label6", "", "Valor "},
+    {em<&W::DBEdit3>, "DBEdit3", "", "", "VALOR"},
+    {em<&W::DBCheckBox1>, "DBCheckBox1", "", "Adiantamento", "ADIANTAMENTO"},
+    // the toolbar's own button
+    {em<&W::B_DesfazLiquidacao>, "B_DesfazLiquidacao", "ToolBar1", "&Desfaz Liquidação", "",
+     "Desfazer a Liquidação"},
+};
+const CampoCodigo<W> kCampos[] = {
+    {"DBText2", "", "Label3", "Contrato Cambio", em<&W::DBEdit1>, "DBEdit1", "ID_CONTRATO_CAMBIO",
+     em<&W::SpeedButton1>, "SpeedButton1", {{"DBText3", "NUMERO_CONTRATO"}}, Saida<&W::DBEdit1Exit>,
+     TeclaBaixa<&W::DBEdit1KeyDown>, Clique<&W::SpeedButton1Click>, em<&W::Label3>, em<&W::DBText3>},
+    {"edtSaldoVincular", "", "Label4", "Invoice", em<&W::DBEdit2>, "DBEdit2", "ID_INVOICE",
+     em<&W::SpeedButton2>, "SpeedButton2", {{"DBText4", "NUMERO_INVOICE"}}, Saida<&W::DBEdit2Exit>,
+     TeclaBaixa<&W::DBEdit2KeyDown>, Clique<&W::SpeedButton2Click>, em<&W::Label4>, em<&W::DBText4>},
+    {"cxDBDateEdit1", "", "lblNotaFiscal", "Nota Fiscal", em<&W::edtNotaFiscal>, "edtNotaFiscal",
+     "NOTA_SAIDA", em<&W::btnNotaFiscal>, "btnNotaFiscal", {{"DBText5", "DESC_NOTA_SAIDA"}},
+     Saida<&W::edtNotaFiscalExit>, TeclaBaixa<&W::edtNotaFiscalKeyDown>, Clique<&W::btnNotaFiscalClick>,
+     em<&W::lblNotaFiscal>, em<&W::DBText5>},
+};
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Invoice>, "Q_Invoice",
+     "SELECT I.NUMERO_INVOICE\n"
+     "  FROM KORVA_VEN.INVOICE I, KORVA_VEN.ORDEM_VENDA O\n"
+     " WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA\n"
+     "   AND I.ID_INVOICE = :ID_INVOICE"},
+    // the balances of the package, one row
+    {em<&W::Q_Total>, "Q_Total",
+     "SELECT KORVA_FIN.PKG_MOVIMENTO_CONTRATO_CAMBIO.RETORNA_SALDO_INVOICE_FINANC(\n"
+     "         :ID_MOVIMENTO_CONTRATO_CAMBIO, :ID_INVOICE, :DATA_MOVIMENTO) VALOR_SALDO_FINANCEIRO,\n"
+     "       KORVA_FIN.PKG_MOVIMENTO_CONTRATO_CAMBIO.RETORNA_SALDO_CONTRATO(\n"
+     "         :ID_MOVIMENTO_CONTRATO_CAMBIO, :ID_CONTRATO_CAMBIO) VALOR_SALDO_CONTRATO,\n"
+     "       KORVA_FIN.PKG_MOVIMENTO_CONTRATO_CAMBIO.RETORNA_SALDO_APLICACAO(:ID_INVOICE) "
+     "VALOR_SALDO_APLICACAO\n"
+     "  FROM DUAL",
+     "Data_Base", kDireta, em<&W::DS_Total>, "DS_Total"},
+    {em<&W::Q_Parametro>, "Q_Parametro",
+     "SELECt p.utiliza_integracao_dara,\n"
+     "       P.DARA_PERMITE_EDITAR_CONTRATO\n"
+     "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO P\n"
+     " WHERE p.codigo_empresa = :codigo_empresa"},
+    {em<&W::Q_Cotacao>, "Q_Cotacao",
+     "SELECT KORVA_FIN.VALOR_INDICE(:INDICE, :DATA_LIQUIDACAO) VALOR FROM DUAL"},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"cxDBDateEdit1", Saida<&W::cxDBDateEdit1Exit>},
+    {"cxDBDateEdit2", Entrada<&W::cxDBDateEdit2Enter>},
+    {"cxDBDateEdit2", Saida<&W::cxDBDateEdit2Exit>},
+    {"Q_Total", ao<&TDataSet::BeforeOpen, &W::Q_TotalBeforeOpen>},
+    {"Q_Total", ao<&TDataSet::AfterOpen, &W::Q_TotalAfterOpen>},
+    {"Q_Parametro", ao<&TDataSet::BeforeOpen, &W::Q_ParametroBeforeOpen>},
+    {"Q_Cotacao", ao<&TDataSet::BeforeOpen, &W::Q_CotacaoBeforeOpen>},
+    {"B_DesfazLiquidacao", Clique<&W::B_DesfazLiquidacaoClick>},
+};
+// clang-format on
 
 TF_MovimentoContratoCambio* Lista() {
   return F_MovimentoContratoCambio;
@@ -23,14 +106,6 @@ std::string Inteiro(const Variant& v) {
   return FormatFloat("0", std::trunc(v.AsFloat()));
 }
 
-TQuery* NovaConsulta(TComponent* owner, const char* nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
 }  // namespace
 
 TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(TComponent* AOwner)
@@ -38,161 +113,46 @@ TF_MovimentoContratoCambioDetalhe::TF_MovimentoContratoCambioDetalhe(TComponent*
   SetName("F_MovimentoContratoCambioDetalhe");
   SetCaption("Detalhes Movimento de Contratos de Câmbio");
   auto* lista = dynamic_cast<TF_MovimentoContratoCambio*>(AOwner);
-  TDataSource* ds = lista != nullptr ? lista->DS_MainTable : nullptr;
-
-  B_DesfazLiquidacao = NewControl<TSpeedButton>(this, ToolBar1, "B_DesfazLiquidacao");
-  B_DesfazLiquidacao->SetCaption("&Desfaz Liquidação");
-  B_DesfazLiquidacao->Hint = "Desfazer a Liquidação";
-  B_DesfazLiquidacao->OnClick = [this](TObject* s) { B_DesfazLiquidacaoClick(s); };
-
-  Q_Invoice = NovaConsulta(this, "Q_Invoice",
-                           "SELECT I.NUMERO_INVOICE\n"
-                           "  FROM KORVA_VEN.INVOICE I, KORVA_VEN.ORDEM_VENDA O\n"
-                           " WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA\n"
-                           "   AND I.ID_INVOICE = :ID_INVOICE");
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .campos = kCampos,
+                        .eventos = kEventos,
+                        .fonte = lista != nullptr ? lista->DS_MainTable : nullptr});
+  DBText2->SetDataSource(lista != nullptr ? lista->DS_Empresa : nullptr);
+  DBText2->DataField = "RAZAO_SOCIAL";
+  for (TcxDBDateEdit* d : {cxDBDateEdit1, cxDBDateEdit2}) d->Properties.SaveTime = false;
+  edtCotacao->Properties.DecimalPlaces = 4;
+  edtCotacao->Properties.DisplayFormat = ",0.0000";
   Q_Invoice->ParamByName("ID_INVOICE")->SetDataType(ftFloat);
-  Q_Total = NovaConsulta(
-      this, "Q_Total",
-      "SELECT KORVA_FIN.PKG_MOVIMENTO_CONTRATO_CAMBIO.RETORNA_SALDO_INVOICE_FINANC(\n"
-      "         :ID_MOVIMENTO_CONTRATO_CAMBIO, :ID_INVOICE, :DATA_MOVIMENTO) VALOR_SALDO_FINANCEIRO,\n"
-      "       KORVA_FIN.PKG_MOVIMENTO_CONTRATO_CAMBIO.RETORNA_SALDO_CONTRATO(\n"
-      "         :ID_MOVIMENTO_CONTRATO_CAMBIO, :ID_CONTRATO_CAMBIO) VALOR_SALDO_CONTRATO,\n"
-      "       KORVA_FIN.PKG_MOVIMENTO_CONTRATO_CAMBIO.RETORNA_SALDO_APLICACAO(:ID_INVOICE) "
-      "VALOR_SALDO_APLICACAO\n"
-      "  FROM DUAL");
   for (const char* p : {"ID_MOVIMENTO_CONTRATO_CAMBIO", "ID_INVOICE", "ID_CONTRATO_CAMBIO"})
     Q_Total->ParamByName(p)->SetDataType(ftFloat);
   Q_Total->ParamByName("DATA_MOVIMENTO")->SetDataType(ftDateTime);
-  Q_Total->BeforeOpen = [this](TDataSet* d) { Q_TotalBeforeOpen(d); };
-  Q_Total->AfterOpen = [this](TDataSet* d) { Q_TotalAfterOpen(d); };
-  DS_Total = new TDataSource(this);
-  DS_Total->SetName("DS_Total");
-  DS_Total->SetDataSet(Q_Total);
-  Q_Parametro = NovaConsulta(this, "Q_Parametro",
-                             "SELECt p.utiliza_integracao_dara,\n"
-                             "       P.DARA_PERMITE_EDITAR_CONTRATO\n"
-                             "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO P\n"
-                             " WHERE p.codigo_empresa = :codigo_empresa");
   Q_Parametro->ParamByName("codigo_empresa")->SetDataType(ftFloat);
-  Q_Parametro->BeforeOpen = [this](TDataSet* d) { Q_ParametroBeforeOpen(d); };
-  Q_Cotacao = NovaConsulta(this, "Q_Cotacao",
-                           "SELECT KORVA_FIN.VALOR_INDICE(:INDICE, :DATA_LIQUIDACAO) VALOR FROM DUAL");
   Q_Cotacao->ParamByName("INDICE")->SetDataType(ftFloat);
   Q_Cotacao->ParamByName("DATA_LIQUIDACAO")->SetDataType(ftDateTime);
-  Q_Cotacao->BeforeOpen = [this](TDataSet* d) { Q_CotacaoBeforeOpen(d); };
 
+  // One line each, from the top; the field swap of the invoice mode exchanges them.
   int topo = 40;
-  auto linha = [&topo](std::initializer_list<TControl*> controles) {
-    for (TControl* c : controles) c->Top = topo;
+  for (const std::vector<TControl*>& linha :
+       std::initializer_list<std::vector<TControl*>>{{Label1, DBText1},
+                                                     {Label2, DBText2},
+                                                     {Label3, DBEdit1, SpeedButton1, DBText3},
+                                                     {lblSaldoVincular, edtSaldoVincular},
+                                                     {Label4, DBEdit2, SpeedButton2, DBText4},
+                                                     {lblSaldoFinanceiroInvoice, edtSaldoFinanceiroInvoice},
+                                                     {Label5, cxDBDateEdit1},
+                                                     {lblNotaFiscal, edtNotaFiscal, btnNotaFiscal, DBText5},
+                                                     {lblDataLiquidacao, cxDBDateEdit2},
+                                                     {lblCotacao, edtCotacao},
+                                                     {Label6, DBEdit3},
+                                                     {DBCheckBox1}}) {
+    for (TControl* c : linha) c->Top = topo;
     topo += 26;
-  };
-  auto rotulo = [this](const char* nome, const char* titulo) {
-    auto* l = NewControl<TLabel>(this, this, nome);
-    l->SetCaption(titulo);
-    return l;
-  };
-  auto edit = [this, ds](const char* nome, const char* campo) {
-    auto* e = NewControl<TDBEdit>(this, this, nome);
-    e->SetDataSource(ds);
-    e->SetDataField(campo);
-    e->TabStop = true;
-    e->Color = clWindow;
-    return e;
-  };
-  auto texto = [this](const char* nome, const char* campo, TDataSource* fonte) {
-    auto* t = NewControl<TDBText>(this, this, nome);
-    t->SetDataSource(fonte);
-    t->DataField = campo;
-    return t;
-  };
-  auto saldo = [this](const char* nome, const char* campo) {
-    auto* e = NewControl<TDBEdit>(this, this, nome);
-    e->SetDataSource(DS_Total);
-    e->SetDataField(campo);
-    e->SetReadOnly(true);
-    e->TabStop = false;
-    return e;
-  };
-  auto data = [this, ds](const char* nome, const char* campo) {
-    auto* e = NewControl<TcxDBDateEdit>(this, this, nome);
-    e->DataBinding.SetDataSource(ds);
-    e->DataBinding.SetDataField(campo);
-    e->Properties.SaveTime = false;
-    e->TabStop = true;
-    return e;
-  };
-  Label1 = rotulo("Label1", "Código");
-  DBText1 = texto("DBText1", "ID_MOVIMENTO_CONTRATO_CAMBIO", ds);
-  linha({Label1, DBText1});
-  Label2 = rotulo("Label2", "Empresa");
-  DBText2 = texto("DBText2", "RAZAO_SOCIAL", lista != nullptr ? lista->DS_Empresa : nullptr);
-  linha({Label2, DBText2});
-  Label3 = rotulo("Label3", "Contrato Cambio");
-  DBEdit1 = edit("DBEdit1", "ID_CONTRATO_CAMBIO");
-  SpeedButton1 = NewControl<TSpeedButton>(this, this, "SpeedButton1");
-  DBText3 = texto("DBText3", "NUMERO_CONTRATO", ds);
-  linha({Label3, DBEdit1, SpeedButton1, DBText3});
-  lblSaldoVincular = rotulo("lblSaldoVincular", "Saldo a Vincular");
-  edtSaldoVincular = saldo("edtSaldoVincular", "VALOR_SALDO_CONTRATO");
-  linha({lblSaldoVincular, edtSaldoVincular});
-  Label4 = rotulo("Label4", "Invoice");
-  DBEdit2 = edit("DBEdit2", "ID_INVOICE");
-  SpeedButton2 = NewControl<TSpeedButton>(this, this, "SpeedButton2");
-  DBText4 = texto("DBText4", "NUMERO_INVOICE", ds);
-  linha({Label4, DBEdit2, SpeedButton2, DBText4});
-  lblSaldoFinanceiroInvoice = rotulo("lblSaldoFinanceiroInvoice", "Saldo Financeiro Invoice");
-  edtSaldoFinanceiroInvoice = saldo("edtSaldoFinanceiroInvoice", "VALOR_SALDO_APLICACAO");
-  linha({lblSaldoFinanceiroInvoice, edtSaldoFinanceiroInvoice});
-  Label5 = rotulo("Label5", "Data Vinculação");
-  cxDBDateEdit1 = data("cxDBDateEdit1", "DATA_MOVIMENTO");
-  linha({Label5, cxDBDateEdit1});
-  lblNotaFiscal = rotulo("lblNotaFiscal", "Nota Fiscal");
-  edtNotaFiscal = edit("edtNotaFiscal", "NOTA_SAIDA");
-  btnNotaFiscal = NewControl<TSpeedButton>(this, this, "btnNotaFiscal");
-  DBText5 = texto("DBText5", "DESC_NOTA_SAIDA", ds);
-  linha({lblNotaFiscal, edtNotaFiscal, btnNotaFiscal, DBText5});
-  lblDataLiquidacao = rotulo("lblDataLiquidacao", "Data Liquidação");
-  cxDBDateEdit2 = data("cxDBDateEdit2", "DATA_LIQUIDACAO");
-  linha({lblDataLiquidacao, cxDBDateEdit2});
-  lblCotacao = rotulo("lblCotacao", "Cotação");
-  edtCotacao = NewControl<TcxDBCurrencyEdit>(this, this, "edtCotacao");
-  edtCotacao->DataBinding.SetDataSource(ds);
-  edtCotacao->DataBinding.SetDataField("TAXA_CONVERSAO");
-  edtCotacao->Properties.DecimalPlaces = 4;
-  edtCotacao->Properties.DisplayFormat = ",0.0000";
-  edtCotacao->TabStop = true;
-  linha({lblCotacao, edtCotacao});
-  Label6 = rotulo("Label6", "Valor ");
-  DBEdit3 = edit("DBEdit3", "VALOR");
-  linha({Label6, DBEdit3});
-  DBCheckBox1 = NewControl<TDBCheckBox>(this, this, "DBCheckBox1");
-  DBCheckBox1->SetCaption("Adiantamento");
-  DBCheckBox1->SetDataSource(ds);
-  DBCheckBox1->SetDataField("ADIANTAMENTO");
-  DBCheckBox1->ValueChecked = "1";
-  DBCheckBox1->ValueUnchecked = "0";
-  DBCheckBox1->TabStop = true;
-  linha({DBCheckBox1});
+  }
   int ordem = 0;
   for (TWinControl* c : std::initializer_list<TWinControl*>{DBEdit1, DBEdit2, cxDBDateEdit1, edtNotaFiscal,
                                                             cxDBDateEdit2, edtCotacao, DBEdit3, DBCheckBox1})
     c->SetTabOrder(ordem++);
-
-  SpeedButton1->OnClick = [this](TObject* s) { SpeedButton1Click(s); };
-  SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
-  btnNotaFiscal->OnClick = [this](TObject* s) { btnNotaFiscalClick(s); };
-  DBEdit1->OnExit = [this](TObject* s) { DBEdit1Exit(s); };
-  DBEdit2->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
-  edtNotaFiscal->OnExit = [this](TObject* s) { edtNotaFiscalExit(s); };
-  cxDBDateEdit1->OnExit = [this](TObject* s) { cxDBDateEdit1Exit(s); };
-  cxDBDateEdit2->OnEnter = [this](TObject* s) { cxDBDateEdit2Enter(s); };
-  cxDBDateEdit2->OnExit = [this](TObject* s) { cxDBDateEdit2Exit(s); };
-  DBEdit1->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit1KeyDown(s, k, sh); };
-  DBEdit2->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit2KeyDown(s, k, sh); };
-  edtNotaFiscal->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtNotaFiscalKeyDown(s, k, sh);
-  };
-  OnShow = [this](TObject* s) { FormShow(s); };
   SetActiveControl(DBEdit1);
 }
 

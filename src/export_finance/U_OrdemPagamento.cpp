@@ -5,10 +5,75 @@
 #include "export_finance/U_OrdemPagamentoDetalhe.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 
 TF_OrdemPagamento* F_OrdemPagamento = nullptr;
 
 namespace {
+
+using W = TF_OrdemPagamento;
+using namespace leiaute;
+
+// clang-format off
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Empresa>, "Q_Empresa",
+     "select codigo_empresa, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social\n"
+     "  from korva_fis.empresa\n"
+     " where korva.permissao_empresa(empresa.codigo_empresa) = 1\n"
+     "   and codigo_empresa not in (select codigo_empresa_filial\n"
+     "                                from korva_fis.filial\n"
+     "                               where codigo_empresa <> codigo_empresa_filial\n"
+     "                                 and coligada = 0)\n"
+     " order by razao_social",
+     "Data_Base", kDireta, em<&W::DS_Empresa>, "DS_Empresa"},
+};
+const Controle<W> kControles[] = {
+    {em<&W::pnlFiltro>, "pnlFiltro", "", "", "", "", kTopo},
+    {em<&W::lblEmpresa>, "lblEmpresa", "pnlFiltro", "Empresa"},
+    {em<&W::cmbEmpresa>, "cmbEmpresa", "pnlFiltro", "", "", "", kTab},
+    {em<&W::Main_StyleRepository>, "Main_StyleRepository"},
+    {em<&W::cxGridPrincipal>, "cxGridPrincipal", "", "", "", "", kCliente},
+};
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGridPrincipalDBBTV>, "cxGridPrincipalDBBTV", "cxGridPrincipal", "DS_MainTable",
+     kSemEditar | kSemIncluir | kSemExcluir | kAutoLargura | kSemAgrupar},
+};
+// Two bands: the order, then its values.
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "DATA", "Data", 0, kTituloCentrado, kTexto, "", -1,
+     "", "", "", "", "", 0},
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "NUMERO_ORDEM_PAGAMENTO", "Número", 0,
+     kTituloCentrado, kTexto, "", -1, "", "", "", "", "", 0},
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "CODIGO_BANCO", "Banco Recebedor", 0, kTituloCentrado,
+     kTexto, "", -1, "", "", "", "", "", 0},
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "DESCRICAO_BANCO", "Nome", 0, kTituloCentrado, kTexto,
+     "", -1, "", "", "", "", "", 0},
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "DESCRICAO_INDICE", "Moeda", 0, kTituloCentrado,
+     kTexto, "", -1, "", "", "", "", "", 0},
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "VALOR", "Total", 0, kTituloCentrado, kTexto, "", -1,
+     "", "", "", "", "", 1},
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "VALOR_VINCULADO", "Vinculado", 0, kTituloCentrado,
+     kTexto, "", -1, "", "", "", "", "", 1},
+    {so<TcxGridDBBandedColumn>, "cxGridPrincipalDBBTV", "VALOR_SALDO", "Saldo", 0, kTituloCentrado, kTexto,
+     "", -1, "", "", "", "", "", 1},
+};
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"Q_Empresa", ao<&TDataSet::AfterScroll, &W::Q_EmpresaAfterScroll>},
+    {"B_Localiza", Clique<&W::B_LocalizaClick>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"cxGridPrincipalDBBTV",
+     ao<&TcxCustomGridTableView::OnCellDblClick, &W::cxGridPrincipalDBBTVCellDblClick>},
+    {"B_Print", Clique<&W::B_PrintClick>},
+    {"MainTable", ao<&TDataSet::AfterInsert, &W::MainTableAfterInsert>},
+    {"MainTable", ao<&TDataSet::AfterOpen, &W::MainTableAfterOpen>},
+    {"MainTable", ao<&TDataSet::BeforePost, &W::MainTableBeforePost>},
+};
+// clang-format on
 
 const char* const kConsulta =
     "SELECT TMP.*, TMP.VALOR - TMP.VALOR_VINCULADO VALOR_SALDO\n"
@@ -47,17 +112,6 @@ bool Vazio(TField* f) {
   return f->IsNull() || f->AsString().empty();
 }
 
-TcxGridDBBandedColumn* NovaColuna(TcxGridDBBandedTableView* view, TComponent* owner, const char* campo,
-                                  const char* titulo, int banda) {
-  auto* c = new TcxGridDBBandedColumn(owner);
-  c->SetName(view->Name() + campo);
-  c->SetCaption(titulo);
-  c->DataBinding.FieldName = campo;
-  c->Position.BandIndex = banda;
-  c->SetGridView(view);
-  return c;
-}
-
 }  // namespace
 
 TF_OrdemPagamento::TF_OrdemPagamento(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
@@ -89,80 +143,22 @@ TF_OrdemPagamento::TF_OrdemPagamento(TComponent* AOwner) : TF_EntryGrid5(AOwner)
       "  ID_ORDEM_PAGAMENTO = :OLD_ID_ORDEM_PAGAMENTO");
   UPD_MainTable->DeleteSQL()->SetText(
       "delete from korva_fin.ordem_pagamento\nwhere\n  ID_ORDEM_PAGAMENTO = :OLD_ID_ORDEM_PAGAMENTO");
-  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
-  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
-  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
-
-  Q_Empresa = new TQuery(this);
-  Q_Empresa->SetName("Q_Empresa");
-  Q_Empresa->SetDatabaseName("Data_Base");
-  Q_Empresa->SQL()->SetText(
-      "select codigo_empresa, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social\n"
-      "  from korva_fis.empresa\n"
-      " where korva.permissao_empresa(empresa.codigo_empresa) = 1\n"
-      "   and codigo_empresa not in (select codigo_empresa_filial\n"
-      "                                from korva_fis.filial\n"
-      "                               where codigo_empresa <> codigo_empresa_filial\n"
-      "                                 and coligada = 0)\n"
-      " order by razao_social");
-  Q_Empresa->AfterScroll = [this](TDataSet* d) { Q_EmpresaAfterScroll(d); };
-  DS_Empresa = new TDataSource(this);
-  DS_Empresa->SetName("DS_Empresa");
-  DS_Empresa->SetDataSet(Q_Empresa);
-
-  pnlFiltro = NewControl<TPanel>(this, this, "pnlFiltro");
-  pnlFiltro->Align = alTop;
-  lblEmpresa = NewControl<TLabel>(this, pnlFiltro, "lblEmpresa");
-  lblEmpresa->SetCaption("Empresa");
-  cmbEmpresa = NewControl<TDBLookupComboBox>(this, pnlFiltro, "cmbEmpresa");
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos});
   cmbEmpresa->ListSource = DS_Empresa;
   cmbEmpresa->KeyField = "CODIGO_EMPRESA";
   cmbEmpresa->ListField = "RAZAO_SOCIAL";
-  cmbEmpresa->TabStop = true;
-
-  Main_StyleRepository = new TcxStyleRepository(this);
-  Main_StyleRepository->SetName("Main_StyleRepository");
+  // The detail and item windows' grids take Default from this window.
   Default = Main_StyleRepository->CreateStyleSheet<TcxGridTableViewStyleSheet>("Default", "Windows Standard");
   Default2 = Main_StyleRepository->CreateStyleSheet<TcxGridBandedTableViewStyleSheet>("Default2",
                                                                                       "Windows Standard");
-
-  cxGridPrincipal = NewControl<TcxGrid>(this, this, "cxGridPrincipal");
-  cxGridPrincipal->Align = alClient;
-  cxGridPrincipal->TabStop = true;
-  cxGridPrincipalDBBTV = new TcxGridDBBandedTableView(this);
-  cxGridPrincipalDBBTV->SetName("cxGridPrincipalDBBTV");
-  cxGridPrincipalDBBTV->DataController().SetDataSource(DS_MainTable);
-  cxGridPrincipalDBBTV->OptionsData.Editing = false;
-  cxGridPrincipalDBBTV->OptionsData.Inserting = false;
-  cxGridPrincipalDBBTV->OptionsData.Deleting = false;
-  cxGridPrincipalDBBTV->OptionsView.ColumnAutoWidth = true;
-  cxGridPrincipalDBBTV->OptionsView.GroupByBox = false;
   cxGridPrincipalDBBTV->Styles.StyleSheet = Default2;
   cxGridPrincipalDBBTV->Bands = {{"", true, 0}, {"Valores", true, 0}};
-  NovaColuna(cxGridPrincipalDBBTV, this, "DATA", "Data", 0);
-  NovaColuna(cxGridPrincipalDBBTV, this, "NUMERO_ORDEM_PAGAMENTO", "Número", 0);
-  NovaColuna(cxGridPrincipalDBBTV, this, "CODIGO_BANCO", "Banco Recebedor", 0);
-  NovaColuna(cxGridPrincipalDBBTV, this, "DESCRICAO_BANCO", "Nome", 0);
-  NovaColuna(cxGridPrincipalDBBTV, this, "DESCRICAO_INDICE", "Moeda", 0);
-  NovaColuna(cxGridPrincipalDBBTV, this, "VALOR", "Total", 1);
-  NovaColuna(cxGridPrincipalDBBTV, this, "VALOR_VINCULADO", "Vinculado", 1);
-  NovaColuna(cxGridPrincipalDBBTV, this, "VALOR_SALDO", "Saldo", 1);
-  cxGridPrincipalDBBTV->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*,
-                                                TMouseButton, TShiftState, bool&) {
-    cxGridPrincipalDBBTVCellDblClick(cxGridPrincipalDBBTV);
-  };
   cxGridPrincipalLevel1 = cxGridPrincipal->Levels(0);
   cxGridPrincipalLevel1->SetName("cxGridPrincipalLevel1");
-  cxGridPrincipalLevel1->SetGridView(cxGridPrincipalDBBTV);
-
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  B_Localiza->OnClick = [this](TObject* s) { B_LocalizaClick(s); };
-  B_Print->OnClick = [this](TObject* s) { B_PrintClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
 }
 
 void TF_OrdemPagamento::FormCreate(TObject* Sender) {
@@ -213,7 +209,9 @@ void TF_OrdemPagamento::B_ExcluiClick(TObject* Sender) {
   F_OrdemPagamentoDetalhe->ExcluiRegistro(MainTable, true, 0);
 }
 
-void TF_OrdemPagamento::cxGridPrincipalDBBTVCellDblClick(TObject*) {
+void TF_OrdemPagamento::cxGridPrincipalDBBTVCellDblClick(TcxCustomGridTableView*,
+                                                         TcxGridTableDataCellViewInfo*, TMouseButton,
+                                                         TShiftState, bool&) {
   B_Altera->Click();
 }
 

@@ -31,7 +31,9 @@ class TF_OrdemPagamento : public TF_EntryGrid5 {
   void B_NovoClick(TObject* Sender);
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
-  void cxGridPrincipalDBBTVCellDblClick(TObject* Sender);
+  void cxGridPrincipalDBBTVCellDblClick(TcxCustomGridTableView* Sender,
+                                        TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                        TShiftState AShift, bool& AHandled);
   void B_PrintClick(TObject* Sender);
   void MainTableAfterInsert(TDataSet* DataSet);
   void MainTableAfterOpen(TDataSet* DataSet);

@@ -8,6 +8,7 @@
 #include "export_finance/U_OrdemPagamentoDetalheItem.h"
 #include "export_finance/U_OrdemPagamentoDetalheMovimento.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
@@ -16,69 +17,206 @@ TF_OrdemPagamentoDetalhe* F_OrdemPagamentoDetalhe = nullptr;
 
 namespace {
 
+using W = TF_OrdemPagamentoDetalhe;
+using namespace leiaute;
+
+// clang-format off
 constexpr int kAlturaDados = 172;
 
-const char* const kConsultaItens =
-    "SELECT OPI.ID_ORDEM_PAGAMENTO_ITEM, OPI.ID_ORDEM_PAGAMENTO, OPI.ID_ORDEM_VENDA, OPI.ID_INVOICE,\n"
-    "       OPI.VALOR_VINCULADO, OPI.TIPO,\n"
-    "       DECODE(OPI.TIPO, 'A', 'Adiantamento', 'Saldo') DESCRICAO_TIPO,\n"
-    "       I.NUMERO_INVOICE, OV.DESCRICAO DESCRICAO_ORDEM_VENDA,\n"
-    "       SUM(OPI.VALOR_VINCULADO) OVER() TOTAL_VALOR_VINCULADO\n"
-    "  FROM KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI, KORVA_VEN.INVOICE I, KORVA_VEN.ORDEM_VENDA OV\n"
-    " WHERE OPI.ID_ORDEM_PAGAMENTO = :ID_ORDEM_PAGAMENTO\n"
-    "   AND OPI.ID_INVOICE = I.ID_INVOICE(+)\n"
-    "   AND OPI.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA(+)";
+// ---- the header: the list's current row --------------------------------------------------
+const Controle<W> kControles[] = {
+    {em<&W::pnlDados>, "pnlDados", "", "", "", "", kTopo},
+    {so<TLabel>, "lblNumero", "pnlDados", "Número"},
+    {em<&W::edtNumero>, "edtNumero", "pnlDados", "", "NUMERO_ORDEM_PAGAMENTO"},
+    {so<TLabel>, "lblData", "pnlDados", "Data"},
+    {em<&W::edtData>, "edtData", "pnlDados", "", "DATA"},
+    {em<&W::pnlContaCorrente>, "pnlContaCorrente", "pnlDados", "", "", "", kTopo},
+    {so<TLabel>, "lblValor", "pnlDados", "Valor"},
+    {em<&W::edtValor>, "edtValor", "pnlDados", "", "VALOR"},
+    {em<&W::gbValores>, "gbValores", "pnlDados", " Valores "},
+    {so<TLabel>, "lblTotal", "gbValores", "Total"},
+    {em<&W::txtTotal>, "txtTotal", "gbValores", "", "VALOR"},
+    {so<TLabel>, "lblVinculado", "gbValores", "Vinculado"},
+    {em<&W::txtVinculado>, "txtVinculado", "gbValores", "", "VALOR_VINCULADO"},
+    {so<TLabel>, "lblSaldo", "gbValores", "Saldo"},
+    {em<&W::txtSaldo>, "txtSaldo", "gbValores", "", "VALOR_SALDO"},
+    // ---- items and expenses ----
+    {em<&W::pgItensOrdemPagamento>, "pgItensOrdemPagamento", "", "", "", "", kCliente},
+    {em<&W::B_Adiciona>, "B_Adiciona", "tabItensVinculados", "", "", "Inclui Itens Vinclulados"},
+    {em<&W::B_Altera>, "B_Altera", "tabItensVinculados", "", "", "Altera Itens Vinculados"},
+    {em<&W::B_Exclui>, "B_Exclui", "tabItensVinculados", "", "", "Exclui Itens Vinculados"},
+    {em<&W::cxGridItem>, "cxGridItem", "tabItensVinculados", "", "", "", kCliente},
+    {em<&W::B_Adiciona_Despesa>, "B_Adiciona_Despesa", "tabDespesasFinanceiras", "", "",
+     "Inclui Despesas Financeiras"},
+    {em<&W::B_Altera_Despesa>, "B_Altera_Despesa", "tabDespesasFinanceiras", "", "",
+     "Altera Despesas Financeiras"},
+    {em<&W::B_Exclui_Despesa>, "B_Exclui_Despesa", "tabDespesasFinanceiras", "", "",
+     "Exclui Despesas Financeiras"},
+    {em<&W::grd_OrdemPagamentoMovimento>, "grd_OrdemPagamentoMovimento", "tabDespesasFinanceiras", "", "", "",
+     kCliente},
+};
 
-const char* const kConsultaMovimentos =
-    "SELECT OPM.ID_ORDEM_PAGAMENTO_MOVIMENTO, OPM.ID_ORDEM_PAGAMENTO, OPM.ID_ORDEM_VENDA, OPM.ID_INVOICE,\n"
-    "       OPM.CODIGO_CONTA_CONTABIL, OPM.SEQUENCIAL_MOVIMENTO_BANCARIO, OPM.CODIGO_HISTORICO,\n"
-    "       OPM.DATA, OPM.VALOR, OPM.TIPO,\n"
-    "       DECODE(OPM.TIPO, 'D', 'Despesa', 'Movimento Bancário') DESCRICAO_TIPO,\n"
-    "       I.NUMERO_INVOICE, OV.DESCRICAO DESCRICAO_ORDEM_VENDA, OV.CODIGO_MOEDA,\n"
-    "       H.DESCRICAO DESCRICAO_HISTORICO, CC.DESCRICAO DESCRICAO_CONTA_CONTABIL, CC.CONTA,\n"
-    "       M.DESCRICAO DESCRICAO_MOEDA, M.CIFRA CIFRA_MOEDA,\n"
-    "       SUM(OPM.VALOR) OVER() TOTAL_VALOR\n"
-    "  FROM KORVA_FIN.ORDEM_PAGAMENTO_MOVIMENTO OPM, KORVA_VEN.INVOICE I, KORVA_VEN.ORDEM_VENDA OV,\n"
-    "       KORVA_FIN.HISTORICO_BANCARIO H, KORVA_FIS.CONTA_CONTABIL CC, KORVA_FIN.INDICE M\n"
-    " WHERE OPM.ID_ORDEM_PAGAMENTO = :ID_ORDEM_PAGAMENTO\n"
-    "   AND OPM.ID_INVOICE = I.ID_INVOICE(+)\n"
-    "   AND OPM.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA(+)\n"
-    "   AND OPM.CODIGO_HISTORICO = H.CODIGO_HISTORICO_BANCARIO(+)\n"
-    "   AND OPM.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL(+)\n"
-    "   AND OV.CODIGO_MOEDA = M.CODIGO_INDICE(+)";
+// The bank, the current account (on its own panel) and the currency, with their searches.
+const CampoCodigo<W> kCampos[] = {
+    {"edtData", "pnlDados", "lblBancoRecebedor", "Banco Recebedor", em<&W::edtBancoRecebedor>,
+     "edtBancoRecebedor", "CODIGO_BANCO", em<&W::btnBancoRecebedor>, "btnBancoRecebedor",
+     {{"txtBancoRecebedor", "DESCRICAO_BANCO"}}, Saida<&W::edtBancoRecebedorExit>,
+     TeclaBaixa<&W::edtBancoRecebedorKeyDown>, Clique<&W::btnBancoRecebedorClick>, {},
+     em<&W::txtBancoRecebedor>},
+    {"pnlContaCorrente", "pnlContaCorrente", "lblContaCorrente", "Conta Corrente", em<&W::edtContaCorente>,
+     "edtContaCorente", "NUMERO_CONTA", em<&W::btnContaCorrente>, "btnContaCorrente",
+     {{"txtContaCorrente", "NOME_CONTA_CORRENTE"}}, Saida<&W::edtContaCorenteExit>,
+     TeclaBaixa<&W::edtContaCorenteKeyDown>, Clique<&W::btnContaCorrenteClick>, {}, em<&W::txtContaCorrente>},
+    {"edtContaCorente", "pnlDados", "lblMoeda", "Moeda", em<&W::edtMoeda>, "edtMoeda", "CODIGO_INDICE",
+     em<&W::btnMoeda>, "btnMoeda", {{"txtMoeda", "DESCRICAO_INDICE"}}, Saida<&W::edtMoedaExit>, {},
+     Clique<&W::btnMoedaClick>, {}, em<&W::txtMoeda>},
+};
 
-// Both halves count one row per production item of a pre-payment sales order whose
-// company has an export parameter row: the order itself, and the order of the invoice.
-const char* const kValidaOrdemVenda =
-    "select sum(t.quantidade) quantidade, sum(t.liberada_expedicao) liberada_expedicao\n"
-    "  from (select 1 quantidade,\n"
-    "               (select distinct 1\n"
-    "                  from korva_ven.container c, korva_ven.invoice ci\n"
-    "                 where c.id_invoice = ci.id_invoice\n"
-    "                   and ci.id_ordem_venda = :id_ordem_venda\n"
-    "                   and c.data_liberacao_expedicao is not null) liberada_expedicao\n"
-    "          from korva_ven.ordem_venda ov, korva_ven.parametro_exportacao p,\n"
-    "               korva_pcp.item_tabela_pcp itp, korva_fin.ordem_pagamento_item opi\n"
-    "         where ov.id_ordem_venda = :id_ordem_venda\n"
-    "           and nvl(ov.PRE_PAGAMENTO, 'P' ) = 'P'\n"
-    "           and p.codigo_empresa = ov.codigo_empresa\n"
-    "           and itp.id_ordem_venda = ov.id_ordem_venda\n"
-    "           and opi.id_ordem_venda(+) = ov.id_ordem_venda\n"
-    "        union all\n"
-    "        select 1 quantidade,\n"
-    "               (select distinct 1\n"
-    "                  from korva_ven.container c, korva_ven.invoice ci\n"
-    "                 where c.id_invoice = ci.id_invoice\n"
-    "                   and ci.id_ordem_venda = :id_ordem_venda\n"
-    "                   and c.data_liberacao_expedicao is not null) liberada_expedicao\n"
-    "          from korva_ven.invoice inv, korva_ven.ordem_venda ov, korva_ven.parametro_exportacao p,\n"
-    "               korva_pcp.item_tabela_pcp itp, korva_fin.ordem_pagamento_item opi\n"
-    "         where inv.id_invoice = :id_invoice\n"
-    "           and ov.id_ordem_venda = inv.id_ordem_venda\n"
-    "           and nvl(ov.PRE_PAGAMENTO, 'P' ) = 'P'\n"
-    "           and p.codigo_empresa = ov.codigo_empresa\n"
-    "           and itp.id_ordem_venda = ov.id_ordem_venda\n"
-    "           and opi.id_invoice(+) = inv.id_invoice) t";
+const Aba<W> kAbas[] = {
+    {em<&W::tabItensVinculados>, "tabItensVinculados", "pgItensOrdemPagamento", "Itens Vinculados"},
+    {em<&W::tabDespesasFinanceiras>, "tabDespesasFinanceiras", "pgItensOrdemPagamento",
+     "Despesas Financeiras"},
+};
+
+// ---- the order's items and movements (edited by the item and movement windows) -----------
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_OrdemPagamentoItem>, "Q_OrdemPagamentoItem",
+     "SELECT OPI.ID_ORDEM_PAGAMENTO_ITEM, OPI.ID_ORDEM_PAGAMENTO, OPI.ID_ORDEM_VENDA, OPI.ID_INVOICE,\n"
+     "       OPI.VALOR_VINCULADO, OPI.TIPO,\n"
+     "       DECODE(OPI.TIPO, 'A', 'Adiantamento', 'Saldo') DESCRICAO_TIPO,\n"
+     "       I.NUMERO_INVOICE, OV.DESCRICAO DESCRICAO_ORDEM_VENDA,\n"
+     "       SUM(OPI.VALOR_VINCULADO) OVER() TOTAL_VALOR_VINCULADO\n"
+     "  FROM KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI, KORVA_VEN.INVOICE I, KORVA_VEN.ORDEM_VENDA OV\n"
+     " WHERE OPI.ID_ORDEM_PAGAMENTO = :ID_ORDEM_PAGAMENTO\n"
+     "   AND OPI.ID_INVOICE = I.ID_INVOICE(+)\n"
+     "   AND OPI.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA(+)",
+     "Data_Base", kCache, em<&W::DS_OrdemPagamentoItem>, "DS_OrdemPagamentoItem", "UPD_OrdemPagamentoItem",
+     em<&W::UPD_OrdemPagamentoItem>},
+    {em<&W::Q_OrdemPagamentoMovimento>, "Q_OrdemPagamentoMovimento",
+     "SELECT OPM.ID_ORDEM_PAGAMENTO_MOVIMENTO, OPM.ID_ORDEM_PAGAMENTO, OPM.ID_ORDEM_VENDA, OPM.ID_INVOICE,\n"
+     "       OPM.CODIGO_CONTA_CONTABIL, OPM.SEQUENCIAL_MOVIMENTO_BANCARIO, OPM.CODIGO_HISTORICO,\n"
+     "       OPM.DATA, OPM.VALOR, OPM.TIPO,\n"
+     "       DECODE(OPM.TIPO, 'D', 'Despesa', 'Movimento Bancário') DESCRICAO_TIPO,\n"
+     "       I.NUMERO_INVOICE, OV.DESCRICAO DESCRICAO_ORDEM_VENDA, OV.CODIGO_MOEDA,\n"
+     "       H.DESCRICAO DESCRICAO_HISTORICO, CC.DESCRICAO DESCRICAO_CONTA_CONTABIL, CC.CONTA,\n"
+     "       M.DESCRICAO DESCRICAO_MOEDA, M.CIFRA CIFRA_MOEDA,\n"
+     "       SUM(OPM.VALOR) OVER() TOTAL_VALOR\n"
+     "  FROM KORVA_FIN.ORDEM_PAGAMENTO_MOVIMENTO OPM, KORVA_VEN.INVOICE I, KORVA_VEN.ORDEM_VENDA OV,\n"
+     "       KORVA_FIN.HISTORICO_BANCARIO H, KORVA_FIS.CONTA_CONTABIL CC, KORVA_FIN.INDICE M\n"
+     " WHERE OPM.ID_ORDEM_PAGAMENTO = :ID_ORDEM_PAGAMENTO\n"
+     "   AND OPM.ID_INVOICE = I.ID_INVOICE(+)\n"
+     "   AND OPM.ID_ORDEM_VENDA = OV.ID_ORDEM_VENDA(+)\n"
+     "   AND OPM.CODIGO_HISTORICO = H.CODIGO_HISTORICO_BANCARIO(+)\n"
+     "   AND OPM.CODIGO_CONTA_CONTABIL = CC.CODIGO_CONTA_CONTABIL(+)\n"
+     "   AND OV.CODIGO_MOEDA = M.CODIGO_INDICE(+)",
+     "Data_Base", kCache, em<&W::DS_OrdemPagamentoMovimento>, "DS_OrdemPagamentoMovimento",
+     "UPD_OrdemPagamentoMovimento", em<&W::UPD_OrdemPagamentoMovimento>},
+    // Both halves count one row per production item of a pre-payment sales order whose
+    // company has an export parameter row: the order itself, and the order of the invoice.
+    {em<&W::Q_ValidaOrdemVenda>, "Q_ValidaOrdemVenda",
+     "select sum(t.quantidade) quantidade, sum(t.liberada_expedicao) liberada_expedicao\n"
+     "  from (select 1 quantidade,\n"
+     "               (select distinct 1\n"
+     "                  from korva_ven.container c, korva_ven.invoice ci\n"
+     "                 where c.id_invoice = ci.id_invoice\n"
+     "                   and ci.id_ordem_venda = :id_ordem_venda\n"
+     "                   and c.data_liberacao_expedicao is not null) liberada_expedicao\n"
+     "          from korva_ven.ordem_venda ov, korva_ven.parametro_exportacao p,\n"
+     "               korva_pcp.item_tabela_pcp itp, korva_fin.ordem_pagamento_item opi\n"
+     "         where ov.id_ordem_venda = :id_ordem_venda\n"
+     "           and nvl(ov.PRE_PAGAMENTO, 'P' ) = 'P'\n"
+     "           and p.codigo_empresa = ov.codigo_empresa\n"
+     "           and itp.id_ordem_venda = ov.id_ordem_venda\n"
+     "           and opi.id_ordem_venda(+) = ov.id_ordem_venda\n"
+     "        union all\n"
+     "        select 1 quantidade,\n"
+     "               (select distinct 1\n"
+     "                  from korva_ven.container c, korva_ven.invoice ci\n"
+     "                 where c.id_invoice = ci.id_invoice\n"
+     "                   and ci.id_ordem_venda = :id_ordem_venda\n"
+     "                   and c.data_liberacao_expedicao is not null) liberada_expedicao\n"
+     "          from korva_ven.invoice inv, korva_ven.ordem_venda ov, korva_ven.parametro_exportacao p,\n"
+     "               korva_pcp.item_tabela_pcp itp, korva_fin.ordem_pagamento_item opi\n"
+     "         where inv.id_invoice = :id_invoice\n"
+     "           and ov.id_ordem_venda = inv.id_ordem_venda\n"
+     "           and nvl(ov.PRE_PAGAMENTO, 'P' ) = 'P'\n"
+     "           and p.codigo_empresa = ov.codigo_empresa\n"
+     "           and itp.id_ordem_venda = ov.id_ordem_venda\n"
+     "           and opi.id_invoice(+) = inv.id_invoice) t"},
+};
+
+// No column of either grid can be edited.
+constexpr unsigned kGrade = kSemEditar | kSemIncluir | kSemExcluir | kAutoLargura | kSemAgrupar | kRodape;
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGridItemDBTV>, "cxGridItemDBTV", "cxGridItem", "DS_OrdemPagamentoItem", kGrade},
+    {em<&W::view_OrdemPagamentoMovimento>, "view_OrdemPagamentoMovimento", "grd_OrdemPagamentoMovimento",
+     "DS_OrdemPagamentoMovimento", kGrade},
+};
+constexpr unsigned kColuna = kSemEdicao | kTituloCentrado;
+constexpr unsigned kOcultaC = kColuna | kOculta;
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "cxGridItemDBTV", "ID_ORDEM_VENDA", "Ordem de Venda", 0, kColuna},
+    {so<TcxGridDBColumn>, "cxGridItemDBTV", "NUMERO_INVOICE", "Invoice", 0, kColuna},
+    {so<TcxGridDBColumn>, "cxGridItemDBTV", "VALOR_VINCULADO", "Valor Vinculado", 0, kColuna | kSomaVisao,
+     kTexto, "", -1, "", "##,###,##0.00"},
+    {so<TcxGridDBColumn>, "cxGridItemDBTV", "DESCRICAO_TIPO", "Classe", 0, kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "ID_ORDEM_VENDA", "Ordem de Venda", 0, kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "NUMERO_INVOICE", "Invoice", 0, kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "VALOR", "Valor", 0, kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "DESCRICAO_TIPO", "Tipo", 0, kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "CODIGO_CONTA_CONTABIL", "Conta Contábil", 0,
+     kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "DESCRICAO_CONTA_CONTABIL", "Descrição", 0,
+     kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "CODIGO_HISTORICO", "Histórico", 0, kColuna},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "DESCRICAO_HISTORICO", "Descrição", 0, kColuna},
+    // the query's other columns, hidden
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "ID_ORDEM_PAGAMENTO_MOVIMENTO",
+     "ID_ORDEM_PAGAMENTO_MOVIMENTO", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "ID_ORDEM_PAGAMENTO", "ID_ORDEM_PAGAMENTO", 0,
+     kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "ID_INVOICE", "ID_INVOICE", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "SEQUENCIAL_MOVIMENTO_BANCARIO",
+     "SEQUENCIAL_MOVIMENTO_BANCARIO", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "DATA", "DATA", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "TIPO", "TIPO", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "DESCRICAO_ORDEM_VENDA", "DESCRICAO_ORDEM_VENDA", 0,
+     kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "CODIGO_MOEDA", "CODIGO_MOEDA", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "CONTA", "CONTA", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "DESCRICAO_MOEDA", "DESCRICAO_MOEDA", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "CIFRA_MOEDA", "CIFRA_MOEDA", 0, kOcultaC},
+    {so<TcxGridDBColumn>, "view_OrdemPagamentoMovimento", "TOTAL_VALOR", "TOTAL_VALOR", 0, kOcultaC},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"edtContaCorente", ao<&TCustomEdit::OnChange, &W::edtContaCorenteChange>},
+    {"edtValor", Saida<&W::edtValorExit>},
+    {"B_Adiciona", Clique<&W::B_AdicionaClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"cxGridItemDBTV", ao<&TcxCustomGridTableView::OnCellDblClick, &W::cxGridItemDBTVCellDblClick>},
+    {"B_Adiciona_Despesa", Clique<&W::B_Adiciona_DespesaClick>},
+    {"B_Altera_Despesa", Clique<&W::B_Altera_DespesaClick>},
+    {"B_Exclui_Despesa", Clique<&W::B_Exclui_DespesaClick>},
+    {"view_OrdemPagamentoMovimento",
+     ao<&TcxCustomGridTableView::OnCellDblClick, &W::view_OrdemPagamentoMovimentoCellDblClick>},
+    {"Q_OrdemPagamentoItem", ao<&TDataSet::AfterOpen, &W::Q_OrdemPagamentoItemAfterOpen>},
+    {"Q_OrdemPagamentoItem", ao<&TDataSet::AfterInsert, &W::Q_OrdemPagamentoItemAfterInsert>},
+    {"Q_OrdemPagamentoItem", ao<&TDataSet::BeforePost, &W::Q_OrdemPagamentoItemBeforePost>},
+    {"Q_OrdemPagamentoItem", ao<&TDataSet::AfterPost, &W::Q_OrdemPagamentoItemAfterPost>},
+    {"Q_OrdemPagamentoItem", ao<&TDataSet::BeforeDelete, &W::Q_OrdemPagamentoItemBeforeDelete>},
+    {"Q_OrdemPagamentoMovimento", ao<&TDataSet::AfterOpen, &W::Q_OrdemPagamentoMovimentoAfterOpen>},
+    {"Q_OrdemPagamentoMovimento", ao<&TDataSet::AfterInsert, &W::Q_OrdemPagamentoMovimentoAfterInsert>},
+    {"Q_OrdemPagamentoMovimento", ao<&TDataSet::BeforePost, &W::Q_OrdemPagamentoMovimentoBeforePost>},
+    // PopupMenu2 of both grids: its Adiciona and Exclui work on the items
+    {"Adiciona1", CliqueMenu<&W::B_AdicionaClick>},
+    {"Exclui1", CliqueMenu<&W::B_ExcluiClick>},
+};
+// clang-format on
 
 const char* const kColunasItem[] = {"ID_ORDEM_PAGAMENTO_ITEM", "ID_ORDEM_PAGAMENTO",
                                     "ID_ORDEM_VENDA",          "ID_INVOICE",
@@ -110,15 +248,7 @@ void Instrucoes(TUpdateSQL* upd, const std::string& tabela, const char* const (&
   upd->DeleteSQL()->SetText("delete from " + tabela + "\nwhere\n  " + chave);
 }
 
-TQuery* NovaConsulta(TComponent* owner, const char* nome, const char* texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
+std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
   auto q = std::make_unique<TQuery>(nullptr);
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(texto);
@@ -129,62 +259,6 @@ std::unique_ptr<TQuery> Consulta(const std::string& texto) {
 void Atribui(TQuery* q, const std::string& nome, const Variant& valor) {
   for (int i = 0; i < q->Params()->Count(); ++i)
     if (SameText(q->Params()->Items(i)->Name(), nome)) q->Params()->Items(i)->SetValue(valor);
-}
-
-TLabel* Rotulo(TComponent* owner, TWinControl* parent, const char* nome, const char* titulo) {
-  auto* l = NewControl<TLabel>(owner, parent, nome);
-  l->SetCaption(titulo);
-  return l;
-}
-
-TDBEdit* Edit(TComponent* owner, TWinControl* parent, TDataSource* ds, const char* nome, const char* campo) {
-  auto* e = NewControl<TDBEdit>(owner, parent, nome);
-  e->SetDataSource(ds);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  e->Color = clWindow;
-  return e;
-}
-
-TDBText* Texto(TComponent* owner, TWinControl* parent, TDataSource* ds, const char* nome, const char* campo) {
-  auto* t = NewControl<TDBText>(owner, parent, nome);
-  t->SetDataSource(ds);
-  t->DataField = campo;
-  return t;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const char* nome, const char* dica) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->Hint = dica;
-  b->ShowHint = true;
-  return b;
-}
-
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, TComponent* owner, const char* campo, const char* titulo,
-                        bool visivel = true) {
-  auto* c = new TcxGridDBColumn(owner);
-  c->SetName(view->Name() + campo);
-  c->SetCaption(titulo);
-  c->DataBinding.FieldName = campo;
-  c->Options.Editing = false;
-  c->SetVisible(visivel);
-  c->SetGridView(view);
-  return c;
-}
-
-TcxGridDBTableView* Visao(TComponent* owner, TcxGrid* grade, const char* nome, TDataSource* ds) {
-  auto* v = new TcxGridDBTableView(owner);
-  v->SetName(nome);
-  v->DataController().SetDataSource(ds);
-  v->OptionsData.Editing = false;
-  v->OptionsData.Inserting = false;
-  v->OptionsData.Deleting = false;
-  v->OptionsView.ColumnAutoWidth = true;
-  v->OptionsView.GroupByBox = false;
-  v->OptionsView.Footer = true;
-  if (F_OrdemPagamento != nullptr) v->Styles.StyleSheet = F_OrdemPagamento->Default;
-  grade->Levels(0)->SetGridView(v);
-  return v;
 }
 
 void Trava(TWinControl* c, bool trava) {
@@ -205,166 +279,36 @@ TF_OrdemPagamentoDetalhe::TF_OrdemPagamentoDetalhe(TComponent* AOwner) : TF_Deta
   PublishField("vAtivaControleFinanceiroNaOrdemPagamento", &vAtivaControleFinanceiroNaOrdemPagamento);
   auto* lista = dynamic_cast<TF_OrdemPagamento*>(AOwner);
   if (lista == nullptr) lista = F_OrdemPagamento;
-  TDataSource* ds = lista != nullptr ? lista->DS_MainTable : nullptr;
   if (lista != nullptr) MainTable = lista->MainTable;
-
-  pnlDados = NewControl<TPanel>(this, this, "pnlDados");
-  pnlDados->Align = alTop;
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .abas = kAbas,
+                        .campos = kCampos,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos,
+                        .fonte = lista != nullptr ? lista->DS_MainTable : nullptr});
   pnlDados->Height = kAlturaDados;
-  Rotulo(this, pnlDados, "lblNumero", "Número");
-  edtNumero = Edit(this, pnlDados, ds, "edtNumero", "NUMERO_ORDEM_PAGAMENTO");
-  Rotulo(this, pnlDados, "lblData", "Data");
-  edtData = NewControl<TcxDBDateEdit>(this, pnlDados, "edtData");
-  edtData->DataBinding.SetDataSource(ds);
-  edtData->DataBinding.SetDataField("DATA");
-  edtData->Properties.SaveTime = false;
-  edtData->TabStop = true;
-  edtData->Color = clWindow;
-  Rotulo(this, pnlDados, "lblBancoRecebedor", "Banco Recebedor");
-  edtBancoRecebedor = Edit(this, pnlDados, ds, "edtBancoRecebedor", "CODIGO_BANCO");
-  btnBancoRecebedor = Botao(this, pnlDados, "btnBancoRecebedor", "");
-  txtBancoRecebedor = Texto(this, pnlDados, ds, "txtBancoRecebedor", "DESCRICAO_BANCO");
-  pnlContaCorrente = NewControl<TPanel>(this, pnlDados, "pnlContaCorrente");
-  pnlContaCorrente->Align = alTop;
   pnlContaCorrente->Height = 26;
-  Rotulo(this, pnlContaCorrente, "lblContaCorrente", "Conta Corrente");
-  edtContaCorente = Edit(this, pnlContaCorrente, ds, "edtContaCorente", "NUMERO_CONTA");
-  btnContaCorrente = Botao(this, pnlContaCorrente, "btnContaCorrente", "");
-  txtContaCorrente = Texto(this, pnlContaCorrente, ds, "txtContaCorrente", "NOME_CONTA_CORRENTE");
-  Rotulo(this, pnlDados, "lblMoeda", "Moeda");
-  edtMoeda = Edit(this, pnlDados, ds, "edtMoeda", "CODIGO_INDICE");
-  btnMoeda = Botao(this, pnlDados, "btnMoeda", "");
-  txtMoeda = Texto(this, pnlDados, ds, "txtMoeda", "DESCRICAO_INDICE");
-  Rotulo(this, pnlDados, "lblValor", "Valor");
-  edtValor = Edit(this, pnlDados, ds, "edtValor", "VALOR");
-  gbValores = NewControl<TGroupBox>(this, pnlDados, "gbValores");
-  gbValores->SetCaption(" Valores ");
-  Rotulo(this, gbValores, "lblTotal", "Total");
-  txtTotal = Texto(this, gbValores, ds, "txtTotal", "VALOR");
-  Rotulo(this, gbValores, "lblVinculado", "Vinculado");
-  txtVinculado = Texto(this, gbValores, ds, "txtVinculado", "VALOR_VINCULADO");
-  Rotulo(this, gbValores, "lblSaldo", "Saldo");
-  txtSaldo = Texto(this, gbValores, ds, "txtSaldo", "VALOR_SALDO");
+  edtData->Properties.SaveTime = false;
   for (TDBText* t : {txtTotal, txtVinculado, txtSaldo}) t->Alignment = taRightJustify;
+  for (TSpeedButton* b : {btnBancoRecebedor, btnContaCorrente, btnMoeda, B_Adiciona, B_Altera, B_Exclui,
+                          B_Adiciona_Despesa, B_Altera_Despesa, B_Exclui_Despesa})
+    b->ShowHint = true;
   SetActiveControl(edtNumero);
 
-  // ---- child queries ----
-  Q_OrdemPagamentoItem = NovaConsulta(this, "Q_OrdemPagamentoItem", kConsultaItens);
   Q_OrdemPagamentoItem->ParamByName("ID_ORDEM_PAGAMENTO")->SetDataType(ftFloat);
-  Q_OrdemPagamentoItem->SetCachedUpdates(true);
-  UPD_OrdemPagamentoItem = new TUpdateSQL(this);
-  UPD_OrdemPagamentoItem->SetName("UPD_OrdemPagamentoItem");
   Instrucoes(UPD_OrdemPagamentoItem, "korva_fin.ordem_pagamento_item", kColunasItem);
-  Q_OrdemPagamentoItem->SetUpdateObject(UPD_OrdemPagamentoItem);
-  Q_OrdemPagamentoItem->AfterOpen = [this](TDataSet* d) { Q_OrdemPagamentoItemAfterOpen(d); };
-  Q_OrdemPagamentoItem->AfterInsert = [this](TDataSet* d) { Q_OrdemPagamentoItemAfterInsert(d); };
-  Q_OrdemPagamentoItem->BeforePost = [this](TDataSet* d) { Q_OrdemPagamentoItemBeforePost(d); };
-  Q_OrdemPagamentoItem->AfterPost = [this](TDataSet* d) { Q_OrdemPagamentoItemAfterPost(d); };
-  Q_OrdemPagamentoItem->BeforeDelete = [this](TDataSet* d) { Q_OrdemPagamentoItemBeforeDelete(d); };
-  DS_OrdemPagamentoItem = new TDataSource(this);
-  DS_OrdemPagamentoItem->SetName("DS_OrdemPagamentoItem");
-  DS_OrdemPagamentoItem->SetDataSet(Q_OrdemPagamentoItem);
-
-  Q_OrdemPagamentoMovimento = NovaConsulta(this, "Q_OrdemPagamentoMovimento", kConsultaMovimentos);
   Q_OrdemPagamentoMovimento->ParamByName("ID_ORDEM_PAGAMENTO")->SetDataType(ftFloat);
-  Q_OrdemPagamentoMovimento->SetCachedUpdates(true);
-  UPD_OrdemPagamentoMovimento = new TUpdateSQL(this);
-  UPD_OrdemPagamentoMovimento->SetName("UPD_OrdemPagamentoMovimento");
   Instrucoes(UPD_OrdemPagamentoMovimento, "KORVA_FIN.ORDEM_PAGAMENTO_MOVIMENTO", kColunasMovimento);
-  Q_OrdemPagamentoMovimento->SetUpdateObject(UPD_OrdemPagamentoMovimento);
-  Q_OrdemPagamentoMovimento->AfterOpen = [this](TDataSet* d) { Q_OrdemPagamentoMovimentoAfterOpen(d); };
-  Q_OrdemPagamentoMovimento->AfterInsert = [this](TDataSet* d) { Q_OrdemPagamentoMovimentoAfterInsert(d); };
-  Q_OrdemPagamentoMovimento->BeforePost = [this](TDataSet* d) { Q_OrdemPagamentoMovimentoBeforePost(d); };
-  DS_OrdemPagamentoMovimento = new TDataSource(this);
-  DS_OrdemPagamentoMovimento->SetName("DS_OrdemPagamentoMovimento");
-  DS_OrdemPagamentoMovimento->SetDataSet(Q_OrdemPagamentoMovimento);
-
-  Q_ValidaOrdemVenda = NovaConsulta(this, "Q_ValidaOrdemVenda", kValidaOrdemVenda);
   for (const char* p : {"id_ordem_venda", "id_invoice"})
     Q_ValidaOrdemVenda->ParamByName(p)->SetDataType(ftFloat);
 
-  // ---- tabs ----
-  pgItensOrdemPagamento = NewControl<TPageControl>(this, this, "pgItensOrdemPagamento");
-  pgItensOrdemPagamento->Align = alClient;
-  tabItensVinculados = NewControl<TTabSheet>(this, nullptr, "tabItensVinculados");
-  tabItensVinculados->SetPageControl(pgItensOrdemPagamento);
-  tabItensVinculados->SetCaption("Itens Vinculados");
-  tabDespesasFinanceiras = NewControl<TTabSheet>(this, nullptr, "tabDespesasFinanceiras");
-  tabDespesasFinanceiras->SetPageControl(pgItensOrdemPagamento);
-  tabDespesasFinanceiras->SetCaption("Despesas Financeiras");
-
-  B_Adiciona = Botao(this, tabItensVinculados, "B_Adiciona", "Inclui Itens Vinclulados");
-  B_Altera = Botao(this, tabItensVinculados, "B_Altera", "Altera Itens Vinculados");
-  B_Exclui = Botao(this, tabItensVinculados, "B_Exclui", "Exclui Itens Vinculados");
-  cxGridItem = NewControl<TcxGrid>(this, tabItensVinculados, "cxGridItem");
-  cxGridItem->Align = alClient;
-  cxGridItem->TabStop = true;
-  cxGridItem->PopupMenu = PopupMenu2;
-  cxGridItemDBTV = Visao(this, cxGridItem, "cxGridItemDBTV", DS_OrdemPagamentoItem);
-  Coluna(cxGridItemDBTV, this, "ID_ORDEM_VENDA", "Ordem de Venda");
-  Coluna(cxGridItemDBTV, this, "NUMERO_INVOICE", "Invoice");
-  TcxGridDBColumn* vinculado = Coluna(cxGridItemDBTV, this, "VALOR_VINCULADO", "Valor Vinculado");
-  Coluna(cxGridItemDBTV, this, "DESCRICAO_TIPO", "Classe");
-  cxGridItemDBTV->DataController().Summary.AddFooterSummaryItem(vinculado, skSum, "##,###,##0.00");
-  cxGridItemDBTV->OnCellDblClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*,
-                                          TMouseButton, TShiftState, bool&) {
-    if (B_Altera->Enabled()) B_Altera->Click();
-  };
-
-  B_Adiciona_Despesa =
-      Botao(this, tabDespesasFinanceiras, "B_Adiciona_Despesa", "Inclui Despesas Financeiras");
-  B_Altera_Despesa = Botao(this, tabDespesasFinanceiras, "B_Altera_Despesa", "Altera Despesas Financeiras");
-  B_Exclui_Despesa = Botao(this, tabDespesasFinanceiras, "B_Exclui_Despesa", "Exclui Despesas Financeiras");
-  grd_OrdemPagamentoMovimento =
-      NewControl<TcxGrid>(this, tabDespesasFinanceiras, "grd_OrdemPagamentoMovimento");
-  grd_OrdemPagamentoMovimento->Align = alClient;
-  grd_OrdemPagamentoMovimento->TabStop = true;
-  grd_OrdemPagamentoMovimento->PopupMenu = PopupMenu2;
-  view_OrdemPagamentoMovimento =
-      Visao(this, grd_OrdemPagamentoMovimento, "view_OrdemPagamentoMovimento", DS_OrdemPagamentoMovimento);
-  const std::pair<const char*, const char*> visiveis[] = {{"ID_ORDEM_VENDA", "Ordem de Venda"},
-                                                          {"NUMERO_INVOICE", "Invoice"},
-                                                          {"VALOR", "Valor"},
-                                                          {"DESCRICAO_TIPO", "Tipo"},
-                                                          {"CODIGO_CONTA_CONTABIL", "Conta Contábil"},
-                                                          {"DESCRICAO_CONTA_CONTABIL", "Descrição"},
-                                                          {"CODIGO_HISTORICO", "Histórico"},
-                                                          {"DESCRICAO_HISTORICO", "Descrição"}};
-  for (const auto& [campo, titulo] : visiveis) Coluna(view_OrdemPagamentoMovimento, this, campo, titulo);
-  for (const char* campo : {"ID_ORDEM_PAGAMENTO_MOVIMENTO", "ID_ORDEM_PAGAMENTO", "ID_INVOICE",
-                            "SEQUENCIAL_MOVIMENTO_BANCARIO", "DATA", "TIPO", "DESCRICAO_ORDEM_VENDA",
-                            "CODIGO_MOEDA", "CONTA", "DESCRICAO_MOEDA", "CIFRA_MOEDA", "TOTAL_VALOR"})
-    Coluna(view_OrdemPagamentoMovimento, this, campo, campo, false);
-  view_OrdemPagamentoMovimento->OnCellDblClick =
-      [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton, TShiftState, bool&) {
-        if (B_Altera_Despesa->Enabled()) B_Altera_Despesa->Click();
-      };
-
-  edtBancoRecebedor->OnExit = [this](TObject* s) { edtBancoRecebedorExit(s); };
-  edtBancoRecebedor->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtBancoRecebedorKeyDown(s, k, sh);
-  };
-  btnBancoRecebedor->OnClick = [this](TObject* s) { btnBancoRecebedorClick(s); };
-  edtMoeda->OnExit = [this](TObject* s) { edtMoedaExit(s); };
-  btnMoeda->OnClick = [this](TObject* s) { btnMoedaClick(s); };
-  edtContaCorente->OnChange = [this](TObject* s) { edtContaCorenteChange(s); };
-  edtContaCorente->OnExit = [this](TObject* s) { edtContaCorenteExit(s); };
-  edtContaCorente->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtContaCorenteKeyDown(s, k, sh);
-  };
-  btnContaCorrente->OnClick = [this](TObject* s) { btnContaCorrenteClick(s); };
-  edtValor->OnExit = [this](TObject* s) { edtValorExit(s); };
-  B_Adiciona->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  B_Adiciona_Despesa->OnClick = [this](TObject* s) { B_Adiciona_DespesaClick(s); };
-  B_Altera_Despesa->OnClick = [this](TObject* s) { B_Altera_DespesaClick(s); };
-  B_Exclui_Despesa->OnClick = [this](TObject* s) { B_Exclui_DespesaClick(s); };
-  Adiciona1->OnClick = [this](TObject* s) { B_AdicionaClick(s); };
-  Exclui1->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  for (TcxGrid* g : {cxGridItem, grd_OrdemPagamentoMovimento}) g->PopupMenu = PopupMenu2;
+  // the list window's table-view sheet
+  if (F_OrdemPagamento != nullptr)
+    for (TcxGridDBTableView* v : {cxGridItemDBTV, view_OrdemPagamentoMovimento})
+      v->Styles.StyleSheet = F_OrdemPagamento->Default;
 }
 
 // ---- helpers ------------------------------------------------------------------------------
@@ -414,7 +358,7 @@ void TF_OrdemPagamentoDetalhe::FormShow(TObject* Sender) {
   Q_OrdemPagamentoItem->ParamByName("ID_ORDEM_PAGAMENTO")->SetValue(id);
   Q_OrdemPagamentoItem->Open();
 
-  auto controle = Consulta(
+  auto controle = ConsultaAvulsa(
       "SELECT NVL(ATIVA_CONTROLE_FINANCEIRO_OP,0) ATIVA_CONTROLE_FINANCEIRO_OP\n"
       "FROM KORVA_VEN.PARAMETRO_EXPORTACAO P\n"
       " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
@@ -432,7 +376,7 @@ void TF_OrdemPagamentoDetalhe::FormShow(TObject* Sender) {
   tabDespesasFinanceiras->SetTabVisible(vAtivaControleFinanceiroNaOrdemPagamento);
   PesquisarConta = false;
 
-  auto config = Consulta("SELECT UTILIZA_EMPRESA_LOCAL\nFROM KORVA.CONFIG_KORVA C");
+  auto config = ConsultaAvulsa("SELECT UTILIZA_EMPRESA_LOCAL\nFROM KORVA.CONFIG_KORVA C");
   config->Open();
   nUtilizaEmpresaLocal = config->IsEmpty() ? 0 : config->FieldByName("UTILIZA_EMPRESA_LOCAL")->AsInteger();
   config.reset();
@@ -450,7 +394,7 @@ void TF_OrdemPagamentoDetalhe::FormShow(TObject* Sender) {
 
 void TF_OrdemPagamentoDetalhe::AtualizaValorVinculado() {
   TDataSet* o = Ordem();
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "SELECT SUM(OPI.VALOR_VINCULADO) VALOR_TOTAL_VINCULADO\n"
       "FROM KORVA_FIN.ORDEM_PAGAMENTO_ITEM OPI\n"
       " WHERE OPI.ID_ORDEM_PAGAMENTO = :ID_ORDEM_PAGAMENTO");
@@ -564,7 +508,7 @@ void TF_OrdemPagamentoDetalhe::edtContaCorenteExit(TObject*) {
       Atribui(q, "CONTA", Variant(conta));
       if (nUtilizaEmpresaLocal == 1) Atribui(q, "CODIGO_EMPRESA", campo("CODIGO_EMPRESA")->Value());
     };
-    auto conta_q = Consulta("SELECT /*PRG #4050*/ COUNT(1) QTDE\n" + condicoes);
+    auto conta_q = ConsultaAvulsa("SELECT /*PRG #4050*/ COUNT(1) QTDE\n" + condicoes);
     binda(conta_q.get());
     conta_q->Open();
     const int qtde = conta_q->FieldByName("QTDE")->AsInteger();
@@ -573,7 +517,7 @@ void TF_OrdemPagamentoDetalhe::edtContaCorenteExit(TObject*) {
       // The number must read as a number (as the account lookup reads it).
       (void)StrToFloat(conta);
       // Only an account that the count saw: the order's bank, under the company condition.
-      auto q = Consulta("SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, C.CODIGO_INDICE\n" + condicoes);
+      auto q = ConsultaAvulsa("SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NOME, C.CODIGO_INDICE\n" + condicoes);
       binda(q.get());
       q->Open();
       const bool achou = !q->IsEmpty();
@@ -744,6 +688,18 @@ void TF_OrdemPagamentoDetalhe::B_ExcluiClick(TObject*) {
   HabilitaCamposOrdemPagamento();
 }
 
+void TF_OrdemPagamentoDetalhe::cxGridItemDBTVCellDblClick(TcxCustomGridTableView*,
+                                                          TcxGridTableDataCellViewInfo*, TMouseButton,
+                                                          TShiftState, bool&) {
+  if (B_Altera->Enabled()) B_Altera->Click();
+}
+
+void TF_OrdemPagamentoDetalhe::view_OrdemPagamentoMovimentoCellDblClick(TcxCustomGridTableView*,
+                                                                        TcxGridTableDataCellViewInfo*,
+                                                                        TMouseButton, TShiftState, bool&) {
+  if (B_Altera_Despesa->Enabled()) B_Altera_Despesa->Click();
+}
+
 void TF_OrdemPagamentoDetalhe::B_Adiciona_DespesaClick(TObject*) {
   if (B_Adiciona_Despesa->Enabled()) OperacaoMovimento(true);
 }
@@ -829,7 +785,7 @@ void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemBeforePost(TDataSet* DataSet)
           .IsNull())
     RecusaItem("ATENÇÃO! Invoice não localizado para esta ordem de venda. Por favor verifique!", mtWarning);
   if (vAtivaControleFinanceiroNaOrdemPagamento && campo("TIPO")->AsString() == "S") {
-    auto q = Consulta(
+    auto q = ConsultaAvulsa(
         "SELECT COUNT(1) FATURADO FROM KORVA_VEN.INVOICE I, KORVA_VEN.CONTAINER C\n"
         " WHERE C.ID_INVOICE = I.ID_INVOICE\n"
         "   AND I.ID_INVOICE = DECODE(:ID_INVOICE,0,I.ID_INVOICE,:ID_INVOICE)\n"
@@ -853,7 +809,7 @@ void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemAfterPost(TDataSet* DataSet) 
   // settlement together.
   Q_OrdemPagamentoItem->ApplyUpdates();
   Q_OrdemPagamentoItem->CommitUpdates();
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "BEGIN \n"
       "   korva_fin.pkg_ordem_pagamento_item.gera_liquidacao_titulos(:id_ordem_pagamento_item,  \n"
       "     :id_ordem_pagamento, :id_ordem_venda, :id_invoice, :codigo_empresa, :data_liquidacao,\n"
@@ -873,7 +829,7 @@ void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemAfterPost(TDataSet* DataSet) 
 
 void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemBeforeDelete(TDataSet* DataSet) {
   const Variant ordemVenda(DataSet->FieldByName("ID_ORDEM_VENDA")->AsFloat());
-  auto pre = Consulta(
+  auto pre = ConsultaAvulsa(
       "SELECT KORVA_VEN.PKG_ORDEM_VENDA.VALIDA_PRE_PAGTO_FATURAMENTO(:ID_ORDEM_VENDA) "
       "VALIDA_PRE_PAGTO_FATURAMENTO "
       "FROM DUAL");
@@ -901,7 +857,7 @@ void TF_OrdemPagamentoDetalhe::Q_OrdemPagamentoItemBeforeDelete(TDataSet* DataSe
   }
   if (!vAtivaControleFinanceiroNaOrdemPagamento) return;
   // Its own COMMIT: the settlement is gone even when the deletion fails afterwards.
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "BEGIN \n"
       "  korva_fin.pkg_ordem_pagamento_item.exclui_liquidacao_titulos(:id_ordem_pagamento_item);  \n"
       "  COMMIT; \n"

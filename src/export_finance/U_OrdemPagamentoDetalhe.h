@@ -81,9 +81,14 @@ class TF_OrdemPagamentoDetalhe : public TF_DetailGrid5 {
   void B_AdicionaClick(TObject* Sender);
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
+  void cxGridItemDBTVCellDblClick(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                  TMouseButton AButton, TShiftState AShift, bool& AHandled);
   void B_Adiciona_DespesaClick(TObject* Sender);
   void B_Altera_DespesaClick(TObject* Sender);
   void B_Exclui_DespesaClick(TObject* Sender);
+  void view_OrdemPagamentoMovimentoCellDblClick(TcxCustomGridTableView* Sender,
+                                                TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                                TMouseButton AButton, TShiftState AShift, bool& AHandled);
   void Q_OrdemPagamentoItemAfterOpen(TDataSet* DataSet);
   void Q_OrdemPagamentoItemAfterInsert(TDataSet* DataSet);
   void Q_OrdemPagamentoItemBeforePost(TDataSet* DataSet);

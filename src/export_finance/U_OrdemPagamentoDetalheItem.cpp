@@ -5,37 +5,76 @@
 #include "export_finance/U_OrdemPagamento.h"
 #include "export_finance/U_OrdemPagamentoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 TF_OrdemPagamentoDetalheItem* F_OrdemPagamentoDetalheItem = nullptr;
 
 namespace {
 
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
+using W = TF_OrdemPagamentoDetalheItem;
+using namespace leiaute;
+
+// clang-format off
+// The sales order and its invoice, with their searches, on the window under the toolbar.
+const CampoCodigo<W> kCampos[] = {
+    {"Panel_ToolBar", "", "lblOrdemVenda", "Ordem Venda", em<&W::edtOrdemVenda>, "edtOrdemVenda",
+     "ID_ORDEM_VENDA", em<&W::btnOrdemVenda>, "btnOrdemVenda", {{"txtOrdemVenda", "DESCRICAO_ORDEM_VENDA"}},
+     Saida<&W::edtOrdemVendaExit>, TeclaBaixa<&W::edtOrdemVendaKeyDown>, Clique<&W::btnOrdemVendaClick>, {},
+     em<&W::txtOrdemVenda>},
+    {"edtOrdemVenda", "", "lblInvoice", "Invoice", em<&W::edtInvoice>, "edtInvoice", "ID_INVOICE",
+     em<&W::btnInvoice>, "btnInvoice", {{"txtInvoice", "NUMERO_INVOICE"}}, Saida<&W::edtInvoiceExit>,
+     TeclaBaixa<&W::edtInvoiceKeyDown>, Clique<&W::btnInvoiceClick>, {}, em<&W::txtInvoice>},
+};
+const Controle<W> kControles[] = {
+    {so<TLabel>, "lblValorVinculado", "", "Valor Vinculado"},
+    {em<&W::edtValorVinculado>, "edtValorVinculado", "", "", "VALOR_VINCULADO"},
+    {em<&W::rgClasse>, "rgClasse", "", "Classe", "TIPO", "", 0, "", "", {}, "", "", "", {{"Adiantamento", "A"}, {"Saldo", "S"}},
+     2},
+    {em<&W::gbContratosCambioVinculados>, "gbContratosCambioVinculados", "",
+     " Contratos de Câmbio Vinculados ", "", "", kBase},
+    {em<&W::cxGridContratos>, "cxGridContratos", "gbContratosCambioVinculados", "", "", "", kCliente},
+};
+
+// The exchange contracts linked to the item (only read here).
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_ContratoCambioVinculados>, "Q_ContratoCambioVinculados",
+     "SELECT CC.DATA_CONTRATO, CC.CODIGO_BANCO, B.NOME DESCRICAO_BANCO, CC.NUMERO_CONTRATO,\n"
+     "       DECODE(CC.OPERACAO, 'P','Pronto', 'C', 'ACC', 'E', 'ACE') DESCRICAO_OPERACAO,\n"
+     "       OPC.VALOR_VINCULADO, CC.OBSERVACAO\n"
+     "  FROM KORVA_FIN.ORDEM_PAGAMENTO_CONTRATO OPC, KORVA_FIN.CONTRATO_CAMBIO CC, KORVA_FIN.BANCO B\n"
+     " WHERE B.CODIGO_BANCO = CC.CODIGO_BANCO\n"
+     "   AND CC.ID_CONTRATO_CAMBIO = OPC.ID_CONTRATO_CAMBIO\n"
+     "   AND OPC.ID_ORDEM_PAGAMENTO_ITEM = :ID_ORDEM_PAGAMENTO_ITEM",
+     "Data_Base", kDireta, em<&W::DS_ContratoCambioVinculados>, "DS_ContratoCambioVinculados"},
+};
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGridContratosDBTV>, "cxGridContratosDBTV", "cxGridContratos", "DS_ContratoCambioVinculados",
+     kSemEditar | kSemIncluir | kSemExcluir | kAutoLargura | kSemAgrupar | kRodape},
+};
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "cxGridContratosDBTV", "DATA_CONTRATO", "Data", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGridContratosDBTV", "CODIGO_BANCO", "Banco", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGridContratosDBTV", "DESCRICAO_BANCO", "Nome", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGridContratosDBTV", "NUMERO_CONTRATO", "Contrato Câmbio", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGridContratosDBTV", "DESCRICAO_OPERACAO", "Operação", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGridContratosDBTV", "VALOR_VINCULADO", "Valor", 0, kSemEdicao | kSomaVisao,
+     kTexto, "", -1, "", "##,###,##0.00"},
+    {so<TcxGridDBColumn>, "cxGridContratosDBTV", "OBSERVACAO", "Observação", 0, kSemEdicao},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"edtOrdemVenda", ao<&TCustomEdit::OnChange, &W::edtOrdemVendaChange>},
+    {"Q_ContratoCambioVinculados", ao<&TDataSet::AfterOpen, &W::Q_ContratoCambioVinculadosAfterOpen>},
+};
+// clang-format on
+
+std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
   auto q = std::make_unique<TQuery>(nullptr);
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(texto);
   return q;
-}
-
-TDBEdit* Edit(TComponent* owner, TDataSource* ds, const char* nome, const char* campo) {
-  auto* e = NewControl<TDBEdit>(owner, static_cast<TWinControl*>(owner), nome);
-  e->SetDataSource(ds);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  e->Color = clWindow;
-  return e;
-}
-
-TDBText* Texto(TComponent* owner, TDataSource* ds, const char* nome, const char* campo) {
-  auto* t = NewControl<TDBText>(owner, static_cast<TWinControl*>(owner), nome);
-  t->SetDataSource(ds);
-  t->DataField = campo;
-  return t;
-}
-
-void Rotulo(TComponent* owner, const char* nome, const char* titulo) {
-  NewControl<TLabel>(owner, static_cast<TWinControl*>(owner), nome)->SetCaption(titulo);
 }
 
 }  // namespace
@@ -44,90 +83,17 @@ TF_OrdemPagamentoDetalheItem::TF_OrdemPagamentoDetalheItem(TComponent* AOwner) :
   SetName("F_OrdemPagamentoDetalheItem");
   SetCaption("Detalhes dos Itens Vinculados");
   auto* detalhe = dynamic_cast<TF_OrdemPagamentoDetalhe*>(AOwner);
-  TDataSource* ds = detalhe != nullptr ? detalhe->DS_OrdemPagamentoItem : nullptr;
   if (detalhe != nullptr) MainTable = detalhe->Q_OrdemPagamentoItem;
-
-  Rotulo(this, "lblOrdemVenda", "Ordem Venda");
-  edtOrdemVenda = Edit(this, ds, "edtOrdemVenda", "ID_ORDEM_VENDA");
-  btnOrdemVenda = NewControl<TSpeedButton>(this, this, "btnOrdemVenda");
-  txtOrdemVenda = Texto(this, ds, "txtOrdemVenda", "DESCRICAO_ORDEM_VENDA");
-  Rotulo(this, "lblInvoice", "Invoice");
-  edtInvoice = Edit(this, ds, "edtInvoice", "ID_INVOICE");
-  btnInvoice = NewControl<TSpeedButton>(this, this, "btnInvoice");
-  txtInvoice = Texto(this, ds, "txtInvoice", "NUMERO_INVOICE");
-  Rotulo(this, "lblValorVinculado", "Valor Vinculado");
-  edtValorVinculado = Edit(this, ds, "edtValorVinculado", "VALOR_VINCULADO");
-  rgClasse = NewControl<TDBRadioGroup>(this, this, "rgClasse");
-  rgClasse->SetCaption("Classe");
-  rgClasse->SetDataSource(ds);
-  rgClasse->SetDataField("TIPO");
-  rgClasse->Items().Add("Adiantamento");
-  rgClasse->Items().Add("Saldo");
-  rgClasse->Values.Add("A");
-  rgClasse->Values.Add("S");
-  rgClasse->Columns = 2;
-  rgClasse->TabStop = true;
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .campos = kCampos,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos,
+                        .fonte = detalhe != nullptr ? detalhe->DS_OrdemPagamentoItem : nullptr});
   SetActiveControl(edtOrdemVenda);
-
-  Q_ContratoCambioVinculados = new TQuery(this);
-  Q_ContratoCambioVinculados->SetName("Q_ContratoCambioVinculados");
-  Q_ContratoCambioVinculados->SetDatabaseName("Data_Base");
-  Q_ContratoCambioVinculados->SQL()->SetText(
-      "SELECT CC.DATA_CONTRATO, CC.CODIGO_BANCO, B.NOME DESCRICAO_BANCO, CC.NUMERO_CONTRATO,\n"
-      "       DECODE(CC.OPERACAO, 'P','Pronto', 'C', 'ACC', 'E', 'ACE') DESCRICAO_OPERACAO,\n"
-      "       OPC.VALOR_VINCULADO, CC.OBSERVACAO\n"
-      "  FROM KORVA_FIN.ORDEM_PAGAMENTO_CONTRATO OPC, KORVA_FIN.CONTRATO_CAMBIO CC, KORVA_FIN.BANCO B\n"
-      " WHERE B.CODIGO_BANCO = CC.CODIGO_BANCO\n"
-      "   AND CC.ID_CONTRATO_CAMBIO = OPC.ID_CONTRATO_CAMBIO\n"
-      "   AND OPC.ID_ORDEM_PAGAMENTO_ITEM = :ID_ORDEM_PAGAMENTO_ITEM");
   Q_ContratoCambioVinculados->ParamByName("ID_ORDEM_PAGAMENTO_ITEM")->SetDataType(ftFloat);
-  Q_ContratoCambioVinculados->AfterOpen = [this](TDataSet* d) { Q_ContratoCambioVinculadosAfterOpen(d); };
-  DS_ContratoCambioVinculados = new TDataSource(this);
-  DS_ContratoCambioVinculados->SetName("DS_ContratoCambioVinculados");
-  DS_ContratoCambioVinculados->SetDataSet(Q_ContratoCambioVinculados);
-
-  gbContratosCambioVinculados = NewControl<TGroupBox>(this, this, "gbContratosCambioVinculados");
-  gbContratosCambioVinculados->SetCaption(" Contratos de Câmbio Vinculados ");
-  gbContratosCambioVinculados->Align = alBottom;
-  cxGridContratos = NewControl<TcxGrid>(this, gbContratosCambioVinculados, "cxGridContratos");
-  cxGridContratos->Align = alClient;
-  cxGridContratosDBTV = new TcxGridDBTableView(this);
-  cxGridContratosDBTV->SetName("cxGridContratosDBTV");
-  cxGridContratosDBTV->DataController().SetDataSource(DS_ContratoCambioVinculados);
-  cxGridContratosDBTV->OptionsData.Editing = false;
-  cxGridContratosDBTV->OptionsData.Inserting = false;
-  cxGridContratosDBTV->OptionsData.Deleting = false;
-  cxGridContratosDBTV->OptionsView.ColumnAutoWidth = true;
-  cxGridContratosDBTV->OptionsView.GroupByBox = false;
-  cxGridContratosDBTV->OptionsView.Footer = true;
   if (F_OrdemPagamento != nullptr) cxGridContratosDBTV->Styles.StyleSheet = F_OrdemPagamento->Default;
-  cxGridContratos->Levels(0)->SetGridView(cxGridContratosDBTV);
-  const std::pair<const char*, const char*> colunas[] = {
-      {"DATA_CONTRATO", "Data"},          {"CODIGO_BANCO", "Banco"},
-      {"DESCRICAO_BANCO", "Nome"},        {"NUMERO_CONTRATO", "Contrato Câmbio"},
-      {"DESCRICAO_OPERACAO", "Operação"}, {"VALOR_VINCULADO", "Valor"},
-      {"OBSERVACAO", "Observação"}};
-  for (const auto& [campo, titulo] : colunas) {
-    auto* c = new TcxGridDBColumn(this);
-    c->SetName(std::string("cxGridContratosDBTV") + campo);
-    c->SetCaption(titulo);
-    c->DataBinding.FieldName = campo;
-    c->Options.Editing = false;
-    c->SetGridView(cxGridContratosDBTV);
-    if (std::string(campo) == "VALOR_VINCULADO")
-      cxGridContratosDBTV->DataController().Summary.AddFooterSummaryItem(c, skSum, "##,###,##0.00");
-  }
-
-  btnOrdemVenda->OnClick = [this](TObject* s) { btnOrdemVendaClick(s); };
-  edtOrdemVenda->OnChange = [this](TObject* s) { edtOrdemVendaChange(s); };
-  edtOrdemVenda->OnExit = [this](TObject* s) { edtOrdemVendaExit(s); };
-  edtOrdemVenda->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtOrdemVendaKeyDown(s, k, sh);
-  };
-  btnInvoice->OnClick = [this](TObject* s) { btnInvoiceClick(s); };
-  edtInvoice->OnExit = [this](TObject* s) { edtInvoiceExit(s); };
-  edtInvoice->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtInvoiceKeyDown(s, k, sh); };
-  OnShow = [this](TObject* s) { FormShow(s); };
 }
 
 void TF_OrdemPagamentoDetalheItem::Habilita(bool Editavel) {
@@ -143,7 +109,7 @@ void TF_OrdemPagamentoDetalheItem::Habilita(bool Editavel) {
 void TF_OrdemPagamentoDetalheItem::FormShow(TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
   auto campo = [&](const char* nome) { return MainTable->FieldByName(nome); };
-  auto pre = Consulta(
+  auto pre = ConsultaAvulsa(
       "SELECT KORVA_VEN.PKG_ORDEM_VENDA.VALIDA_PRE_PAGTO_FATURAMENTO(:ID_ORDEM_VENDA) "
       "VALIDA_PRE_PAGTO_FATURAMENTO "
       "FROM DUAL");

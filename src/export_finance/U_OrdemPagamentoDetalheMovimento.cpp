@@ -5,6 +5,7 @@
 #include "export_finance/U_OrdemPagamento.h"
 #include "export_finance/U_OrdemPagamentoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
@@ -12,27 +13,38 @@ TF_OrdemPagamentoDetalheMovimento* F_OrdemPagamentoDetalheMovimento = nullptr;
 
 namespace {
 
-TDBEdit* Edit(TComponent* owner, TDataSource* ds, const char* nome, const char* campo) {
-  auto* e = NewControl<TDBEdit>(owner, static_cast<TWinControl*>(owner), nome);
-  e->SetDataSource(ds);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  e->Color = clWindow;
-  return e;
-}
+using W = TF_OrdemPagamentoDetalheMovimento;
+using namespace leiaute;
 
-TDBText* Texto(TComponent* owner, TDataSource* ds, const char* nome, const char* campo) {
-  auto* t = NewControl<TDBText>(owner, static_cast<TWinControl*>(owner), nome);
-  t->SetDataSource(ds);
-  t->DataField = campo;
-  return t;
-}
-
-TLabel* Rotulo(TComponent* owner, const char* nome, const char* titulo) {
-  auto* l = NewControl<TLabel>(owner, static_cast<TWinControl*>(owner), nome);
-  l->SetCaption(titulo);
-  return l;
-}
+// clang-format off
+// On the window under the toolbar: sales order, invoice, bank history and ledger account,
+// each with its search, then the date and the value.
+const CampoCodigo<W> kCampos[] = {
+    {"Panel_ToolBar", "", "lblOrdemVenda", "Ordem Venda", em<&W::edtOrdemVenda>, "edtOrdemVenda",
+     "ID_ORDEM_VENDA", em<&W::btnOrdemVenda>, "btnOrdemVenda", {{"txtOrdemVenda", "DESCRICAO_ORDEM_VENDA"}},
+     Saida<&W::edtOrdemVendaExit>, TeclaBaixa<&W::edtOrdemVendaKeyDown>, Clique<&W::btnOrdemVendaClick>, {},
+     em<&W::txtOrdemVenda>},
+    {"edtOrdemVenda", "", "lblInvoice", "Invoice", em<&W::edtInvoice>, "edtInvoice", "ID_INVOICE",
+     em<&W::btnInvoice>, "btnInvoice", {{"txtInvoice", "NUMERO_INVOICE"}}, Saida<&W::edtInvoiceExit>,
+     TeclaBaixa<&W::edtInvoiceKeyDown>, Clique<&W::btnInvoiceClick>, {}, em<&W::txtInvoice>},
+    {"edtInvoice", "", "lblHistorico", "Histórico", em<&W::DBEdit2>, "DBEdit2", "CODIGO_HISTORICO",
+     em<&W::b_PesquisaHistorico>, "b_PesquisaHistorico", {{"DBTextDESC_HISTORICO", "DESCRICAO_HISTORICO"}},
+     Saida<&W::DBEdit2Exit>, TeclaBaixa<&W::DBEdit2KeyDown>, Clique<&W::b_PesquisaHistoricoClick>,
+     em<&W::lblHistorico>, em<&W::DBTextDESC_HISTORICO>},
+    {"DBEdit2", "", "lblContaContabil", "Conta Contábil", em<&W::DBE_CC>, "DBE_CC", "CONTA", em<&W::B_CC>,
+     "B_CC", {{"DBT_ContaContabil", "DESCRICAO_CONTA_CONTABIL"}}, Saida<&W::DBE_CCExit>,
+     TeclaBaixa<&W::DBE_CCKeyDown>, Clique<&W::B_CCClick>, {}, em<&W::DBT_ContaContabil>},
+};
+const Controle<W> kControles[] = {
+    {so<TLabel>, "lblData", "", "Data"},
+    {em<&W::cxDBDateEdit1>, "cxDBDateEdit1", "", "", "DATA"},
+    {em<&W::LabelValor>, "LabelValor", "", "Valor"},
+    {em<&W::DBEdit5>, "DBEdit5", "", "", "VALOR"},
+};
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+};
+// clang-format on
 
 [[noreturn]] void Recusa(const std::string& texto, TMsgDlgType tipo) {
   MessageDlg(texto, tipo, {mbOK}, 0);
@@ -46,52 +58,14 @@ TF_OrdemPagamentoDetalheMovimento::TF_OrdemPagamentoDetalheMovimento(TComponent*
   SetName("F_OrdemPagamentoDetalheMovimento");
   SetCaption("Ordem de Pagamento - Detalhes Movimento Bancário");
   auto* detalhe = dynamic_cast<TF_OrdemPagamentoDetalhe*>(AOwner);
-  TDataSource* ds = detalhe != nullptr ? detalhe->DS_OrdemPagamentoMovimento : nullptr;
   if (detalhe != nullptr) MainTable = detalhe->Q_OrdemPagamentoMovimento;
-
-  Rotulo(this, "lblOrdemVenda", "Ordem Venda");
-  edtOrdemVenda = Edit(this, ds, "edtOrdemVenda", "ID_ORDEM_VENDA");
-  btnOrdemVenda = NewControl<TSpeedButton>(this, this, "btnOrdemVenda");
-  txtOrdemVenda = Texto(this, ds, "txtOrdemVenda", "DESCRICAO_ORDEM_VENDA");
-  Rotulo(this, "lblInvoice", "Invoice");
-  edtInvoice = Edit(this, ds, "edtInvoice", "ID_INVOICE");
-  btnInvoice = NewControl<TSpeedButton>(this, this, "btnInvoice");
-  txtInvoice = Texto(this, ds, "txtInvoice", "NUMERO_INVOICE");
-  lblHistorico = Rotulo(this, "lblHistorico", "Histórico");
-  DBEdit2 = Edit(this, ds, "DBEdit2", "CODIGO_HISTORICO");
-  b_PesquisaHistorico = NewControl<TSpeedButton>(this, this, "b_PesquisaHistorico");
-  DBTextDESC_HISTORICO = Texto(this, ds, "DBTextDESC_HISTORICO", "DESCRICAO_HISTORICO");
-  Rotulo(this, "lblContaContabil", "Conta Contábil");
-  DBE_CC = Edit(this, ds, "DBE_CC", "CONTA");
-  B_CC = NewControl<TSpeedButton>(this, this, "B_CC");
-  DBT_ContaContabil = Texto(this, ds, "DBT_ContaContabil", "DESCRICAO_CONTA_CONTABIL");
+  leiaute::Monta(this, {.controles = kControles,
+                        .campos = kCampos,
+                        .eventos = kEventos,
+                        .fonte = detalhe != nullptr ? detalhe->DS_OrdemPagamentoMovimento : nullptr});
   DBT_ContaContabil->AutoSize = true;
-  Rotulo(this, "lblData", "Data");
-  cxDBDateEdit1 = NewControl<TcxDBDateEdit>(this, this, "cxDBDateEdit1");
-  cxDBDateEdit1->DataBinding.SetDataSource(ds);
-  cxDBDateEdit1->DataBinding.SetDataField("DATA");
   cxDBDateEdit1->Properties.SaveTime = false;
-  cxDBDateEdit1->TabStop = true;
-  cxDBDateEdit1->Color = clWindow;
-  LabelValor = Rotulo(this, "LabelValor", "Valor");
-  DBEdit5 = Edit(this, ds, "DBEdit5", "VALOR");
   SetActiveControl(edtOrdemVenda);
-
-  btnOrdemVenda->OnClick = [this](TObject* s) { btnOrdemVendaClick(s); };
-  edtOrdemVenda->OnExit = [this](TObject* s) { edtOrdemVendaExit(s); };
-  edtOrdemVenda->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    edtOrdemVendaKeyDown(s, k, sh);
-  };
-  btnInvoice->OnClick = [this](TObject* s) { btnInvoiceClick(s); };
-  edtInvoice->OnExit = [this](TObject* s) { edtInvoiceExit(s); };
-  edtInvoice->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtInvoiceKeyDown(s, k, sh); };
-  b_PesquisaHistorico->OnClick = [this](TObject* s) { b_PesquisaHistoricoClick(s); };
-  DBEdit2->OnExit = [this](TObject* s) { DBEdit2Exit(s); };
-  DBEdit2->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBEdit2KeyDown(s, k, sh); };
-  B_CC->OnClick = [this](TObject* s) { B_CCClick(s); };
-  DBE_CC->OnExit = [this](TObject* s) { DBE_CCExit(s); };
-  DBE_CC->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DBE_CCKeyDown(s, k, sh); };
-  OnShow = [this](TObject* s) { FormShow(s); };
 }
 
 int TF_OrdemPagamentoDetalheMovimento::Matriz() const {

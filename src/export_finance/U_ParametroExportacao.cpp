@@ -2,6 +2,7 @@
 
 #include "export_finance/U_ParametroExportacaoDetalhe.h"
 #include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_MontaJanela.h"
 
 TF_ParametroExportacao* F_ParametroExportacao = nullptr;
 
@@ -60,6 +61,36 @@ const std::vector<std::string>& Colunas() {
 }  // namespace parametro_exportacao
 
 namespace {
+
+using W = TF_ParametroExportacao;
+using namespace leiaute;
+
+// clang-format off
+const Controle<W> kControles[] = {
+    {em<&W::DBGrid1>, "DBGrid1", "", "", "", "", kCliente | kSoLeitura, "DS_MainTable"},
+};
+const Coluna<W> kColunas[] = {
+    {{}, "DBGrid1", "CODIGO_EMPRESA", "Empresa", 64, kTituloCentrado},
+    {{}, "DBGrid1", "RAZAO_SOCIAL_EMPRESA", "Razão Social", 400, kTituloCentrado},
+};
+// Used by the save rules.
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_ValidaConta>, "Q_ValidaConta", parametro_exportacao::TextoValidaConta()},
+};
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"DBGrid1", DuploClique<&W::DBGrid1DblClick>},
+    {"DBGrid1", ao<&TCustomDBGrid::OnTitleClick, &W::CliqueTitulo>},
+    {"B_Print", Clique<&W::B_PrintClick>},
+    {"MainTable", ao<&TDataSet::AfterInsert, &W::MainTableAfterInsert>},
+    {"MainTable", ao<&TDataSet::BeforePost, &W::MainTableBeforePost>},
+    {"MainTable", ao<&TDataSet::AfterOpen, &W::MainTableAfterOpen>},
+};
+// clang-format on
 
 const char* const kVendaFins = "ATIVA_VENDA_FINS_EXPORTACAO";
 
@@ -178,22 +209,12 @@ const char* const kConsulta =
     "           AND P.ESPECIE_MOVIMENTO_ADIANTAMENTO = MA.CODIGO_ESPECIE_MOVIMENTO(+)\n"
     "         ORDER BY p.codigo_empresa) V\n";
 
-TColumn* NovaColuna(TDBGrid* grade, const std::string& campo, const std::string& titulo, int largura) {
-  TColumn* c = grade->Columns().Add();
-  c->Width = largura;
-  c->SetFieldName(campo);
-  c->Title.Caption = titulo;
-  c->Title.Alignment = taCenter;
-  return c;
-}
-
 }  // namespace
 
 TF_ParametroExportacao::TF_ParametroExportacao(TComponent* AOwner) : TF_EntryGrid5(AOwner) {
   SetName("F_ParametroExportacao");
   SetCaption("Parâmetros do Módulo Exportação");
   B_Localiza->SetVisible(false);
-
   MainTable->SQL()->SetText(kConsulta);
   MainTable->SQL()->Add(kClausulaWhere);
   MainTable->SQL()->Add(kClausulaOrderBy);
@@ -203,31 +224,8 @@ TF_ParametroExportacao::TF_ParametroExportacao(TComponent* AOwner) : TF_EntryGri
       "delete /*PRG# 7306*/ from korva_ven.parametro_exportacao\n"
       "where\n"
       "  CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA");
-  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
-  MainTable->AfterInsert = [this](TDataSet* d) { MainTableAfterInsert(d); };
-  MainTable->BeforePost = [this](TDataSet* d) { MainTableBeforePost(d); };
-
-  DBGrid1 = NewControl<TDBGrid>(this, this, "DBGrid1");
-  DBGrid1->Align = alClient;
-  DBGrid1->TabStop = true;
-  DBGrid1->SetDataSource(DS_MainTable);
-  DBGrid1->SetReadOnly(true);
-  NovaColuna(DBGrid1, "CODIGO_EMPRESA", "Empresa", 64);
-  NovaColuna(DBGrid1, "RAZAO_SOCIAL_EMPRESA", "Razão Social", 400);
-  DBGrid1->OnTitleClick = [this](TColumn* c) { CliqueTitulo(c); };
-  DBGrid1->OnDblClick = [this](TObject* s) { DBGrid1DblClick(s); };
-
-  Q_ValidaConta = new TQuery(this);
-  Q_ValidaConta->SetName("Q_ValidaConta");
-  Q_ValidaConta->SetDatabaseName("Data_Base");
-  Q_ValidaConta->SQL()->SetText(parametro_exportacao::TextoValidaConta());
-
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Altera->OnClick = [this](TObject* s) { B_AlteraClick(s); };
-  B_Exclui->OnClick = [this](TObject* s) { B_ExcluiClick(s); };
-  B_Print->OnClick = [this](TObject* s) { B_PrintClick(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  leiaute::Monta(
+      this, {.consultas = kConsultas, .controles = kControles, .colunas = kColunas, .eventos = kEventos});
 }
 
 void TF_ParametroExportacao::FormCreate(TObject* Sender) {

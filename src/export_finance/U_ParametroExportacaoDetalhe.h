@@ -239,6 +239,11 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
   const std::vector<TCampoCodigo>& CamposCodigo() const { return campos_; }
   // The search of a code field (what its button does).
   void Pesquisa(const TCampoCodigo& Membro);
+  // The family's handlers, bound to every code field by the layout: its button's click,
+  // leaving its edit and F3 in it. Each finds the field's member by the Sender.
+  void CampoCodigoPesquisa(TObject* Sender);
+  void CampoCodigoExit(TObject* Sender);
+  void CampoCodigoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
 
  private:
   TDataSet* Linha() const;
@@ -267,6 +272,7 @@ class TF_ParametroExportacaoDetalhe : public TF_DetailGrid5 {
                         bool Adiantamento);
   void SaidaDescricao(const char* Coluna, const char* Tabela, const char* Campo, const char* Chave,
                       const char* Condicao, const char* Destino, bool SoPreenchido);
+  const TCampoCodigo& MembroDe(TObject* Controle) const;
   std::vector<TCampoCodigo> campos_;
 };
 extern TF_ParametroExportacaoDetalhe* F_ParametroExportacaoDetalhe;

@@ -113,6 +113,10 @@ bool FazSoLeitura(TComponent* c) {
     e->BaseProperties().ReadOnly = true;
     return true;
   }
+  if (auto* g = dynamic_cast<TCustomDBGrid*>(c)) {
+    g->SetReadOnly(true);
+    return true;
+  }
   return false;
 }
 
@@ -392,9 +396,10 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
   if (marcas & kOculta) c->SetVisible(false);
   if (marcas & kSoma) c->Summary.FooterKind = skSum;
   if (marcas & kContagem) c->Summary.FooterKind = skCount;
-  if (rodape[0] != '\0') c->Summary.FooterFormat = rodape;
+  if (rodape[0] != '\0' && !(marcas & kSomaVisao)) c->Summary.FooterFormat = rodape;
   if (marcas & kSoLeituraDB) Recusa(janela, linha, "marca de TDBGrid numa coluna de visão");
   if (marcas & kTituloCentrado) c->HeaderAlignmentHorz = taCenter;
+  if (marcas & kSomaVisao) c->GridView()->DataController().Summary.AddFooterSummaryItem(c, skSum, rodape);
   switch (editor) {
     case kTexto:
       break;
@@ -487,6 +492,34 @@ void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
   if (bv == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não tem bandas");
   for (const char* b : bandas) bv->Bands.push_back(TcxGridBand{b, true, 0});
 }
+
+void AplicaItens(TComponent* janela, TComponent* c,
+                 std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                 const std::string& linha) {
+  if (auto* g = dynamic_cast<TcxRadioGroup*>(c)) {
+    for (const auto& [titulo, valor] : itens) g->Properties.Add(titulo, Variant(valor));
+    if (colunas > 0) g->Properties.Columns = colunas;
+    return;
+  }
+  auto* g = dynamic_cast<TCustomRadioGroup*>(c);
+  if (g == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não tem itens");
+  auto* db = dynamic_cast<TDBRadioGroup*>(c);
+  for (const auto& [titulo, valor] : itens) {
+    g->Items().Add(titulo);
+    if (db != nullptr)
+      db->Values.Add(valor);
+    else if (valor[0] != '\0')
+      Recusa(janela, linha, std::string(c->ClassName()) + " não guarda valores");
+  }
+  if (colunas > 0) g->Columns = colunas;
+}
+
+void LigaGrade(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha) {
+  auto* g = dynamic_cast<TCustomDBGrid*>(c);
+  if (g == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a uma fonte de dados");
+  g->SetDataSource(fonte);
+}
+
 
 }  // namespace detalhe
 }  // namespace leiaute

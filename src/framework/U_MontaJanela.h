@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/classes.h"
@@ -216,7 +217,8 @@ enum Marca : unsigned {
 // A control of the window. Parent "" is the window; otherwise the name of a row built
 // earlier or of a component the window already owns. A field binds the control to the
 // data source named by `fonte` ("" the build's own). A bound control is in the tab order
-// unless kSemTab, which takes any control out of it; a bound check box stores 1 and 0.
+// unless kSemTab, which takes any control out of it; a bound check box stores 1 and 0. A data grid (TDBGrid) names
+// its source in `fonte` without a field.
 template <class W>
 struct Controle {
   Membro<W> membro;
@@ -234,6 +236,10 @@ struct Controle {
   const char* lista = "";
   const char* chave = "";
   const char* exibe = "";
+  // A radio group's items (caption and value; a TDBRadioGroup keeps the values in Values,
+  // a plain one takes no value) and its columns (0 keeps the default).
+  std::initializer_list<std::pair<const char*, const char*>> opcoes = {};
+  int colunas = 0;
 };
 
 // A tab page of a page control.
@@ -279,7 +285,9 @@ struct Consulta {
   Membro<W> membro_fonte = {};
   const char* fonte = "";
   const char* atualizacao = "";
-  Membro<W> membro_atualizacao = {};  // makes the update object, right after the query
+  // When set, the row makes the update object named `atualizacao` (a TUpdateSQL, right
+  // after the query) into this member; its statements are the window's code.
+  Membro<W> membro_atualizacao = {};
 };
 
 // ---- grid views and columns -----------------------------------------------------------
@@ -339,6 +347,7 @@ enum MarcaColuna : unsigned {
   kTituloCentrado = 1u << 6,   // the title centred (HeaderAlignmentHorz; a TDBGrid's Title.Alignment)
   kEditorSoLeitura = 1u << 7,  // the cell's editor opens but changes nothing (Properties.ReadOnly)
   kImediato = 1u << 8,         // the editor posts its value at once (ImmediatePost)
+  kSomaVisao = 1u << 9,        // a footer summary item of the view summing the column (format in rodape)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
@@ -369,7 +378,8 @@ struct Coluna {
 // showing the description columns, built on `pai` in that order, with the handlers of
 // leaving the edit, of its keys and of the button. It is built right after the control
 // row (or the code field's edit) named `depois`, so that tab order follows the window;
-// "" builds it after every control.
+// "" builds it after every control, and a component the window had before the build
+// builds it before the rows.
 template <class W>
 struct CampoCodigo {
   const char* depois;
@@ -385,6 +395,8 @@ struct CampoCodigo {
   Ligacao<W> saida = {};
   Ligacao<W> tecla = {};
   Ligacao<W> pesquisa = {};  // the button's click
+  Membro<W> rotulo_membro = {};     // the member that holds the label, when the window keeps it
+  Membro<W> descricao_membro = {};  // the member that holds the first description text
 };
 
 // ---- the build ------------------------------------------------------------------------
@@ -440,6 +452,17 @@ void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int 
 void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha);
 void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
                          std::initializer_list<const char*> bandas, const std::string& linha);
+void AplicaItens(TComponent* janela, TComponent* c,
+                 std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                 const std::string& linha);
+// A data grid over the source its row names (a row with `fonte` and no field).
+void LigaGrade(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
+// A component the window made into the member m (a code field's label or text).
+template <class W>
+void Atribui(W& w, const Membro<W>& m, TComponent* c, const std::string& linha) {
+  if (m.atribui != nullptr && !m.atribui(w, c))
+    Recusa(c->Owner(), linha, std::string(c->ClassName()) + " não cabe no membro");
+}
 }  // namespace detalhe
 
 template <class W>
@@ -485,21 +508,30 @@ void Monta(W* janela, const Tabelas<W>& t) {
       feito[i] = true;
       const std::string linha = Linha(janela, "campo", i, r.edit_nome);
       TWinControl* pai = Pai(janela, r.pai, linha);
-      if (r.rotulo_nome[0] != '\0')
-        AplicaControle(janela, NewControl<TLabel>(janela, pai, r.rotulo_nome), r.rotulo, "", "", 0, nullptr,
-                       linha);
+      if (r.rotulo_nome[0] != '\0') {
+        TLabel* rotulo = NewControl<TLabel>(janela, pai, r.rotulo_nome);
+        AplicaControle(janela, rotulo, r.rotulo, "", "", 0, nullptr, linha);
+        Atribui(w, r.rotulo_membro, rotulo, linha);
+      }
       TComponent* e = cria(r.edit, pai, r.edit_nome, linha);
       AplicaControle(janela, e, "", r.coluna, "", 0, fonte_de("", linha), linha);
       liga(r.saida, e, linha);
       liga(r.tecla, e, linha);
       if (r.botao_nome[0] != '\0') liga(r.pesquisa, cria(r.botao, pai, r.botao_nome, linha), linha);
-      for (const auto& [nome_texto, coluna] : r.descricoes)
-        AplicaControle(janela, NewControl<TDBText>(janela, pai, nome_texto), "", coluna, "", 0,
-                       fonte_de("", linha), linha);
+      bool primeira = true;
+      for (const auto& [nome_texto, coluna] : r.descricoes) {
+        TDBText* texto = NewControl<TDBText>(janela, pai, nome_texto);
+        AplicaControle(janela, texto, "", coluna, "", 0, fonte_de("", linha), linha);
+        if (primeira) Atribui(w, r.descricao_membro, texto, linha);
+        primeira = false;
+      }
       campos_depois(r.edit_nome);
     }
   };
   abas(false);
+  // A code field after a component the window had before the build comes before the rows.
+  for (size_t i = 0; i < t.campos.size(); ++i)
+    if (!feito[i] && Existe(janela, t.campos[i].depois)) campos_depois(t.campos[i].depois);
   for (size_t i = 0; i < t.controles.size(); ++i) {
     const Controle<W>& r = t.controles[i];
     const std::string linha = Linha(janela, "controle", i, r.nome);
@@ -509,6 +541,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
         r.campo[0] != '\0' && !(r.marcas & kSemFonte) ? fonte_de(r.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
     AplicaMais(janela, c, r.marcas, r.itens, r.lista, r.chave, r.exibe, linha);
+    if (r.campo[0] == '\0' && r.fonte[0] != '\0')
+      LigaGrade(janela, c, Fonte(janela, r.fonte, nullptr, linha), linha);
+    if (r.opcoes.size() > 0 || r.colunas > 0) AplicaItens(janela, c, r.opcoes, r.colunas, linha);
     abas(false);
     campos_depois(r.nome);
   }

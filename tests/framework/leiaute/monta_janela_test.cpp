@@ -2,6 +2,8 @@
 // apply stops the build naming the window and the row.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/U_MontaJanela.h"
 #include "platform/data/bde.h"
 #include "platform/data/firedac.h"
@@ -562,6 +564,139 @@ TEST(MontaJanela, FurtherFieldsRefusedNamed) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     auto* w = new TF_Mais(nullptr);
+// Radio items, a bound edit out of the tab order, a data grid's source, the members of a
+// code field's label and text, a code field after a component the window already had, the
+// update object a query row makes, centred titles, view footer sums and bands.
+class TF_AmostraItens : public TForm {
+  KORVA_CLASS(TF_AmostraItens)
+ public:
+  explicit TF_AmostraItens(TComponent* owner) : TForm(owner) {
+    SetName("F_AmostraItens");
+    Fonte = new TDataSource(this);
+    Fonte->SetName("DS_Amostra");
+  }
+  TDataSource* Fonte;
+  TDBRadioGroup* Tipo = nullptr;
+  TcxDBRadioGroup* Tolerancia = nullptr;
+  TLabel* lblMoeda = nullptr;
+  TDBEdit* edMoeda = nullptr;
+  TDBText* txtMoeda = nullptr;
+  TQuery* Q_Itens = nullptr;
+  TUpdateSQL* UPD_Itens = nullptr;
+  TDataSource* DS_Itens = nullptr;
+  TcxGrid* Grade = nullptr;
+  TcxGridDBBandedTableView* Visao = nullptr;
+  TDBGrid* Lista = nullptr;
+  TDBEdit* Saldo = nullptr;
+};
+using WI = TF_AmostraItens;
+
+const Consulta<WI> kConsultasItens[] = {
+    {em<&WI::Q_Itens>, "Q_Itens", "SELECT * FROM ITENS", "Data_Base", kCache, em<&WI::DS_Itens>, "DS_Itens",
+     "UPD_Itens", em<&WI::UPD_Itens>},
+};
+const Controle<WI> kControlesItens[] = {
+    {em<&WI::Tipo>, "Tipo", "", "Tipo", "TIPO", "", 0, "", "", {}, "", "", "", {{"Filiais", "F"}, {"Invoice", "I"}}},
+    {em<&WI::Tolerancia>, "Tolerancia", "", "Tolerância", "TOLERANCIA", "", 0, "",
+     {{"Percentual", "E"}, {"Peso", "P"}}, 2},
+    {em<&WI::Grade>, "Grade", ""},
+    {em<&WI::Lista>, "Lista", "", "", "", "", kSoLeitura, "DS_Itens"},
+    {em<&WI::Saldo>, "Saldo", "", "", "SALDO", "", kSoLeitura | kSemTab},
+};
+const CampoCodigo<WI> kCamposItens[] = {
+    // after a component the window had before the build: first of all
+    {"DS_Amostra", "", "lblPrimeiro", "Primeiro", so<TDBEdit>, "edPrimeiro", "PRIMEIRO"},
+    {"Tolerancia", "", "lblMoeda", "Moeda", em<&WI::edMoeda>, "edMoeda", "CODIGO_MOEDA", {}, "",
+     {{"txtMoeda", "NOME_MOEDA"}, {"txtCifra", "CIFRA"}}, {}, {}, {}, em<&WI::lblMoeda>, em<&WI::txtMoeda>},
+};
+const Visao<WI> kVisoesItens[] = {{em<&WI::Visao>, "Visao", "Grade", "DS_Itens"}};
+const Coluna<WI> kColunasItens[] = {
+    {so<TcxGridDBBandedColumn>, "Visao", "CODIGO", "Código", 0, kTituloCentrado},
+    {so<TcxGridDBBandedColumn>, "Visao", "VALOR", "Valor", 0, kSomaVisao, kTexto, "", -1, "", ",0.00", "", "",
+     "", 1},
+    {{}, "Lista", "CODIGO", "Código", 64, kTituloCentrado},
+};
+
+TEST(MontaJanela, ItensMembrosAtualizacaoTitulosESomasDaVisao) {
+  auto* w = new TF_AmostraItens(nullptr);
+  Monta(w, {.consultas = kConsultasItens,
+            .controles = kControlesItens,
+            .campos = kCamposItens,
+            .visoes = kVisoesItens,
+            .colunas = kColunasItens,
+            .fonte = w->Fonte});
+  // The update object comes right after its query, before the data source.
+  ASSERT_NE(w->UPD_Itens, nullptr);
+  EXPECT_EQ(w->Q_Itens->UpdateObject(), w->UPD_Itens);
+  EXPECT_EQ(w->UPD_Itens->Name(), "UPD_Itens");
+  EXPECT_EQ(w->Components(1), w->Q_Itens);
+  EXPECT_EQ(w->Components(2), w->UPD_Itens);
+  EXPECT_EQ(w->Components(3), w->DS_Itens);
+  EXPECT_EQ(w->Tipo->Items().Text(), "Filiais\r\nInvoice\r\n");
+  EXPECT_EQ(w->Tipo->Values.Text(), "F\r\nI\r\n");
+  ASSERT_EQ(w->Tolerancia->Properties.Items.size(), 2u);
+  EXPECT_EQ(w->Tolerancia->Properties.Items[1].Caption, "Peso");
+  EXPECT_EQ(w->Tolerancia->Properties.Items[1].Value, Variant("P"));
+  EXPECT_EQ(w->Tolerancia->Properties.Columns, 2);
+  ASSERT_GE(w->ControlCount(), 3);
+  EXPECT_EQ(w->Controls(0)->Name(), "lblPrimeiro");
+  EXPECT_EQ(w->Controls(1)->Name(), "edPrimeiro");
+  EXPECT_EQ(w->Controls(2), w->Tipo);
+  // The code field's label and its first text go into their members.
+  ASSERT_NE(w->lblMoeda, nullptr);
+  EXPECT_EQ(w->lblMoeda->Caption(), "Moeda");
+  ASSERT_NE(w->txtMoeda, nullptr);
+  EXPECT_EQ(w->txtMoeda->DataField, "NOME_MOEDA");
+  ASSERT_EQ(w->Visao->ColumnCount(), 2);
+  EXPECT_EQ(w->Visao->Columns(0)->HeaderAlignmentHorz, taCenter);
+  EXPECT_EQ(dynamic_cast<TcxGridBandedColumn*>(w->Visao->Columns(1))->Position.BandIndex, 1);
+  EXPECT_EQ(dynamic_cast<TcxGridBandedColumn*>(w->Visao->Columns(0))->Position.BandIndex, 0);
+  // The sum is the view's footer item; the column keeps no summary of its own.
+  auto& soma = w->Visao->DataController().Summary;
+  ASSERT_EQ(soma.FooterSummaryCount(), 1);
+  EXPECT_EQ(soma.FooterSummaryItems(0)->Column, w->Visao->Columns(1));
+  EXPECT_EQ(soma.FooterSummaryItems(0)->Format, ",0.00");
+  EXPECT_EQ(w->Visao->Columns(1)->Summary.FooterKind, skNone);
+  EXPECT_EQ(w->Visao->Columns(1)->Summary.FooterFormat, "");
+  EXPECT_EQ(w->Lista->Columns().Items(0)->Title.Alignment, taCenter);
+  // An edit starts in the tab order; kSemTab takes a bound one out.
+  EXPECT_FALSE(w->Saldo->TabStop);
+  EXPECT_TRUE(w->Saldo->ReadOnly());
+  EXPECT_TRUE(w->edMoeda->TabStop);
+  // A data grid takes the source its row names.
+  EXPECT_EQ(w->Lista->DataSource(), w->DS_Itens);
+  EXPECT_TRUE(w->Lista->ReadOnly());
+  w->Free();
+}
+
+TEST(MontaJanela, ItensEBandasRecusadosOndeNaoCabem) {
+  const Controle<WI> itens_num_painel[] = {{so<TPanel>, "P", "", "", "", "", 0, "", "", {}, "", "", "", {{"A", "a"}}}};
+  const Controle<WI> valor_num_radio_simples[] = {
+      {so<TRadioGroup>, "R", "", "", "", "", 0, "", "", {}, "", "", "", {{"A", "a"}}}};
+  const Controle<WI> uma_grade[] = {{em<&WI::Grade>, "Grade", ""}};
+  const Controle<WI> painel_com_fonte[] = {{so<TPanel>, "P", "", "", "", "", 0, "DS_Amostra"}};
+  const Visao<WI> visao_simples[] = {{so<TcxGridDBTableView>, "V", "Grade", ""}};
+  const Coluna<WI> banda_fora[] = {
+      {so<TcxGridDBColumn>, "V", "X", "X", 0, 0, kTexto, "", -1, "", "", "", "", "", 1}};
+  struct Caso {
+    const char* nome;
+    std::function<void(WI*)> monta;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"items on a panel", [&](WI* w) { Monta(w, {.controles = itens_num_painel}); },
+       "TF_AmostraItens, controle 1 (P): TPanel não tem itens"},
+      {"a value on a plain radio group", [&](WI* w) { Monta(w, {.controles = valor_num_radio_simples}); },
+       "TF_AmostraItens, controle 1 (R): TRadioGroup não guarda valores"},
+      {"a data source on a panel", [&](WI* w) { Monta(w, {.controles = painel_com_fonte}); },
+       "TF_AmostraItens, controle 1 (P): TPanel não se liga a uma fonte de dados"},
+      {"a band on a plain view's column",
+       [&](WI* w) { Monta(w, {.controles = uma_grade, .visoes = visao_simples, .colunas = banda_fora}); },
+       "TF_AmostraItens, coluna 1 (X): TcxGridDBColumn não fica numa banda"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* w = new TF_AmostraItens(nullptr);
     try {
       c.monta(w);
       ADD_FAILURE() << "built";
