@@ -241,8 +241,6 @@ Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
 
 // ------------------------------------------------------------------ statements
 
-namespace {
-
 std::vector<std::string> ParamsOf(const std::string& text) {
   std::vector<std::string> out;
   std::vector<ast::Token> toks;
@@ -259,6 +257,8 @@ std::vector<std::string> ParamsOf(const std::string& text) {
   }
   return out;
 }
+
+namespace {
 
 class StatementImpl : public Statement {
  public:
