@@ -20,7 +20,7 @@ struct Dialect {
   const char* rowid;        // a row's own address
   const char* nullSafeIs;   // DECODE's match, NULL with NULL
   const char* leastOf;      // the smaller of two limits
-  const char* noLimit;      // a limit that keeps every row
+  const char* noLimit;      // a limit that keeps every row ("-1": leastOf would take it)
   bool scalarGuard;         // a scalar sub-query reads two rows to refuse the second itself
   bool keepsScalars;        // correlated aggregate sub-queries kept per execution
   bool namesSubqueries;     // a sub-query in FROM needs an alias

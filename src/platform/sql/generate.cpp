@@ -220,6 +220,13 @@ class Writer {
     return out;
   }
 
+  // The smaller of two ROWNUM limits, where one may keep every row.
+  std::string LeastLimit(const std::string& a, const std::string& b) const {
+    if (std::string(d_.noLimit) != "-1") return std::string(d_.leastOf) + "(" + a + ", " + b + ")";
+    return "(CASE WHEN " + a + " < 0 THEN " + b + " WHEN " + b + " < 0 THEN " + a + " ELSE " + d_.leastOf + "(" + a +
+           ", " + b + ") END)";
+  }
+
   // A name for a sub-query of FROM, where the server wants one.
   std::string SubqueryAlias() {
     return d_.namesSubqueries ? " AS " + QuoteIdent("ora$q" + std::to_string(++subqueries_)) : "";
@@ -331,7 +338,7 @@ class Writer {
           // ROWNUM > 0 / >= 1 keep every row; anything else keeps none
           l = "(CASE WHEN " + v + (op == ">" ? " < 1" : " <= 1") + " THEN " + d_.noLimit + " ELSE 0 END)";
         }
-        *limit = limit->empty() ? l : std::string(d_.leastOf) + "(" + *limit + ", " + l + ")";
+        *limit = limit->empty() ? l : LeastLimit(*limit, l);
         continue;
       }
       std::set<size_t> os;

@@ -278,6 +278,7 @@ class PgSession final : public PostgresSession, public TranslateEnv {
   void Rollback() override {
     if (!txOpen_) return;
     txOpen_ = false;
+    sharedNow_.clear();  // a rollback undoes the settings made in the transaction too
     Exec("ROLLBACK");
   }
   bool InTransaction() const override { return txOpen_; }
@@ -299,7 +300,13 @@ class PgSession final : public PostgresSession, public TranslateEnv {
     Exec(text);
     InvalidateCatalog();
   }
-  void SetClock(std::function<TDateTime()> clock) override { clock_ = std::move(clock); }
+  void SetClock(std::function<TDateTime()> clock) override {
+    clock_ = std::move(clock);
+    if (!clock_ && !sharedNow_.empty()) {
+      Exec("SELECT set_config('korva.sysdate', '', false)");
+      sharedNow_.clear();
+    }
+  }
   void SetLockTimeout(int ms) override {
     lockTimeoutMs_ = ms;
     Exec("SET lock_timeout = " + std::to_string(ms));
@@ -350,7 +357,16 @@ class PgSession final : public PostgresSession, public TranslateEnv {
     if (!txOpen_) return;
     Exec(ok ? "RELEASE SAVEPOINT ora_stmt" : "ROLLBACK TO SAVEPOINT ora_stmt");
   }
-  void EndedByStatement() { txOpen_ = false; }
+  // A clock of the session's own is the server's SYSDATE too (column defaults, views).
+  void ShareClock() {
+    if (!clock_) return;
+    std::string now = DateText(SysDate());
+    if (now == sharedNow_) return;
+    const char* p[] = {now.c_str()};
+    Result r(PQexecParams(conn_, "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
+    Check(r.get(), nullptr);
+    sharedNow_ = now;
+  }
 
  private:
   void InstallSupport() {
@@ -412,6 +428,7 @@ class PgSession final : public PostgresSession, public TranslateEnv {
   bool txOpen_ = false;
   int lockTimeoutMs_ = 2000;
   std::function<TDateTime()> clock_;
+  std::string sharedNow_;  // the clock's time the server was last given
   std::map<std::string, std::unique_ptr<TableMeta>> tables_;  // folded name -> meta (null = absent)
   std::vector<std::string> tableNames_;
   bool namesLoaded_ = false;
@@ -563,6 +580,7 @@ void PgStatement::Execute() {
     }
   }
   for (auto& p : tr.pre) s_.Exec(p, &tr);
+  s_.ShareClock();
   s_.BeforeStatement();
   res_.reset(PQexecParams(s_.Conn(), tr.sql.c_str(), static_cast<int>(n), types.data(), values.data(), nullptr,
                           nullptr, 0));

@@ -51,6 +51,22 @@ BEGIN
     d := d - interval '100 years';
   END IF;
   RETURN ora_date(d);
+EXCEPTION WHEN datetime_field_overflow THEN
+  -- which field is out of range, read where the format puts it
+  DECLARE
+    u text := upper(fmt);
+    mm text := CASE WHEN strpos(u, 'MM') > 0 THEN substr(t, strpos(u, 'MM'), 2) END;
+    dd text := CASE WHEN strpos(u, 'DD') > 0 THEN substr(t, strpos(u, 'DD'), 2) END;
+  BEGIN
+    IF mm ~ '^[0-9]+$' AND mm::int NOT BETWEEN 1 AND 12 THEN
+      PERFORM ora_raise(1843, 'not a valid month');
+    ELSIF dd ~ '^[0-9]+$' AND dd::int NOT BETWEEN 1 AND 31 THEN
+      PERFORM ora_raise(1847, 'day of month must be between 1 and last day of month');
+    ELSIF dd ~ '^[0-9]+$' THEN
+      PERFORM ora_raise(1839, 'date not valid for month specified');
+    END IF;
+    PERFORM ora_raise(1843, 'not a valid month');
+  END;
 END $f$;
 
 CREATE OR REPLACE FUNCTION ora_as_date(t text) RETURNS timestamp LANGUAGE sql STABLE AS
@@ -225,7 +241,9 @@ $f$ SELECT nullif(translate(s, a, b), '') $f$;
 CREATE OR REPLACE FUNCTION ora_mod(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
 $f$ SELECT CASE WHEN b = 0 THEN a ELSE mod(a, b) END $f$;
 
-CREATE OR REPLACE FUNCTION ora_sysdate() RETURNS timestamp LANGUAGE sql STABLE AS $f$ SELECT localtimestamp(0) $f$;
+-- The session's clock when it has one of its own (korva.sysdate), else the server's.
+CREATE OR REPLACE FUNCTION ora_sysdate() RETURNS timestamp LANGUAGE sql STABLE AS
+$f$ SELECT coalesce(nullif(current_setting('korva.sysdate', true), '')::timestamp, localtimestamp(0)) $f$;
 
 CREATE OR REPLACE FUNCTION ora_connect_loop() RETURNS tid[] LANGUAGE plpgsql AS $f$
 BEGIN

@@ -121,6 +121,10 @@ inline std::vector<OracleCase> JoinRownumAndAnalyticCases() {
       {"SELECT ROWNUM FROM KORVA_FIS.EMPRESA", {"1", "2", "3"}},
       // ROWNUM counts before aggregation and analytics
       {"SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE ROWNUM = 1", {"1"}},
+      // a bound that keeps every row leaves the other one to hold
+      {"SELECT COUNT(*) FROM (SELECT CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA WHERE ROWNUM > 0 AND ROWNUM <= 2)",
+       {"2"}},
+      {"SELECT CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA WHERE ROWNUM <= 2 AND ROWNUM >= 1 ORDER BY 1", {"1", "2"}},
       {"SELECT COUNT(*) FROM KORVA_FIS.EMPRESA E WHERE E.UF = 'MT' AND ROWNUM <= 5", {"2"}},
       {"SELECT COUNT(*) OVER () FROM KORVA_FIS.EMPRESA WHERE ROWNUM <= 2", {"2", "2"}},
       {"SELECT DISTINCT UF FROM KORVA_FIS.EMPRESA WHERE ROWNUM <= 2 ORDER BY UF", {"MT", "SP"}},

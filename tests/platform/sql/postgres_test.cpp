@@ -1,6 +1,7 @@
 // The PostgreSQL back end on a real server: the embedded engine's table-driven cases give
 // the same results there, and the server's failures are Oracle's errors.
 #include "platform/sql/oracle_cases.h"
+#include "platform/sql/oracle_rules.h"
 #include "platform/sql/pg_fixture.h"
 #include "platform/sql/sql_fixture.h"
 
@@ -101,6 +102,65 @@ INSERT INTO KORVA_VEN.NO VALUES (4, 1, 'b');
       {"SELECT LISTAGG(ID) WITHIN GROUP (ORDER BY NOME) FROM KORVA_VEN.NO WHERE PAI = 1", {}},
       {"SELECT * FROM (SELECT NOME FROM KORVA_VEN.NO ORDER BY NOME DESC) WHERE ROWNUM <= 2", {}},
   });
+}
+
+// The first column of the rows joined by '|', or "ORA-nnnnn".
+std::string Answer(sql::Session& s, const std::string& text) {
+  try {
+    auto st = s.Prepare(text);
+    st->Execute();
+    std::string out;
+    bool first = true;
+    while (st->IsQuery() && st->Fetch()) {
+      out += (first ? "" : "|") + Str(st->Value(0));
+      first = false;
+    }
+    return out;
+  } catch (const sql::OracleError& e) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "ORA-%05d", e.Code);
+    return buf;
+  }
+}
+
+// The engine's rules on their table, statement by statement on both back ends.
+class BothBackEndsRules : public BothBackEnds {
+ protected:
+  void SetUp() override {
+    BothBackEnds::SetUp();
+    if (IsSkipped()) return;
+    sql::AsEngineSession(local_.get())->ExecuteScript(kOracleRulesSchema);
+    pg->ExecuteScript(kOracleRulesSchema);
+  }
+  void Check(const std::vector<OracleRule>& rules) {
+    for (auto& r : rules) {
+      SCOPED_TRACE(r.sql);
+      std::string want = Answer(*local_, r.sql);
+      std::string got = Answer(*pg, r.sql);
+      std::string tr;
+      try {
+        tr = pg->Translate(r.sql);
+      } catch (...) {
+      }
+      EXPECT_EQ(got, want) << tr;
+    }
+  }
+};
+
+TEST_F(BothBackEndsRules, ImplicitConversions) {
+  Check(ImplicitConversionRules());
+}
+
+TEST_F(BothBackEndsRules, DeclaredTypesHoldOnEveryWrite) {
+  Check(DeclaredTypeRules());
+}
+
+TEST_F(BothBackEndsRules, Ordering) {
+  Check(OrderingRules());
+}
+
+TEST_F(BothBackEndsRules, Dates) {
+  Check(DateRules());
 }
 
 TEST_F(PgTest, BindsStayBindsAndEmptyTextIsNull) {
