@@ -715,6 +715,9 @@ class Writer {
       case Conversion::ToNumber:
         return bound ? Want(sqlText, DataType::Number, "ora_num") : "ora_num(" + sqlText + ")";
       case Conversion::None:
+        // a server that converts nothing by itself is told a bind compared with text is text
+        if (bound && !d_.bindConversions && (want.Type == DataType::Varchar || want.Type == DataType::Char))
+          return Want(sqlText, DataType::Varchar, "ora_tochar");
         break;
     }
     return sqlText;

@@ -21,7 +21,7 @@ namespace sql {
 namespace {
 
 // The server's type numbers (pg_type.oid) the session sends and reads.
-constexpr Oid kNumeric = 1700, kTimestamp = 1114, kTimestampTz = 1184, kDateOid = 1082, kBool = 16,
+constexpr Oid kText = 25, kNumeric = 1700, kTimestamp = 1114, kTimestampTz = 1184, kDateOid = 1082, kBool = 16,
               kInt2 = 21, kInt4 = 23, kInt8 = 20, kFloat4 = 700, kFloat8 = 701, kBytea = 17;
 
 struct ResultDeleter {
@@ -523,11 +523,13 @@ void PgStatement::Execute() {
   }
   const Translation& tr = c_->tr;
   if (tr.sql.empty()) return;
-  // each value as text, with the type the statement wants it as (none: the server infers it)
+  // each value as text, of no type: the server takes it as the statement's context wants it,
+  // as Oracle converts; dates go as dates. Where the context says nothing, `typed` has each
+  // value's own type.
   const size_t n = tr.slots.size();
   std::vector<std::string> texts(n);
   std::vector<const char*> values(n, nullptr);
-  std::vector<Oid> types(n, 0);
+  std::vector<Oid> types(n, 0), typed(n, kText);
   for (size_t i = 0; i < n; ++i) {
     const BindSlot& b = tr.slots[i];
     Variant v;
@@ -544,12 +546,12 @@ void PgStatement::Execute() {
         break;
       case varBoolean:
         texts[i] = v.AsBoolean() ? "1" : "0";
-        types[i] = kNumeric;
+        typed[i] = kNumeric;
         values[i] = texts[i].c_str();
         break;
       case varDate:
         texts[i] = DateText(v.AsDateTime());
-        types[i] = kTimestamp;
+        types[i] = typed[i] = kTimestamp;
         values[i] = texts[i].c_str();
         break;
       case varSmallint:
@@ -561,7 +563,7 @@ void PgStatement::Execute() {
       case varInt64:
       case varUInt64:
         texts[i] = std::to_string(v.AsInt64());
-        types[i] = kNumeric;
+        typed[i] = kNumeric;
         values[i] = texts[i].c_str();
         break;
       case varSingle:
@@ -570,7 +572,7 @@ void PgStatement::Execute() {
         double d = v.AsFloat();
         if (!std::isfinite(d)) throw OracleError(1426, "numeric overflow");
         texts[i] = NumberText(d);
-        types[i] = kNumeric;
+        typed[i] = kNumeric;
         values[i] = texts[i].c_str();
         break;
       }
@@ -584,6 +586,13 @@ void PgStatement::Execute() {
   s_.BeforeStatement();
   res_.reset(PQexecParams(s_.Conn(), tr.sql.c_str(), static_cast<int>(n), types.data(), values.data(), nullptr,
                           nullptr, 0));
+  const std::string state = Field(res_.get(), PG_DIAG_SQLSTATE);
+  if (state == "42P18" || state == "42P08") {  // a bind whose type nothing tells
+    s_.AfterStatement(false);
+    s_.BeforeStatement();
+    res_.reset(PQexecParams(s_.Conn(), tr.sql.c_str(), static_cast<int>(n), typed.data(), values.data(), nullptr,
+                            nullptr, 0));
+  }
   try {
     s_.Check(res_.get(), &tr);
   } catch (...) {

@@ -198,6 +198,40 @@ TEST_F(PgTest, BindsStayBindsAndEmptyTextIsNull) {
   EXPECT_EQ(Error("SELECT * FROM KORVA.T WHERE ID = :1"), "ORA-01008: not all variables bound");
 }
 
+// A bound number or text takes the type its place wants, as Oracle converts it.
+TEST_F(PgTest, BindsTakeTheTypeTheirPlaceWants) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(5), NOME VARCHAR2(10));\nINSERT INTO KORVA.T VALUES (5, '5');");
+  const struct {
+    const char* sql;
+    const char* want;  // for :X bound as 5, then as '5'
+  } cases[] = {
+      {"SELECT :X FROM DUAL", "5"},
+      {"SELECT NVL(:X, 'a') FROM DUAL", "5"},
+      {"SELECT :X || 'a' FROM DUAL", "5a"},
+      {"SELECT :X + 1 FROM DUAL", "6"},
+      {"SELECT UPPER(:X) FROM DUAL", "5"},
+      {"SELECT SUBSTR(:X, 1, 2) FROM DUAL", "5"},
+      {"SELECT DECODE(:X, '5', 'y', 'n') FROM DUAL", "y"},
+      {"SELECT ID FROM KORVA.T WHERE NOME LIKE :X", "5"},
+      {"SELECT ID FROM KORVA.T WHERE :X IS NULL OR NOME = :X", "5"},
+      {"SELECT NOME FROM KORVA.T WHERE ID = :X", "5"},
+      {"SELECT NOME FROM KORVA.T WHERE ID IN (:X, 2)", "5"},
+  };
+  for (auto& c : cases)
+    for (const Variant& v : {Variant(5), Variant("5")}) {
+      SCOPED_TRACE(std::string(c.sql) + " with " + VarTypeName(v.VarType()));
+      try {
+        auto st = pg->Prepare(c.sql);
+        st->Bind(0, v);
+        st->Execute();
+        ASSERT_TRUE(st->Fetch());
+        EXPECT_EQ(Str(st->Value(0)), c.want);
+      } catch (const sql::OracleError& e) {
+        ADD_FAILURE() << e.Message << "\n" << pg->Translate(c.sql);
+      }
+    }
+}
+
 TEST_F(PgTest, TransactionsAndAFailedStatementUndoingOnlyItself) {
   pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6) PRIMARY KEY);");
   auto other = pg->OpenSibling("KORVA");
