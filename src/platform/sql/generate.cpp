@@ -882,6 +882,23 @@ class Writer {
     return Join(v, ", ");
   }
 
+  // A routine's arguments, each converted as Oracle converts it to the type the routine
+  // declares (a server's routine declares them; the engine's take any value).
+  std::string RoutineArgs(const Expr& e, Scope& sc, const Routine& r) {
+    std::vector<std::string> v;
+    for (size_t i = 0; i < e.args.size(); ++i) {
+      ColumnInfo have;
+      std::string x = ExprSql(e.args[i], sc, have);
+      if (i < r.Params.size() && r.Params[i].Type != DataType::Unknown) {
+        ColumnInfo want;
+        want.Type = r.Params[i].Type;
+        x = want.Type == DataType::Varchar ? AsText(e.args[i], x, have) : Coerce(e.args[i], x, have, want);
+      }
+      v.push_back(x);
+    }
+    return Join(v, ", ");
+  }
+
   // Each expression's SQL in order, its type not wanted, joined by Sep.
   std::string ExprList(const std::vector<ExprP>& es, Scope& sc, const std::string& Sep) {
     std::vector<std::string> v;
@@ -947,8 +964,7 @@ class Writer {
       if (!r->Params.empty() && n > r->Params.size())
         throw OracleError(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'");
       Volatile();  // a routine may read or change anything
-      std::vector<ColumnInfo> ts;
-      std::string a = Args(e, sc, ts);
+      std::string a = RoutineArgs(e, sc, *r);
       t = Typed(r->ResultType);
       // a server's routine is a function of the dotted name
       if (d_.Is(Dialect::Postgres)) return QuoteIdent(r->Name) + "(" + a + ")";

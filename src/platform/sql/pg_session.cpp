@@ -12,7 +12,9 @@
 #include <unordered_map>
 
 #include "platform/core/sysutils.h"
+#include "platform/sql/functions.h"
 #include "platform/sql/pg_support_sql.h"
+#include "platform/sql/plsql.h"
 #include "platform/sql/translator.h"
 #include "platform/sql/typing.h"
 
@@ -151,11 +153,111 @@ bool ChangesCatalog(ast::Statement::Kind k) {
          k == ast::Statement::CreateIndex || k == ast::Statement::Drop || k == ast::Statement::AlterTable;
 }
 
+// Values as the server is sent them: each as text of no type, so that the server takes it
+// as its place in the statement wants it (as Oracle converts); dates go as dates. Where the
+// place says nothing, `typed` gives each value's own type.
+struct ServerValues {
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  std::vector<Oid> untyped, typed;
+};
+
+ServerValues ToServer(const std::vector<Variant>& vals) {
+  const size_t n = vals.size();
+  ServerValues out;
+  out.texts.resize(n);
+  out.values.assign(n, nullptr);
+  out.untyped.assign(n, 0);
+  out.typed.assign(n, kText);
+  for (size_t i = 0; i < n; ++i) {
+    const Variant& v = vals[i];
+    std::string& t = out.texts[i];
+    switch (v.VarType()) {
+      case varEmpty:
+      case varNull:
+        continue;
+      case varBoolean:
+        t = v.AsBoolean() ? "1" : "0";
+        out.typed[i] = kNumeric;
+        break;
+      case varDate:
+        t = DateText(v.AsDateTime());
+        out.untyped[i] = out.typed[i] = kTimestamp;
+        break;
+      case varSmallint:
+      case varInteger:
+      case varShortInt:
+      case varByte:
+      case varWord:
+      case varLongWord:
+      case varInt64:
+      case varUInt64:
+        t = std::to_string(v.AsInt64());
+        out.typed[i] = kNumeric;
+        break;
+      case varSingle:
+      case varDouble:
+      case varCurrency: {
+        double d = v.AsFloat();
+        if (!std::isfinite(d)) throw OracleError(1426, "numeric overflow");
+        t = NumberText(d);
+        out.typed[i] = kNumeric;
+        break;
+      }
+      default:
+        t = v.AsString();
+        if (t.empty()) continue;  // '' is NULL
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!out.texts[i].empty() || out.typed[i] != kText) out.values[i] = out.texts[i].c_str();
+  return out;
+}
+
+// A bind whose type nothing in the statement tells.
+bool UntypedBind(const PGresult* r) {
+  const std::string state = Field(r, PG_DIAG_SQLSTATE);
+  return state == "42P18" || state == "42P08";
+}
+
+// How a result column is read: the translator's type where it knows one, else what the
+// server sends.
+ColumnInfo ResultColumn(const PGresult* r, int i, const Translation& tr) {
+  ColumnInfo ci;
+  if (static_cast<int>(tr.columns.size()) == PQnfields(r)) ci = tr.columns[static_cast<size_t>(i)].info;
+  DataType server = TypeOfOid(PQftype(r, i));
+  if (ci.Type == DataType::Unknown || (server != DataType::Varchar && ci.Type != server)) ci.Type = server;
+  ci.Name = PQfname(r, i);
+  return ci;
+}
+
+Variant Cell(const PGresult* r, int row, int col, DataType type) {
+  if (PQgetisnull(r, row, col)) return Variant::Null();
+  const char* v = PQgetvalue(r, row, col);
+  switch (type) {
+    case DataType::Number:
+      return ReadNumber(v);
+    case DataType::Date:
+      return ReadDate(v);
+    case DataType::Boolean:
+      return Variant(v[0] == 't');
+    default:
+      return Variant(std::string(v));
+  }
+}
+
 struct Compiled {
   ast::StatementP tree;
+  std::string text;
   Translation tr;
   std::vector<std::string> params, upperParams;
   std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
+  std::shared_ptr<PlProgram> prog;  // a block's, built at its first run
+};
+
+// What a block's piece learned at its first run: whether its binds must go typed.
+struct PieceState {
+  bool known = false, typed = false;
 };
 
 class PgSession;
@@ -181,6 +283,7 @@ class PgStatement final : public Statement {
   }
   void ClearBindings() override {
     for (auto&& b : bound_) b = false;
+    blockBinds_.clear();
   }
   void Execute() override;
   bool IsQuery() const override { return c_->tr.isQuery; }
@@ -197,23 +300,14 @@ class PgStatement final : public Statement {
   Variant Value(int i) const override {
     if (!res_ || i < 0 || i >= ColumnCount() || row_ < 0 || row_ >= PQntuples(res_.get()))
       throw OracleError(1007, "variable not in select list");
-    if (PQgetisnull(res_.get(), row_, i)) return Variant::Null();
-    const char* v = PQgetvalue(res_.get(), row_, i);
-    switch (cols_[static_cast<size_t>(i)].Type) {
-      case DataType::Number:
-        return ReadNumber(v);
-      case DataType::Date:
-        return ReadDate(v);
-      case DataType::Boolean:
-        return Variant(v[0] == 't');
-      default:
-        return Variant(std::string(v));
-    }
+    return Cell(res_.get(), row_, i, cols_[static_cast<size_t>(i)].Type);
   }
   int64_t RowsAffected() const override { return rows_; }
   Variant BindValue(const std::string& name) const override {
     std::string n = UpperCase(name);
     if (!n.empty() && n[0] == ':') n.erase(0, 1);
+    auto it = blockBinds_.find(n);
+    if (it != blockBinds_.end()) return it->second;
     for (size_t i = 0; i < c_->upperParams.size(); ++i)
       if (c_->upperParams[i] == n && bound_[i]) return vals_[i];
     return Variant::Null();
@@ -226,13 +320,14 @@ class PgStatement final : public Statement {
   std::shared_ptr<Compiled> c_;
   std::vector<Variant> vals_;
   std::vector<bool> bound_;
+  std::map<std::string, Variant> blockBinds_;  // a block's binds, OUT values included
   Result res_;
   int row_ = -1;
   int64_t rows_ = 0;
   std::vector<ColumnInfo> cols_;
 };
 
-class PgSession final : public PostgresSession, public TranslateEnv {
+class PgSession final : public PostgresSession, public BlockHost {
  public:
   PgSession(const std::string& url, const std::string& user, const std::string& password)
       : url_(url), password_(password), user_(UpperCase(user)) {
@@ -248,8 +343,15 @@ class PgSession final : public PostgresSession, public TranslateEnv {
       throw OracleError(12541, "TNS:no listener");
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    Exec("SET lock_timeout = " + std::to_string(lockTimeoutMs_));
-    InstallSupport();
+    try {
+      // the Oracle user the server's routines see as USER
+      Exec("SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; SELECT set_config('korva.user', " +
+           QuoteStr(user_) + ", false)");
+      InstallSupport();
+    } catch (...) {
+      PQfinish(conn_);
+      throw;
+    }
   }
   ~PgSession() override { PQfinish(conn_); }
 
@@ -267,18 +369,39 @@ class PgSession final : public PostgresSession, public TranslateEnv {
   }
   void StartTransaction() override {
     if (txOpen_) return;
+    if (inBlock_) {
+      txOpen_ = true;  // the block's transaction becomes the session's
+      blockOwns_ = false;
+      Exec("SAVEPOINT ora_block");
+      return;
+    }
     Exec("BEGIN");
     txOpen_ = true;
   }
+  // Inside a block the server's transaction goes on: the rest of the block is its own.
   void Commit() override {
+    if (inBlock_) {
+      txOpen_ = false;
+      Exec("COMMIT");
+      Exec("BEGIN");
+      blockOwns_ = true;
+      return;
+    }
     if (!txOpen_) return;
     txOpen_ = false;
     Exec("COMMIT");
   }
   void Rollback() override {
+    sharedNow_.clear();  // a rollback undoes the settings made in the transaction too
+    if (inBlock_) {
+      txOpen_ = false;
+      Exec("ROLLBACK");
+      Exec("BEGIN");
+      blockOwns_ = true;
+      return;
+    }
     if (!txOpen_) return;
     txOpen_ = false;
-    sharedNow_.clear();  // a rollback undoes the settings made in the transaction too
     Exec("ROLLBACK");
   }
   bool InTransaction() const override { return txOpen_; }
@@ -312,6 +435,7 @@ class PgSession final : public PostgresSession, public TranslateEnv {
     Exec("SET lock_timeout = " + std::to_string(ms));
   }
   void SetDateFormat(const std::string& f) override {
+    dateFormat_ = f;
     const char* p[] = {f.c_str()};
     Result r(PQexecParams(conn_, "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
                           nullptr, 0));
@@ -321,13 +445,36 @@ class PgSession final : public PostgresSession, public TranslateEnv {
   // TranslateEnv
   const TableMeta* Table(const std::string& folded) override;
   std::string ResolveTable(const std::string& schema, const std::string& name) override;
-  const Routine* FindRoutine(const std::string&) override { return nullptr; }
+  const Routine* FindRoutine(const std::string& dotted) override;
   std::string User() override { return user_; }
 
+  // BlockHost
+  const Dialect& HostDialect() const override { return PostgresDialect(); }
+  PlRows RunPiece(PlPiece& piece, const std::vector<Variant>& values, long limit, bool writes) override;
+  void CallRoutine(const Routine& r, std::vector<Variant>& args) override;
+  TDateTime TextToDate(const std::string& text) const override { return ParseOracleDate(text, dateFormat_, true); }
+  std::string DateFormat() const override { return dateFormat_; }
+
+  // Runs a block as one statement: on failure its work goes, the transaction stays.
+  void RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds);
+  std::shared_ptr<PlProgram> Program(Compiled& c) {
+    if (!c.prog) c.prog = BuildProgram(*this, c.tree->block ? c.tree->block : CallBlock(*c.tree), c.text);
+    return c.prog;
+  }
+
   PGconn* Conn() const { return conn_; }
-  TDateTime SysDate() const {
+  TDateTime SysDate() const override {
     if (clock_) return clock_();
     return std::round(Now() * 86400.0) / 86400.0;
+  }
+  // Runs a statement with its values; where nothing tells a bind's type, again with each
+  // value's own (`typed` then says so). The result is checked by the caller.
+  Result ExecValues(const std::string& text, const ServerValues& v, bool retry, bool* typed = nullptr) {
+    const int n = static_cast<int>(v.values.size());
+    Result r(PQexecParams(conn_, text.c_str(), n, v.untyped.data(), v.values.data(), nullptr, nullptr, 0));
+    if (!retry || !UntypedBind(r.get())) return r;
+    if (typed) *typed = true;
+    return Result(PQexecParams(conn_, text.c_str(), n, v.typed.data(), v.values.data(), nullptr, nullptr, 0));
   }
   // Runs text without binds; a failure is the Oracle error.
   void Exec(const std::string& text, const Translation* tr = nullptr) {
@@ -347,6 +494,8 @@ class PgSession final : public PostgresSession, public TranslateEnv {
     tables_.clear();
     tableNames_.clear();
     namesLoaded_ = false;
+    routines_.clear();
+    routinesLoaded_ = false;
     cache_.clear();
   }
   // Inside a transaction a failed statement undoes only itself, as Oracle's.
@@ -402,10 +551,11 @@ class PgSession final : public PostgresSession, public TranslateEnv {
     c->params = ParamsOf(text);
     for (auto& p : c->params) c->upperParams.push_back(UpperCase(p));
     auto k = c->tree->kind;
-    if (k == ast::Statement::Block || k == ast::Statement::Call)
-      throw OracleError(3001, "unimplemented feature");  // blocks are not run on this server yet
-    if (k != ast::Statement::Empty && k != ast::Statement::SetRole && k != ast::Statement::Commit &&
-        k != ast::Statement::Rollback && k != ast::Statement::Ignored && k != ast::Statement::AlterSession)
+    c->text = text;
+    if (k == ast::Statement::Block || k == ast::Statement::Call) {
+      c->tr.kind = k;  // built at its first run
+    } else if (k != ast::Statement::Empty && k != ast::Statement::SetRole && k != ast::Statement::Commit &&
+               k != ast::Statement::Rollback && k != ast::Statement::Ignored && k != ast::Statement::AlterSession)
       c->tr = TranslateStatement(*c->tree, text, *this, nullptr, PostgresDialect());
     else
       c->tr.kind = k;
@@ -432,7 +582,13 @@ class PgSession final : public PostgresSession, public TranslateEnv {
   std::map<std::string, std::unique_ptr<TableMeta>> tables_;  // folded name -> meta (null = absent)
   std::vector<std::string> tableNames_;
   bool namesLoaded_ = false;
+  std::map<std::string, Routine> routines_;  // the server's routines of dotted names
+  bool routinesLoaded_ = false;
   std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
+  std::string dateFormat_ = "DD/MM/RRRR";
+  bool inBlock_ = false, blockOwns_ = false;
+  bool pieceSavepoints_ = false;  // the running block catches errors
+  void LoadRoutines();
 };
 
 std::string PgSession::ResolveTable(const std::string& schema, const std::string& name) {
@@ -518,80 +674,39 @@ void PgStatement::Execute() {
     case ast::Statement::AlterSession:
       if (UpperCase(c_->tree->nlsName) == "NLS_DATE_FORMAT") s_.SetDateFormat(c_->tree->nlsValue);
       return;
+    case ast::Statement::Block:
+    case ast::Statement::Call: {
+      auto prog = s_.Program(*c_);
+      for (size_t i = 0; i < vals_.size(); ++i)
+        if (bound_[i]) blockBinds_[c_->upperParams[i]] = vals_[i];
+      s_.RunBlock(*prog, blockBinds_);
+      return;
+    }
     default:
       break;
   }
   const Translation& tr = c_->tr;
   if (tr.sql.empty()) return;
-  // each value as text, of no type: the server takes it as the statement's context wants it,
-  // as Oracle converts; dates go as dates. Where the context says nothing, `typed` has each
-  // value's own type.
   const size_t n = tr.slots.size();
-  std::vector<std::string> texts(n);
-  std::vector<const char*> values(n, nullptr);
-  std::vector<Oid> types(n, 0), typed(n, kText);
+  std::vector<Variant> vals(n);
   for (size_t i = 0; i < n; ++i) {
-    const BindSlot& b = tr.slots[i];
-    Variant v;
-    if (b.kind == BindSlot::SysDate) {
-      v = Variant::FromDate(s_.SysDate());
-    } else {
-      int p = c_->slotParam[i];
-      if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
-      v = vals_[static_cast<size_t>(p)];
+    if (tr.slots[i].kind == BindSlot::SysDate) {
+      vals[i] = Variant::FromDate(s_.SysDate());
+      continue;
     }
-    switch (v.VarType()) {
-      case varEmpty:
-      case varNull:
-        break;
-      case varBoolean:
-        texts[i] = v.AsBoolean() ? "1" : "0";
-        typed[i] = kNumeric;
-        values[i] = texts[i].c_str();
-        break;
-      case varDate:
-        texts[i] = DateText(v.AsDateTime());
-        types[i] = typed[i] = kTimestamp;
-        values[i] = texts[i].c_str();
-        break;
-      case varSmallint:
-      case varInteger:
-      case varShortInt:
-      case varByte:
-      case varWord:
-      case varLongWord:
-      case varInt64:
-      case varUInt64:
-        texts[i] = std::to_string(v.AsInt64());
-        typed[i] = kNumeric;
-        values[i] = texts[i].c_str();
-        break;
-      case varSingle:
-      case varDouble:
-      case varCurrency: {
-        double d = v.AsFloat();
-        if (!std::isfinite(d)) throw OracleError(1426, "numeric overflow");
-        texts[i] = NumberText(d);
-        typed[i] = kNumeric;
-        values[i] = texts[i].c_str();
-        break;
-      }
-      default:
-        texts[i] = v.AsString();
-        if (!texts[i].empty()) values[i] = texts[i].c_str();  // '' is NULL
-    }
+    int p = c_->slotParam[i];
+    if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
+    vals[i] = vals_[static_cast<size_t>(p)];
   }
+  const ServerValues sv = ToServer(vals);
   for (auto& p : tr.pre) s_.Exec(p, &tr);
   s_.ShareClock();
   s_.BeforeStatement();
-  res_.reset(PQexecParams(s_.Conn(), tr.sql.c_str(), static_cast<int>(n), types.data(), values.data(), nullptr,
-                          nullptr, 0));
-  const std::string state = Field(res_.get(), PG_DIAG_SQLSTATE);
-  if (state == "42P18" || state == "42P08") {  // a bind whose type nothing tells
+  res_ = s_.ExecValues(tr.sql, sv, false);
+  if (UntypedBind(res_.get())) {
     s_.AfterStatement(false);
     s_.BeforeStatement();
-    res_.reset(PQexecParams(s_.Conn(), tr.sql.c_str(), static_cast<int>(n), typed.data(), values.data(), nullptr,
-                            nullptr, 0));
+    res_ = s_.ExecValues(tr.sql, sv, true);
   }
   try {
     s_.Check(res_.get(), &tr);
@@ -613,6 +728,183 @@ void PgStatement::Execute() {
     s_.InvalidateCatalog();
     rows_ = 0;
   }
+}
+
+void PgSession::LoadRoutines() {
+  routines_.clear();
+  // the routines of dotted names the session sees; a function of no result is a procedure
+  Result r(PQexec(conn_,
+                  "SELECT p.proname, format_type(p.prorettype, NULL), "
+                  "coalesce(array_to_string(p.proargnames, ',', ''), ''), "
+                  "coalesce(array_to_string(p.proargmodes, ','), ''), "
+                  "coalesce(array_to_string(p.proargtypes::regtype[], ','), '') "
+                  "FROM pg_proc p WHERE strpos(p.proname, '.') > 0 AND p.prokind = 'f' "
+                  "AND p.prorettype <> 'trigger'::regtype AND pg_function_is_visible(p.oid)"));
+  Check(r.get(), nullptr);
+  auto split = [](const char* list) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (const char* c = list; *c; ++c) {
+      if (*c != ',') {
+        cur += *c;
+        continue;
+      }
+      out.push_back(cur);
+      cur.clear();
+    }
+    if (*list) out.push_back(cur);
+    return out;
+  };
+  for (int i = 0; i < PQntuples(r.get()); ++i) {
+    Routine rt;
+    rt.Name = UpperCase(PQgetvalue(r.get(), i, 0));
+    const std::string result = PQgetvalue(r.get(), i, 1);
+    rt.IsFunction = result != "void";
+    rt.ResultType = TypeOf(result, "").Type;
+    const std::vector<std::string> names = split(PQgetvalue(r.get(), i, 2)), modes = split(PQgetvalue(r.get(), i, 3)),
+                                   types = split(PQgetvalue(r.get(), i, 4));
+    size_t in = 0;  // the types are of the arguments a call passes
+    for (size_t a = 0; a < std::max(names.size(), types.size()); ++a) {
+      RoutineParam p;
+      if (a < names.size()) p.Name = UpperCase(names[a]);
+      const std::string m = a < modes.size() ? modes[a] : "i";
+      p.Mode = m == "o" ? ArgMode::Out : m == "b" ? ArgMode::InOut : ArgMode::In;
+      if (p.Mode != ArgMode::Out && in < types.size()) p.Type = TypeOf(types[in++], "").Type;
+      rt.Params.push_back(p);
+    }
+    routines_[rt.Name] = std::move(rt);
+  }
+  routinesLoaded_ = true;
+}
+
+const Routine* PgSession::FindRoutine(const std::string& dotted) {
+  if (!routinesLoaded_) LoadRoutines();
+  // the same rule as the engine's: the full name, or the one routine it ends
+  const std::string n = UpperCase(dotted);
+  auto it = routines_.find(n);
+  if (it != routines_.end()) return &it->second;
+  const Routine* found = nullptr;
+  const std::string suffix = "." + n;
+  for (auto& [k, r] : routines_)
+    if (k.size() > suffix.size() && k.compare(k.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      if (found) return nullptr;
+      found = &r;
+    }
+  return found;
+}
+
+PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, long limit, bool) {
+  const Translation& tr = piece.tr;
+  PlRows out;
+  // a lone value needs no server: an assignment of a variable or a bind
+  if (tr.sql == "SELECT $1" && values.size() == 1) {
+    out.columns = 1;
+    out.rows.push_back({values[0]});
+    return out;
+  }
+  if (!piece.prepared) piece.prepared = std::make_shared<PieceState>();
+  auto& state = *static_cast<PieceState*>(piece.prepared.get());
+  const ServerValues sv = ToServer(values);
+  // a failed piece undoes only itself where the block goes on after it (its handler), and at
+  // its first run, which may have to be sent again with typed binds
+  const bool savepoint = pieceSavepoints_ || !state.known;
+  if (savepoint) Exec("SAVEPOINT ora_piece");
+  const int n = static_cast<int>(sv.values.size());
+  Result r(PQexecParams(conn_, tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
+                        sv.values.data(), nullptr, nullptr, 0));
+  if (!state.known && UntypedBind(r.get())) {
+    Exec("ROLLBACK TO SAVEPOINT ora_piece");
+    state.typed = true;
+    r.reset(PQexecParams(conn_, tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
+  }
+  try {
+    Check(r.get(), &tr);
+  } catch (...) {
+    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece"));
+    throw;
+  }
+  state.known = true;
+  if (savepoint) Exec("RELEASE SAVEPOINT ora_piece");
+  if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+    out.columns = PQnfields(r.get());
+    std::vector<DataType> types;
+    for (int c = 0; c < out.columns; ++c) types.push_back(ResultColumn(r.get(), c, tr).Type);
+    const int rows = PQntuples(r.get());
+    for (int i = 0; i < rows && (limit < 0 || i < limit); ++i) {
+      std::vector<Variant> row;
+      for (int c = 0; c < out.columns; ++c) row.push_back(Cell(r.get(), i, c, types[static_cast<size_t>(c)]));
+      out.rows.push_back(std::move(row));
+    }
+  } else {
+    const char* affected = PQcmdTuples(r.get());
+    out.changes = affected && *affected ? std::atoll(affected) : 0;
+  }
+  return out;
+}
+
+void PgSession::CallRoutine(const Routine& r, std::vector<Variant>& args) {
+  for (auto& p : r.Params)
+    if (p.Mode != ArgMode::In) throw OracleError(3001, "unimplemented feature");  // OUT arguments
+  // each argument as Oracle converts it to the type the routine declares
+  for (size_t i = 0; i < args.size() && i < r.Params.size(); ++i) {
+    Variant& v = args[i];
+    if (v.IsNullOrEmpty()) continue;
+    switch (r.Params[i].Type) {
+      case DataType::Number:
+        if (v.IsText()) {
+          std::string t = Trim(v.AsString());
+          char* end = nullptr;
+          double d = std::strtod(t.c_str(), &end);
+          if (t.empty() || !end || *end) throw OracleError(1722, "invalid number");
+          v = Variant(d);
+        }
+        break;
+      case DataType::Date:
+        if (v.IsText()) v = Variant::FromDate(TextToDate(v.AsString()));
+        break;
+      case DataType::Varchar:
+        if (v.VarType() == varDate)
+          v = Variant(FormatOracleDate(v.AsDateTime(), dateFormat_));
+        else if (v.IsNumeric())
+          v = Variant(OracleNumberText(v.AsFloat()));
+        break;
+      default:
+        break;
+    }
+  }
+  std::string text = "SELECT " + QuoteIdent(r.Name) + "(";
+  for (size_t i = 0; i < args.size(); ++i) text += (i ? ", $" : "$") + std::to_string(i + 1);
+  // a routine may change the session's date format
+  text += "), current_setting('korva.nls_date_format', true)";
+  PlPiece piece;
+  piece.tr.sql = text;
+  piece.tr.slots.resize(args.size());
+  PlRows rows = RunPiece(piece, args, 1, true);
+  if (!rows.rows.empty() && rows.rows[0].size() == 2 && !rows.rows[0][1].IsNullOrEmpty())
+    dateFormat_ = rows.rows[0][1].AsString();
+}
+
+void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds) {
+  ShareClock();
+  blockOwns_ = !txOpen_;
+  Exec(blockOwns_ ? "BEGIN" : "SAVEPOINT ora_block");
+  inBlock_ = true;
+  pieceSavepoints_ = ProgramHandlesErrors(prog);
+  try {
+    RunProgram(*this, prog, binds);
+  } catch (...) {
+    inBlock_ = false;
+    if (blockOwns_) {
+      PQclear(PQexec(conn_, "ROLLBACK"));
+    } else {
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block"));
+      PQclear(PQexec(conn_, "RELEASE SAVEPOINT ora_block"));
+    }
+    sharedNow_.clear();
+    throw;
+  }
+  inBlock_ = false;
+  Exec(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
 }
 
 }  // namespace
