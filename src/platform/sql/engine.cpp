@@ -241,8 +241,6 @@ Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
 
 // ------------------------------------------------------------------ statements
 
-namespace {
-
 std::vector<std::string> ParamsOf(const std::string& text) {
   std::vector<std::string> out;
   std::vector<ast::Token> toks;
@@ -259,6 +257,8 @@ std::vector<std::string> ParamsOf(const std::string& text) {
   }
   return out;
 }
+
+namespace {
 
 class StatementImpl : public Statement {
  public:
@@ -938,15 +938,7 @@ std::shared_ptr<PlProgram> EngineSessionImpl::CompileBlock(const std::string& te
   auto it = blocks_.find(text);
   if (it != blocks_.end()) return it->second;
   std::shared_ptr<ast::PlBlock> blk = c->tree->block;
-  if (!blk) {
-    // CALL name(args): a block of one call
-    blk = std::make_shared<ast::PlBlock>();
-    auto s = std::make_shared<ast::PlStmt>();
-    s->kind = ast::PlStmt::Call;
-    s->target = c->tree->call->parts;
-    s->args = c->tree->call->args;
-    blk->body.push_back(s);
-  }
+  if (!blk) blk = CallBlock(*c->tree);  // CALL name(args): a block of one call
   auto prog = BuildProgram(*this, blk, text);
   blocks_[text] = prog;
   return prog;
