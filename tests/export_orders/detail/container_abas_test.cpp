@@ -5,8 +5,8 @@
 
 #include "detalhe_fixture.h"
 #include "export_orders/ControlesJanela.h"
-#include "export_orders/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
