@@ -235,6 +235,9 @@ TEST(MontaJanela, LateSourceUpdateObjectEditorEventsBandsGroupsAndViewOptions) {
   EXPECT_FALSE(w->Tabela->OptionsData.DeletingConfirmation);
   EXPECT_TRUE(w->Tabela->OptionsBehavior.GoToNextCellOnEnter);
   EXPECT_TRUE(w->Bandas->OptionsData.DeletingConfirmation);
+  w->Free();
+}
+
 // A window on a connection it does not own: its queries take the build's connection;
 // fields bound without a source, shown values, editor properties' events, a style sheet,
 // bands, grouping, centred titles and a fixed list posted at once.
@@ -266,7 +269,7 @@ TEST(MontaJanela, SecondConnectionQueriesSourcelessFieldsAndBandedViews) {
       {em<&S::Grade>, "Grade", "", "", "", "", kCliente},
   };
   const Visao<S> visoes[] = {
-      {em<&S::Visao>, "Visao", "Grade", "DS_Itens", kVisaoNormal, "Folha", {"Um", "Dois"}}};
+      {em<&S::Visao>, "Visao", "Grade", "DS_Itens", kVisaoNormal, "", "", "Folha", {"Um", "Dois"}}};
   const Coluna<S> colunas[] = {
       {.visao = "Visao", .campo = "A", .titulo = "A", .marcas = kTituloCentrado, .grupo = 0},
       {.visao = "Visao", .campo = "B", .titulo = "B", .banda = 1},
@@ -557,13 +560,23 @@ TEST(MontaJanela, FurtherFieldsRefusedNamed) {
        "TF_Mais, controle 1 (L): não há componente Nada"},
       {"band of a plain view's column",
        [&](M* w) { Monta(w, {.controles = grade, .visoes = visao, .colunas = banda_sem_bandas}); },
-       "TF_Mais, coluna 1 (X): TcxGridDBColumn não é uma coluna de bandas"},
+       "TF_Mais, coluna 1 (X): TcxGridDBColumn não fica numa banda"},
       {"list of an edit", [&](M* w) { Monta(w, {.controles = lista_errada}); },
        "TF_Mais, controle 1 (E): TEdit não é uma caixa de consulta"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     auto* w = new TF_Mais(nullptr);
+    try {
+      c.monta(w);
+      ADD_FAILURE() << "built";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
+    }
+    w->Free();
+  }
+}
+
 // Radio items, a bound edit out of the tab order, a data grid's source, the members of a
 // code field's label and text, a code field after a component the window already had, the
 // update object a query row makes, centred titles, view footer sums and bands.
@@ -597,7 +610,7 @@ const Consulta<WI> kConsultasItens[] = {
 };
 const Controle<WI> kControlesItens[] = {
     {em<&WI::Tipo>, "Tipo", "", "Tipo", "TIPO", "", 0, "", "", {}, "", "", "", {{"Filiais", "F"}, {"Invoice", "I"}}},
-    {em<&WI::Tolerancia>, "Tolerancia", "", "Tolerância", "TOLERANCIA", "", 0, "",
+    {em<&WI::Tolerancia>, "Tolerancia", "", "Tolerância", "TOLERANCIA", "", 0, "", "", {}, "", "", "",
      {{"Percentual", "E"}, {"Peso", "P"}}, 2},
     {em<&WI::Grade>, "Grade", ""},
     {em<&WI::Lista>, "Lista", "", "", "", "", kSoLeitura, "DS_Itens"},
