@@ -456,7 +456,9 @@ TEST(MontaJanela, LabelFocusItemsListsChecksAndColumnKinds) {
   EXPECT_EQ(w->Rotulo->FocusControl, w->Nome);  // a control built after the label
   EXPECT_EQ(w->Nome->CharCase, ecUpperCase);
   EXPECT_TRUE(w->Nome->TabStop);
-  EXPECT_FALSE(dynamic_cast<TEdit*>(w->FindComponent("Fora"))->TabStop);  // an edit starts in it
+  auto* fora = dynamic_cast<TEdit*>(w->FindComponent("Fora"));
+  ASSERT_NE(fora, nullptr);
+  EXPECT_FALSE(fora->TabStop);  // an edit starts in it
   ASSERT_EQ(w->Tipo->Items().Count(), 2);
   EXPECT_EQ(w->Tipo->Items().Strings(1), "Dois");
   EXPECT_EQ(w->Tipo->Style, csDropDownList);
