@@ -372,6 +372,7 @@ const Controle<W> kControles[] = {
     // "Pedidos Gerados"
     {em<&W::cxGridPedidosGerados>, "cxGridPedidosGerados", "TabSheet4"},
     // "Contrato de Câmbio"
+    {em<&W::lbAdiantamentos>, "lbAdiantamentos", "TabSheet5", "A&diantamentos Contrato Câmbio"},
     {em<&W::pnlAdiantamento>, "pnlAdiantamento", "TabSheet5"},
     {em<&W::btnIncluirAdiantamentoContrato>, "btnIncluirAdiantamentoContrato", "pnlAdiantamento", "", "",
      "Inclui Item"},
@@ -380,6 +381,7 @@ const Controle<W> kControles[] = {
     {em<&W::btnAlteraAdiantamentoContrato>, "btnAlteraAdiantamentoContrato", "pnlAdiantamento", "", "",
      "Altera Item"},
     {em<&W::cxGridAdiantamento>, "cxGridAdiantamento", "TabSheet5"},
+    {em<&W::lbAplicacoes>, "lbAplicacoes", "TabSheet5", "&Aplicações Contrato Câmbio"},
     {em<&W::pnlAplicacao>, "pnlAplicacao", "TabSheet5"},
     {em<&W::btnIncluirAplicacoesContrato>, "btnIncluirAplicacoesContrato", "pnlAplicacao", "", "",
      "Inclui Item"},
@@ -752,6 +754,8 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
   cxGridAdiantamento->PopupMenu = PopupMenuAdiantamento;
   cxGridAplicacao->PopupMenu = PopupMenuAplicacao;
   cxGridHistorico->PopupMenu = PopHistorico;
+  lbAdiantamentos->FocusControl = cxGridAdiantamento;
+  lbAplicacoes->FocusControl = cxGridAplicacao;
   DBBTVPedidosGerados->Bands = {{"", true, 0}, {"Expedido", true, 0}};
   // The movements' dates without time, their notes of at most 1000 characters, the footer sums.
   for (TcxGridDBColumn* c : {DTVAdiantamentoDATA_MOVIMENTO, DTVAplicacaoDATA_MOVIMENTO})

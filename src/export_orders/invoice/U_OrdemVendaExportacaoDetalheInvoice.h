@@ -157,6 +157,7 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
 
   // ---- "Contrato de Câmbio" ----
   TTabSheet* TabSheet5;
+  TLabel* lbAdiantamentos;  // "A&diantamentos Contrato Câmbio", the advances grid's title
   TPanel* pnlAdiantamento;
   TSpeedButton* btnIncluirAdiantamentoContrato;
   TSpeedButton* btnExcluirAdiantamentoContrato;
@@ -172,6 +173,7 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5 {
   TPopupMenu* PopupMenuAdiantamento;
   TMenuItem* IncluirAdiantamento1;
   TMenuItem* ExcluirAdiantamento1;
+  TLabel* lbAplicacoes;  // "&Aplicações Contrato Câmbio", the applications grid's title
   TPanel* pnlAplicacao;
   TSpeedButton* btnIncluirAplicacoesContrato;
   TSpeedButton* btnExcluirAplicacoesContrato;
