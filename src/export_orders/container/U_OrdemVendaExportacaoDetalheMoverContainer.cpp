@@ -2,6 +2,7 @@
 
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -56,6 +57,31 @@ bool TemContainer() {
 
 }  // namespace container_destino
 
+// ---- layout -------------------------------------------------------------------------------
+
+namespace {
+
+using W = TF_OrdemVendaExportacaoDetalheMoverContainer;
+using namespace leiaute;
+
+const Controle<W> kControles[] = {
+    {.membro = em<&W::Label1>, .nome = "Label1", .titulo = "Invoice Destino", .foco = "edInvoice"},
+    {em<&W::edInvoice>, "edInvoice", "", "", "", "", kTab},
+    {em<&W::b_invoice>, "b_invoice", "", "", "", "Pesquisar invoice"},
+};
+
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_InvoiceDestino>, "Q_InvoiceDestino", container_destino::kSql},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"edInvoice", TeclaBaixa<&W::edInvoiceKeyDown>}, {"b_invoice", Clique<&W::b_invoiceClick>},
+    {"SpeedButton2", Clique<&W::SpeedButton2Click>},
+};
+
+}  // namespace
+
 TF_OrdemVendaExportacaoDetalheMoverContainer::TF_OrdemVendaExportacaoDetalheMoverContainer(TComponent* AOwner)
     : TFilter5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheMoverContainer");
@@ -64,25 +90,7 @@ TF_OrdemVendaExportacaoDetalheMoverContainer::TF_OrdemVendaExportacaoDetalheMove
   BorderStyle = bsDialog;
   Width = 260;
   Height = 130;
-
-  Q_InvoiceDestino = new TQuery(this);
-  Q_InvoiceDestino->SetName("Q_InvoiceDestino");
-  Q_InvoiceDestino->SetDatabaseName("Data_Base");
-  Q_InvoiceDestino->SQL()->SetText(container_destino::kSql);
-
-  Label1 = NewControl<TLabel>(this, this, "Label1");
-  Label1->SetCaption("Invoice Destino");
-  edInvoice = NewControl<TEdit>(this, this, "edInvoice");
-  edInvoice->TabStop = true;
-  Label1->FocusControl = edInvoice;
-  b_invoice = NewControl<TSpeedButton>(this, this, "b_invoice");
-  b_invoice->Hint = "Pesquisar invoice";
-
-  edInvoice->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edInvoiceKeyDown(s, k, sh); };
-  b_invoice->OnClick = [this](TObject* s) { b_invoiceClick(s); };
-  SpeedButton2->OnClick = [this](TObject* s) { SpeedButton2Click(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  leiaute::Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
 }
 
 void TF_OrdemVendaExportacaoDetalheMoverContainer::FormShow(TObject*) {
