@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "compra_direta_fixture.h"
-#include "export_finance/U_OrdemCompraDireta.h"
-#include "export_finance/U_OrdemCompraDiretaDetalhe.h"
-#include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
-#include "export_finance/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalheItem.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_Global_Library.h"

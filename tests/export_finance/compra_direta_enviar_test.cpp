@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "compra_direta_fixture.h"
-#include "export_finance/OrdemCompraDiretaRelatorio.h"
-#include "export_finance/U_OrdemCompraDireta.h"
-#include "export_finance/U_OrdemCompraDiretaEnviar.h"
+#include "export_finance/compra_direta/OrdemCompraDiretaRelatorio.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaEnviar.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Global_Library.h"
 #include "platform/core/datetime.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "export_finance/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
 #include "platform/core/datetime.h"
 #include "support/app_fixture.h"
 

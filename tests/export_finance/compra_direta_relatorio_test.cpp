@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "compra_direta_fixture.h"
-#include "export_finance/OrdemCompraDiretaRelatorio.h"
-#include "export_finance/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/OrdemCompraDiretaRelatorio.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"

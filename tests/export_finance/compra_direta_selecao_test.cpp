@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compra_direta_fixture.h"
-#include "export_finance/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Global_Library.h"
 #include "platform/core/datetime.h"

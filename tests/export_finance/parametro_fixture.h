@@ -7,8 +7,10 @@
 
 #include <string>
 
-#include "export_finance/U_ParametroExportacao.h"
-#include "export_finance/U_ParametroExportacaoDetalhe.h"
+#include "export_finance/parametro/U_ParametroExportacao.h"
+#include "export_finance/parametro/U_ParametroExportacaoDetalhe.h"
+#include "platform/ui/script.h"
+#include "suite/database/suite_db.h"
 #include "support/app_fixture.h"
 
 extern const char* const kLinhasParametro;

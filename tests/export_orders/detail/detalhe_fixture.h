@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "export_orders/U_OrdemVendaExportacao.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "platform/ui/script.h"
+#include "suite/database/suite_db.h"
 #include "support/app_fixture.h"
 
 class DetalheOrdem : public AppFixture {

@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "export_orders/U_OrdemVendaExportacao.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "platform/ui/script.h"
+#include "suite/database/suite_db.h"
 #include "support/app_fixture.h"
 
 class TF_DetalheOrdemTeste : public TF_DetailGrid5 {
