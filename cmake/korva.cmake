@@ -34,9 +34,10 @@ function(korva_library name)
   korva_target(${name})
 endfunction()
 
-# korva_test(name SOURCES... [LIBS ...]): a GoogleTest executable registered with CTest.
+# korva_test(name SOURCES... [LIBS ...] [LABEL label]): a GoogleTest executable registered
+# with CTest, its tests labelled when told (ctest -L label).
 function(korva_test name)
-  cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "LABEL" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -44,5 +45,6 @@ function(korva_test name)
   include(GoogleTest)
   # A loaded machine starts a sanitized test program slowly: listing its tests may take a while.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "${KORVA_LSAN_ENV}")
+    PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "${KORVA_LSAN_ENV}"
+               LABELS "${K_LABEL}")
 endfunction()
