@@ -35,25 +35,33 @@ class ServedHost {
     }
     close(fds[1]);
     pipe_ = fdopen(fds[0], "r");
-    char line[4096];
+    // Read a byte at a time up to the address: what follows is the reader's.
     const std::regex address(R"(open (http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+)))");
-    while (pipe_ && std::fgets(line, sizeof line, pipe_)) {
-      out_ += line;
+    std::string l;
+    char c;
+    while (pipe_ && ::read(fileno(pipe_), &c, 1) == 1) {
+      out_ += c;
+      if (c != '\n') {
+        l += c;
+        continue;
+      }
       std::smatch m;
-      const std::string l = line;
       if (std::regex_search(l, m, address)) {
         url_ = m[1];
         port_ = std::stoi(m[2]);
         token_ = m[3];
         break;
       }
+      l.clear();
     }
     // The rest of the output is read as it comes: a full pipe would stop the host.
     if (pipe_)
       reader_ = std::thread([this] {
         char buf[4096];
         size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe_)) > 0) {
+        ssize_t got;
+        while ((got = ::read(fileno(pipe_), buf, sizeof buf)) > 0) {
+          n = static_cast<size_t>(got);
           std::lock_guard<std::mutex> lock(mutex_);
           out_.append(buf, n);
         }

@@ -78,7 +78,7 @@ class Browser {
   bool Open() const { return !session_.empty(); }
   void Go(const std::string& url) { Call("POST", Path("/url"), {{"url", url}}); }
   // The first element the selector finds within the time (an empty id when none).
-  std::string Find(const std::string& css, int seconds = 20) {
+  std::string Find(const std::string& css, int seconds = 60) {
     for (int i = 0; i < seconds * 10; ++i) {
       json r = Call("POST", Path("/element"), {{"using", "css selector"}, {"value", css}});
       if (r["value"].is_object())
@@ -88,21 +88,15 @@ class Browser {
     }
     return "";
   }
-  void Click(const std::string& css) {
-    const std::string e = Find(css);
-    ASSERT_FALSE(e.empty()) << "nothing to click at " << css;
-    Call("POST", Path("/element/" + e + "/click"), json::object());
-  }
-  void Type(const std::string& css, const std::string& text) {
-    const std::string e = Find(css);
-    ASSERT_FALSE(e.empty()) << "nothing to type into at " << css;
-    Call("POST", Path("/element/" + e + "/value"), {{"text", text}});
-  }
+  // The page draws the desk anew with every answer: an element found just before may be gone
+  // (stale), so the step is tried again on the element as drawn now.
+  void Click(const std::string& css) { Step(css, "/click", json::object()); }
+  void Type(const std::string& css, const std::string& text) { Step(css, "/value", {{"text", text}}); }
   json Run(const std::string& script) {
     return Call("POST", Path("/execute/sync"), {{"script", script}, {"args", json::array()}})["value"];
   }
   // Waits until the script gives true.
-  bool Until(const std::string& script, int seconds = 20) {
+  bool Until(const std::string& script, int seconds = 60) {
     for (int i = 0; i < seconds * 10; ++i) {
       if (Run(script) == true) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -112,6 +106,18 @@ class Browser {
   std::string Screenshot() { return Call("GET", Path("/screenshot"), nullptr)["value"]; }
 
  private:
+  void Step(const std::string& css, const std::string& what, const json& body) {
+    std::string error;
+    for (int i = 0; i < 20; ++i) {
+      const std::string e = Find(css);
+      ASSERT_FALSE(e.empty()) << "no element at " << css;
+      json r = Call("POST", Path("/element/" + e + what), body);
+      if (!r["value"].is_object() || !r["value"].contains("error")) return;
+      error = r["value"].value("error", "");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    FAIL() << what << " at " << css << ": " << error;
+  }
   bool Ready() {
     httplib::Client c("127.0.0.1", port_);
     auto r = c.Get("/status");
@@ -135,7 +141,7 @@ class Browser {
 
 class BrowserRoad : public HostFolder {};
 
-TEST_F(BrowserRoad, AClerkLogsInOpensTheExportOrderListAndReadsItsRows) {
+TEST_F(BrowserRoad, AClerkLogsInReadsTheExportOrderListAndSavesANewOrder) {
   const std::string rows = std::string(kOrderRows) +
                            "INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, "
                            "CATEGORIA) VALUES (502, 1, '<b>Pedido</b> <img src=x>', 20, 'C');\n";
@@ -150,6 +156,7 @@ TEST_F(BrowserRoad, AClerkLogsInOpensTheExportOrderListAndReadsItsRows) {
   EXPECT_EQ(b.Run("return document.querySelector('input[name=user]').value"), "KORVA");
   b.Type("input[name=password]", "Db-Secret-5519");
   b.Click("form.login button[type=submit]");
+  ASSERT_FALSE(b.Find("nav.entries").empty()) << b.Run("return document.body.innerText").dump() << h.Output();
 
   // the host's list, then the export order list's window with its rows
   b.Click("nav.entries button[data-entry=Ex_F_OrdemVendaExportacao]");
@@ -165,15 +172,30 @@ TEST_F(BrowserRoad, AClerkLogsInOpensTheExportOrderListAndReadsItsRows) {
   EXPECT_EQ(b.Run("return document.querySelectorAll('" + grid + " b, " + grid + " img').length"), 0);
   EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + grid + " thead th')).slice(0, 2).map(t => t.textContent)"),
             json({"Nº. Ordem V.", "Descrição"}));
-  if (const char* shot = std::getenv("KORVA_BROWSER_SCREENSHOT")) {
-    std::ofstream(shot, std::ios::binary) << Base64Decode(b.Screenshot());
-  }
 
   // a row picked is the grid's focused record, as the host says
   b.Click(grid + " tbody tr[data-record='1'] td:nth-child(2)");
   EXPECT_TRUE(b.Until("return document.querySelector('" + grid + " tbody tr.focused').dataset.record === '1'"))
       << h.Output();
   EXPECT_TRUE(h.Output().find("person: F_OrdemVendaExportacao: pick grdOVDBTableView1 1") != std::string::npos)
+      << h.Output();
+
+  // a new order in its record window, typed as the clerk types, saved with the window's Grava
+  b.Click(".window[data-window=F_OrdemVendaExportacao] [data-name=B_Novo]");
+  const std::string detail = ".window[data-window=F_OrdemVendaExportacaoDetalhe]";
+  ASSERT_FALSE(b.Find(detail + " [data-name=DBEdit1]").empty()) << h.Output();
+  EXPECT_TRUE(b.Until("return document.querySelector('.window[data-window=F_OrdemVendaExportacao]').classList.contains('waiting')"));
+  b.Click(detail + " [data-name=rdgTipo] input[data-item='1']");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + detail + " [data-name=rdgTipo] input[data-item=\"1\"]').checked"))
+      << h.Output();
+  b.Type(detail + " [data-name=DBEdit1]", "Ordem do navegador");
+  b.Type(detail + " [data-name=DBEdit6]", "160");
+  if (const char* shot = std::getenv("KORVA_BROWSER_SCREENSHOT"))
+    std::ofstream(shot, std::ios::binary) << Base64Decode(b.Screenshot());
+  b.Click(detail + " [data-name=B_Grava]");
+  ASSERT_TRUE(b.Until("return !document.querySelector('" + detail + "')")) << h.Output();
+  EXPECT_TRUE(b.Until("return Array.from(document.querySelectorAll('" + grid +
+                      " tbody td')).some(td => td.textContent === 'Ordem do navegador')"))
       << h.Output();
 
   // the window's own Sair closes it; then the session
@@ -192,6 +214,10 @@ TEST_F(BrowserRoad, AClerkLogsInOpensTheExportOrderListAndReadsItsRows) {
         return (dir_ / "q.script").string();
       }()).out;
   EXPECT_NE(left.find("\n  0\n"), std::string::npos) << left;
+  std::ofstream(dir_ / "q.script") << "sql \"SELECT DESCRICAO || '|' || TIPO || '|' || PAIS_DESTINO FROM "
+                                      "KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Ordem do navegador'\"\n";
+  const std::string saved = RunHost("--db " + Db() + Library() + " --script " + (dir_ / "q.script").string()).out;
+  EXPECT_NE(saved.find("Ordem do navegador|IE|20"), std::string::npos) << saved;
 }
 
 }  // namespace
