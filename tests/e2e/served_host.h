@@ -20,9 +20,11 @@ namespace e2e {
 
 class ServedHost {
  public:
-  // Starts the host with the arguments (host_run.h's HostFolder::Args) and --serve.
-  explicit ServedHost(const std::string& args) {
-    const std::string cmd = "exec " + BuildDir() + "/bin/korva-host " + args + " --serve --listen 127.0.0.1:0 2>&1";
+  // Starts the host with the arguments (host_run.h's HostFolder::Args) and --serve, on the
+  // loopback and a free port (without listen: as the host chooses by default).
+  explicit ServedHost(const std::string& args, bool listen = true) {
+    const std::string cmd =
+        "exec " + BuildDir() + "/bin/korva-host " + args + " --serve" + (listen ? " --listen 127.0.0.1:0" : "") + " 2>&1";
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();

@@ -95,6 +95,27 @@ TEST_F(WebHost, EveryRequestCarriesTheTokenFromTheServedOriginAndHost) {
   EXPECT_EQ(ReadAll(dir_ / "out" / "transcript.txt").find(h.Token()), std::string::npos);
 }
 
+TEST_F(WebHost, ByDefaultItListensOnTheLoopbackOnAFreePortWithATokenOfItsOwn) {
+  ServedHost h(ServeArgs(), false);
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  EXPECT_NE(h.Url().rfind("http://127.0.0.1:", 0), std::string::npos) << h.Url();
+  EXPECT_GT(h.Port(), 0);
+  // no other address of the machine answers: only the loopback is bound
+  EXPECT_EQ(h.Output().find("0.0.0.0"), std::string::npos) << h.Output();
+  ServedHost other(Args("note \"outro\"\n", "", false, "b"), false);
+  ASSERT_TRUE(other.Serving()) << other.Finish().out;
+  EXPECT_NE(other.Port(), h.Port());
+  EXPECT_NE(other.Token(), h.Token());
+  // one session's token does not open the other's
+  auto crossed = other.Get("/api/state", {{"X-Korva-Token", h.Token()}});
+  ASSERT_TRUE(crossed);
+  EXPECT_EQ(crossed->status, 403);
+  EXPECT_EQ(other.Send("/api/logout", json::object())["phase"], "closed");
+  EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
+  EXPECT_EQ(h.Finish().code, 0);
+  EXPECT_EQ(other.Finish().code, 0);
+}
+
 TEST_F(WebHost, TheLoginIsTheSuitesAndHandsTheSessionOver) {
   ServedHost h(ServeArgs());
   ASSERT_TRUE(h.Serving()) << h.Finish().out;
@@ -108,8 +129,9 @@ TEST_F(WebHost, TheLoginIsTheSuitesAndHandsTheSessionOver) {
   json desk = LogIn(h);
   ASSERT_EQ(desk["phase"], "desk") << desk.dump();
   EXPECT_EQ(desk["user"], "KORVA");
-  ASSERT_EQ(desk["entries"].size(), 3u);
+  ASSERT_EQ(desk["entries"].size(), 4u);
   EXPECT_EQ(desk["entries"][0]["entry"], "Ex_F_OrdemVendaExportacao");
+  EXPECT_EQ(desk["entries"][3]["entry"], "F_CertificadoInspecao");
   EXPECT_EQ(desk["entriesOpen"], true);
   EXPECT_EQ(LogIn(h)["error"], "this session is already logged in");
   EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
@@ -165,6 +187,22 @@ TEST_F(WebHost, AMalformedOrUnknownActionIsRefusedAndChangesNothing) {
     ASSERT_NE(ShownWindow(answer, "F_OrdemVendaExportacao"), nullptr);
     EXPECT_EQ(*ShownWindow(answer, "F_OrdemVendaExportacao"), before);
   }
+  // a print is the certificate window's only, with its edition and its orders
+  const struct {
+    const char* what;
+    json body;
+    const char* error;
+  } prints[] = {
+      {"from another window", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {900}}},
+       "the certificate window is not open"},
+      {"no body", json::array(), "the certificate window is not open"},
+  };
+  for (const auto& c : prints) {
+    SCOPED_TRACE(c.what);
+    json answer = h.Send("/api/print", c.body);
+    EXPECT_EQ(answer["error"], c.error);
+    EXPECT_EQ(*ShownWindow(answer, "F_OrdemVendaExportacao"), before);
+  }
   EXPECT_EQ(h.Send("/api/open", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}})["error"],
             "no entry point ex_impressao_certificado_sanitario_kelvina in the host's list");
   EXPECT_EQ(h.Send("/api/open", {{"entry", "Ex_F_OrdemPagamento"}})["error"], "a window is waiting for your answer");
@@ -180,6 +218,58 @@ TEST_F(WebHost, AMalformedOrUnknownActionIsRefusedAndChangesNothing) {
   EXPECT_TRUE(run.Has("person: F_OrdemVendaExportacao: click B_Sair")) << run.out;
   EXPECT_FALSE(run.Has("DELETE FROM KORVA_VEN")) << run.out;
   EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA").find("\n  3\n"), std::string::npos);
+}
+
+TEST_F(WebHost, APrintFromTheCertificateWindowWantsAnEditionAndOrdersAndElseChangesNothing) {
+  ServedHost h(ServeArgs());
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  ASSERT_EQ(LogIn(h)["phase"], "desk");
+  json desk = h.Send("/api/open", {{"entry", "F_CertificadoInspecao"}});
+  const json* cert = ShownWindow(desk, "F_CertificadoInspecao");
+  ASSERT_NE(cert, nullptr) << desk.dump();
+  EXPECT_EQ((*cert)["modal"], true);
+  ASSERT_EQ(desk["prints"].size(), 2u) << desk.dump();
+  EXPECT_EQ(desk["prints"][0]["entry"], "ex_impressao_certificado_sanitario_kelvina");
+  EXPECT_FALSE(desk.contains("report"));
+  const json before = *cert;
+  const struct {
+    const char* what;
+    json body;
+    const char* error;
+  } cases[] = {
+      {"no orders", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}}, "a print names its edition and its orders"},
+      {"orders as text", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", "900"}},
+       "a print names its edition and its orders"},
+      {"an order that is no number", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {"900"}}},
+       "the orders are numbers"},
+      {"a negative order", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {-1}}},
+       "the orders are numbers"},
+      {"an empty list", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", json::array()}},
+       "which orders? (their numbers)"},
+      {"another entry point", {{"entry", "Ex_F_OrdemPagamento"}, {"orders", {900}}},
+       "no edition Ex_F_OrdemPagamento prints from the certificate window"},
+      {"a file name for an edition", {{"entry", "../transcript"}, {"orders", {900}}},
+       "no edition ../transcript prints from the certificate window"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    json answer = h.Send("/api/print", c.body);
+    EXPECT_EQ(answer["error"], c.error);
+    ASSERT_NE(ShownWindow(answer, "F_CertificadoInspecao"), nullptr);
+    EXPECT_EQ(*ShownWindow(answer, "F_CertificadoInspecao"), before);
+    EXPECT_FALSE(answer.contains("report"));
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "certificado-1.txt"));
+  // the window's close box closes it; the host keeps it for the next print
+  desk = h.Act("F_CertificadoInspecao", "closebox");
+  EXPECT_EQ(desk["windows"].size(), 0u) << desk.dump();
+  EXPECT_FALSE(desk.contains("prints"));
+  EXPECT_EQ(h.Send("/api/print", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {900}}})["error"],
+            "the certificate window is not open");
+  EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_FALSE(run.Has("host: print ex_")) << run.out;
 }
 
 TEST_F(WebHost, AClerkSavesANewOrderAnsweringTheBoxOnTheWay) {

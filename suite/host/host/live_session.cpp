@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
@@ -23,8 +25,24 @@ const std::vector<std::pair<std::string, std::string>>& Entries() {
   static const std::vector<std::pair<std::string, std::string>> entries = {
       {"Ex_F_OrdemVendaExportacao", "Export sales orders"},
       {"Ex_F_ParametroExportacao", "Export parameters"},
-      {"Ex_F_OrdemPagamento", "Payment orders"}};
+      {"Ex_F_OrdemPagamento", "Payment orders"},
+      {"F_CertificadoInspecao", "Sanitary certificates"}};
   return entries;
+}
+
+// The host's own certificate window (the print road's) and the editions printed from it.
+const char* const kCertificateWindow = "F_CertificadoInspecao";
+const std::vector<std::pair<std::string, std::string>>& PrintEntries() {
+  static const std::vector<std::pair<std::string, std::string>> prints = {
+      {"ex_impressao_certificado_sanitario_kelvina", "Kelvina sanitary certificate"},
+      {"ex_impressao_certificado_sanitario_quistal", "Quistal sanitary certificate"}};
+  return prints;
+}
+
+TCustomForm* CertificateWindow() {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->Name() == kCertificateWindow) return Screen->Forms(i);
+  return nullptr;
 }
 
 // A word of a script line, quoted so that the line reads it back as it is.
@@ -287,7 +305,7 @@ json LiveSession::State() {
   s["user"] = user_;
   json entries = json::array();
   for (const auto& [name, caption] : Entries())
-    if (app_.Library() && app_.Library()->Has(name)) entries.push_back({{"entry", name}, {"caption", caption}});
+    if (Offered(name)) entries.push_back({{"entry", name}, {"caption", caption}});
   s["entries"] = entries;
   s["entriesOpen"] = ModalDepth() == 0 && !box_.open;
   const std::vector<TCustomForm*> actionable = ActionableWindows();
@@ -310,6 +328,14 @@ json LiveSession::State() {
       b["fileName"] = box_.fileName;
     }
     s["box"] = b;
+  }
+  // On the certificate window: the editions it prints, and the pages of the last print.
+  if (TCustomForm* c = CertificateWindow(); c && std::find(shown.begin(), shown.end(), c) != shown.end()) {
+    json prints = json::array();
+    for (const auto& [name, caption] : PrintEntries())
+      if (app_.Library() && app_.Library()->Has(name)) prints.push_back({{"entry", name}, {"caption", caption}});
+    s["prints"] = prints;
+    if (!report_.is_null()) s["report"] = report_;
   }
   if (!notices_.empty()) {
     s["notices"] = notices_;
@@ -364,8 +390,71 @@ json LiveSession::Open(const json& r) {
   if (std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == entry; }))
     return Refuse("no entry point " + entry + " in the host's list");
   if (box_.open || ModalDepth() > 0) return Refuse("a window is waiting for your answer");
+  if (!Offered(entry)) return Refuse("the library has no entry point " + entry);
   app_.Print("person: call " + entry);
+  if (entry == kCertificateWindow) return OpenCertificateWindow();
   app_.RunText("call " + entry + " modal\n", "person");
+  return State();
+}
+
+bool LiveSession::Offered(const std::string& entry) {
+  if (!app_.Library()) return false;
+  if (entry != kCertificateWindow) return app_.Library()->Has(entry);
+  return std::any_of(PrintEntries().begin(), PrintEntries().end(),
+                     [&](const auto& p) { return app_.Library()->Has(p.first); });
+}
+
+// The certificate window the host keeps (made at its first use, with its designed values),
+// shown modally as the host shows it before a print.
+json LiveSession::OpenCertificateWindow() {
+  if (!CertificateWindow()) app_.RunText("print-window certificate\n", "person");
+  TCustomForm* f = CertificateWindow();
+  if (!f) return Refuse("the certificate window could not be made (see the host's output)");
+  report_ = nullptr;
+  // The print road shows its new window modeless; the person's desk shows it modal.
+  if (f->Visible()) f->Hide();
+  f->ShowModal();
+  return State();
+}
+
+json LiveSession::Print(const json& r) {
+  if (!loggedIn_) return Refuse("log in first");
+  if (box_.open) return Refuse("a message box is waiting for your answer");
+  TCustomForm* window = CertificateWindow();
+  const std::vector<TCustomForm*> actionable = ActionableWindows();
+  if (!window || std::find(actionable.begin(), actionable.end(), window) == actionable.end())
+    return Refuse("the certificate window is not open");
+  if (!r.is_object() || !r.contains("entry") || !r["entry"].is_string() || !r.contains("orders") ||
+      !r["orders"].is_array())
+    return Refuse("a print names its edition and its orders");
+  const std::string entry = r["entry"].get<std::string>();
+  if (std::none_of(PrintEntries().begin(), PrintEntries().end(), [&](const auto& p) { return p.first == entry; }) ||
+      !app_.Library()->Has(entry))
+    return Refuse("no edition " + entry + " prints from the certificate window");
+  std::string orders;
+  for (const json& o : r["orders"]) {
+    if (!o.is_number_integer() || o.get<long long>() < 1 || o.get<long long>() > 2147483647LL)
+      return Refuse("the orders are numbers");
+    orders += " " + std::to_string(o.get<long long>());
+  }
+  if (orders.empty()) return Refuse("which orders? (their numbers)");
+  if (app_.OutDir().empty()) return Refuse("the host has no out folder (--out) to write the certificate into");
+  const std::string name = "certificado-" + std::to_string(++prints_);
+  app_.Print("person: print" + orders + " on " + entry);
+  report_ = nullptr;
+  app_.RunText("print-orders" + orders + "\nprint " + entry + " as " + name + "\n", "person");
+  std::ifstream in(app_.OutDir() + "/" + name + ".txt", std::ios::binary);
+  if (!in) return Refuse("nothing was printed (see the host's output)");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  json pages = json::array();
+  for (size_t start = 0;;) {
+    const size_t end = text.find("\f\n", start);
+    pages.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  report_ = {{"entry", entry}, {"name", name}, {"pages", pages}};
+  ++version_;
   return State();
 }
 

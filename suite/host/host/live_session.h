@@ -62,6 +62,9 @@ class LiveSession : public TLiveUser {
   nlohmann::json Act(const nlohmann::json& request);
   // {"result"} (a button's modal result) or {"file"} / {"cancel": true} for a file dialog.
   nlohmann::json Answer(const nlohmann::json& request);
+  // {"entry", "orders"}: prints a certificate edition of the orders from the certificate
+  // window (the print road, docs/printing.md); its pages come with the desk as "report".
+  nlohmann::json Print(const nlohmann::json& request);
   // Closes the session; refused while windows are open (their own close roads come first).
   nlohmann::json Logout();
 
@@ -92,6 +95,8 @@ class LiveSession : public TLiveUser {
   void AnswerDeferred();
   std::vector<std::shared_ptr<std::promise<nlohmann::json>>> deferred_;
   nlohmann::json Refuse(const std::string& why);
+  nlohmann::json OpenCertificateWindow();
+  bool Offered(const std::string& entry);
   static std::vector<TCustomForm*> ShownWindows();
   static std::vector<TCustomForm*> ActionableWindows();
 
@@ -108,6 +113,8 @@ class LiveSession : public TLiveUser {
   int lines_ = 0;  // the person's actions so far (their line numbers)
   long version_ = 0;
   std::vector<std::string> notices_;
+  int prints_ = 0;            // certificates printed in this session (their file names)
+  nlohmann::json report_;     // the last one's pages, shown while its window is
 
   struct Box {
     bool open = false;

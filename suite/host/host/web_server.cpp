@@ -175,6 +175,7 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
   route("/api/open", &LiveSession::Open);
   route("/api/act", &LiveSession::Act);
   route("/api/answer", &LiveSession::Answer);
+  route("/api/print", &LiveSession::Print);
   server.Post("/api/logout", [&](const httplib::Request&, httplib::Response& res) {
     sendJson(res, session.Call([&session] { return session.Logout(); }));
   });

@@ -179,20 +179,34 @@
     if (state.phase === 'login') renderLogin();
     else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', 'The session is closed. You may close this page.'));
     else renderDesk();
-    // The focus is where the host says it is; text being typed there stays.
+    // The focus is where the host says it is; text being typed there stays. While more
+    // answers are to come (the person is ahead of the host), the focus stays where the
+    // person is.
     const top = (state.windows || []).filter((w) => w.actionable).pop();
     let target = null;
     if (top && top.focused) target = desk.querySelector('.window[data-window="' + cssName(top.name) + '"] [data-name="' + cssName(top.focused) + '"]');
-    if (!fromAction && keep) {
-      const again = desk.querySelector('.window[data-window="' + cssName(keep.window) + '"] [data-name="' + cssName(keep.name) + '"]');
-      if (again) target = again;
+    const again = keep && keep.window
+      ? desk.querySelector('.window[data-window="' + cssName(keep.window) + '"] [data-name="' + cssName(keep.name) + '"]')
+      : null;
+    if (again && keep.dirty && 'value' in again && !again.disabled) {
+      again.value = keep.value;
+      markDirty(keep.window, keep.name, again);
+    }
+    if (again && (!fromAction || pending > 0)) target = again;
+    // The print bar's orders and the login's fields are the page's own: typing there stays.
+    if (active && active.name && active.closest && active.closest('.printbar, form.login')) {
+      const same = desk.querySelector('.printbar input[name="' + cssName(active.name) + '"], form.login [name="' + cssName(active.name) + '"]');
+      if (same && !same.disabled) {
+        target = same;
+        same.focus({ preventScroll: true });
+        try { same.setSelectionRange(active.selectionStart, active.selectionEnd); } catch (e) { /* none */ }
+        rendering = false;
+        return;
+      }
     }
     if (target && target.focus && !state.box) {
       target.focus({ preventScroll: true });
-      if (keep && keep.dirty && keep.name === target.dataset.name && 'value' in target) {
-        target.value = keep.value;
-        const w = target.closest('.window').dataset.window;
-        markDirty(w, keep.name, target);
+      if (target === again) {
         try { target.setSelectionRange(keep.start, keep.end); } catch (e) { /* not a text field */ }
       }
     }
@@ -202,6 +216,8 @@
     return String(s).replace(/["\\]/g, '\\$&');
   }
 
+  const loginTyped = {};
+  let loginFocused = false;
   function renderLogin() {
     const f = el('form', 'login');
     f.appendChild(el('h2', null, 'Log in'));
@@ -213,12 +229,13 @@
     };
     const user = field('User', el('input'));
     user.name = 'user';
-    user.value = state.user || '';
+    user.value = loginTyped.user !== undefined ? loginTyped.user : state.user || '';
     user.autocomplete = 'username';
     const password = field('Password', el('input'));
     password.type = 'password';
     password.name = 'password';
     password.autocomplete = 'current-password';
+    password.value = loginTyped.password || '';
     const company = field('Company', el('input'));
     company.name = 'company';
     company.type = 'number';
@@ -231,16 +248,21 @@
       o.value = v;
       language.appendChild(o);
     });
+    // What is typed here outlives a new drawing of the form.
+    [user, password].forEach((i) => i.addEventListener('input', () => { loginTyped[i.name] = i.value; }));
     const go = el('button', null, 'Log in');
     go.type = 'submit';
     f.appendChild(go);
     f.addEventListener('submit', (e) => {
       e.preventDefault();
-      send('/api/login', { user: user.value, password: password.value, company: parseInt(company.value, 10) || 1,
+      const typed = password.value;
+      loginTyped.password = '';
+      send('/api/login', { user: user.value, password: typed, company: parseInt(company.value, 10) || 1,
         language: parseInt(language.value, 10) });
     });
     desk.appendChild(f);
-    setTimeout(() => (user.value ? password : user).focus(), 0);
+    if (!loginFocused) setTimeout(() => (user.value ? password : user).focus(), 0);
+    loginFocused = true;
   }
 
   function renderDesk() {
@@ -256,7 +278,61 @@
     });
     desk.appendChild(entries);
     (state.windows || []).forEach((w, i) => desk.appendChild(renderWindow(w, i)));
+    if (state.report && state.report.name !== dismissedReport) desk.appendChild(renderReport(state.report));
     if (state.box) desk.appendChild(renderBox(state.box));
+  }
+
+  // The certificate window's print bar: the orders to print and one button an edition.
+  let printOrders = '';
+  let dismissedReport = null;
+  function printBar(w) {
+    const bar = el('div', 'printbar');
+    const label = el('label', null, 'Orders ');
+    const orders = el('input');
+    orders.name = 'orders';
+    orders.value = printOrders;
+    orders.disabled = !w.actionable;
+    orders.addEventListener('input', () => { printOrders = orders.value; });
+    label.appendChild(orders);
+    bar.appendChild(label);
+    state.prints.forEach((p) => {
+      const b = el('button', null, p.caption);
+      b.type = 'button';
+      b.dataset.print = p.entry;
+      b.disabled = !w.actionable;
+      b.addEventListener('click', () => {
+        flushExcept(null);
+        const numbers = printOrders.split(/[\s,;]+/).filter((x) => x !== '').map((x) => Number(x));
+        send('/api/print', { entry: p.entry, orders: numbers });
+      });
+      bar.appendChild(b);
+    });
+    return bar;
+  }
+
+  // The text printer's pages of the last print, each as the stationery shows it.
+  function renderReport(r) {
+    const win = el('section', 'report');
+    win.dataset.report = r.name;
+    const title = el('div', 'wtitle');
+    title.appendChild(el('span', 'caption', r.name + ' (' + r.pages.length + (r.pages.length === 1 ? ' page)' : ' pages)')));
+    const close = el('button', null, '×');
+    close.type = 'button';
+    close.title = 'Close';
+    close.addEventListener('click', () => {
+      dismissedReport = r.name;
+      render(false);
+    });
+    title.appendChild(close);
+    win.appendChild(title);
+    const body = el('div', 'pages');
+    r.pages.forEach((text, i) => {
+      const page = el('pre', 'page', text);
+      page.dataset.page = String(i + 1);
+      body.appendChild(page);
+    });
+    win.appendChild(body);
+    return win;
   }
 
   function renderWindow(w, i) {
@@ -280,6 +356,7 @@
     const body = el('div', 'wbody');
     if (w.color) body.style.backgroundColor = w.color;
     layout(body, w.controls || [], w, !w.actionable);
+    if (state.prints && w.name === 'F_CertificadoInspecao') body.appendChild(printBar(w));
     win.appendChild(body);
     const windowMenu = (w.menus || []).find((m) => m.windowMenu);
     win.addEventListener('contextmenu', (e) => {
@@ -526,6 +603,8 @@
     grid(c, w, disabled) {
       const g = el('div', 'k-grid');
       g.tabIndex = 0;
+      // Entering the grid (a click on it, Tab) is its OnEnter, as for the edits.
+      g.addEventListener('focus', (e) => { if (e.target === g) onFocusIn(e, w, c); });
       if (c.view) g.appendChild(gridView(c, c.view, w, disabled, c.view.class === 'TDBGrid' ? c.name : c.view.name));
       return g;
     },
@@ -583,13 +662,17 @@
       }
       cols.forEach(({ col, i }) => {
         let text = r.cells[i];
-        if (col.editor === 'check') text = /^(true|1|sim|s|verdadeiro)$/i.test(String(text)) ? '☑' : '☐';
+        if (col.editor === 'check') text = /^(true|1|sim|s|verdadeiro|\[x\])$/i.test(String(text)) ? '☑' : '☐';
         const td = el('td', null, text);
         if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
         td.dataset.column = col.name;
         if (!disabled) {
-          td.addEventListener('click', () => act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
-            (col.editor === 'check' ? ' ' + word(col.name) : '')));
+          // A click on a cell of the focused record types into it, as on the desktop.
+          td.addEventListener('click', () => {
+            if (r.focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
+            else if (!r.focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
+              (col.editor === 'check' ? ' ' + word(col.name) : ''));
+          });
           td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
         }
         tr.appendChild(td);
@@ -602,6 +685,13 @@
           td.colSpan = span;
           td.appendChild(el('div', 'viewname', d.name));
           td.appendChild(gridView(grid, d, w, disabled, d.name));
+          // The empty level under a record: a click there enters a record of it.
+          if (!(d.rows || []).length && !d.newItemRow && !disabled) {
+            const under = el('div', 'under', '(none)');
+            under.dataset.under = String(r.record);
+            under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
+            td.appendChild(under);
+          }
           dr.appendChild(td);
           body.appendChild(dr);
         });
@@ -610,10 +700,18 @@
     if (v.newItemRow) {
       const tr = el('tr', 'newitem' + (v.newItemRow.focused ? ' focused' : ''));
       tr.dataset.record = 'new';
-      const td = el('td', null, v.newItemRow.cells ? v.newItemRow.cells.filter((_, i) => cols.some((x) => x.i === i)).join(' | ') : v.newItemRow.info);
-      td.colSpan = span;
-      if (!disabled) td.addEventListener('click', () => act(w.name, 'pick ' + word(viewName) + ' new'));
-      tr.appendChild(td);
+      if (hasExpand) tr.appendChild(el('td', 'expander'));
+      // One cell a column: typing into one appends the record, as the desktop's new-item row.
+      cols.forEach(({ col, i }) => {
+        const text = v.newItemRow.cells ? String(v.newItemRow.cells[i]) : '';
+        const td = el('td', null, text || (i === cols[0].i && !v.newItemRow.cells ? v.newItemRow.info : ''));
+        td.dataset.column = col.name;
+        if (!disabled) td.addEventListener('click', () => {
+          if (col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' new ' + word(col.name));
+          else if (!td.querySelector('.cell-editor')) cellEditor(td, w, viewName, 'new', col, text);
+        });
+        tr.appendChild(td);
+      });
       body.appendChild(tr);
     }
     t.appendChild(body);
@@ -626,6 +724,54 @@
       t.appendChild(foot);
     }
     return t;
+  }
+
+  // The editor of a cell: Enter types the text and Enter (`cell VIEW ROW COLUMN "text\n"`),
+  // leaving it types the text alone, Esc leaves the cell as it was. A drop-down column
+  // chooses one of its items (`cellchoose`).
+  function cellEditor(td, w, viewName, record, col, text) {
+    const target = word(viewName) + ' ' + record + ' ' + word(col.name);
+    let done = false;
+    const e = el(col.items ? 'select' : 'input', 'cell-editor');
+    if (col.items) {
+      const none = el('option', null, text);
+      none.value = '-1';
+      e.appendChild(none);
+      col.items.forEach((item, i) => {
+        const o = el('option', null, item);
+        o.value = String(i);
+        e.appendChild(o);
+      });
+      e.addEventListener('change', () => {
+        const i = parseInt(e.value, 10);
+        if (i < 0) return;
+        done = true;
+        act(w.name, 'cellchoose ' + target + ' ' + quote(col.items[i]));
+      });
+    } else {
+      e.value = text;
+    }
+    e.addEventListener('click', (ev) => ev.stopPropagation());
+    e.addEventListener('keydown', (ev) => {
+      ev.stopPropagation();
+      if (ev.key === 'Escape') {
+        done = true;
+        render(false);
+      } else if (ev.key === 'Enter' && !col.items) {
+        ev.preventDefault();
+        done = true;
+        act(w.name, 'cell ' + target + ' ' + quote(e.value + '\n'));
+      }
+    });
+    e.addEventListener('blur', () => {
+      if (done || rendering || col.items || e.value === text) return;
+      done = true;
+      act(w.name, 'cell ' + target + ' ' + quote(e.value));
+    });
+    td.textContent = '';
+    td.appendChild(e);
+    e.focus();
+    if (e.select) e.select();
   }
 
   function renderBox(b) {
