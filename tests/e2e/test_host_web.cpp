@@ -133,7 +133,13 @@ TEST_F(WebHost, TheLoginIsTheSuitesAndHandsTheSessionOver) {
   EXPECT_EQ(desk["entries"][0]["entry"], "Ex_F_OrdemVendaExportacao");
   EXPECT_EQ(desk["entries"][3]["entry"], "F_CertificadoInspecao");
   EXPECT_EQ(desk["entriesOpen"], true);
+  // reading the state changes nothing: a page that polls sees "unchanged" until something does
+  const long version = desk["version"];
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(ServedHost::Json(h.Get("/api/state?since=" + std::to_string(version), h.PageHeaders())),
+              json({{"unchanged", true}}));
   EXPECT_EQ(LogIn(h)["error"], "this session is already logged in");
+  EXPECT_NE(h.State()["version"], version);
   EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
   const HostRun run = h.Finish();
   EXPECT_EQ(run.code, 0) << run.out;

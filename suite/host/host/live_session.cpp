@@ -109,9 +109,10 @@ const std::vector<std::string>& LiveSession::ActionCommands() {
   return commands;
 }
 
-json LiveSession::Call(std::function<json()> work, std::chrono::milliseconds timeout) {
+json LiveSession::Call(std::function<json()> work, std::chrono::milliseconds timeout, bool changes) {
   Job job;
   job.work = std::move(work);
+  job.changes = changes;
   job.answer = std::make_shared<std::promise<json>>();
   job.taken = std::make_shared<std::atomic<bool>>(true);
   std::future<json> answer = job.answer->get_future();
@@ -149,6 +150,9 @@ bool LiveSession::NextJob(Job& job) {
 
 void LiveSession::RunJob(Job& job) {
   running_.push_back(&job);
+  // The state the work answers with carries the version of what it changed; a mere read
+  // of the state changes nothing, so the page's polls see "unchanged" until something does.
+  if (job.changes) ++version_;
   json result;
   try {
     result = job.work();
@@ -170,7 +174,8 @@ void LiveSession::RunJob(Job& job) {
     result = Refuse(e.what());
   }
   running_.pop_back();
-  ++version_;
+  // answered before it ended (it waited for the person): what it did since is news
+  if (job.changes && (job.answered || result.value("deferred", false))) ++version_;
   if (result.value("deferred", false) && !job.answered) {
     // an answer to a box: its request waits for what the code does next
     job.answered = true;

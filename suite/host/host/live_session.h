@@ -42,8 +42,9 @@ class LiveSession : public TLiveUser {
   // ---- any thread ----
   // Runs work on the user-interface thread; its answer, or {"error": ...} when the thread
   // did not take it up within timeout (it is then dropped, not run later).
+  // changes: false for work that only reads (the state), which leaves the version as it is.
   nlohmann::json Call(std::function<nlohmann::json()> work,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(30));
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30), bool changes = true);
   // Ends the session (a signal): windows get their close box, boxes their cancelling answer.
   void Stop();
   bool Finished() const { return finished_; }
@@ -84,6 +85,7 @@ class LiveSession : public TLiveUser {
     std::shared_ptr<std::promise<nlohmann::json>> answer;
     std::shared_ptr<std::atomic<bool>> taken;  // the caller still waits, the work may run
     bool answered = false;
+    bool changes = true;  // may change the desk: the version grows
   };
   // Runs jobs until done() holds; while the session ends, gives the window its close box.
   void ServeUntil(const std::function<bool()>& done, TCustomForm* window);

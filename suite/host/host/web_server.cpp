@@ -148,11 +148,14 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
   server.Get("/api/state", [&](const httplib::Request& q, httplib::Response& res) {
     long since = -1;
     if (q.has_param("since")) since = std::atol(q.get_param_value("since").c_str());
-    sendJson(res, session.Call([&session, since] {
-      json s = session.State();
-      if (since >= 0 && s.value("version", -1L) == since && !s.contains("notices")) return json{{"unchanged", true}};
-      return s;
-    }));
+    sendJson(res, session.Call(
+                      [&session, since] {
+                        json s = session.State();
+                        if (since >= 0 && s.value("version", -1L) == since && !s.contains("notices"))
+                          return json{{"unchanged", true}};
+                        return s;
+                      },
+                      std::chrono::seconds(30), false));
   });
   // The person's requests: a body of JSON each, run on the windows' thread.
   auto route = [&](const std::string& path, json (LiveSession::*call)(const json&)) {
