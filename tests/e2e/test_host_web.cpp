@@ -332,6 +332,47 @@ TEST_F(WebHost, AClerkSavesANewOrderAnsweringTheBoxOnTheWay) {
   EXPECT_NE(saved.find("Ordem do navegador|IE|20"), std::string::npos) << saved;
 }
 
+TEST_F(WebHost, TheCloseRoadAsksAboutUnsavedChangesCancelKeepsThemNoDropsThem) {
+  ServedHost h(ServeArgs());
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  ASSERT_EQ(LogIn(h)["phase"], "desk");
+  h.Send("/api/open", {{"entry", "Ex_F_OrdemVendaExportacao"}});
+  json desk = h.Act("F_OrdemVendaExportacao", "pick grdOVDBTableView1 1");
+  ASSERT_FALSE(desk.contains("error")) << desk.dump();
+  desk = h.Act("F_OrdemVendaExportacao", "click B_Altera");
+  const std::string detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NE(ShownWindow(desk, detail), nullptr) << desk.dump();
+  const std::string stored = (*TreeNode(*ShownWindow(desk, detail), "DBEdit1"))["value"];
+  ASSERT_FALSE(h.Act(detail, "type DBEdit1 \"Alterada sem gravar\"").contains("error"));
+  // the close box asks; the window stays drawn under the question
+  for (const char* close : {"closebox", "click B_Sair"}) {
+    SCOPED_TRACE(close);
+    desk = h.Act(detail, close);
+    ASSERT_TRUE(desk.contains("box")) << desk.dump();
+    EXPECT_EQ(desk["box"]["text"], "Dados alterados. Deseja gravar o registro?");
+    ASSERT_NE(ShownWindow(desk, detail), nullptr);
+    EXPECT_EQ((*ShownWindow(desk, detail))["actionable"], false);
+    // Cancela: the window stays, with what was typed
+    h.Send("/api/answer", {{"result", 2}});
+    desk = h.State();
+    ASSERT_NE(ShownWindow(desk, detail), nullptr) << desk.dump();
+    EXPECT_EQ((*TreeNode(*ShownWindow(desk, detail), "DBEdit1"))["value"], "Alterada sem gravar");
+  }
+  // Não: the window closes and the order is as it was
+  h.Act(detail, "click B_Sair");
+  h.Send("/api/answer", {{"result", 7}});
+  desk = h.State();
+  EXPECT_EQ(ShownWindow(desk, detail), nullptr) << desk.dump();
+  h.Act("F_OrdemVendaExportacao", "click B_Sair");
+  EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
+  EXPECT_EQ(h.Finish().code, 0);
+  EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Alterada sem gravar'").find("\n  0\n"),
+            std::string::npos);
+  EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = '" + stored + "'").find("\n  1\n"),
+            std::string::npos)
+      << stored;
+}
+
 TEST_F(WebHost, ASignalEndsTheSessionWithoutSavingWhatWasTyped) {
   ServedHost h(ServeArgs());
   ASSERT_TRUE(h.Serving()) << h.Finish().out;

@@ -253,15 +253,16 @@ json LiveSession::Refuse(const std::string& why) {
   return s;
 }
 
-std::vector<TCustomForm*> LiveSession::ShownWindows() {
-  // A modal window whose result is set is closing: it goes as soon as its loop sees it.
+std::vector<TCustomForm*> LiveSession::ShownWindows() const {
+  // A modal window whose result is set is closing: it goes as soon as its loop sees it,
+  // unless its close road asks something first (a box is waiting): it stays under the box.
   std::vector<TCustomForm*> out;
   for (TCustomForm* f : Screen->VisibleForms())
-    if (!(f->Modal() && f->ModalResult() != 0)) out.push_back(f);
+    if (!(f->Modal() && f->ModalResult() != 0) || box_.open) out.push_back(f);
   return out;
 }
 
-std::vector<TCustomForm*> LiveSession::ActionableWindows() {
+std::vector<TCustomForm*> LiveSession::ActionableWindows() const {
   // As on the desktop: a modal window keeps the person out of the windows under it.
   std::vector<TCustomForm*> out;
   for (TCustomForm* f : ShownWindows()) {

@@ -99,8 +99,8 @@ class LiveSession : public TLiveUser {
   nlohmann::json Refuse(const std::string& why);
   nlohmann::json OpenCertificateWindow();
   bool Offered(const std::string& entry);
-  static std::vector<TCustomForm*> ShownWindows();
-  static std::vector<TCustomForm*> ActionableWindows();
+  std::vector<TCustomForm*> ShownWindows() const;
+  std::vector<TCustomForm*> ActionableWindows() const;
 
   HostApp& app_;
   std::mutex mutex_;

@@ -193,6 +193,20 @@
       markDirty(keep.window, keep.name, again);
     }
     if (again && (!fromAction || pending > 0)) target = again;
+    // A cell being typed into stays open with its text, when its cell is still drawn.
+    if (openCell) {
+      const c = openCell;
+      const w = (state.windows || []).find((x) => x.name === c.window);
+      const td = w && w.actionable && !state.box ? desk.querySelector('.window[data-window="' + cssName(c.window) +
+        '"] table[data-view="' + cssName(c.view) + '"] > tbody > tr[data-record="' + cssName(c.record) +
+        '"] > td[data-column="' + cssName(c.col.name) + '"]') : null;
+      openCell = null;
+      if (td) {
+        cellEditor(td, w, c.view, c.record, c.col, c.text, c.value);
+        rendering = false;
+        return;
+      }
+    }
     // The print bar's orders and the login's fields are the page's own: typing there stays.
     if (active && active.name && active.closest && active.closest('.printbar, form.login')) {
       const same = desk.querySelector('.printbar input[name="' + cssName(active.name) + '"], form.login [name="' + cssName(active.name) + '"]');
@@ -729,9 +743,16 @@
   // The editor of a cell: Enter types the text and Enter (`cell VIEW ROW COLUMN "text\n"`),
   // leaving it types the text alone, Esc leaves the cell as it was. A drop-down column
   // chooses one of its items (`cellchoose`).
-  function cellEditor(td, w, viewName, record, col, text) {
+  let openCell = null; // the cell being typed into: drawn again with what was typed so far
+  function cellEditor(td, w, viewName, record, col, text, typed) {
     const target = word(viewName) + ' ' + record + ' ' + word(col.name);
     let done = false;
+    const cell = { window: w.name, view: viewName, record: record, col: col, text: text, value: typed };
+    openCell = cell;
+    const finish = () => {
+      done = true;
+      if (openCell === cell) openCell = null;
+    };
     const e = el(col.items ? 'select' : 'input', 'cell-editor');
     if (col.items) {
       const none = el('option', null, text);
@@ -745,27 +766,29 @@
       e.addEventListener('change', () => {
         const i = parseInt(e.value, 10);
         if (i < 0) return;
-        done = true;
+        finish();
         act(w.name, 'cellchoose ' + target + ' ' + quote(col.items[i]));
       });
     } else {
-      e.value = text;
+      e.value = typed !== undefined ? typed : text;
+      e.addEventListener('input', () => { cell.value = e.value; });
     }
     e.addEventListener('click', (ev) => ev.stopPropagation());
     e.addEventListener('keydown', (ev) => {
       ev.stopPropagation();
       if (ev.key === 'Escape') {
-        done = true;
+        finish();
         render(false);
       } else if (ev.key === 'Enter' && !col.items) {
         ev.preventDefault();
-        done = true;
+        finish();
         act(w.name, 'cell ' + target + ' ' + quote(e.value + '\n'));
       }
     });
     e.addEventListener('blur', () => {
-      if (done || rendering || col.items || e.value === text) return;
-      done = true;
+      if (done || rendering) return;
+      finish();
+      if (col.items || e.value === text) return;
       act(w.name, 'cell ' + target + ' ' + quote(e.value));
     });
     td.textContent = '';
