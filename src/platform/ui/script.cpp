@@ -42,6 +42,7 @@ void TScriptedUser::Reset() {
   prints_.clear();
   transcript_.clear();
   AutoAcceptOk = false;
+  Live = nullptr;
 }
 
 void TScriptedUser::OnShowModal(const std::string& key, TWindowScript script, const void* owner) {
@@ -123,6 +124,8 @@ int TScriptedUser::ShowBox(const std::string& kind, const std::string& title, co
     if (!answers_[static_cast<size_t>(found)].always) answers_.erase(answers_.begin() + found);
   } else if (AutoAcceptOk && results.size() == 1 && results[0] == 1) {
     result = 1;
+  } else if (Live) {
+    result = Live->AnswerBox(kind, title, text, buttons, results);
   } else {
     e.Answer = "UNANSWERED";
     Record(e);
@@ -143,6 +146,15 @@ int TScriptedUser::ShowBox(const std::string& kind, const std::string& title, co
 
 bool TScriptedUser::FileDialog(const std::string& kind, const std::string& title, std::string& fileName) {
   TTranscriptEntry e{kind, title, fileName, {}, "", 0};
+  if (files_.empty() && Live) {
+    std::string chosen = fileName;
+    const bool ok = Live->ChooseFile(kind, title, chosen);
+    e.Answer = ok ? chosen : "cancel";
+    e.Result = ok ? mrOk : mrCancel;
+    Record(e);
+    if (ok) fileName = chosen;
+    return ok;
+  }
   if (files_.empty()) {
     e.Answer = "UNANSWERED";
     Record(e);
@@ -160,6 +172,13 @@ bool TScriptedUser::FileDialog(const std::string& kind, const std::string& title
 
 bool TScriptedUser::PrintDialog() {
   TTranscriptEntry e{"PrintDialog", "", "", {"OK", "Cancel"}, "", 0};
+  if (prints_.empty() && Live) {
+    const bool ok = Live->AnswerPrintDialog();
+    e.Answer = ok ? "OK" : "Cancel";
+    e.Result = ok ? mrOk : mrCancel;
+    Record(e);
+    return ok;
+  }
   if (prints_.empty()) {
     e.Answer = "UNANSWERED";
     Record(e);
@@ -202,15 +221,17 @@ void TScriptedUser::RunModal(TCustomForm* form) {
   size_t index = 0;
   const Script* s = FindScript(form, false, index);
   TTranscriptEntry e{"ShowModal", form->Caption(), WindowText(form), {}, "", 0};
-  if (!s) {
+  if (!s && !Live) {
     e.Answer = "UNSCRIPTED";
     Record(e);
     throw EScriptedUserError("unscripted modal window " + form->ClassName() + " '" + form->Name() + "' \"" +
                              form->Caption() + "\"");
   }
   Record(e);
-  TWindowScript run = s->run;
-  if (!s->every) scripts_.erase(scripts_.begin() + static_cast<long>(index));
+  // Without a script the person at the screen acts in the window.
+  TLiveUser* live = Live;
+  TWindowScript run = s ? s->run : [live](TUser& u) { live->RunModal(u.Form()); };
+  if (s && !s->every) scripts_.erase(scripts_.begin() + static_cast<long>(index));
 
   TCustomForm* previous = Screen->ActiveForm();
   form->SetVisible(true);  // OnShow: its exceptions travel to the caller of ShowModal
@@ -714,6 +735,23 @@ int TScriptRunner::ParseResult(const std::string& word) {
   int r = 0;
   if (TryStrToInt(word, r)) return r;
   throw EScriptedUserError("unknown answer '" + word + "'");
+}
+
+void TScriptRunner::RunLineIn(const TScriptLine& l, TCustomForm* window) {
+  acting_.push_back(window);
+  try {
+    TUser u(window);
+    if (!RunGlobal(l)) RunAction(l, u);
+  } catch (EScriptedUserError& e) {
+    acting_.pop_back();
+    const std::string what = e.what();
+    if (what.find(l.Source + ":") == 0) throw;
+    throw EScriptedUserError(l.Where() + ": " + what);
+  } catch (...) {
+    acting_.pop_back();
+    throw;
+  }
+  acting_.pop_back();
 }
 
 TCustomForm* TScriptRunner::CurrentWindow() const {

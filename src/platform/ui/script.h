@@ -46,6 +46,21 @@ struct TTranscriptEntry {
 class TUser;
 using TWindowScript = std::function<void(TUser& user)>;
 
+// A person at a screen (korva-host serving the windows to a browser): what no script says
+// is asked of them, and the call waits until they answer. Without one, nothing ever waits.
+class TLiveUser {
+ public:
+  virtual ~TLiveUser() = default;
+  // Acts in the modal window (already shown and active) until its modal result is set.
+  virtual void RunModal(TCustomForm* form) = 0;
+  // The button the person chose; one of results.
+  virtual int AnswerBox(const std::string& kind, const std::string& title, const std::string& text,
+                        const std::vector<std::string>& buttons, const std::vector<int>& results) = 0;
+  // An open or save dialog: false when cancelled, else fileName is the chosen file.
+  virtual bool ChooseFile(const std::string& kind, const std::string& title, std::string& fileName) = 0;
+  virtual bool AnswerPrintDialog() = 0;
+};
+
 class TScriptedUser {
  public:
   // Forgets scripts, answers and the transcript.
@@ -94,6 +109,8 @@ class TScriptedUser {
   std::vector<std::string> Unused() const;
   // Lines written to the transcript as they happen (the host prints them).
   std::function<void(const std::string& line)> OnTranscriptLine;
+  // The person asked for what no script says (nullptr: an unscripted window or box fails).
+  TLiveUser* Live = nullptr;
 
  private:
   struct Script {
@@ -257,6 +274,9 @@ class TScriptRunner {
   TCustomForm* ActingWindow() const;
   void Output(const std::string& text) const;
   int Failures() const { return failures_; }
+  // One window action or check of a script (a line without blocks nor host commands),
+  // run in the window as a script line acting there runs; errors carry the line's place.
+  void RunLineIn(const TScriptLine& line, TCustomForm* window);
   // Parses a modal result or an ID: ok, cancel, yes, no, abort, retry, ignore, all, close, or a number.
   static int ParseResult(const std::string& word);
 

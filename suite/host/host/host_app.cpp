@@ -25,6 +25,7 @@
 #include "suite/host/host/report_output.h"
 #include "suite/host/host/secret_reads.h"
 #include "suite/host/host/serial_lines.h"
+#include "suite/host/host/web_server.h"
 
 namespace host {
 
@@ -687,6 +688,8 @@ int HostApp::RunScripts() {
 int HostMain(int argc, char** argv) {
   HostOptions o;
   bool demo = false;
+  bool serve = false, listenGiven = false;
+  ServeOptions listen;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto next = [&]() -> std::string {
@@ -707,6 +710,12 @@ int HostMain(int argc, char** argv) {
       o.Scripts.push_back(next());
     else if (arg == "--rows")
       o.RowFiles.push_back(next());
+    else if (arg == "--serve")
+      serve = true;
+    else if (arg == "--listen") {
+      ParseListen(next(), listen);
+      listenGiven = true;
+    }
     else if (arg == "--user")
       o.User = next();
     else if (arg == "--company") {
@@ -719,7 +728,8 @@ int HostMain(int argc, char** argv) {
   if (o.DbFile.empty() || o.LibraryPath.empty())
     throw std::runtime_error(
         "usage: korva-host [--demo] [--fresh] --db FILE --library SO [--out DIR] "
-        "[--script FILE]... [--rows FILE]... [--user NAME] [--company N]");
+        "[--script FILE]... [--rows FILE]... [--user NAME] [--company N] [--serve [--listen ADDR:PORT]]");
+  if (listenGiven && !serve) throw std::runtime_error("--listen goes with --serve");
   if (demo) {
     // A demo runs on a fresh database with the rows kept beside its script.
     o.Fresh = true;
@@ -734,6 +744,13 @@ int HostMain(int argc, char** argv) {
   HostApp app(o, std::cout);
   app.Load();
   int failed = app.RunScripts();
+  if (serve && failed == 0) {
+    // The scripts prepared the desk; the person's session follows (docs/browser.md).
+    failed = Serve(app, listen, [](const std::string& url) {
+      // the address carries the session's token: the output only, never the transcript
+      std::cout << "host: serving the windows; open " << url << std::endl;
+    });
+  }
   app.Unload();
   if (failed > 0) app.Print("host: " + std::to_string(failed) + " failure(s)");
   return failed > 0 ? 1 : 0;

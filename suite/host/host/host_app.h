@@ -113,7 +113,7 @@ class HostApp {
 };
 
 // Command line: korva-host [--demo] --db FILE --library SO [--out DIR] [--script FILE]...
-// [--rows FILE]... [--user NAME] [--company N]. Returns the process's exit code.
+// [--rows FILE]... [--user NAME] [--company N] [--serve [--listen ADDR:PORT]]. Returns the process's exit code.
 int HostMain(int argc, char** argv);
 
 }  // namespace host

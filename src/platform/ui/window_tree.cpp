@@ -1,0 +1,402 @@
+#include "platform/ui/window_tree.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/core/utf8.h"
+#include "platform/data/dataset.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/cxedit.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
+#include "platform/ui/dbgrids.h"
+#include "platform/ui/stdctrls.h"
+
+using nlohmann::json;
+
+std::string ColorToCss(TColor c) {
+  static const std::pair<TColor, const char*> system[] = {
+      {clScrollBar, "#c8c8c8"},   {clBackground, "#3a6ea5"}, {clActiveCaption, "#0a246a"},
+      {clInactiveCaption, "#808080"}, {clMenu, "#f0f0f0"},   {clWindow, "#ffffff"},
+      {clWindowFrame, "#646464"}, {clMenuText, "#000000"},   {clWindowText, "#000000"},
+      {clCaptionText, "#ffffff"}, {clHighlight, "#0078d7"},  {clHighlightText, "#ffffff"},
+      {clBtnFace, "#f0f0f0"},     {clBtnShadow, "#a0a0a0"},  {clGrayText, "#6d6d6d"},
+      {clBtnText, "#000000"},     {clInfoText, "#000000"},   {clInfoBk, "#ffffe1"}};
+  for (const auto& [sc, css] : system)
+    if (c == sc) return css;
+  if (c == clNone || c == clDefault || (c & clSystemColor) != 0) return "";
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return buf;
+}
+
+namespace {
+
+const char* AlignName(TAlign a) {
+  switch (a) {
+    case alTop: return "top";
+    case alBottom: return "bottom";
+    case alLeft: return "left";
+    case alRight: return "right";
+    case alClient: return "client";
+    default: return "none";
+  }
+}
+
+std::string Masked(const std::string& text) {
+  return std::string(utf8::Length(text), '*');
+}
+
+json Items(const TStringList& items) {
+  json a = json::array();
+  for (int i = 0; i < items.Count(); ++i) a.push_back(items[i]);
+  return a;
+}
+
+// The rows a lookup box offers: its list dataset's rows, shown by the list field.
+json LookupItems(TDataSource* source, const std::string& listFields, int listIndex) {
+  json a = json::array();
+  TDataSet* ds = source ? source->DataSet() : nullptr;
+  if (!ds || !ds->Active()) return a;
+  std::vector<std::string> names;
+  std::string rest = listFields;
+  for (size_t p; (p = rest.find(';')) != std::string::npos; rest = rest.substr(p + 1)) names.push_back(rest.substr(0, p));
+  names.push_back(rest);
+  const std::string& shown = names[static_cast<size_t>(std::clamp(listIndex, 0, static_cast<int>(names.size()) - 1))];
+  TField* f = ds->FindField(shown);
+  if (!f) return a;
+  for (int r = 0; r < ds->RecordCount() && r < kTreeMaxRows; ++r) a.push_back(ds->RowDisplayText(r, f));
+  return a;
+}
+
+void Common(json& j, const TControl* c) {
+  j["class"] = c->ClassName();
+  j["name"] = c->Name();
+  if (!c->Caption().empty()) j["caption"] = c->Caption();
+  j["value"] = c->DisplayValue();
+  j["visible"] = c->Visible();
+  j["enabled"] = c->Enabled();
+  if (c->IsReadOnly()) j["readOnly"] = true;
+  if (!c->BoundField().empty()) j["field"] = c->BoundField();
+  if (c->Align != alNone) j["align"] = AlignName(c->Align);
+  if (c->Width > 0) j["width"] = c->Width;
+  if (c->Height > 0) j["height"] = c->Height;
+  if (!c->Hint.empty()) j["hint"] = c->Hint;
+  if (std::string css = ColorToCss(c->Color); !css.empty()) j["color"] = css;
+  if (std::string css = ColorToCss(c->Font.Color); !css.empty()) j["textColor"] = css;
+  if (c->Font.Style & fsBold) j["bold"] = true;
+  if (c->Font.Style & fsItalic) j["italic"] = true;
+  if (c->Font.Style & fsUnderline) j["underline"] = true;
+  if (c->PopupMenu) j["popupMenu"] = c->PopupMenu->Name();
+  if (auto* w = dynamic_cast<const TWinControl*>(c)) {
+    j["tabOrder"] = w->TabOrder();
+    if (w->TabStop) j["tabStop"] = true;
+    if (w->Focused()) j["focused"] = true;
+  }
+}
+
+json GridColumns(const TcxCustomGridTableView* v) {
+  json cols = json::array();
+  const TcxCustomGridColumn* focused = v->Controller().FocusedColumn();
+  for (int i = 0; i < v->ColumnCount(); ++i) {
+    TcxCustomGridColumn* c = v->Columns(i);
+    json col{{"name", c->Name()}, {"caption", c->Caption()}, {"visible", c->Visible()}, {"width", v->ShownWidth(c)}};
+    if (auto* db = dynamic_cast<const TcxGridDBColumn*>(c)) col["field"] = db->DataBinding.FieldName;
+    if (c == focused) col["focused"] = true;
+    if (c->GroupIndex >= 0) col["groupIndex"] = c->GroupIndex;
+    if (c->SortOrder() != soNone) col["sort"] = c->SortOrder() == soAscending ? "asc" : "desc";
+    if (c->PropertiesClassName() == "TcxCheckBoxProperties") col["editor"] = "check";
+    if (auto* b = c->PropertiesAs<TcxButtonEditProperties>()) {
+      json buttons = json::array();
+      for (const TcxEditButton& eb : b->Buttons)
+        buttons.push_back({{"caption", eb.Caption}, {"visible", eb.Visible}, {"enabled", eb.Enabled}});
+      col["buttons"] = buttons;
+    }
+    if (auto* cb = c->PropertiesAs<TcxComboBoxProperties>()) col["items"] = Items(cb->Items);
+    cols.push_back(col);
+  }
+  return cols;
+}
+
+json ViewTree(const TcxCustomGridTableView* v, const std::vector<int>* records);
+
+json RecordRow(const TcxCustomGridTableView* v, int r) {
+  const auto& ctl = v->Controller();
+  const int cur = v->DataController().FocusedRecordIndex();
+  json cells = json::array();
+  json colours = json::object();
+  for (int i = 0; i < v->ColumnCount(); ++i) {
+    TcxCustomGridColumn* c = v->Columns(i);
+    std::string text = c->DisplayText(r);
+    if (r == cur && ctl.IsEditing() && c == ctl.FocusedColumn()) text = ctl.EditingText();
+    cells.push_back(text);
+    const TColor tc = v->CellTextColor(r, c);
+    if (tc != clDefault) colours[std::to_string(i)] = ColorToCss(tc);
+  }
+  json row{{"record", r}, {"cells", cells}};
+  if (!colours.empty()) row["textColors"] = colours;
+  if (r == cur && !v->FocusedOnNoRecord()) row["focused"] = true;
+  if (v->IsSelected(r)) row["selected"] = true;
+  const auto details = v->DetailViews();
+  if (!details.empty()) {
+    row["expanded"] = v->IsExpanded(r);
+    if (v->IsExpanded(r)) {
+      json levels = json::array();
+      for (const TcxCustomGridTableView* d : details) {
+        const std::vector<int> under = v->DetailRecords(d, r);
+        levels.push_back(ViewTree(d, &under));
+      }
+      row["details"] = levels;
+    }
+  }
+  return row;
+}
+
+json ViewTree(const TcxCustomGridTableView* v, const std::vector<int>* records) {
+  json j{{"class", v->ClassName()}, {"name", v->Name()}, {"columns", GridColumns(v)}};
+  if (v->Control() && v->Control()->FocusedView() == v) j["focusedView"] = true;
+  json rows = json::array();
+  if (records) {
+    for (int r : *records) rows.push_back(RecordRow(v, r));
+  } else if (v->GroupedColumnCount() > 0) {
+    int shown = 0;
+    for (const TcxGridViewRow& row : v->ViewRows()) {
+      if (++shown > kTreeMaxRows) break;
+      if (row.IsGroup)
+        rows.push_back({{"group", true},
+                        {"level", row.Level},
+                        {"row", shown - 1},
+                        {"text", v->GroupRowText(row)},
+                        {"expanded", row.Expanded},
+                        {"count", row.RecordCount}});
+      else
+        rows.push_back(RecordRow(v, row.RecordIndex));
+    }
+  } else {
+    const int n = v->DataController().RecordCount();
+    for (int r = 0; r < n && r < kTreeMaxRows; ++r) rows.push_back(RecordRow(v, r));
+    if (n > kTreeMaxRows) j["moreRows"] = n - kTreeMaxRows;
+  }
+  j["rows"] = rows;
+  // The new-item row, where typing appends a record.
+  const auto& ctl = v->Controller();
+  if (v->NewItemRowVisible()) {
+    json n{{"focused", ctl.NewItemRowFocused()}, {"info", v->OptionsView.NewItemRowInfoText}};
+    if (ctl.NewItemRowFocused() && v->InsertingRecord()) {
+      json cells = json::array();
+      for (int i = 0; i < v->ColumnCount(); ++i) {
+        TcxCustomGridColumn* c = v->Columns(i);
+        cells.push_back(ctl.IsEditing() && c == ctl.FocusedColumn() ? ctl.EditingText() : c->DisplayText(-1));
+      }
+      n["cells"] = cells;
+    }
+    j["newItemRow"] = n;
+  }
+  if (v->OptionsView.Footer) {
+    json foot = json::object();
+    for (int i = 0; i < v->ColumnCount(); ++i) {
+      TcxCustomGridColumn* c = v->Columns(i);
+      if (c->Summary.FooterKind == skNone) continue;
+      const Variant val = v->DataController().Summary.FooterValueOfColumn(c);
+      foot[std::to_string(i)] = val.IsNullOrEmpty()                 ? ""
+                                : c->Summary.FooterFormat.empty() ? VarToStr(val)
+                                                                   : FormatFloat(c->Summary.FooterFormat, val.AsFloat());
+    }
+    j["footer"] = foot;
+  }
+  j["state"] = v->ViewStateText();
+  j["header"] = v->OptionsView.Header;
+  return j;
+}
+
+json DBGridTree(const TCustomDBGrid* g) {
+  json cols = json::array();
+  for (int i = 0; i < g->Columns().Count(); ++i) {
+    const TColumn* c = g->Columns()[i];
+    json col{{"name", c->FieldName()}, {"caption", c->TitleCaption()}, {"field", c->FieldName()},
+             {"visible", c->Visible}, {"width", c->Width}};
+    if (i == g->SelectedIndex()) col["focused"] = true;
+    cols.push_back(col);
+  }
+  json rows = json::array();
+  TDataSet* ds = g->DataSet();
+  if (ds && ds->Active()) {
+    const int n = ds->RecordCount();
+    const int cur = ds->State() == dsInsert ? -1 : ds->RecNo() - 1;
+    for (int r = 0; r < n && r < kTreeMaxRows; ++r) {
+      json cells = json::array();
+      for (int i = 0; i < g->Columns().Count(); ++i) {
+        TField* f = g->Columns()[i]->Field();
+        std::string v = f ? (r == cur ? f->DisplayText() : ds->RowDisplayText(r, f)) : "";
+        if (r == cur && g->EditorMode() && i == g->SelectedIndex()) v = g->EditorText();
+        cells.push_back(v);
+      }
+      json row{{"record", r}, {"cells", cells}};
+      if (r == cur) row["focused"] = true;
+      rows.push_back(row);
+    }
+  }
+  return json{{"class", "TDBGrid"}, {"name", g->Name()}, {"columns", cols}, {"rows", rows}};
+}
+
+std::string Kind(const TControl* c) {
+  if (dynamic_cast<const TcxGrid*>(c) || dynamic_cast<const TCustomDBGrid*>(c)) return "grid";
+  if (dynamic_cast<const TPageControl*>(c)) return "pages";
+  if (dynamic_cast<const TTabSheet*>(c)) return "page";
+  if (dynamic_cast<const TToolBar*>(c)) return "toolbar";
+  if (auto* tb = dynamic_cast<const TToolButton*>(c))
+    return tb->Style == tbsSeparator || tb->Style == tbsDivider ? "separator" : "button";
+  if (dynamic_cast<const TSpeedButton*>(c) || dynamic_cast<const TButton*>(c)) return "button";
+  if (dynamic_cast<const TCustomCheckBox*>(c) || dynamic_cast<const TcxCheckBox*>(c)) return "check";
+  if (dynamic_cast<const TRadioButton*>(c)) return "radio";
+  if (dynamic_cast<const TCustomRadioGroup*>(c) || dynamic_cast<const TcxRadioGroup*>(c)) return "radiogroup";
+  if (dynamic_cast<const TDBLookupComboBox*>(c) || dynamic_cast<const TcxLookupComboBox*>(c)) return "lookup";
+  if (dynamic_cast<const TCustomComboBox*>(c) || dynamic_cast<const TcxComboBox*>(c)) return "combo";
+  if (dynamic_cast<const TCustomListBox*>(c)) return "list";
+  if (dynamic_cast<const TCustomMemo*>(c) || dynamic_cast<const TcxMemo*>(c)) return "memo";
+  if (dynamic_cast<const TCustomEdit*>(c) || dynamic_cast<const TcxCustomEdit*>(c) ||
+      dynamic_cast<const TDateTimePicker*>(c))
+    return "edit";
+  if (dynamic_cast<const TLabel*>(c) || dynamic_cast<const TcxLabel*>(c)) return "label";
+  if (dynamic_cast<const TImage*>(c)) return "image";
+  if (dynamic_cast<const TBevel*>(c)) return "bevel";
+  if (dynamic_cast<const TGroupBox*>(c)) return "group";
+  if (dynamic_cast<const TWinControl*>(c)) return "panel";
+  return "control";
+}
+
+void KindDetails(json& j, const TControl* c) {
+  const std::string& kind = j["kind"].get_ref<const std::string&>();
+  if (auto* e = dynamic_cast<const TCustomEdit*>(c); e && e->PasswordChar != 0) {
+    j["password"] = true;
+    j["value"] = Masked(e->Text());
+  }
+  if (auto* e = dynamic_cast<const TcxCustomEdit*>(c)) {
+    if (auto* p = dynamic_cast<const TcxTextEditProperties*>(&e->BaseProperties()); p && p->EchoMode != 0) {
+      j["password"] = true;
+      j["value"] = Masked(e->Text());
+    }
+    if (auto* b = dynamic_cast<const TcxButtonEdit*>(c)) {
+      json buttons = json::array();
+      for (const TcxEditButton& eb : b->Properties.Buttons)
+        buttons.push_back({{"caption", eb.Caption}, {"visible", eb.Visible}, {"enabled", eb.Enabled}});
+      j["buttons"] = buttons;
+    }
+  }
+  if (kind == "memo") {
+    if (auto* m = dynamic_cast<const TCustomMemo*>(c)) j["value"] = m->Text();
+  } else if (kind == "check") {
+    if (auto* cb = dynamic_cast<const TCustomCheckBox*>(c)) j["checked"] = cb->Checked();
+    if (auto* cx = dynamic_cast<const TcxCheckBox*>(c)) {
+      j["checked"] = cx->Checked();
+      if (!cx->Properties.Caption.empty()) j["caption"] = cx->Properties.Caption;
+    }
+  } else if (kind == "radio") {
+    j["checked"] = dynamic_cast<const TRadioButton*>(c)->Checked();
+  } else if (kind == "radiogroup") {
+    if (auto* rg = dynamic_cast<const TCustomRadioGroup*>(c)) {
+      j["items"] = Items(rg->Items());
+      j["index"] = rg->ItemIndex();
+      j["columns"] = rg->Columns;
+    } else if (auto* cx = dynamic_cast<const TcxRadioGroup*>(c)) {
+      json items = json::array();
+      for (const auto& it : cx->Properties.Items) items.push_back(it.Caption);
+      j["items"] = items;
+      j["index"] = cx->ItemIndex();
+      j["columns"] = cx->Properties.Columns;
+    }
+  } else if (kind == "combo") {
+    if (auto* cb = dynamic_cast<const TCustomComboBox*>(c)) {
+      j["items"] = Items(cb->Items());
+      j["index"] = cb->ItemIndex();
+      j["fixedList"] = cb->Style == csDropDownList;
+    } else if (auto* cx = dynamic_cast<const TcxComboBox*>(c)) {
+      j["items"] = Items(cx->Properties.Items);
+      j["index"] = cx->ItemIndex();
+      j["fixedList"] = cx->Properties.DropDownListStyle == csDropDownList;
+    }
+  } else if (kind == "lookup") {
+    if (auto* lb = dynamic_cast<const TDBLookupComboBox*>(c)) {
+      j["items"] = LookupItems(lb->ListSource, lb->ListField, lb->ListFieldIndex);
+      j["key"] = VarToStr(lb->KeyValue());
+    } else if (auto* cx = dynamic_cast<const TcxLookupComboBox*>(c)) {
+      j["items"] = LookupItems(cx->Properties.ListSource, cx->Properties.ListFieldNames, cx->Properties.ListFieldIndex);
+      j["key"] = VarToStr(cx->EditValue());
+    }
+  } else if (kind == "list") {
+    auto* lb = dynamic_cast<const TCustomListBox*>(c);
+    j["items"] = Items(lb->Items());
+    j["index"] = lb->ItemIndex();
+  } else if (kind == "pages") {
+    auto* pc = dynamic_cast<const TPageControl*>(c);
+    j["activePage"] = pc->ActivePage() ? pc->ActivePage()->Name() : "";
+  } else if (kind == "page") {
+    j["tabVisible"] = dynamic_cast<const TTabSheet*>(c)->TabVisible();
+  } else if (kind == "label") {
+    if (auto* l = dynamic_cast<const TLabel*>(c); l && l->FocusControl) j["for"] = l->FocusControl->Name();
+  } else if (kind == "button") {
+    if (auto* b = dynamic_cast<const TButton*>(c)) {
+      if (b->Default) j["default"] = true;
+      if (b->Cancel) j["cancel"] = true;
+    }
+    if (auto* s = dynamic_cast<const TSpeedButton*>(c); s && s->Down) j["down"] = true;
+    if (auto* t = dynamic_cast<const TToolButton*>(c); t && t->Down) j["down"] = true;
+  } else if (kind == "grid") {
+    if (auto* g = dynamic_cast<const TcxGrid*>(c)) {
+      if (const TcxCustomGridTableView* v = g->ActiveTableView()) j["view"] = ViewTree(v, nullptr);
+    } else if (auto* dg = dynamic_cast<const TCustomDBGrid*>(c)) {
+      j["view"] = DBGridTree(dg);
+    }
+  }
+}
+
+json MenuItems(const TMenuItem* parent) {
+  json items = json::array();
+  for (int i = 0; i < parent->Count(); ++i) {
+    const TMenuItem* it = parent->Items(i);
+    json j{{"name", it->Name()}, {"caption", it->Caption()}, {"visible", it->Visible()}, {"enabled", it->Enabled()}};
+    if (it->IsLine()) j["line"] = true;
+    if (it->ShortCut) j["shortCut"] = ShortCutToText(it->ShortCut);
+    if (it->Checked()) j["checked"] = true;
+    if (it->Count() > 0) j["items"] = MenuItems(it);
+    items.push_back(j);
+  }
+  return items;
+}
+
+}  // namespace
+
+json ControlTree(const TControl* c) {
+  json j;
+  Common(j, c);
+  j["kind"] = Kind(c);
+  KindDetails(j, c);
+  if (auto* w = dynamic_cast<const TWinControl*>(c)) {
+    json children = json::array();
+    for (int i = 0; i < w->ControlCount(); ++i) children.push_back(ControlTree(w->Controls(i)));
+    if (!children.empty()) j["controls"] = children;
+  }
+  return j;
+}
+
+json WindowTree(const TCustomForm* f) {
+  json j{{"class", f->ClassName()}, {"name", f->Name()},   {"caption", f->Caption()},
+         {"modal", f->Modal()},     {"active", f->Active()}, {"visible", f->Visible()}};
+  if (f->ClientWidth > 0) j["width"] = f->ClientWidth;
+  else if (f->Width > 0) j["width"] = f->Width;
+  if (std::string css = ColorToCss(f->Color); !css.empty()) j["color"] = css;
+  if (f->ActiveControl()) j["focused"] = f->ActiveControl()->Name();
+  if (f->KeyPreview) j["keyPreview"] = true;
+  json controls = json::array();
+  for (int i = 0; i < f->ControlCount(); ++i) controls.push_back(ControlTree(f->Controls(i)));
+  j["controls"] = controls;
+  json menus = json::array();
+  for (int i = 0; i < f->ComponentCount(); ++i)
+    if (auto* m = dynamic_cast<const TMenu*>(f->Components(i))) {
+      json mj{{"name", m->Name()}, {"class", m->ClassName()}, {"items", MenuItems(m->Items())}};
+      if (m == f->PopupMenu) mj["windowMenu"] = true;
+      menus.push_back(mj);
+    }
+  j["menus"] = menus;
+  return j;
+}

@@ -1,0 +1,883 @@
+'use strict';
+// The page draws the window tree korva-host sends and sends back the scripted user's own
+// actions (script lines, docs/scripted-user.md). It keeps no model of its own: every
+// answer of the host is the whole desk, drawn again. Texts are set as text, never as markup.
+(() => {
+  const token = new URLSearchParams(location.search).get('token') || '';
+  const desk = document.getElementById('desk');
+  const noticesArea = document.getElementById('notices');
+  const who = document.getElementById('who');
+  const logoutButton = document.getElementById('logout');
+  let state = null;
+  let chain = Promise.resolve();
+  let pending = 0;
+  let rendering = false;
+  let menu = null;
+
+  // ---- talking to the host ----
+  async function request(path, body) {
+    const options = { method: body === undefined ? 'GET' : 'POST', headers: { 'X-Korva-Token': token } };
+    if (body !== undefined) {
+      options.headers['Content-Type'] = 'application/json';
+      options.body = JSON.stringify(body);
+    }
+    try {
+      const answer = await fetch(path, options);
+      try {
+        return await answer.json();
+      } catch (e) {
+        return { error: 'the host gave no answer (' + answer.status + ')' };
+      }
+    } catch (e) {
+      return { error: 'the host cannot be reached' };
+    }
+  }
+
+  // Requests go one after the other, in the order the person made them.
+  function send(path, body) {
+    pending++;
+    chain = chain.then(async () => {
+      const answer = await request(path, body);
+      pending--;
+      take(answer, true);
+    });
+    return chain;
+  }
+
+  function take(answer, fromAction) {
+    if (!answer || answer.unchanged) return;
+    if (answer.error) notice(answer.error, true);
+    if (answer.notices) answer.notices.forEach((n) => notice(n, true));
+    if (answer.phase) {
+      state = answer;
+      render(fromAction);
+    }
+  }
+
+  function notice(text, error) {
+    const n = el('div', 'notice' + (error ? ' error' : ''), text);
+    noticesArea.appendChild(n);
+    setTimeout(() => n.remove(), 8000);
+  }
+
+  async function poll() {
+    if (pending === 0 && !document.hidden) {
+      const since = state ? state.version : -1;
+      const answer = await request('/api/state' + (since >= 0 ? '?since=' + since : ''));
+      if (pending === 0) take(answer, false);
+    }
+    setTimeout(poll, 1500);
+  }
+
+  // ---- the person's actions ----
+  function quote(text) {
+    return '"' + String(text).replace(/\\/g, '\\\\').replace(/"/g, '\\"').replace(/\r\n|\r|\n/g, '\\n')
+      .replace(/\t/g, '\\t') + '"';
+  }
+  function word(text) {
+    return /^[A-Za-z0-9_@.=#+-]+$/.test(String(text)) ? String(text) : quote(text);
+  }
+  function act(windowName, line) {
+    flushExcept(null);
+    return send('/api/act', { window: windowName, line: line });
+  }
+
+  // Text typed into an edit goes to the host as the scripted user types it: the whole
+  // text, when the person leaves the edit or does something else.
+  const dirty = new Map(); // "window/name" -> {window, name, element}
+  function markDirty(windowName, name, element) {
+    dirty.set(windowName + '/' + name, { window: windowName, name: name, element: element });
+  }
+  function flushExcept(keep) {
+    for (const [key, d] of Array.from(dirty.entries())) {
+      if (d.element === keep) continue;
+      dirty.delete(key);
+      const text = d.element.value;
+      if (text === d.element.dataset.server) continue;
+      d.element.dataset.server = text;
+      send('/api/act', { window: d.window, line: 'type ' + word(d.name) + ' ' + quote(text) });
+    }
+  }
+
+  function keyText(e) {
+    const names = { Enter: 'Enter', Escape: 'Esc', Tab: 'Tab', Insert: 'Ins', Delete: 'Del', ArrowUp: 'Up',
+      ArrowDown: 'Down', PageUp: 'PgUp', PageDown: 'PgDn', Home: 'Home', End: 'End', ArrowLeft: 'Left',
+      ArrowRight: 'Right', Backspace: 'BkSp' };
+    let k = names[e.key];
+    if (!k && /^F([1-9]|1[0-2])$/.test(e.key)) k = e.key;
+    if (!k && e.key.length === 1 && /[a-z0-9]/i.test(e.key)) k = e.key.toUpperCase();
+    if (!k) return null;
+    return (e.ctrlKey ? 'Ctrl+' : '') + (e.altKey ? 'Alt+' : '') + (e.shiftKey ? 'Shift+' : '') + k;
+  }
+
+  // Keys as on the desktop: Tab, Enter, Esc, F-keys and short cuts go to the window; the
+  // characters stay in the edit being typed into.
+  function onKey(e, windowName, kind) {
+    const text = kind === 'edit' || kind === 'memo';
+    const k = keyText(e);
+    if (!k) return;
+    const plainChar = !e.ctrlKey && !e.altKey && e.key.length === 1;
+    if (plainChar) return;
+    if (text && ['Left', 'Right', 'Home', 'End', 'BkSp', 'Del', 'Shift+Left', 'Shift+Right', 'Shift+Home',
+      'Shift+End'].includes(k)) return;
+    if (text && e.ctrlKey && !e.altKey && ['C', 'V', 'X', 'A', 'Z'].includes(e.key.toUpperCase())) return;
+    if (kind === 'memo' && k === 'Enter') return;
+    if (kind === 'grid' && !['Up', 'Down', 'Enter', 'Esc', 'Tab', 'Shift+Tab', 'Ins', 'Del', 'PgUp', 'PgDn', 'Home',
+      'End'].includes(k) && !/^F|Ctrl|Alt/.test(k)) return;
+    e.preventDefault();
+    act(windowName, 'press ' + k);
+  }
+
+  // ---- drawing ----
+  function el(tag, cls, text) {
+    const e = document.createElement(tag);
+    if (cls) e.className = cls;
+    if (text !== undefined && text !== null) e.textContent = text;
+    return e;
+  }
+  // A caption with its accelerator ("&Novo"): the letter underlined, the '&' gone.
+  function captionInto(e, caption) {
+    const s = String(caption || '');
+    const i = s.search(/&[^&]/);
+    if (i < 0) {
+      e.appendChild(document.createTextNode(s.replace(/&&/g, '&')));
+      return;
+    }
+    e.appendChild(document.createTextNode(s.slice(0, i).replace(/&&/g, '&')));
+    e.appendChild(el('u', 'acc', s[i + 1]));
+    e.appendChild(document.createTextNode(s.slice(i + 2).replace(/&&/g, '&')));
+  }
+  function plain(caption) {
+    return String(caption || '').replace(/&(.)/g, '$1');
+  }
+  function styled(e, c) {
+    if (c.color && ['panel', 'group', 'edit', 'memo', 'toolbar', 'label', 'page'].includes(c.kind)) e.style.backgroundColor = c.color;
+    if (c.textColor && c.textColor !== '#000000') e.style.color = c.textColor;
+    if (c.bold) e.style.fontWeight = 'bold';
+    if (c.italic) e.style.fontStyle = 'italic';
+    if (c.underline) e.style.textDecoration = 'underline';
+    if (c.hint) e.title = c.hint;
+    e.dataset.name = c.name;
+    e.dataset.kind = c.kind;
+    if (c.field) e.dataset.field = c.field;
+    if (c.focused) e.classList.add('focused');
+    return e;
+  }
+
+  function render(fromAction) {
+    rendering = true;
+    const active = document.activeElement;
+    const keep = active && active.dataset && active.dataset.name
+      ? { window: active.closest('.window') && active.closest('.window').dataset.window, name: active.dataset.name,
+        value: active.value, start: active.selectionStart, end: active.selectionEnd,
+        dirty: dirty.has((active.closest('.window') ? active.closest('.window').dataset.window : '') + '/' + active.dataset.name) }
+      : null;
+    closeMenu();
+    desk.textContent = '';
+    logoutButton.hidden = state.phase !== 'desk';
+    who.textContent = state.phase === 'desk' ? state.user : '';
+    if (state.phase === 'login') renderLogin();
+    else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', 'The session is closed. You may close this page.'));
+    else renderDesk();
+    // The focus is where the host says it is; text being typed there stays. While more
+    // answers are to come (the person is ahead of the host), the focus stays where the
+    // person is.
+    const top = (state.windows || []).filter((w) => w.actionable).pop();
+    let target = null;
+    if (top && top.focused) target = desk.querySelector('.window[data-window="' + cssName(top.name) + '"] [data-name="' + cssName(top.focused) + '"]');
+    const again = keep && keep.window
+      ? desk.querySelector('.window[data-window="' + cssName(keep.window) + '"] [data-name="' + cssName(keep.name) + '"]')
+      : null;
+    if (again && keep.dirty && 'value' in again && !again.disabled) {
+      again.value = keep.value;
+      markDirty(keep.window, keep.name, again);
+    }
+    if (again && (!fromAction || pending > 0)) target = again;
+    // A cell being typed into stays open with its text, when its cell is still drawn.
+    if (openCell) {
+      const c = openCell;
+      const w = (state.windows || []).find((x) => x.name === c.window);
+      const td = w && w.actionable && !state.box ? desk.querySelector('.window[data-window="' + cssName(c.window) +
+        '"] table[data-view="' + cssName(c.view) + '"] > tbody > tr[data-record="' + cssName(c.record) +
+        '"] > td[data-column="' + cssName(c.col.name) + '"]') : null;
+      openCell = null;
+      if (td) {
+        cellEditor(td, w, c.view, c.record, c.col, c.text, c.value);
+        rendering = false;
+        return;
+      }
+    }
+    // The print bar's orders and the login's fields are the page's own: typing there stays.
+    if (active && active.name && active.closest && active.closest('.printbar, form.login')) {
+      const same = desk.querySelector('.printbar input[name="' + cssName(active.name) + '"], form.login [name="' + cssName(active.name) + '"]');
+      if (same && !same.disabled) {
+        target = same;
+        same.focus({ preventScroll: true });
+        try { same.setSelectionRange(active.selectionStart, active.selectionEnd); } catch (e) { /* none */ }
+        rendering = false;
+        return;
+      }
+    }
+    if (target && target.focus && !state.box) {
+      target.focus({ preventScroll: true });
+      if (target === again) {
+        try { target.setSelectionRange(keep.start, keep.end); } catch (e) { /* not a text field */ }
+      }
+    }
+    rendering = false;
+  }
+  function cssName(s) {
+    return String(s).replace(/["\\]/g, '\\$&');
+  }
+
+  const loginTyped = {};
+  let loginFocused = false;
+  function renderLogin() {
+    const f = el('form', 'login');
+    f.appendChild(el('h2', null, 'Log in'));
+    const field = (label, input) => {
+      const l = el('label', null, label);
+      l.appendChild(input);
+      f.appendChild(l);
+      return input;
+    };
+    const user = field('User', el('input'));
+    user.name = 'user';
+    user.value = loginTyped.user !== undefined ? loginTyped.user : state.user || '';
+    user.autocomplete = 'username';
+    const password = field('Password', el('input'));
+    password.type = 'password';
+    password.name = 'password';
+    password.autocomplete = 'current-password';
+    password.value = loginTyped.password || '';
+    const company = field('Company', el('input'));
+    company.name = 'company';
+    company.type = 'number';
+    company.min = '1';
+    company.value = String(state.company || 1);
+    const language = field('Language', el('select'));
+    language.name = 'language';
+    [['1', 'Português'], ['2', 'Español'], ['3', 'English']].forEach(([v, t]) => {
+      const o = el('option', null, t);
+      o.value = v;
+      language.appendChild(o);
+    });
+    // What is typed here outlives a new drawing of the form.
+    [user, password].forEach((i) => i.addEventListener('input', () => { loginTyped[i.name] = i.value; }));
+    const go = el('button', null, 'Log in');
+    go.type = 'submit';
+    f.appendChild(go);
+    f.addEventListener('submit', (e) => {
+      e.preventDefault();
+      const typed = password.value;
+      loginTyped.password = '';
+      send('/api/login', { user: user.value, password: typed, company: parseInt(company.value, 10) || 1,
+        language: parseInt(language.value, 10) });
+    });
+    desk.appendChild(f);
+    if (!loginFocused) setTimeout(() => (user.value ? password : user).focus(), 0);
+    loginFocused = true;
+  }
+
+  function renderDesk() {
+    const entries = el('nav', 'entries');
+    entries.appendChild(el('h2', null, 'Windows'));
+    (state.entries || []).forEach((en) => {
+      const b = el('button', null, en.caption);
+      b.type = 'button';
+      b.dataset.entry = en.entry;
+      b.disabled = !state.entriesOpen;
+      b.addEventListener('click', () => send('/api/open', { entry: en.entry }));
+      entries.appendChild(b);
+    });
+    desk.appendChild(entries);
+    (state.windows || []).forEach((w, i) => desk.appendChild(renderWindow(w, i)));
+    if (state.report && state.report.name !== dismissedReport) desk.appendChild(renderReport(state.report));
+    if (state.box) desk.appendChild(renderBox(state.box));
+  }
+
+  // The certificate window's print bar: the orders to print and one button an edition.
+  let printOrders = '';
+  let dismissedReport = null;
+  function printBar(w) {
+    const bar = el('div', 'printbar');
+    const label = el('label', null, 'Orders ');
+    const orders = el('input');
+    orders.name = 'orders';
+    orders.value = printOrders;
+    orders.disabled = !w.actionable;
+    orders.addEventListener('input', () => { printOrders = orders.value; });
+    label.appendChild(orders);
+    bar.appendChild(label);
+    state.prints.forEach((p) => {
+      const b = el('button', null, p.caption);
+      b.type = 'button';
+      b.dataset.print = p.entry;
+      b.disabled = !w.actionable;
+      b.addEventListener('click', () => {
+        flushExcept(null);
+        const numbers = printOrders.split(/[\s,;]+/).filter((x) => x !== '').map((x) => Number(x));
+        send('/api/print', { entry: p.entry, orders: numbers });
+      });
+      bar.appendChild(b);
+    });
+    return bar;
+  }
+
+  // The text printer's pages of the last print, each as the stationery shows it.
+  function renderReport(r) {
+    const win = el('section', 'report');
+    win.dataset.report = r.name;
+    const title = el('div', 'wtitle');
+    title.appendChild(el('span', 'caption', r.name + ' (' + r.pages.length + (r.pages.length === 1 ? ' page)' : ' pages)')));
+    const close = el('button', null, '×');
+    close.type = 'button';
+    close.title = 'Close';
+    close.addEventListener('click', () => {
+      dismissedReport = r.name;
+      render(false);
+    });
+    title.appendChild(close);
+    win.appendChild(title);
+    const body = el('div', 'pages');
+    r.pages.forEach((text, i) => {
+      const page = el('pre', 'page', text);
+      page.dataset.page = String(i + 1);
+      body.appendChild(page);
+    });
+    win.appendChild(body);
+    return win;
+  }
+
+  function renderWindow(w, i) {
+    const win = el('section', 'window' + (w.actionable ? '' : ' waiting'));
+    win.dataset.window = w.name;
+    win.dataset.class = w.class;
+    win.style.left = (250 + i * 28) + 'px';
+    win.style.top = (10 + i * 28) + 'px';
+    win.style.zIndex = String(10 + i);
+    win.setAttribute('aria-label', w.caption);
+    const title = el('div', 'wtitle');
+    title.appendChild(el('span', 'caption', w.caption));
+    const close = el('button', null, '×');
+    close.type = 'button';
+    close.title = 'Close';
+    close.dataset.closebox = '1';
+    close.disabled = !w.actionable;
+    close.addEventListener('click', () => act(w.name, 'closebox'));
+    title.appendChild(close);
+    win.appendChild(title);
+    const body = el('div', 'wbody');
+    if (w.color) body.style.backgroundColor = w.color;
+    layout(body, w.controls || [], w, !w.actionable);
+    if (state.prints && w.name === 'F_CertificadoInspecao') body.appendChild(printBar(w));
+    win.appendChild(body);
+    const windowMenu = (w.menus || []).find((m) => m.windowMenu);
+    win.addEventListener('contextmenu', (e) => {
+      if (!w.actionable) return;
+      const at = e.target.closest('[data-popup]');
+      const m = at ? (w.menus || []).find((x) => x.name === at.dataset.popup) : windowMenu;
+      if (!m) return;
+      e.preventDefault();
+      openMenu(w, m, e.clientX, e.clientY);
+    });
+    win.addEventListener('keydown', (e) => {
+      if (!w.actionable || e.defaultPrevented) return;
+      const t = e.target.closest('[data-kind]');
+      onKey(e, w.name, t ? t.dataset.kind : '');
+    });
+    return win;
+  }
+
+  // The controls of a parent: those aligned to a side around the rest, the others in the
+  // parent's order.
+  function layout(parent, controls, w, disabled) {
+    const side = { top: [], bottom: [], left: [], right: [], client: [], none: [] };
+    controls.forEach((c) => {
+      if (!c.visible) return;
+      side[c.align || 'none'].push(c);
+    });
+    const draw = (list, into) => list.forEach((c) => {
+      const e = control(c, w, disabled);
+      if (e) into.appendChild(e);
+    });
+    const column = el('div', 'col');
+    draw(side.top, column);
+    const mid = el('div', 'mid');
+    draw(side.left, mid);
+    const center = el('div', 'center');
+    if (side.none.length) {
+      const flow = el('div', 'flow');
+      draw(side.none, flow);
+      center.appendChild(flow);
+    }
+    draw(side.client, center);
+    mid.appendChild(center);
+    draw(side.right, mid);
+    column.appendChild(mid);
+    draw(side.bottom, column);
+    parent.appendChild(column);
+  }
+
+  function control(c, w, disabledAbove) {
+    const disabled = disabledAbove || !c.enabled;
+    const make = kinds[c.kind] || kinds.control;
+    const e = make(c, w, disabled);
+    if (!e) return null;
+    styled(e, c);
+    if (c.popupMenu) e.dataset.popup = c.popupMenu;
+    return e;
+  }
+
+  function onFocusIn(e, w, c) {
+    if (rendering) return;
+    flushExcept(e.target);
+    if (w.focused === c.name) return;
+    w.focused = c.name;
+    send('/api/act', { window: w.name, line: 'focus ' + word(c.name) });
+  }
+
+  function textInput(c, w, disabled, tag) {
+    const input = el(tag, 'k-' + c.kind);
+    if (tag === 'input') input.type = c.password ? 'password' : 'text';
+    const value = c.kind === 'memo' ? String(c.value || '').replace(/\r\n/g, '\n') : String(c.value || '');
+    input.value = value;
+    input.dataset.server = value;
+    input.readOnly = !!c.readOnly;
+    input.disabled = disabled;
+    input.setAttribute('aria-label', c.label || c.name);
+    input.addEventListener('focus', (e) => onFocusIn(e, w, c));
+    input.addEventListener('input', () => markDirty(w.name, c.name, input));
+    input.addEventListener('blur', () => { if (!rendering) flushExcept(null); });
+    return input;
+  }
+
+  function clickable(tag, c, w, disabled, line) {
+    const b = el(tag, 'k-' + c.kind);
+    if (tag === 'button') b.type = 'button';
+    b.disabled = disabled;
+    b.addEventListener('click', (e) => {
+      e.preventDefault();
+      act(w.name, line);
+    });
+    return b;
+  }
+
+  const kinds = {
+    panel(c, w, disabled) {
+      const p = el('div', 'k-panel');
+      if (c.caption && !(c.controls || []).some((x) => x.visible)) p.appendChild(el('span', null, c.caption));
+      layout(p, c.controls || [], w, disabled);
+      return p;
+    },
+    group(c, w, disabled) {
+      const g = el('fieldset', 'k-group');
+      if (c.caption) g.appendChild(el('legend', null, plain(c.caption)));
+      layout(g, c.controls || [], w, disabled);
+      return g;
+    },
+    page(c, w, disabled) {
+      const p = el('div', 'sheet');
+      layout(p, c.controls || [], w, disabled);
+      return p;
+    },
+    pages(c, w, disabled) {
+      const p = el('div', 'k-pages');
+      const tabs = el('div', 'tabs');
+      (c.controls || []).forEach((sheet) => {
+        if (!sheet.tabVisible) return;
+        const t = el('button', sheet.name === c.activePage ? 'active' : '');
+        t.type = 'button';
+        captionInto(t, sheet.caption);
+        t.dataset.tab = sheet.name;
+        t.disabled = disabled || !sheet.enabled;
+        t.addEventListener('click', () => act(w.name, 'page ' + word(c.name) + ' ' + word(sheet.name)));
+        tabs.appendChild(t);
+      });
+      p.appendChild(tabs);
+      const active = (c.controls || []).find((s) => s.name === c.activePage);
+      if (active) {
+        const s = kinds.page(active, w, disabled || !active.enabled);
+        styled(s, active);
+        p.appendChild(s);
+      }
+      return p;
+    },
+    toolbar(c, w, disabled) {
+      const t = el('div', 'k-toolbar');
+      (c.controls || []).forEach((x) => {
+        if (!x.visible) return;
+        const e = control(x, w, disabled);
+        if (e) t.appendChild(e);
+      });
+      return t;
+    },
+    separator() {
+      return el('span', 'k-separator');
+    },
+    button(c, w, disabled) {
+      const b = clickable('button', c, w, disabled, 'click ' + word(c.name));
+      captionInto(b, c.caption || c.value);
+      if (c.down) b.classList.add('down');
+      // a speed button leaves the focus where it is: text typed so far goes first
+      b.addEventListener('mousedown', (e) => e.preventDefault());
+      return b;
+    },
+    label(c) {
+      const l = el('span', 'k-label' + (c.field ? ' boundtext' : ''));
+      captionInto(l, c.field ? String(c.value || '') : c.value);
+      if (c.for) l.dataset.for = c.for;
+      return l;
+    },
+    edit(c, w, disabled) {
+      const i = textInput(c, w, disabled, 'input');
+      return i;
+    },
+    memo(c, w, disabled) {
+      return textInput(c, w, disabled, 'textarea');
+    },
+    check(c, w, disabled) {
+      const l = el('label', 'k-' + c.kind);
+      const box = el('input');
+      box.type = c.kind === 'radio' ? 'radio' : 'checkbox';
+      box.checked = !!c.checked;
+      box.disabled = disabled || !!c.readOnly;
+      box.addEventListener('click', (e) => {
+        e.preventDefault();
+        act(w.name, 'click ' + word(c.name));
+      });
+      l.appendChild(box);
+      const t = el('span');
+      captionInto(t, c.caption);
+      l.appendChild(t);
+      return l;
+    },
+    radio(c, w, disabled) {
+      return kinds.check(c, w, disabled);
+    },
+    radiogroup(c, w, disabled) {
+      const g = el('fieldset', 'k-radiogroup');
+      g.style.gridTemplateColumns = 'repeat(' + Math.max(1, c.columns || 1) + ', auto)';
+      if (c.caption) g.appendChild(el('legend', null, plain(c.caption)));
+      (c.items || []).forEach((item, i) => {
+        const l = el('label', 'k-radio');
+        const r = el('input');
+        r.type = 'radio';
+        r.checked = i === c.index;
+        r.disabled = disabled || !!c.readOnly;
+        r.dataset.item = String(i);
+        r.addEventListener('click', (e) => {
+          e.preventDefault();
+          act(w.name, 'choose ' + word(c.name) + ' #' + i);
+        });
+        l.appendChild(r);
+        l.appendChild(el('span', null, item));
+        g.appendChild(l);
+      });
+      return g;
+    },
+    combo(c, w, disabled) {
+      const s = el('select', 'k-' + c.kind);
+      s.disabled = disabled || !!c.readOnly;
+      const items = c.items || [];
+      let index = typeof c.index === 'number' ? c.index : items.indexOf(c.value);
+      if (c.kind === 'lookup') index = items.indexOf(c.value);
+      if (index < 0) {
+        const none = el('option', null, c.value || '');
+        none.value = '-1';
+        s.appendChild(none);
+      }
+      items.forEach((item, i) => {
+        const o = el('option', null, item);
+        o.value = String(i);
+        s.appendChild(o);
+      });
+      s.value = String(index);
+      s.addEventListener('focus', (e) => onFocusIn(e, w, c));
+      s.addEventListener('change', () => {
+        const i = parseInt(s.value, 10);
+        if (i >= 0) act(w.name, 'choose ' + word(c.name) + ' #' + i);
+      });
+      return s;
+    },
+    lookup(c, w, disabled) {
+      return kinds.combo(c, w, disabled);
+    },
+    list(c, w, disabled) {
+      const s = kinds.combo(c, w, disabled);
+      s.size = Math.min(8, Math.max(2, (c.items || []).length));
+      return s;
+    },
+    image() {
+      return el('span', 'k-image', '(picture)');
+    },
+    bevel() {
+      return null;
+    },
+    grid(c, w, disabled) {
+      const g = el('div', 'k-grid');
+      g.tabIndex = 0;
+      // Entering the grid (a click on it, Tab) is its OnEnter, as for the edits.
+      g.addEventListener('focus', (e) => { if (e.target === g) onFocusIn(e, w, c); });
+      if (c.view) g.appendChild(gridView(c, c.view, w, disabled, c.view.class === 'TDBGrid' ? c.name : c.view.name));
+      return g;
+    },
+    control(c) {
+      return el('span', 'k-control', c.caption || c.value || '');
+    },
+  };
+
+  // A grid's view: its columns and rows; the records of the levels below an expanded record.
+  function gridView(grid, v, w, disabled, viewName) {
+    const t = el('table');
+    t.dataset.view = v.name;
+    const cols = (v.columns || []).map((col, i) => ({ col, i })).filter((x) => x.col.visible && x.col.groupIndex === undefined);
+    const hasExpand = (v.rows || []).some((r) => r.expanded !== undefined || r.group);
+    if (v.header !== false) {
+      const head = el('thead');
+      const tr = el('tr');
+      if (hasExpand) tr.appendChild(el('th', 'expander'));
+      cols.forEach(({ col }) => {
+        const th = el('th', col.focused ? 'focused-col' : '', col.caption + (col.sort === 'asc' ? ' ▲' : col.sort === 'desc' ? ' ▼' : ''));
+        th.dataset.column = col.name;
+        if (!disabled) th.addEventListener('click', () => act(w.name, 'title ' + word(viewName) + ' ' + word(col.name || col.caption)));
+        tr.appendChild(th);
+      });
+      head.appendChild(tr);
+      t.appendChild(head);
+    }
+    const body = el('tbody');
+    const span = cols.length + (hasExpand ? 1 : 0);
+    (v.rows || []).forEach((r) => {
+      const tr = el('tr');
+      if (r.group) {
+        tr.className = 'group';
+        const x = el('td', 'expander', r.expanded ? '−' : '+');
+        x.addEventListener('click', () => act(w.name, (r.expanded ? 'collapse-group ' : 'expand-group ') + word(viewName) + ' ' + r.row));
+        tr.appendChild(x);
+        const td = el('td', null, r.text + ' (' + r.count + ')');
+        td.colSpan = span - 1;
+        td.style.paddingLeft = (4 + 16 * r.level) + 'px';
+        tr.appendChild(td);
+        body.appendChild(tr);
+        return;
+      }
+      tr.dataset.record = String(r.record);
+      if (r.focused) tr.classList.add('focused');
+      if (r.selected) tr.classList.add('selected');
+      if (hasExpand) {
+        const x = el('td', 'expander', r.expanded === undefined ? '' : r.expanded ? '−' : '+');
+        if (r.expanded !== undefined && !disabled)
+          x.addEventListener('click', (e) => {
+            e.stopPropagation();
+            act(w.name, (r.expanded ? 'collapse ' : 'expand ') + word(v.name) + ' ' + r.record);
+          });
+        tr.appendChild(x);
+      }
+      cols.forEach(({ col, i }) => {
+        let text = r.cells[i];
+        if (col.editor === 'check') text = /^(true|1|sim|s|verdadeiro|\[x\])$/i.test(String(text)) ? '☑' : '☐';
+        const td = el('td', null, text);
+        if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
+        td.dataset.column = col.name;
+        if (!disabled) {
+          // A click on a cell of the focused record types into it, as on the desktop.
+          td.addEventListener('click', () => {
+            if (r.focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
+            else if (!r.focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
+              (col.editor === 'check' ? ' ' + word(col.name) : ''));
+          });
+          td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
+        }
+        tr.appendChild(td);
+      });
+      body.appendChild(tr);
+      if (r.details) {
+        r.details.forEach((d) => {
+          const dr = el('tr', 'detail');
+          const td = el('td');
+          td.colSpan = span;
+          td.appendChild(el('div', 'viewname', d.name));
+          td.appendChild(gridView(grid, d, w, disabled, d.name));
+          // The empty level under a record: a click there enters a record of it.
+          if (!(d.rows || []).length && !d.newItemRow && !disabled) {
+            const under = el('div', 'under', '(none)');
+            under.dataset.under = String(r.record);
+            under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
+            td.appendChild(under);
+          }
+          dr.appendChild(td);
+          body.appendChild(dr);
+        });
+      }
+    });
+    if (v.newItemRow) {
+      const tr = el('tr', 'newitem' + (v.newItemRow.focused ? ' focused' : ''));
+      tr.dataset.record = 'new';
+      if (hasExpand) tr.appendChild(el('td', 'expander'));
+      // One cell a column: typing into one appends the record, as the desktop's new-item row.
+      cols.forEach(({ col, i }) => {
+        const text = v.newItemRow.cells ? String(v.newItemRow.cells[i]) : '';
+        const td = el('td', null, text || (i === cols[0].i && !v.newItemRow.cells ? v.newItemRow.info : ''));
+        td.dataset.column = col.name;
+        if (!disabled) td.addEventListener('click', () => {
+          if (col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' new ' + word(col.name));
+          else if (!td.querySelector('.cell-editor')) cellEditor(td, w, viewName, 'new', col, text);
+        });
+        tr.appendChild(td);
+      });
+      body.appendChild(tr);
+    }
+    t.appendChild(body);
+    if (v.footer) {
+      const foot = el('tfoot');
+      const tr = el('tr');
+      if (hasExpand) tr.appendChild(el('td'));
+      cols.forEach(({ i }) => tr.appendChild(el('td', null, v.footer[String(i)] || '')));
+      foot.appendChild(tr);
+      t.appendChild(foot);
+    }
+    return t;
+  }
+
+  // The editor of a cell: Enter types the text and Enter (`cell VIEW ROW COLUMN "text\n"`),
+  // leaving it types the text alone, Esc leaves the cell as it was. A drop-down column
+  // chooses one of its items (`cellchoose`).
+  let openCell = null; // the cell being typed into: drawn again with what was typed so far
+  function cellEditor(td, w, viewName, record, col, text, typed) {
+    const target = word(viewName) + ' ' + record + ' ' + word(col.name);
+    let done = false;
+    const cell = { window: w.name, view: viewName, record: record, col: col, text: text, value: typed };
+    openCell = cell;
+    const finish = () => {
+      done = true;
+      if (openCell === cell) openCell = null;
+    };
+    const e = el(col.items ? 'select' : 'input', 'cell-editor');
+    if (col.items) {
+      const none = el('option', null, text);
+      none.value = '-1';
+      e.appendChild(none);
+      col.items.forEach((item, i) => {
+        const o = el('option', null, item);
+        o.value = String(i);
+        e.appendChild(o);
+      });
+      e.addEventListener('change', () => {
+        const i = parseInt(e.value, 10);
+        if (i < 0) return;
+        finish();
+        act(w.name, 'cellchoose ' + target + ' ' + quote(col.items[i]));
+      });
+    } else {
+      e.value = typed !== undefined ? typed : text;
+      e.addEventListener('input', () => { cell.value = e.value; });
+    }
+    e.addEventListener('click', (ev) => ev.stopPropagation());
+    e.addEventListener('keydown', (ev) => {
+      ev.stopPropagation();
+      if (ev.key === 'Escape') {
+        finish();
+        render(false);
+      } else if (ev.key === 'Enter' && !col.items) {
+        ev.preventDefault();
+        finish();
+        act(w.name, 'cell ' + target + ' ' + quote(e.value + '\n'));
+      }
+    });
+    e.addEventListener('blur', () => {
+      if (done || rendering) return;
+      finish();
+      if (col.items || e.value === text) return;
+      act(w.name, 'cell ' + target + ' ' + quote(e.value));
+    });
+    td.textContent = '';
+    td.appendChild(e);
+    e.focus();
+    if (e.select) e.select();
+  }
+
+  function renderBox(b) {
+    const overlay = el('div', 'overlay');
+    const box = el('div', 'box');
+    box.setAttribute('role', 'alertdialog');
+    box.dataset.box = b.kind;
+    box.appendChild(el('div', 'btitle', b.title || b.kind));
+    const buttons = el('div', 'bbuttons');
+    if (b.file) {
+      const text = el('div', 'btext');
+      const input = el('input');
+      input.value = b.fileName || '';
+      text.appendChild(input);
+      box.appendChild(text);
+      const ok = el('button', null, 'OK');
+      ok.addEventListener('click', () => send('/api/answer', { file: input.value }));
+      const cancel = el('button', null, 'Cancel');
+      cancel.addEventListener('click', () => send('/api/answer', { cancel: true }));
+      buttons.appendChild(ok);
+      buttons.appendChild(cancel);
+      setTimeout(() => input.focus(), 0);
+    } else {
+      box.appendChild(el('div', 'btext', b.text));
+      (b.buttons || []).forEach((button, i) => {
+        const e = el('button');
+        e.type = 'button';
+        captionInto(e, button.caption);
+        e.dataset.result = String(button.result);
+        e.addEventListener('click', () => send('/api/answer', { result: button.result }));
+        buttons.appendChild(e);
+        if (i === 0) setTimeout(() => e.focus(), 0);
+      });
+      box.addEventListener('keydown', (e) => {
+        if (e.key !== 'Escape') return;
+        const cancel = (b.buttons || []).find((x) => x.result === 2) || (b.buttons.length === 1 ? b.buttons[0] : null);
+        if (cancel) send('/api/answer', { result: cancel.result });
+      });
+    }
+    box.appendChild(buttons);
+    overlay.appendChild(box);
+    return overlay;
+  }
+
+  function openMenu(w, m, x, y) {
+    closeMenu();
+    menu = el('div', 'menu');
+    menu.setAttribute('role', 'menu');
+    (m.items || []).forEach((it) => {
+      if (!it.visible) return;
+      if (it.line) {
+        menu.appendChild(el('hr'));
+        return;
+      }
+      const b = el('button');
+      b.type = 'button';
+      b.dataset.name = it.name;
+      const c = el('span');
+      captionInto(c, it.caption);
+      b.appendChild(c);
+      b.appendChild(el('span', null, it.shortCut || ''));
+      b.disabled = !it.enabled;
+      b.addEventListener('click', () => {
+        closeMenu();
+        act(w.name, 'click ' + word(it.name));
+      });
+      menu.appendChild(b);
+    });
+    menu.style.left = x + 'px';
+    menu.style.top = y + 'px';
+    document.body.appendChild(menu);
+  }
+  function closeMenu() {
+    if (menu) menu.remove();
+    menu = null;
+  }
+  document.addEventListener('click', (e) => {
+    if (menu && !menu.contains(e.target)) closeMenu();
+  });
+
+  logoutButton.addEventListener('click', () => send('/api/logout', {}));
+  request('/api/state').then((s) => {
+    take(s, true);
+    setTimeout(poll, 1500);
+  });
+})();

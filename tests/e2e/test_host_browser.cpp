@@ -1,0 +1,581 @@
+// A clerk at a real browser: Debian's chromium, headless, driven through chromedriver by
+// the WebDriver protocol, on the page korva-host --serve shows. What the clerk reads is
+// read from the page; what the road leaves is read from the database.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "e2e/served_host.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+
+// A port nobody listens on now, for chromedriver.
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  int port = 0;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+    port = ntohs(a.sin_port);
+  close(s);
+  return port;
+}
+
+std::string Base64Decode(const std::string& in) {
+  std::string out;
+  int bits = 0, value = 0;
+  for (char c : in) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* p = std::strchr(digits, c);
+    if (c == '=' || p == nullptr || c == '\0') continue;
+    value = (value << 6) | static_cast<int>(p - digits);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((value >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// chromedriver and one headless chromium session.
+class Browser {
+ public:
+  explicit Browser(const fs::path& profile) {
+    port_ = FreePort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      execl("/usr/bin/chromedriver", "chromedriver", ("--port=" + std::to_string(port_)).c_str(), "--silent",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 200 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    json caps = {{"capabilities",
+                  {{"alwaysMatch",
+                    {{"browserName", "chrome"},
+                     {"goog:chromeOptions",
+                      {{"binary", "/usr/bin/chromium"},
+                       {"args", {"--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                                 "--window-size=1400,900", "--user-data-dir=" + profile.string()}}}}}}}}};
+    json s = Call("POST", "/session", caps);
+    session_ = s["value"].value("sessionId", "");
+  }
+  ~Browser() {
+    if (!session_.empty()) Call("DELETE", "/session/" + session_, nullptr);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Open() const { return !session_.empty(); }
+  void Go(const std::string& url) { Call("POST", Path("/url"), {{"url", url}}); }
+  // The first element the selector finds within the time (an empty id when none).
+  std::string Find(const std::string& css, int seconds = 60) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      json r = Call("POST", Path("/element"), {{"using", "css selector"}, {"value", css}});
+      if (r["value"].is_object())
+        for (auto& [k, v] : r["value"].items())
+          if (k.rfind("element-", 0) == 0) return v;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+  }
+  // The page draws the desk anew with every answer: an element found just before may be gone
+  // (stale), so the step is tried again on the element as drawn now.
+  void Click(const std::string& css) { Step(css, "/click", json::object()); }
+  void Type(const std::string& css, const std::string& text) { Step(css, "/value", {{"text", text}}); }
+  json Run(const std::string& script) {
+    return Call("POST", Path("/execute/sync"), {{"script", script}, {"args", json::array()}})["value"];
+  }
+  // Waits until the script gives true.
+  bool Until(const std::string& script, int seconds = 60) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      if (Run(script) == true) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  std::string Screenshot() { return Call("GET", Path("/screenshot"), nullptr)["value"]; }
+
+ private:
+  void Step(const std::string& css, const std::string& what, const json& body) {
+    std::string error;
+    for (int i = 0; i < 20; ++i) {
+      const std::string e = Find(css);
+      ASSERT_FALSE(e.empty()) << "no element at " << css;
+      json r = Call("POST", Path("/element/" + e + what), body);
+      if (!r["value"].is_object() || !r["value"].contains("error")) return;
+      error = r["value"].value("error", "");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    FAIL() << what << " at " << css << ": " << error;
+  }
+  bool Ready() {
+    httplib::Client c("127.0.0.1", port_);
+    auto r = c.Get("/status");
+    return r && r->status == 200;
+  }
+  std::string Path(const std::string& p) const { return "/session/" + session_ + p; }
+  json Call(const std::string& method, const std::string& path, const json& body) {
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(60, 0);
+    httplib::Result r = method == "GET"      ? c.Get(path.c_str())
+                        : method == "DELETE" ? c.Delete(path.c_str())
+                                             : c.Post(path.c_str(), body.dump(), "application/json");
+    if (!r) return json{{"value", nullptr}};
+    json j = json::parse(r->body, nullptr, false);
+    return j.is_discarded() ? json{{"value", nullptr}} : j;
+  }
+  int port_ = 0;
+  pid_t pid_ = -1;
+  std::string session_;
+};
+
+class BrowserRoad : public HostFolder {
+ protected:
+  std::string Sql(const std::string& query) {
+    std::ofstream(dir_ / "q.script") << "sql \"" << query << "\"\n";
+    return RunHost("--db " + Db() + Library() + " --script " + (dir_ / "q.script").string()).out;
+  }
+};
+
+// WebDriver's keys, as send-keys takes them.
+const std::string kEnter = "\xEE\x80\x87";
+// Ctrl+A (all the text, typed over), the modifier let go after it.
+const std::string kSelectAll = "\xEE\x80\x89" "a" "\xEE\x80\x80";
+
+// A clerk at one browser page of one served host: the steps a person takes, by the names
+// the page gives the windows and controls.
+class Clerk {
+ public:
+  Clerk(Browser& b, ServedHost& h) : b_(b), h_(h) {}
+  static std::string Win(const std::string& w) { return ".window[data-window=" + w + "]"; }
+  static std::string At(const std::string& w, const std::string& c) { return Win(w) + " [data-name=" + c + "]"; }
+  void LogIn() {
+    b_.Go(h_.Url());
+    ASSERT_FALSE(b_.Find("form.login input[name=password]").empty()) << h_.Output();
+    // typed again should the form be drawn anew while typing
+    for (int i = 0; i < 3 && b_.Run("return document.querySelector('input[name=password]').value") != "Db-Secret-5519";
+         ++i) {
+      b_.Run("document.querySelector('input[name=password]').value = ''");
+      b_.Type("input[name=password]", "Db-Secret-5519");
+    }
+    b_.Click("form.login button[type=submit]");
+    ASSERT_FALSE(b_.Find("nav.entries").empty()) << b_.Run("return document.body.innerText").dump() << h_.Output();
+  }
+  void Open(const std::string& entry, const std::string& window) {
+    b_.Click("nav.entries button[data-entry=" + entry + "]");
+    Shown(window);
+  }
+  void Shown(const std::string& window) {
+    ASSERT_TRUE(b_.Until("return !!document.querySelector('" + Win(window) + ":not(.waiting)')"))
+        << window << " is not shown\n" << Text() << h_.Output();
+  }
+  void Gone(const std::string& window) {
+    ASSERT_TRUE(b_.Until("return !document.querySelector('" + Win(window) + "')"))
+        << window << " is still shown\n" << Text() << h_.Output();
+  }
+  void Click(const std::string& w, const std::string& c) { b_.Click(At(w, c)); }
+  void Type(const std::string& w, const std::string& c, const std::string& text) { b_.Type(At(w, c), text); }
+  void Tab(const std::string& w, const std::string& sheet) {
+    b_.Click(Win(w) + " [data-tab=" + sheet + "]");
+    ASSERT_TRUE(b_.Until("return !!document.querySelector('" + Win(w) + " [data-tab=" + sheet + "].active')"))
+        << sheet << "\n" << h_.Output();
+  }
+  // The text of the control as the page shows it (an edit's value).
+  std::string Value(const std::string& w, const std::string& c) {
+    json v = b_.Run("const e = document.querySelector('" + At(w, c) + "'); return e ? e.value : null");
+    return v.is_string() ? v.get<std::string>() : "(none)";
+  }
+  // Types into a cell of a grid's view (a record, or "new": the new-item row) and presses
+  // Enter, as the clerk does in the cell's editor.
+  void Cell(const std::string& w, const std::string& view, const std::string& record, const std::string& column,
+            const std::string& text) {
+    const std::string cell = Win(w) + " table[data-view=" + view + "] > tbody > tr[data-record=\"" + record +
+                             "\"] > td[data-column$=" + column + "]";
+    b_.Click(cell);
+    b_.Type(cell + " .cell-editor", text + kEnter);
+    ASSERT_TRUE(b_.Until("return !document.querySelector('" + cell + " .cell-editor')")) << h_.Output();
+  }
+  // The box waiting: its text; the button with the caption answers it.
+  std::string Box() {
+    if (b_.Find(".box .btext", 30).empty()) return "(no box)";
+    return b_.Run("return document.querySelector('.box .btext').textContent");
+  }
+  void Answer(const std::string& caption) {
+    const json result = b_.Run("const b = Array.from(document.querySelectorAll('.box .bbuttons button'))"
+                               ".find(b => b.textContent === " + json(caption).dump() + "); return b ? b.dataset.result : null");
+    ASSERT_TRUE(result.is_string()) << "no button " << caption << " in the box\n" << Text();
+    b_.Click(".box .bbuttons button[data-result=\"" + result.get<std::string>() + "\"]");
+    ASSERT_TRUE(b_.Until("return !document.querySelector('.box')")) << h_.Output();
+  }
+  // The texts of a grid's column by caption, as the page shows them.
+  json Column(const std::string& w, const std::string& grid, const std::string& caption) {
+    return b_.Run("const t = document.querySelector('" + At(w, grid) + " table');"
+                  "if (!t) return null;"
+                  "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('" + caption + "');"
+                  "return Array.from(t.tBodies[0].rows).filter(r => r.dataset.record !== undefined && r.dataset.record !== 'new')"
+                  ".map(r => r.cells[i] ? r.cells[i].textContent : null)");
+  }
+  bool ListShows(const std::string& w, const std::string& grid, const std::string& caption, const std::string& text) {
+    return b_.Until("const t = document.querySelector('" + At(w, grid) + " table'); if (!t) return false;"
+                    "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('" + caption + "');"
+                    "return Array.from(t.tBodies[0].rows).some(r => r.cells[i] && r.cells[i].textContent === " +
+                    json(text).dump() + ")");
+  }
+  std::string Text() { return b_.Run("return document.body.innerText").dump(); }
+
+ private:
+  Browser& b_;
+  ServedHost& h_;
+};
+
+// What the roads need besides the orders of kOrderRows: an importer, an agent, a
+// slaughter destination for China, a production line, a product; a branch (company 2);
+// company 1 distributes the production of its orders (its window shows the companies).
+const char* const kRoadRows = R"(
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CIDADE, UF) VALUES (2, 'Frigorífico Korva Filial', 'Korva Filial', 'Chapecó', 'SC');
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (601, 'Agente Ativo', 1);
+INSERT INTO KORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO) VALUES (1, 'Padrão');
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (7, 'Agente Ativo', 601, 1);
+INSERT INTO KORVA_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, CODIGO_EMPRESA, DESCRICAO, ATIVA) VALUES (3, 1, 'Linha 3', 1);
+INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, SIGLA, TIPO_DESTINO, ATIVO, EXIGE_CONTROLE_CONTRA_MARCA, VOLUME_MAXIMO_CONTRA_MARCA, PESO_MAXIMO_CONTRA_MARCA)
+  VALUES (2, 'China Habilitada', 'CN', 'D', 1, 0, 100, 10000);
+INSERT INTO KORVA_PEC.DESTINO_ABATE_PAIS (ID_DESTINO_ABATE, ID_PAIS) VALUES (2, 20);
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, PESO_LIQUIDO) VALUES (11, 'P-1', 'Picanha', 20);
+UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET DISTRIBUI_PRODUCAO_ENCOMENDADA = 1 WHERE CODIGO_EMPRESA = 1;
+)";
+
+TEST_F(BrowserRoad, AClerkLogsInReadsTheExportOrderListAndSavesANewOrder) {
+  const std::string rows = std::string(kOrderRows) +
+                           "INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, "
+                           "CATEGORIA) VALUES (502, 1, '<b>Pedido</b> <img src=x>', 20, 'C');\n";
+  ServedHost h(Args("note \"preparado\"\n", rows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  b.Go(h.Url());
+
+  // the suite's login: the user is proposed, the password typed
+  ASSERT_FALSE(b.Find("form.login input[name=password]").empty());
+  EXPECT_EQ(b.Run("return document.querySelector('input[name=user]').value"), "KORVA");
+  b.Type("input[name=password]", "Db-Secret-5519");
+  b.Click("form.login button[type=submit]");
+  ASSERT_FALSE(b.Find("nav.entries").empty()) << b.Run("return document.body.innerText").dump() << h.Output();
+
+  // the host's list, then the export order list's window with its rows
+  b.Click("nav.entries button[data-entry=Ex_F_OrdemVendaExportacao]");
+  const std::string grid = ".window[data-window=F_OrdemVendaExportacao] [data-name=grdOV]";
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('" + grid + " tbody tr').length === 3")) << h.Output();
+  EXPECT_EQ(b.Run("return document.querySelector('.window[data-window=F_OrdemVendaExportacao] .wtitle .caption').textContent"),
+            "Ordem Venda de Exportação");
+  const json texts = b.Run("const t = document.querySelector('" + grid + " table');"
+                           "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
+                           "return Array.from(t.tBodies[0].rows).map(r => r.cells[i].textContent)");
+  EXPECT_EQ(texts, json({"<b>Pedido</b> <img src=x>", "Pedido Japão", "Pedido China"}));
+  // a description holding markup shows as text: no element was made of it
+  EXPECT_EQ(b.Run("return document.querySelectorAll('" + grid + " b, " + grid + " img').length"), 0);
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + grid + " thead th')).slice(0, 2).map(t => t.textContent)"),
+            json({"Nº. Ordem V.", "Descrição"}));
+
+  // a row picked is the grid's focused record, as the host says
+  b.Click(grid + " tbody tr[data-record='1'] td:nth-child(2)");
+  EXPECT_TRUE(b.Until("return document.querySelector('" + grid + " tbody tr.focused').dataset.record === '1'"))
+      << h.Output();
+  EXPECT_TRUE(h.Output().find("person: F_OrdemVendaExportacao: pick grdOVDBTableView1 1") != std::string::npos)
+      << h.Output();
+
+  // a new order in its record window, typed as the clerk types, saved with the window's Grava
+  b.Click(".window[data-window=F_OrdemVendaExportacao] [data-name=B_Novo]");
+  const std::string detail = ".window[data-window=F_OrdemVendaExportacaoDetalhe]";
+  ASSERT_FALSE(b.Find(detail + " [data-name=DBEdit1]").empty()) << h.Output();
+  EXPECT_TRUE(b.Until("return document.querySelector('.window[data-window=F_OrdemVendaExportacao]').classList.contains('waiting')"));
+  b.Click(detail + " [data-name=rdgTipo] input[data-item='1']");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + detail + " [data-name=rdgTipo] input[data-item=\"1\"]').checked"))
+      << h.Output();
+  b.Type(detail + " [data-name=DBEdit1]", "Ordem do navegador");
+  b.Type(detail + " [data-name=DBEdit6]", "160");
+  if (const char* shot = std::getenv("KORVA_BROWSER_SCREENSHOT"))
+    std::ofstream(shot, std::ios::binary) << Base64Decode(b.Screenshot());
+  b.Click(detail + " [data-name=B_Grava]");
+  ASSERT_TRUE(b.Until("return !document.querySelector('" + detail + "')")) << h.Output();
+  EXPECT_TRUE(b.Until("return Array.from(document.querySelectorAll('" + grid +
+                      " tbody td')).some(td => td.textContent === 'Ordem do navegador')"))
+      << h.Output();
+
+  // the window's own Sair closes it; then the session
+  b.Click(".window[data-window=F_OrdemVendaExportacao] [data-name=B_Sair]");
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('.window').length === 0"));
+  b.Click("#logout");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('.closed')"));
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(run.Has("person: call Ex_F_OrdemVendaExportacao")) << run.out;
+  EXPECT_FALSE(run.Has("Db-Secret-5519")) << run.out;
+  // the login handed the session over: the library took and deleted the hand-over rows
+  const std::string left =
+      RunHost("--db " + Db() + Library() + " --script " + [&] {
+        std::ofstream(dir_ / "q.script") << "sql \"SELECT COUNT(*) N FROM KORVA.KORVA_SESSION\"\n";
+        return (dir_ / "q.script").string();
+      }()).out;
+  EXPECT_NE(left.find("\n  0\n"), std::string::npos) << left;
+  std::ofstream(dir_ / "q.script") << "sql \"SELECT DESCRICAO || '|' || TIPO || '|' || PAIS_DESTINO FROM "
+                                      "KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Ordem do navegador'\"\n";
+  const std::string saved = RunHost("--db " + Db() + Library() + " --script " + (dir_ / "q.script").string()).out;
+  EXPECT_NE(saved.find("Ordem do navegador|IE|20"), std::string::npos) << saved;
+}
+
+// A clerk's road through the order windows: an order of type ED made from nothing, a box
+// answered on the way, saved, found in the list, reopened, its invoice and a container added.
+TEST_F(BrowserRoad, AnEdOrderWithItsProductionCompanyItemThenItsInvoiceAndContainer) {
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kRoadRows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+
+  // a new order; saving it without a description shows the warning, answered with OK
+  c.Click(list, "B_Novo");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  c.Click(detail, "B_Grava");
+  EXPECT_EQ(c.Box(), "ATENÇÃO: É necessário informar o Descrição da Ordem de Venda.") << h.Output();
+  ASSERT_NO_FATAL_FAILURE(c.Answer("OK"));
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  // type ED (the window's own), its market, importer and agent
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + Clerk::At(detail, "rdgTipo") +
+                  " input')).findIndex(i => i.checked)"),
+            0);
+  c.Type(detail, "DBEdit1", "Pedido do navegador");
+  c.Type(detail, "DBEdit6", "160");
+  c.Type(detail, "dbedtDestinoAbate", "2");
+  c.Type(detail, "DBEdit4", "100");
+  c.Type(detail, "DBEdit12", "7");
+  // the production company: company 1 set free in its check-box column
+  ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabLinhaProducao"));
+  // a closed tab ends nothing: the same address opened again shows the window as it is
+  b.Go("about:blank");
+  b.Go(h.Url());
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  EXPECT_TRUE(b.Until("return !!document.querySelector('" + Clerk::Win(detail) + " [data-tab=TabLinhaProducao].active')"));
+  EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Pedido do navegador'").find("\n  0\n"),
+            std::string::npos);
+  b.Click(Clerk::Win(detail) + " table[data-view=DbtvProducao] > tbody > tr[data-record=\"0\"] > td[data-column$=LIBERADO]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::Win(detail) +
+                      " table[data-view=DbtvProducao] > tbody > tr[data-record=\"0\"] > td[data-column$=LIBERADO]').textContent === '☑'"))
+      << h.Output();
+  b.Click(Clerk::At(detail, "cxGrdEtiquetas"));
+  // an item typed into the new-item row, posted with Enter
+  ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabProdutos"));
+  const std::string items = "cxGrid3DBTableView1";
+  ASSERT_FALSE(b.Find(Clerk::Win(detail) + " [data-name=cxGrid3] table").empty()) << h.Output();
+  const std::string view = b.Run("return document.querySelector('" + Clerk::At(detail, "cxGrid3") + " table').dataset.view");
+  ASSERT_NO_FATAL_FAILURE(c.Cell(detail, view, "new", "CODIGO_PRODUTO", "P-1"));
+  ASSERT_NO_FATAL_FAILURE(c.Cell(detail, view, "new", "QUANTIDADE", "600"));
+  ASSERT_NO_FATAL_FAILURE(c.Cell(detail, view, "new", "VALOR_UNITARIO", "3,5"));
+  b.Type(Clerk::At(detail, "cxGrid3"), kEnter);
+  ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::At(detail, "cxGrid3") + " tr[data-record=\"0\"]')"))
+      << c.Text() << h.Output();
+  (void)items;
+  c.Click(detail, "B_Grava");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+  // the list shows it; the database holds it, with its production company and its item
+  EXPECT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido do navegador")) << c.Text() << h.Output();
+  EXPECT_NE(Sql("SELECT TIPO || '|' || PAIS_DESTINO || '|' || ID_DESTINO_ABATE || '|' || CODIGO_CLIENTE || '|' || "
+                "CODIGO_AGENTE FROM KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Pedido do navegador'")
+                .find("ED|20|2|100|7"),
+            std::string::npos)
+      << h.Output();
+  EXPECT_NE(Sql("SELECT L.CODIGO_EMPRESA || '|' || P.CODIGO_PRODUTO || '|' || I.QUANTIDADE || '|' || I.VALOR_UNITARIO "
+                "FROM KORVA_VEN.ORDEM_VENDA O, KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO L, KORVA_VEN.ORDEM_VENDA_ITEM I, "
+                "KORVA_VEN.PRODUTO P WHERE L.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA AND I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA "
+                "AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO AND O.DESCRICAO = 'Pedido do navegador'")
+                .find("1|P-1|600|3,5"),
+            std::string::npos);
+
+  // reopened from the list: its record window shows what was saved
+  b.Click(Clerk::At(list, "grdOV") + " tbody tr td");
+  const json record = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
+                            "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
+                            "const r = Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido do navegador');"
+                            "return r ? r.dataset.record : null");
+  ASSERT_TRUE(record.is_string()) << c.Text();
+  b.Click(Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + record.get<std::string>() + "\"] td:nth-child(2)");
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") + " tbody tr.focused'); return !!r && r.dataset.record === '" +
+                      record.get<std::string>() + "'"))
+      << h.Output();
+  c.Click(list, "B_Altera");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido do navegador");
+  EXPECT_EQ(c.Value(detail, "DBEdit4"), "100");
+
+  // its invoice, in the invoice window
+  ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabInvoices"));
+  b.Click(Clerk::At(detail, "cxGrid1"));
+  c.Click(detail, "b_adiciona");
+  const std::string invoice = "F_OrdemVendaExportacaoDetalheInvoice";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(invoice));
+  c.Type(invoice, "DBEdit3", "INV-1");
+  c.Type(invoice, "DBEdit2", "Navio Um");
+  c.Click(invoice, "B_Grava");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(invoice));
+  EXPECT_NE(Sql("SELECT I.NUMERO_INVOICE || '|' || I.NOME_NAVIO FROM KORVA_VEN.INVOICE I, KORVA_VEN.ORDEM_VENDA O "
+                "WHERE O.ID_ORDEM_VENDA = I.ID_ORDEM_VENDA AND O.DESCRICAO = 'Pedido do navegador'")
+                .find("INV-1|Navio Um"),
+            std::string::npos)
+      << h.Output();
+  // a container under it: the invoice expanded, the empty level under it entered
+  b.Click(Clerk::Win(detail) + " table[data-view=DTVInvoice] > tbody > tr[data-record=\"0\"] > td.expander");
+  ASSERT_FALSE(b.Find(Clerk::Win(detail) + " .under[data-under=\"0\"]").empty()) << c.Text() << h.Output();
+  b.Click(Clerk::Win(detail) + " .under[data-under=\"0\"]");
+  c.Click(detail, "b_adiciona");
+  const std::string container = "F_OrdemVendaExportacaoDetalheContainer";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(container));
+  c.Type(container, "DBEdit1", "CNT-1");
+  c.Type(container, "DBEdit3", "L-1");
+  c.Click(container, "B_Grava");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(container));
+  EXPECT_NE(Sql("SELECT C.NUMERO_CONTAINER || '|' || C.LACRE FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I "
+                "WHERE I.ID_INVOICE = C.ID_INVOICE AND I.NUMERO_INVOICE = 'INV-1'")
+                .find("CNT-1|L-1"),
+            std::string::npos)
+      << h.Output();
+  c.Click(detail, "B_Grava");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+
+  b.Click("#logout");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('.closed')"));
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("Exception ["), std::string::npos) << run.out;
+}
+
+// One host, one browser, two roads: the export parameters of the branch; a certificate
+// printed from the host's certificate window, its page read on the page.
+TEST_F(BrowserRoad, TheExportParametersThenACertificateAndItsPage) {
+  std::ifstream printRows(std::string(KORVA_DEMO_DIR) + "/print_rows.sql");
+  const std::string printed((std::istreambuf_iterator<char>(printRows)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(printed.empty());
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kRoadRows + printed));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+
+  // the export parameters: the branch gets its row through the parameter window
+  const std::string params = "F_ParametroExportacao", paramsDetail = "F_ParametroExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_ParametroExportacao", params));
+  c.Click(params, "B_Novo");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(paramsDetail));
+  c.Type(paramsDetail, "DBEdit1", "2");
+  b.Click(Clerk::At(paramsDetail, "DBCheckBox1") + " input");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(paramsDetail, "DBCheckBox1") + " input').checked"))
+      << h.Output();
+  ASSERT_NO_FATAL_FAILURE(c.Tab(paramsDetail, "TabSheet6"));
+  b.Click(Clerk::At(paramsDetail, "DBCheckBox3") + " input");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(paramsDetail, "DBCheckBox3") + " input').checked"))
+      << h.Output();
+  c.Click(paramsDetail, "B_Grava");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(paramsDetail));
+  c.Click(params, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(params));
+  EXPECT_NE(Sql("SELECT UTILIZA_VALOR_BASE_FOB || PERMITE_ALTERAR_VLR_CONTAINER || VALIDA_PRE_PAGTO_FATURAMENTO FROM "
+                "KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 2")
+                .find("\n  111\n"),
+            std::string::npos);
+
+
+  // the certificate window: its fields typed, the order given, the Kelvina edition printed
+  const std::string cert = "F_CertificadoInspecao";
+  ASSERT_NO_FATAL_FAILURE(c.Open(cert, cert));
+  c.Type(cert, "edSerie", "1");
+  c.Type(cert, "edGrau1", kSelectAll + "-18");
+  b.Type(Clerk::Win(cert) + " .printbar input[name=orders]", "900");
+  b.Click(Clerk::Win(cert) + " .printbar button[data-print=ex_impressao_certificado_sanitario_kelvina]");
+  ASSERT_FALSE(b.Find(".report .page[data-page=\"1\"]").empty()) << c.Text() << h.Output();
+  const std::string page = b.Run("return document.querySelector('.report .page[data-page=\"1\"]').textContent");
+  EXPECT_NE(page.find("CORTE BOVINO CONGELADO - CONTRAFILE"), std::string::npos) << page;
+  EXPECT_NE(page.find("Mercado São José Ltda"), std::string::npos) << page;
+  // the page shows what the host wrote into its out folder; the lots carry the document
+  EXPECT_EQ(ReadAll(dir_ / "out" / "certificado-1.txt").substr(0, page.size()), page);
+  const std::string lots = Sql("SELECT WM_CONCAT(T.X) FROM (SELECT LOTE || ':' || TIPO_DOCUMENTO X FROM "
+                                "KORVA_PCP.LOTE_ENTRADA ORDER BY 1) T");
+  EXPECT_NE(lots.find("L2026-0301:C,L2026-0302:C"), std::string::npos) << lots << h.Output();
+  // the pages read, their sheet closed; then the window with its close box
+  b.Click(".report .wtitle button");
+  ASSERT_TRUE(b.Until("return !document.querySelector('.report')"));
+  b.Click(Clerk::Win(cert) + " [data-closebox]");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(cert));
+
+  b.Click("#logout");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('.closed')"));
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(run.Has("person: print 900 on ex_impressao_certificado_sanitario_kelvina")) << run.out;
+  EXPECT_TRUE(run.Has("host: print ex_impressao_certificado_sanitario_kelvina: returned")) << run.out;
+}
+
+// Two persons, each with a host of their own and a page of their own, on one database: one
+// saves an order, the other's list shows it after a search.
+TEST_F(BrowserRoad, TwoPersonsOnOneDatabaseOneSavesTheOthersListShowsItAfterASearch) {
+  ServedHost first(Args("note \"preparado\"\n", kOrderRows));
+  ASSERT_TRUE(first.Serving()) << first.Finish().out;
+  ServedHost second(Args("note \"segunda pessoa\"\n", "", false, "b"));
+  ASSERT_TRUE(second.Serving()) << second.Finish().out;
+  ASSERT_NE(first.Port(), second.Port());
+  ASSERT_NE(first.Token(), second.Token());
+  Browser ba(dir_ / "profile-a"), bb(dir_ / "profile-b");
+  ASSERT_TRUE(ba.Open() && bb.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk a(ba, first), o(bb, second);
+  ASSERT_NO_FATAL_FAILURE(a.LogIn());
+  ASSERT_NO_FATAL_FAILURE(o.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(a.Open("Ex_F_OrdemVendaExportacao", list));
+  ASSERT_NO_FATAL_FAILURE(o.Open("Ex_F_OrdemVendaExportacao", list));
+  EXPECT_EQ(o.Column(list, "grdOV", "Descrição"), json({"Pedido Japão", "Pedido China"}));
+
+  a.Click(list, "B_Novo");
+  ASSERT_NO_FATAL_FAILURE(a.Shown(detail));
+  ba.Click(Clerk::At(detail, "rdgTipo") + " input[data-item='1']");
+  ASSERT_TRUE(ba.Until("return document.querySelector('" + Clerk::At(detail, "rdgTipo") + " input[data-item=\"1\"]').checked"));
+  a.Type(detail, "DBEdit1", "Ordem da primeira pessoa");
+  a.Type(detail, "DBEdit6", "160");
+  a.Click(detail, "B_Grava");
+  ASSERT_NO_FATAL_FAILURE(a.Gone(detail));
+  EXPECT_TRUE(a.ListShows(list, "grdOV", "Descrição", "Ordem da primeira pessoa"));
+  EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Ordem da primeira pessoa'").find("\n  1\n"),
+            std::string::npos);
+
+  // the other's list still shows what it read; its search reads the database again
+  EXPECT_EQ(o.Column(list, "grdOV", "Descrição"), json({"Pedido Japão", "Pedido China"}));
+  o.Click(list, "B_Localiza");
+  EXPECT_TRUE(o.ListShows(list, "grdOV", "Descrição", "Ordem da primeira pessoa")) << o.Text() << second.Output();
+
+  for (Clerk* c : {&a, &o}) c->Click(list, "B_Sair");
+  ba.Click("#logout");
+  bb.Click("#logout");
+  EXPECT_EQ(first.Finish().code, 0);
+  const HostRun run = second.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(run.Has("person: F_OrdemVendaExportacao: click B_Localiza")) << run.out;
+}
+
+}  // namespace
+}  // namespace e2e
