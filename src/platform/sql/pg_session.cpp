@@ -841,7 +841,7 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
   try {
     Check(r.get(), &tr);
   } catch (...) {
-    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece"));
+    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
     throw;
   }
   state.known = true;
