@@ -61,6 +61,17 @@ TEST_P(SuiteRoutines, CompanyOfTheSessionIsPerSession) {
   EXPECT_EQ(Text(*other, "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "NULL");
 }
 
+// The session's decimal comma reaches a number turned into text by || and TO_CHAR alike.
+TEST_P(SuiteRoutines, TheBrazilianSessionWritesNumbersWithADecimalComma) {
+  SUITE_DB_OR_SKIP(db);
+  const char* q =
+      "SELECT 'P-1:' || QUANTIDADE || ':' || VALOR_UNITARIO || ':' || TO_CHAR(-0.25) || ':' || TO_CHAR(VALOR_UNITARIO * 2) "
+      "FROM (SELECT 600 QUANTIDADE, 3.5 VALOR_UNITARIO FROM DUAL)";
+  EXPECT_EQ(Text(db->Sess(), q), "P-1:600:3.5:-.25:7");
+  db->Sess().ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+  EXPECT_EQ(Text(db->Sess(), q), "P-1:600:3,5:-,25:7");
+}
+
 TEST_P(SuiteRoutines, RightsComeFromTheUsersRow) {
   SUITE_DB_OR_SKIP(db,
       "INSERT INTO KORVA.USUARIO_DIREITO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('MARIA', 1, 0, "
