@@ -336,6 +336,9 @@ expect-transaction none
                      std::string(e2e::kOrderRows) + linhas);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT SITUACAO_COMPRA")) << r.out;
+  // the second connection opened with the settings' password, which nothing shows
+  EXPECT_FALSE(r.Has("Db-Secret-5519")) << r.out;
+  EXPECT_EQ(e2e::ReadAll(dir_ / "out" / "transcript.txt").find("Db-Secret-5519"), std::string::npos);
 }
 
 // A server that names no database file opens no second connection: the error reaches the
