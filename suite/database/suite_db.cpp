@@ -124,6 +124,16 @@ void LoadSchema(sql::Session& session) {
   for (auto& f : FilesOf(triggers, ".sqlite")) InFile(f, [&] { es->ExecuteNative(ReadFile(f)); });
 }
 
+bool HasSchema(sql::Session& session) {
+  try {
+    session.Prepare("SELECT COUNT(*) FROM KORVA.KORVA_SESSION WHERE 1 = 0")->Execute();
+    return true;
+  } catch (const sql::OracleError& e) {
+    if (e.Code == 942) return false;
+    throw;
+  }
+}
+
 void RegisterRoutines(sql::Engine& engine) {
   std::vector<std::pair<std::string, Registrar>> list;
   {

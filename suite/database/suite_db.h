@@ -13,8 +13,12 @@ namespace suite::db {
 std::string SchemaDir();
 std::vector<std::string> SchemaFiles();
 
-// Runs every schema file on the session.
+// Runs every schema file on the session: the embedded engine's, or a PostgreSQL server's
+// (there the packages' routines and the triggers are the server's own, routines/*.pgsql
+// and schema/triggers/*.pgsql). On a server it loads into a database without the suite.
 void LoadSchema(sql::Session& session);
+// Whether the session's database already holds the suite's tables.
+bool HasSchema(sql::Session& session);
 
 // Registers every routine of the suite (all registrars below) on an engine.
 void RegisterRoutines(sql::Engine& engine);

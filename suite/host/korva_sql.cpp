@@ -1,4 +1,5 @@
-// korva-sql: runs Oracle-dialect statements and blocks against a suite database file.
+// korva-sql: runs Oracle-dialect statements and blocks against a suite database: a file of
+// the embedded engine, or a PostgreSQL server named by its URL.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -7,15 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
 #include "platform/sql/engine.h"
 #include "platform/sql/functions.h"
+#include "platform/sql/pg_session.h"
 #include "suite/database/suite_db.h"
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: korva-sql --db FILE [--create] [--user NAME] [-c STATEMENT]...\n";
+  std::cerr << "usage: korva-sql --db FILE|postgresql://... [--create] [--user NAME] [-c STATEMENT]...\n";
   return 2;
 }
 
@@ -88,7 +91,18 @@ int main(int argc, char** argv) {
   try {
     sql::Engine engine;
     std::unique_ptr<sql::Session> session;
-    if (create) {
+    if (sql::NamesPostgresServer(db)) {
+      // the password is a setting, never an argument (it would show in the process list)
+      session = sql::OpenPostgres(db, user, KorvaSetting(kSettingPassword));
+      if (create) {
+        if (suite::db::HasSchema(*session)) {
+          std::cerr << "korva-sql: the database at " << sql::WithoutPassword(db)
+                    << " already holds the suite's tables; --create loads them only into an empty one\n";
+          return 1;
+        }
+        suite::db::LoadSchema(*session);
+      }
+    } else if (create) {
       session = suite::db::CreateDatabase(db, "", user, engine);
     } else {
       if (!FileExists(db)) {

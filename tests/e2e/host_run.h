@@ -45,6 +45,15 @@ inline FILE* StartHost(const std::string& args) {
   return popen(cmd.c_str(), "r");
 }
 
+// What a started host printed until it waits for a file (wait-file), or all of it when it
+// ended first.
+inline std::string UntilWaiting(FILE* p) {
+  std::string out;
+  std::array<char, 4096> line{};
+  while (out.find("host: waiting for") == std::string::npos && fgets(line.data(), line.size(), p)) out += line.data();
+  return out;
+}
+
 inline HostRun RunHost(const std::string& args) {
   return Finish(StartHost(args));
 }
@@ -106,9 +115,14 @@ class HostFolder : public ::testing::Test {
   std::string Args(const std::string& script, const std::string& rows = "", bool fresh = true,
                    const std::string& name = "test") {
     std::ofstream(dir_ / (name + ".script")) << script;
-    std::string args = std::string(fresh ? "--fresh " : "") + "--db " + Db() + " --out " +
+    std::string args = DbArgs(rows, fresh, name) + " --out " +
                        (dir_ / (name == "test" ? std::string("out") : "out-" + name)).string() + Library() +
                        " --script " + (dir_ / (name + ".script")).string();
+    return args;
+  }
+  // The database arguments of a run: the folder's file, built anew with the rows when fresh.
+  virtual std::string DbArgs(const std::string& rows, bool fresh, const std::string& name) {
+    std::string args = std::string(fresh ? "--fresh " : "") + "--db " + Db();
     if (!rows.empty()) {
       std::ofstream(dir_ / (name + ".sql")) << rows;
       args += " --rows " + (dir_ / (name + ".sql")).string();

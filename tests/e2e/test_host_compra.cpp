@@ -3,7 +3,7 @@
 // action opens that connection and closes it again.
 #include <gtest/gtest.h>
 
-#include "tests/e2e/host_run.h"
+#include "tests/e2e/host_both.h"
 
 namespace {
 
@@ -17,6 +17,8 @@ INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PA
 )";
 
 class HostCompra : public e2e::HostFolder {};
+// on the embedded engine and on the test server
+class HostCompraOnBoth : public e2e::HostOnBoth {};
 
 TEST_F(HostCompra, APurchaseOrderAddedFromTheExportOrderIsStoredOnTheSameDatabase) {
   HostRun r = Script(
@@ -243,7 +245,7 @@ expect-transaction none
 // A user chooses the order's payment condition, changes both instalments in the grid,
 // closes the order with the company's authority and reopens it; after each block the
 // second connection holds no transaction and the host's session sees what it wrote.
-TEST_F(HostCompra, APurchaseOrderGetsItsInstalmentsIsApprovedAndReopened) {
+TEST_P(HostCompraOnBoth, APurchaseOrderGetsItsInstalmentsIsApprovedAndReopened) {
   const std::string linhas = std::string(kCompraRows) + R"(
 INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, CIDADE) VALUES (10, 'Embalagens Sul', '12345678000190', 'Pelotas');
 INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (100, 'Caixa de papelão');
@@ -334,6 +336,9 @@ expect-transaction none
                      std::string(e2e::kOrderRows) + linhas);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT SITUACAO_COMPRA")) << r.out;
+  // the second connection opened with the settings' password, which nothing shows
+  EXPECT_FALSE(r.Has("Db-Secret-5519")) << r.out;
+  EXPECT_EQ(e2e::ReadAll(dir_ / "out" / "transcript.txt").find("Db-Secret-5519"), std::string::npos);
 }
 
 // A server that names no database file opens no second connection: the error reaches the
@@ -481,5 +486,7 @@ expect-transaction none
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT LISTAGG")) << r.out;
 }
+
+INSTANTIATE_HOST_ON_BOTH(HostCompraOnBoth);
 
 }  // namespace

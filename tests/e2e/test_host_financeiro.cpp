@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/e2e/host_run.h"
+#include "tests/e2e/host_both.h"
 
 namespace {
 
@@ -35,9 +35,10 @@ INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO (ID_ORDEM_PAGAMENTO, DATA, NUMERO_ORDEM_PA
 INSERT INTO KORVA_FIN.ORDEM_PAGAMENTO_ITEM (ID_ORDEM_PAGAMENTO_ITEM, ID_ORDEM_PAGAMENTO, ID_ORDEM_VENDA, ID_INVOICE, VALOR_VINCULADO, TIPO) VALUES (11, 1, 500, 70, 30000, 'A');
 )";
 
-class HostFinanceiro : public e2e::HostFolder {};
+// on the embedded engine and on the test server
+class HostFinanceiroOnBoth : public e2e::HostOnBoth {};
 
-TEST_F(HostFinanceiro, ResumoOrdensDePagamentoETextosBancarios) {
+TEST_P(HostFinanceiroOnBoth, ResumoOrdensDePagamentoETextosBancarios) {
   e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
 dbsync
 on F_OrdemVendaExportacao
@@ -99,5 +100,7 @@ call Ex_F_OrdemVendaExportacao modal
                             "30.000,00 | Adiantamento"})
     EXPECT_TRUE(r.Has(visto)) << visto << "\n" << r.out;
 }
+
+INSTANTIATE_HOST_ON_BOTH(HostFinanceiroOnBoth);
 
 }  // namespace

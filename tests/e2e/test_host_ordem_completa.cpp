@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "tests/e2e/host_run.h"
+#include "tests/e2e/host_both.h"
 
 namespace {
 
@@ -30,9 +30,10 @@ INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, PE
 INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, PESO_LIQUIDO) VALUES (12, 'P-2', 'Alcatra', 25);
 )";
 
-class HostOrdemCompleta : public e2e::HostFolder {};
+// on the embedded engine and on the test server
+class HostOrdemCompletaOnBoth : public e2e::HostOnBoth {};
 
-TEST_F(HostOrdemCompleta, OrdemDeExportacaoDoZeroAteOEncerramentoDaExpedicao) {
+TEST_P(HostOrdemCompletaOnBoth, OrdemDeExportacaoDoZeroAteOEncerramentoDaExpedicao) {
   e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
 dbsync
 clock "05/03/2026 09:30"
@@ -146,5 +147,7 @@ sql-check "SELECT WM_CONCAT(T.X) FROM (SELECT IP.SEQUENCIAL_PRODUTO || ':' || IP
   EXPECT_TRUE(r.Has("MessageDlg [Informação] Liberado para expedição com sucesso ! (OK) -> OK")) << r.out;
   EXPECT_TRUE(r.Has("ok: SELECT WM_CONCAT(T.X) FROM (SELECT IP.SEQUENCIAL_PRODUTO")) << r.out;
 }
+
+INSTANTIATE_HOST_ON_BOTH(HostOrdemCompletaOnBoth);
 
 }  // namespace

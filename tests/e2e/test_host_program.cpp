@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "suite/host/host/db_file.h"
-#include "tests/e2e/host_run.h"
+#include "tests/e2e/host_both.h"
 
 namespace {
 
@@ -22,6 +22,8 @@ using e2e::RunHost;
 namespace fs = std::filesystem;
 
 class HostProgram : public e2e::HostFolder {};
+// Clerks in two hosts on one database: a file of the embedded engine, or the test server.
+class TwoHosts : public e2e::HostOnBoth {};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -269,7 +271,7 @@ TEST_F(HostProgram, HandOverRowsAreRemovedWhenTheRunStops) {
 
 // Two hosts on one database, each saving its own order at the same time: neither save is
 // refused, since no row is shared.
-TEST_F(HostProgram, TwoHostsSaveDifferentOrdersAtTheSameTime) {
+TEST_P(TwoHosts, SaveDifferentOrdersAtTheSameTime) {
   ASSERT_EQ(Script("sql \"SELECT 1 FROM DUAL\"\n", e2e::kOrderRows).code, 0);
   auto saves = [](int row, const std::string& text) {
     std::string s = "session \"DEFAULT COMPANY=1\"\ndbsync\non F_OrdemVendaExportacao\n";
@@ -424,7 +426,7 @@ TEST_F(HostProgram, AKilledBuildsLeftoversGoWithTheNextBuild) {
 // Two clerks on one order, in two hosts: both open it, the first saves, then the second
 // saves the record it read before. The second save is refused with the reason (the error
 // window), the first one's text stays; twenty times over.
-TEST_F(HostProgram, TwoHostsOnOneOrderTheStaleSaveIsRefused) {
+TEST_P(TwoHosts, OnOneOrderTheStaleSaveIsRefused) {
   ASSERT_EQ(Script("sql \"SELECT 1 FROM DUAL\"\n", e2e::kOrderRows).code, 0);
   const fs::path go = dir_ / "primeiro-gravou";
   const std::string order = "\"SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500\"";
@@ -466,5 +468,106 @@ TEST_F(HostProgram, TwoHostsOnOneOrderTheStaleSaveIsRefused) {
   HostRun check = Script("sql-check " + order + " \"Primeiro 19\"\n", "", false);
   EXPECT_EQ(check.code, 0) << check.out;
 }
+
+// Two clerks in two hosts reach the save of their own order at the same moment (both wait
+// for one file), twenty times: every save passes and each order keeps its clerk's text.
+TEST_P(TwoHosts, SaveDifferentOrdersAtTheSameMomentTwentyTimes) {
+  ASSERT_EQ(Script("sql \"SELECT 1 FROM DUAL\"\n", e2e::kOrderRows).code, 0);
+  const fs::path go = dir_ / "gravem";
+  // rows are listed newest first: 501, then 500
+  auto clerk = [&](int row, int order, const std::string& text) {
+    const std::string check =
+        "\"SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = " + std::to_string(order) + "\"";
+    return "session \"DEFAULT COMPANY=1\"\ndbsync\non F_OrdemVendaExportacao\n  pick grdOV " + std::to_string(row) +
+           "\n  on F_OrdemVendaExportacaoDetalhe\n    type DBEdit1 \"" + text + "\"\n    wait-file \"" +
+           go.string() + "\"\n    click B_Grava\n  end\n  click B_Altera\n  click B_Sair\nend\n" +
+           "call Ex_F_OrdemVendaExportacao modal\nsql-check " + check + " \"" + text + "\"\n";
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove(go);
+    const std::string n = std::to_string(round);
+    FILE* a = e2e::StartHost(Args(clerk(1, 500, "China " + n), "", false, "a"));
+    FILE* b = e2e::StartHost(Args(clerk(0, 501, "Japão " + n), "", false, "b"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const std::string openedA = e2e::UntilWaiting(a), openedB = e2e::UntilWaiting(b);
+    std::ofstream(go).put('\n');
+    HostRun ra = e2e::Finish(a), rb = e2e::Finish(b);
+    ra.out = openedA + ra.out;
+    rb.out = openedB + rb.out;
+    EXPECT_EQ(ra.code, 0) << ra.out;
+    EXPECT_EQ(rb.code, 0) << rb.out;
+    for (const HostRun* r : {&ra, &rb}) {
+      EXPECT_FALSE(r->Has("Registro em uso")) << r->out;
+      EXPECT_FALSE(r->Has("alterado por outro usuário")) << r->out;
+    }
+  }
+  HostRun check =
+      Script(R"(sql-check "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500" "China 19"
+sql-check "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 501" "Japão 19"
+)",
+             "", false);
+  EXPECT_EQ(check.code, 0) << check.out;
+}
+
+// Row locks are the server's: the engine locks its whole file for a writer, so there a
+// second host could not even write its session rows.
+class TwoHostsOnServer : public e2e::HostOnBoth {};
+
+// One clerk's host holds the order's row (its other session's update, not yet committed)
+// while a second host saves the same order. Held past the lock's wait, the second save gets
+// the lock message and keeps its edit; released while the second save waits, the save
+// finds the first clerk's change and is refused. The first clerk's text is what stays.
+TEST_P(TwoHostsOnServer, OnOneOrderTheSecondWaitsOrGetsTheLockMessage) {
+  ASSERT_EQ(Script("sql \"SELECT 1 FROM DUAL\"\n", e2e::kOrderRows).code, 0);
+  const fs::path locked = dir_ / "ja-gravou", release = dir_ / "pode-soltar", save = dir_ / "grave";
+  const std::string order = "\"SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500\"";
+  const std::string busy = "Registro em uso por outro usuário. Tente novamente em instantes.";
+  const std::string stale = "O registro foi alterado por outro usuário desde que foi aberto. Abra-o novamente.";
+  struct Case {
+    bool releasedWhileWaiting;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.releasedWhileWaiting ? "released while the save waits" : "held past the wait");
+    for (const fs::path& p : {locked, release, save}) fs::remove(p);
+    const std::string first = c.releasedWhileWaiting ? "Primeiro solto" : "Primeiro preso";
+    FILE* a = e2e::StartHost(Args("session \"DEFAULT COMPANY=1\"\nother-session-lock \"UPDATE KORVA_VEN.ORDEM_VENDA SET DESCRICAO = '" +
+                                      first + "' WHERE ID_ORDEM_VENDA = 500\"\nwait-file \"" + release.string() +
+                                      "\"\nother-session-release commit\n",
+                                  "", false, "a"));
+    ASSERT_NE(a, nullptr);
+    const std::string heldA = e2e::UntilWaiting(a);
+    ASSERT_TRUE(heldA.find("host: waiting for") != std::string::npos) << heldA;
+    // rows are listed newest first: 500 is the second
+    FILE* b = e2e::StartHost(Args("session \"DEFAULT COMPANY=1\"\ndbsync\non F_OrdemVendaExportacao\n  pick grdOV 1\n"
+                                  "  on F_OrdemVendaExportacaoDetalhe\n    type DBEdit1 \"Segundo\"\n    wait-file \"" +
+                                      save.string() +
+                                      "\"\n    on F_Erro\n      dump\n      close\n    end\n    click B_Grava\n"
+                                      "    answer \"Deseja gravar\" no\n    click B_Sair\n  end\n  click B_Altera\n"
+                                      "  click B_Sair\nend\ncall Ex_F_OrdemVendaExportacao modal\n",
+                                  "", false, "b"));
+    ASSERT_NE(b, nullptr);
+    std::string openedB = e2e::UntilWaiting(b);
+    std::ofstream(save).put('\n');
+    if (c.releasedWhileWaiting) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      std::ofstream(release).put('\n');
+    }
+    HostRun rb = e2e::Finish(b);
+    rb.out = openedB + rb.out;
+    if (!c.releasedWhileWaiting) std::ofstream(release).put('\n');
+    HostRun ra = e2e::Finish(a);
+    ra.out = heldA + ra.out;
+    EXPECT_EQ(ra.code, 0) << ra.out;
+    EXPECT_EQ(rb.code, 0) << rb.out;
+    EXPECT_TRUE(rb.Has(c.releasedWhileWaiting ? stale : busy)) << rb.out;
+    HostRun check = Script("sql-check " + order + " \"" + first + "\"\n", "", false);
+    EXPECT_EQ(check.code, 0) << check.out;
+  }
+}
+
+INSTANTIATE_HOST_ON_BOTH(TwoHosts);
+INSTANTIATE_TEST_SUITE_P(Server, TwoHostsOnServer, ::testing::Values(e2e::Backend::Postgres), e2e::BackendName);
 
 }  // namespace

@@ -4,13 +4,15 @@
 
 #include <string>
 
-#include "tests/e2e/host_run.h"
+#include "tests/e2e/host_both.h"
 
 namespace {
 
 using e2e::HostRun;
 
 class HostVenda : public e2e::HostFolder {};
+// on the embedded engine and on the test server
+class HostVendaOnBoth : public e2e::HostOnBoth {};
 
 const char* const kCadastros = R"(
 UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET OBRIGA_COMPRADOR_ORDEM_VENDA = 1 WHERE CODIGO_EMPRESA = 1;
@@ -83,7 +85,7 @@ sql-check "SELECT CODIGO_CLIENTE || '|' || CODIGO_COMPRADOR || '|' || PAIS_DESTI
 
 
 // A new order of the default type saves once its proforma brought its production companies.
-TEST_F(HostVenda, NovaOrdemComProformaEscolhidaPorF3) {
+TEST_P(HostVendaOnBoth, NovaOrdemComProformaEscolhidaPorF3) {
   HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
 dbsync
 auto-ok on
@@ -115,5 +117,7 @@ sql-check "SELECT COUNT(*) || '|' || MAX(L.CODIGO_EMPRESA) FROM KORVA_VEN.ORDEM_
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
 }
+
+INSTANTIATE_HOST_ON_BOTH(HostVendaOnBoth);
 
 }  // namespace

@@ -21,12 +21,12 @@ constexpr FunctionRule kPostgresFunctions[] = {
 
 const Dialect kSqlite{Dialect::Sqlite, "SQLite", '?', "rowid", "IS", "MIN", "-1",
                       /*scalarGuard=*/true, /*keepsScalars=*/true, /*namesSubqueries=*/false,
-                      /*lockClause=*/false, /*intervalDates=*/false, /*bindConversions=*/true, {}};
+                      /*lockClause=*/false, /*intervalDates=*/false, /*bindConversions=*/true, ", ", {}};
 
 const Dialect kPostgres{Dialect::Postgres, "PostgreSQL", '$', "ctid", "IS NOT DISTINCT FROM", "LEAST", "NULL",
                         /*scalarGuard=*/false, /*keepsScalars=*/false, /*namesSubqueries=*/true,
                         /*lockClause=*/true, /*intervalDates=*/true, /*bindConversions=*/false,
-                        kPostgresFunctions};
+                        " CROSS JOIN ", kPostgresFunctions};
 
 }  // namespace
 

@@ -27,6 +27,9 @@ struct Dialect {
   bool lockClause;          // FOR UPDATE [NOWAIT] is written into the query
   bool intervalDates;       // DATE is a timestamp: day arithmetic goes through intervals
   bool bindConversions;     // a bind's value is converted before binding (else by the server)
+  // Between the inner tables of a query with Oracle outer joins, before its LEFT JOINs: where a
+  // comma binds looser than JOIN, a LEFT JOIN's ON could not name the tables before the last.
+  const char* innerTables;
   std::span<const FunctionRule> functions;
 
   // The server's name of a function the generator writes.

@@ -432,7 +432,7 @@ class Writer {
         for (size_t i = 0; i < fromSql.size(); ++i)
           if (!outerConds.count(i)) inner.push_back(fromSql[i]);
         if (inner.empty()) throw OracleError(1468, "a predicate may reference only one outer-joined table");
-        out += Join(inner, ", ");
+        out += Join(inner, d_.innerTables);
         for (auto& [idx, cs] : outerConds) {
           std::string on = ExprList(cs, sc, " AND ");
           out += " LEFT JOIN " + fromSql[idx] + " ON " + on;

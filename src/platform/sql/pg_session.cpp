@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
 #include <unordered_map>
 
 #include "platform/core/sysutils.h"
@@ -21,6 +24,9 @@
 namespace sql {
 
 namespace {
+
+// The bytes of a name the server keeps (NAMEDATALEN - 1).
+constexpr size_t kNameBytes = 63;
 
 // The server's type numbers (pg_type.oid) the session sends and reads.
 constexpr Oid kText = 25, kNumeric = 1700, kTimestamp = 1114, kTimestampTz = 1184, kDateOid = 1082, kBool = 16,
@@ -214,10 +220,11 @@ ServerValues ToServer(const std::vector<Variant>& vals) {
   return out;
 }
 
-// A bind whose type nothing in the statement tells.
+// A bind whose type nothing in the statement tells: its type undetermined, or an operator or
+// function of it that many would fit ($1 + $2) or none of unknown text does.
 bool UntypedBind(const PGresult* r) {
   const std::string state = Field(r, PG_DIAG_SQLSTATE);
-  return state == "42P18" || state == "42P08";
+  return state == "42P18" || state == "42P08" || state == "42725" || state == "42883";
 }
 
 // How a result column is read: the translator's type where it knows one, else what the
@@ -259,6 +266,14 @@ struct Compiled {
 struct PieceState {
   bool known = false, typed = false;
 };
+
+// One address per server and database, whichever session asks.
+const void* ServerIdentity(const std::string& where) {
+  static std::mutex mu;
+  static std::set<std::string> known;
+  std::lock_guard<std::mutex> lock(mu);
+  return &*known.insert(where).first;
+}
 
 class PgSession;
 
@@ -343,6 +358,7 @@ class PgSession final : public PostgresSession, public BlockHost {
       throw OracleError(12541, "TNS:no listener");
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    serverId_ = ServerIdentity(std::string(PQhost(conn_)) + ":" + PQport(conn_) + "/" + PQdb(conn_));
     try {
       // the Oracle user the server's routines see as USER
       Exec("SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; SELECT set_config('korva.user', " +
@@ -406,7 +422,8 @@ class PgSession final : public PostgresSession, public BlockHost {
   }
   bool InTransaction() const override { return txOpen_; }
   std::string UserName() const override { return user_; }
-  const void* EngineId() const override { return this; }
+  // Sessions on the same database of the same server are of one server.
+  const void* EngineId() const override { return serverId_; }
   std::unique_ptr<Session> OpenSibling(const std::string& user) const override {
     auto s = std::make_unique<PgSession>(url_, user.empty() ? user_ : user, password_);
     s->clock_ = clock_;
@@ -575,6 +592,7 @@ class PgSession final : public PostgresSession, public BlockHost {
 
   std::string url_, password_, user_;
   PGconn* conn_ = nullptr;
+  const void* serverId_ = nullptr;
   bool txOpen_ = false;
   int lockTimeoutMs_ = 2000;
   std::function<TDateTime()> clock_;
@@ -759,7 +777,8 @@ void PgSession::LoadRoutines() {
     Routine rt;
     rt.Name = UpperCase(PQgetvalue(r.get(), i, 0));
     const std::string result = PQgetvalue(r.get(), i, 1);
-    rt.IsFunction = result != "void";
+    // a function of OUT arguments is a procedure that gives them back
+    rt.IsFunction = result != "void" && std::string(PQgetvalue(r.get(), i, 3)).find_first_of("ob") == std::string::npos;
     rt.ResultType = TypeOf(result, "").Type;
     const std::vector<std::string> names = split(PQgetvalue(r.get(), i, 2)), modes = split(PQgetvalue(r.get(), i, 3)),
                                    types = split(PQgetvalue(r.get(), i, 4));
@@ -779,8 +798,10 @@ void PgSession::LoadRoutines() {
 
 const Routine* PgSession::FindRoutine(const std::string& dotted) {
   if (!routinesLoaded_) LoadRoutines();
-  // the same rule as the engine's: the full name, or the one routine it ends
-  const std::string n = UpperCase(dotted);
+  // the same rule as the engine's: the full name, or the one routine it ends; the server
+  // keeps a name's first 63 bytes, and so finds it by them
+  std::string n = UpperCase(dotted);
+  if (n.size() > kNameBytes) n.resize(kNameBytes);
   auto it = routines_.find(n);
   if (it != routines_.end()) return &it->second;
   const Routine* found = nullptr;
@@ -820,7 +841,7 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
   try {
     Check(r.get(), &tr);
   } catch (...) {
-    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece"));
+    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
     throw;
   }
   state.known = true;
@@ -843,45 +864,53 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
 }
 
 void PgSession::CallRoutine(const Routine& r, std::vector<Variant>& args) {
-  for (auto& p : r.Params)
-    if (p.Mode != ArgMode::In) throw OracleError(3001, "unimplemented feature");  // OUT arguments
-  // each argument as Oracle converts it to the type the routine declares
-  for (size_t i = 0; i < args.size() && i < r.Params.size(); ++i) {
-    Variant& v = args[i];
-    if (v.IsNullOrEmpty()) continue;
-    switch (r.Params[i].Type) {
-      case DataType::Number:
-        if (v.IsText()) {
-          std::string t = Trim(v.AsString());
-          char* end = nullptr;
-          double d = std::strtod(t.c_str(), &end);
-          if (t.empty() || !end || *end) throw OracleError(1722, "invalid number");
-          v = Variant(d);
-        }
-        break;
-      case DataType::Date:
-        if (v.IsText()) v = Variant::FromDate(TextToDate(v.AsString()));
-        break;
-      case DataType::Varchar:
-        if (v.VarType() == varDate)
-          v = Variant(FormatOracleDate(v.AsDateTime(), dateFormat_));
-        else if (v.IsNumeric())
-          v = Variant(OracleNumberText(v.AsFloat()));
-        break;
-      default:
-        break;
-    }
+  // IN and IN OUT arguments go to the server, as Oracle converts them to the declared types;
+  // OUT and IN OUT come back as the result's columns, in their order
+  std::vector<Variant> in;
+  std::vector<size_t> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const RoutineParam* p = i < r.Params.size() ? &r.Params[i] : nullptr;
+    const ArgMode mode = p ? p->Mode : ArgMode::In;
+    if (mode != ArgMode::In) out.push_back(i);
+    if (mode == ArgMode::Out) continue;
+    Variant v = args[i];
+    if (!v.IsNullOrEmpty() && p) switch (p->Type) {
+        case DataType::Number:
+          if (v.IsText()) {
+            std::string t = Trim(v.AsString());
+            char* end = nullptr;
+            double d = std::strtod(t.c_str(), &end);
+            if (t.empty() || !end || *end) throw OracleError(1722, "invalid number");
+            v = Variant(d);
+          }
+          break;
+        case DataType::Date:
+          if (v.IsText()) v = Variant::FromDate(TextToDate(v.AsString()));
+          break;
+        case DataType::Varchar:
+          if (v.VarType() == varDate)
+            v = Variant(FormatOracleDate(v.AsDateTime(), dateFormat_));
+          else if (v.IsNumeric())
+            v = Variant(OracleNumberText(v.AsFloat()));
+          break;
+        default:
+          break;
+      }
+    in.push_back(v);
   }
-  std::string text = "SELECT " + QuoteIdent(r.Name) + "(";
-  for (size_t i = 0; i < args.size(); ++i) text += (i ? ", $" : "$") + std::to_string(i + 1);
+  std::string call = QuoteIdent(r.Name) + "(";
+  for (size_t i = 0; i < in.size(); ++i) call += (i ? ", $" : "$") + std::to_string(i + 1);
+  call += ")";
   // a routine may change the session's date format
-  text += "), current_setting('korva.nls_date_format', true)";
+  const std::string format = "current_setting('korva.nls_date_format', true)";
   PlPiece piece;
-  piece.tr.sql = text;
-  piece.tr.slots.resize(args.size());
-  PlRows rows = RunPiece(piece, args, 1, true);
-  if (!rows.rows.empty() && rows.rows[0].size() == 2 && !rows.rows[0][1].IsNullOrEmpty())
-    dateFormat_ = rows.rows[0][1].AsString();
+  piece.tr.sql = out.empty() ? "SELECT " + call + ", " + format : "SELECT r.*, " + format + " FROM " + call + " r";
+  piece.tr.slots.resize(in.size());
+  PlRows rows = RunPiece(piece, in, 1, true);
+  if (rows.rows.empty()) return;
+  const std::vector<Variant>& row = rows.rows[0];
+  for (size_t k = 0; k < out.size() && k < row.size(); ++k) args[out[k]] = row[k];
+  if (!row.back().IsNullOrEmpty()) dateFormat_ = row.back().AsString();
 }
 
 void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds) {
@@ -912,6 +941,34 @@ void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds)
 std::unique_ptr<PostgresSession> OpenPostgres(const std::string& url, const std::string& user,
                                               const std::string& password) {
   return std::make_unique<PgSession>(url, user, password);
+}
+
+bool NamesPostgresServer(const std::string& name) {
+  const std::string u = LowerCase(name.substr(0, 13));
+  return u.rfind("postgresql://", 0) == 0 || u.rfind("postgres://", 0) == 0;
+}
+
+std::string WithoutPassword(const std::string& url) {
+  std::string out = url;
+  // postgresql://user:secret@host -> postgresql://user@host
+  const size_t scheme = out.find("://");
+  if (scheme != std::string::npos) {
+    const size_t at = out.find('@', scheme + 3), slash = out.find('/', scheme + 3);
+    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+      const size_t colon = out.find(':', scheme + 3);
+      if (colon != std::string::npos && colon < at) out.erase(colon, at - colon);
+    }
+  }
+  // ...?password=secret&... -> the parameter goes
+  const size_t q = out.find('?');
+  if (q != std::string::npos) {
+    std::string kept, part;
+    std::istringstream in(out.substr(q + 1));
+    while (std::getline(in, part, '&'))
+      if (LowerCase(part).rfind("password=", 0) != 0) kept += (kept.empty() ? "" : "&") + part;
+    out = out.substr(0, q) + (kept.empty() ? "" : "?" + kept);
+  }
+  return out;
 }
 
 PostgresSession* AsPostgresSession(Session* s) {

@@ -34,6 +34,12 @@ class PostgresSession : public Session {
 std::unique_ptr<PostgresSession> OpenPostgres(const std::string& url, const std::string& user,
                                               const std::string& password = "");
 
+// Whether a database name is a PostgreSQL server's URL (postgresql://... or postgres://...)
+// rather than a database file of the embedded engine.
+bool NamesPostgresServer(const std::string& name);
+// A server URL as it may be shown: without a password written into it.
+std::string WithoutPassword(const std::string& url);
+
 // The session behind a Session, or nullptr when it is no PostgreSQL session.
 PostgresSession* AsPostgresSession(Session* s);
 

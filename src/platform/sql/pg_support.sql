@@ -77,10 +77,13 @@ CREATE OR REPLACE FUNCTION ora_tochar_date(d timestamp, f text DEFAULT NULL) RET
 $f$ SELECT nullif(to_char(d, ora_format(coalesce(f, ora_date_format()))), '') $f$;
 
 -- A number as Oracle writes it without a format: no trailing zeros, no zero before the point.
-CREATE OR REPLACE FUNCTION ora_tochar(n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
-$f$ SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.') $f$;
+-- a number as Oracle writes it, with the session's decimal character (ALTER SESSION's
+-- NLS_NUMERIC_CHARACTERS, kept in korva.nls_numeric_characters)
+CREATE OR REPLACE FUNCTION ora_tochar(n numeric) RETURNS text LANGUAGE sql STABLE AS
+$f$ SELECT replace(regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.'), '.',
+                   left(coalesce(nullif(current_setting('korva.nls_numeric_characters', true), ''), '.'), 1)) $f$;
 
-CREATE OR REPLACE FUNCTION ora_tochar(n numeric, f text, nls text DEFAULT NULL) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $f$
+CREATE OR REPLACE FUNCTION ora_tochar(n numeric, f text, nls text DEFAULT NULL) RETURNS text LANGUAGE plpgsql STABLE AS $f$
 DECLARE
   r text;
   chars text;

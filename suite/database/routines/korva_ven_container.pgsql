@@ -4,23 +4,23 @@
 CREATE OR REPLACE FUNCTION "KORVA_VEN.PKG_CONTAINER.LIBERAR_EXPEDICAO_FATURAMENTO"(p_id_invoice numeric DEFAULT NULL,
   p_id_container numeric DEFAULT NULL, p_expedicao numeric DEFAULT NULL) RETURNS void LANGUAGE plpgsql AS $f$
 DECLARE
-  c record;
+  origem record;  -- a name apart from the queries' aliases (PL/pgSQL names know no case)
   pedido numeric;
   item numeric;
   l record;
 BEGIN
-  SELECT C."SEQUENCIAL_PEDIDO" AS liberado, O."CODIGO_EMPRESA" AS empresa, O."CODIGO_CLIENTE" AS cliente INTO c
+  SELECT C."SEQUENCIAL_PEDIDO" AS liberado, O."CODIGO_EMPRESA" AS empresa, O."CODIGO_CLIENTE" AS cliente INTO origem
     FROM "KORVA_VEN.CONTAINER" C, "KORVA_VEN.INVOICE" I, "KORVA_VEN.ORDEM_VENDA" O
    WHERE C."ID_CONTAINER" = p_id_container AND C."ID_INVOICE" = p_id_invoice AND I."ID_INVOICE" = C."ID_INVOICE"
      AND O."ID_ORDEM_VENDA" = I."ID_ORDEM_VENDA" LIMIT 1;
   IF NOT FOUND THEN PERFORM ora_raise(20001, 'Container não encontrado na invoice informada.'); END IF;
-  IF c.liberado IS NOT NULL THEN PERFORM ora_raise(20001, 'Container já liberado.'); END IF;
+  IF origem.liberado IS NOT NULL THEN PERFORM ora_raise(20001, 'Container já liberado.'); END IF;
   IF NOT EXISTS (SELECT 1 FROM "KORVA_VEN.CONTAINER_PRODUTO" WHERE "ID_CONTAINER" = p_id_container) THEN
     PERFORM ora_raise(20001, 'Container sem produtos.');
   END IF;
   SELECT coalesce(max("SEQUENCIAL_PEDIDO"), 0) + 1 INTO pedido FROM "KORVA_VEN.PEDIDO";
   INSERT INTO "KORVA_VEN.PEDIDO" ("SEQUENCIAL_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "DATA_PEDIDO")
-  VALUES (pedido, c.empresa, c.cliente, ora_sysdate());
+  VALUES (pedido, origem.empresa, origem.cliente, ora_sysdate());
   FOR l IN SELECT "ID_CONTAINER_PRODUTO", "SEQUENCIAL_PRODUTO", "QUANTIDADE", "PESO_EXPEDIDO"
              FROM "KORVA_VEN.CONTAINER_PRODUTO" WHERE "ID_CONTAINER" = p_id_container
             ORDER BY "ID_CONTAINER_PRODUTO" LOOP

@@ -19,6 +19,7 @@
 #include "platform/data/firedac.h"
 #include "platform/i18n/silang.h"
 #include "platform/os/registry.h"
+#include "platform/sql/pg_session.h"
 #include "suite/database/suite_db.h"
 #include "suite/host/host/db_file.h"
 #include "suite/host/host/print_road.h"
@@ -111,29 +112,75 @@ HostApp::HostApp(HostOptions options, std::ostream& out) : options_(std::move(op
   auto empresa = own.Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
   empresa->Bind("empresa", Variant(options_.Company));
   empresa->Execute();
-  // A library database that connects by itself (no host handle) opens the same file.
-  std::string file = options_.DbFile;
-  sql::Engine engine = engine_;
-  TDatabase::SetConnectionFactory([engine, file](TDatabase* db) {
+  // A library database that connects by itself (no host handle) opens the same database.
+  TDatabase::SetConnectionFactory([this](TDatabase* db) {
     std::string user = db->Params()->Values("USER NAME");
-    return engine.Open(file, user.empty() ? std::string("KORVA") : user);
+    if (user.empty()) user = "KORVA";
+    if (OnServer()) return OpenServer(options_.DbFile, user, KorvaSetting(kSettingPassword));
+    return engine_.Open(options_.DbFile, user);
   });
-  // The library's second connection opens the database file its server names (the host's
-  // SERVER NAME hands over the host's own file); no file, no connection.
+  // The library's second connection opens the database its server names: a database file
+  // (the host's SERVER NAME hands over the host's own) or a server's URL, with the password
+  // handed over; anything else opens no connection.
   TFDConnection::SetConnectionFactory([this](TFDConnection* c) {
     const std::string server = c->Params()->Database();
-    std::error_code ec;
-    if (server.empty() || !std::filesystem::is_regular_file(server, ec))
-      throw EDatabaseError("Cannot open the connection: its server names no database file");
-    const std::string user = c->Params()->UserName();
+    std::string user = c->Params()->UserName();
+    if (user.empty()) user = "KORVA";
+    std::unique_ptr<sql::Session> inner;
+    if (sql::NamesPostgresServer(server)) {
+      inner = OpenServer(server, user, c->Params()->Password());
+    } else {
+      std::error_code ec;
+      if (server.empty() || !std::filesystem::is_regular_file(server, ec))
+        throw EDatabaseError("Cannot open the connection: its server names no database file");
+      inner = engine_.Open(server, user);
+    }
     // Its statements go to the host's statement log too, marked as its own.
-    std::unique_ptr<sql::Session> s = std::make_unique<TracingSession>(
-        engine_.Open(server, user.empty() ? std::string("KORVA") : user), log_, "second connection");
+    std::unique_ptr<sql::Session> s = std::make_unique<TracingSession>(std::move(inner), log_, "second connection");
     return s;
   });
 }
 
+bool HostApp::OnServer() const {
+  return sql::NamesPostgresServer(options_.DbFile);
+}
+
+std::unique_ptr<sql::Session> HostApp::OpenServer(const std::string& url, const std::string& user,
+                                                  const std::string& password) const {
+  auto s = sql::OpenPostgres(url, user, password);
+  if (dbClock_) s->SetClock(dbClock_);
+  return s;
+}
+
+void HostApp::OpenServerDatabase() {
+  const std::string shown = sql::WithoutPassword(options_.DbFile);
+  std::unique_ptr<sql::Session> s;
+  try {
+    s = OpenServer(options_.DbFile, options_.User, KorvaSetting(kSettingPassword));
+  } catch (const std::exception& e) {
+    throw std::runtime_error("cannot open the database at " + shown + ": " + e.what());
+  }
+  // A server's database is built when it has no suite yet; what it holds is never replaced.
+  const bool built = suite::db::HasSchema(*s);
+  if (built && options_.Fresh)
+    throw std::runtime_error("the database at " + shown +
+                             " already holds the suite's tables; a server's database is never replaced (--fresh and "
+                             "--demo build only an empty one)");
+  if (!built) {
+    try {
+      suite::db::LoadSchema(*s);
+      for (const std::string& f : options_.RowFiles)
+        for (const std::string& st : sql::SplitScript(ReadFile(f))) s->ExecuteDirect(st);
+      if (s->InTransaction()) s->Commit();
+    } catch (const std::exception& e) {
+      throw std::runtime_error("cannot build the database at " + shown + ": " + e.what());
+    }
+  }
+  session_ = std::make_unique<TracingSession>(std::move(s), log_);
+}
+
 void HostApp::OpenDatabase() {
+  if (OnServer()) return OpenServerDatabase();
   const std::string& file = options_.DbFile;
   std::error_code ec;
   bool build = options_.Fresh || !std::filesystem::exists(file) || std::filesystem::file_size(file, ec) == 0;
@@ -331,6 +378,7 @@ void HostApp::SetClocks(const TScriptLine& line) {
   if (a.size() == 1 && a[0] == "system" && !line.Quoted[0]) {
     SetClock(nullptr);
     engine_.SetClock(nullptr);
+    SetServerClock(nullptr);
     clockFixed_ = false;
     Print("host: clocks follow the system");
     return;
@@ -341,14 +389,25 @@ void HostApp::SetClocks(const TScriptLine& line) {
                              "' is not a date and time (dd/mm/yyyy [hh:nn[:ss]])");
   SetClock([w] { return w; });
   engine_.SetClock([d] { return d; });
+  SetServerClock([d] { return d; });
   clockFixed_ = true;
   Print("host: workstation clock " + FormatDateTime("dd/mm/yyyy hh:nn:ss", w) + ", SYSDATE " +
         FormatDateTime("dd/mm/yyyy hh:nn:ss", d));
 }
 
+void HostApp::SetServerClock(std::function<TDateTime()> clock) {
+  dbClock_ = std::move(clock);
+  // the host's own sessions at once; the library's take it as they open
+  for (sql::Session* s : {session_ ? &session_->Inner() : nullptr, other_.get()})
+    if (auto* pg = sql::AsPostgresSession(s)) pg->SetClock(dbClock_);
+}
+
 sql::Session& HostApp::OtherSession() {
   if (!other_) {
-    other_ = engine_.Open(options_.DbFile, options_.User);
+    if (OnServer())
+      other_ = OpenServer(options_.DbFile, options_.User, KorvaSetting(kSettingPassword));
+    else
+      other_ = engine_.Open(options_.DbFile, options_.User);
     Print("host: other session opened as " + other_->UserName());
   }
   return *other_;
@@ -727,7 +786,7 @@ int HostMain(int argc, char** argv) {
   }
   if (o.DbFile.empty() || o.LibraryPath.empty())
     throw std::runtime_error(
-        "usage: korva-host [--demo] [--fresh] --db FILE --library SO [--out DIR] "
+        "usage: korva-host [--demo] [--fresh] --db FILE|postgresql://... --library SO [--out DIR] "
         "[--script FILE]... [--rows FILE]... [--user NAME] [--company N] [--serve [--listen ADDR:PORT]]");
   if (listenGiven && !serve) throw std::runtime_error("--listen goes with --serve");
   if (demo) {

@@ -19,7 +19,7 @@ class PrintRoad;
 class SerialLines;
 
 struct HostOptions {
-  std::string DbFile;
+  std::string DbFile;                 // a database file, or a PostgreSQL server's URL
   std::string LibraryPath;
   std::string OutDir;                 // transcript.txt goes here when set
   std::vector<std::string> Scripts;   // run in order
@@ -79,6 +79,13 @@ class HostApp {
   // dump-to FILE ["SECTION"] [window WINDOW]: a window's dump into a file of the out folder
   void DumpTo(const TScriptLine& line, TScriptRunner& runner);
   void OpenDatabase();
+  // --db names a PostgreSQL server's URL: the host's session is on the server.
+  bool OnServer() const;
+  void OpenServerDatabase();
+  std::unique_ptr<sql::Session> OpenServer(const std::string& url, const std::string& user,
+                                           const std::string& password) const;
+  // SYSDATE of the server's sessions (nullptr: the server's clock).
+  void SetServerClock(std::function<TDateTime()> clock);
   void RunSql(sql::Session& session, const std::string& sql, const std::string& label);
   // The other user's session, opened at its first use.
   sql::Session& OtherSession();
@@ -104,6 +111,7 @@ class HostApp {
   std::vector<std::string> secrets_;
   std::vector<std::string> handOver_;  // names of the hand-over rows the host wrote
   bool clockFixed_ = false;
+  std::function<TDateTime()> dbClock_;  // SYSDATE the server's sessions are given
   std::set<std::string> dumpFiles_;  // written by dump-to in this run: later dumps append
   int failures_ = 0;
   std::unique_ptr<PrintRoad> print_;  // the print commands (print_road.h)

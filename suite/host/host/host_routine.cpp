@@ -44,6 +44,7 @@ void HostApp::OverrideRoutine(const TScriptLine& line) {
   const auto& a = line.Args;
   auto stop = [&](const std::string& why) { throw EScriptedUserError(line.Where() + ": " + why); };
   if (a.size() != 2) stop("routine wants a name and a body (an expression, a statement or a PL/SQL block)");
+  if (OnServer()) stop("routine replaces the embedded engine's routines; a server's routines are its own");
   const sql::Routine* old = engine_.FindRoutine(a[0]);
   if (old == nullptr) stop("the database has no routine " + a[0] + " (routine replaces one that exists)");
   const std::string name = old->Name;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/core/sysutils.h"
+#include "platform/sql/pg_session.h"
 
 namespace host {
 
@@ -62,16 +63,21 @@ struct Snapshot {
 Snapshot Take(sql::Session& session, const std::string& table) {
   Snapshot snap;
   try {
-    auto st = session.Prepare("SELECT X.ROWID, X.* FROM " + table + " X");
+    // A server's row address changes with every update: there a row is known by its key,
+    // the first column of the suite's tables (a table whose first column repeats is not
+    // compared).
+    const bool byKey = sql::AsPostgresSession(&session) != nullptr;
+    const int first = byKey ? 0 : 1;
+    auto st = session.Prepare(byKey ? "SELECT X.* FROM " + table + " X" : "SELECT X.ROWID, X.* FROM " + table + " X");
     st->Execute();
-    for (int i = 1; i < st->ColumnCount(); ++i) snap.Columns.push_back(st->Column(i).Name);
+    for (int i = first; i < st->ColumnCount(); ++i) snap.Columns.push_back(st->Column(i).Name);
     while (st->Fetch()) {
       std::vector<std::string> row;
-      for (int i = 1; i < st->ColumnCount(); ++i)
-        row.push_back(IsSecretName(snap.Columns[static_cast<size_t>(i - 1)]) && !st->Value(i).IsNullOrEmpty()
+      for (int i = first; i < st->ColumnCount(); ++i)
+        row.push_back(IsSecretName(snap.Columns[static_cast<size_t>(i - first)]) && !st->Value(i).IsNullOrEmpty()
                           ? std::string("****")
                           : ValueText(st->Value(i)));
-      snap.Rows[st->Value(0).AsInt64()] = std::move(row);
+      if (!snap.Rows.emplace(st->Value(0).AsInt64(), std::move(row)).second) return Snapshot{};
     }
     snap.Read = true;
   } catch (const Exception&) {

@@ -9,6 +9,7 @@
 
 #include "printing/curtas_proprias.h"
 #include "printing/printing_fixture.h"
+#include "tests/e2e/server_db.h"
 #include "suite/host/host/host_app.h"
 #include "suite/host/host/statement_log.h"
 
@@ -93,6 +94,7 @@ class HostPrint : public ::testing::Test {
     o.LibraryPath = BuildDir() + "/lib/libkorva_library.so";
     o.OutDir = (dir_ / "out").string();
     o.Fresh = true;
+    Database(o);
     fs::create_directories(dir_);
     app_ = std::make_unique<host::HostApp>(o, out_);
     app_->Load();
@@ -102,6 +104,9 @@ class HostPrint : public ::testing::Test {
     ScriptedUser().Reset();
     fs::remove_all(dir_);
   }
+
+  // The database the host opens: a new file of the embedded engine.
+  virtual void Database(host::HostOptions&) {}
 
   void Sql(const std::string& s) { app_->Session().ExecuteDirect(s); }
 
@@ -1802,7 +1807,27 @@ TEST_F(HostPrintObservacao, SolvaroCertificateCutsItsSlicesFromTheUntrimmedMemo)
   EXPECT_EQ(Em(Report("solvaro_obs"), 1, 16), "");
 }
 
-TEST_F(HostPrintObservacao, OsmaltaCertificateCutsItsSlicesFromTheUntrimmedMemoAndStampsOneLot) {
+// The certificate and its lot's stamp on the embedded engine and on a copy of the test
+// server's loaded suite.
+class HostPrintOnBoth : public HostPrintObservacao, public ::testing::WithParamInterface<e2e::Backend> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == e2e::Backend::Postgres) {
+      std::string why;
+      if (TestServerUrl(why).empty()) GTEST_SKIP() << "no PostgreSQL server: " << why;
+      server_ = std::make_unique<e2e::ServerDatabase>();
+    }
+    HostPrintObservacao::SetUp();
+  }
+  void Database(host::HostOptions& o) override {
+    if (!server_) return;
+    o.DbFile = server_->Url();
+    o.Fresh = false;
+  }
+  std::unique_ptr<e2e::ServerDatabase> server_;
+};
+
+TEST_P(HostPrintOnBoth, OsmaltaCertificateCutsItsSlicesFromTheUntrimmedMemoAndStampsOneLot) {
   Pedido(1, {{10, 1}});
   // A line break before 127 characters, blanks and two line breaks after them.
   const std::string texto = Blocos(1, 12, "bloco #. ") + "fim ABC";
@@ -1855,6 +1880,9 @@ TEST_F(HostPrintObservacao, OsmaltaCertificateCutsItsSlicesFromTheUntrimmedMemoA
   EXPECT_EQ(Chamadas(out, "RDprint1"), f.Calls) << out;
   EXPECT_EQ(Lotes(), "1000:C:4711\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, HostPrintOnBoth, ::testing::Values(e2e::Backend::Engine, e2e::Backend::Postgres),
+                         e2e::BackendName);
 
 // The tables a statement's rows are compared in: what it writes to, not what it reads.
 TEST(StatementLogRows, TablesAStatementWritesTo) {

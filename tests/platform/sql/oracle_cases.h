@@ -108,6 +108,12 @@ inline std::vector<OracleCase> JoinRownumAndAnalyticCases() {
        "E.CODIGO_EMPRESA "
        "AND P.VALOR(+) > 60",
        {"3"}},
+      // (+) after two inner tables, its condition on the first; a second (+) on the first's table
+      {"SELECT P.SEQUENCIAL_PEDIDO || ':' || E.UF || ':' || E2.UF || ':' || NVL(TO_CHAR(P2.SEQUENCIAL_PEDIDO), '-') "
+       "FROM KORVA_VEN.PEDIDO P, KORVA_FIS.EMPRESA E, KORVA_FIS.EMPRESA E2, KORVA_VEN.PEDIDO P2 "
+       "WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND E2.CODIGO_EMPRESA(+) = P.SEQUENCIAL_PEDIDO - 9 "
+       "AND P2.CODIGO_EMPRESA(+) = E2.CODIGO_EMPRESA AND P2.VALOR(+) > 60 ORDER BY P.SEQUENCIAL_PEDIDO",
+       {"10:SP:SP:10", "11:SP:MT:-", "12:MT:MT:-"}},
       {"SELECT E.CODIGO_EMPRESA FROM KORVA_FIS.EMPRESA E LEFT JOIN KORVA_VEN.PEDIDO P ON P.CODIGO_EMPRESA = "
        "E.CODIGO_EMPRESA "
        "WHERE P.SEQUENCIAL_PEDIDO IS NULL",

@@ -1,5 +1,7 @@
 // The PostgreSQL back end on a real server: the embedded engine's table-driven cases give
 // the same results there, and the server's failures are Oracle's errors.
+#include <functional>
+
 #include "platform/sql/oracle_cases.h"
 #include "platform/sql/oracle_rules.h"
 #include "platform/sql/pg_fixture.h"
@@ -161,6 +163,263 @@ TEST_F(BothBackEndsRules, Ordering) {
 
 TEST_F(BothBackEndsRules, Dates) {
   Check(DateRules());
+}
+
+// Anonymous blocks run in the library's block runner on both back ends; their routines are
+// the engine's C++ functions and the server's PL/pgSQL ones of the same behaviour.
+class BlocksOnBoth : public BothBackEnds {
+ protected:
+  void SetUp() override {
+    BothBackEnds::SetUp();
+    if (IsSkipped()) return;
+    const char* schema = R"(
+CREATE TABLE KORVA_VEN.ITEM (ID NUMBER(10) PRIMARY KEY, GRUPO NUMBER(4), VALOR NUMBER(12,2), NOME VARCHAR2(20), DATA DATE);
+INSERT INTO KORVA_VEN.ITEM VALUES (1, 1, 10, 'um', NULL);
+INSERT INTO KORVA_VEN.ITEM VALUES (2, 1, 20, 'dois', NULL);
+INSERT INTO KORVA_VEN.ITEM VALUES (3, 2, 30, 'tres', NULL);
+CREATE TABLE KORVA_VEN.LOG (MSG VARCHAR2(200));
+)";
+    sql::AsEngineSession(local_.get())->ExecuteScript(schema);
+    pg->ExecuteScript(schema);
+    engine_.RegisterFunction(
+        "KORVA_VEN.PKG_ITEM.TOTAL_GRUPO", {{"P_GRUPO", sql::ArgMode::In}},
+        [](sql::CallContext& ctx) {
+          auto st = ctx.Sess().Prepare("SELECT NVL(SUM(VALOR), 0) FROM KORVA_VEN.ITEM WHERE GRUPO = :g");
+          st->Bind("g", ctx.Arg(0));
+          st->Execute();
+          st->Fetch();
+          return st->Value(0);
+        },
+        sql::DataType::Number);
+    engine_.RegisterProcedure("KORVA_VEN.PKG_ITEM.DOBRA",
+                              {{"P_VALOR", sql::ArgMode::In}, {"P_RESULTADO", sql::ArgMode::Out}},
+                              [](sql::CallContext& ctx) {
+                                if (ctx.Arg(0).IsNull()) ctx.Raise(20001, "Valor não informado");
+                                ctx.SetOut(1, Variant(ctx.Arg(0).AsFloat() * 2));
+                                return Variant();
+                              });
+    engine_.RegisterProcedure("KORVA_VEN.PKG_ITEM.GRAVA_LOG", {{"P_MSG", sql::ArgMode::In}},
+                              [](sql::CallContext& ctx) {
+                                auto st = ctx.Sess().Prepare("INSERT INTO KORVA_VEN.LOG (MSG) VALUES (:m)");
+                                st->Bind("m", ctx.Arg(0));
+                                st->Execute();
+                                return Variant();
+                              });
+    pg->ExecuteNative(R"(
+CREATE FUNCTION "KORVA_VEN.PKG_ITEM.TOTAL_GRUPO"(p_grupo numeric) RETURNS numeric LANGUAGE plpgsql AS $f$
+BEGIN RETURN coalesce((SELECT sum("VALOR") FROM "KORVA_VEN.ITEM" WHERE "GRUPO" = p_grupo), 0); END $f$;
+CREATE FUNCTION "KORVA_VEN.PKG_ITEM.DOBRA"(p_valor numeric, OUT p_resultado numeric) LANGUAGE plpgsql AS $f$
+BEGIN
+  IF p_valor IS NULL THEN PERFORM ora_raise(20001, 'Valor não informado'); END IF;
+  p_resultado := p_valor * 2;
+END $f$;
+CREATE FUNCTION "KORVA_VEN.PKG_ITEM.GRAVA_LOG"(p_msg text) RETURNS void LANGUAGE plpgsql AS $f$
+BEGIN INSERT INTO "KORVA_VEN.LOG" ("MSG") VALUES (p_msg); END $f$;
+)");
+  }
+  // Runs a block on a session; its error text, "" when it ran.
+  static std::string Run(sql::Session& s, const std::string& block,
+                         const std::vector<std::pair<std::string, Variant>>& binds,
+                         std::unique_ptr<sql::Statement>* kept = nullptr) {
+    try {
+      auto st = s.Prepare(block);
+      for (auto& [n, v] : binds) st->Bind(n, v);
+      st->Execute();
+      if (kept) *kept = std::move(st);
+    } catch (const sql::OracleError& e) {
+      return e.Message;
+    }
+    return "";
+  }
+  // The same checks on each back end.
+  void OnBoth(const std::function<void(sql::Session&)>& check) {
+    for (sql::Session* s : {local_.get(), static_cast<sql::Session*>(pg.get())}) {
+      SCOPED_TRACE(s == local_.get() ? "engine" : "server");
+      check(*s);
+    }
+  }
+};
+
+TEST_F(BlocksOnBoth, DeclarationsCursorsLoopsBranchesAndOutBinds) {
+  const char* block = R"(
+DECLARE
+  v_total   NUMBER := 0;
+  v_nome    KORVA_VEN.ITEM.NOME%TYPE;
+  v_copia   v_total%TYPE;
+  v_texto   VARCHAR2(200);
+  v_data    DATE := TRUNC(SYSDATE);
+  CURSOR c_itens(p_grupo NUMBER) IS SELECT ID, VALOR, NOME FROM KORVA_VEN.ITEM WHERE GRUPO = p_grupo ORDER BY ID;
+BEGIN
+  FOR rec IN c_itens(1) LOOP
+    v_total := v_total + rec.valor;
+    v_texto := v_texto || rec.nome || ';';
+  END LOOP;
+  FOR i IN 1..3 LOOP
+    IF i = 1 THEN
+      v_copia := 100;
+    ELSIF i = 2 THEN
+      v_copia := v_copia + 10;
+    ELSE
+      NULL;
+    END IF;
+  END LOOP;
+  SELECT NOME INTO v_nome FROM KORVA_VEN.ITEM WHERE ID = :id;
+  KORVA_VEN.PKG_ITEM.DOBRA(v_total, :dobro);
+  :total := v_total;
+  :texto := v_texto;
+  :copia := v_copia;
+  :nome := v_nome;
+  :grupo := KORVA_VEN.PKG_ITEM.TOTAL_GRUPO(2);
+  :data := ADD_MONTHS(v_data, 1);
+END;
+)";
+  OnBoth([&](sql::Session& s) {
+    std::unique_ptr<sql::Statement> st;
+    ASSERT_EQ(Run(s, block, {{"id", Variant(3)}}, &st), "");
+    EXPECT_EQ(Str(st->BindValue("total")), "30");
+    EXPECT_EQ(Str(st->BindValue("TEXTO")), "um;dois;");
+    EXPECT_EQ(Str(st->BindValue(":copia")), "110");
+    EXPECT_EQ(Str(st->BindValue("nome")), "tres");
+    EXPECT_EQ(Str(st->BindValue("dobro")), "60");
+    EXPECT_EQ(Str(st->BindValue("grupo")), "30");
+    EXPECT_EQ(st->BindValue("data").VarType(), varDate);
+    EXPECT_EQ(Str(st->BindValue("data")), "15/01/2027 00:00:00");
+  });
+}
+
+TEST_F(BlocksOnBoth, DmlInCursorLoopsAndRoutinesThatWrite) {
+  OnBoth([&](sql::Session& s) {
+    EXPECT_EQ(Run(s, R"(BEGIN
+  FOR r IN (SELECT ID, VALOR FROM KORVA_VEN.ITEM WHERE GRUPO = :1) LOOP
+    UPDATE KORVA_VEN.ITEM SET VALOR = r.VALOR * 10 WHERE ID = r.ID;
+    KORVA_VEN.PKG_ITEM.GRAVA_LOG('item ' || r.ID || ' ' || SQL%ROWCOUNT);
+  END LOOP;
+END;)",
+                  {{"1", Variant(1)}}),
+              "");
+    EXPECT_EQ(FirstColumn(s, "SELECT VALOR FROM KORVA_VEN.ITEM ORDER BY ID"),
+              (std::vector<std::string>{"100", "200", "30"}));
+    EXPECT_EQ(FirstColumn(s, "SELECT MSG FROM KORVA_VEN.LOG ORDER BY 1"),
+              (std::vector<std::string>{"item 1 1", "item 2 1"}));
+  });
+}
+
+TEST_F(BlocksOnBoth, ErrorsHandlersAndApplicationErrors) {
+  struct Case {
+    const char* block;
+    const char* error;  // "" when it runs
+    const char* result;  // :r after it
+  } cases[] = {
+      {"DECLARE v NUMBER; BEGIN SELECT VALOR INTO v FROM KORVA_VEN.ITEM WHERE ID = 99; END;",
+       "ORA-01403: no data found", ""},
+      {"DECLARE v NUMBER; BEGIN SELECT VALOR INTO v FROM KORVA_VEN.ITEM WHERE GRUPO = 1; END;",
+       "ORA-01422: exact fetch returns more than requested number of rows", ""},
+      {"DECLARE v NUMBER; BEGIN SELECT VALOR INTO v FROM KORVA_VEN.ITEM WHERE ID = 99; "
+       "EXCEPTION WHEN NO_DATA_FOUND THEN :r := 'nada'; END;",
+       "", "nada"},
+      {"DECLARE n NUMBER; BEGIN n := 1 / 0; EXCEPTION WHEN OTHERS THEN :r := SQLERRM; END;", "",
+       "ORA-01476: divisor is equal to zero"},
+      {"DECLARE erro EXCEPTION; BEGIN RAISE erro; EXCEPTION WHEN erro THEN :r := 'capturado'; END;", "",
+       "capturado"},
+      {"BEGIN RAISE_APPLICATION_ERROR(-20001, 'Pedido ' || 5 || ' bloqueado'); END;",
+       "ORA-20001: Pedido 5 bloqueado", ""},
+      {"DECLARE x NUMBER; BEGIN KORVA_VEN.PKG_ITEM.DOBRA(NULL, x); END;", "ORA-20001: Valor não informado", ""},
+      {"BEGIN KORVA_VEN.PKG_ITEM.DOBRA(NULL, :r); EXCEPTION WHEN OTHERS THEN :r := SQLCODE; END;", "", "-20001"},
+      // a failed statement in a handled block leaves the rest of the block's work
+      {"BEGIN INSERT INTO KORVA_VEN.LOG (MSG) VALUES ('antes'); BEGIN INSERT INTO KORVA_VEN.ITEM (ID) VALUES (1); "
+       "EXCEPTION WHEN DUP_VAL_ON_INDEX THEN :r := 'duplicado'; END; "
+       "SELECT COUNT(*) INTO :n FROM KORVA_VEN.LOG; :r := :r || ' ' || :n; END;",
+       "", "duplicado 1"},
+      {"BEGIN KORVA_VEN.PKG_ITEM.NAO_EXISTE; END;",
+       "ORA-06550: PLS-00201: identifier 'KORVA_VEN.PKG_ITEM.NAO_EXISTE' must be declared", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    OnBoth([&](sql::Session& s) {
+      std::unique_ptr<sql::Statement> st;
+      EXPECT_EQ(Run(s, c.block, {}, &st), c.error);
+      if (st) {
+        EXPECT_EQ(st->BindValue("r").IsNull() ? "" : Str(st->BindValue("r")), c.result);
+      }
+      s.ExecuteDirect("DELETE FROM KORVA_VEN.LOG");
+    });
+  }
+}
+
+TEST_F(BlocksOnBoth, ABlockIsOneStatementOfItsTransaction) {
+  OnBoth([&](sql::Session& s) {
+    auto other = s.OpenSibling("KORVA");
+    auto count = [&] { return FirstColumn(*other, "SELECT COUNT(*) FROM KORVA_VEN.LOG")[0]; };
+    // outside a transaction a block's work is kept when it succeeds, and goes when it fails
+    EXPECT_EQ(Run(s, "BEGIN INSERT INTO KORVA_VEN.LOG (MSG) VALUES ('ok'); END;", {}), "");
+    EXPECT_FALSE(s.InTransaction());
+    EXPECT_EQ(count(), "1");
+    EXPECT_NE(Run(s, "BEGIN INSERT INTO KORVA_VEN.LOG (MSG) VALUES ('x'); INSERT INTO KORVA_VEN.ITEM (ID) VALUES (1); END;", {}),
+              "");
+    EXPECT_EQ(count(), "1");
+    // inside one, a failed block undoes only its own work
+    s.StartTransaction();
+    s.ExecuteDirect("INSERT INTO KORVA_VEN.LOG (MSG) VALUES ('antes')");
+    EXPECT_NE(Run(s, "BEGIN INSERT INTO KORVA_VEN.LOG (MSG) VALUES ('bloco'); INSERT INTO KORVA_VEN.ITEM (ID) VALUES (1); END;", {}),
+              "");
+    EXPECT_TRUE(s.InTransaction());
+    EXPECT_EQ(FirstColumn(s, "SELECT MSG FROM KORVA_VEN.LOG ORDER BY MSG"), (std::vector<std::string>{"antes", "ok"}));
+    EXPECT_EQ(count(), "1");
+    // a COMMIT inside a block ends the session's transaction, and the data layer sees that
+    EXPECT_EQ(Run(s, "BEGIN INSERT INTO KORVA_VEN.LOG (MSG) VALUES ('no bloco'); COMMIT; END;", {}), "");
+    EXPECT_FALSE(s.InTransaction());
+    EXPECT_EQ(count(), "3");
+    s.ExecuteDirect("DELETE FROM KORVA_VEN.LOG");
+  });
+}
+
+// The purchase order's instalments, as its window's block makes them.
+TEST_F(BlocksOnBoth, InstalmentGeneratorShape) {
+  const char* schema = R"(
+CREATE TABLE KORVA_MAT.CONDICAO_ITEM (ID_CONDICAO NUMBER(10), CODIGO_FORMA NUMBER(4), PERCENTUAL NUMBER(5,2));
+CREATE TABLE KORVA_MAT.FORMA (CODIGO_FORMA NUMBER(4), DIAS NUMBER(4));
+CREATE TABLE KORVA_MAT.PARCELA (ID NUMBER(10), CODIGO_FORMA NUMBER(4), VENCIMENTO DATE, VALOR NUMBER(12,2));
+CREATE SEQUENCE KORVA_MAT.SQ_PARCELA;
+INSERT INTO KORVA_MAT.CONDICAO_ITEM VALUES (1, 10, 30);
+INSERT INTO KORVA_MAT.CONDICAO_ITEM VALUES (1, 20, 30);
+INSERT INTO KORVA_MAT.CONDICAO_ITEM VALUES (1, 30, 40);
+INSERT INTO KORVA_MAT.FORMA VALUES (10, 30);
+INSERT INTO KORVA_MAT.FORMA VALUES (20, 60);
+)";
+  sql::AsEngineSession(local_.get())->ExecuteScript(schema);
+  pg->ExecuteScript(schema);
+  const char* block = R"(DECLARE
+  CURSOR C_PAGAMENTO(P_ID KORVA_MAT.CONDICAO_ITEM.ID_CONDICAO%TYPE) IS
+    SELECT CP.*, NVL(FP.DIAS, 0) DIAS, ROWNUM LINHA, COUNT(1) OVER() TOTAL_LINHA
+      FROM KORVA_MAT.CONDICAO_ITEM CP, KORVA_MAT.FORMA FP
+     WHERE FP.CODIGO_FORMA(+) = CP.CODIGO_FORMA AND CP.ID_CONDICAO = P_ID;
+  V_VALOR_RATEIO NUMBER ::= 0;
+  V_VALOR_PARCELA NUMBER ::= 0;
+  V_DATA DATE;
+BEGIN
+  DELETE KORVA_MAT.PARCELA;
+  FOR R_PAGAMENTO IN C_PAGAMENTO(:ID) LOOP
+    V_DATA ::= TRUNC(SYSDATE) + R_PAGAMENTO.DIAS + (NVL(:PREVISAO, TRUNC(SYSDATE)) - TRUNC(SYSDATE));
+    IF R_PAGAMENTO.LINHA = R_PAGAMENTO.TOTAL_LINHA THEN
+      V_VALOR_PARCELA ::= :VALOR_TOTAL - V_VALOR_RATEIO;
+    ELSE
+      V_VALOR_PARCELA ::= ROUND(:VALOR_TOTAL * R_PAGAMENTO.PERCENTUAL / 100, 2);
+    END IF;
+    V_VALOR_RATEIO ::= V_VALOR_RATEIO + V_VALOR_PARCELA;
+    INSERT INTO KORVA_MAT.PARCELA (ID, CODIGO_FORMA, VENCIMENTO, VALOR)
+    VALUES (KORVA_MAT.SQ_PARCELA.NEXTVAL, R_PAGAMENTO.CODIGO_FORMA, V_DATA, V_VALOR_PARCELA);
+  END LOOP;
+END;)";
+  OnBoth([&](sql::Session& s) {
+    EXPECT_EQ(Run(s, block,
+                  {{"ID", Variant(1)},
+                   {"PREVISAO", Variant::FromDate(EncodeDate(2026, 12, 20))},
+                   {"VALOR_TOTAL", Variant(1000.01)}}),
+              "");
+    EXPECT_EQ(FirstColumn(s, "SELECT ID || ' ' || CODIGO_FORMA || ' ' || TO_CHAR(VENCIMENTO, 'DD/MM/YYYY') || ' ' || "
+                             "VALOR FROM KORVA_MAT.PARCELA ORDER BY ID"),
+              (std::vector<std::string>{"1 10 19/01/2027 300", "2 20 18/02/2027 300", "3 30 20/12/2026 400.01"}));
+  });
 }
 
 TEST_F(PgTest, BindsStayBindsAndEmptyTextIsNull) {

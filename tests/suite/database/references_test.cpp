@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "suite/database/suite_db.h"
+#include "suite/database/suite_backends.h"
 
 namespace {
 
@@ -120,9 +120,12 @@ std::string Counts(sql::Session& s, const std::string& child) {
   return out;
 }
 
-TEST(SuiteReferences, AParentWithChildrenStaysAndAChildNeedsItsParent) {
-  suite::db::TempDatabase db(kParents);
-  sql::Session& s = db.Sess();
+// The references on either back end: the engine's own checks, or the server's keys.
+class References : public OnBothBackEnds {};
+
+TEST_P(References, AParentWithChildrenStaysAndAChildNeedsItsParent) {
+  SUITE_DB_OR_SKIP(db, kParents);
+  sql::Session& s = db->Sess();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.constraint);
     const std::string name = std::string("integrity constraint (") + c.constraint + ") violated";
@@ -171,25 +174,27 @@ TEST(SuiteReferences, EveryReferenceIsDeclaredAndItsColumnsIndexed) {
   EXPECT_EQ(declared, expected);
 }
 
-TEST(SuiteReferences, ACounterMarksItemsGoWithIt) {
-  suite::db::TempDatabase db(std::string(kParents) + R"(
+TEST_P(References, ACounterMarksItemsGoWithIt) {
+  SUITE_DB_OR_SKIP(db, std::string(kParents) + R"(
 INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (ID_OV_CONTRA_MARCA_ITEM, ID_ORDEM_VENDA_CONTRA_MARCA, ID_ORDEM_VENDA_ITEM) VALUES (1, 21, 11);
 INSERT INTO KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM (ID_OV_CONTRA_MARCA_ITEM, ID_ORDEM_VENDA_CONTRA_MARCA, ID_ORDEM_VENDA_ITEM) VALUES (2, 21, 11);
 )");
-  db.Sess().ExecuteDirect("DELETE FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE ID_ORDEM_VENDA_CONTRA_MARCA = 21");
-  EXPECT_EQ(db.FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM"), "0");
-  EXPECT_EQ(db.FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_ITEM"), "2");  // the order keeps its items
+  db->Sess().ExecuteDirect("DELETE FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE ID_ORDEM_VENDA_CONTRA_MARCA = 21");
+  EXPECT_EQ(db->FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM"), "0");
+  EXPECT_EQ(db->FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_ITEM"), "2");  // the order keeps its items
 }
 
 // A new order's production release is written as its company is ticked, before the order
 // row: the release carries no reference.
-TEST(SuiteReferences, AProductionReleaseMayPrecedeItsOrder) {
-  suite::db::TempDatabase db;
-  db.Sess().ExecuteDirect(
+TEST_P(References, AProductionReleaseMayPrecedeItsOrder) {
+  SUITE_DB_OR_SKIP(db);
+  db->Sess().ExecuteDirect(
       "INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, "
       "CODIGO_EMPRESA) VALUES (1, 999, 1)");
-  db.Sess().ExecuteDirect("INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (999, 1)");
-  EXPECT_EQ(db.FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 999"), "1");
+  db->Sess().ExecuteDirect("INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (999, 1)");
+  EXPECT_EQ(db->FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 999"), "1");
 }
+
+INSTANTIATE_ON_BOTH_BACK_ENDS(References);
 
 }  // namespace

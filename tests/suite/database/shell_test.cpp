@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "suite/database/suite_db.h"
+#include "suite/database/suite_backends.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ struct Result {
   std::string out, err;
 };
 
-class Shell : public ::testing::Test {
+// The shell on a database file, and on a server's database (an empty schema of its own).
+class Shell : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     const char* build = std::getenv("KORVA_BUILD_DIR");
@@ -29,15 +30,24 @@ class Shell : public ::testing::Test {
     db_ = base.string() + ".db";
     in_ = base.string() + ".in";
     err_ = base.string() + ".err";
+    if (GetParam() == Backend::Postgres) {
+      std::string why, url = TestServerUrl(why);
+      if (url.empty()) GTEST_SKIP() << "no PostgreSQL server: " << why;
+      schema_ = "shell" + std::to_string(::getpid());
+      admin_ = sql::OpenPostgres(url, "KORVA");
+      admin_->ExecuteNative("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE; CREATE SCHEMA " + schema_);
+      db_ = url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_ + "%2Cpublic";
+    }
   }
   void TearDown() override {
+    if (admin_) admin_->ExecuteNative("DROP SCHEMA IF EXISTS " + schema_ + " CASCADE");
     suite::db::RemoveDatabaseFiles(db_);
     std::filesystem::remove(in_);
     std::filesystem::remove(err_);
   }
   Result Run(const std::string& args, const std::string& input = "") {
     std::ofstream(in_) << input;
-    std::string cmd = exe_ + " --db " + db_ + " " + args + " < " + in_ + " 2> " + err_;
+    std::string cmd = exe_ + " --db '" + db_ + "' " + args + " < " + in_ + " 2> " + err_;
     Result r;
     FILE* p = ::popen(cmd.c_str(), "r");
     std::array<char, 4096> buf;
@@ -51,10 +61,11 @@ class Shell : public ::testing::Test {
     r.err = all.str();
     return r;
   }
-  std::string exe_, db_, in_, err_;
+  std::string exe_, db_, in_, err_, schema_;
+  std::unique_ptr<sql::PostgresSession> admin_;
 };
 
-TEST_F(Shell, CreateThenQueryWithCommands) {
+TEST_P(Shell, CreateThenQueryWithCommands) {
   auto r =
       Run("--create -c \"INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF) VALUES (1, 'Um', "
           "NULL)\"");
@@ -68,7 +79,7 @@ TEST_F(Shell, CreateThenQueryWithCommands) {
             "CODIGO_EMPRESA\tRAZAO_SOCIAL\tSIF\tD\tT\tV\n1\tUm\t\t02/01/2026\t02/01/2026 10:05:30\t2.5\n");
 }
 
-TEST_F(Shell, ScriptFromStandardInput) {
+TEST_P(Shell, ScriptFromStandardInput) {
   auto r = Run("--create",
                "CREATE TABLE KORVA.TESTE_SHELL (X NUMBER);\n"
                "INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA) VALUES (7);\n"
@@ -79,12 +90,33 @@ TEST_F(Shell, ScriptFromStandardInput) {
   EXPECT_EQ(r.out, "done\n1 row(s)\n1 row(s)\ndone\nEMPRESA\n7\n");
 }
 
-TEST_F(Shell, ErrorsGoToStandardErrorWithExitOne) {
+TEST_P(Shell, ErrorsGoToStandardErrorWithExitOne) {
   ASSERT_EQ(Run("--create").rc, 0);
   auto r = Run("-c \"select * from korva.nao_existe\"");
   EXPECT_EQ(r.rc, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "ORA-00942: table or view does not exist\n");
 }
+
+// On a server --create loads the suite only into a database without it, and the password
+// of the login is a setting that no error shows.
+class ShellOnServer : public Shell {};
+
+TEST_P(ShellOnServer, CreateLoadsOnlyAnEmptyDatabase) {
+  ASSERT_EQ(Run("--create").rc, 0);
+  auto r = Run("--create");
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.err.find("already holds the suite's tables"), std::string::npos) << r.err;
+  EXPECT_EQ(Run("-c \"select count(*) n from korva_fis.empresa\"").out, "N\n0\n");
+  const std::string saved = db_;
+  db_ = "postgresql://korva:senha_na_url@127.0.0.1:1/korva?connect_timeout=2";
+  r = Run("-c \"select 1 from dual\"");
+  db_ = saved;
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_EQ(r.err, "ORA-12541: TNS:no listener\n");
+}
+
+INSTANTIATE_ON_BOTH_BACK_ENDS(Shell);
+INSTANTIATE_TEST_SUITE_P(Server, ShellOnServer, ::testing::Values(Backend::Postgres), BackendName);
 
 }  // namespace

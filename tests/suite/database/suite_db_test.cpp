@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "suite/database/suite_backends.h"
+
 namespace {
 
 std::string Text(sql::Session& s, const std::string& q) {
@@ -44,20 +46,34 @@ TEST(SuiteDatabase, TempDatabaseRemovesItsFile) {
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
 }
 
-TEST(SuiteRoutines, CompanyOfTheSessionIsPerSession) {
-  suite::db::TempDatabase db;
-  auto other = db.Open("KORVA");
-  EXPECT_EQ(Text(db.Sess(), "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "NULL");
-  auto st = db.Sess().Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
+// The suite's routines on either back end: the engine's C++ units and the server's PL/pgSQL.
+class SuiteRoutines : public OnBothBackEnds {};
+
+TEST_P(SuiteRoutines, CompanyOfTheSessionIsPerSession) {
+  SUITE_DB_OR_SKIP(db);
+  auto other = db->Open("KORVA");
+  EXPECT_EQ(Text(db->Sess(), "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "NULL");
+  auto st = db->Sess().Prepare("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;");
   st->Bind("empresa", Variant(3.0));
   st->Execute();
-  EXPECT_EQ(Text(db.Sess(), "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "3");
-  EXPECT_EQ(Text(db.Sess(), "select korva.pkg_korva.get_empresa() from dual"), "3");
+  EXPECT_EQ(Text(db->Sess(), "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "3");
+  EXPECT_EQ(Text(db->Sess(), "select korva.pkg_korva.get_empresa() from dual"), "3");
   EXPECT_EQ(Text(*other, "select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"), "NULL");
 }
 
-TEST(SuiteRoutines, RightsComeFromTheUsersRow) {
-  suite::db::TempDatabase db(
+// The session's decimal comma reaches a number turned into text by || and TO_CHAR alike.
+TEST_P(SuiteRoutines, TheBrazilianSessionWritesNumbersWithADecimalComma) {
+  SUITE_DB_OR_SKIP(db);
+  const char* q =
+      "SELECT 'P-1:' || QUANTIDADE || ':' || VALOR_UNITARIO || ':' || TO_CHAR(-0.25) || ':' || TO_CHAR(VALOR_UNITARIO * 2) "
+      "FROM (SELECT 600 QUANTIDADE, 3.5 VALOR_UNITARIO FROM DUAL)";
+  EXPECT_EQ(Text(db->Sess(), q), "P-1:600:3.5:-.25:7");
+  db->Sess().ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+  EXPECT_EQ(Text(db->Sess(), q), "P-1:600:3,5:-,25:7");
+}
+
+TEST_P(SuiteRoutines, RightsComeFromTheUsersRow) {
+  SUITE_DB_OR_SKIP(db,
       "INSERT INTO KORVA.USUARIO_DIREITO (USUARIO, NO_INSERT, NO_UPDATE, NO_DELETE) VALUES ('MARIA', 1, 0, "
       "1);");
   const char* q =
@@ -70,7 +86,7 @@ TEST(SuiteRoutines, RightsComeFromTheUsersRow) {
   } cases[] = {{"MARIA", 1, 0, 1}, {"JOAO", 0, 0, 0}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.user);
-    auto s = db.Open(c.user);
+    auto s = db->Open(c.user);
     auto st = s->Prepare(q);
     st->Execute();
     ASSERT_TRUE(st->Fetch());
@@ -81,8 +97,8 @@ TEST(SuiteRoutines, RightsComeFromTheUsersRow) {
   }
 }
 
-TEST(SuiteRoutines, CompanyPermission) {
-  suite::db::TempDatabase db(R"(
+TEST_P(SuiteRoutines, CompanyPermission) {
+  SUITE_DB_OR_SKIP(db, R"(
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) VALUES (1, 'UM', 'SP');
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, UF) VALUES (2, 'DOIS', 'MT');
 INSERT INTO KORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('MARIA', 2);
@@ -90,17 +106,17 @@ INSERT INTO KORVA.USUARIO_EMPRESA (USUARIO, CODIGO_EMPRESA) VALUES ('MARIA', 2);
   const char* q =
       "select codigo_empresa, uf, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social "
       "from korva_fis.empresa where korva.permissao_empresa(codigo_empresa) = 1 order by razao_social";
-  auto maria = db.Open("MARIA");
+  auto maria = db->Open("MARIA");
   EXPECT_EQ(Text(*maria, q), "2");
-  auto st = db.Sess().Prepare(q);
+  auto st = db->Sess().Prepare(q);
   st->Execute();
   std::vector<std::string> names;
   while (st->Fetch()) names.push_back(st->Value(2).AsString());
   EXPECT_EQ(names, (std::vector<std::string>{"( 01) UM", "( 02) DOIS"}));
 }
 
-TEST(SuiteRoutines, ErrorTextsInPortugueseForKnownCodes) {
-  suite::db::TempDatabase db;
+TEST_P(SuiteRoutines, ErrorTextsInPortugueseForKnownCodes) {
+  SUITE_DB_OR_SKIP(db);
   struct Case {
     const char* technical;
     const char* user;
@@ -116,7 +132,7 @@ TEST(SuiteRoutines, ErrorTextsInPortugueseForKnownCodes) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.technical);
-    auto st = db.Sess().Prepare("select KORVA.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    auto st = db->Sess().Prepare("select KORVA.pkg_erro.mensagem_erro(:1) mensagem from dual");
     st->Bind(0, Variant(c.technical));
     st->Execute();
     ASSERT_TRUE(st->Fetch());
@@ -125,19 +141,21 @@ TEST(SuiteRoutines, ErrorTextsInPortugueseForKnownCodes) {
   }
 }
 
-TEST(SuiteRoutines, NlsParametersSetTheBrazilianSession) {
-  suite::db::TempDatabase db;
-  db.Sess().ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
-  auto st = db.Sess().Prepare("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )");
+TEST_P(SuiteRoutines, NlsParametersSetTheBrazilianSession) {
+  SUITE_DB_OR_SKIP(db);
+  db->Sess().ExecuteDirect("BEGIN KORVA.SET_NLS_PARAMETERS; END;");
+  auto st = db->Sess().Prepare("INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )");
   st->Bind("CHAVE", Variant(5));
   st->Bind("DADOS", Variant("15/12/2026"));
   st->Execute();
-  auto q = db.Sess().Prepare("SELECT DATA, TO_CHAR(DATA) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 5");
+  auto q = db->Sess().Prepare("SELECT DATA, TO_CHAR(DATA) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 5");
   q->Execute();
   ASSERT_TRUE(q->Fetch());
   EXPECT_EQ(q->Value(0).VarType(), varDate);
   EXPECT_DOUBLE_EQ(q->Value(0).AsDateTime(), EncodeDate(2026, 12, 15));
   EXPECT_EQ(q->Value(1).AsString(), "15/12/2026");
 }
+
+INSTANTIATE_ON_BOTH_BACK_ENDS(SuiteRoutines);
 
 }  // namespace
