@@ -618,7 +618,7 @@ void TDataSet::SetBlobModified(const TField* f, bool v) {
   if (!edit_ || f->slot_ < 0) return;
   auto& bm = edit_->blob_modified;
   if (bm.size() < edit_->values.size()) bm.resize(edit_->values.size(), false);
-  bm[static_cast<size_t>(f->slot_)] = v;
+  bm[static_cast<size_t>(f->slot_)] = v ? 1 : 0;
 }
 
 void TDataSet::SetFieldValue(TField* f, const Variant& v) {
