@@ -11,7 +11,8 @@ std::string Upper(const std::string& s) {
   return AnsiUpperCase(s);
 }
 bool SameName(const std::string& a, const std::string& b) {
-  return SameText(a, b);
+  // names differing in length never match; most that match are spelled alike
+  return a.size() == b.size() && (a == b || SameText(a, b));
 }
 }  // namespace data_detail
 
