@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "framework/U_KORVA_Consultas.h"
 #include "platform/core/sysutils.h"
@@ -67,25 +69,37 @@ std::unique_ptr<TParams> BuscaRegistro(const std::string& Tabela, const std::str
 }
 
 namespace {
-// The values of the open document scope, by upper-case column name; null when none is open.
-std::map<std::string, Variant>* gConfiguracaoDoDocumento = nullptr;
+// The values of the open document scope as read (a few columns, looked up on every row);
+// null when none is open.
+using Configuracao = std::vector<std::pair<std::string, Variant>>;
+Configuracao* gConfiguracaoDoDocumento = nullptr;
+
+// Column names as the database takes them: the letter case does not count.
+bool MesmaColuna(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
 }  // namespace
 
 Variant ValorConfiguracao(const std::string& Campo) {
-  std::string chave;
   if (gConfiguracaoDoDocumento) {
-    chave = UpperCase(Campo);
-    auto it = gConfiguracaoDoDocumento->find(chave);
-    if (it != gConfiguracaoDoDocumento->end()) return it->second;
+    for (const auto& [coluna, valor] : *gConfiguracaoDoDocumento)
+      if (MesmaColuna(coluna, Campo)) return valor;
   }
   auto q = NovaQuery();
   Variant v = korva_consultas::ValorConfiguracao(*q, Campo);
-  if (gConfiguracaoDoDocumento) gConfiguracaoDoDocumento->emplace(std::move(chave), v);
+  if (gConfiguracaoDoDocumento) gConfiguracaoDoDocumento->emplace_back(Campo, v);
   return v;
 }
 
 TConfiguracaoDoDocumento::TConfiguracaoDoDocumento() : outermost_(gConfiguracaoDoDocumento == nullptr) {
-  if (outermost_) gConfiguracaoDoDocumento = new std::map<std::string, Variant>;
+  if (outermost_) gConfiguracaoDoDocumento = new Configuracao;
 }
 
 TConfiguracaoDoDocumento::~TConfiguracaoDoDocumento() {

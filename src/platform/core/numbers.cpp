@@ -394,6 +394,35 @@ bool ParseInt64(const std::string& s, int64_t& out) {
   return true;
 }
 
+// A mask split and parsed, kept for the next call with the same mask (documents format
+// every row with the same few masks).
+struct ParsedMask {
+  std::string mask;
+  std::vector<std::string> sections;
+  std::vector<Section> parsed;  // one per section
+};
+
+const ParsedMask& Parsed(const std::string& mask) {
+  constexpr size_t kKept = 8;
+  thread_local std::vector<ParsedMask> kept;
+  thread_local size_t next = 0;
+  for (const ParsedMask& m : kept)
+    if (m.mask == mask) return m;
+  ParsedMask m;
+  m.mask = mask;
+  m.sections = SplitSections(mask);
+  m.parsed.reserve(m.sections.size());
+  for (const std::string& section : m.sections) m.parsed.push_back(ParseSection(section));
+  if (kept.size() < kKept) {
+    kept.push_back(std::move(m));
+    return kept.back();
+  }
+  ParsedMask& slot = kept[next];
+  next = (next + 1) % kKept;
+  slot = std::move(m);
+  return slot;
+}
+
 }  // namespace
 
 std::string FormatFloat(const std::string& mask, double value) {
@@ -403,29 +432,24 @@ std::string FormatFloat(const std::string& mask, double value) {
 std::string FormatFloat(const std::string& mask, double value, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return SpecialText(value);
   if (mask.empty()) return General(value, 15, 0, fs);
-  const std::vector<std::string> sections = SplitSections(mask);
-  auto section = [&sections](size_t i) -> const std::string* {
-    return i < sections.size() && !sections[i].empty() ? &sections[i] : nullptr;
-  };
+  const ParsedMask& parsed = Parsed(mask);
+  const std::vector<std::string>& sections = parsed.sections;
+  auto section = [&sections](size_t i) { return i < sections.size() && !sections[i].empty(); };
   const Decimal exact = ToDecimal(value);
   if (exact.exp > 18) return General(value, 15, 0, fs);  // too large for a mask, as the original
   size_t index = exact.IsZero() ? 2 : exact.negative ? 1 : 0;
-  const std::string* chosen = section(index);
-  if (!chosen) {
-    chosen = &sections[0];
-    index = 0;
-  }
-  Section sec = ParseSection(*chosen);
+  if (!section(index)) index = 0;
+  const Section* sec = &parsed.parsed[index];
   Decimal rounded = exact;
-  if (!sec.scientific) RoundDecimals(rounded, sec.fracMax);
-  if (!sec.scientific && rounded.IsZero() && !exact.IsZero()) {
+  if (!sec->scientific) RoundDecimals(rounded, sec->fracMax);
+  if (!sec->scientific && rounded.IsZero() && !exact.IsZero()) {
     // A value that rounds to zero prints as zero, with the zero section when there is one.
     index = section(2) ? 2 : 0;
-    sec = ParseSection(sections[index]);
+    sec = &parsed.parsed[index];
     rounded = Decimal{};
   }
   const bool minus = index == 0 && rounded.negative && !rounded.IsZero();
-  return RenderSection(sec, rounded, minus, fs);
+  return RenderSection(*sec, rounded, minus, fs);
 }
 
 std::string FormatCurr(const std::string& mask, double value) {

@@ -55,7 +55,7 @@ TSession::~TSession() = default;
 TDatabase* TSession::FindDatabase(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (TDatabase* db : databases_)
-    if (SameText(db->DatabaseName(), name)) return db;
+    if (data_detail::SameName(db->DatabaseName(), name)) return db;
   return nullptr;
 }
 
@@ -497,7 +497,7 @@ TUpdateSQL::Prepared& TUpdateSQL::Statement(TUpdateKind kind) {
 TQuery* TUpdateSQL::Query(TUpdateKind kind) {
   TQuery*& q = queries_[kind];
   if (!q) q = new TQuery(this);
-  if (dataset_ && !SameText(q->DatabaseName(), dataset_->DatabaseName())) {
+  if (dataset_ && !data_detail::SameName(q->DatabaseName(), dataset_->DatabaseName())) {
     q->UnPrepare();
     q->SetDatabaseName(dataset_->DatabaseName());
   }

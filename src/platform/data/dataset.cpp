@@ -11,7 +11,8 @@ std::string Upper(const std::string& s) {
   return AnsiUpperCase(s);
 }
 bool SameName(const std::string& a, const std::string& b) {
-  return SameText(a, b);
+  // names differing in length never match; most that match are spelled alike
+  return a.size() == b.size() && (a == b || SameText(a, b));
 }
 }  // namespace data_detail
 
@@ -618,7 +619,7 @@ void TDataSet::SetBlobModified(const TField* f, bool v) {
   if (!edit_ || f->slot_ < 0) return;
   auto& bm = edit_->blob_modified;
   if (bm.size() < edit_->values.size()) bm.resize(edit_->values.size(), false);
-  bm[static_cast<size_t>(f->slot_)] = v;
+  bm[static_cast<size_t>(f->slot_)] = v ? 1 : 0;
 }
 
 void TDataSet::SetFieldValue(TField* f, const Variant& v) {

@@ -9,7 +9,7 @@
 struct TRecordData {
   std::vector<Variant> values;  // one per field slot
   std::vector<Variant> old;     // values as read, kept once the row changed; empty otherwise
-  std::vector<bool> blob_modified;
+  std::vector<uint8_t> blob_modified;  // bytes: a bit vector costs more per row than it saves
   TUpdateStatus status = usUnmodified;
   bool applied = false;  // its pending change was already written (not yet committed)
   bool made = false;     // posted here as new: its values were never read from the database

@@ -311,6 +311,14 @@ std::string TFDQuery::UpdateTable() const {
 
 namespace {
 
+// A generated bind's name: its letter and number (appended, not a literal plus a string,
+// which the release build's overlap check misreads).
+std::string BindName(char letter, size_t number) {
+  std::string name(1, letter);
+  name += std::to_string(number);
+  return name;
+}
+
 struct Generated {
   std::string text;
   std::vector<std::pair<std::string, Variant>> binds;
@@ -355,7 +363,7 @@ static Generated Generate(const TFDQuery& q, TUpdateKind kind, const std::string
       if (old.IsNullOrEmpty()) {
         w += f->FieldName() + " IS NULL";
       } else {
-        std::string b = "O" + std::to_string(k++);
+        std::string b = BindName('O', k++);
         w += f->FieldName() + " = :" + b;
         g.binds.push_back({b, old});
       }
@@ -377,7 +385,7 @@ static Generated Generate(const TFDQuery& q, TUpdateKind kind, const std::string
         names += ", ";
         values += ", ";
       }
-      std::string b = "N" + std::to_string(i);
+      std::string b = BindName('N', i);
       names += cols[i]->FieldName();
       values += ":" + b;
       g.binds.push_back({b, cols[i]->Value()});
@@ -393,7 +401,7 @@ static Generated Generate(const TFDQuery& q, TUpdateKind kind, const std::string
           nv.IsNullOrEmpty() != ov.IsNullOrEmpty() || (!nv.IsNullOrEmpty() && nv.AsString() != ov.AsString());
       if (q.UpdateOptions.UpdateChangedFields && !changed) continue;
       if (!set.empty()) set += ", ";
-      std::string b = "N" + std::to_string(i++);
+      std::string b = BindName('N', i++);
       set += f->FieldName() + " = :" + b;
       g.binds.push_back({b, nv});
       g.written.push_back(f);

@@ -48,7 +48,7 @@ void ParamBinder::Bind(sql::Statement& st, const TParams& params) {
   if (same)
     for (size_t i = 0; same && i < names_.size(); ++i)
       same =
-          index_[i] < 0 ? !params.FindParam(names_[i]) : SameText(params.Items(index_[i])->Name(), names_[i]);
+          index_[i] < 0 ? !params.FindParam(names_[i]) : SameName(params.Items(index_[i])->Name(), names_[i]);
   if (!same) {
     for (size_t i = 0; i < names_.size(); ++i) {
       index_[i] = -1;

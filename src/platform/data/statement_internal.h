@@ -129,8 +129,8 @@ std::vector<Column> ResultColumns(sql::Statement& st, const ResultRows& rows, Ty
     std::string name = ci.Name;
     for (int k = 1;; ++k) {
       bool dup = false;
-      for (size_t j = 0; j < c; ++j)
-        if (SameText(cols[j].Name, name)) dup = true;
+      for (size_t j = 0; j < c && !dup; ++j)
+        dup = cols[j].Name.size() == name.size() && SameText(cols[j].Name, name);
       if (!dup) break;
       name = ci.Name + "_" + std::to_string(k);
     }

@@ -218,25 +218,28 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, DataType want, const Engi
 }
 
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
-  int t = sqlite3_column_type(st, col);
+  // The column looked up once: the engine's connections have no mutex, so the value is
+  // read in place rather than through a column call per question.
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  int t = sqlite3_value_type(v);
   if (t == SQLITE_NULL) return Variant::Null();
   // what SQLite's own arithmetic made (an infinity, a day past the calendar) is the
   // server's error, not a value
   if (type == DataType::Date && (t == SQLITE_FLOAT || t == SQLITE_INTEGER))
-    return Variant::FromDate(CheckDate(sqlite3_column_double(st, col)));
-  if (t == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_column_int64(st, col)));
+    return Variant::FromDate(CheckDate(sqlite3_value_double(v)));
+  if (t == SQLITE_INTEGER) return Variant(static_cast<int64_t>(sqlite3_value_int64(v)));
   if (t == SQLITE_FLOAT) {
-    double d = CheckNumber(sqlite3_column_double(st, col));
+    double d = CheckNumber(sqlite3_value_double(v));
     if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
     return Variant(d);
   }
   if (t == SQLITE_BLOB) {
-    auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-    return Variant::OfText(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+    auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+    return Variant::OfText(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v)));
   }
   // text (also a NUMBER column holding text that SQLite could not convert)
-  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  return Variant::OfText(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
+  auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return Variant::OfText(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
 // ------------------------------------------------------------------ statements
@@ -805,9 +808,13 @@ sqlite3_value* EngineSessionImpl::KeptValue(int64_t execution, const std::string
 }
 
 void EngineSessionImpl::KeepValue(int64_t execution, const std::string& key, sqlite3_value* value) {
+  auto& kept = keptValues_[execution];
+  // Outer values that hardly repeat (a key per row of a long list) gain nothing from being
+  // kept and would cost memory per row: past the bound the sub-query simply runs again.
+  if (kept.size() >= kMaxKeptValues) return;
   sqlite3_value* copy = sqlite3_value_dup(value);
   if (!copy) return;  // out of memory: the sub-query runs again next time
-  auto [it, fresh] = keptValues_[execution].emplace(key, copy);
+  auto [it, fresh] = kept.emplace(key, copy);
   if (!fresh) sqlite3_value_free(copy);
 }
 

@@ -143,6 +143,7 @@ class EngineSessionImpl : public EngineSession, public BlockHost {
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
   int64_t executions_ = 0;
   std::unordered_map<int64_t, std::unordered_map<std::string, sqlite3_value*>> keptValues_;
+  static constexpr size_t kMaxKeptValues = 4096;  // per execution
   void FinalizeKept();
   void LoadTableNames();
   bool txOpen_ = false;  // StartTransaction called, not yet ended

@@ -28,7 +28,7 @@ const char* kDaysLong[] = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUA
 const char* kDaysShort[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
 
 // 0001-01-01 and the day after 9999-12-31 as day numbers: the calendar dates stand between.
-constexpr double kFirstDay = -693593.0, kPastLastDay = 2958466.0;
+constexpr double kFirstDay = kCheckFirstDay, kPastLastDay = kCheckPastLastDay;
 
 [[noreturn]] void YearOutOfRange() {
   throw OracleError(1841, "(full) year must be between -4713 and +9999, and not be 0");
@@ -63,15 +63,12 @@ TDateTime Make(int y, int m, int d, int hh, int mi, int ss) {
 
 }  // namespace
 
-TDateTime CheckDate(double d) {
-  if (!(std::isfinite(d) && std::floor(d) >= kFirstDay && d < kPastLastDay)) YearOutOfRange();
-  return d;
+void DateOutOfRange() {
+  YearOutOfRange();
 }
 
-double CheckNumber(double v) {
-  // NUMBER holds magnitudes below 1e126; an infinity or a NaN is no number at all
-  if (!(std::fabs(v) < 1e126)) throw OracleError(1426, "numeric overflow");
-  return v;
+void NumberOverflow() {
+  throw OracleError(1426, "numeric overflow");
 }
 
 std::string OracleNumberText(double v, char decimal) {
@@ -676,6 +673,13 @@ void FTruncNum(sqlite3_context* c, int n, sqlite3_value** v) {
 }
 
 void FRoundNum(sqlite3_context* c, int n, sqlite3_value** v) {
+  // A whole number rounded to whole or more places is itself (every value written to a
+  // NUMBER(p, s) column comes through here); beyond 4e14 the general road's bias counts.
+  if (n > 1 && sqlite3_value_type(v[0]) == SQLITE_INTEGER && sqlite3_value_type(v[1]) == SQLITE_INTEGER) {
+    const sqlite3_int64 x = sqlite3_value_int64(v[0]), digits = sqlite3_value_int64(v[1]);
+    if (digits >= 0 && digits <= 2147483647 && x > -400000000000000 && x < 400000000000000)
+      return sqlite3_result_int64(c, x);
+  }
   if (AnyNull(n, v, 2)) return sqlite3_result_null(c);
   double x = Num(v[0]);
   int64_t digits = n > 1 ? IntArg(v[1]) : 0;

@@ -27,9 +27,19 @@ TDateTime RoundDate(TDateTime d, const std::string& fmt);
 // ADD_MONTHS: the months are truncated; a date past the calendar is ORA-01841.
 TDateTime AddMonths(TDateTime d, double months);
 
-// A date the server can hold (0001-01-01 .. 9999-12-31), or ORA-01841.
-TDateTime CheckDate(double d);
+[[noreturn]] void DateOutOfRange();  // ORA-01841
+[[noreturn]] void NumberOverflow();  // ORA-01426
+inline constexpr double kCheckFirstDay = -693593.0, kCheckPastLastDay = 2958466.0;
+// A date the server can hold (0001-01-01 .. 9999-12-31), or ORA-01841; read for every
+// value, so inline (the first day being whole, a day before it is any value below it).
+inline TDateTime CheckDate(double d) {
+  if (!(d >= kCheckFirstDay && d < kCheckPastLastDay)) DateOutOfRange();  // NaN fails too
+  return d;
+}
 // A value a NUMBER can hold (finite, below 1e126 in magnitude), or ORA-01426.
-double CheckNumber(double v);
+inline double CheckNumber(double v) {
+  if (!(v < 1e126 && v > -1e126)) NumberOverflow();  // NaN and infinities fail too
+  return v;
+}
 
 }  // namespace sql

@@ -1047,7 +1047,9 @@ class Writer {
       } else {
         std::vector<std::string> qc;
         for (auto& c : si.cols) qc.push_back(QuoteIdent(c));
-        sets.push_back("(" + Join(qc, ", ") + ") = " + x);
+        std::string set(1, '(');  // appended: a literal plus a string misleads the release build's overlap check
+        set += Join(qc, ", ");
+        sets.push_back(set + ") = " + x);
       }
     }
     out += Join(sets, ", ");

@@ -368,6 +368,28 @@ INSERT INTO KORVA.G VALUES (6, 20, 32);
   ASSERT_TRUE(b->Fetch());
   EXPECT_EQ(Str(a->Value(0)), "83");
   EXPECT_EQ(Str(b->Value(0)), "80");
+  // More distinct outer values than are kept: past the bound the values are computed again,
+  // the same as kept ones.
+  Exec("CREATE TABLE KORVA.M (ID NUMBER(6), GRUPO NUMBER(6))");
+  auto ins = s->Prepare("INSERT INTO KORVA.M VALUES (:1, :2)");
+  for (int i = 1; i <= 10000; ++i) {
+    ins->Bind(0, Variant(i));
+    ins->Bind(1, Variant(i % 5000));
+    ins->Execute();
+  }
+  auto many = s->Prepare(
+      "SELECT M.ID, (SELECT SUM(N.ID) FROM KORVA.M N WHERE N.GRUPO = M.GRUPO) FROM KORVA.M M ORDER BY M.ID");
+  many->Execute();
+  int read = 0, wrong = 0;
+  while (many->Fetch()) {
+    const int64_t id = many->Value(0).AsInt64();
+    const int64_t g = id % 5000;
+    const int64_t expected = g == 0 ? 5000 + 10000 : g + (g + 5000);
+    if (many->Value(1).AsInt64() != expected) ++wrong;
+    ++read;
+  }
+  EXPECT_EQ(read, 10000);
+  EXPECT_EQ(wrong, 0);
   // Not kept: uncorrelated, no aggregate, a routine or a sequence inside.
   for (const char* text : {"SELECT (SELECT SUM(V) FROM KORVA.G) FROM KORVA.G",
                            "SELECT (SELECT H.V FROM KORVA.G H WHERE H.ID = G.ID) FROM KORVA.G G",
