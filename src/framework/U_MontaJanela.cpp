@@ -311,10 +311,178 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
       p->ListFieldNames = exibe;
       break;
     }
+    case kCombo:
+      c->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
+      break;
+    case kMemo:
+      c->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties");
+      break;
+    case kLink:
+      c->SetPropertiesClass<TcxHyperLinkEditProperties>("TcxHyperLinkEditProperties")->SingleClick = true;
+      break;
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
   }
 }
 
+void AplicaControleMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
+                        std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                        const std::string& linha) {
+  auto* ctl = dynamic_cast<TControl*>(c);
+  if (ctl == nullptr) {
+    if (maximo != 0 || itens.size() != 0 || colunas != 0)
+      Recusa(janela, linha, std::string(c->ClassName()) + " não é um controle");
+    return;
+  }
+  if (marcas & kMostraDica) ctl->ShowHint = true;
+  if (marcas & kPlano) {
+    auto* b = dynamic_cast<TSpeedButton*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um botão plano");
+    b->Flat = true;
+  }
+  auto* edit = dynamic_cast<TCustomEdit*>(c);
+  if ((maximo != 0 || (marcas & kMaiusculas)) && edit == nullptr)
+    Recusa(janela, linha, std::string(c->ClassName()) + " não é um campo de texto");
+  if (maximo != 0) edit->MaxLength = maximo;
+  if (marcas & kMaiusculas) edit->CharCase = ecUpperCase;
+  if (marcas & kRolagem) {
+    auto* m = dynamic_cast<TCustomMemo*>(c);
+    if (m == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um memo");
+    m->ScrollBars = ssVertical;
+  }
+  if (itens.size() == 0 && colunas == 0) return;
+  if (auto* g = dynamic_cast<TcxRadioGroup*>(c)) {
+    for (const auto& [titulo, valor] : itens) g->Properties.Add(titulo, Variant(valor));
+    if (colunas != 0) g->Properties.Columns = colunas;
+  } else if (auto* r = dynamic_cast<TCustomRadioGroup*>(c)) {
+    auto* db = dynamic_cast<TDBRadioGroup*>(c);
+    for (const auto& [titulo, valor] : itens) {
+      r->Items().Add(titulo);
+      if (db != nullptr) db->Values.Add(valor);
+    }
+    if (colunas != 0) r->Columns = colunas;
+  } else {
+    Recusa(janela, linha, std::string(c->ClassName()) + " não tem itens");
+  }
+}
+
+void LigaControle(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha) {
+  if (foco[0] != '\0') {
+    auto* l = dynamic_cast<TLabel*>(c);
+    auto* alvo = dynamic_cast<TWinControl*>(Componente(janela, foco, linha));
+    if (l == nullptr || alvo == nullptr) Recusa(janela, linha, std::string(foco) + " não é o foco de um rótulo");
+    l->FocusControl = alvo;
+  }
+  if (menu[0] != '\0') {
+    auto* ctl = dynamic_cast<TControl*>(c);
+    auto* m = dynamic_cast<TPopupMenu*>(Componente(janela, menu, linha));
+    if (ctl == nullptr || m == nullptr) Recusa(janela, linha, std::string(menu) + " não é um menu do controle");
+    ctl->PopupMenu = m;
+  }
+}
+
+void AplicaVisaoMais(TComponent* janela, TComponent* v, unsigned marcas, const char* chave, const char* mestre,
+                     const char* texto_linha_nova, std::initializer_list<const char*> bandas,
+                     const std::string& linha) {
+  auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
+  if (visao == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não é uma visão de grade");
+  if (marcas & kSemConfirmar) visao->OptionsData.DeletingConfirmation = false;
+  if (marcas & kEnterProxima) visao->OptionsBehavior.GoToNextCellOnEnter = true;
+  if (marcas & kTabCelula) visao->OptionsBehavior.FocusCellOnTab = true;
+  if (marcas & kLinhaInteira) visao->OptionsSelection.CellSelect = false;
+  if (marcas & kEditorSempre) visao->OptionsBehavior.AlwaysShowEditor = true;
+  if (marcas & kRodapeGrupos) visao->OptionsView.GroupFooters = gfVisibleWhenExpanded;
+  if (chave[0] != '\0') visao->DataController().KeyFieldNames = chave;
+  if (mestre[0] != '\0') {
+    visao->DataController().DetailKeyFieldNames = mestre;
+    visao->DataController().MasterKeyFieldNames = mestre;
+  }
+  if (texto_linha_nova[0] != '\0') visao->OptionsView.NewItemRowInfoText = texto_linha_nova;
+  if (bandas.size() == 0) return;
+  auto* bandada = dynamic_cast<TcxGridBandedTableView*>(v);
+  if (bandada == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não tem bandas");
+  for (const char* b : bandas) bandada->Bands.push_back({b, true, 0});
+}
+
+void AplicaColunaMais(TComponent* janela, TComponent* coluna, unsigned marcas, Editor editor, const TcxStyle* estilo,
+                      int banda, int grupo, std::initializer_list<const char*> itens, const char* rodape,
+                      const std::string& linha) {
+  constexpr unsigned kDaVisao = kEditorLeitura | kPostaJa | kCaixaAlta | kListaFixa | kListaAberta | kSomaDados;
+  auto* c = dynamic_cast<TcxCustomGridColumn*>(coluna);
+  if (c == nullptr) {
+    if ((marcas & kDaVisao) != 0 || estilo != nullptr || banda >= 0 || grupo >= 0 || itens.size() != 0)
+      Recusa(janela, linha, "coluna de TDBGrid com editor ou marcas de visão");
+    return;
+  }
+  TcxCustomEditProperties* p = c->Properties();
+  if (marcas & kEditorLeitura) p->ReadOnly = true;
+  if (marcas & kPostaJa) p->ImmediatePost = true;
+  if (marcas & kCaixaAlta) {
+    auto* t = dynamic_cast<TcxTextEditProperties*>(p);
+    if (t == nullptr) Recusa(janela, linha, "a coluna não tem editor de texto");
+    t->CharCase = ecUpperCase;
+  }
+  if (marcas & (kListaFixa | kListaAberta)) {
+    const TComboBoxStyle s = (marcas & kListaFixa) ? csDropDownList : csDropDown;
+    if (auto* cb = dynamic_cast<TcxComboBoxProperties*>(p))
+      cb->DropDownListStyle = s;
+    else if (auto* lk = dynamic_cast<TcxLookupComboBoxProperties*>(p))
+      lk->DropDownListStyle = s;
+    else
+      Recusa(janela, linha, "a coluna não tem editor de lista");
+  }
+  if (itens.size() != 0) {
+    auto* cb = dynamic_cast<TcxComboBoxProperties*>(p);
+    if (editor != kCombo || cb == nullptr) Recusa(janela, linha, "itens numa coluna sem editor de lista");
+    for (const char* i : itens) cb->Items.Add(i);
+  }
+  if (estilo != nullptr) c->Styles = *estilo;
+  if (banda >= 0) {
+    auto* b = dynamic_cast<TcxGridBandedColumn*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não fica numa banda");
+    b->Position.BandIndex = banda;
+  }
+  if (grupo >= 0) c->GroupIndex = grupo;
+  if (marcas & kSomaDados) c->GridView()->DataController().Summary.AddFooterSummaryItem(c, skSum, rodape);
+}
+
 }  // namespace detalhe
+
+namespace {
+
+// Binds a data-aware control of one of the families to another source, keeping its field.
+template <class T>
+bool TrocaSe(TComponent* c, TDataSource* ds) {
+  auto* t = dynamic_cast<T*>(c);
+  if (t == nullptr) return false;
+  if constexpr (std::is_base_of_v<TcxCustomEdit, T>)
+    t->DataBinding.SetDataSource(ds);
+  else
+    t->SetDataSource(ds);
+  return true;
+}
+
+template <class... T>
+bool Troca(TComponent* c, TDataSource* ds) {
+  return (TrocaSe<T>(c, ds) || ...);
+}
+
+}  // namespace
+
+void TrocaFonte(TComponent* janela, TDataSource* de, TDataSource* para) {
+  for (int i = 0; i < janela->ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(janela->Components(i));
+    if (c == nullptr) continue;
+    // A data text keeps its field apart from the controls' binding.
+    if (auto* t = dynamic_cast<TDBText*>(c)) {
+      if (!t->DataField.empty() && t->DataSource() == de) t->SetDataSource(para);
+      continue;
+    }
+    if (c->BoundField().empty() || c->BoundSource() != de) continue;
+    Troca<TDBEdit, TDBMemo, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit, TDBImage,
+          TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
+          TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo>(c, para);
+  }
+}
+
 }  // namespace leiaute

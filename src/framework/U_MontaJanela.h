@@ -99,12 +99,14 @@ struct Membro {
 
 namespace detalhe {
 // The object of a component that holds events of class C: the component itself, or the
-// editor properties of a grid column.
+// editor properties of a grid column or of an editor.
 template <class C>
 C* Alvo(TComponent* c, const char* linha) {
   if (auto* t = dynamic_cast<C*>(c)) return t;
   if (auto* col = dynamic_cast<TcxCustomGridColumn*>(c))
     if (auto* p = dynamic_cast<C*>(col->Properties())) return p;
+  if (auto* e = dynamic_cast<TcxCustomEdit*>(c))
+    if (auto* p = dynamic_cast<C*>(&e->BaseProperties())) return p;
   Recusa(c != nullptr ? c->Owner() : nullptr, linha,
          std::string(c != nullptr ? c->ClassName() : "(nada)") + " não tem o evento pedido");
 }
@@ -186,12 +188,17 @@ enum Marca : unsigned {
   kSemTab = 1u << 8,        // a bound control left out of the tab order
   kTab = 1u << 9,           // an unbound control in the tab order
   kRotuloEDica = 1u << 10,  // a button whose caption is also its hint
+  kMaiusculas = 1u << 11,   // an edit that turns what is typed into upper case
+  kRolagem = 1u << 12,      // a memo with a vertical scroll bar
+  kMostraDica = 1u << 13,   // the hint shows
+  kPlano = 1u << 14,        // a flat speed button
 };
 
 // A control of the window. Parent "" is the window; otherwise the name of a row built
 // earlier or of a component the window already owns. A field binds the control to the
 // data source named by `fonte` ("" the build's own). A bound control is in the tab order
-// unless kSemTab; a bound check box stores 1 and 0.
+// unless kSemTab; a bound check box stores 1 and 0. The control a label focuses and the
+// popup menu a control shows are found once every row is built.
 template <class W>
 struct Controle {
   Membro<W> membro;
@@ -202,6 +209,11 @@ struct Controle {
   const char* dica = "";
   unsigned marcas = kNenhuma;
   const char* fonte = "";
+  int maximo = 0;          // edits and memos: the longest text (0 keeps it)
+  const char* foco = "";   // a label: the control it focuses
+  const char* menu = "";   // the popup menu the control shows
+  std::initializer_list<std::pair<const char*, const char*>> itens = {};  // radio groups: caption, value
+  int colunas = 0;         // radio groups: columns (0 keeps them)
 };
 
 // A tab page of a page control.
@@ -245,6 +257,7 @@ struct Consulta {
   Membro<W> membro_fonte = {};
   const char* fonte = "";
   const char* atualizacao = "";
+  Membro<W> membro_atualizacao = {};  // makes the update object `atualizacao` before the query takes it
 };
 
 // ---- grid views and columns -----------------------------------------------------------
@@ -261,6 +274,12 @@ enum MarcaVisao : unsigned {
   kMultiSelecao = 1u << 7,  // OptionsSelection.MultiSelect
   kIndicador = 1u << 8,     // OptionsView.Indicator
   kAutoLargura = 1u << 9,   // OptionsView.ColumnAutoWidth
+  kSemConfirmar = 1u << 10,  // OptionsData.DeletingConfirmation false
+  kEnterProxima = 1u << 11,  // OptionsBehavior.GoToNextCellOnEnter
+  kTabCelula = 1u << 12,     // OptionsBehavior.FocusCellOnTab
+  kLinhaInteira = 1u << 13,  // OptionsSelection.CellSelect false
+  kEditorSempre = 1u << 14,  // OptionsBehavior.AlwaysShowEditor
+  kRodapeGrupos = 1u << 15,  // OptionsView.GroupFooters gfVisibleWhenExpanded
 };
 
 // A view of a grid suite's grid shown by the grid's first level, over a data source.
@@ -271,6 +290,10 @@ struct Visao {
   const char* grade;  // "" for a view a detail level takes later
   const char* fonte;
   unsigned marcas = kVisaoNormal;
+  const char* chave = "";             // DataController.KeyFieldNames
+  const char* mestre = "";            // a detail view: the field that ties it to its master's
+  const char* texto_linha_nova = "";  // the new-item row's text ("" keeps it)
+  std::initializer_list<const char*> bandas = {};  // a banded view: its bands' captions
 };
 
 enum Editor : unsigned {
@@ -281,6 +304,9 @@ enum Editor : unsigned {
   kCaixaCx,    // TcxCheckBoxProperties storing 1 and 0
   kMascara,    // TcxMaskEditProperties: formato is the mask
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
+  kCombo,      // TcxComboBoxProperties: itens
+  kMemo,       // TcxMemoProperties
+  kLink,       // TcxHyperLinkEditProperties opened by a single click
 };
 
 enum MarcaColuna : unsigned {
@@ -291,6 +317,12 @@ enum MarcaColuna : unsigned {
   kSemFoco = 1u << 3,    // Options.Focusing false
   kContagem = 1u << 4,   // footer count
   kSoLeituraDB = 1u << 5,  // a TDBGrid column: ReadOnly
+  kEditorLeitura = 1u << 6,  // the editor properties' ReadOnly
+  kPostaJa = 1u << 7,        // the editor properties' ImmediatePost
+  kCaixaAlta = 1u << 8,      // a text editor turns what is typed into upper case
+  kListaFixa = 1u << 9,      // a combo editor takes only its items (csDropDownList)
+  kListaAberta = 1u << 10,   // a lookup editor takes typing too (csDropDown)
+  kSomaDados = 1u << 11,     // a footer sum item of the view's data controller (its format in rodape)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
@@ -311,6 +343,10 @@ struct Coluna {
   const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
+  TcxStyle W::* estilo = nullptr;  // the window's style the column takes
+  int banda = -1;                  // a banded view's column: its band
+  int grupo = -1;                  // the column's place among the grouping columns
+  std::initializer_list<const char*> itens = {};  // kCombo
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -350,7 +386,14 @@ struct Tabelas {
   std::span<const Coluna<W>> colunas = {};
   std::span<const Evento<W>> eventos = {};
   TDataSource* fonte = nullptr;  // the default data source of bound controls
+  // Without a default source, bound controls take only their field: the window gives them
+  // their source later (TrocaFonte).
+  bool fonte_depois = false;
 };
+
+// Every data-aware control the window owns whose field is set and whose data source is
+// `de` (nullptr: none yet) takes `para`.
+void TrocaFonte(TComponent* janela, TDataSource* de, TDataSource* para);
 
 // Untyped steps of the build (U_MontaJanela.cpp).
 namespace detalhe {
@@ -375,6 +418,16 @@ TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, 
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
                   const char* chave, const char* exibe, const std::string& linha);
+void AplicaControleMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
+                        std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                        const std::string& linha);
+void LigaControle(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha);
+void AplicaVisaoMais(TComponent* janela, TComponent* v, unsigned marcas, const char* chave, const char* mestre,
+                     const char* texto_linha_nova, std::initializer_list<const char*> bandas,
+                     const std::string& linha);
+void AplicaColunaMais(TComponent* janela, TComponent* coluna, unsigned marcas, Editor editor, const TcxStyle* estilo,
+                      int banda, int grupo, std::initializer_list<const char*> itens, const char* rodape,
+                      const std::string& linha);
 }  // namespace detalhe
 
 template <class W>
@@ -388,10 +441,16 @@ void Monta(W* janela, const Tabelas<W>& t) {
   auto liga = [&](const Ligacao<W>& l, TComponent* alvo, const std::string& linha) {
     if (l.liga != nullptr) l.liga(w, alvo, linha.c_str());
   };
+  // The data source of a bound row: none yet when the window binds them later.
+  auto fonte_de = [&](const char* nome, const std::string& linha) -> TDataSource* {
+    if (nome[0] == '\0' && t.fonte == nullptr && t.fonte_depois) return nullptr;
+    return Fonte(janela, nome, t.fonte, linha);
+  };
   for (size_t i = 0; i < t.consultas.size(); ++i) {
     const Consulta<W>& r = t.consultas[i];
     const std::string linha = Linha(janela, "consulta", i, r.nome);
     TComponent* q = cria(r.membro, nullptr, r.nome, linha);
+    if (r.membro_atualizacao.cria != nullptr) cria(r.membro_atualizacao, nullptr, r.atualizacao, linha);
     TComponent* fonte = r.fonte[0] != '\0' ? cria(r.membro_fonte, nullptr, r.fonte, linha) : nullptr;
     AplicaConsulta(janela, q, r.sql, r.banco, r.marcas, r.atualizacao, fonte, linha);
   }
@@ -418,13 +477,13 @@ void Monta(W* janela, const Tabelas<W>& t) {
         AplicaControle(janela, NewControl<TLabel>(janela, pai, r.rotulo_nome), r.rotulo, "", "", 0, nullptr,
                        linha);
       TComponent* e = cria(r.edit, pai, r.edit_nome, linha);
-      AplicaControle(janela, e, "", r.coluna, "", 0, Fonte(janela, "", t.fonte, linha), linha);
+      AplicaControle(janela, e, "", r.coluna, "", 0, fonte_de("", linha), linha);
       liga(r.saida, e, linha);
       liga(r.tecla, e, linha);
       if (r.botao_nome[0] != '\0') liga(r.pesquisa, cria(r.botao, pai, r.botao_nome, linha), linha);
       for (const auto& [nome_texto, coluna] : r.descricoes)
         AplicaControle(janela, NewControl<TDBText>(janela, pai, nome_texto), "", coluna, "", 0,
-                       Fonte(janela, "", t.fonte, linha), linha);
+                       fonte_de("", linha), linha);
       campos_depois(r.edit_nome);
     }
   };
@@ -434,13 +493,20 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "controle", i, r.nome);
     TWinControl* pai = Pai(janela, r.pai, linha);
     TComponent* c = cria(r.membro, pai, r.nome, linha);
-    TDataSource* fonte = r.campo[0] != '\0' ? Fonte(janela, r.fonte, t.fonte, linha) : nullptr;
+    TDataSource* fonte = r.campo[0] != '\0' ? fonte_de(r.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
+    AplicaControleMais(janela, c, r.marcas, r.maximo, r.itens, r.colunas, linha);
     abas(false);
     campos_depois(r.nome);
   }
   abas(true);
   campos_depois("");
+  for (size_t i = 0; i < t.controles.size(); ++i) {
+    const Controle<W>& r = t.controles[i];
+    if (r.foco[0] == '\0' && r.menu[0] == '\0') continue;
+    const std::string linha = Linha(janela, "controle", i, r.nome);
+    LigaControle(janela, Componente(janela, r.nome, linha), r.foco, r.menu, linha);
+  }
   for (size_t i = 0; i < t.campos.size(); ++i)
     if (!feito[i])
       Recusa(janela, Linha(janela, "campo", i, t.campos[i].edit_nome),
@@ -454,7 +520,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
   for (size_t i = 0; i < t.visoes.size(); ++i) {
     const Visao<W>& r = t.visoes[i];
     const std::string linha = Linha(janela, "visão", i, r.nome);
-    AplicaVisao(janela, cria(r.membro, nullptr, r.nome, linha), r.grade, r.fonte, r.marcas, linha);
+    TComponent* v = cria(r.membro, nullptr, r.nome, linha);
+    AplicaVisao(janela, v, r.grade, r.fonte, r.marcas, linha);
+    AplicaVisaoMais(janela, v, r.marcas, r.chave, r.mestre, r.texto_linha_nova, r.bandas, linha);
   }
   for (size_t i = 0; i < t.colunas.size(); ++i) {
     const Coluna<W>& r = t.colunas[i];
@@ -464,6 +532,8 @@ void Monta(W* janela, const Tabelas<W>& t) {
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
                  r.chave, r.exibe, linha);
+    AplicaColunaMais(janela, c, r.marcas, r.editor, r.estilo != nullptr ? &(w.*r.estilo) : nullptr, r.banda,
+                     r.grupo, r.itens, r.rodape, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
