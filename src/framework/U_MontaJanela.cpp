@@ -334,6 +334,8 @@ void AplicaControleMais(TComponent* janela, TComponent* c, unsigned marcas, int 
       Recusa(janela, linha, std::string(c->ClassName()) + " não é um controle");
     return;
   }
+  // Left out of the tab order even where the control's class starts in it.
+  if (auto* win = dynamic_cast<TWinControl*>(c); win != nullptr && (marcas & kSemTab)) win->TabStop = false;
   if (marcas & kMostraDica) ctl->ShowHint = true;
   if (marcas & kPlano) {
     auto* b = dynamic_cast<TSpeedButton*>(c);
@@ -443,7 +445,11 @@ void AplicaColunaMais(TComponent* janela, TComponent* coluna, unsigned marcas, E
     b->Position.BandIndex = banda;
   }
   if (grupo >= 0) c->GroupIndex = grupo;
-  if (marcas & kSomaDados) c->GridView()->DataController().Summary.AddFooterSummaryItem(c, skSum, rodape);
+  if (marcas & kSomaDados) {
+    c->GridView()->DataController().Summary.AddFooterSummaryItem(c, skSum, rodape);
+    // The format is the item's: the column's own summary stays as it was.
+    if (!(marcas & (kSoma | kContagem))) c->Summary.FooterFormat.clear();
+  }
 }
 
 }  // namespace detalhe

@@ -177,7 +177,7 @@ const Controle<M> kControlesMais[] = {
     {.membro = em<&M::lblNome>, .nome = "lblNome", .titulo = "Nome", .foco = "edNome"},
     {.membro = em<&M::edNome>, .nome = "edNome", .campo = "NOME", .marcas = kMaiusculas, .maximo = 40,
      .menu = "Menu"},
-    {.membro = em<&M::mmObs>, .nome = "mmObs", .campo = "OBS", .marcas = kRolagem, .maximo = 500},
+    {.membro = em<&M::mmObs>, .nome = "mmObs", .campo = "OBS", .marcas = kRolagem | kSemTab, .maximo = 500},
     {.membro = em<&M::b_Plano>, .nome = "b_Plano", .titulo = "...", .dica = "Pesquisa", .marcas = kMostraDica | kPlano},
     {.membro = em<&M::rgTipo>, .nome = "rgTipo", .titulo = "Tipo", .campo = "TIPO",
      .itens = {{"Normal", "N"}, {"Outro", "O"}}, .colunas = 2},
@@ -227,6 +227,8 @@ TEST(MontaJanela, FurtherSettingsOfTheRowsAndSourcesGivenLater) {
   EXPECT_EQ(w->edNome->PopupMenu, w->Menu);
   EXPECT_EQ(w->Grade->PopupMenu, w->Menu);
   EXPECT_EQ(w->mmObs->ScrollBars, ssVertical);
+  EXPECT_FALSE(w->mmObs->TabStop);  // a memo starts in the tab order
+  EXPECT_TRUE(w->edNome->TabStop);
   EXPECT_EQ(w->mmObs->MaxLength, 500);
   EXPECT_TRUE(w->b_Plano->ShowHint);
   EXPECT_TRUE(w->b_Plano->Flat);
@@ -271,6 +273,7 @@ TEST(MontaJanela, FurtherSettingsOfTheRowsAndSourcesGivenLater) {
   ASSERT_EQ(v->DataController().Summary.FooterSummaryCount(), 1);
   EXPECT_EQ(v->DataController().Summary.FooterSummaryItems(0)->Column, v->Columns(2));
   EXPECT_EQ(v->DataController().Summary.FooterSummaryItems(0)->Format, ",0.00");
+  EXPECT_EQ(v->Columns(2)->Summary.FooterFormat, "");
   EXPECT_EQ(w->Detalhe->Columns(0)->PropertiesClassName(), "TcxMemoProperties");
   EXPECT_TRUE(w->Detalhe->Columns(0)->Properties()->ReadOnly);
   EXPECT_TRUE(w->Detalhe->Columns(1)->PropertiesOf<TcxHyperLinkEditProperties>().SingleClick);
