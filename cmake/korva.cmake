@@ -34,15 +34,23 @@ function(korva_library name)
   korva_target(${name})
 endfunction()
 
-# korva_test(name SOURCES... [LIBS ...]): a GoogleTest executable registered with CTest.
+# korva_test(name SOURCES... [LIBS ...] [NEEDS_PG]): a GoogleTest executable registered with
+# CTest. NEEDS_PG: its tests run with the throwaway PostgreSQL server of tests/CMakeLists.txt
+# (fixture pg_server), whose folder the program is built knowing (KORVA_TEST_PG_DIR).
 function(korva_test name)
-  cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(K "NEEDS_PG" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   korva_target(${name})
+  set(fixture "")
+  if(K_NEEDS_PG)
+    target_compile_definitions(${name} PRIVATE KORVA_TEST_PG_DIR="${KORVA_PG_DIR}")
+    set(fixture FIXTURES_REQUIRED pg_server)
+  endif()
   include(GoogleTest)
   # A loaded machine starts a sanitized test program slowly: listing its tests may take a while.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "${KORVA_LSAN_ENV}")
+    PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "${KORVA_LSAN_ENV}"
+    ${fixture})
 endfunction()

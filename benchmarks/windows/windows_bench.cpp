@@ -14,8 +14,8 @@
 
 #include "benchmarks/ratio.h"
 #include "benchmarks/recording.h"
-#include "export_orders/U_OrdemVendaExportacao.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -1,5 +1,7 @@
 #include "framework/U_MontaJanela.h"
 
+#include <algorithm>
+
 #include "platform/core/sysutils.h"
 #include "platform/data/bde.h"
 #include "platform/data/firedac.h"
@@ -77,6 +79,23 @@ bool Liga(TComponent* c, TDataSource* ds, const std::string& campo) {
   return (LigaSe<T>(c, ds, campo) || ...);
 }
 
+// Only the data source of a control already bound to its field.
+template <class T>
+bool FonteSe(TComponent* c, TDataSource* ds) {
+  auto* t = dynamic_cast<T*>(c);
+  if (t == nullptr) return false;
+  if constexpr (std::is_base_of_v<TcxCustomEdit, T>)
+    t->DataBinding.SetDataSource(ds);
+  else
+    t->SetDataSource(ds);
+  return true;
+}
+
+template <class... T>
+bool SoFonte(TComponent* c, TDataSource* ds) {
+  return (FonteSe<T>(c, ds) || ...);
+}
+
 void Alinha(TControl* c, unsigned marcas) {
   if (marcas & kTopo) c->Align = alTop;
   if (marcas & kCliente) c->Align = alClient;
@@ -92,6 +111,10 @@ bool FazSoLeitura(TComponent* c) {
   }
   if (auto* e = dynamic_cast<TcxCustomEdit*>(c)) {
     e->BaseProperties().ReadOnly = true;
+    return true;
+  }
+  if (auto* g = dynamic_cast<TCustomDBGrid*>(c)) {
+    g->SetReadOnly(true);
     return true;
   }
   return false;
@@ -114,6 +137,7 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
   if (dica[0] != '\0') ctl->Hint = dica;
   if (marcas & kRotuloEDica) ctl->Hint = titulo;
   Alinha(ctl, marcas);
+  if (marcas & kFundoBotao) ctl->Color = clBtnFace;
   if (marcas & kOculto) ctl->SetVisible(false);
   if (marcas & kDesabilitado) ctl->SetEnabled(false);
   if ((marcas & kSoLeitura) && !FazSoLeitura(c))
@@ -123,10 +147,12 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     if (win == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não entra na ordem de tabulação");
     win->TabStop = true;
   }
+  if ((marcas & kSemTab) && win != nullptr) win->TabStop = false;
   if (campo[0] == '\0') return;
   if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
             TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
-            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo>(c, fonte, campo))
+            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(
+          c, fonte, campo))
     Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
   if (auto* cb = dynamic_cast<TDBCheckBox*>(c)) {
     cb->ValueChecked = "1";
@@ -137,6 +163,102 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     cb->Properties.ValueUnchecked = 0;
   }
   if (win != nullptr && !(marcas & kSemTab) && dynamic_cast<TDBText*>(c) == nullptr) win->TabStop = true;
+  // Edits start in the tab order: one the row leaves out is taken out.
+  if (win != nullptr && (marcas & kSemTab)) win->TabStop = false;
+}
+
+void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
+                std::initializer_list<const char*> itens, const char* lista, const char* chave, const char* exibe,
+                const std::string& linha) {
+  // Out of the tab order also for the controls in it from birth (edits).
+  if (marcas & kSemTab)
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->TabStop = false;
+  if (marcas & kMarcado) {
+    if (auto* b = dynamic_cast<TCheckBox*>(c))
+      b->SetChecked(true);
+    else if (auto* r = dynamic_cast<TRadioButton*>(c))
+      r->SetChecked(true);
+    else
+      Recusa(janela, linha, std::string(c->ClassName()) + " não fica marcado");
+  }
+  if ((marcas & kMaiusculas) || maximo != 0) {
+    auto* e = dynamic_cast<TCustomEdit*>(c);
+    if (e == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um campo de texto");
+    if (marcas & kMaiusculas) e->CharCase = ecUpperCase;
+    if (maximo != 0) e->MaxLength = maximo;
+  }
+  if (marcas & kRolagem) {
+    auto* m = dynamic_cast<TCustomMemo*>(c);
+    if (m == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um memo");
+    m->ScrollBars = ssVertical;
+  }
+  if (marcas & kPlano) {
+    auto* b = dynamic_cast<TSpeedButton*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um botão plano");
+    b->Flat = true;
+  }
+  if (marcas & kMostraDica) {
+    auto* ctl = dynamic_cast<TControl*>(c);
+    if (ctl == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não mostra dica");
+    ctl->ShowHint = true;
+  }
+  if (marcas & kSeparador) {
+    auto* b = dynamic_cast<TToolButton*>(c);
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não separa a barra");
+    b->Style = tbsSeparator;
+  }
+  if (marcas & kSoData) {
+    auto* d = dynamic_cast<TcxDateEdit*>(c);
+    if (d == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é uma data");
+    d->Properties.SaveTime = false;
+    d->Properties.ShowTime = false;
+  }
+  if (marcas & kSoLista) {
+    if (auto* cb = dynamic_cast<TCustomComboBox*>(c))
+      cb->Style = csDropDownList;
+    else if (auto* cx = dynamic_cast<TcxComboBox*>(c))
+      cx->Properties.DropDownListStyle = csDropDownList;
+    else
+      Recusa(janela, linha, std::string(c->ClassName()) + " não é uma lista");
+  }
+  if (itens.size() > 0) {
+    TStringList* l = nullptr;
+    if (auto* cb = dynamic_cast<TCustomComboBox*>(c)) l = &cb->Items();
+    if (auto* rg = dynamic_cast<TCustomRadioGroup*>(c)) l = &rg->Items();
+    if (auto* lb = dynamic_cast<TCustomListBox*>(c)) l = &lb->Items();
+    if (l == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não tem itens");
+    for (const char* i : itens) l->Add(i);
+  }
+  if (lista[0] != '\0') {
+    TDataSource* ds = Fonte(janela, lista, nullptr, linha);
+    if (auto* lk = dynamic_cast<TDBLookupComboBox*>(c)) {
+      lk->ListSource = ds;
+      lk->KeyField = chave;
+      lk->ListField = exibe;
+    } else if (auto* cx = dynamic_cast<TcxLookupComboBox*>(c)) {
+      cx->Properties.ListSource = ds;
+      cx->Properties.KeyFieldNames = chave;
+      cx->Properties.ListFieldNames = exibe;
+    } else {
+      Recusa(janela, linha, std::string(c->ClassName()) + " não é uma caixa de consulta");
+    }
+  }
+}
+
+void LigaDepois(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha) {
+  if (foco[0] != '\0') {
+    auto* l = dynamic_cast<TLabel*>(c);
+    auto* alvo = dynamic_cast<TWinControl*>(Componente(janela, foco, linha));
+    if (l == nullptr || alvo == nullptr)
+      Recusa(janela, linha, std::string("o foco ") + foco + " não cabe no rótulo");
+    l->FocusControl = alvo;
+  }
+  if (menu[0] != '\0') {
+    auto* ctl = dynamic_cast<TControl*>(c);
+    auto* m = dynamic_cast<TPopupMenu*>(Componente(janela, menu, linha));
+    if (ctl == nullptr || m == nullptr) Recusa(janela, linha, std::string(menu) + " não é um menu do controle");
+    ctl->PopupMenu = m;
+  }
 }
 
 void AplicaAba(TComponent* janela, TComponent* c, const char* paginas, const char* titulo, unsigned marcas,
@@ -227,6 +349,24 @@ void AplicaVisao(TComponent* janela, TComponent* v, const char* grade, const cha
   if (marcas & kSemIncluir) dt.Inserting = false;
   if (marcas & kSemExcluir) dt.Deleting = false;
   if (marcas & kMultiSelecao) visao->OptionsSelection.MultiSelect = true;
+  if (marcas & kExcluiSemConfirmar) dt.DeletingConfirmation = false;
+  if (marcas & kEnterProximaCelula) visao->OptionsBehavior.GoToNextCellOnEnter = true;
+  if (marcas & kTabCelula) visao->OptionsBehavior.FocusCellOnTab = true;
+  if (marcas & kLinhaInteira) visao->OptionsSelection.CellSelect = false;
+  if (marcas & kEditorSempre) visao->OptionsBehavior.AlwaysShowEditor = true;
+  if (marcas & kRodapeGrupos) visao->OptionsView.GroupFooters = gfVisibleWhenExpanded;
+}
+
+void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* mestre,
+                      const char* texto_linha_nova, const std::string& linha) {
+  auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
+  if (visao == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não é uma visão de grade");
+  if (chave[0] != '\0') visao->DataController().KeyFieldNames = chave;
+  if (mestre[0] != '\0') {
+    visao->DataController().DetailKeyFieldNames = mestre;
+    visao->DataController().MasterKeyFieldNames = mestre;
+  }
+  if (texto_linha_nova[0] != '\0') visao->OptionsView.NewItemRowInfoText = texto_linha_nova;
 }
 
 TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, const char* campo,
@@ -254,14 +394,16 @@ TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, 
 
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
-                  const char* chave, const char* exibe, const std::string& linha) {
+                  const char* chave, const char* exibe, std::initializer_list<const char*> itens,
+                  const std::string& linha) {
   if (auto* grade = dynamic_cast<TCustomDBGrid*>(coluna)) {
     TColumn* c = grade->Columns().Items(grade->Columns().Count() - 1);
     c->Title.Caption = titulo;
     if (largura > 0) c->Width = largura;
     if (marcas & kOculta) c->Visible = false;
     if (marcas & kSoLeituraDB) c->ReadOnly = true;
-    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB)) != 0)
+    if (marcas & kTituloCentrado) c->Title.Alignment = taCenter;
+    if (editor != kTexto || (marcas & ~(kOculta | kSoLeituraDB | kTituloCentrado)) != 0)
       Recusa(janela, linha, "coluna de TDBGrid com editor ou marcas de visão");
     return;
   }
@@ -274,8 +416,10 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
   if (marcas & kOculta) c->SetVisible(false);
   if (marcas & kSoma) c->Summary.FooterKind = skSum;
   if (marcas & kContagem) c->Summary.FooterKind = skCount;
-  if (rodape[0] != '\0') c->Summary.FooterFormat = rodape;
+  if (rodape[0] != '\0' && !(marcas & kSomaVisao)) c->Summary.FooterFormat = rodape;
   if (marcas & kSoLeituraDB) Recusa(janela, linha, "marca de TDBGrid numa coluna de visão");
+  if (marcas & kTituloCentrado) c->HeaderAlignmentHorz = taCenter;
+  if (marcas & kSomaVisao) c->GridView()->DataController().Summary.AddFooterSummaryItem(c, skSum, rodape);
   switch (editor) {
     case kTexto:
       break;
@@ -311,114 +455,27 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
       p->ListFieldNames = exibe;
       break;
     }
-    case kCombo:
-      c->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
+    case kMemoPopup:
+      c->SetPropertiesClass<TcxMemoProperties>("TcxPopupEditProperties");
       break;
-    case kMemo:
+    case kMemoCx:
       c->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties");
       break;
+    case kCombo: {
+      auto* p = c->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
+      for (const char* i : itens) p->Items.Add(i);
+      break;
+    }
     case kLink:
       c->SetPropertiesClass<TcxHyperLinkEditProperties>("TcxHyperLinkEditProperties")->SingleClick = true;
       break;
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
   }
-}
-
-void AplicaControleMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
-                        std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
-                        const std::string& linha) {
-  auto* ctl = dynamic_cast<TControl*>(c);
-  if (ctl == nullptr) {
-    if (maximo != 0 || itens.size() != 0 || colunas != 0)
-      Recusa(janela, linha, std::string(c->ClassName()) + " não é um controle");
-    return;
-  }
-  // Left out of the tab order even where the control's class starts in it.
-  if (auto* win = dynamic_cast<TWinControl*>(c); win != nullptr && (marcas & kSemTab)) win->TabStop = false;
-  if (marcas & kMostraDica) ctl->ShowHint = true;
-  if (marcas & kPlano) {
-    auto* b = dynamic_cast<TSpeedButton*>(c);
-    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um botão plano");
-    b->Flat = true;
-  }
-  auto* edit = dynamic_cast<TCustomEdit*>(c);
-  if ((maximo != 0 || (marcas & kMaiusculas)) && edit == nullptr)
-    Recusa(janela, linha, std::string(c->ClassName()) + " não é um campo de texto");
-  if (maximo != 0) edit->MaxLength = maximo;
-  if (marcas & kMaiusculas) edit->CharCase = ecUpperCase;
-  if (marcas & kRolagem) {
-    auto* m = dynamic_cast<TCustomMemo*>(c);
-    if (m == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um memo");
-    m->ScrollBars = ssVertical;
-  }
-  if (itens.size() == 0 && colunas == 0) return;
-  if (auto* g = dynamic_cast<TcxRadioGroup*>(c)) {
-    for (const auto& [titulo, valor] : itens) g->Properties.Add(titulo, Variant(valor));
-    if (colunas != 0) g->Properties.Columns = colunas;
-  } else if (auto* r = dynamic_cast<TCustomRadioGroup*>(c)) {
-    auto* db = dynamic_cast<TDBRadioGroup*>(c);
-    for (const auto& [titulo, valor] : itens) {
-      r->Items().Add(titulo);
-      if (db != nullptr) db->Values.Add(valor);
-    }
-    if (colunas != 0) r->Columns = colunas;
-  } else {
-    Recusa(janela, linha, std::string(c->ClassName()) + " não tem itens");
-  }
-}
-
-void LigaControle(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha) {
-  if (foco[0] != '\0') {
-    auto* l = dynamic_cast<TLabel*>(c);
-    auto* alvo = dynamic_cast<TWinControl*>(Componente(janela, foco, linha));
-    if (l == nullptr || alvo == nullptr) Recusa(janela, linha, std::string(foco) + " não é o foco de um rótulo");
-    l->FocusControl = alvo;
-  }
-  if (menu[0] != '\0') {
-    auto* ctl = dynamic_cast<TControl*>(c);
-    auto* m = dynamic_cast<TPopupMenu*>(Componente(janela, menu, linha));
-    if (ctl == nullptr || m == nullptr) Recusa(janela, linha, std::string(menu) + " não é um menu do controle");
-    ctl->PopupMenu = m;
-  }
-}
-
-void AplicaVisaoMais(TComponent* janela, TComponent* v, unsigned marcas, const char* chave, const char* mestre,
-                     const char* texto_linha_nova, std::initializer_list<const char*> bandas,
-                     const std::string& linha) {
-  auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
-  if (visao == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não é uma visão de grade");
-  if (marcas & kSemConfirmar) visao->OptionsData.DeletingConfirmation = false;
-  if (marcas & kEnterProxima) visao->OptionsBehavior.GoToNextCellOnEnter = true;
-  if (marcas & kTabCelula) visao->OptionsBehavior.FocusCellOnTab = true;
-  if (marcas & kLinhaInteira) visao->OptionsSelection.CellSelect = false;
-  if (marcas & kEditorSempre) visao->OptionsBehavior.AlwaysShowEditor = true;
-  if (marcas & kRodapeGrupos) visao->OptionsView.GroupFooters = gfVisibleWhenExpanded;
-  if (chave[0] != '\0') visao->DataController().KeyFieldNames = chave;
-  if (mestre[0] != '\0') {
-    visao->DataController().DetailKeyFieldNames = mestre;
-    visao->DataController().MasterKeyFieldNames = mestre;
-  }
-  if (texto_linha_nova[0] != '\0') visao->OptionsView.NewItemRowInfoText = texto_linha_nova;
-  if (bandas.size() == 0) return;
-  auto* bandada = dynamic_cast<TcxGridBandedTableView*>(v);
-  if (bandada == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não tem bandas");
-  for (const char* b : bandas) bandada->Bands.push_back({b, true, 0});
-}
-
-void AplicaColunaMais(TComponent* janela, TComponent* coluna, unsigned marcas, Editor editor, const TcxStyle* estilo,
-                      int banda, int grupo, std::initializer_list<const char*> itens, const char* rodape,
-                      const std::string& linha) {
-  constexpr unsigned kDaVisao = kEditorLeitura | kPostaJa | kCaixaAlta | kListaFixa | kListaAberta | kSomaDados;
-  auto* c = dynamic_cast<TcxCustomGridColumn*>(coluna);
-  if (c == nullptr) {
-    if ((marcas & kDaVisao) != 0 || estilo != nullptr || banda >= 0 || grupo >= 0 || itens.size() != 0)
-      Recusa(janela, linha, "coluna de TDBGrid com editor ou marcas de visão");
-    return;
-  }
+  if (itens.size() != 0 && editor != kCombo) Recusa(janela, linha, "itens numa coluna sem editor de lista");
   TcxCustomEditProperties* p = c->Properties();
-  if (marcas & kEditorLeitura) p->ReadOnly = true;
-  if (marcas & kPostaJa) p->ImmediatePost = true;
+  if (marcas & kEditorSoLeitura) p->ReadOnly = true;
+  if (marcas & kImediato) p->ImmediatePost = true;
   if (marcas & kCaixaAlta) {
     auto* t = dynamic_cast<TcxTextEditProperties*>(p);
     if (t == nullptr) Recusa(janela, linha, "a coluna não tem editor de texto");
@@ -433,61 +490,93 @@ void AplicaColunaMais(TComponent* janela, TComponent* coluna, unsigned marcas, E
     else
       Recusa(janela, linha, "a coluna não tem editor de lista");
   }
-  if (itens.size() != 0) {
-    auto* cb = dynamic_cast<TcxComboBoxProperties*>(p);
-    if (editor != kCombo || cb == nullptr) Recusa(janela, linha, "itens numa coluna sem editor de lista");
-    for (const char* i : itens) cb->Items.Add(i);
-  }
+}
+
+void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo, const TcxStyle* estilo,
+                         const std::string& linha) {
+  auto* c = dynamic_cast<TcxCustomGridColumn*>(coluna);
+  if (c == nullptr) Recusa(janela, linha, "banda, grupo ou estilo numa coluna de TDBGrid");
   if (estilo != nullptr) c->Styles = *estilo;
-  if (banda >= 0) {
+  if (banda != 0) {
     auto* b = dynamic_cast<TcxGridBandedColumn*>(c);
     if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não fica numa banda");
     b->Position.BandIndex = banda;
   }
-  if (grupo >= 0) c->GroupIndex = grupo;
-  if (marcas & kSomaDados) {
-    c->GridView()->DataController().Summary.AddFooterSummaryItem(c, skSum, rodape);
-    // The format is the item's: the column's own summary stays as it was.
-    if (!(marcas & (kSoma | kContagem))) c->Summary.FooterFormat.clear();
-  }
+  c->GroupIndex = grupo;
 }
+
+void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha) {
+  auto* fq = dynamic_cast<TFDQuery*>(q);
+  auto* con = dynamic_cast<TFDConnection*>(conexao);
+  if (fq == nullptr) return;  // a first-family query keeps its database
+  if (con == nullptr) Recusa(janela, linha, std::string(conexao->ClassName()) + " não é uma conexão");
+  fq->SetConnection(con);
+}
+
+void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
+                         std::initializer_list<const char*> bandas, const std::string& linha) {
+  auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
+  if (estilo[0] != '\0') {
+    auto* folha = dynamic_cast<TcxCustomStyleSheet*>(Componente(janela, estilo, linha));
+    if (folha == nullptr) Recusa(janela, linha, std::string(estilo) + " não é uma folha de estilos");
+    visao->Styles.StyleSheet = folha;
+  }
+  if (bandas.size() == 0) return;
+  auto* bv = dynamic_cast<TcxGridBandedTableView*>(v);
+  if (bv == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não tem bandas");
+  for (const char* b : bandas) bv->Bands.push_back(TcxGridBand{b, true, 0});
+}
+
+void AplicaItens(TComponent* janela, TComponent* c,
+                 std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                 const std::string& linha) {
+  if (auto* g = dynamic_cast<TcxRadioGroup*>(c)) {
+    for (const auto& [titulo, valor] : itens) g->Properties.Add(titulo, Variant(valor));
+    if (colunas > 0) g->Properties.Columns = colunas;
+    return;
+  }
+  auto* g = dynamic_cast<TCustomRadioGroup*>(c);
+  if (g == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não tem itens");
+  auto* db = dynamic_cast<TDBRadioGroup*>(c);
+  for (const auto& [titulo, valor] : itens) {
+    g->Items().Add(titulo);
+    if (db != nullptr)
+      db->Values.Add(valor);
+    else if (valor[0] != '\0')
+      Recusa(janela, linha, std::string(c->ClassName()) + " não guarda valores");
+  }
+  if (colunas > 0) g->Columns = colunas;
+}
+
+void LigaGrade(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha) {
+  auto* g = dynamic_cast<TCustomDBGrid*>(c);
+  if (g == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a uma fonte de dados");
+  g->SetDataSource(fonte);
+}
+
 
 }  // namespace detalhe
 
-namespace {
-
-// Binds a data-aware control of one of the families to another source, keeping its field.
-template <class T>
-bool TrocaSe(TComponent* c, TDataSource* ds) {
-  auto* t = dynamic_cast<T*>(c);
-  if (t == nullptr) return false;
-  if constexpr (std::is_base_of_v<TcxCustomEdit, T>)
-    t->DataBinding.SetDataSource(ds);
-  else
-    t->SetDataSource(ds);
-  return true;
-}
-
-template <class... T>
-bool Troca(TComponent* c, TDataSource* ds) {
-  return (TrocaSe<T>(c, ds) || ...);
-}
-
-}  // namespace
-
-void TrocaFonte(TComponent* janela, TDataSource* de, TDataSource* para) {
+void LigaFonte(TComponent* janela, TDataSource* fonte) {
+  using namespace detalhe;
   for (int i = 0; i < janela->ComponentCount(); ++i) {
     auto* c = dynamic_cast<TControl*>(janela->Components(i));
     if (c == nullptr) continue;
     // A data text keeps its field apart from the controls' binding.
+    std::string campo;
+    TDataSource* atual = nullptr;
     if (auto* t = dynamic_cast<TDBText*>(c)) {
-      if (!t->DataField.empty() && t->DataSource() == de) t->SetDataSource(para);
-      continue;
+      campo = t->DataField;
+      atual = t->DataSource();
+    } else {
+      campo = c->BoundField();
+      atual = c->BoundSource();
     }
-    if (c->BoundField().empty() || c->BoundSource() != de) continue;
-    Troca<TDBEdit, TDBMemo, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit, TDBImage,
-          TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
-          TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo>(c, para);
+    if (campo.empty() || (atual != nullptr && atual->Owner() == janela)) continue;
+    SoFonte<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
+            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
+            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(c,
+                                                                                                         fonte);
   }
 }
 

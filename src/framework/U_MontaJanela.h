@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/classes.h"
@@ -99,14 +100,14 @@ struct Membro {
 
 namespace detalhe {
 // The object of a component that holds events of class C: the component itself, or the
-// editor properties of a grid column or of an editor.
+// editor properties of a grid column or of a grid suite's edit.
 template <class C>
 C* Alvo(TComponent* c, const char* linha) {
   if (auto* t = dynamic_cast<C*>(c)) return t;
   if (auto* col = dynamic_cast<TcxCustomGridColumn*>(c))
     if (auto* p = dynamic_cast<C*>(col->Properties())) return p;
-  if (auto* e = dynamic_cast<TcxCustomEdit*>(c))
-    if (auto* p = dynamic_cast<C*>(&e->BaseProperties())) return p;
+  if (auto* ed = dynamic_cast<TcxCustomEdit*>(c))
+    if (auto* p = dynamic_cast<C*>(&ed->BaseProperties())) return p;
   Recusa(c != nullptr ? c->Owner() : nullptr, linha,
          std::string(c != nullptr ? c->ClassName() : "(nada)") + " não tem o evento pedido");
 }
@@ -154,6 +155,19 @@ inline constexpr Ao<&TWinControl::OnKeyPress, H> TeclaPressionada{};
 template <auto H>
 inline constexpr Ao<&TMenuItem::OnClick, H> CliqueMenu{};
 
+// The handler member H takes only the sender, the first argument of an event E that
+// passes more (a grid view's cell click).
+template <auto E, auto H>
+struct AoRemetente {
+  template <class W>
+  static void Liga(W& w, TComponent* alvo, const char* linha) {
+    using C = typename detalhe::EventoDe<decltype(E)>::Classe;
+    detalhe::Alvo<C>(alvo, linha)->*E = [&w](auto* remetente, auto&&...) { (w.*H)(remetente); };
+  }
+};
+template <auto E, auto H>
+inline constexpr AoRemetente<E, H> remetente{};
+
 template <class W>
 using Ligador = void (*)(W& janela, TComponent* alvo, const char* linha);
 
@@ -163,6 +177,8 @@ struct Ligacao {
   constexpr Ligacao() = default;
   template <auto E, auto H>
   constexpr Ligacao(Ao<E, H> /*evento*/) : liga(&Ao<E, H>::template Liga<W>) {}
+  template <auto E, auto H>
+  constexpr Ligacao(AoRemetente<E, H> /*evento*/) : liga(&AoRemetente<E, H>::template Liga<W>) {}
 };
 
 // One binding: the component named `controle` (a row, a component the window owns, or ""
@@ -188,17 +204,24 @@ enum Marca : unsigned {
   kSemTab = 1u << 8,        // a bound control left out of the tab order
   kTab = 1u << 9,           // an unbound control in the tab order
   kRotuloEDica = 1u << 10,  // a button whose caption is also its hint
-  kMaiusculas = 1u << 11,   // an edit that turns what is typed into upper case
-  kRolagem = 1u << 12,      // a memo with a vertical scroll bar
-  kMostraDica = 1u << 13,   // the hint shows
-  kPlano = 1u << 14,        // a flat speed button
+  kMarcado = 1u << 11,      // a check box or radio button that starts checked (before any event is bound)
+  kMaiusculas = 1u << 12,   // an edit that upper-cases what is typed (CharCase)
+  kPlano = 1u << 13,        // a flat speed button
+  kMostraDica = 1u << 14,   // the hint shows (ShowHint)
+  kBarra = kPlano | kMostraDica,  // a tool bar button
+  kSeparador = 1u << 15,    // a tool button that separates (Style tbsSeparator)
+  kSoData = 1u << 16,       // a date edit that keeps and shows the date alone (no time)
+  kSoLista = 1u << 17,      // a combo box that only lists (csDropDownList): nothing else is typed
+  kFundoBotao = 1u << 18,   // Color clBtnFace (a value shown, not typed)
+  kRolagem = 1u << 19,      // a memo with a vertical scroll bar
 };
 
 // A control of the window. Parent "" is the window; otherwise the name of a row built
 // earlier or of a component the window already owns. A field binds the control to the
 // data source named by `fonte` ("" the build's own). A bound control is in the tab order
-// unless kSemTab; a bound check box stores 1 and 0. The control a label focuses and the
-// popup menu a control shows are found once every row is built.
+// unless kSemTab, which takes any control out of it; a bound check box stores 1 and 0. A data grid (TDBGrid) names
+// its source in `fonte` without a field. The control a label focuses and the popup menu a
+// control shows are found once every row is built.
 template <class W>
 struct Controle {
   Membro<W> membro;
@@ -209,11 +232,19 @@ struct Controle {
   const char* dica = "";
   unsigned marcas = kNenhuma;
   const char* fonte = "";
-  int maximo = 0;          // edits and memos: the longest text (0 keeps it)
-  const char* foco = "";   // a label: the control it focuses
-  const char* menu = "";   // the popup menu the control shows
-  std::initializer_list<std::pair<const char*, const char*>> itens = {};  // radio groups: caption, value
-  int colunas = 0;         // radio groups: columns (0 keeps them)
+  // A label's focus control (any control row of the table); a combo, list or radio
+  // group's items; a lookup box's list: its data source, key and shown fields.
+  const char* foco = "";
+  std::initializer_list<const char*> itens = {};
+  const char* lista = "";
+  const char* chave = "";
+  const char* exibe = "";
+  // A radio group's items (caption and value; a TDBRadioGroup keeps the values in Values,
+  // a plain one takes no value) and its columns (0 keeps the default).
+  std::initializer_list<std::pair<const char*, const char*>> opcoes = {};
+  int colunas = 0;
+  int maximo = 0;         // an edit or memo: the longest text (0 keeps it)
+  const char* menu = "";  // the popup menu the control shows
 };
 
 // A tab page of a page control.
@@ -245,8 +276,10 @@ enum MarcaConsulta : unsigned {
 };
 
 // A query of the first family (a TQuery on the database `banco`) or of the second (a
-// TFDQuery on the connection the window owns under the name `banco`), its data source
-// when `fonte` names one, and its update object when `atualizacao` names a component.
+// TFDQuery on the connection the window owns under the name `banco`, or with `banco` ""
+// on the build's `conexao`), its data source when `fonte` names one, and its update
+// object when `atualizacao` names a component (made by the row, between the
+// query and its data source, when membro_atualizacao is set).
 template <class W>
 struct Consulta {
   Membro<W> membro;
@@ -257,7 +290,9 @@ struct Consulta {
   Membro<W> membro_fonte = {};
   const char* fonte = "";
   const char* atualizacao = "";
-  Membro<W> membro_atualizacao = {};  // makes the update object `atualizacao` before the query takes it
+  // When set, the row makes the update object named `atualizacao` (a TUpdateSQL, right
+  // after the query) into this member; its statements are the window's code.
+  Membro<W> membro_atualizacao = {};
 };
 
 // ---- grid views and columns -----------------------------------------------------------
@@ -274,12 +309,12 @@ enum MarcaVisao : unsigned {
   kMultiSelecao = 1u << 7,  // OptionsSelection.MultiSelect
   kIndicador = 1u << 8,     // OptionsView.Indicator
   kAutoLargura = 1u << 9,   // OptionsView.ColumnAutoWidth
-  kSemConfirmar = 1u << 10,  // OptionsData.DeletingConfirmation false
-  kEnterProxima = 1u << 11,  // OptionsBehavior.GoToNextCellOnEnter
-  kTabCelula = 1u << 12,     // OptionsBehavior.FocusCellOnTab
-  kLinhaInteira = 1u << 13,  // OptionsSelection.CellSelect false
-  kEditorSempre = 1u << 14,  // OptionsBehavior.AlwaysShowEditor
-  kRodapeGrupos = 1u << 15,  // OptionsView.GroupFooters gfVisibleWhenExpanded
+  kExcluiSemConfirmar = 1u << 10,  // OptionsData.DeletingConfirmation false
+  kEnterProximaCelula = 1u << 11,  // OptionsBehavior.GoToNextCellOnEnter
+  kTabCelula = 1u << 12,           // OptionsBehavior.FocusCellOnTab
+  kLinhaInteira = 1u << 13,        // OptionsSelection.CellSelect false
+  kEditorSempre = 1u << 14,        // OptionsBehavior.AlwaysShowEditor
+  kRodapeGrupos = 1u << 15,        // OptionsView.GroupFooters gfVisibleWhenExpanded
 };
 
 // A view of a grid suite's grid shown by the grid's first level, over a data source.
@@ -291,9 +326,10 @@ struct Visao {
   const char* fonte;
   unsigned marcas = kVisaoNormal;
   const char* chave = "";             // DataController.KeyFieldNames
-  const char* mestre = "";            // a detail view: the field that ties it to its master's
-  const char* texto_linha_nova = "";  // the new-item row's text ("" keeps it)
-  std::initializer_list<const char*> bandas = {};  // a banded view: its bands' captions
+  const char* texto_linha_nova = "";  // OptionsView.NewItemRowInfoText
+  const char* estilo = "";                         // the style sheet the view takes
+  std::initializer_list<const char*> bandas = {};  // a banded view's bands, in order
+  const char* mestre = "";                         // a detail view: the field that ties it to its master's
 };
 
 enum Editor : unsigned {
@@ -304,8 +340,9 @@ enum Editor : unsigned {
   kCaixaCx,    // TcxCheckBoxProperties storing 1 and 0
   kMascara,    // TcxMaskEditProperties: formato is the mask
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
+  kMemoPopup,  // a memo in a pop-up (TcxPopupEditProperties)
+  kMemoCx,     // TcxMemoProperties
   kCombo,      // TcxComboBoxProperties: itens
-  kMemo,       // TcxMemoProperties
   kLink,       // TcxHyperLinkEditProperties opened by a single click
 };
 
@@ -317,19 +354,21 @@ enum MarcaColuna : unsigned {
   kSemFoco = 1u << 3,    // Options.Focusing false
   kContagem = 1u << 4,   // footer count
   kSoLeituraDB = 1u << 5,  // a TDBGrid column: ReadOnly
-  kEditorLeitura = 1u << 6,  // the editor properties' ReadOnly
-  kPostaJa = 1u << 7,        // the editor properties' ImmediatePost
-  kCaixaAlta = 1u << 8,      // a text editor turns what is typed into upper case
-  kListaFixa = 1u << 9,      // a combo editor takes only its items (csDropDownList)
-  kListaAberta = 1u << 10,   // a lookup editor takes typing too (csDropDown)
-  kSomaDados = 1u << 11,     // a footer sum item of the view's data controller (its format in rodape)
+
+  kTituloCentrado = 1u << 6,   // the title centred (HeaderAlignmentHorz; a TDBGrid's Title.Alignment)
+  kEditorSoLeitura = 1u << 7,  // the cell's editor opens but changes nothing (Properties.ReadOnly)
+  kImediato = 1u << 8,         // the editor posts its value at once (ImmediatePost)
+  kSomaVisao = 1u << 9,        // a footer summary item of the view summing the column (format in rodape)
+  kCaixaAlta = 1u << 10,       // a text editor turns what is typed into upper case
+  kListaFixa = 1u << 11,       // a combo or lookup editor takes only its items (csDropDownList)
+  kListaAberta = 1u << 12,     // a combo or lookup editor takes typing too (csDropDown)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
 // view's order. Name "" is the view's name followed by the field (the designer's name).
 template <class W>
 struct Coluna {
-  Membro<W> membro;
+  Membro<W> membro = {};
   const char* visao;
   const char* campo;
   const char* titulo;
@@ -343,10 +382,10 @@ struct Coluna {
   const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
-  TcxStyle W::* estilo = nullptr;  // the window's style the column takes
-  int banda = -1;                  // a banded view's column: its band
-  int grupo = -1;                  // the column's place among the grouping columns
+  int banda = 0;   // a banded view's column: Position.BandIndex
+  int grupo = -1;  // GroupIndex: the view groups its records by the column
   std::initializer_list<const char*> itens = {};  // kCombo
+  TcxStyle W::* estilo = nullptr;                 // the window's style the column takes
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -355,7 +394,8 @@ struct Coluna {
 // showing the description columns, built on `pai` in that order, with the handlers of
 // leaving the edit, of its keys and of the button. It is built right after the control
 // row (or the code field's edit) named `depois`, so that tab order follows the window;
-// "" builds it after every control.
+// "" builds it after every control, and a component the window had before the build
+// builds it before the rows.
 template <class W>
 struct CampoCodigo {
   const char* depois;
@@ -371,6 +411,8 @@ struct CampoCodigo {
   Ligacao<W> saida = {};
   Ligacao<W> tecla = {};
   Ligacao<W> pesquisa = {};  // the button's click
+  Membro<W> rotulo_membro = {};     // the member that holds the label, when the window keeps it
+  Membro<W> descricao_membro = {};  // the member that holds the first description text
 };
 
 // ---- the build ------------------------------------------------------------------------
@@ -386,14 +428,11 @@ struct Tabelas {
   std::span<const Coluna<W>> colunas = {};
   std::span<const Evento<W>> eventos = {};
   TDataSource* fonte = nullptr;  // the default data source of bound controls
-  // Without a default source, bound controls take only their field: the window gives them
-  // their source later (TrocaFonte).
-  bool fonte_depois = false;
+  // Bound controls without a data source of their own take only their field now; the
+  // window hands them the data source later (LigaFonte), when another window owns it.
+  bool fonte_posterior = false;
+  TComponent* conexao = nullptr;  // the connection of TFDQuery rows with `banco` ""
 };
-
-// Every data-aware control the window owns whose field is set and whose data source is
-// `de` (nullptr: none yet) takes `para`.
-void TrocaFonte(TComponent* janela, TDataSource* de, TDataSource* para);
 
 // Untyped steps of the build (U_MontaJanela.cpp).
 namespace detalhe {
@@ -413,21 +452,35 @@ void AplicaConsulta(TComponent* janela, TComponent* q, const char* sql, const ch
                     const char* atualizacao, TComponent* fonte, const std::string& linha);
 void AplicaVisao(TComponent* janela, TComponent* v, const char* grade, const char* fonte, unsigned marcas,
                  const std::string& linha);
+void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* mestre,
+                      const char* texto_linha_nova, const std::string& linha);
 TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, const char* campo,
                        const std::string& linha);
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
-                  const char* chave, const char* exibe, const std::string& linha);
-void AplicaControleMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
-                        std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
-                        const std::string& linha);
-void LigaControle(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha);
-void AplicaVisaoMais(TComponent* janela, TComponent* v, unsigned marcas, const char* chave, const char* mestre,
-                     const char* texto_linha_nova, std::initializer_list<const char*> bandas,
-                     const std::string& linha);
-void AplicaColunaMais(TComponent* janela, TComponent* coluna, unsigned marcas, Editor editor, const TcxStyle* estilo,
-                      int banda, int grupo, std::initializer_list<const char*> itens, const char* rodape,
-                      const std::string& linha);
+                  const char* chave, const char* exibe, std::initializer_list<const char*> itens,
+                  const std::string& linha);
+void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
+                std::initializer_list<const char*> itens, const char* lista, const char* chave, const char* exibe,
+                const std::string& linha);
+// What a row names of rows built after it: a label's focus control, a control's popup menu.
+void LigaDepois(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha);
+void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo, const TcxStyle* estilo,
+                         const std::string& linha);
+void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha);
+void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
+                         std::initializer_list<const char*> bandas, const std::string& linha);
+void AplicaItens(TComponent* janela, TComponent* c,
+                 std::initializer_list<std::pair<const char*, const char*>> itens, int colunas,
+                 const std::string& linha);
+// A data grid over the source its row names (a row with `fonte` and no field).
+void LigaGrade(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
+// A component the window made into the member m (a code field's label or text).
+template <class W>
+void Atribui(W& w, const Membro<W>& m, TComponent* c, const std::string& linha) {
+  if (m.atribui != nullptr && !m.atribui(w, c))
+    Recusa(c->Owner(), linha, std::string(c->ClassName()) + " não cabe no membro");
+}
 }  // namespace detalhe
 
 template <class W>
@@ -441,11 +494,6 @@ void Monta(W* janela, const Tabelas<W>& t) {
   auto liga = [&](const Ligacao<W>& l, TComponent* alvo, const std::string& linha) {
     if (l.liga != nullptr) l.liga(w, alvo, linha.c_str());
   };
-  // The data source of a bound row: none yet when the window binds them later.
-  auto fonte_de = [&](const char* nome, const std::string& linha) -> TDataSource* {
-    if (nome[0] == '\0' && t.fonte == nullptr && t.fonte_depois) return nullptr;
-    return Fonte(janela, nome, t.fonte, linha);
-  };
   for (size_t i = 0; i < t.consultas.size(); ++i) {
     const Consulta<W>& r = t.consultas[i];
     const std::string linha = Linha(janela, "consulta", i, r.nome);
@@ -453,6 +501,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     if (r.membro_atualizacao.cria != nullptr) cria(r.membro_atualizacao, nullptr, r.atualizacao, linha);
     TComponent* fonte = r.fonte[0] != '\0' ? cria(r.membro_fonte, nullptr, r.fonte, linha) : nullptr;
     AplicaConsulta(janela, q, r.sql, r.banco, r.marcas, r.atualizacao, fonte, linha);
+    if (r.banco[0] == '\0' && t.conexao != nullptr) AplicaConexao(janela, q, t.conexao, linha);
   }
   // Tab pages go in as soon as their page control exists, so that the controls table can
   // hold the page control and, after it, what lives on its pages.
@@ -465,6 +514,10 @@ void Monta(W* janela, const Tabelas<W>& t) {
       AplicaAba(janela, cria(r.membro, nullptr, r.nome, linha), r.paginas, r.titulo, r.marcas, linha);
     }
   };
+  auto fonte_de = [&](const char* nome, const std::string& linha) -> TDataSource* {
+    if (nome[0] == '\0' && t.fonte == nullptr && t.fonte_posterior) return nullptr;
+    return Fonte(janela, nome, t.fonte, linha);
+  };
   std::vector<bool> feito(t.campos.size(), false);
   std::function<void(const char*)> campos_depois = [&](const char* nome) {
     for (size_t i = 0; i < t.campos.size(); ++i) {
@@ -473,21 +526,30 @@ void Monta(W* janela, const Tabelas<W>& t) {
       feito[i] = true;
       const std::string linha = Linha(janela, "campo", i, r.edit_nome);
       TWinControl* pai = Pai(janela, r.pai, linha);
-      if (r.rotulo_nome[0] != '\0')
-        AplicaControle(janela, NewControl<TLabel>(janela, pai, r.rotulo_nome), r.rotulo, "", "", 0, nullptr,
-                       linha);
+      if (r.rotulo_nome[0] != '\0') {
+        TLabel* rotulo = NewControl<TLabel>(janela, pai, r.rotulo_nome);
+        AplicaControle(janela, rotulo, r.rotulo, "", "", 0, nullptr, linha);
+        Atribui(w, r.rotulo_membro, rotulo, linha);
+      }
       TComponent* e = cria(r.edit, pai, r.edit_nome, linha);
       AplicaControle(janela, e, "", r.coluna, "", 0, fonte_de("", linha), linha);
       liga(r.saida, e, linha);
       liga(r.tecla, e, linha);
       if (r.botao_nome[0] != '\0') liga(r.pesquisa, cria(r.botao, pai, r.botao_nome, linha), linha);
-      for (const auto& [nome_texto, coluna] : r.descricoes)
-        AplicaControle(janela, NewControl<TDBText>(janela, pai, nome_texto), "", coluna, "", 0,
-                       fonte_de("", linha), linha);
+      bool primeira = true;
+      for (const auto& [nome_texto, coluna] : r.descricoes) {
+        TDBText* texto = NewControl<TDBText>(janela, pai, nome_texto);
+        AplicaControle(janela, texto, "", coluna, "", 0, fonte_de("", linha), linha);
+        if (primeira) Atribui(w, r.descricao_membro, texto, linha);
+        primeira = false;
+      }
       campos_depois(r.edit_nome);
     }
   };
   abas(false);
+  // A code field after a component the window had before the build comes before the rows.
+  for (size_t i = 0; i < t.campos.size(); ++i)
+    if (!feito[i] && Existe(janela, t.campos[i].depois)) campos_depois(t.campos[i].depois);
   for (size_t i = 0; i < t.controles.size(); ++i) {
     const Controle<W>& r = t.controles[i];
     const std::string linha = Linha(janela, "controle", i, r.nome);
@@ -495,7 +557,10 @@ void Monta(W* janela, const Tabelas<W>& t) {
     TComponent* c = cria(r.membro, pai, r.nome, linha);
     TDataSource* fonte = r.campo[0] != '\0' ? fonte_de(r.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
-    AplicaControleMais(janela, c, r.marcas, r.maximo, r.itens, r.colunas, linha);
+    AplicaMais(janela, c, r.marcas, r.maximo, r.itens, r.lista, r.chave, r.exibe, linha);
+    if (r.campo[0] == '\0' && r.fonte[0] != '\0')
+      LigaGrade(janela, c, Fonte(janela, r.fonte, nullptr, linha), linha);
+    if (r.opcoes.size() > 0 || r.colunas > 0) AplicaItens(janela, c, r.opcoes, r.colunas, linha);
     abas(false);
     campos_depois(r.nome);
   }
@@ -505,7 +570,7 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const Controle<W>& r = t.controles[i];
     if (r.foco[0] == '\0' && r.menu[0] == '\0') continue;
     const std::string linha = Linha(janela, "controle", i, r.nome);
-    LigaControle(janela, Componente(janela, r.nome, linha), r.foco, r.menu, linha);
+    LigaDepois(janela, Componente(janela, r.nome, linha), r.foco, r.menu, linha);
   }
   for (size_t i = 0; i < t.campos.size(); ++i)
     if (!feito[i])
@@ -522,7 +587,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "visão", i, r.nome);
     TComponent* v = cria(r.membro, nullptr, r.nome, linha);
     AplicaVisao(janela, v, r.grade, r.fonte, r.marcas, linha);
-    AplicaVisaoMais(janela, v, r.marcas, r.chave, r.mestre, r.texto_linha_nova, r.bandas, linha);
+    if (r.chave[0] != '\0' || r.mestre[0] != '\0' || r.texto_linha_nova[0] != '\0')
+      AplicaVisaoChave(janela, v, r.chave, r.mestre, r.texto_linha_nova, linha);
+    AplicaEstiloEBandas(janela, v, r.estilo, r.bandas, linha);
   }
   for (size_t i = 0; i < t.colunas.size(); ++i) {
     const Coluna<W>& r = t.colunas[i];
@@ -531,9 +598,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
     if (r.membro.atribui != nullptr && !r.membro.atribui(w, c))
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
-                 r.chave, r.exibe, linha);
-    AplicaColunaMais(janela, c, r.marcas, r.editor, r.estilo != nullptr ? &(w.*r.estilo) : nullptr, r.banda,
-                     r.grupo, r.itens, r.rodape, linha);
+                 r.chave, r.exibe, r.itens, linha);
+    if (r.banda != 0 || r.grupo != -1 || r.estilo != nullptr)
+      AplicaColunaPosicao(janela, c, r.banda, r.grupo, r.estilo != nullptr ? &(w.*r.estilo) : nullptr, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
@@ -542,5 +609,10 @@ void Monta(W* janela, const Tabelas<W>& t) {
     liga(r.ligacao, r.controle[0] != '\0' ? Componente(janela, r.controle, linha) : janela, linha);
   }
 }
+
+// Hands a data source another window owns to the bound controls of a window built with
+// fonte_posterior: every data-aware control the window owns whose field is set and whose
+// data source is not the window's own (none yet, or one handed over before) takes `fonte`.
+void LigaFonte(TComponent* janela, TDataSource* fonte);
 
 }  // namespace leiaute

@@ -1,6 +1,6 @@
 // Window entry point of the export sales orders. Nothing is caught: failures escaping the
 // modal loop's event handling go back to the host.
-#include "export_orders/U_OrdemVendaExportacao.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "plugin/entry_points.h"
 
 KORVA_EXPORT void Ex_F_OrdemVendaExportacao(void* /*Reserved*/, bool Modal) {

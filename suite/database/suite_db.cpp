@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/core/sysutils.h"
+#include "platform/sql/pg_session.h"
 
 namespace suite::db {
 
@@ -52,23 +53,75 @@ std::vector<std::string> SchemaFiles() {
   return out;
 }
 
-void LoadSchema(sql::Session& session) {
-  auto* es = sql::AsEngineSession(&session);
-  if (!es) throw sql::OracleError(20000, "the suite schema loads on the embedded engine only");
-  for (auto& f : SchemaFiles()) {
-    try {
-      es->ExecuteScript(ReadFile(f));
-    } catch (const sql::OracleError& e) {
-      throw sql::OracleError(e.Code, e.Text + " (" + std::filesystem::path(f).filename().string() + ")");
-    }
+namespace {
+
+// The files of a folder with that extension, in name order.
+std::vector<std::string> FilesOf(const std::filesystem::path& dir, const std::string& ext) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ext) out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Whether a statement of a schema file makes a view: CREATE [OR REPLACE] VIEW after any
+// comment lines.
+bool MakesView(const std::string& statement) {
+  std::istringstream in(statement);
+  std::string words, line;
+  while (std::getline(in, line)) {
+    std::string t = Trim(line);
+    if (t.empty() || t.rfind("--", 0) == 0) continue;
+    words += UpperCase(t) + " ";
+    if (words.size() > 30) break;
   }
-  // Triggers, written for the store itself (schema/triggers/*.sqlite, in name order).
+  std::string w;
+  for (char c : words)
+    if (c != ' ' || (!w.empty() && w.back() != ' ')) w += c;
+  return w.rfind("CREATE VIEW ", 0) == 0 || w.rfind("CREATE OR REPLACE VIEW ", 0) == 0;
+}
+
+// Runs fn; a failure names the file whose statements it ran.
+template <class Fn>
+void InFile(const std::string& f, Fn fn) {
+  try {
+    fn();
+  } catch (const sql::OracleError& e) {
+    throw sql::OracleError(e.Code, e.Text + " (" + std::filesystem::path(f).filename().string() + ")");
+  }
+}
+
+}  // namespace
+
+void LoadSchema(sql::Session& session) {
   const std::filesystem::path triggers = std::filesystem::path(SchemaDir()) / "triggers";
-  std::vector<std::string> nativos;
-  for (auto& e : std::filesystem::directory_iterator(triggers))
-    if (e.is_regular_file() && e.path().extension() == ".sqlite") nativos.push_back(e.path().string());
-  std::sort(nativos.begin(), nativos.end());
-  for (auto& f : nativos) es->ExecuteNative(ReadFile(f));
+  if (auto* pg = sql::AsPostgresSession(&session)) {
+    // What the server keeps itself is written in its own language: the packages' routines
+    // (routines/*.pgsql, beside their engine's units; first, as views call them) and the
+    // triggers. The schema files are the same, through the translator.
+    for (auto& f : FilesOf(KORVA_SUITE_ROUTINES_DIR, ".pgsql"))
+      InFile(f, [&] { pg->ExecuteNative(ReadFile(f)); });
+    // A view of T.* lists T's columns as the view is made (as Oracle's): the views come after
+    // every table is complete, so that they show what the embedded store's show.
+    std::vector<std::pair<std::string, std::string>> views;  // file, statement
+    for (auto& f : SchemaFiles())
+      InFile(f, [&] {
+        for (const std::string& st : sql::SplitScript(ReadFile(f))) {
+          if (MakesView(st))
+            views.emplace_back(f, st);
+          else
+            pg->ExecuteDirect(st);
+        }
+      });
+    for (auto& [f, st] : views) InFile(f, [&, &st = st] { pg->ExecuteDirect(st); });
+    for (auto& f : FilesOf(triggers, ".pgsql")) InFile(f, [&] { pg->ExecuteNative(ReadFile(f)); });
+    return;
+  }
+  auto* es = sql::AsEngineSession(&session);
+  if (!es) throw sql::OracleError(20000, "the suite schema loads on the embedded engine or a PostgreSQL server");
+  for (auto& f : SchemaFiles()) InFile(f, [&] { es->ExecuteScript(ReadFile(f)); });
+  // Triggers, written for the store itself (schema/triggers/*.sqlite, in name order).
+  for (auto& f : FilesOf(triggers, ".sqlite")) InFile(f, [&] { es->ExecuteNative(ReadFile(f)); });
 }
 
 void RegisterRoutines(sql::Engine& engine) {

@@ -3,11 +3,18 @@
 // overrides, all through korva-host and the export order windows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "tests/e2e/host_run.h"
 
 namespace {
 
 using e2e::HostRun;
+using e2e::RunHost;
+namespace fs = std::filesystem;
 
 class HostScripts : public e2e::HostFolder {
  protected:
@@ -257,6 +264,80 @@ sql "INSERT INTO KORVA.T_RELOGIO (ID) VALUES (1)"
 sql-check "SELECT TO_CHAR(QUANDO, 'DD/MM/YYYY HH24:MI') FROM KORVA.T_RELOGIO" "05/03/2026 09:30"
 )S");
   EXPECT_EQ(r.code, 0) << r.out;
+}
+
+// dump-to writes the window's dump into a file of the out folder: the run's first write of a
+// file replaces it, later ones append, each under its heading; a window that exists but is not
+// shown is named with "window". A path outside the folder or over the host's own files, or no
+// window to dump, stops the script file.
+TEST_F(HostScripts, DumpToWritesSectionsIntoAFileOfTheOutFolder) {
+  const std::string script = R"S(session "DEFAULT COMPANY=1"
+dbsync
+on F_OrdemVendaExportacao
+  dump-to dumps/lista.txt "primeira"
+  dump-to dumps/lista.txt "segunda"
+  dump-to detalhe.txt window F_OrdemVendaExportacaoDetalhe
+  dump-to sem-titulo.txt
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+)S";
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    HostRun r = RunHost(Args(script, e2e::kOrderRows, run == 0));
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(
+        r.Has("host: dump of F_OrdemVendaExportacao (TF_OrdemVendaExportacao) to dumps/lista.txt (segunda)"))
+        << r.out;
+    const std::string lista = e2e::ReadAll(dir_ / "out" / "dumps" / "lista.txt");
+    EXPECT_EQ(lista.rfind("=== primeira ===\nTF_OrdemVendaExportacao F_OrdemVendaExportacao \"", 0), 0u)
+        << lista;
+    const size_t segunda =
+        lista.find("\n\n=== segunda ===\nTF_OrdemVendaExportacao F_OrdemVendaExportacao \"");
+    ASSERT_NE(segunda, std::string::npos) << lista;
+    // the same window twice: the second section repeats the first (the run's second write
+    // of the file appends, the next run's first write replaces)
+    EXPECT_EQ(lista.substr(segunda + 2 + 16), lista.substr(17, segunda + 1 - 17)) << lista;
+    EXPECT_EQ(lista.find("=== primeira ===", 1), std::string::npos) << lista;
+    EXPECT_EQ(
+        e2e::ReadAll(dir_ / "out" / "detalhe.txt")
+            .rfind("TF_OrdemVendaExportacaoDetalhe F_OrdemVendaExportacaoDetalhe \"Detalhes Ordem Venda de "
+                   "Exportação\" [hidden]\n",
+                   0),
+        0u);
+    EXPECT_EQ(e2e::ReadAll(dir_ / "out" / "sem-titulo.txt").rfind("TF_OrdemVendaExportacao ", 0), 0u);
+  }
+  // Each refusal stops its own script file; the run goes on with the next one.
+  struct Case {
+    std::string line, says;
+  } cases[] = {
+      {"dump-to /tmp/lista.txt", "is no relative file path without .."},
+      {"dump-to ../lista.txt", "is no relative file path without .."},
+      {"dump-to dumps/../../lista.txt", "is no relative file path without .."},
+      {"dump-to transcript.txt", "dump-to: transcript.txt is one of the host's own files"},
+      {"dump-to dumps", "dump-to: dumps is not a regular file"},
+      {"dump-to x.txt window F_Nada", "no window F_Nada exists; windows: "},
+      {"dump-to x.txt \"seção\" a mais",
+       "dump-to wants a file, at most a section heading, and window WINDOW"},
+      {"dump-to x.txt", "dump-to: no window is shown (name one: window WINDOW)"},
+  };
+  std::string args = "--db " + Db() + " --out " + (dir_ / "out").string() + Library();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const fs::path f = dir_ / ("recusa" + std::to_string(i) + ".script");
+    std::ofstream(f) << cases[i].line << "\n";
+    args += " --script " + f.string();
+  }
+  HostRun r = RunHost(args);
+  EXPECT_EQ(r.code, 1) << r.out;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const size_t at = r.out.find("recusa" + std::to_string(i) + ".script:1: ");
+    ASSERT_NE(at, std::string::npos) << cases[i].line << "\n" << r.out;
+    EXPECT_NE(r.out.substr(at, r.out.find('\n', at) - at).find(cases[i].says), std::string::npos)
+        << cases[i].line << "\n"
+        << r.out;
+  }
+  EXPECT_TRUE(r.Has("host: " + std::to_string(std::size(cases)) + " failure(s)")) << r.out;
+  EXPECT_FALSE(fs::exists(dir_ / "lista.txt"));
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "export_finance/U_OrdemCompraDireta.h"
-#include "export_finance/U_OrdemCompraDiretaDetalhe.h"
-#include "export_finance/U_OrdemCompraDiretaDetalheItem.h"
-#include "export_finance/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalheItem.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalheItemDistribuicao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

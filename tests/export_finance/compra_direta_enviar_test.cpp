@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "export_finance/OrdemCompraDiretaRelatorio.h"
-#include "export_finance/U_OrdemCompraDireta.h"
-#include "export_finance/U_OrdemCompraDiretaEnviar.h"
+#include "export_finance/compra_direta/OrdemCompraDiretaRelatorio.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaEnviar.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

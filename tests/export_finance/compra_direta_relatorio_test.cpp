@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "export_finance/OrdemCompraDiretaRelatorio.h"
-#include "export_finance/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/OrdemCompraDiretaRelatorio.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "export_finance/U_OrdemCompraDireta.h"
-#include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalhe.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export_finance/U_MovimentoContratoCambio.h"
-#include "export_finance/U_MovimentoContratoCambioDetalhe.h"
+#include "export_finance/contrato_cambio/U_MovimentoContratoCambio.h"
+#include "export_finance/contrato_cambio/U_MovimentoContratoCambioDetalhe.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"

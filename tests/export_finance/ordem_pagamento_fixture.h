@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "export_finance/U_OrdemPagamento.h"
-#include "export_finance/U_OrdemPagamentoDetalhe.h"
-#include "export_finance/U_OrdemPagamentoDetalheItem.h"
-#include "export_finance/U_OrdemPagamentoDetalheMovimento.h"
+#include "export_finance/ordem_pagamento/U_OrdemPagamento.h"
+#include "export_finance/ordem_pagamento/U_OrdemPagamentoDetalhe.h"
+#include "export_finance/ordem_pagamento/U_OrdemPagamentoDetalheItem.h"
+#include "export_finance/ordem_pagamento/U_OrdemPagamentoDetalheMovimento.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export_finance/U_ParametroExportacao.h"
-#include "export_finance/U_ParametroExportacaoDetalhe.h"
+#include "export_finance/parametro/U_ParametroExportacao.h"
+#include "export_finance/parametro/U_ParametroExportacaoDetalhe.h"
 #include "platform/ui/script.h"
 #include "suite/database/suite_db.h"
 

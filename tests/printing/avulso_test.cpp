@@ -243,7 +243,7 @@ TEST_F(Avulso, TrailersTotalsAndTheWindowUnchanged) {
   EXPECT_EQ(Em(2, 12, 5), V{"OBS:nota" + std::string(118, 'X')});
   // No page settings, Memo1 and the edits as they were.
   for (const TRDprintLogEntry& l : w->RDprint1->Log())
-    EXPECT_NE(l.Operacao, TRDOperation::Setting) << l.Chamada;
+    EXPECT_NE(l.Operacao, TRDOperation::Setting) << l.Chamada();
   EXPECT_EQ(static_cast<int>(w->RDprint1->TamanhoQteLinhas), linhas);
   EXPECT_EQ(static_cast<int>(w->RDprint1->TamanhoQteColunas), colunas);
   EXPECT_EQ(w->Memo1->Text(), " nota ");

@@ -93,13 +93,13 @@ class Faturamento : public PrintingFixture {
   V Chamadas(Edicao e, const std::string& inicio) const {
     V out;
     for (const TRDprintLogEntry& l : P(e)->Log())
-      if (l.Chamada.rfind(inicio, 0) == 0) out.push_back(l.Chamada);
+      if (l.Chamada().rfind(inicio, 0) == 0) out.push_back(l.Chamada());
     return out;
   }
   V Ajustes(Edicao e) const {
     V out;
     for (const TRDprintLogEntry& l : P(e)->Log())
-      if (l.Operacao == TRDOperation::Setting) out.push_back(l.Chamada);
+      if (l.Operacao == TRDOperation::Setting) out.push_back(l.Chamada());
     return out;
   }
 };

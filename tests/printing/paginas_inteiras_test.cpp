@@ -122,7 +122,7 @@ class PaginasInteirasTest : public PrintingFixture {
   std::string Ajustes() const {
     std::string out;
     for (const TRDprintLogEntry& e : form->RDprint1->Log())
-      if (e.Operacao == TRDOperation::Setting) out += e.Chamada + "\n";
+      if (e.Operacao == TRDOperation::Setting) out += e.Chamada() + "\n";
     return out;
   }
   std::string Geometria() const {

@@ -31,14 +31,17 @@ Decimal ToDecimal(double v, int significant = 15) {
   Decimal d;
   d.negative = std::signbit(v) && v != 0;
   if (v == 0) return d;
+  // to_chars rounds exactly as printf's %e does, without its locale and stream work.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(v));
-  const std::string s = buf;
-  const size_t e = s.find('e');
-  for (size_t i = 0; i < e; ++i) {
-    if (s[i] >= '0' && s[i] <= '9') d.digits += s[i];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1);
+  const char* e = std::find(buf, r.ptr, 'e');
+  d.digits.reserve(static_cast<size_t>(significant));
+  for (const char* p = buf; p < e; ++p) {
+    if (*p >= '0' && *p <= '9') d.digits += *p;
   }
-  d.exp = std::atoi(s.c_str() + e + 1) + 1;
+  int exp = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exp);
+  d.exp = exp + 1;
   StripTrailingZeros(d);
   return d;
 }

@@ -1,9 +1,79 @@
 #include "platform/core/variant.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <limits>
 
 #include "platform/core/sysutils.h"
+
+// ---- representation ----
+
+struct Variant::Texto {
+  std::atomic<uint32_t> refs;
+  uint32_t size;
+  char* Data() { return reinterpret_cast<char*>(this + 1); }
+};
+
+int64_t Variant::Int() const {
+  int64_t v;
+  std::memcpy(&v, bytes_.b, sizeof v);
+  return v;
+}
+double Variant::Float() const {
+  double v;
+  std::memcpy(&v, bytes_.b, sizeof v);
+  return v;
+}
+void Variant::SetInt(int64_t v) {
+  std::memcpy(bytes_.b, &v, sizeof v);
+}
+void Variant::SetFloat(double v) {
+  std::memcpy(bytes_.b, &v, sizeof v);
+}
+Variant::Texto* Variant::Heap() const {
+  Texto* t;
+  std::memcpy(&t, bytes_.b, sizeof t);
+  return t;
+}
+
+void Variant::SetText(const char* p, size_t n) {
+  if (n <= kInline) {
+    size_ = static_cast<uint8_t>(n);
+    if (n > 0) std::memcpy(bytes_.b, p, n);
+    return;
+  }
+  if (n > std::numeric_limits<uint32_t>::max()) throw EVariantError("Text too long for a variant");
+  void* mem = ::operator new(sizeof(Texto) + n);
+  auto* t = new (mem) Texto{{1}, static_cast<uint32_t>(n)};
+  std::memcpy(t->Data(), p, n);
+  size_ = kNoHeap;
+  std::memcpy(bytes_.b, &t, sizeof t);
+}
+
+std::string_view Variant::Text() const {
+  if (!IsText()) return {};
+  if (size_ == kNoHeap) {
+    Texto* t = Heap();
+    return {t->Data(), t->size};
+  }
+  return {reinterpret_cast<const char*>(bytes_.b), size_};
+}
+
+void Variant::Retain() const noexcept {
+  if (OnHeap()) Heap()->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Variant::Release() noexcept {
+  if (!OnHeap()) return;
+  Texto* t = Heap();
+  if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    t->~Texto();
+    ::operator delete(t);
+  }
+  Forget();
+}
 
 const Variant Null = Variant::Null();
 const Variant Unassigned;
@@ -81,32 +151,38 @@ bool TextToBool(const std::string& s, bool& out) {
 
 }  // namespace
 
-Variant::Variant(int v) : type_(varInteger), int_(v) {}
-Variant::Variant(int64_t v) : type_(varInt64), int_(v) {}
-Variant::Variant(long long v) : type_(varInt64), int_(static_cast<int64_t>(v)) {}
-Variant::Variant(unsigned int v) : type_(varLongWord), int_(v) {}
-Variant::Variant(unsigned long v) : type_(varUInt64), int_(static_cast<int64_t>(v)) {}
-Variant::Variant(unsigned long long v) : type_(varUInt64), int_(static_cast<int64_t>(v)) {}
-Variant::Variant(double v) : type_(varDouble), float_(v) {}
-Variant::Variant(bool v) : type_(varBoolean), int_(v ? 1 : 0) {}
-Variant::Variant(const char* v) : type_(varUString), text_(v ? v : "") {}
-Variant::Variant(std::string v) : type_(varUString), text_(std::move(v)) {}
+Variant::Variant(int v) : type_(varInteger) { SetInt(v); }
+Variant::Variant(int64_t v) : type_(varInt64) { SetInt(v); }
+Variant::Variant(long long v) : type_(varInt64) { SetInt(static_cast<int64_t>(v)); }
+Variant::Variant(unsigned int v) : type_(varLongWord) { SetInt(v); }
+Variant::Variant(unsigned long v) : type_(varUInt64) { SetInt(static_cast<int64_t>(v)); }
+Variant::Variant(unsigned long long v) : type_(varUInt64) { SetInt(static_cast<int64_t>(v)); }
+Variant::Variant(double v) : type_(varDouble) { SetFloat(v); }
+Variant::Variant(bool v) : type_(varBoolean) { SetInt(v ? 1 : 0); }
+Variant::Variant(const char* v) : type_(varUString) {
+  const std::string_view t = v ? v : "";
+  SetText(t.data(), t.size());
+}
+Variant::Variant(std::string v) : type_(varUString) { SetText(v.data(), v.size()); }
 
 Variant Variant::OfType(TVarType type, int64_t value) {
   Variant r;
   r.type_ = type;
   if (IsOrdinalTag(type)) {
-    r.int_ = Narrow(type, value);
+    r.SetInt(Narrow(type, value));
   } else if (type == varBoolean) {
-    r.int_ = value != 0 ? 1 : 0;
+    r.SetInt(value != 0 ? 1 : 0);
   } else if (type == varSingle) {
-    r.float_ = static_cast<float>(value);
+    r.SetFloat(static_cast<float>(value));
   } else if (type == varCurrency) {
-    r.float_ = Currency(static_cast<double>(value));
+    r.SetFloat(Currency(static_cast<double>(value)));
   } else if (type == varDouble || type == varDate) {
-    r.float_ = static_cast<double>(value);
+    r.SetFloat(static_cast<double>(value));
   } else if (IsTextTag(type)) {
-    r.text_ = IntToStr(value);
+    {
+      const std::string t = IntToStr(value);
+      r.SetText(t.data(), t.size());
+    }
   }
   return r;
 }
@@ -115,17 +191,20 @@ Variant Variant::OfType(TVarType type, double value) {
   Variant r;
   r.type_ = type;
   if (IsOrdinalTag(type)) {
-    r.int_ = Narrow(type, Round(value));
+    r.SetInt(Narrow(type, Round(value)));
   } else if (type == varBoolean) {
-    r.int_ = value != 0 ? 1 : 0;
+    r.SetInt(value != 0 ? 1 : 0);
   } else if (type == varSingle) {
-    r.float_ = static_cast<float>(value);
+    r.SetFloat(static_cast<float>(value));
   } else if (type == varCurrency) {
-    r.float_ = Currency(value);
+    r.SetFloat(Currency(value));
   } else if (type == varDouble || type == varDate) {
-    r.float_ = value;
+    r.SetFloat(value);
   } else if (IsTextTag(type)) {
-    r.text_ = FloatToStr(value);
+    {
+      const std::string t = FloatToStr(value);
+      r.SetText(t.data(), t.size());
+    }
   }
   return r;
 }
@@ -135,6 +214,13 @@ Variant Variant::FromDate(TDateTime dt) {
 }
 Variant Variant::FromCurrency(double value) {
   return OfType(varCurrency, value);
+}
+
+Variant Variant::OfText(const char* p, size_t n) {
+  Variant r;
+  r.type_ = varUString;
+  r.SetText(p, n);
+  return r;
 }
 
 Variant Variant::Null() {
@@ -162,22 +248,22 @@ std::string Variant::AsString() const {
     case varNull:
       return "";
     case varBoolean:
-      return int_ ? "True" : "False";
+      return Int() ? "True" : "False";
     case varUInt64:
-      return std::to_string(static_cast<uint64_t>(int_));
+      return std::to_string(static_cast<uint64_t>(Int()));
     case varSingle:
-      return FloatToStrF(float_, ffGeneral, 7, 0);  // a single carries about 7 digits
+      return FloatToStrF(Float(), ffGeneral, 7, 0);  // a single carries about 7 digits
     case varDouble:
     case varCurrency:
-      return FloatToStr(float_);
+      return FloatToStr(Float());
     case varDate:
-      return DateTimeToStr(float_);
+      return DateTimeToStr(Float());
     case varOleStr:
     case varString:
     case varUString:
-      return text_;
+      return std::string(Text());
     default:
-      if (IsOrdinalTag(type_)) return IntToStr(int_);
+      if (IsOrdinalTag(type_)) return IntToStr(Int());
       return "";
   }
 }
@@ -188,18 +274,18 @@ int64_t Variant::AsInt64() const {
     case varNull:
       CannotConvert(type_, "Int64");
     case varBoolean:
-      return int_ ? -1 : 0;
+      return Int() ? -1 : 0;
     case varSingle:
     case varDouble:
     case varCurrency:
     case varDate:
-      if (!std::isfinite(float_) || std::fabs(float_) >= 9.2e18) CannotConvert(type_, "Int64");
-      return Round(float_);
+      if (!std::isfinite(Float()) || std::fabs(Float()) >= 9.2e18) CannotConvert(type_, "Int64");
+      return Round(Float());
     case varOleStr:
     case varString:
     case varUString: {
       int64_t i = 0;
-      const std::string t = Trim(text_);
+      const std::string t = Trim(std::string(Text()));
       i = StrToInt64Def(t, std::numeric_limits<int64_t>::min());
       if (i != std::numeric_limits<int64_t>::min()) return i;
       double d = 0;
@@ -209,7 +295,7 @@ int64_t Variant::AsInt64() const {
       throw EConvertError("Could not convert variant of type (" + VarTypeName(type_) + ") into type (Int64)");
     }
     default:
-      return int_;
+      return Int();
   }
 }
 
@@ -234,26 +320,26 @@ double Variant::AsFloat() const {
     case varNull:
       CannotConvert(type_, "Double");
     case varBoolean:
-      return int_ ? -1.0 : 0.0;
+      return Int() ? -1.0 : 0.0;
     case varSingle:
     case varDouble:
     case varCurrency:
     case varDate:
-      return float_;
+      return Float();
     case varUInt64:
-      return static_cast<double>(static_cast<uint64_t>(int_));
+      return static_cast<double>(static_cast<uint64_t>(Int()));
     case varOleStr:
     case varString:
     case varUString: {
       double d = 0;
-      if (TryStrToFloat(text_, d)) return d;
+      if (TryStrToFloat(std::string(Text()), d)) return d;
       bool b = false;
-      if (TextToBool(text_, b)) return b ? -1.0 : 0.0;
+      if (TextToBool(std::string(Text()), b)) return b ? -1.0 : 0.0;
       throw EConvertError("Could not convert variant of type (" + VarTypeName(type_) +
                           ") into type (Double)");
     }
     default:
-      return static_cast<double>(int_);
+      return static_cast<double>(Int());
   }
 }
 
@@ -266,17 +352,17 @@ bool Variant::AsBoolean() const {
     case varDouble:
     case varCurrency:
     case varDate:
-      return float_ != 0;
+      return Float() != 0;
     case varOleStr:
     case varString:
     case varUString: {
       bool b = false;
-      if (TextToBool(text_, b)) return b;
+      if (TextToBool(std::string(Text()), b)) return b;
       throw EConvertError("Could not convert variant of type (" + VarTypeName(type_) +
                           ") into type (Boolean)");
     }
     default:
-      return int_ != 0;
+      return Int() != 0;
   }
 }
 
@@ -289,9 +375,9 @@ TDateTime Variant::AsDateTime() const {
     case varString:
     case varUString: {
       TDateTime d = 0;
-      if (TryStrToDateTime(text_, d)) return d;
+      if (TryStrToDateTime(std::string(Text()), d)) return d;
       double f = 0;
-      if (TryStrToFloat(text_, f)) return f;
+      if (TryStrToFloat(std::string(Text()), f)) return f;
       throw EConvertError("Could not convert variant of type (" + VarTypeName(type_) + ") into type (Date)");
     }
     default:
@@ -302,16 +388,16 @@ TDateTime Variant::AsDateTime() const {
 bool Variant::operator==(const Variant& o) const {
   if (type_ == varNull || o.type_ == varNull) return type_ == o.type_;
   if (type_ == varEmpty && o.type_ == varEmpty) return true;
-  if (type_ == varEmpty) return o.IsText() ? o.text_.empty() : o.AsFloat() == 0;
-  if (o.type_ == varEmpty) return IsText() ? text_.empty() : AsFloat() == 0;
-  if (IsText() && o.IsText()) return text_ == o.text_;
-  if (type_ == varBoolean && o.type_ == varBoolean) return int_ == o.int_;
+  if (type_ == varEmpty) return o.IsText() ? o.Text().empty() : o.AsFloat() == 0;
+  if (o.type_ == varEmpty) return IsText() ? Text().empty() : AsFloat() == 0;
+  if (IsText() && o.IsText()) return Text() == o.Text();
+  if (type_ == varBoolean && o.type_ == varBoolean) return Int() == o.Int();
   if (IsText() || o.IsText()) {
     const Variant& text = IsText() ? *this : o;
     const Variant& other = IsText() ? o : *this;
     try {
       if (other.type_ == varBoolean) return text.AsBoolean() == other.AsBoolean();
-      if (other.type_ == varDate) return text.AsDateTime() == other.float_;
+      if (other.type_ == varDate) return text.AsDateTime() == other.Float();
       return text.AsFloat() == other.AsFloat();
     } catch (const Exception&) {
       return false;  // text that is no number never equals a number
@@ -319,9 +405,9 @@ bool Variant::operator==(const Variant& o) const {
   }
   if (IsOrdinal() && o.IsOrdinal()) {
     if (type_ == varUInt64 || o.type_ == varUInt64) {
-      return int_ == o.int_ && (int_ >= 0 || type_ == o.type_);
+      return Int() == o.Int() && (Int() >= 0 || type_ == o.type_);
     }
-    return int_ == o.int_;
+    return Int() == o.Int();
   }
   return AsFloat() == o.AsFloat();
 }

@@ -2,6 +2,7 @@
 // The run time's Variant: a tagged value with the original's type codes and conversions.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/datetime.h"
 
@@ -46,6 +47,7 @@ class Variant {
   static Variant FromDate(TDateTime dt);
   static Variant FromCurrency(double value);  // kept to 4 decimals, as the original's fixed-point currency
   static Variant Null();
+  static Variant OfText(const char* p, size_t n);  // a text of n bytes, without a std::string between
 
   TVarType VarType() const { return type_; }
   bool IsNull() const { return type_ == varNull; }
@@ -60,6 +62,8 @@ class Variant {
   // EVariantError ("Could not convert variant of type (Null) into type (Double)");
   // text that is no number raises EConvertError.
   std::string AsString() const;  // Null and Empty give ""
+  // A text's bytes without a copy (empty for any other type); valid while the value lives.
+  std::string_view TextView() const { return Text(); }
   int AsInteger() const;
   int64_t AsInt64() const;
   double AsFloat() const;
@@ -71,12 +75,64 @@ class Variant {
   bool operator==(const Variant& other) const;
   bool operator!=(const Variant& other) const { return !(*this == other); }
 
+ ~Variant() { Release(); }
+  Variant(const Variant& o) noexcept : type_(o.type_), size_(o.size_), bytes_(o.bytes_) { Retain(); }
+  Variant(Variant&& o) noexcept : type_(o.type_), size_(o.size_), bytes_(o.bytes_) { o.Moved(); }
+  Variant& operator=(const Variant& o) noexcept {
+    if (this != &o) {
+      o.Retain();
+      Release();
+      type_ = o.type_;
+      size_ = o.size_;
+      bytes_ = o.bytes_;
+    }
+    return *this;
+  }
+  Variant& operator=(Variant&& o) noexcept {
+    if (this != &o) {
+      Release();
+      type_ = o.type_;
+      size_ = o.size_;
+      bytes_ = o.bytes_;
+      o.Moved();
+    }
+    return *this;
+  }
+
  private:
+  // Twelve bytes a value: a dataset keeps one per field of every row it holds. A number
+  // sits in the eight payload bytes; a text of up to nine bytes sits in the nine bytes after
+  // its length; a longer one is shared, counted, on the heap.
+  struct Texto;
+  static constexpr uint8_t kNoHeap = 0xFF;
+  static constexpr size_t kInline = 9;
+  int64_t Int() const;
+  double Float() const;
+  void SetInt(int64_t v);
+  void SetFloat(double v);
+  void SetText(const char* p, size_t n);
+  std::string_view Text() const;
+  bool OnHeap() const { return size_ == kNoHeap && IsText(); }
+  Texto* Heap() const;
+  void Retain() const noexcept;
+  void Release() noexcept;
+  void Forget() noexcept {
+    type_ = varEmpty;
+    size_ = 0;
+  }
+  // What a move leaves: the same value, or an empty text where the text was shared.
+  void Moved() noexcept {
+    if (OnHeap()) size_ = 0;
+  }
+
   TVarType type_ = varEmpty;
-  int64_t int_ = 0;
-  double float_ = 0;
-  std::string text_;
+  uint8_t size_ = 0;  // a text's inline length, or kNoHeap
+  // bytes_[0..8) the payload (a number or the heap text's address), bytes_[0..9) an inline text
+  struct Bytes {
+    unsigned char b[9];
+  } bytes_{};
 };
+static_assert(sizeof(Variant) == 12);
 
 extern const Variant Null;
 extern const Variant Unassigned;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/sysutils.h"
+#include "platform/sql/translator.h"
 
 namespace sql {
 
@@ -32,7 +33,7 @@ std::string Nvl(CallWriter& w, ColumnInfo& t) {
   std::string x = w.Arg(0, a0), y = w.Arg(1, a1);
   t = a0.Type != DataType::Unknown ? a0 : a1;
   if (a0.Type == DataType::Date) y = w.Coerce(w.ArgExpr(1), y, a1, a0);
-  return "ifnull(" + x + ", " + y + ")";
+  return w.Fn("ifnull") + "(" + x + ", " + y + ")";
 }
 
 std::string Nvl2(CallWriter& w, ColumnInfo& t) {
@@ -52,7 +53,8 @@ std::string Decode(CallWriter& w, ColumnInfo& t) {
   const bool toNumber = IsNumber(w.ArgExpr(1), s0), toText = IsText(w.ArgExpr(1), s0);
   auto as = [&](const ast::ExprP& x, const std::string& sqlx, const ColumnInfo& tx) {
     if (toNumber && IsText(x, tx)) return "ora_num(" + sqlx + ")";
-    if (toText && IsNumber(x, tx)) return "ora_concat(" + sqlx + ")";
+    if (toText && IsNumber(x, tx))
+      return w.Dia().Is(Dialect::Postgres) ? w.AsText(x, sqlx, tx) : "ora_concat(" + sqlx + ")";
     return sqlx;
   };
   base = as(w.ArgExpr(0), base, a0);
@@ -64,7 +66,7 @@ std::string Decode(CallWriter& w, ColumnInfo& t) {
     std::string sx = w.Arg(i, st);
     std::string sv = toNumber || toText ? as(w.ArgExpr(i), sx, st) : w.Coerce(w.ArgExpr(i), sx, st, a0);
     // DECODE matches NULL with NULL
-    out += " WHEN " + base + " IS " + sv + " THEN " + w.Arg(i + 1, rt);
+    out += " WHEN " + base + " " + w.Dia().nullSafeIs + " " + sv + " THEN " + w.Arg(i + 1, rt);
     if (first || t.Type == DataType::Unknown) t = rt;
     first = false;
   }
@@ -98,7 +100,7 @@ std::string Extreme(CallWriter& w, ColumnInfo& t, const char* fn) {
   }
   t = a0;
   // SQLite's max(x) of one argument is the aggregate
-  return w.Count() == 1 ? out : std::string(fn) + "(" + out + ")";
+  return w.Count() == 1 ? out : w.Fn(fn) + "(" + out + ")";
 }
 
 // ------------------------------------------------------------ conversions
@@ -148,7 +150,7 @@ std::string TruncRound(CallWriter& w, ColumnInfo& t, const char* dateFn, const c
   std::string rest = n > 1 ? ", " + w.Arg(1, a1) : "";
   bool isDate = a0.Type == DataType::Date || (n > 1 && w.ArgExpr(1)->kind == Expr::String);
   t = Typed(isDate ? DataType::Date : DataType::Number);
-  return std::string(isDate ? dateFn : numFn) + "(" + x + rest + ")";
+  return w.Fn(isDate ? dateFn : numFn) + "(" + x + rest + ")";
 }
 
 // A plain call of fn with every argument, giving a value of type r.
@@ -156,7 +158,7 @@ template <DataType R>
 std::string Plain(CallWriter& w, ColumnInfo& t, const char* fn) {
   std::vector<ColumnInfo> ts;
   t = Typed(R);
-  return std::string(fn) + "(" + w.Args(0, ts) + ")";
+  return w.Fn(fn) + "(" + w.Args(0, ts) + ")";
 }
 
 // ------------------------------------------------------------ text
@@ -180,7 +182,7 @@ std::string TextFn(CallWriter& w, ColumnInfo& t, const char* fn, Width width) {
     a = "ora_tochar_date(" + w.Arg(0, a0) + ")" +
         a.substr(a.find(',') == std::string::npos ? a.size() : a.find(','));
   }
-  return std::string(fn) + "(" + a + ")";
+  return w.Fn(fn) + "(" + a + ")";
 }
 
 // ------------------------------------------------------------ aggregates and analytics
@@ -206,10 +208,15 @@ std::string Avg(CallWriter& w, ColumnInfo& t) {
 }
 
 std::string WmConcat(CallWriter& w, ColumnInfo& t) {
-  std::vector<ColumnInfo> ts;
-  std::string a = w.Args(0, ts);
   t = Typed(DataType::Varchar);
   t.Size = kMaxVarchar;
+  if (w.Dia().Is(Dialect::Postgres)) {
+    ColumnInfo vt;
+    std::string v = w.Arg(0, vt);
+    return "string_agg(" + Distinct(w) + w.AsText(w.ArgExpr(0), v, vt) + ", ',')" + w.Over();
+  }
+  std::vector<ColumnInfo> ts;
+  std::string a = w.Args(0, ts);
   return "ora_wm_concat(" + Distinct(w) + a + ")" + w.Over();
 }
 
@@ -218,6 +225,21 @@ std::string Listagg(CallWriter& w, ColumnInfo& t) {
   // Oracle's LISTAGG has no separator unless one is given, and joins in the
   // WITHIN GROUP order
   ColumnInfo vt, st;
+  if (w.Dia().Is(Dialect::Postgres)) {
+    // string_agg passes over NULLs and gives NULL for none, as LISTAGG
+    std::string v = w.Arg(0, vt);
+    std::string out = "string_agg(" + w.AsText(w.ArgExpr(0), v, vt) + ", " +
+                      (w.Count() > 1 ? "coalesce(" + w.Arg(1, st) + ", '')" : std::string("''"));
+    std::vector<std::string> keys;
+    for (auto& o : w.Call().overOrder) {
+      bool nullsFirst = o.nulls == 1 || (o.nulls == 0 && o.desc);
+      ColumnInfo kt;
+      keys.push_back(w.Sql(o.e, kt) + (o.desc ? " DESC" : "") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
+    }
+    t = Typed(DataType::Varchar);
+    t.Size = kMaxVarchar;
+    return out + (keys.empty() ? "" : " ORDER BY " + Join(keys, ", ")) + ")";
+  }
   std::string out = "ora_listagg(" + w.Arg(0, vt) + ", " +
                     (w.Count() > 1 ? "ifnull(" + w.Arg(1, st) + ", '')" : std::string("''"));
   std::string flags, keys;

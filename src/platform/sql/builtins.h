@@ -1,12 +1,14 @@
 #pragma once
 // Oracle's built-in SQL functions as the translator knows them: name, argument counts and
-// types, result type, and the generator that writes the SQLite text of a call. A call with
+// types, result type, and the generator that writes the server's text of a call (names
+// through the dialect's rules). A call with
 // another count is refused before anything runs.
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/sql/ast.h"
+#include "platform/sql/dialect.h"
 #include "platform/sql/session.h"
 #include "platform/sql/typing.h"
 
@@ -26,6 +28,10 @@ class CallWriter {
   virtual std::string Args(size_t from, std::vector<ColumnInfo>& types) = 0;
   // " OVER (...)" of an analytic call, empty otherwise.
   virtual std::string Over() = 0;
+  // The server the text is written for.
+  virtual const Dialect& Dia() const = 0;
+  // A value as text, as Oracle writes it.
+  virtual std::string AsText(const ast::ExprP& e, const std::string& sql, const ColumnInfo& have) = 0;
   // Implicit conversion of a value compared with a typed one.
   virtual std::string Coerce(const ast::ExprP& e, const std::string& sql, const ColumnInfo& have,
                              const ColumnInfo& want) = 0;
@@ -33,9 +39,10 @@ class CallWriter {
   size_t Count() const { return Call().args.size(); }
   const ast::ExprP& ArgExpr(size_t i) const { return Call().args[i]; }
   std::string Arg(size_t i, ColumnInfo& t) { return Sql(ArgExpr(i), t); }
+  std::string Fn(const char* generic) const { return Dia().Fn(generic); }
 };
 
-// Writes the call's SQLite text and sets t to the result's type.
+// Writes the call's text and sets t to the result's type.
 using Generator = std::string (*)(CallWriter& w, ColumnInfo& t);
 
 struct Builtin {

@@ -66,6 +66,7 @@ std::string DefaultSql(const ColumnDef& c, TranslateEnv& env) {
 }  // namespace
 
 void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr) {
+  if (g.dialect.Is(Dialect::Postgres)) return GeneratePostgresDdl(st, g, tr);
   switch (st.kind) {
     case ast::Statement::CreateTable: {
       std::string name = FoldName(st.schema, st.table);

@@ -157,11 +157,11 @@ void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
       sqlite3_bind_double(st, i, CheckDate(v.AsDateTime()));
       break;
     default: {
-      std::string s = v.AsString();
+      const std::string_view s = v.TextView();
       if (s.empty())
         sqlite3_bind_null(st, i);  // '' is NULL
       else
-        sqlite3_bind_text(st, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text64(st, i, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
   }
 }
@@ -232,16 +232,14 @@ Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
   }
   if (t == SQLITE_BLOB) {
     auto* p = static_cast<const char*>(sqlite3_column_blob(st, col));
-    return Variant(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
+    return Variant::OfText(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
   }
   // text (also a NUMBER column holding text that SQLite could not convert)
   auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-  return Variant(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
+  return Variant::OfText(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(st, col)));
 }
 
 // ------------------------------------------------------------------ statements
-
-namespace {
 
 std::vector<std::string> ParamsOf(const std::string& text) {
   std::vector<std::string> out;
@@ -259,6 +257,8 @@ std::vector<std::string> ParamsOf(const std::string& text) {
   }
   return out;
 }
+
+namespace {
 
 class StatementImpl : public Statement {
  public:
@@ -938,15 +938,7 @@ std::shared_ptr<PlProgram> EngineSessionImpl::CompileBlock(const std::string& te
   auto it = blocks_.find(text);
   if (it != blocks_.end()) return it->second;
   std::shared_ptr<ast::PlBlock> blk = c->tree->block;
-  if (!blk) {
-    // CALL name(args): a block of one call
-    blk = std::make_shared<ast::PlBlock>();
-    auto s = std::make_shared<ast::PlStmt>();
-    s->kind = ast::PlStmt::Call;
-    s->target = c->tree->call->parts;
-    s->args = c->tree->call->args;
-    blk->body.push_back(s);
-  }
+  if (!blk) blk = CallBlock(*c->tree);  // CALL name(args): a block of one call
   auto prog = BuildProgram(*this, blk, text);
   blocks_[text] = prog;
   return prog;

@@ -18,6 +18,8 @@ enum class ArgMode { In, Out, InOut };
 struct RoutineParam {
   std::string Name;  // for documentation and named notation; may be empty
   ArgMode Mode = ArgMode::In;
+  // What the routine declares it takes (a server's routine); Unknown takes any value.
+  DataType Type = DataType::Unknown;
 };
 
 class EngineSession;

@@ -12,6 +12,7 @@
 
 #include "platform/sql/ast.h"
 #include "platform/sql/engine.h"
+#include "platform/sql/plsql.h"
 #include "platform/sql/translator.h"
 
 namespace sql {
@@ -34,9 +35,7 @@ struct Compiled {
   std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
 };
 
-class PlProgram;  // a compiled PL/SQL block (plsql.cpp)
-
-class EngineSessionImpl : public EngineSession, public TranslateEnv {
+class EngineSessionImpl : public EngineSession, public BlockHost {
  public:
   EngineSessionImpl(std::shared_ptr<EngineCore> core, const std::string& file, const std::string& user);
   ~EngineSessionImpl() override;
@@ -71,6 +70,11 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
   const Routine* FindRoutine(const std::string& dotted) override { return core_->Find(dotted); }
   std::string User() override { return user_; }
 
+  // BlockHost (plsql.cpp)
+  const Dialect& HostDialect() const override { return SqliteDialect(); }
+  PlRows RunPiece(PlPiece& piece, const std::vector<Variant>& values, long limit, bool writes) override;
+  void CallRoutine(const Routine& r, std::vector<Variant>& args) override;
+
   // For the SQL functions and the block runner
   sqlite3* Db() const { return db_; }
   char DecimalChar() const { return decimal_; }
@@ -79,12 +83,12 @@ class EngineSessionImpl : public EngineSession, public TranslateEnv {
     decimal_ = d;
     group_ = g;
   }
-  TDateTime TextToDate(const std::string& text) const;
+  TDateTime TextToDate(const std::string& text) const override;
   int64_t NextVal(const std::string& seq);
   int64_t CurrVal(const std::string& seq);
   Variant CallFunction(const std::string& name, std::vector<Variant>& args);
   void CallProcedure(const Routine& r, std::vector<Variant>& args);
-  TDateTime SysDate() const;
+  TDateTime SysDate() const override;
   std::shared_ptr<Compiled> Compile(const std::string& text);
   std::shared_ptr<PlProgram> CompileBlock(const std::string& text, const std::shared_ptr<Compiled>& c);
   // Runs raw SQLite text (catalog upkeep, transaction control).
@@ -155,9 +159,8 @@ void BindAs(sqlite3_stmt* st, int index, const Variant& v, DataType want, const 
 // Reads a SQLite value with the type the column should have.
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type);
 
-// Runs a compiled block with the statement's binds (plsql.cpp).
+// Runs a compiled block with the statement's binds, as one statement of the session's
+// transaction (plsql.cpp).
 void RunBlock(EngineSessionImpl& s, PlProgram& prog, std::map<std::string, Variant>& binds);
-std::shared_ptr<PlProgram> BuildProgram(EngineSessionImpl& s, const std::shared_ptr<ast::PlBlock>& block,
-                                        const std::string& src);
 
 }  // namespace sql

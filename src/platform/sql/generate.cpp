@@ -1,5 +1,6 @@
-// Writes SQLite SQL for queries, DML and expressions from the Oracle tree; names are
-// resolved by the resolver, built-in calls by their generators.
+// Writes the server's SQL for queries, DML and expressions from the Oracle tree; names are
+// resolved by the resolver, built-in calls by their generators, each server's differences
+// taken from its dialect.
 #include "platform/sql/generate.h"
 
 #include <algorithm>
@@ -20,18 +21,19 @@ namespace {
 
 class Writer {
  public:
-  Writer(TranslateEnv& env, VarScope* vars, Translation& tr) : res_(env, vars), tr_(tr) {}
+  Writer(TranslateEnv& env, VarScope* vars, Translation& tr, const Dialect& d)
+      : d_(d), res_(env, vars), tr_(tr) {}
 
   std::string Slot(BindSlot::Kind k, const std::string& name) {
     std::string key =
         std::to_string(static_cast<int>(k)) + ":" + (k == BindSlot::User ? UpperCase(name) : name);
     auto it = slots_.find(key);
-    if (it != slots_.end()) return "?" + std::to_string(it->second);
+    if (it != slots_.end()) return d_.Bind(it->second);
     tr_.slots.push_back({k, name});
     int idx = static_cast<int>(tr_.slots.size());
     slots_[key] = idx;
     if (k == BindSlot::User) tr_.binds.push_back(name);
-    return "?" + std::to_string(idx);
+    return d_.Bind(idx);
   }
 
   // ------------------------------------------------------------ queries
@@ -53,14 +55,14 @@ class Writer {
     out += Core(s, parent, &firstCols, compound ? nullptr : &s.orderBy, &limit);
     bool wrapFirst = compound && !limit.empty();
     if (wrapFirst)
-      out = "SELECT * FROM (" + out + " LIMIT " + limit + ")";
+      out = "SELECT * FROM (" + out + " LIMIT " + limit + ")" + SubqueryAlias();
     else if (!limit.empty())
       limit = " LIMIT " + limit;
     for (auto& [op, sub] : s.compound) {
       std::vector<ColMeta> c2;
       std::string l2;
       std::string q = Core(*sub, parent, &c2, nullptr, &l2);
-      if (!l2.empty()) q = "SELECT * FROM (" + q + " LIMIT " + l2 + ")";
+      if (!l2.empty()) q = "SELECT * FROM (" + q + " LIMIT " + l2 + ")" + SubqueryAlias();
       out += " " + (op == "MINUS" ? std::string("EXCEPT") : op) + " " + q;
       // a NULL first branch takes its type from the later branches
       for (size_t i = 0; i < firstCols.size() && i < c2.size(); ++i)
@@ -141,6 +143,7 @@ class Writer {
   // of its ancestors: a row that is its own ancestor stops the query as the server does.
   // The queue is taken deepest first, so rows come out depth first as Oracle gives them.
   Source Hierarchy(const Select& s, Scope* parent) {
+    if (d_.Is(Dialect::Postgres)) return HierarchyByPath(s, parent);
     if (s.from.size() != 1 || s.from[0].sub || !s.from[0].join.empty())
       throw OracleError(3001, "unimplemented feature");
     Source base = res_.Table(s.from[0]);
@@ -176,6 +179,57 @@ class Writer {
     out.folded = "(WITH RECURSIVE " + h + " AS (" + anchor + " UNION ALL " + step +
                  " ORDER BY \"LEVEL$\" DESC) SELECT * FROM " + h + ")";
     return out;
+  }
+
+  // The same on a server whose recursive queries take no ORDER BY: each row's path is the
+  // array of its ancestors' row ids, and rows sorted by their paths come depth first.
+  Source HierarchyByPath(const Select& s, Scope* parent) {
+    if (s.from.size() != 1 || s.from[0].sub || !s.from[0].join.empty())
+      throw OracleError(3001, "unimplemented feature");
+    Source base = res_.Table(s.from[0]);
+    if (!base.known) throw OracleError(942, "table or view does not exist");
+    const std::string a = QuoteIdent(base.alias);
+    const std::string h = QuoteIdent("H$" + std::to_string(++hierarchies_));
+    const std::string p = QuoteIdent(kPrior);
+    const std::string table = QuoteIdent(base.folded) + " AS " + a;
+    const std::string id = a + "." + d_.rowid;
+    ColumnInfo t;
+    Scope roots;
+    roots.parent = parent;
+    roots.level = "1";
+    roots.src.push_back(base);
+    std::string anchor = "SELECT " + a + ".*, 1 AS \"LEVEL$\", ARRAY[" + id + "] AS \"PATH$\" FROM " + table;
+    if (s.startWith) anchor += " WHERE " + ExprSql(s.startWith, roots, t);
+    Scope up;
+    up.parent = parent;
+    Source prior = base;
+    prior.alias = kPrior;
+    up.src.push_back(prior);
+    Scope child;
+    child.parent = &up;
+    child.level = "(" + p + ".\"LEVEL$\" + 1)";
+    child.src.push_back(base);
+    std::string on = ExprSql(WithoutPrior(s.connectBy, base, false), child, t);
+    std::string step = "SELECT " + a + ".*, " + p + ".\"LEVEL$\" + 1, CASE WHEN " + id + " = ANY(" + p +
+                       ".\"PATH$\") THEN " + d_.Fn("ora_connect_loop") + "() ELSE " + p + ".\"PATH$\" || " + id +
+                       " END FROM " + table + " JOIN " + h + " AS " + p + " ON " + on;
+    Source out = base;
+    out.hierarchy = true;
+    out.folded = "(WITH RECURSIVE " + h + " AS (" + anchor + " UNION ALL " + step + ") SELECT * FROM " + h +
+                 " ORDER BY \"PATH$\")";
+    return out;
+  }
+
+  // The smaller of two ROWNUM limits, where one may keep every row.
+  std::string LeastLimit(const std::string& a, const std::string& b) const {
+    if (std::string(d_.noLimit) != "-1") return std::string(d_.leastOf) + "(" + a + ", " + b + ")";
+    return "(CASE WHEN " + a + " < 0 THEN " + b + " WHEN " + b + " < 0 THEN " + a + " ELSE " + d_.leastOf + "(" + a +
+           ", " + b + ") END)";
+  }
+
+  // A name for a sub-query of FROM, where the server wants one.
+  std::string SubqueryAlias() {
+    return d_.namesSubqueries ? " AS " + QuoteIdent("ora$q" + std::to_string(++subqueries_)) : "";
   }
 
   static constexpr const char* kPrior = "PRIOR$";
@@ -249,7 +303,10 @@ class Writer {
       for (auto& tr : s.from) {
         Source src = TableSource(tr, parent);
         std::string text = tr.sub ? src.folded : QuoteIdent(src.folded);
-        if (!src.alias.empty()) text += " AS " + QuoteIdent(src.alias);
+        if (!src.alias.empty())
+          text += " AS " + QuoteIdent(src.alias);
+        else if (tr.sub)
+          text += SubqueryAlias();
         fromSql.push_back(text);
         sc.src.push_back(std::move(src));
       }
@@ -276,12 +333,12 @@ class Writer {
         else if (op == "<")
           l = "(" + v + ") - 1";
         else
-          l = "-1";  // ROWNUM > n: Oracle's counter never passes the filter beyond n = 0
+          l = d_.noLimit;  // ROWNUM > n: Oracle's counter never passes the filter beyond n = 0
         if (op == ">" || op == ">=") {
           // ROWNUM > 0 / >= 1 keep every row; anything else keeps none
-          l = "(CASE WHEN " + v + (op == ">" ? " < 1" : " <= 1") + " THEN -1 ELSE 0 END)";
+          l = "(CASE WHEN " + v + (op == ">" ? " < 1" : " <= 1") + " THEN " + d_.noLimit + " ELSE 0 END)";
         }
-        *limit = limit->empty() ? l : "MIN(" + *limit + ", " + l + ")";
+        *limit = limit->empty() ? l : LeastLimit(*limit, l);
         continue;
       }
       std::set<size_t> os;
@@ -425,7 +482,10 @@ class Writer {
         if (!inStr && std::isspace(static_cast<unsigned char>(c))) continue;
         out += inStr ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       }
-      return out.substr(0, 30);
+      // at most 30 bytes, never part of a character
+      size_t n = std::min<size_t>(out.size(), 30);
+      while (n > 0 && n < out.size() && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80) --n;
+      return out.substr(0, n);
     }
     return "EXPR";
   }
@@ -587,6 +647,7 @@ class Writer {
           case DataType::Varchar:
           case DataType::Char:
           case DataType::Clob:
+            if (d_.Is(Dialect::Postgres)) return AsText(e.args[0], x, a);
             return a.Type == DataType::Date ? "ora_tochar_date(" + x + ")" : "ora_concat(" + x + ")";
           default:
             return x;
@@ -610,14 +671,15 @@ class Writer {
   // A scalar sub-query gives one value: of its rows at most two are read, and a second is
   // ORA-01427 (SQLite would take the first silently). A list of values (SET (a, b) = ...)
   // stays as it is.
-  static std::string ScalarSubquery(const std::string& q, size_t columns) {
-    if (columns != 1) return "(" + q + ")";
+  std::string ScalarSubquery(const std::string& q, size_t columns) const {
+    // a server that refuses the second row itself reads the sub-query as it is
+    if (columns != 1 || !d_.scalarGuard) return "(" + q + ")";
     return "(WITH \"ora$scalar\"(v) AS (" + q + ") SELECT ora_single(v) FROM (SELECT v FROM \"ora$scalar\" LIMIT 2))";
   }
 
   // A plain bind slot converts its value before binding; any other text gets the SQL function.
   std::string Want(const std::string& sqlText, DataType want, const char* fn) {
-    if (sqlText.size() > 1 && sqlText[0] == '?' &&
+    if (d_.bindConversions && sqlText.size() > 1 && sqlText[0] == d_.bindMark &&
         sqlText.find_first_not_of("0123456789", 1) == std::string::npos) {
       BindSlot& b = tr_.slots[static_cast<size_t>(std::stoi(sqlText.substr(1)) - 1)];
       if (b.kind != BindSlot::SysDate && (b.want == DataType::Unknown || b.want == want)) {
@@ -625,7 +687,22 @@ class Writer {
         return sqlText;
       }
     }
-    return std::string(fn) + "(" + sqlText + ")";
+    return d_.Fn(fn) + "(" + sqlText + ")";
+  }
+
+  // A value as text, as Oracle writes it (on a server that converts nothing by itself).
+  std::string AsText(const ExprP& e, const std::string& x, const ColumnInfo& have) {
+    if (e->kind == Expr::Bind) return Want(x, DataType::Varchar, "ora_tochar");
+    switch (have.Type) {
+      case DataType::Number:
+        return "ora_tochar(" + x + ")";
+      case DataType::Date:
+        return "ora_tochar_date(" + x + ")";
+      case DataType::Unknown:
+        return e->kind == Expr::Null ? x : "(" + x + ")::text";
+      default:
+        return x;
+    }
   }
 
   // Implicit conversion of a bind or literal compared with / stored into a typed value.
@@ -638,6 +715,9 @@ class Writer {
       case Conversion::ToNumber:
         return bound ? Want(sqlText, DataType::Number, "ora_num") : "ora_num(" + sqlText + ")";
       case Conversion::None:
+        // a server that converts nothing by itself is told a bind compared with text is text
+        if (bound && !d_.bindConversions && (want.Type == DataType::Varchar || want.Type == DataType::Char))
+          return Want(sqlText, DataType::Varchar, "ora_tochar");
         break;
     }
     return sqlText;
@@ -680,15 +760,21 @@ class Writer {
       flat(e.args[1]);
       std::vector<std::string> v;
       int size = 0;
+      const bool pg = d_.Is(Dialect::Postgres);
       for (auto& p : parts) {
         ColumnInfo x;
         std::string s = ExprSql(p, sc, x);
-        if (x.Type == DataType::Date) s = "ora_tochar_date(" + s + ")";
+        if (pg)
+          s = AsText(p, s, x);
+        else if (x.Type == DataType::Date)
+          s = "ora_tochar_date(" + s + ")";
         size += x.Size ? x.Size : (x.Type == DataType::Number ? 40 : 0);
         v.push_back(s);
       }
       t = Typed(DataType::Varchar);
       t.Size = std::min(size, 4000);
+      // concat() passes over NULLs as Oracle's ||; what is left empty is NULL
+      if (pg) return "nullif(concat(" + Join(v, ", ") + "), '')";
       return "ora_concat(" + Join(v, ", ") + ")";
     }
     ColumnInfo a, b;
@@ -709,6 +795,12 @@ class Writer {
     if (e.args[1]->kind == Expr::Bind || b.Type == DataType::Varchar)
       r = Want(r, DataType::Number, "ora_num");
     if (SameLevel(op, e.args[0]) && l.front() == '(') l = Unwrap(l);
+    if (d_.intervalDates && (op == "+" || op == "-") && (a.Type == DataType::Date || b.Type == DataType::Date)) {
+      // days as intervals; the difference of two dates is a number of days
+      if (a.Type == DataType::Date && b.Type == DataType::Date) return "ora_days(" + l + " - " + r + ")";
+      if (a.Type == DataType::Date) return "ora_add_days(" + l + ", " + (op == "-" ? "-(" + r + ")" : r) + ")";
+      if (op == "+") return "ora_add_days(" + r + ", " + l + ")";
+    }
     // a date moved past the calendar (SYSDATE + 1e300) is the server's ORA-01841
     if (t.Type == DataType::Date) return "ora_date(" + l + " " + op + " " + r + ")";
     return "(" + l + " " + op + " " + r + ")";
@@ -751,7 +843,7 @@ class Writer {
         return x;
       }
       case Resolved::RowId: {
-        std::string x = QuoteIdent(r.qualifier) + ".rowid";
+        std::string x = QuoteIdent(r.qualifier) + "." + d_.rowid;
         if (!correlations_.empty()) Correlate(r, x);
         return x;
       }
@@ -759,19 +851,22 @@ class Writer {
         return Slot(BindSlot::Var, r.name);
       case Resolved::Routine:
         Volatile();
+        if (d_.Is(Dialect::Postgres)) return QuoteIdent(r.name) + "()";
         return "ora_call(" + QuoteStr(r.name) + ")";
       case Resolved::SysDate:
         // a stored text (a view) reads the clock when it runs
-        return ddl_ ? "ora_sysdate()" : Slot(BindSlot::SysDate, "SYSDATE");
+        return ddl_ ? d_.Fn("ora_sysdate") + "()" : Slot(BindSlot::SysDate, "SYSDATE");
       case Resolved::Rownum:
         return "row_number() OVER ()";
       case Resolved::Literal:
         return r.name;
       case Resolved::NextVal:
         Volatile();
+        if (d_.Is(Dialect::Postgres)) return "nextval(" + QuoteStr(QuoteIdent(r.name)) + ")";
         return "ora_nextval(" + QuoteStr(r.name) + ")";
       case Resolved::CurrVal:
         Volatile();
+        if (d_.Is(Dialect::Postgres)) return "currval(" + QuoteStr(QuoteIdent(r.name)) + ")";
         return "ora_currval(" + QuoteStr(r.name) + ")";
     }
     return "NULL";
@@ -783,6 +878,23 @@ class Writer {
       ColumnInfo t;
       v.push_back(ExprSql(e.args[i], sc, t));
       types.push_back(t);
+    }
+    return Join(v, ", ");
+  }
+
+  // A routine's arguments, each converted as Oracle converts it to the type the routine
+  // declares (a server's routine declares them; the engine's take any value).
+  std::string RoutineArgs(const Expr& e, Scope& sc, const Routine& r) {
+    std::vector<std::string> v;
+    for (size_t i = 0; i < e.args.size(); ++i) {
+      ColumnInfo have;
+      std::string x = ExprSql(e.args[i], sc, have);
+      if (i < r.Params.size() && r.Params[i].Type != DataType::Unknown) {
+        ColumnInfo want;
+        want.Type = r.Params[i].Type;
+        x = want.Type == DataType::Varchar ? AsText(e.args[i], x, have) : Coerce(e.args[i], x, have, want);
+      }
+      v.push_back(x);
     }
     return Join(v, ", ");
   }
@@ -819,6 +931,10 @@ class Writer {
       return w_.Args(e_, sc_, types, from);
     }
     std::string Over() override { return w_.Over(e_, sc_); }
+    const Dialect& Dia() const override { return w_.d_; }
+    std::string AsText(const ExprP& x, const std::string& sqlText, const ColumnInfo& have) override {
+      return w_.AsText(x, sqlText, have);
+    }
     std::string Coerce(const ExprP& x, const std::string& sqlText, const ColumnInfo& have,
                        const ColumnInfo& want) override {
       return w_.Coerce(x, sqlText, have, want);
@@ -848,9 +964,10 @@ class Writer {
       if (!r->Params.empty() && n > r->Params.size())
         throw OracleError(6553, "PLS-306: wrong number or types of arguments in call to '" + name + "'");
       Volatile();  // a routine may read or change anything
-      std::vector<ColumnInfo> ts;
-      std::string a = Args(e, sc, ts);
+      std::string a = RoutineArgs(e, sc, *r);
       t = Typed(r->ResultType);
+      // a server's routine is a function of the dotted name
+      if (d_.Is(Dialect::Postgres)) return QuoteIdent(r->Name) + "(" + a + ")";
       return "ora_call(" + QuoteStr(r->Name) + (a.empty() ? "" : ", " + a) + ")";
     }
     throw OracleError(904, "\"" + Join(e.parts, "\".\"") + "\": invalid identifier");
@@ -900,12 +1017,14 @@ class Writer {
     if (col.Type == DataType::Number && col.Precision > 0 && col.Scale >= 0 && e->kind != Expr::Null) {
       std::string v = e->kind == Expr::Bind || IsText(e, have) ? Want(x, DataType::Number, "ora_num") : x;
       if (e->kind == Expr::Number && e->text.find_first_of(".eE") == std::string::npos) return v;
-      return "ora_round(" + v + ", " + std::to_string(col.Scale) + ")";
+      return d_.Fn("ora_round") + "(" + v + ", " + std::to_string(col.Scale) + ")";
     }
     if (col.Type == DataType::Number && e->kind == Expr::Bind) return Want(x, DataType::Number, "ora_num");
     if ((col.Type == DataType::Varchar || col.Type == DataType::Char || col.Type == DataType::Clob) &&
-        (have.Type == DataType::Number || have.Type == DataType::Unknown) && e->kind != Expr::Null)
+        (have.Type == DataType::Number || have.Type == DataType::Unknown) && e->kind != Expr::Null) {
+      if (d_.Is(Dialect::Postgres)) return AsText(e, x, have);
       return e->kind == Expr::Bind ? Want(x, DataType::Varchar, "ora_concat") : "ora_concat(" + x + ")";
+    }
     if ((col.Type == DataType::Varchar || col.Type == DataType::Char) && have.Type == DataType::Date)
       return "ora_tochar_date(" + x + ")";
     return x;
@@ -951,6 +1070,7 @@ class Writer {
     return out;
   }
 
+  const Dialect& d_;
   const std::string* src_ = nullptr;
   bool ddl_ = false;          // stored texts (views) call functions instead of binding
   bool keepScalars_ = false;  // a query run on its own: see Kept
@@ -960,6 +1080,7 @@ class Writer {
   Translation& tr_;
   std::map<std::string, int> slots_;
   int hierarchies_ = 0;                     // recursive queries named so far
+  int subqueries_ = 0;                      // sub-queries of FROM named so far
   std::vector<Correlation*> correlations_;  // the sub-queries being written, outermost first
   int keptScalars_ = 0;                     // kept sub-queries written so far
 };
@@ -968,15 +1089,15 @@ class Writer {
 
 std::string GenerateQuery(const ast::Select& q, const Generation& g, Translation& tr,
                           std::vector<ColMeta>* cols, bool stored) {
-  Writer w(g.env, g.vars, tr);
+  Writer w(g.env, g.vars, tr, g.dialect);
   w.src_ = &g.src;
   w.ddl_ = stored;
-  w.keepScalars_ = !stored && !g.vars;
+  w.keepScalars_ = !stored && !g.vars && g.dialect.keepsScalars;
   return w.Query(q, nullptr, cols);
 }
 
 std::string GenerateDml(const ast::Statement& st, const Generation& g, Translation& tr) {
-  Writer w(g.env, g.vars, tr);
+  Writer w(g.env, g.vars, tr, g.dialect);
   w.src_ = &g.src;
   switch (st.kind) {
     case ast::Statement::Insert:
@@ -991,7 +1112,7 @@ std::string GenerateDml(const ast::Statement& st, const Generation& g, Translati
 }
 
 std::string GenerateExpr(const ast::ExprP& e, const Generation& g, Translation& tr, ColumnInfo& t) {
-  Writer w(g.env, g.vars, tr);
+  Writer w(g.env, g.vars, tr, g.dialect);
   w.src_ = &g.src;
   Scope sc;
   return w.ExprSql(e, sc, t);

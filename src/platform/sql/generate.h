@@ -1,8 +1,9 @@
 #pragma once
-// The generation stage: SQLite text from the Oracle tree. Internal to the translator.
+// The generation stage: the server's text from the Oracle tree. Internal to the translator.
 #include <string>
 #include <vector>
 
+#include "platform/sql/dialect.h"
 #include "platform/sql/translator.h"
 
 namespace sql {
@@ -11,6 +12,7 @@ struct Generation {
   const std::string& src;  // the statement's text, for default column names
   TranslateEnv& env;
   VarScope* vars;  // may be null
+  const Dialect& dialect = SqliteDialect();
 };
 
 // stored: the text is kept (a view), so SYSDATE is called rather than bound.
@@ -21,5 +23,7 @@ std::string GenerateDml(const ast::Statement& st, const Generation& g, Translati
 std::string GenerateExpr(const ast::ExprP& e, const Generation& g, Translation& tr, ColumnInfo& t);
 // CREATE, ALTER, DROP: sets tr.sql and the catalog upkeep in tr.pre / tr.post.
 void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr);
+// The same for PostgreSQL, whose catalog keeps keys and references itself.
+void GeneratePostgresDdl(const ast::Statement& st, const Generation& g, Translation& tr);
 
 }  // namespace sql

@@ -6,6 +6,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/sql/engine_impl.h"
 #include "platform/sql/functions.h"
+#include "platform/sql/plsql.h"
 
 namespace sql {
 
@@ -13,7 +14,7 @@ using namespace ast;
 
 namespace {
 
-struct Sql;
+using Sql = PlPiece;
 using SqlP = std::shared_ptr<Sql>;
 
 // An explicit cursor: its query, translated once, and the slots of its parameters. Its
@@ -91,15 +92,6 @@ class PlScope : public VarScope {
   }
 };
 
-// A translated piece of SQL with its prepared statement.
-struct Sql {
-  Translation tr;
-  sqlite3_stmt* st = nullptr;
-  ~Sql() {
-    if (st) sqlite3_finalize(st);
-  }
-};
-
 struct Target {
   std::string slot;  // variable slot, or ":NAME" for a user bind
   ColumnInfo type;
@@ -145,13 +137,14 @@ struct UserException {
 class PlProgram {
  public:
   NodeP root;
+  bool handlers = false;  // some block of it has an exception section
 };
 
 namespace {
 
 class Builder {
  public:
-  Builder(EngineSessionImpl& s, const std::string& src) : s_(s), src_(src) {
+  Builder(BlockHost& s, const std::string& src) : s_(s), src_(src) {
     std::map<std::string, VarInfo> root;
     VarInfo code{"$SQLCODE", ParseOracleType("NUMBER"), false, {}, nullptr};
     VarInfo errm{"$SQLERRM", ParseOracleType("VARCHAR2(512)"), false, {}, nullptr};
@@ -205,6 +198,7 @@ class Builder {
       scope_.frames.back()[d.name] = v;
     }
     n->body = Stmts(b.body);
+    handlers = handlers || !b.handlers.empty();
     for (auto& h : b.handlers) {
       Handler hh;
       hh.names = h.names;
@@ -215,8 +209,10 @@ class Builder {
     return n;
   }
 
+  bool handlers = false;
+
  private:
-  EngineSessionImpl& s_;
+  BlockHost& s_;
   const std::string& src_;
   PlScope scope_;
   int next_ = 0;
@@ -280,12 +276,12 @@ class Builder {
 
   SqlP Expr(const ExprP& e) {
     auto q = std::make_shared<Sql>();
-    q->tr = TranslateExpr(e, src_, s_, &scope_);
+    q->tr = TranslateExpr(e, src_, s_, &scope_, s_.HostDialect());
     return q;
   }
   SqlP Stmt(const ast::Statement& st) {
     auto q = std::make_shared<Sql>();
-    q->tr = TranslateStatement(st, src_, s_, &scope_);
+    q->tr = TranslateStatement(st, src_, s_, &scope_, s_.HostDialect());
     return q;
   }
   SqlP Query(const SelectP& sel) {
@@ -460,7 +456,7 @@ class Builder {
 
 class Runner {
  public:
-  Runner(EngineSessionImpl& s, std::map<std::string, Variant>& binds) : s_(s), binds_(binds) {}
+  Runner(BlockHost& s, std::map<std::string, Variant>& binds) : s_(s), binds_(binds) {}
 
   void Block(const Node& n) {
     for (auto& b : n.cursorBases) {
@@ -478,7 +474,7 @@ class Runner {
   }
 
  private:
-  EngineSessionImpl& s_;
+  BlockHost& s_;
   std::map<std::string, Variant>& binds_;
   std::map<std::string, Variant> vars_;
   std::vector<std::pair<int, std::string>> current_;  // errors being handled (for RAISE;)
@@ -496,20 +492,7 @@ class Runner {
   }
 
   // Every row of a query, read at once: the block may change the tables it reads.
-  std::vector<std::vector<Variant>> ReadAll(Sql& q, const std::vector<ColMeta>& fields) {
-    std::vector<std::vector<Variant>> rows;
-    sqlite3_stmt* st = Start(q);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      std::vector<Variant> row;
-      for (size_t c = 0; c < fields.size(); ++c)
-        row.push_back(ReadValue(st, static_cast<int>(c), fields[c].info.Type));
-      rows.push_back(std::move(row));
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) s_.Fail(rc, &q.tr);
-    return rows;
-  }
+  std::vector<std::vector<Variant>> ReadAll(Sql& q) { return s_.RunPiece(q, Values(q), -1, false).rows; }
 
   bool Handle(const Node& n, int code, const std::string& msg, const std::string& userName) {
     static const std::map<std::string, int> named = {{"NO_DATA_FOUND", 1403}, {"TOO_MANY_ROWS", 1422},
@@ -616,21 +599,11 @@ class Runner {
         for (size_t i = 0; i < n.cursorParamSlots.size(); ++i)
           vars_[n.cursorParamSlots[i]] = i < n.args.size() && n.args[i] ? Eval(*n.args[i]) : Variant::Null();
         // the rows are read first: the loop body may change the tables it reads
-        std::vector<std::vector<Variant>> rows;
-        sqlite3_stmt* st = Start(*n.sql);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-          std::vector<Variant> row;
-          for (size_t c = 0; c < n.recFields.size(); ++c)
-            row.push_back(ReadValue(st, static_cast<int>(c), n.recFields[c].info.Type));
-          rows.push_back(std::move(row));
-        }
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) s_.Fail(rc, &n.sql->tr);
+        std::vector<std::vector<Variant>> rows = ReadAll(*n.sql);
         try {
           for (auto& row : rows) {
             for (size_t c = 0; c < n.recFields.size(); ++c)
-              vars_[n.loopSlot + "." + n.recFields[c].name] = row[c];
+              vars_[n.loopSlot + "." + n.recFields[c].name] = c < row.size() ? row[c] : Variant::Null();
             Run(n.branches[0]);
           }
         } catch (const ExitSignal&) {
@@ -639,42 +612,18 @@ class Runner {
       }
       case PlStmt::Sql: {
         if (n.sql->tr.isQuery) {
-          sqlite3_stmt* st = Start(*n.sql);
-          int rc = sqlite3_step(st);
-          if (rc == SQLITE_DONE) {
-            sqlite3_reset(st);
-            throw OracleError(1403, "no data found");
-          }
-          if (rc != SQLITE_ROW) {
-            sqlite3_reset(st);
-            s_.Fail(rc, &n.sql->tr);
-          }
-          std::vector<Variant> row;
-          for (size_t c = 0; c < n.targets.size(); ++c) {
-            DataType t = c < n.sql->tr.columns.size() ? n.sql->tr.columns[c].info.Type : DataType::Unknown;
-            row.push_back(ReadValue(st, static_cast<int>(c), t));
-          }
-          rc = sqlite3_step(st);
-          sqlite3_reset(st);
-          if (rc == SQLITE_ROW)
-            throw OracleError(1422, "exact fetch returns more than requested number of rows");
-          if (n.targets.size() != static_cast<size_t>(sqlite3_column_count(st)))
-            throw OracleError(n.targets.size() < static_cast<size_t>(sqlite3_column_count(st)) ? 913 : 947,
-                              n.targets.size() < static_cast<size_t>(sqlite3_column_count(st))
-                                  ? "too many values"
-                                  : "not enough values");
-          for (size_t c = 0; c < n.targets.size(); ++c) Assign(n.targets[c], row[c]);
+          PlRows r = s_.RunPiece(*n.sql, Values(*n.sql), 2, false);
+          if (r.rows.empty()) throw OracleError(1403, "no data found");
+          if (r.rows.size() > 1) throw OracleError(1422, "exact fetch returns more than requested number of rows");
+          const size_t cols = static_cast<size_t>(r.columns);
+          if (n.targets.size() != cols)
+            throw OracleError(n.targets.size() < cols ? 913 : 947,
+                              n.targets.size() < cols ? "too many values" : "not enough values");
+          for (size_t c = 0; c < n.targets.size(); ++c) Assign(n.targets[c], r.rows[0][c]);
           SetSqlAttributes(1);
           return;
         }
-        s_.BeginWrite();
-        sqlite3_stmt* st = Start(*n.sql);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) s_.Fail(rc, &n.sql->tr);
-        SetSqlAttributes(sqlite3_changes(s_.Db()));
+        SetSqlAttributes(s_.RunPiece(*n.sql, Values(*n.sql), 0, true).changes);
         return;
       }
       case PlStmt::Open: {
@@ -684,7 +633,7 @@ class Runner {
           vars_[c.paramSlots[i]] =
               i < n.args.size() ? Convert(Eval(*n.args[i]), c.paramTypes[i]) : Variant::Null();
         OpenCursor oc;
-        oc.rows = ReadAll(*c.query, c.fields);
+        oc.rows = ReadAll(*c.query);
         open_[c.base] = std::move(oc);
         vars_[c.base + "%ISOPEN"] = Variant(true);
         vars_[c.base + "%ROWCOUNT"] = Variant(static_cast<int64_t>(0));
@@ -716,7 +665,7 @@ class Runner {
       case PlStmt::Call: {
         std::vector<Variant> args;
         for (auto& a : n.args) args.push_back(Eval(*a));
-        s_.CallProcedure(*n.routine, args);
+        s_.CallRoutine(*n.routine, args);
         for (size_t i = 0; i < n.outArg.size(); ++i)
           if (n.outArg[i] >= 0) Assign(n.targets[static_cast<size_t>(n.outArg[i])], args[i]);
         return;
@@ -815,56 +764,112 @@ class Runner {
     vars_[t.slot] = Convert(v, t.type);
   }
 
-  sqlite3_stmt* Start(Sql& q) {
-    if (!q.st) {
-      if (sqlite3_prepare_v2(s_.Db(), q.tr.sql.c_str(), -1, &q.st, nullptr) != SQLITE_OK) {
-        q.st = nullptr;
-        s_.Fail(sqlite3_errcode(s_.Db()), &q.tr);
-      }
-    } else {
-      sqlite3_reset(q.st);
-    }
+  // The value of each slot of a piece: the clock, the statement's binds, the variables.
+  std::vector<Variant> Values(const Sql& q) {
+    std::vector<Variant> out;
+    out.reserve(q.tr.slots.size());
     TDateTime now = 0;
     bool haveNow = false;
-    for (size_t i = 0; i < q.tr.slots.size(); ++i) {
-      const BindSlot& b = q.tr.slots[i];
-      int idx = static_cast<int>(i + 1);
+    for (const BindSlot& b : q.tr.slots) {
       if (b.kind == BindSlot::SysDate) {
         if (!haveNow) now = s_.SysDate(), haveNow = true;
-        sqlite3_bind_double(q.st, idx, now);
+        out.push_back(Variant::FromDate(now));
       } else if (b.kind == BindSlot::User) {
         auto it = binds_.find(UpperCase(b.name));
-        BindAs(q.st, idx, it == binds_.end() ? Variant::Null() : it->second, b.want, s_);
+        out.push_back(it == binds_.end() ? Variant::Null() : it->second);
       } else {
         auto it = vars_.find(b.name);
-        BindAs(q.st, idx, it == vars_.end() ? Variant::Null() : it->second, b.want, s_);
+        out.push_back(it == vars_.end() ? Variant::Null() : it->second);
       }
     }
-    return q.st;
+    return out;
   }
 
   Variant Eval(Sql& q) {
-    sqlite3_stmt* st = Start(q);
-    int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW) {
-      sqlite3_reset(st);
-      s_.Fail(rc, &q.tr);
-    }
-    DataType t = q.tr.columns.empty() ? DataType::Unknown : q.tr.columns[0].info.Type;
-    Variant v = ReadValue(st, 0, t);
-    sqlite3_reset(st);
-    return v;
+    PlRows r = s_.RunPiece(q, Values(q), 1, false);
+    if (r.rows.empty() || r.rows[0].empty()) return Variant::Null();
+    return r.rows[0][0];
   }
 };
 
 }  // namespace
 
-std::shared_ptr<PlProgram> BuildProgram(EngineSessionImpl& s, const std::shared_ptr<PlBlock>& block,
+std::shared_ptr<PlProgram> BuildProgram(BlockHost& host, const std::shared_ptr<PlBlock>& block,
                                         const std::string& src) {
   auto p = std::make_shared<PlProgram>();
-  Builder b(s, src);
+  Builder b(host, src);
   p->root = b.BlockNode(*block);
+  p->handlers = b.handlers;
   return p;
+}
+
+std::shared_ptr<PlBlock> CallBlock(const ast::Statement& call) {
+  auto blk = std::make_shared<PlBlock>();
+  auto s = std::make_shared<PlStmt>();
+  s->kind = PlStmt::Call;
+  s->target = call.call->parts;
+  s->args = call.call->args;
+  blk->body.push_back(s);
+  return blk;
+}
+
+bool ProgramHandlesErrors(const PlProgram& prog) {
+  return prog.handlers;
+}
+
+void RunProgram(BlockHost& host, PlProgram& prog, std::map<std::string, Variant>& binds) {
+  Runner r(host, binds);
+  try {
+    r.Block(*prog.root);
+  } catch (const ReturnSignal&) {
+  } catch (const UserException&) {
+    throw OracleError(6510, "PL/SQL: unhandled user-defined exception");
+  }
+}
+
+// ------------------------------------------------------------------ on the embedded engine
+
+PlRows EngineSessionImpl::RunPiece(PlPiece& q, const std::vector<Variant>& values, long limit, bool writes) {
+  if (writes) BeginWrite();
+  auto* st = static_cast<sqlite3_stmt*>(q.prepared.get());
+  if (!st) {
+    if (sqlite3_prepare_v2(db_, q.tr.sql.c_str(), -1, &st, nullptr) != SQLITE_OK) Fail(sqlite3_errcode(db_), &q.tr);
+    q.prepared = std::shared_ptr<void>(st, [](void* p) { sqlite3_finalize(static_cast<sqlite3_stmt*>(p)); });
+  } else {
+    sqlite3_reset(st);
+  }
+  for (size_t i = 0; i < q.tr.slots.size() && i < values.size(); ++i) {
+    const BindSlot& b = q.tr.slots[i];
+    int idx = static_cast<int>(i + 1);
+    if (b.kind == BindSlot::SysDate)
+      sqlite3_bind_double(st, idx, values[i].AsFloat());
+    else
+      BindAs(st, idx, values[i], b.want, *this);
+  }
+  PlRows out;
+  out.columns = sqlite3_column_count(st);
+  int rc = SQLITE_DONE;
+  while (limit <= 0 || static_cast<long>(out.rows.size()) < limit) {
+    rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW) break;
+    if (limit == 0) continue;  // a write runs to its end
+    std::vector<Variant> row;
+    row.reserve(static_cast<size_t>(out.columns));
+    for (int c = 0; c < out.columns; ++c) {
+      const size_t k = static_cast<size_t>(c);
+      row.push_back(ReadValue(st, c, k < q.tr.columns.size() ? q.tr.columns[k].info.Type : DataType::Unknown));
+    }
+    out.rows.push_back(std::move(row));
+  }
+  if (rc == SQLITE_ROW) rc = SQLITE_DONE;  // a read that has the rows it wants stops there
+  sqlite3_reset(st);
+  if (rc != SQLITE_DONE) Fail(rc, &q.tr);
+  if (writes) out.changes = sqlite3_changes(db_);
+  return out;
+}
+
+void EngineSessionImpl::CallRoutine(const Routine& r, std::vector<Variant>& args) {
+  CallProcedure(r, args);
 }
 
 void RunBlock(EngineSessionImpl& s, PlProgram& prog, std::map<std::string, Variant>& binds) {
@@ -885,13 +890,8 @@ void RunBlock(EngineSessionImpl& s, PlProgram& prog, std::map<std::string, Varia
       sqlite3_exec(s.Db(), "COMMIT", nullptr, nullptr, nullptr);
     }
   };
-  Runner r(s, binds);
   try {
-    r.Block(*prog.root);
-  } catch (const ReturnSignal&) {
-  } catch (const UserException& ue) {
-    undo();
-    throw OracleError(6510, "PL/SQL: unhandled user-defined exception");
+    RunProgram(s, prog, binds);
   } catch (...) {
     undo();
     throw;

@@ -1,5 +1,5 @@
 // The translator's pipeline: the engine hands in the parsed tree; generation (which asks
-// resolve and typing as it goes) writes SQLite text.
+// resolve and typing as it goes) writes the text of the dialect asked for.
 #include "platform/sql/translator.h"
 
 #include "platform/sql/generate.h"
@@ -34,16 +34,17 @@ const ColMeta* TableMeta::Find(const std::string& col) const {
 }
 
 Translation TranslateStatement(const ast::Statement& st, const std::string& src, TranslateEnv& env,
-                               VarScope* vars) {
+                               VarScope* vars, const Dialect& dialect) {
   Translation tr;
   tr.kind = st.kind;
-  const Generation g{src, env, vars};
+  const Generation g{src, env, vars, dialect};
   switch (st.kind) {
     case ast::Statement::Select:
       tr.isQuery = true;
       tr.lockRows = st.query->forUpdate;
       tr.nowait = st.query->nowait;
       tr.sql = GenerateQuery(*st.query, g, tr, &tr.columns);
+      if (dialect.lockClause && tr.lockRows) tr.sql += tr.nowait ? " FOR UPDATE NOWAIT" : " FOR UPDATE";
       break;
     case ast::Statement::Insert:
     case ast::Statement::Update:
@@ -57,12 +58,13 @@ Translation TranslateStatement(const ast::Statement& st, const std::string& src,
   return tr;
 }
 
-Translation TranslateExpr(const ast::ExprP& e, const std::string& src, TranslateEnv& env, VarScope* vars) {
+Translation TranslateExpr(const ast::ExprP& e, const std::string& src, TranslateEnv& env, VarScope* vars,
+                          const Dialect& dialect) {
   Translation tr;
   tr.kind = ast::Statement::Select;
   tr.isQuery = true;
   ColumnInfo t;
-  std::string x = GenerateExpr(e, Generation{src, env, vars}, tr, t);
+  std::string x = GenerateExpr(e, Generation{src, env, vars, dialect}, tr, t);
   if (t.Type == DataType::Boolean) x = "CASE WHEN " + x + " THEN 1 WHEN NOT (" + x + ") THEN 0 END";
   tr.sql = "SELECT " + x;
   t.Name = "VALUE";

@@ -1,11 +1,12 @@
 #pragma once
-// Oracle tree -> SQLite text, with the type of each result column. Internal.
+// Oracle tree -> the server's text, with the type of each result column. Internal.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/sql/ast.h"
+#include "platform/sql/dialect.h"
 #include "platform/sql/engine.h"
 #include "platform/sql/typing.h"
 
@@ -67,14 +68,17 @@ struct Translation {
 
 // Translates one SQL statement (not a block). vars may be null.
 Translation TranslateStatement(const ast::Statement& st, const std::string& src, TranslateEnv& env,
-                               VarScope* vars);
+                               VarScope* vars, const Dialect& dialect = SqliteDialect());
 // Translates an expression as "SELECT <expr>" (PL/SQL evaluation).
-Translation TranslateExpr(const ast::ExprP& e, const std::string& src, TranslateEnv& env, VarScope* vars);
+Translation TranslateExpr(const ast::ExprP& e, const std::string& src, TranslateEnv& env, VarScope* vars,
+                          const Dialect& dialect = SqliteDialect());
 // Fold helper: "KORVA_VEN" + "ORDEM_VENDA" -> "KORVA_VEN.ORDEM_VENDA".
 std::string FoldName(const std::string& schema, const std::string& name);
 std::string QuoteIdent(const std::string& s);
 // A text literal in SQL, quotes doubled.
 std::string QuoteStr(const std::string& s);
 std::string Join(const std::vector<std::string>& v, const std::string& sep);
+// The distinct bind names of a statement's text, in order of first appearance.
+std::vector<std::string> ParamsOf(const std::string& text);
 
 }  // namespace sql

@@ -71,9 +71,42 @@ TRDprint::TRDprint(TComponent* owner) : TComponent(owner) {}
 
 TRDprint::~TRDprint() = default;
 
+namespace {
+std::atomic<uint64_t> ordem_das_chamadas{0};
+}
+
+std::string TRDprintLogEntry::Chamada() const {
+  if (Operacao == TRDOperation::ImpF)
+    return "ImpF(" + std::to_string(Linha) + ", " + std::to_string(Coluna) + ", " + RDQuote(Texto) + ", " +
+           std::to_string(Atributos) + ", " + std::to_string(Cor) + ")";
+  if (Operacao == TRDOperation::Imp)
+    return "Imp(" + std::to_string(Linha) + ", " + std::to_string(Coluna) + ", " + RDQuote(Texto) + ", " +
+           std::to_string(Cor) + ")";
+  return Texto;
+}
+
 void TRDprint::Append(TRDOperation op, std::string call, std::string refusal) {
-  static std::atomic<uint64_t> ordem{0};
-  log_.push_back(TRDprintLogEntry{PaginaAtual(), op, std::move(call), std::move(refusal), ++ordem});
+  TRDprintLogEntry e;
+  e.Pagina = PaginaAtual();
+  e.Operacao = op;
+  e.Recusa = std::move(refusal);
+  e.Ordem = ++ordem_das_chamadas;
+  e.Texto = std::move(call);
+  log_.push_back(std::move(e));
+}
+
+void TRDprint::AppendPrint(TRDOperation op, int linha, int coluna, const std::string& texto, int atributos,
+                           int cor) {
+  TRDprintLogEntry e;
+  e.Pagina = PaginaAtual();
+  e.Operacao = op;
+  e.Ordem = ++ordem_das_chamadas;
+  e.Linha = linha;
+  e.Coluna = coluna;
+  e.Atributos = atributos;
+  e.Cor = cor;
+  e.Texto = texto;
+  log_.push_back(std::move(e));
 }
 
 void TRDprint::SettingWritten(const TRDprintSetting& setting) {
@@ -113,6 +146,10 @@ void TRDprint::Fechar() {
 
 void TRDprint::Refuse(const std::string& call, TRDOperation op, const std::string& text, bool box) {
   Append(op, call, text);
+  Report(text, box);
+}
+
+void TRDprint::Report(const std::string& text, bool box) {
   if (OnErrorMessage) {
     OnErrorMessage(this, text);
   } else if (box && ErrorBoxHook) {
@@ -120,18 +157,16 @@ void TRDprint::Refuse(const std::string& call, TRDOperation op, const std::strin
   }
 }
 
-bool TRDprint::CheckPosition(const std::string& call, int linha, int coluna, TRDOperation op) {
+bool TRDprint::CheckPosition(int linha, int coluna, const std::string& texto, int atributos, int cor,
+                             TRDOperation op) {
   bool bad = linha > MaxPosition || coluna > MaxPosition || linha <= 0 || coluna <= 0 ||
              coluna > TamanhoQteColunas.Value();
-  if (bad) {
-    Refuse(call, op, InvalidPosition(linha, coluna), false);
-    return false;
-  }
-  if (!open_) {
-    Refuse(call, op, kNotOpenImp, true);
-    return false;
-  }
-  return true;
+  if (!bad && open_) return true;
+  AppendPrint(op, linha, coluna, texto, atributos, cor);
+  const std::string recusa = bad ? InvalidPosition(linha, coluna) : kNotOpenImp;
+  log_.back().Recusa = recusa;  // a copy: the error event may print and grow the log
+  Report(recusa, !bad);
+  return false;
 }
 
 void TRDprint::Place(int linha, int coluna, const std::string& texto, int atributos, int cor) {
@@ -140,19 +175,15 @@ void TRDprint::Place(int linha, int coluna, const std::string& texto, int atribu
 }
 
 bool TRDprint::ImpF(int Linha, int Coluna, const std::string& Texto, int Atributos, int Cor) {
-  std::string call = "ImpF(" + std::to_string(Linha) + ", " + std::to_string(Coluna) + ", " + RDQuote(Texto) +
-                     ", " + std::to_string(Atributos) + ", " + std::to_string(Cor) + ")";
-  if (!CheckPosition(call, Linha, Coluna, TRDOperation::ImpF)) return false;
-  Append(TRDOperation::ImpF, std::move(call));
+  if (!CheckPosition(Linha, Coluna, Texto, Atributos, Cor, TRDOperation::ImpF)) return false;
+  AppendPrint(TRDOperation::ImpF, Linha, Coluna, Texto, Atributos, Cor);
   Place(Linha, Coluna, Texto, Atributos, Cor);
   return true;
 }
 
 bool TRDprint::Imp(int Linha, int Coluna, const std::string& Texto, int Cor) {
-  std::string call = "Imp(" + std::to_string(Linha) + ", " + std::to_string(Coluna) + ", " + RDQuote(Texto) +
-                     ", " + std::to_string(Cor) + ")";
-  if (!CheckPosition(call, Linha, Coluna, TRDOperation::Imp)) return false;
-  Append(TRDOperation::Imp, std::move(call));
+  if (!CheckPosition(Linha, Coluna, Texto, AtributosPadrao, Cor, TRDOperation::Imp)) return false;
+  AppendPrint(TRDOperation::Imp, Linha, Coluna, Texto, AtributosPadrao, Cor);
   Place(Linha, Coluna, Texto, AtributosPadrao, Cor);
   return true;
 }
@@ -173,7 +204,7 @@ int TRDprint::NovaPagina() {
 std::string TRDprint::LogText() const {
   std::string out;
   for (const TRDprintLogEntry& e : log_) {
-    out += "[" + std::to_string(e.Pagina) + "] " + e.Chamada;
+    out += "[" + std::to_string(e.Pagina) + "] " + e.Chamada();
     if (!e.Recusa.empty()) out += " -> " + e.Recusa;
     out += "\n";
   }

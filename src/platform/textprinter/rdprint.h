@@ -60,9 +60,15 @@ enum class TRDOperation { Abrir, Fechar, ImpF, Imp, NovaPagina, Setting };
 struct TRDprintLogEntry {
   int Pagina = 0;  // page current when the call was made (0 before the report opened)
   TRDOperation Operacao = TRDOperation::ImpF;
-  std::string Chamada;  // the call with its arguments, e.g. ImpF(3, 10, "ABC", 64, 536870911)
-  std::string Recusa;   // refusal text, empty when the call was taken
-  uint64_t Ordem = 0;   // process-wide call order, so that two printers' logs interleave
+  std::string Recusa;  // refusal text, empty when the call was taken
+  uint64_t Ordem = 0;  // process-wide call order, so that two printers' logs interleave
+  // The call with its arguments, e.g. ImpF(3, 10, "ABC", 64, 536870911). Made when read:
+  // an edition prints thousands of calls and the log is read only by whoever looks.
+  std::string Chamada() const;
+
+  // The call's arguments (Imp and ImpF), or its whole text for the other operations.
+  int Linha = 0, Coluna = 0, Atributos = 0, Cor = 0;
+  std::string Texto;
 };
 
 using TRDErrorEvent = std::function<void(TObject* Sender, const std::string& Mensagem)>;
@@ -122,11 +128,13 @@ class TRDprint : public TComponent {
   void SettingWritten(const TRDprintSetting& setting);
 
  private:
-  bool CheckPosition(const std::string& call, int linha, int coluna, TRDOperation op);
+  bool CheckPosition(int linha, int coluna, const std::string& texto, int atributos, int cor, TRDOperation op);
   void Refuse(const std::string& call, TRDOperation op, const std::string& text, bool box);
+  void Report(const std::string& text, bool box);  // the refusal to the error event or box
   void Place(int linha, int coluna, const std::string& texto, int atributos, int cor);
   void StartPage();
   void Append(TRDOperation op, std::string call, std::string refusal = {});
+  void AppendPrint(TRDOperation op, int linha, int coluna, const std::string& texto, int atributos, int cor);
 
   bool open_ = false;
   std::vector<TRDprintPage> pages_;

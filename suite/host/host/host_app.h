@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ class HostApp {
   bool HostCommand(const TScriptLine& line, TScriptRunner& runner);
   bool SessionCommand(const TScriptLine& line);
   bool WindowCommand(const TScriptLine& line, TScriptRunner& runner);
+  // dump-to FILE ["SECTION"] [window WINDOW]: a window's dump into a file of the out folder
+  void DumpTo(const TScriptLine& line, TScriptRunner& runner);
   void OpenDatabase();
   void RunSql(sql::Session& session, const std::string& sql, const std::string& label);
   // The other user's session, opened at its first use.
@@ -101,6 +104,7 @@ class HostApp {
   std::vector<std::string> secrets_;
   std::vector<std::string> handOver_;  // names of the hand-over rows the host wrote
   bool clockFixed_ = false;
+  std::set<std::string> dumpFiles_;  // written by dump-to in this run: later dumps append
   int failures_ = 0;
   std::unique_ptr<PrintRoad> print_;  // the print commands (print_road.h)
 

@@ -1,6 +1,10 @@
 // The host's commands on windows as code sees them: datasets (state, row, fields, cached
 // updates), a window's lifetime and the variable a module keeps it in.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/data/dataset.h"
@@ -263,10 +267,62 @@ bool HostApp::WindowCommand(const TScriptLine& line, TScriptRunner& runner) {
         if (Screen->Forms(i) == held) got = "set (" + WindowText(Screen->Forms(i)) + ")";
     }
     Expect((held == nullptr) == (a[1] == "empty"), line, "variable " + a[0] + " " + a[1], got);
+  } else if (c == "dump-to") {
+    DumpTo(line, runner);
   } else {
     return false;
   }
   return true;
+}
+
+void HostApp::DumpTo(const TScriptLine& line, TScriptRunner& runner) {
+  namespace fs = std::filesystem;
+  const auto& a = line.Args;
+  // dump-to FILE ["SECTION"] [window WINDOW]
+  std::string section;
+  std::string named;
+  size_t n = a.size();
+  if (n >= 3 && a[n - 2] == "window" && !line.Quoted[n - 2]) {
+    named = a[n - 1];
+    n -= 2;
+  }
+  if (n < 1 || n > 2) Stop(line, "dump-to wants a file, at most a section heading, and window WINDOW");
+  if (n == 2) section = a[1];
+  const fs::path file(a[0]);
+  // Only inside the out folder (or the working folder without one), never over the host's own files.
+  bool climbs = false;
+  for (const fs::path& part : file) climbs = climbs || part == "..";
+  if (a[0].empty() || file.is_absolute() || climbs || !file.has_filename())
+    Stop(line,
+         "dump-to writes a file inside the out folder: '" + a[0] + "' is no relative file path without ..");
+  const fs::path path = (options_.OutDir.empty() ? fs::current_path() : fs::path(options_.OutDir)) / file;
+  if (IsHostFile(path.string())) Stop(line, "dump-to: " + a[0] + " is one of the host's own files");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    Stop(line, "dump-to: " + a[0] + " is not a regular file");
+  TCustomForm* w = nullptr;
+  if (!named.empty()) {
+    w = FindWindow(named);
+    if (w == nullptr) Stop(line, "no window " + named + " exists; windows: " + Names(WindowNames()));
+  } else {
+    try {
+      w = runner.ActingWindow();
+    } catch (const EScriptedUserError&) {
+      Stop(line, "dump-to: no window is shown (name one: window WINDOW)");
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const std::string key = fs::weakly_canonical(fs::absolute(path), ec).string();
+  const bool first = dumpFiles_.insert(key).second;
+  std::ofstream out(path, first ? std::ios::binary | std::ios::trunc : std::ios::binary | std::ios::app);
+  std::string text;
+  if (!first) text += "\n";
+  if (!section.empty()) text += "=== " + section + " ===\n";
+  text += w->Dump();
+  out << MaskSecrets(text, secrets_);
+  if (!out.flush()) Stop(line, "dump-to: cannot write " + path.string());
+  Print("host: dump of " + WindowText(w) + " to " + a[0] + (section.empty() ? "" : " (" + section + ")"));
 }
 
 }  // namespace host

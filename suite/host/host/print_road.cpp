@@ -462,7 +462,7 @@ std::vector<std::string> PrintRoad::CallLog(uint64_t since) const {
   std::vector<std::string> out;
   out.push_back("host: call log (" + std::to_string(all.size()) + " call(s)):");
   for (const auto& [e, name] : all)
-    out.push_back("  " + name + " [" + std::to_string(e->Pagina) + "] " + e->Chamada +
+    out.push_back("  " + name + " [" + std::to_string(e->Pagina) + "] " + e->Chamada() +
                   (e->Recusa.empty() ? "" : " -> " + e->Recusa) +
                   (event_got_.count(e->Ordem) > 0 ? " (to the error event)" : ""));
   return out;

@@ -4,14 +4,17 @@
 #include <initializer_list>
 
 #include "detalhe_fixture.h"
-#include "export_orders/ControlesJanela.h"
-#include "export_orders/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
 
 namespace {
+
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 const char* const kCadastros = R"(
 INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (701, 'Ativa', 1);
@@ -376,7 +379,7 @@ class CriterioExpedicao : public ContainerAbas {
       EXPECT_EQ(C(), nullptr);
       if (depois) depois(e);
       e.Do([&] {
-        if (controles::EmEdicao(Item())) Item()->Cancel();
+        if (EmEdicao(Item())) Item()->Cancel();
       });
       e.Click("B_Sair");
     });
@@ -393,7 +396,7 @@ class CriterioExpedicao : public ContainerAbas {
   static void Descarta(TUser& c) {
     c.Do([] {
       TQuery* q = F_OrdemVendaExportacaoCriterioExpedicaoContainer->Q_CriterioExpedicao;
-      if (controles::EmEdicao(q)) q->Cancel();
+      if (EmEdicao(q)) q->Cancel();
     });
   }
   std::string Gravados() {
@@ -433,7 +436,7 @@ TEST_F(CriterioExpedicao, RecusasDeUmCriterio) {
     for (const Caso& k : casos) {
       ScriptedUser().ClearTranscript();
       Novo(c, k.inicio, k.fim, k.quantidade);
-      const bool recusado = controles::EmEdicao(C()->Q_CriterioExpedicao);
+      const bool recusado = EmEdicao(C()->Q_CriterioExpedicao);
       std::string visto = recusado ? "recusado" : "aceito";
       for (const std::string& x : Caixas()) visto += " " + x;
       vistos.push_back(visto);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainerProduto.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

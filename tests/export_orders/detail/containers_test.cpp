@@ -1,7 +1,7 @@
 // The order window's invoice grid, container level: the container query's save rules, the
 // lock state of the stuffing and item columns, and the warehouse, note and carrier cells.
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

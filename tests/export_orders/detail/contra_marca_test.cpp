@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -1,7 +1,7 @@
 // "Copia Itens": the source order's lookup and exit, the marks, and the copy through the
 // order package into the order being edited, new or stored.
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoCopia.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheDesconto.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

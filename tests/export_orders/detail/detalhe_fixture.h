@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "export_orders/U_OrdemVendaExportacao.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "platform/ui/script.h"
 #include "suite/database/suite_db.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

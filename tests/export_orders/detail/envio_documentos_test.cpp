@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDocumentos.h"
-#include "export_orders/U_OrdemVendaExportacaoDocumentosEmail.h"
+#include "export_orders/documentos/U_OrdemVendaExportacaoDocumentos.h"
+#include "export_orders/documentos/U_OrdemVendaExportacaoDocumentosEmail.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Preview.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaDetalheExigencia.h"
-#include "export_orders/U_OrdemVendaDetalheExigenciaDetalhe.h"
+#include "export_orders/satelites/U_OrdemVendaDetalheExigencia.h"
+#include "export_orders/satelites/U_OrdemVendaDetalheExigenciaDetalhe.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

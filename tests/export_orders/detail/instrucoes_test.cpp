@@ -4,8 +4,8 @@
 #include <set>
 
 #include "detalhe_fixture.h"
-#include "export_orders/AtualizacoesOrdem.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContraMarca.h"
+#include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
 
 namespace {
 

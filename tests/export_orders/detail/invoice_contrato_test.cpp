@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "detalhe_fixture.h"
-#include "export_finance/U_MovimentoContratoCambio.h"
-#include "export_finance/U_MovimentoContratoCambioDetalhe.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_finance/contrato_cambio/U_MovimentoContratoCambio.h"
+#include "export_finance/contrato_cambio/U_MovimentoContratoCambioDetalhe.h"
+#include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"

@@ -2,7 +2,7 @@
 // captions, commission type, the default agent, totals, numbering, ports under proformas,
 // the code fields, bank sendings, the generated orders and the integration's controls.
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

@@ -2,9 +2,9 @@
 // entries that move the invoice's situation, the forecast expenses and their account
 // check, the realized expenses and the summary per account.
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoiceHistorico.h"
+#include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao.h"
+#include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoiceHistorico.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

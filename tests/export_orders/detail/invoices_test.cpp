@@ -1,8 +1,8 @@
 // The order window's invoices tab: the invoice query's defaults, numbering, commission
 // question and entity checks, the three-level grid and the tab's buttons.
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheProduto.h"
-#include "export_orders/U_RFichaTecnica.h"
+#include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
+#include "export_orders/ficha/U_RFichaTecnica.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

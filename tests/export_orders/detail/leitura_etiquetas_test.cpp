@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_ImpressaoEtiquetasMensagem.h"
-#include "export_orders/U_OrdemVendaExportacaoTransferenciaEtq.h"
-#include "export_orders/U_OrdemVendaLeituraEtiquetas.h"
+#include "export_orders/etiquetas/U_ImpressaoEtiquetasMensagem.h"
+#include "export_orders/etiquetas/U_OrdemVendaExportacaoTransferenciaEtq.h"
+#include "export_orders/etiquetas/U_OrdemVendaLeituraEtiquetas.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

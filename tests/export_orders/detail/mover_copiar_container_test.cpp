@@ -2,8 +2,8 @@
 // invoice by its typed number, the container's save on a move, the database package on a
 // copy, and what a refusal or a cancel leaves.
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheMoverContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

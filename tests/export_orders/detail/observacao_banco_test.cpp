@@ -5,8 +5,8 @@
 #include <string>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoObservacaoBanco.h"
-#include "export_orders/U_OrdemVendaExportacaoObservacaoBancoDetalhe.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoObservacaoBanco.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoObservacaoBancoDetalhe.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
 

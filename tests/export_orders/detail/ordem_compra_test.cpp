@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "detalhe_fixture.h"
-#include "export_finance/U_OrdemCompraDireta.h"
-#include "export_finance/U_OrdemCompraDiretaDetalhe.h"
+#include "export_finance/compra_direta/U_OrdemCompraDireta.h"
+#include "export_finance/compra_direta/U_OrdemCompraDiretaDetalhe.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -1,7 +1,7 @@
 // The label transfer window opened by "Transferir" of the tab "Produção": the refusals
 // before any move, and the moves by number, by weight and by tick in one transaction.
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoTransferenciaEtq.h"
+#include "export_orders/etiquetas/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"

@@ -1,6 +1,6 @@
 // The documents' e-mail dialog as the export documents window uses it: arquivo set, shown
 // modally, released; the mail goes to a local SMTP sink.
-#include "export_orders/U_OrdemVendaExportacaoDocumentosEmail.h"
+#include "export_orders/documentos/U_OrdemVendaExportacaoDocumentosEmail.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "export_orders/U_OrdemVendaExportacao.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "export_orders/U_RFichaTecnica.h"
+#include "export_orders/ficha/U_RFichaTecnica.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_Preview.h"

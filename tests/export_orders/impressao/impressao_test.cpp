@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "export_orders/U_OrdemVendaImpressao.h"
+#include "export_orders/impressao/U_OrdemVendaImpressao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"

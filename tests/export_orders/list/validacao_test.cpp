@@ -5,7 +5,7 @@
 
 #include "ordem_fixture.h"
 
-#include "export_orders/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 
 namespace {
 

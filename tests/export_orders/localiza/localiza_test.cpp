@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "detalhe_fixture.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheContainer.h"
-#include "export_orders/U_OrdemVendaExportacaoDetalheInvoice.h"
-#include "export_orders/U_OrdemVendaLocalizaInvoice.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/lista/U_OrdemVendaLocalizaInvoice.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "platform/os/registry.h"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/core/sysutils.h"
 #include "platform/core/variant.h"
 
@@ -131,3 +134,34 @@ TEST(Variant, EveryIntegerTypeConverts) {
   EXPECT_EQ(Variant(short{-5}).AsInteger(), -5);
 }
 }  // namespace
+
+// A text of any length, with any bytes, survives copies, moves and assignments, whether it
+// sits inside the value or is shared on the heap.
+TEST(Variant, TextsKeepTheirBytesAcrossCopiesAndMoves) {
+  const std::string nul("a\0b", 3);
+  for (const std::string& t : {std::string(), std::string("123456789"), std::string("1234567890"), nul,
+                               std::string(1000, 'x') + nul, std::string("Frigorífico Korva")}) {
+    SCOPED_TRACE(t.size());
+    Variant a(t);
+    EXPECT_EQ(a.AsString(), t);
+    EXPECT_EQ(Variant::OfText(t.data(), t.size()).AsString(), t);
+    Variant b = a;  // shared
+    Variant c;
+    c = b;
+    c = c;  // self-assignment keeps it
+    EXPECT_EQ(c.AsString(), t);
+    Variant d = std::move(b);
+    EXPECT_EQ(d.AsString(), t);
+    EXPECT_TRUE(b.IsText());  // what a move leaves is still a text
+    a = Variant(7);           // the old text let go; the copies keep theirs
+    EXPECT_EQ(a.AsInteger(), 7);
+    EXPECT_EQ(c.AsString(), t);
+    EXPECT_EQ(d.TextView(), t);
+    d = c;
+    EXPECT_EQ(d.AsString(), t);
+  }
+  std::vector<Variant> linhas(100, Variant(std::string(40, 'z')));
+  linhas.resize(1000, Variant(2.5));
+  EXPECT_EQ(linhas[99].AsString(), std::string(40, 'z'));
+  EXPECT_EQ(linhas[999].AsFloat(), 2.5);
+}

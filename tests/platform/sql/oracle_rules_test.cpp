@@ -3,32 +3,18 @@
 #include "platform/core/utf8.h"
 #include "platform/sql/ast.h"
 #include "platform/sql/engine.h"
+#include "platform/sql/oracle_rules.h"
 #include "platform/sql/sql_fixture.h"
 
 namespace {
 
-struct Case {
-  const char* sql;
-  const char* want;  // the first column of the rows, joined by '|', or "ORA-nnnnn"
-};
+using Case = OracleRule;
 
 class OracleRules : public SqlTest {
  protected:
   void SetUp() override {
     SqlTest::SetUp();
-    Script(R"(
-CREATE TABLE KORVA.T (
-  ID NUMBER(5) NOT NULL,
-  NOME VARCHAR2(5),
-  SIGLA CHAR(2),
-  VALOR NUMBER(5,2),
-  DATA DATE DEFAULT SYSDATE,
-  CONSTRAINT PK_T PRIMARY KEY (ID)
-);
-INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (1, 'b', 2.5);
-INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (2, NULL, 1);
-INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (3, 'a', NULL);
-)");
+    Script(kOracleRulesSchema);
   }
   // The answer as the table states it.
   std::string Answer(const std::string& text) {
@@ -54,45 +40,11 @@ INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (3, 'a', NULL);
 };
 
 TEST_F(OracleRules, ImplicitConversions) {
-  Check({
-      {"SELECT 1 FROM DUAL WHERE '10' = 10", "1"},
-      {"SELECT 1 FROM DUAL WHERE 10 = ' 10'", "1"},
-      {"SELECT 1 FROM DUAL WHERE 'abc' = 1", "ORA-01722"},
-      {"SELECT ID FROM KORVA.T WHERE ID = '2'", "2"},
-      {"SELECT DECODE('1', 1, 'y', 'n') FROM DUAL", "y"},
-      // the first search value's type decides: '01' is text, so is 1 then
-      {"SELECT DECODE(1, '01', 'y', 'n') FROM DUAL", "n"},
-      {"SELECT DECODE(1, '1', 'y', 'n') FROM DUAL", "y"},
-      {"SELECT DECODE(NOME, 1, 'one', 'other') FROM KORVA.T WHERE ID = 1", "ORA-01722"},
-      // a simple CASE takes one type family
-      {"SELECT CASE 1 WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "ORA-00932"},
-      {"SELECT CASE '1' WHEN '1' THEN 'y' ELSE 'n' END FROM DUAL", "y"},
-      {"SELECT 'n' || 1.5 FROM DUAL", "n1.5"},
-      {"SELECT 'n' || 0.5 FROM DUAL", "n.5"},
-      {"SELECT '2' + 3 FROM DUAL", "5"},
-      {"SELECT 'x' + 3 FROM DUAL", "ORA-01722"},
-  });
+  Check(ImplicitConversionRules());
 }
 
 TEST_F(OracleRules, DeclaredTypesHoldOnEveryWrite) {
-  Check({
-      {"INSERT INTO KORVA.T (ID, NOME) VALUES (10, 'abcdef')", "ORA-12899"},
-      {"INSERT INTO KORVA.T (ID, NOME) VALUES (10, 'ãéíõú')", ""},  // characters, not bytes
-      {"UPDATE KORVA.T SET NOME = NOME || 'xxxxx' WHERE ID = 1", "ORA-12899"},
-      {"INSERT INTO KORVA.T (ID, NOME) SELECT 11, 'abcdefg' FROM DUAL", "ORA-12899"},
-      {"INSERT INTO KORVA.T (ID, SIGLA) VALUES (12, 'abc')", "ORA-12899"},
-      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (13, 1000)", "ORA-01438"},
-      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (13, 999.994)", ""},
-      {"SELECT VALOR FROM KORVA.T WHERE ID = 13", "999.99"},
-      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, 999.995)", "ORA-01438"},  // rounds to 1000.00
-      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, 'abc')", "ORA-01722"},
-      {"INSERT INTO KORVA.T (ID, VALOR) VALUES (14, '12.345')", ""},
-      {"SELECT VALOR FROM KORVA.T WHERE ID = 14", "12.35"},
-      {"INSERT INTO KORVA.T (ID) VALUES (123456)", "ORA-01438"},
-      {"INSERT INTO KORVA.T (ID) VALUES (2.4)", "ORA-00001"},  // NUMBER(5) rounds to 2
-      {"INSERT INTO KORVA.T (NOME) VALUES ('x')", "ORA-01400"},
-      {"UPDATE KORVA.T SET ID = NULL WHERE ID = 1", "ORA-01407"},
-  });
+  Check(DeclaredTypeRules());
   // bound values too; nothing of a refused statement is written
   auto st = s->Prepare("INSERT INTO KORVA.T (ID, NOME, VALOR) VALUES (:id, :nome, :valor)");
   st->Bind("id", Variant(20));
@@ -214,31 +166,11 @@ END;)");
 }
 
 TEST_F(OracleRules, Ordering) {
-  Check({
-      {"SELECT NOME FROM KORVA.T ORDER BY NOME", "a|b|NULL"},
-      {"SELECT NOME FROM KORVA.T ORDER BY NOME DESC", "NULL|b|a"},
-      {"SELECT NOME FROM KORVA.T ORDER BY NOME NULLS FIRST", "NULL|a|b"},
-      {"SELECT NOME FROM KORVA.T ORDER BY NOME DESC NULLS LAST", "b|a|NULL"},
-      {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME) FROM KORVA.T", "a,b"},
-      {"SELECT LISTAGG(NOME, ',') WITHIN GROUP (ORDER BY NOME DESC) FROM KORVA.T", "b,a"},
-      {"SELECT LISTAGG(ID, '-') WITHIN GROUP (ORDER BY VALOR DESC) FROM KORVA.T", "3-1-2"},
-      {"SELECT LISTAGG(NOME) WITHIN GROUP (ORDER BY ID) FROM KORVA.T", "ba"},
-      // ROWNUM numbers the rows before the sort; the sorted sub-query limits after it
-      {"SELECT ROWNUM FROM KORVA.T ORDER BY ID DESC", "3|2|1"},
-      {"SELECT ID FROM (SELECT ID FROM KORVA.T ORDER BY ID DESC) WHERE ROWNUM <= 2", "3|2"},
-  });
+  Check(OrderingRules());
 }
 
 TEST_F(OracleRules, Dates) {
-  Check({
-      {"SELECT TO_DATE('31/02/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01839"},
-      {"SELECT TO_DATE('29/02/2025', 'DD/MM/YYYY') FROM DUAL", "ORA-01839"},
-      {"SELECT TO_DATE('32/01/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01847"},
-      {"SELECT TO_DATE('10/13/2026', 'DD/MM/YYYY') FROM DUAL", "ORA-01843"},
-      {"SELECT TO_CHAR(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 'DD/MM/YYYY') FROM DUAL", "29/02/2024"},
-      // a column default takes the session's clock
-      {"SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM KORVA.T WHERE ID = 1", "15/12/2026 12:00"},
-  });
+  Check(DateRules());
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(RDprintTest, ControlCharactersTakeOneBlankCell) {
   printer.Abrir();
   printer.ImpF(1, 1, "a\r\nb", 64);
   EXPECT_EQ(printer.PageText(1).substr(0, 5), "a  b\n");
-  EXPECT_EQ(printer.Log().back().Chamada, "ImpF(1, 1, \"a\\r\\nb\", 64, 536870911)");
+  EXPECT_EQ(printer.Log().back().Chamada(), "ImpF(1, 1, \"a\\r\\nb\", 64, 536870911)");
 }
 
 TEST_F(RDprintTest, LogKeepsEveryCallInOrderWithRefusalsAndSettings) {

@@ -1,0 +1,251 @@
+#pragma once
+// The container window: edits the current row of the order window's container query (its
+// MainTable), with the container's items and their totals. One instance lives with the
+// order window; the item window, the remittance import and the advanced search reach it
+// through its global.
+#include <string>
+
+#include "framework/C_DetailGrid5.h"
+#include "platform/ui/cxdbedit.h"
+#include "platform/ui/cxgrid.h"
+
+class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
+  KORVA_CLASS(TF_OrdemVendaExportacaoDetalheContainer)
+ public:
+  explicit TF_OrdemVendaExportacaoDetalheContainer(TComponent* AOwner);
+
+  // ---- the container row (bound to the order window's DS_Container) ----
+  TPanel* Panel1;
+  TLabel* lbNumeroContainer;
+  TDBEdit* DBEdit1;  // NUMERO_CONTAINER
+  TLabel* lbDataEstufagem;
+  TcxDBDateEdit* AdrockDBDateTimeEdit3;  // DATA_CARREGAMENTO
+  TcxDBRadioGroup* cxDBRadioGroup1;      // TIPO_ESTUFAGEM
+  TDBEdit* DBEdit2;                      // ID_ARMAZEM_EXPORTACAO
+  TSpeedButton* SpeedButton1;
+  TDBText* DBText4;  // DESCRICAO_ARMAZEM
+  TLabel* lbTransportadora;
+  TDBEdit* DBEdit10;  // SEQUENCIAL_TRANSPORTADORA
+  TSpeedButton* SpeedButton3;
+  TDBText* DBText6;  // RAZAO_SOCIAL_TRANSPORTADORA
+  TLabel* lbPlaca;
+  TDBEdit* DBEdit11;  // PLACA_VEICULO
+  TLabel* lbLacre;
+  TDBEdit* DBEdit3;  // LACRE
+  TLabel* lbLacreSif;
+  TDBEdit* DBEdit4;                  // LACRE_SIF
+  TcxDBRadioGroup* cxDBRadioGroup2;  // CAMBIO
+  TLabel* lbCambioFaturamento;
+  TcxDBDateEdit* AdrockDBDateTimeEdit5;  // DATA_TAXA_CAMBIO
+  TDBEdit* DBEdit15;                     // VALOR_TAXA_CAMBIO
+  TLabel* lbRiex;
+  TDBEdit* DBEdit14;  // NUMERO_RIEX
+  TLabel* lbFrete;
+  TDBEdit* DBEdtValorFrete;  // VALOR_FRETE
+  TLabel* lbSeguro;
+  TDBEdit* DBEdit17;  // VALOR_SEGURO
+  TLabel* Label17;    // "Frete Companhia", by transport mode
+  TDBEdit* DBEdit7;   // FRETE_COMPANHIA
+  TLabel* lbTituloPagar;
+  TDBText* DBText8;  // NUMERO_TITULO
+  TLabel* lbVencimento;
+  TDBText* DBText9;  // DATA_VENCIMENTO
+  TLabel* lbHealthCertificate;
+  TDBEdit* DBEdit8;  // MARCA
+  TDBCheckBox* DBCheckDestacaValoresNota;
+  TDBCheckBox* ckbFaturamentoAntecipado;
+  TcxDBDateEdit* edtDataAbateInicial;
+  TcxDBDateEdit* edtDataAbateFinal;
+  TcxDBDateEdit* edtDataProducaoInicial;
+  TcxDBDateEdit* edtDataProducaoFinal;
+  TcxDBDateEdit* edtDataValidadeInicial;
+  TcxDBDateEdit* edtDatavalidadeFinal;
+  TGroupBox* GroupBoxFaturamento;  // "Faturamento" (display)
+  TDBText* DBTextNumeroNota;
+  TDBText* DBTextTransportadora;
+  TDBText* DBTextMotorista;
+  TDBText* DBTextPlacaVeiculo;
+  TDBText* DBTextPlacaCarreta;
+
+  TPageControl* PageControl1;
+  TTabSheet* TabSheet1;   // "Produtos"
+  TTabSheet* TabSheet2;   // "Observação Expedição"
+  TTabSheet* TabSheet3;   // "Certificados"
+  TTabSheet* TabSheet4;   // "Exportação Indireta"
+  TTabSheet* tabShiping;  // "Shipping Marks"
+  TDBMemo* DBMemo1;       // OBSERVACAO_EXPEDICAO
+
+  // ---- "Produtos" ----
+  TQuery* Q_ContainerProduto;
+  TUpdateSQL* Upd_ContainerProduto;
+  TDataSource* DS_ContainerProduto;
+  TQuery* Q_TituloPagar;
+  TQuery* Q_Consulta_Pedido;
+  TQuery* Q_DescricaoLocal;  // the list of "Expedir"
+  TDataSource* DS_DescricaoLocal;
+  TcxGrid* cxGrid1;
+  TcxGridLevel* cxGrid1Level1;
+  TcxGridDBBandedTableView* DBTVContainerProdutoDetalhe;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCODIGO_EMPRESA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE;  // "Seq."
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCODIGO_PRODUTO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheDESCRICAO_PRODUTO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheDESCRICAO_TIPO_UNIDADE;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheQUANTIDADE;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheID_CONTAINER;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheLOCAL_EXPEDICAO;  // "Expedir"
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheQUANTIDADE_EXPEDIDO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalhePESO_EXPEDIDO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalhePESO_BRUTO_EXPEDIDO;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_FOB;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_FRETE;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_DESCONTO_TRANSFERENCIA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_TRANSFERENCIA;
+  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCRITERIOS;
+  TSpeedButton* b_adiciona;  // "Inclui Item"
+  TSpeedButton* b_altera;    // "Altera Item"
+  TSpeedButton* b_exclui;    // "Exclui Item"
+
+  // ---- "Certificados", "Shipping Marks", "Exportação Indireta" (ContainerJanelaAbas.cpp) ----
+  TQuery* Q_ContainerCertificado;
+  TUpdateSQL* Upd_ContainerCertificado;
+  TDataSource* DS_ContainerCertificado;
+  TQuery* Q_ShipingMarks;
+  TUpdateSQL* updShipingMarks;
+  TDataSource* dsShipingMarks;
+  TQuery* Q_ExportIndireta;
+  TUpdateSQL* Upd_ExportIndireta;
+  TDataSource* DS_ExportIndireta;
+  TSpeedButton* btnAddContainerCertificado;     // "Inclui Item"
+  TSpeedButton* btnExcluiContainerCertificado;  // "Exclui Item"
+  TcxGrid* cxGrid2;
+  TcxGridDBTableView* cxGrid2DBTableView1;
+  TcxGridDBColumn* cxGrid2DBTableView1TIPO;    // DESCRICAO_TIPO
+  TcxGridDBColumn* cxGrid2DBTableView1NUMERO;  // NUMERO
+  TSpeedButton* btnAddShiping;                 // "Inclui Item"
+  TSpeedButton* btnExcluirShiping;             // "Exclui Item"
+  TcxGrid* cxGridShiping;
+  TcxGridDBTableView* cxGridShipingDBTableView1;
+  TcxGridDBColumn* cxGridShipingDBTableView1SHIPING_MARK;
+  TDBCheckBox* DBCB_ExportacaoIndireta;  // EXPORTACAO_INDIRETA
+  TLabel* lbFornecedor;
+  TDBEdit* DBEditFornecedor;  // CODIGO_FORNECEDOR_IND
+  TSpeedButton* b_Fornecedor;
+  TDBText* DBFornecedor;  // RAZAO_FORNECEDOR_IND
+  TGroupBox* GB_NotasReferenciadas;
+  TSpeedButton* B_IncluiNota;  // "Inclui Item"
+  TSpeedButton* B_ExcluiNota;  // "Exclui Item"
+  TcxGrid* cxGrid3;
+  TcxGridDBTableView* cxGrid3DBTableView1;
+  TPopupMenu* PopupMenu3;  // shared by the certificate and shipping-mark grids
+  TMenuItem* MenuItem1;    // "&Adiciona"
+  TMenuItem* MenuItem2;    // "&Modifica", hidden
+  TMenuItem* MenuItem3;    // "&Exclui"
+  TPopupMenu* PopupMenu4;  // the note grid
+  TMenuItem* MenuItem4;    // "&Adiciona"
+  TMenuItem* MenuItem5;    // "&Modifica", hidden
+  TMenuItem* MenuItem6;    // "&Exclui"
+
+  // The three tabs' binding to the container rows.
+  void LigaAbas(TDataSource* Container);
+  // Show steps: the notes and the indirect-export controls; the certificates and their
+  // mask; the shipping marks.
+  void AbreExportIndireta();
+  void AbreCertificados();
+  void AbreShipingMarks();
+  // "Grava": a shipping mark still being edited is posted (its check may refuse).
+  void PostaShipingMark();
+  // After the base close: an indirect export without notes keeps the window open.
+  void VerificaExportIndireta();
+  // The note group, its buttons and menu entries by the box; the supplier by the notes.
+  void ControlesExportIndireta(bool Marcado);
+  // The supplier can change only while no note is referenced.
+  void HabilitaFornecedor();
+  void btnAddContainerCertificadoClick(TObject* Sender);
+  void btnExcluiContainerCertificadoClick(TObject* Sender);
+  void Q_ContainerCertificadoAfterInsert(TDataSet* DataSet);
+  void Q_ContainerCertificadoAfterPost(TDataSet* DataSet);
+  void Q_ContainerCertificadoAfterDelete(TDataSet* DataSet);
+  void cxGrid2DBTableView1CellClick(TcxCustomGridTableView* Sender,
+                                    TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                                    TShiftState AShift, bool& AHandled);
+  void cxGrid2DBTableView1TIPOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
+                                                 std::string& ErrorText, bool& Error);
+  void SpeedButton4Click(TObject* Sender);
+  void btnExcluirShipingClick(TObject* Sender);
+  void Q_ShipingMarksAfterInsert(TDataSet* DataSet);
+  void Q_ShipingMarksBeforePost(TDataSet* DataSet);
+  void Q_ShipingMarksAfterPost(TDataSet* DataSet);
+  void Q_ShipingMarksAfterDelete(TDataSet* DataSet);
+  void DBCB_ExportacaoIndiretaClick(TObject* Sender);
+  void b_FornecedorClick(TObject* Sender);
+  void DBEditFornecedorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEditFornecedorExit(TObject* Sender);
+  void B_IncluiNotaClick(TObject* Sender);
+  void B_ExcluiNotaClick(TObject* Sender);
+  void Q_ExportIndiretaAfterInsert(TDataSet* DataSet);
+  void Q_ExportIndiretaAfterPost(TDataSet* DataSet);
+  void Q_ExportIndiretaAfterDelete(TDataSet* DataSet);
+  // "&Adiciona" and "&Exclui" of PopupMenu3, in the grid that has the focus.
+  void MenuItem1Click(TObject* Sender);
+  void MenuItem3Click(TObject* Sender);
+
+  // Binds the container controls to the order window's container rows.
+  void LigaContainer(TDataSource* Container);
+  // The controls the order window's integration rule may have disabled, enabled again.
+  void HabilitaControlesIntegracao();
+
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void B_GravaClick(TObject* Sender);
+  void B_SairClick(TObject* Sender);
+  void cxDBRadioGroup1Click(TObject* Sender);
+  void cxDBRadioGroup2Click(TObject* Sender);
+  void SpeedButton1Click(TObject* Sender);
+  void SpeedButton3Click(TObject* Sender);
+  void DBEdit2KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
+  void DBEdit2Exit(TObject* Sender);
+  void DBEdit10Exit(TObject* Sender);
+  void b_adicionaClick(TObject* Sender);
+  void b_alteraClick(TObject* Sender);
+  void b_excluiClick(TObject* Sender);
+  void DBTVContainerProdutoDetalheDblClick(TObject* Sender);
+  void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
+  // ---- the item rules (ContainerJanelaItens.cpp) ----
+  void Q_ContainerProdutoAfterInsert(TDataSet* DataSet);
+  void Q_ContainerProdutoBeforePost(TDataSet* DataSet);
+  void Q_ContainerProdutoAfterPost(TDataSet* DataSet);
+  void Q_ContainerProdutoBeforeDelete(TDataSet* DataSet);
+  void Q_ContainerProdutoAfterDelete(TDataSet* DataSet);
+  // The four totals of the item being edited, unrounded.
+  void CalculaTotalProduto();
+  // The company's sequence in the container, else the highest written plus 1.
+  int SugereSequenciaEmpresa(double idContainer, double codigoEmpresa, const std::string& tipoTransferencia);
+  void setaSequenciaEmbarque();
+  // The container row the items belong to: this window's, else the order window's current one
+  // (an import from the order's grid runs without this window shown).
+  TDataSet* ContainerDosItens() const;
+
+ private:
+  // Gives each written item without a key one of its own.
+  void AtribuiIdItensContainer();
+  // ---- the rest of the window ----
+  void habilitaBotoesItens();
+  void habilitaEstufagem();
+  void AjustaLarguraBandas();
+  // The rate date and value by the exchange type (the exchange rule).
+  void RegraCambio();
+  // Q_Consulta_Pedido reopened for the container; its SITUACAO ("" without a sales order).
+  std::string SituacaoPedido();
+  // The item list reopened for the current container.
+  void ReabreItens();
+  TField* Campo(const char* Coluna) const;
+};
+extern TF_OrdemVendaExportacaoDetalheContainer* F_OrdemVendaExportacaoDetalheContainer;

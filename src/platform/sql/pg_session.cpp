@@ -1,0 +1,985 @@
+// Sessions on a PostgreSQL server through libpq: the shared translator's stages write
+// PostgreSQL text, binds go as binds, the server's failures come back as Oracle's.
+#include "platform/sql/pg_session.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/sysutils.h"
+#include "platform/sql/functions.h"
+#include "platform/sql/pg_support_sql.h"
+#include "platform/sql/plsql.h"
+#include "platform/sql/translator.h"
+#include "platform/sql/typing.h"
+
+namespace sql {
+
+namespace {
+
+// The server's type numbers (pg_type.oid) the session sends and reads.
+constexpr Oid kText = 25, kNumeric = 1700, kTimestamp = 1114, kTimestampTz = 1184, kDateOid = 1082, kBool = 16,
+              kInt2 = 21, kInt4 = 23, kInt8 = 20, kFloat4 = 700, kFloat8 = 701, kBytea = 17;
+
+struct ResultDeleter {
+  void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+std::string Field(const PGresult* r, int code) {
+  const char* v = r ? PQresultErrorField(r, code) : nullptr;
+  return v ? v : "";
+}
+
+// "KORVA_VEN.PEDIDO" + "OBS" -> "KORVA_VEN"."PEDIDO"."OBS"
+std::string QuotedParts(const std::string& folded, const std::string& col) {
+  std::string out;
+  size_t i = 0;
+  for (;;) {
+    size_t d = folded.find('.', i);
+    out += "\"" + folded.substr(i, d == std::string::npos ? d : d - i) + "\".";
+    if (d == std::string::npos) break;
+    i = d + 1;
+  }
+  return out + "\"" + col + "\"";
+}
+
+// A column's Oracle type: its comment when the translator wrote one, else the server's type.
+ColumnInfo TypeOf(const std::string& serverType, const std::string& comment) {
+  if (!comment.empty()) {
+    ColumnInfo c = ParseOracleType(comment);
+    if (c.Type != DataType::Unknown) return c;
+  }
+  ColumnInfo c;
+  const std::string& t = serverType;
+  auto args = [&](int& a, int& b) {
+    a = 0;
+    b = -1;
+    size_t p = t.find('(');
+    if (p == std::string::npos) return;
+    std::sscanf(t.c_str() + p, "(%d,%d)", &a, &b);
+  };
+  if (t.rfind("numeric", 0) == 0) {
+    c.Type = DataType::Number;
+    args(c.Precision, c.Scale);
+  } else if (t == "integer" || t == "bigint" || t == "smallint" || t == "double precision" || t == "real") {
+    c.Type = DataType::Number;
+  } else if (t.rfind("character varying", 0) == 0 || t == "text") {
+    c.Type = DataType::Varchar;
+    int b;
+    args(c.Size, b);
+    if (c.Size == 0) c.Size = 4000;  // text: as long as a VARCHAR2 in SQL
+  } else if (t.rfind("character", 0) == 0) {
+    c.Type = DataType::Char;
+    int b;
+    args(c.Size, b);
+  } else if (t.rfind("timestamp", 0) == 0 || t == "date") {
+    c.Type = DataType::Date;
+  } else if (t == "bytea") {
+    c.Type = DataType::Blob;
+  } else if (t == "boolean") {
+    c.Type = DataType::Boolean;
+  }
+  return c;
+}
+
+DataType TypeOfOid(Oid o) {
+  switch (o) {
+    case kNumeric:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kFloat4:
+    case kFloat8:
+      return DataType::Number;
+    case kTimestamp:
+    case kTimestampTz:
+    case kDateOid:
+      return DataType::Date;
+    case kBool:
+      return DataType::Boolean;
+    case kBytea:
+      return DataType::Blob;
+    default:
+      return DataType::Varchar;
+  }
+}
+
+std::string NumberText(double d) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, r.ptr);
+}
+
+std::string DateText(TDateTime dt) {
+  int y, mo, d, h, mi, s, ms;
+  DecodeDate(dt, y, mo, d);
+  DecodeTime(dt, h, mi, s, ms);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+  return buf;
+}
+
+// A number as the server writes it: whole numbers as integers, the rest as doubles.
+Variant ReadNumber(const char* text) {
+  const char* end = text + std::strlen(text);
+  if (!std::strpbrk(text, ".eE")) {
+    int64_t i = 0;
+    auto r = std::from_chars(text, end, i);
+    if (r.ec == std::errc() && r.ptr == end) return Variant(i);
+  }
+  double d = 0;
+  std::from_chars(text, end, d);
+  if (d == std::floor(d) && std::fabs(d) < 9e15) return Variant(static_cast<int64_t>(d));
+  return Variant(d);
+}
+
+Variant ReadDate(const char* text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  double s = 0;
+  if (std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3) return Variant(std::string(text));
+  int whole = static_cast<int>(s);
+  return Variant::FromDate(EncodeDateTime(y, mo, d, h, mi, whole, static_cast<int>(std::lround((s - whole) * 1000))));
+}
+
+// The statement kinds the catalog upkeep follows.
+bool ChangesCatalog(ast::Statement::Kind k) {
+  return k == ast::Statement::CreateTable || k == ast::Statement::CreateView || k == ast::Statement::CreateSequence ||
+         k == ast::Statement::CreateIndex || k == ast::Statement::Drop || k == ast::Statement::AlterTable;
+}
+
+// Values as the server is sent them: each as text of no type, so that the server takes it
+// as its place in the statement wants it (as Oracle converts); dates go as dates. Where the
+// place says nothing, `typed` gives each value's own type.
+struct ServerValues {
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+  std::vector<Oid> untyped, typed;
+};
+
+ServerValues ToServer(const std::vector<Variant>& vals) {
+  const size_t n = vals.size();
+  ServerValues out;
+  out.texts.resize(n);
+  out.values.assign(n, nullptr);
+  out.untyped.assign(n, 0);
+  out.typed.assign(n, kText);
+  for (size_t i = 0; i < n; ++i) {
+    const Variant& v = vals[i];
+    std::string& t = out.texts[i];
+    switch (v.VarType()) {
+      case varEmpty:
+      case varNull:
+        continue;
+      case varBoolean:
+        t = v.AsBoolean() ? "1" : "0";
+        out.typed[i] = kNumeric;
+        break;
+      case varDate:
+        t = DateText(v.AsDateTime());
+        out.untyped[i] = out.typed[i] = kTimestamp;
+        break;
+      case varSmallint:
+      case varInteger:
+      case varShortInt:
+      case varByte:
+      case varWord:
+      case varLongWord:
+      case varInt64:
+      case varUInt64:
+        t = std::to_string(v.AsInt64());
+        out.typed[i] = kNumeric;
+        break;
+      case varSingle:
+      case varDouble:
+      case varCurrency: {
+        double d = v.AsFloat();
+        if (!std::isfinite(d)) throw OracleError(1426, "numeric overflow");
+        t = NumberText(d);
+        out.typed[i] = kNumeric;
+        break;
+      }
+      default:
+        t = v.AsString();
+        if (t.empty()) continue;  // '' is NULL
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!out.texts[i].empty() || out.typed[i] != kText) out.values[i] = out.texts[i].c_str();
+  return out;
+}
+
+// A bind whose type nothing in the statement tells.
+bool UntypedBind(const PGresult* r) {
+  const std::string state = Field(r, PG_DIAG_SQLSTATE);
+  return state == "42P18" || state == "42P08";
+}
+
+// How a result column is read: the translator's type where it knows one, else what the
+// server sends.
+ColumnInfo ResultColumn(const PGresult* r, int i, const Translation& tr) {
+  ColumnInfo ci;
+  if (static_cast<int>(tr.columns.size()) == PQnfields(r)) ci = tr.columns[static_cast<size_t>(i)].info;
+  DataType server = TypeOfOid(PQftype(r, i));
+  if (ci.Type == DataType::Unknown || (server != DataType::Varchar && ci.Type != server)) ci.Type = server;
+  ci.Name = PQfname(r, i);
+  return ci;
+}
+
+Variant Cell(const PGresult* r, int row, int col, DataType type) {
+  if (PQgetisnull(r, row, col)) return Variant::Null();
+  const char* v = PQgetvalue(r, row, col);
+  switch (type) {
+    case DataType::Number:
+      return ReadNumber(v);
+    case DataType::Date:
+      return ReadDate(v);
+    case DataType::Boolean:
+      return Variant(v[0] == 't');
+    default:
+      return Variant(std::string(v));
+  }
+}
+
+struct Compiled {
+  ast::StatementP tree;
+  std::string text;
+  Translation tr;
+  std::vector<std::string> params, upperParams;
+  std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
+  std::shared_ptr<PlProgram> prog;  // a block's, built at its first run
+};
+
+// What a block's piece learned at its first run: whether its binds must go typed.
+struct PieceState {
+  bool known = false, typed = false;
+};
+
+class PgSession;
+
+class PgStatement final : public Statement {
+ public:
+  PgStatement(PgSession& s, std::shared_ptr<Compiled> c)
+      : s_(s), c_(std::move(c)), vals_(c_->params.size()), bound_(c_->params.size(), false) {}
+
+  int ParamCount() const override { return static_cast<int>(c_->params.size()); }
+  std::string ParamName(int i) const override { return c_->params.at(static_cast<size_t>(i)); }
+  void Bind(int index, const Variant& v) override {
+    if (index < 0 || index >= ParamCount()) throw OracleError(1036, "illegal variable name/number");
+    vals_[static_cast<size_t>(index)] = v;
+    bound_[static_cast<size_t>(index)] = true;
+  }
+  void Bind(const std::string& name, const Variant& v) override {
+    std::string n = UpperCase(name);
+    if (!n.empty() && n[0] == ':') n.erase(0, 1);
+    for (size_t i = 0; i < c_->upperParams.size(); ++i)
+      if (c_->upperParams[i] == n) return Bind(static_cast<int>(i), v);
+    throw OracleError(1036, "illegal variable name/number");
+  }
+  void ClearBindings() override {
+    for (auto&& b : bound_) b = false;
+    blockBinds_.clear();
+  }
+  void Execute() override;
+  bool IsQuery() const override { return c_->tr.isQuery; }
+  bool Fetch() override {
+    if (!res_ || !c_->tr.isQuery || row_ + 1 >= PQntuples(res_.get())) {
+      row_ = res_ ? PQntuples(res_.get()) : 0;
+      return false;
+    }
+    ++row_;
+    return true;
+  }
+  int ColumnCount() const override { return static_cast<int>(cols_.size()); }
+  const ColumnInfo& Column(int i) const override { return cols_.at(static_cast<size_t>(i)); }
+  Variant Value(int i) const override {
+    if (!res_ || i < 0 || i >= ColumnCount() || row_ < 0 || row_ >= PQntuples(res_.get()))
+      throw OracleError(1007, "variable not in select list");
+    return Cell(res_.get(), row_, i, cols_[static_cast<size_t>(i)].Type);
+  }
+  int64_t RowsAffected() const override { return rows_; }
+  Variant BindValue(const std::string& name) const override {
+    std::string n = UpperCase(name);
+    if (!n.empty() && n[0] == ':') n.erase(0, 1);
+    auto it = blockBinds_.find(n);
+    if (it != blockBinds_.end()) return it->second;
+    for (size_t i = 0; i < c_->upperParams.size(); ++i)
+      if (c_->upperParams[i] == n && bound_[i]) return vals_[i];
+    return Variant::Null();
+  }
+
+ private:
+  void ResolveColumns();
+
+  PgSession& s_;
+  std::shared_ptr<Compiled> c_;
+  std::vector<Variant> vals_;
+  std::vector<bool> bound_;
+  std::map<std::string, Variant> blockBinds_;  // a block's binds, OUT values included
+  Result res_;
+  int row_ = -1;
+  int64_t rows_ = 0;
+  std::vector<ColumnInfo> cols_;
+};
+
+class PgSession final : public PostgresSession, public BlockHost {
+ public:
+  PgSession(const std::string& url, const std::string& user, const std::string& password)
+      : url_(url), password_(password), user_(UpperCase(user)) {
+    const char* keys[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
+    const char* vals[] = {url.c_str(), password.empty() ? nullptr : password.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, vals, /*expand_dbname=*/1);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+      std::string why = conn_ ? PQerrorMessage(conn_) : "";
+      PQfinish(conn_);
+      conn_ = nullptr;
+      if (why.find("password") != std::string::npos || why.find("authentication") != std::string::npos)
+        throw OracleError(1017, "invalid username/password; logon denied");
+      throw OracleError(12541, "TNS:no listener");
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    try {
+      // the Oracle user the server's routines see as USER
+      Exec("SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; SELECT set_config('korva.user', " +
+           QuoteStr(user_) + ", false)");
+      InstallSupport();
+    } catch (...) {
+      PQfinish(conn_);
+      throw;
+    }
+  }
+  ~PgSession() override { PQfinish(conn_); }
+
+  // Session
+  std::unique_ptr<Statement> Prepare(const std::string& text) override {
+    std::shared_ptr<Compiled> c;
+    try {
+      c = Compile(text);
+    } catch (const OracleError& e) {
+      if (e.Code != 942 && e.Code != 904) throw;
+      InvalidateCatalog();  // another session may have changed the schema
+      c = Compile(text);
+    }
+    return std::make_unique<PgStatement>(*this, c);
+  }
+  void StartTransaction() override {
+    if (txOpen_) return;
+    if (inBlock_) {
+      txOpen_ = true;  // the block's transaction becomes the session's
+      blockOwns_ = false;
+      Exec("SAVEPOINT ora_block");
+      return;
+    }
+    Exec("BEGIN");
+    txOpen_ = true;
+  }
+  // Inside a block the server's transaction goes on: the rest of the block is its own.
+  void Commit() override {
+    if (inBlock_) {
+      txOpen_ = false;
+      Exec("COMMIT");
+      Exec("BEGIN");
+      blockOwns_ = true;
+      return;
+    }
+    if (!txOpen_) return;
+    txOpen_ = false;
+    Exec("COMMIT");
+  }
+  void Rollback() override {
+    sharedNow_.clear();  // a rollback undoes the settings made in the transaction too
+    if (inBlock_) {
+      txOpen_ = false;
+      Exec("ROLLBACK");
+      Exec("BEGIN");
+      blockOwns_ = true;
+      return;
+    }
+    if (!txOpen_) return;
+    txOpen_ = false;
+    Exec("ROLLBACK");
+  }
+  bool InTransaction() const override { return txOpen_; }
+  std::string UserName() const override { return user_; }
+  const void* EngineId() const override { return this; }
+  std::unique_ptr<Session> OpenSibling(const std::string& user) const override {
+    auto s = std::make_unique<PgSession>(url_, user.empty() ? user_ : user, password_);
+    s->clock_ = clock_;
+    s->SetLockTimeout(lockTimeoutMs_);
+    return s;
+  }
+
+  // PostgresSession
+  std::string Translate(const std::string& text) override { return Compile(text)->tr.sql; }
+  void ExecuteScript(const std::string& script) override {
+    for (auto& s : SplitScript(script)) Prepare(s)->Execute();
+  }
+  void ExecuteNative(const std::string& text) override {
+    Exec(text);
+    InvalidateCatalog();
+  }
+  void SetClock(std::function<TDateTime()> clock) override {
+    clock_ = std::move(clock);
+    if (!clock_ && !sharedNow_.empty()) {
+      Exec("SELECT set_config('korva.sysdate', '', false)");
+      sharedNow_.clear();
+    }
+  }
+  void SetLockTimeout(int ms) override {
+    lockTimeoutMs_ = ms;
+    Exec("SET lock_timeout = " + std::to_string(ms));
+  }
+  void SetDateFormat(const std::string& f) override {
+    dateFormat_ = f;
+    const char* p[] = {f.c_str()};
+    Result r(PQexecParams(conn_, "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
+                          nullptr, 0));
+    Check(r.get(), nullptr);
+  }
+
+  // TranslateEnv
+  const TableMeta* Table(const std::string& folded) override;
+  std::string ResolveTable(const std::string& schema, const std::string& name) override;
+  const Routine* FindRoutine(const std::string& dotted) override;
+  std::string User() override { return user_; }
+
+  // BlockHost
+  const Dialect& HostDialect() const override { return PostgresDialect(); }
+  PlRows RunPiece(PlPiece& piece, const std::vector<Variant>& values, long limit, bool writes) override;
+  void CallRoutine(const Routine& r, std::vector<Variant>& args) override;
+  TDateTime TextToDate(const std::string& text) const override { return ParseOracleDate(text, dateFormat_, true); }
+  std::string DateFormat() const override { return dateFormat_; }
+
+  // Runs a block as one statement: on failure its work goes, the transaction stays.
+  void RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds);
+  std::shared_ptr<PlProgram> Program(Compiled& c) {
+    if (!c.prog) c.prog = BuildProgram(*this, c.tree->block ? c.tree->block : CallBlock(*c.tree), c.text);
+    return c.prog;
+  }
+
+  PGconn* Conn() const { return conn_; }
+  TDateTime SysDate() const override {
+    if (clock_) return clock_();
+    return std::round(Now() * 86400.0) / 86400.0;
+  }
+  // Runs a statement with its values; where nothing tells a bind's type, again with each
+  // value's own (`typed` then says so). The result is checked by the caller.
+  Result ExecValues(const std::string& text, const ServerValues& v, bool retry, bool* typed = nullptr) {
+    const int n = static_cast<int>(v.values.size());
+    Result r(PQexecParams(conn_, text.c_str(), n, v.untyped.data(), v.values.data(), nullptr, nullptr, 0));
+    if (!retry || !UntypedBind(r.get())) return r;
+    if (typed) *typed = true;
+    return Result(PQexecParams(conn_, text.c_str(), n, v.typed.data(), v.values.data(), nullptr, nullptr, 0));
+  }
+  // Runs text without binds; a failure is the Oracle error.
+  void Exec(const std::string& text, const Translation* tr = nullptr) {
+    Result r(PQexec(conn_, text.c_str()));
+    Check(r.get(), tr);
+  }
+  // Throws the Oracle error of a failed result.
+  void Check(const PGresult* r, const Translation* tr) const {
+    ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return;
+    if (!r) throw OracleError(3113, "end-of-file on communication channel");
+    throw PostgresError(Field(r, PG_DIAG_SQLSTATE), Field(r, PG_DIAG_MESSAGE_PRIMARY),
+                        Field(r, PG_DIAG_CONSTRAINT_NAME), Field(r, PG_DIAG_TABLE_NAME),
+                        Field(r, PG_DIAG_COLUMN_NAME), tr && tr->kind == ast::Statement::Update);
+  }
+  void InvalidateCatalog() {
+    tables_.clear();
+    tableNames_.clear();
+    namesLoaded_ = false;
+    routines_.clear();
+    routinesLoaded_ = false;
+    cache_.clear();
+  }
+  // Inside a transaction a failed statement undoes only itself, as Oracle's.
+  void BeforeStatement() {
+    if (txOpen_) Exec("SAVEPOINT ora_stmt");
+  }
+  void AfterStatement(bool ok) {
+    if (!txOpen_) return;
+    Exec(ok ? "RELEASE SAVEPOINT ora_stmt" : "ROLLBACK TO SAVEPOINT ora_stmt");
+  }
+  // A clock of the session's own is the server's SYSDATE too (column defaults, views).
+  void ShareClock() {
+    if (!clock_) return;
+    std::string now = DateText(SysDate());
+    if (now == sharedNow_) return;
+    const char* p[] = {now.c_str()};
+    Result r(PQexecParams(conn_, "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
+    Check(r.get(), nullptr);
+    sharedNow_ = now;
+  }
+
+ private:
+  void InstallSupport() {
+    Result r(PQexec(conn_, "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
+    if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
+        std::strcmp(PQgetvalue(r.get(), 0, 0), kPgSupportVersion) == 0)
+      return;
+    // one session installs it; the others wait and find it there
+    Exec("BEGIN");
+    try {
+      Exec("SELECT pg_advisory_xact_lock(4242001)");
+      Exec(kPgSupportSql);
+      Exec(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
+      Exec("COMMIT");
+    } catch (...) {
+      PQclear(PQexec(conn_, "ROLLBACK"));
+      throw;
+    }
+  }
+  void LoadTableNames() {
+    tableNames_.clear();
+    Result r(PQexec(conn_,
+                    "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'p') AND pg_table_is_visible(oid)"));
+    Check(r.get(), nullptr);
+    for (int i = 0; i < PQntuples(r.get()); ++i) tableNames_.emplace_back(PQgetvalue(r.get(), i, 0));
+    namesLoaded_ = true;
+  }
+  std::shared_ptr<Compiled> Compile(const std::string& text) {
+    auto it = cache_.find(text);
+    if (it != cache_.end()) return it->second;
+    auto c = std::make_shared<Compiled>();
+    c->tree = ast::Parse(text);
+    c->params = ParamsOf(text);
+    for (auto& p : c->params) c->upperParams.push_back(UpperCase(p));
+    auto k = c->tree->kind;
+    c->text = text;
+    if (k == ast::Statement::Block || k == ast::Statement::Call) {
+      c->tr.kind = k;  // built at its first run
+    } else if (k != ast::Statement::Empty && k != ast::Statement::SetRole && k != ast::Statement::Commit &&
+               k != ast::Statement::Rollback && k != ast::Statement::Ignored && k != ast::Statement::AlterSession)
+      c->tr = TranslateStatement(*c->tree, text, *this, nullptr, PostgresDialect());
+    else
+      c->tr.kind = k;
+    for (auto& slot : c->tr.slots) {
+      int idx = -1;
+      if (slot.kind == BindSlot::User)
+        for (size_t i = 0; i < c->upperParams.size(); ++i)
+          if (c->upperParams[i] == UpperCase(slot.name)) idx = static_cast<int>(i);
+      c->slotParam.push_back(idx);
+    }
+    if (k != ast::Statement::SetRole) {  // its text carries a password: never kept
+      if (cache_.size() > 2000) cache_.clear();
+      cache_[text] = c;
+    }
+    return c;
+  }
+
+  std::string url_, password_, user_;
+  PGconn* conn_ = nullptr;
+  bool txOpen_ = false;
+  int lockTimeoutMs_ = 2000;
+  std::function<TDateTime()> clock_;
+  std::string sharedNow_;  // the clock's time the server was last given
+  std::map<std::string, std::unique_ptr<TableMeta>> tables_;  // folded name -> meta (null = absent)
+  std::vector<std::string> tableNames_;
+  bool namesLoaded_ = false;
+  std::map<std::string, Routine> routines_;  // the server's routines of dotted names
+  bool routinesLoaded_ = false;
+  std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
+  std::string dateFormat_ = "DD/MM/RRRR";
+  bool inBlock_ = false, blockOwns_ = false;
+  bool pieceSavepoints_ = false;  // the running block catches errors
+  void LoadRoutines();
+};
+
+std::string PgSession::ResolveTable(const std::string& schema, const std::string& name) {
+  if (!schema.empty()) return FoldName(schema, name);
+  if (!namesLoaded_) LoadTableNames();
+  for (auto& t : tableNames_)
+    if (t == name) return t;
+  // an unqualified name finds the one table of that name in any schema (public synonyms)
+  std::string found, suffix = "." + name;
+  for (auto& t : tableNames_)
+    if (t.size() > suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      if (!found.empty()) return name;
+      found = t;
+    }
+  return found.empty() ? name : found;
+}
+
+const TableMeta* PgSession::Table(const std::string& folded) {
+  auto it = tables_.find(folded);
+  if (it != tables_.end()) return it->second.get();
+  std::string reg = QuoteIdent(folded);
+  const char* p[] = {reg.c_str()};
+  Result r(PQexecParams(conn_,
+                        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                        "coalesce(col_description(c.oid, a.attnum), ''), c.relkind "
+                        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                        "WHERE c.oid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                        1, nullptr, p, nullptr, nullptr, 0));
+  Check(r.get(), nullptr);
+  if (PQntuples(r.get()) == 0) {
+    tables_[folded] = nullptr;
+    return nullptr;
+  }
+  auto meta = std::make_unique<TableMeta>();
+  meta->name = folded;
+  for (int i = 0; i < PQntuples(r.get()); ++i) {
+    ColMeta c;
+    c.name = PQgetvalue(r.get(), i, 0);
+    c.info = TypeOf(PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 3));
+    c.info.Name = c.name;
+    c.info.Nullable = PQgetvalue(r.get(), i, 2)[0] != 't';
+    meta->isView = PQgetvalue(r.get(), i, 4)[0] == 'v';
+    meta->cols.push_back(std::move(c));
+  }
+  const TableMeta* out = meta.get();
+  tables_[folded] = std::move(meta);
+  return out;
+}
+
+void PgStatement::ResolveColumns() {
+  cols_.clear();
+  if (!c_->tr.isQuery || !res_) return;
+  int n = PQnfields(res_.get());
+  const auto& inferred = c_->tr.columns;
+  bool useInferred = static_cast<int>(inferred.size()) == n;
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo ci;
+    if (useInferred) ci = inferred[static_cast<size_t>(i)].info;
+    DataType server = TypeOfOid(PQftype(res_.get(), i));
+    // what the server sends decides how it is read
+    if (ci.Type == DataType::Unknown || (server != DataType::Varchar && ci.Type != server)) ci.Type = server;
+    ci.Name = PQfname(res_.get(), i);
+    cols_.push_back(ci);
+  }
+}
+
+void PgStatement::Execute() {
+  rows_ = 0;
+  row_ = -1;
+  res_.reset();
+  const auto kind = c_->tr.kind;
+  switch (kind) {
+    case ast::Statement::Empty:
+    case ast::Statement::Ignored:
+    case ast::Statement::SetRole:  // accepted; the password is neither kept nor shown
+      return;
+    case ast::Statement::Commit:
+      s_.Commit();
+      return;
+    case ast::Statement::Rollback:
+      s_.Rollback();
+      return;
+    case ast::Statement::AlterSession:
+      if (UpperCase(c_->tree->nlsName) == "NLS_DATE_FORMAT") s_.SetDateFormat(c_->tree->nlsValue);
+      return;
+    case ast::Statement::Block:
+    case ast::Statement::Call: {
+      auto prog = s_.Program(*c_);
+      for (size_t i = 0; i < vals_.size(); ++i)
+        if (bound_[i]) blockBinds_[c_->upperParams[i]] = vals_[i];
+      s_.RunBlock(*prog, blockBinds_);
+      return;
+    }
+    default:
+      break;
+  }
+  const Translation& tr = c_->tr;
+  if (tr.sql.empty()) return;
+  const size_t n = tr.slots.size();
+  std::vector<Variant> vals(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (tr.slots[i].kind == BindSlot::SysDate) {
+      vals[i] = Variant::FromDate(s_.SysDate());
+      continue;
+    }
+    int p = c_->slotParam[i];
+    if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
+    vals[i] = vals_[static_cast<size_t>(p)];
+  }
+  const ServerValues sv = ToServer(vals);
+  for (auto& p : tr.pre) s_.Exec(p, &tr);
+  s_.ShareClock();
+  s_.BeforeStatement();
+  res_ = s_.ExecValues(tr.sql, sv, false);
+  if (UntypedBind(res_.get())) {
+    s_.AfterStatement(false);
+    s_.BeforeStatement();
+    res_ = s_.ExecValues(tr.sql, sv, true);
+  }
+  try {
+    s_.Check(res_.get(), &tr);
+  } catch (...) {
+    res_.reset();
+    s_.AfterStatement(false);
+    throw;
+  }
+  s_.AfterStatement(true);
+  if (tr.isQuery) {
+    ResolveColumns();
+    return;
+  }
+  const char* affected = PQcmdTuples(res_.get());
+  rows_ = affected && *affected ? std::atoll(affected) : 0;
+  res_.reset();
+  for (auto& p : tr.post) s_.Exec(p, &tr);
+  if (tr.catalogChange || ChangesCatalog(kind)) {
+    s_.InvalidateCatalog();
+    rows_ = 0;
+  }
+}
+
+void PgSession::LoadRoutines() {
+  routines_.clear();
+  // the routines of dotted names the session sees; a function of no result is a procedure
+  Result r(PQexec(conn_,
+                  "SELECT p.proname, format_type(p.prorettype, NULL), "
+                  "coalesce(array_to_string(p.proargnames, ',', ''), ''), "
+                  "coalesce(array_to_string(p.proargmodes, ','), ''), "
+                  "coalesce(array_to_string(p.proargtypes::regtype[], ','), '') "
+                  "FROM pg_proc p WHERE strpos(p.proname, '.') > 0 AND p.prokind = 'f' "
+                  "AND p.prorettype <> 'trigger'::regtype AND pg_function_is_visible(p.oid)"));
+  Check(r.get(), nullptr);
+  auto split = [](const char* list) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (const char* c = list; *c; ++c) {
+      if (*c != ',') {
+        cur += *c;
+        continue;
+      }
+      out.push_back(cur);
+      cur.clear();
+    }
+    if (*list) out.push_back(cur);
+    return out;
+  };
+  for (int i = 0; i < PQntuples(r.get()); ++i) {
+    Routine rt;
+    rt.Name = UpperCase(PQgetvalue(r.get(), i, 0));
+    const std::string result = PQgetvalue(r.get(), i, 1);
+    rt.IsFunction = result != "void";
+    rt.ResultType = TypeOf(result, "").Type;
+    const std::vector<std::string> names = split(PQgetvalue(r.get(), i, 2)), modes = split(PQgetvalue(r.get(), i, 3)),
+                                   types = split(PQgetvalue(r.get(), i, 4));
+    size_t in = 0;  // the types are of the arguments a call passes
+    for (size_t a = 0; a < std::max(names.size(), types.size()); ++a) {
+      RoutineParam p;
+      if (a < names.size()) p.Name = UpperCase(names[a]);
+      const std::string m = a < modes.size() ? modes[a] : "i";
+      p.Mode = m == "o" ? ArgMode::Out : m == "b" ? ArgMode::InOut : ArgMode::In;
+      if (p.Mode != ArgMode::Out && in < types.size()) p.Type = TypeOf(types[in++], "").Type;
+      rt.Params.push_back(p);
+    }
+    routines_[rt.Name] = std::move(rt);
+  }
+  routinesLoaded_ = true;
+}
+
+const Routine* PgSession::FindRoutine(const std::string& dotted) {
+  if (!routinesLoaded_) LoadRoutines();
+  // the same rule as the engine's: the full name, or the one routine it ends
+  const std::string n = UpperCase(dotted);
+  auto it = routines_.find(n);
+  if (it != routines_.end()) return &it->second;
+  const Routine* found = nullptr;
+  const std::string suffix = "." + n;
+  for (auto& [k, r] : routines_)
+    if (k.size() > suffix.size() && k.compare(k.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      if (found) return nullptr;
+      found = &r;
+    }
+  return found;
+}
+
+PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, long limit, bool) {
+  const Translation& tr = piece.tr;
+  PlRows out;
+  // a lone value needs no server: an assignment of a variable or a bind
+  if (tr.sql == "SELECT $1" && values.size() == 1) {
+    out.columns = 1;
+    out.rows.push_back({values[0]});
+    return out;
+  }
+  if (!piece.prepared) piece.prepared = std::make_shared<PieceState>();
+  auto& state = *static_cast<PieceState*>(piece.prepared.get());
+  const ServerValues sv = ToServer(values);
+  // a failed piece undoes only itself where the block goes on after it (its handler), and at
+  // its first run, which may have to be sent again with typed binds
+  const bool savepoint = pieceSavepoints_ || !state.known;
+  if (savepoint) Exec("SAVEPOINT ora_piece");
+  const int n = static_cast<int>(sv.values.size());
+  Result r(PQexecParams(conn_, tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
+                        sv.values.data(), nullptr, nullptr, 0));
+  if (!state.known && UntypedBind(r.get())) {
+    Exec("ROLLBACK TO SAVEPOINT ora_piece");
+    state.typed = true;
+    r.reset(PQexecParams(conn_, tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
+  }
+  try {
+    Check(r.get(), &tr);
+  } catch (...) {
+    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece"));
+    throw;
+  }
+  state.known = true;
+  if (savepoint) Exec("RELEASE SAVEPOINT ora_piece");
+  if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
+    out.columns = PQnfields(r.get());
+    std::vector<DataType> types;
+    for (int c = 0; c < out.columns; ++c) types.push_back(ResultColumn(r.get(), c, tr).Type);
+    const int rows = PQntuples(r.get());
+    for (int i = 0; i < rows && (limit < 0 || i < limit); ++i) {
+      std::vector<Variant> row;
+      for (int c = 0; c < out.columns; ++c) row.push_back(Cell(r.get(), i, c, types[static_cast<size_t>(c)]));
+      out.rows.push_back(std::move(row));
+    }
+  } else {
+    const char* affected = PQcmdTuples(r.get());
+    out.changes = affected && *affected ? std::atoll(affected) : 0;
+  }
+  return out;
+}
+
+void PgSession::CallRoutine(const Routine& r, std::vector<Variant>& args) {
+  for (auto& p : r.Params)
+    if (p.Mode != ArgMode::In) throw OracleError(3001, "unimplemented feature");  // OUT arguments
+  // each argument as Oracle converts it to the type the routine declares
+  for (size_t i = 0; i < args.size() && i < r.Params.size(); ++i) {
+    Variant& v = args[i];
+    if (v.IsNullOrEmpty()) continue;
+    switch (r.Params[i].Type) {
+      case DataType::Number:
+        if (v.IsText()) {
+          std::string t = Trim(v.AsString());
+          char* end = nullptr;
+          double d = std::strtod(t.c_str(), &end);
+          if (t.empty() || !end || *end) throw OracleError(1722, "invalid number");
+          v = Variant(d);
+        }
+        break;
+      case DataType::Date:
+        if (v.IsText()) v = Variant::FromDate(TextToDate(v.AsString()));
+        break;
+      case DataType::Varchar:
+        if (v.VarType() == varDate)
+          v = Variant(FormatOracleDate(v.AsDateTime(), dateFormat_));
+        else if (v.IsNumeric())
+          v = Variant(OracleNumberText(v.AsFloat()));
+        break;
+      default:
+        break;
+    }
+  }
+  std::string text = "SELECT " + QuoteIdent(r.Name) + "(";
+  for (size_t i = 0; i < args.size(); ++i) text += (i ? ", $" : "$") + std::to_string(i + 1);
+  // a routine may change the session's date format
+  text += "), current_setting('korva.nls_date_format', true)";
+  PlPiece piece;
+  piece.tr.sql = text;
+  piece.tr.slots.resize(args.size());
+  PlRows rows = RunPiece(piece, args, 1, true);
+  if (!rows.rows.empty() && rows.rows[0].size() == 2 && !rows.rows[0][1].IsNullOrEmpty())
+    dateFormat_ = rows.rows[0][1].AsString();
+}
+
+void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds) {
+  ShareClock();
+  blockOwns_ = !txOpen_;
+  Exec(blockOwns_ ? "BEGIN" : "SAVEPOINT ora_block");
+  inBlock_ = true;
+  pieceSavepoints_ = ProgramHandlesErrors(prog);
+  try {
+    RunProgram(*this, prog, binds);
+  } catch (...) {
+    inBlock_ = false;
+    if (blockOwns_) {
+      PQclear(PQexec(conn_, "ROLLBACK"));
+    } else {
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block"));
+      PQclear(PQexec(conn_, "RELEASE SAVEPOINT ora_block"));
+    }
+    sharedNow_.clear();
+    throw;
+  }
+  inBlock_ = false;
+  Exec(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+}
+
+}  // namespace
+
+std::unique_ptr<PostgresSession> OpenPostgres(const std::string& url, const std::string& user,
+                                              const std::string& password) {
+  return std::make_unique<PgSession>(url, user, password);
+}
+
+PostgresSession* AsPostgresSession(Session* s) {
+  return dynamic_cast<PostgresSession*>(s);
+}
+
+OracleError PostgresError(const std::string& state, const std::string& message, const std::string& constraint,
+                          const std::string& table, const std::string& column, bool isUpdate) {
+  // an error the translator's support functions raise carries its Oracle text
+  if (message.rfind("ORA-", 0) == 0) {
+    int code = std::atoi(message.c_str() + 4);
+    size_t colon = message.find(": ");
+    return OracleError(code, colon == std::string::npos ? message : message.substr(colon + 2));
+  }
+  struct Rule {
+    const char* state;
+    int code;
+    const char* text;
+  };
+  // the server's states and the Oracle errors they are
+  static const Rule kRules[] = {
+      {"55P03", 54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+      {"40P01", 60, "deadlock detected while waiting for resource"},
+      {"42P01", 942, "table or view does not exist"},
+      {"42702", 918, "column ambiguously defined"},
+      {"42P07", 955, "name is already used by an existing object"},
+      {"42710", 955, "name is already used by an existing object"},
+      {"22012", 1476, "divisor is equal to zero"},
+      {"22P02", 1722, "invalid number"},
+      {"21000", 1427, "single-row subquery returns more than one row"},
+      {"2BP01", 2449, "unique/primary keys in table referenced by foreign keys"},
+      {"22007", 1861, "literal does not match format string"},
+      {"22008", 1843, "not a valid month"},
+      {"57014", 1013, "user requested cancel of current operation"},
+  };
+  if (state == "23505") return OracleError(1, "unique constraint (" + constraint + ") violated");
+  if (state == "23503") {
+    // the server words a child without its parent apart from a parent with children
+    if (message.rfind("update or delete", 0) == 0)
+      return OracleError(2292, "integrity constraint (" + constraint + ") violated - child record found");
+    return OracleError(2291, "integrity constraint (" + constraint + ") violated - parent key not found");
+  }
+  if (state == "23502") {
+    if (isUpdate) return OracleError(1407, "cannot update (" + QuotedParts(table, column) + ") to NULL");
+    return OracleError(1400, "cannot insert NULL into (" + QuotedParts(table, column) + ")");
+  }
+  if (state == "22001") return OracleError(12899, "value too large for column");
+  if (state == "22003") {
+    if (message.find("numeric field overflow") != std::string::npos)
+      return OracleError(1438, "value larger than specified precision allowed for this column");
+    return OracleError(1426, "numeric overflow");
+  }
+  if (state == "42703") {
+    std::string c = message;
+    size_t a = c.find('"'), b = c.rfind('"');
+    if (a != std::string::npos && b > a) c = c.substr(a + 1, b - a - 1);
+    return OracleError(904, "\"" + c + "\": invalid identifier");
+  }
+  if (state == "55000" && message.find("currval") != std::string::npos) {
+    std::string seq = message;
+    size_t a = seq.find('"'), b = seq.rfind('"');
+    if (a != std::string::npos && b > a) seq = seq.substr(a + 1, b - a - 1);
+    return OracleError(8002, "sequence " + seq + ".CURRVAL is not yet defined in this session");
+  }
+  if (state.rfind("08", 0) == 0) return OracleError(3113, "end-of-file on communication channel");
+  for (const Rule& r : kRules)
+    if (state == r.state) return OracleError(r.code, r.text);
+  return OracleError(604, "error occurred at recursive SQL level 1: " + message);
+}
+
+}  // namespace sql
