@@ -149,11 +149,8 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
   }
   if ((marcas & kSemTab) && win != nullptr) win->TabStop = false;
   if (campo[0] == '\0') return;
-  if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
-            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
-            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(
-          c, fonte, campo))
-    Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
+  // The stored values before the binding: a box bound to a row already open shows that
+  // row's value by them.
   if (auto* cb = dynamic_cast<TDBCheckBox*>(c)) {
     cb->ValueChecked = "1";
     cb->ValueUnchecked = "0";
@@ -162,6 +159,11 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     cb->Properties.ValueChecked = 1;
     cb->Properties.ValueUnchecked = 0;
   }
+  if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
+            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
+            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(
+          c, fonte, campo))
+    Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
   if (win != nullptr && !(marcas & kSemTab) && dynamic_cast<TDBText*>(c) == nullptr) win->TabStop = true;
   // Edits start in the tab order: one the row leaves out is taken out.
   if (win != nullptr && (marcas & kSemTab)) win->TabStop = false;

@@ -6,6 +6,7 @@
 
 #include "framework/U_MontaJanela.h"
 #include "platform/data/bde.h"
+#include "platform/data/clientdataset.h"
 #include "platform/data/firedac.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/dbgrids.h"
@@ -526,6 +527,35 @@ TEST(MontaJanela, FurtherSettingsItCannotApplyAreRefused) {
     }
     w->Free();
   }
+}
+
+// A check box bound to a row already open shows that row's stored value: a window built
+// for each use over the same row.
+TEST(MontaJanela, CheckBoxOverAnOpenRowShowsItsStoredValue) {
+  auto* dono = new TForm(nullptr);
+  auto* linhas = new TClientDataSet(dono);
+  linhas->FieldDefs()->Add("FLAG", ftString, 1);
+  linhas->CreateDataSet();
+  linhas->Append();
+  linhas->FieldByName("FLAG")->SetAsString("1");
+  linhas->Post();
+  auto* fonte = new TDataSource(dono);
+  fonte->SetDataSet(linhas);
+  const Controle<X> controles[] = {{so<TDBCheckBox>, "Caixa", "", "Marca", "FLAG"}};
+  for (const char* antes : {"1", "0"}) {
+    SCOPED_TRACE(antes);
+    linhas->Edit();
+    linhas->FieldByName("FLAG")->SetAsString(antes);
+    linhas->Post();
+    auto* w = new TF_Extras(nullptr);
+    Monta(w, {.controles = controles, .fonte = fonte});
+    auto* caixa = dynamic_cast<TDBCheckBox*>(w->FindComponent("Caixa"));
+    ASSERT_NE(caixa, nullptr);
+    // A box showing the other state would write the value the row already has.
+    EXPECT_EQ(caixa->Checked(), std::string(antes) == "1");
+    w->Free();
+  }
+  dono->Free();
 }
 
 // Each refusal names the window, the table, the row's number and its name.
