@@ -14,10 +14,6 @@ namespace {
 using namespace leiaute;
 using W = TF_OrdemVendaExportacaoDetalhe;
 
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
-
 // The order's unit prices of one product (0 in a parameter: any), each with its row count.
 std::string SqlPrecos(const std::string& colunas, const std::string& grupo) {
   return "SELECT /*PRG# 7313*/ " + colunas +

@@ -20,10 +20,6 @@ using namespace leiaute;
 using W = TF_OrdemVendaExportacaoDetalhe;
 
 // A key written into a statement: the whole number of a numeric field.
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
-
 // A lookup cell locked (read-only, its button off) or free.
 void Trava(TcxCustomGridColumn* c, bool travada) {
   c->Options.Editing = !travada;

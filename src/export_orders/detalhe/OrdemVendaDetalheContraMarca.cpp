@@ -185,9 +185,7 @@ void Detalhe::PreparaContraMarca() {
 }
 
 bool Detalhe::OrdemPossuiProducao() {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG #8214*/ COUNT(1) QTDE\n"
       "  FROM KORVA_PCP.LOTE_ENTRADA L, KORVA_PCP.ITEM_TABELA_PCP I\n"
       " WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
@@ -240,9 +238,7 @@ void Detalhe::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
   const Variant idOrdem = MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
   // One running total, tested against the limit of the unit of the last ticked item.
   double total = 0;
-  auto planejado = std::make_unique<TQuery>(nullptr);
-  planejado->SetDatabaseName("Data_Base");
-  planejado->SQL()->SetText(
+  auto planejado = ConsultaAvulsa(
       "SELECT NVL(SUM(P.QUANTIDADE_PRODUZIR), 0) QUANTIDADE,\n"
       "       SUBSTR(WM_CONCAT('OP ' || P.ID_TABELA_PCP), 1, 100) ORDENS\n"
       "  FROM KORVA_PCP.ITEM_TABELA_PCP P\n"

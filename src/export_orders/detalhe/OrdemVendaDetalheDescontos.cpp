@@ -18,17 +18,6 @@ using namespace leiaute;
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 using W = TF_OrdemVendaExportacaoDetalhe;
 
-std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
-
 // A discount is listed with its invoice and its title: one without either is left out.
 const char* const kConsultaDesconto =
     "SELECT /*PRG #7313*/ D.*, I.NUMERO_INVOICE, T.NUMERO_TITULO,\n"

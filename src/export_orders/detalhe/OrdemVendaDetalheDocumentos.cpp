@@ -19,13 +19,6 @@ namespace {
 using namespace leiaute;
 using W = TF_OrdemVendaExportacaoDetalhe;
 
-std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
 // The file's name without its folder (either kind of slash).
 std::string SemPasta(const std::string& caminho) {
   const size_t barra = caminho.find_last_of("/\\");

@@ -16,13 +16,6 @@ namespace {
 using namespace leiaute;
 using W = TF_OrdemVendaExportacaoDetalhe;
 
-std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
 // The transport mode of its description; any other text leaves the mode as it is.
 const char* ModoDaDescricao(const std::string& descricao) {
   if (descricao == "Marítimo") return "M";

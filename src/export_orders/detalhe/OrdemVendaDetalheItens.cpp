@@ -305,9 +305,7 @@ bool TF_OrdemVendaExportacaoDetalhe::ValidaQuantidadeProduzida() {
   if (!anterior.IsNullOrEmpty() && !quantidade->IsNull() && anterior.AsFloat() == quantidade->AsFloat())
     return true;
   if (anterior.IsNullOrEmpty() && quantidade->IsNull()) return true;
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG #8214*/ COUNT(*) QUANTIDADE, NVL(SUM(L.PESO), 0) PESO\n"
       "  FROM KORVA_PCP.LOTE_ENTRADA L, KORVA_PCP.ITEM_TABELA_PCP I, KORVA_VEN.PRODUTO P\n"
       " WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
@@ -389,9 +387,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(TDataSet*) {
   if (codigoFicha.empty()) {
     ficha->Clear();
   } else {
-    auto q = std::make_unique<TQuery>(nullptr);
-    q->SetDatabaseName("Data_Base");
-    q->SQL()->SetText(
+    auto q = ConsultaAvulsa(
         "SELECT ID_FICHA_TECNICA, TIPO FROM KORVA_PCP.FICHA_TECNICA\n"
         " WHERE CODIGO_FICHA_TECNICA = :codigo_ficha_tecnica");
     q->ParamByName("codigo_ficha_tecnica")->SetAsString(codigoFicha);
@@ -426,8 +422,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterDelete(TDataSet*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::GravaArquivoEtiqueta(const std::string& Arquivo) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
+  auto q = ConsultaAvulsa("");
   q->SQL()->Add("UPDATE KORVA_VEN.ORDEM_VENDA_ITEM ");
   q->SQL()->Add("SET ARQUIVO_ETIQUETA = :ARQUIVO");
   q->SQL()->Add("WHERE ID_ORDEM_VENDA_ITEM = :ID_ORDEM_VENDA_ITEM");

@@ -43,13 +43,6 @@ const Evento<W> kEventos[] = {
     {"SpeedButton15", Clique<&W::SpeedButton15Click>},
 };
 
-std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::MontaLiberacao() {

@@ -17,13 +17,6 @@ using namespace leiaute;
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 using W = TF_OrdemVendaExportacaoDetalhe;
 
-std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
 // Every company with an active line, with the order's release when it has one.
 const char* const kConsultaLinhaOP =
     "SELECT /*PRG #7313*/ L.*, E.CODIGO_EMPRESA EMPRESA, E.RAZAO_SOCIAL, E.SIF,\n"

@@ -84,10 +84,6 @@ const Evento<W> kEventos[] = {
 };
 
 // A whole number of the row written into a lookup's text; null reads as 0.
-std::string Inteiro(TField* f) {
-  return std::to_string(f == nullptr || f->IsNull() ? 0LL : static_cast<long long>(f->AsFloat()));
-}
-
 void Trava(TDBEdit* e, bool Livre) {
   e->SetReadOnly(!Livre);
   // A disabled field keeps the menu colour of its own lock (the currency's).

@@ -373,10 +373,6 @@ const Evento<W> kEventos[] = {
 };
 
 // A whole number of the row written into a lookup's text.
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
-
 bool Vazio(TField* f) {
   return f->IsNull() || Trim(f->AsString()).empty();
 }
@@ -600,10 +596,8 @@ void Detalhe::DBEdit6Exit(TObject* Sender) {
     return;
   }
   Escreve("descricao_pais", nome);
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
   // Ordered by description, so that the destination offered first is always the same one.
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select d.id_destino_abate, d.descricao, count(1) over() qtde\n"
       "  from korva_pec.destino_abate_pais dp, korva_pec.destino_abate d, korva_fis.pais p\n"
       " where dp.id_destino_abate = d.id_destino_abate\n"
@@ -644,7 +638,7 @@ std::string MercadosDoPais(TField* Pais) {
          "                where dp.id_destino_abate = d.id_destino_abate\n"
          "                  and dp.id_pais = p.id_pais\n"
          "                  and p.codigo_pais = " +
-         Inteiro(Pais) + ")";
+         TF_OrdemVendaExportacaoDetalhe::Inteiro(Pais) + ")";
 }
 
 // Moving the focus from inside the exit leaves the field again: that exit does nothing.
@@ -721,9 +715,7 @@ void Detalhe::DBEdit10Exit(TObject*) {
     const Variant id = BuscaValor("korva_ven.forma_pagamento_exportacao", "id_forma_pagamento_exportacao",
                                   "codigo_forma_pagamento", "", codigo->Value());
     if (!id.IsNullOrEmpty() && id.AsFloat() > 0) {
-      auto q = std::make_unique<TQuery>(nullptr);
-      q->SetDatabaseName("Data_Base");
-      q->SQL()->SetText(
+      auto q = ConsultaAvulsa(
           "select /*PRG# 7313*/ f.descricao\n"
           "  from korva_ven.forma_pagamento_exportacao f\n"
           " where f.id_forma_pagamento_exportacao = :ID_forma_pagamento_exportacao\n"

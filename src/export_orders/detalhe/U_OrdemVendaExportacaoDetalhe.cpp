@@ -300,6 +300,17 @@ bool TF_OrdemVendaExportacaoDetalhe::EmEdicao(const TDataSet* ds) {
   return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
 }
 
+std::unique_ptr<TQuery> TF_OrdemVendaExportacaoDetalhe::ConsultaAvulsa(const std::string& texto) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(texto);
+  return q;
+}
+
+std::string TF_OrdemVendaExportacaoDetalhe::Inteiro(TField* f) {
+  return std::to_string(f == nullptr || f->IsNull() ? 0LL : static_cast<long long>(f->AsFloat()));
+}
+
 void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
   if (ordem == nullptr || ordem == DS_Ordem) return;
@@ -403,9 +414,7 @@ void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {
 // ---- public routines ----------------------------------------------------------------------
 
 bool TF_OrdemVendaExportacaoDetalhe::AgentePossuiTipoComissao(double CodigoAgente) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select r.razao_social, r.id_tipo_comissao\n"
       "  from korva_fin.representante r, korva_fin.tipo_comissao t\n"
       " where r.id_tipo_comissao = t.id_tipo_comissao(+)\n"
@@ -467,9 +476,7 @@ void TF_OrdemVendaExportacaoDetalhe::GroupBoxComissaoEnter(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       " SELECT c.id_container, \n"
       "        c.data_liberacao_expedicao \n"
       "   FROM korva_ven.container c, \n"
@@ -548,9 +555,7 @@ void TF_OrdemVendaExportacaoDetalhe::DBEdit4Exit(TObject*) {
     return;
   if (!MainTable->FieldByName("CODIGO_COMPRADOR")->IsNull()) return;
   // The company may ask for a buyer: the importer's own entity by default.
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
       "KORVA_VEN.PARAMETRO_EXPORTACAO t \n"
       " where codigo_empresa = :codigo_empresa ");
@@ -595,9 +600,7 @@ void TF_OrdemVendaExportacaoDetalhe::DBEdit12Exit(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::DBEdit11Exit(TObject*) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select /*PRG# 7313*/ descricao, cifra from korva_fin.indice where codigo_indice = :codigo_indice");
   q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("codigo_moeda")->Value());
   q->Open();
@@ -823,9 +826,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   rgCategoria->SetEnabled(inserindo);
   rdgTipo->SetEnabled(inserindo);
 
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "SELECT NVL(ATIVA_CONTROLE_FINANCEIRO_OP,0) ATIVA_CONTROLE_FINANCEIRO_OP\n"
       "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO P\n"
       " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");

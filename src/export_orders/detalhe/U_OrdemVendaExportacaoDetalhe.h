@@ -3,6 +3,7 @@
 // header, the tabs of its children (each loaded at its first display after a show) and
 // the export parameters of the order's company that the order's satellite windows read.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -801,6 +802,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // Saves the order row and puts it back into editing, when it is being edited: a new
   // order is inserted once, and the later save writes only what changes after this.
   void GravaOrdemEmEdicao();
+
+  // A statement of its own on "Data_Base", freed when the caller is done.
+  static std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto);
+  // A numeric field's whole number as text for a statement (0 for none).
+  static std::string Inteiro(TField* f);
 
  private:
   // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
