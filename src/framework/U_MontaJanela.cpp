@@ -149,11 +149,8 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
   }
   if ((marcas & kSemTab) && win != nullptr) win->TabStop = false;
   if (campo[0] == '\0') return;
-  if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
-            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
-            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(
-          c, fonte, campo))
-    Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
+  // The stored values before the binding: a box bound to a row already open shows that
+  // row's value by them.
   if (auto* cb = dynamic_cast<TDBCheckBox*>(c)) {
     cb->ValueChecked = "1";
     cb->ValueUnchecked = "0";
@@ -162,13 +159,19 @@ void AplicaControle(TComponent* janela, TComponent* c, const char* titulo, const
     cb->Properties.ValueChecked = 1;
     cb->Properties.ValueUnchecked = 0;
   }
+  if (!Liga<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
+            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
+            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(
+          c, fonte, campo))
+    Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
   if (win != nullptr && !(marcas & kSemTab) && dynamic_cast<TDBText*>(c) == nullptr) win->TabStop = true;
   // Edits start in the tab order: one the row leaves out is taken out.
   if (win != nullptr && (marcas & kSemTab)) win->TabStop = false;
 }
 
-void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
-                const char* lista, const char* chave, const char* exibe, const std::string& linha) {
+void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
+                std::initializer_list<const char*> itens, const char* lista, const char* chave, const char* exibe,
+                const std::string& linha) {
   // Out of the tab order also for the controls in it from birth (edits).
   if (marcas & kSemTab)
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->TabStop = false;
@@ -180,16 +183,26 @@ void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initial
     else
       Recusa(janela, linha, std::string(c->ClassName()) + " não fica marcado");
   }
-  if (marcas & kMaiusculas) {
+  if ((marcas & kMaiusculas) || maximo != 0) {
     auto* e = dynamic_cast<TCustomEdit*>(c);
-    if (e == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não recebe maiúsculas");
-    e->CharCase = ecUpperCase;
+    if (e == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um campo de texto");
+    if (marcas & kMaiusculas) e->CharCase = ecUpperCase;
+    if (maximo != 0) e->MaxLength = maximo;
   }
-  if (marcas & kBarra) {
+  if (marcas & kRolagem) {
+    auto* m = dynamic_cast<TCustomMemo*>(c);
+    if (m == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um memo");
+    m->ScrollBars = ssVertical;
+  }
+  if (marcas & kPlano) {
     auto* b = dynamic_cast<TSpeedButton*>(c);
-    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um botão de barra");
+    if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não é um botão plano");
     b->Flat = true;
-    b->ShowHint = true;
+  }
+  if (marcas & kMostraDica) {
+    auto* ctl = dynamic_cast<TControl*>(c);
+    if (ctl == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não mostra dica");
+    ctl->ShowHint = true;
   }
   if (marcas & kSeparador) {
     auto* b = dynamic_cast<TToolButton*>(c);
@@ -234,20 +247,20 @@ void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initial
   }
 }
 
-void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const std::string& linha) {
-  auto* l = dynamic_cast<TLabel*>(rotulo);
-  auto* alvo = dynamic_cast<TWinControl*>(Componente(janela, foco, linha));
-  if (l == nullptr || alvo == nullptr)
-    Recusa(janela, linha, std::string("o foco ") + foco + " não cabe no rótulo");
-  l->FocusControl = alvo;
-}
-
-void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha) {
-  if (!SoFonte<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup,
-               TDBNumEdit, TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit,
-               TcxDBTimeEdit, TcxDBSpinEdit, TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup,
-               TcxDBMemo>(c, fonte))
-    Recusa(janela, linha, std::string(c->ClassName()) + " não se liga a um campo");
+void LigaDepois(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha) {
+  if (foco[0] != '\0') {
+    auto* l = dynamic_cast<TLabel*>(c);
+    auto* alvo = dynamic_cast<TWinControl*>(Componente(janela, foco, linha));
+    if (l == nullptr || alvo == nullptr)
+      Recusa(janela, linha, std::string("o foco ") + foco + " não cabe no rótulo");
+    l->FocusControl = alvo;
+  }
+  if (menu[0] != '\0') {
+    auto* ctl = dynamic_cast<TControl*>(c);
+    auto* m = dynamic_cast<TPopupMenu*>(Componente(janela, menu, linha));
+    if (ctl == nullptr || m == nullptr) Recusa(janela, linha, std::string(menu) + " não é um menu do controle");
+    ctl->PopupMenu = m;
+  }
 }
 
 void AplicaAba(TComponent* janela, TComponent* c, const char* paginas, const char* titulo, unsigned marcas,
@@ -340,13 +353,21 @@ void AplicaVisao(TComponent* janela, TComponent* v, const char* grade, const cha
   if (marcas & kMultiSelecao) visao->OptionsSelection.MultiSelect = true;
   if (marcas & kExcluiSemConfirmar) dt.DeletingConfirmation = false;
   if (marcas & kEnterProximaCelula) visao->OptionsBehavior.GoToNextCellOnEnter = true;
+  if (marcas & kTabCelula) visao->OptionsBehavior.FocusCellOnTab = true;
+  if (marcas & kLinhaInteira) visao->OptionsSelection.CellSelect = false;
+  if (marcas & kEditorSempre) visao->OptionsBehavior.AlwaysShowEditor = true;
+  if (marcas & kRodapeGrupos) visao->OptionsView.GroupFooters = gfVisibleWhenExpanded;
 }
 
-void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* texto_linha_nova,
-                      const std::string& linha) {
+void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* mestre,
+                      const char* texto_linha_nova, const std::string& linha) {
   auto* visao = dynamic_cast<TcxCustomGridTableView*>(v);
   if (visao == nullptr) Recusa(janela, linha, std::string(v->ClassName()) + " não é uma visão de grade");
   if (chave[0] != '\0') visao->DataController().KeyFieldNames = chave;
+  if (mestre[0] != '\0') {
+    visao->DataController().DetailKeyFieldNames = mestre;
+    visao->DataController().MasterKeyFieldNames = mestre;
+  }
   if (texto_linha_nova[0] != '\0') visao->OptionsView.NewItemRowInfoText = texto_linha_nova;
 }
 
@@ -375,7 +396,8 @@ TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, 
 
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
-                  const char* chave, const char* exibe, const std::string& linha) {
+                  const char* chave, const char* exibe, std::initializer_list<const char*> itens,
+                  const std::string& linha) {
   if (auto* grade = dynamic_cast<TCustomDBGrid*>(coluna)) {
     TColumn* c = grade->Columns().Items(grade->Columns().Count() - 1);
     c->Title.Caption = titulo;
@@ -443,26 +465,40 @@ void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, in
       break;
     case kCombo: {
       auto* p = c->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
-      const std::string itens = lista;
-      for (size_t i = 0; !itens.empty() && i <= itens.size();) {
-        const size_t fim = std::min(itens.find(';', i), itens.size());
-        p->Items.Add(itens.substr(i, fim - i));
-        i = fim + 1;
-      }
-      p->DropDownListStyle = csDropDownList;
+      for (const char* i : itens) p->Items.Add(i);
       break;
     }
+    case kLink:
+      c->SetPropertiesClass<TcxHyperLinkEditProperties>("TcxHyperLinkEditProperties")->SingleClick = true;
+      break;
     default:
       Recusa(janela, linha, "editor de coluna desconhecido");
   }
-  if (marcas & kEditorSoLeitura) c->Properties()->ReadOnly = true;
-  if (marcas & kImediato) c->Properties()->ImmediatePost = true;
+  if (itens.size() != 0 && editor != kCombo) Recusa(janela, linha, "itens numa coluna sem editor de lista");
+  TcxCustomEditProperties* p = c->Properties();
+  if (marcas & kEditorSoLeitura) p->ReadOnly = true;
+  if (marcas & kImediato) p->ImmediatePost = true;
+  if (marcas & kCaixaAlta) {
+    auto* t = dynamic_cast<TcxTextEditProperties*>(p);
+    if (t == nullptr) Recusa(janela, linha, "a coluna não tem editor de texto");
+    t->CharCase = ecUpperCase;
+  }
+  if (marcas & (kListaFixa | kListaAberta)) {
+    const TComboBoxStyle s = (marcas & kListaFixa) ? csDropDownList : csDropDown;
+    if (auto* cb = dynamic_cast<TcxComboBoxProperties*>(p))
+      cb->DropDownListStyle = s;
+    else if (auto* lk = dynamic_cast<TcxLookupComboBoxProperties*>(p))
+      lk->DropDownListStyle = s;
+    else
+      Recusa(janela, linha, "a coluna não tem editor de lista");
+  }
 }
 
-void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo,
+void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo, const TcxStyle* estilo,
                          const std::string& linha) {
   auto* c = dynamic_cast<TcxCustomGridColumn*>(coluna);
-  if (c == nullptr) Recusa(janela, linha, "banda ou grupo numa coluna de TDBGrid");
+  if (c == nullptr) Recusa(janela, linha, "banda, grupo ou estilo numa coluna de TDBGrid");
+  if (estilo != nullptr) c->Styles = *estilo;
   if (banda != 0) {
     auto* b = dynamic_cast<TcxGridBandedColumn*>(c);
     if (b == nullptr) Recusa(janela, linha, std::string(c->ClassName()) + " não fica numa banda");
@@ -522,4 +558,28 @@ void LigaGrade(TComponent* janela, TComponent* c, TDataSource* fonte, const std:
 
 
 }  // namespace detalhe
+
+void LigaFonte(TComponent* janela, TDataSource* fonte) {
+  using namespace detalhe;
+  for (int i = 0; i < janela->ComponentCount(); ++i) {
+    auto* c = dynamic_cast<TControl*>(janela->Components(i));
+    if (c == nullptr) continue;
+    // A data text keeps its field apart from the controls' binding.
+    std::string campo;
+    TDataSource* atual = nullptr;
+    if (auto* t = dynamic_cast<TDBText*>(c)) {
+      campo = t->DataField;
+      atual = t->DataSource();
+    } else {
+      campo = c->BoundField();
+      atual = c->BoundSource();
+    }
+    if (campo.empty() || (atual != nullptr && atual->Owner() == janela)) continue;
+    SoFonte<TDBEdit, TDBMemo, TDBText, TDBCheckBox, TDBComboBox, TDBLookupComboBox, TDBRadioGroup, TDBNumEdit,
+            TDBImage, TcxDBTextEdit, TcxDBMaskEdit, TcxDBButtonEdit, TcxDBDateEdit, TcxDBTimeEdit, TcxDBSpinEdit,
+            TcxDBCurrencyEdit, TcxDBComboBox, TcxDBCheckBox, TcxDBRadioGroup, TcxDBMemo, TcxDBLookupComboBox>(c,
+                                                                                                         fonte);
+  }
+}
+
 }  // namespace leiaute

@@ -206,19 +206,22 @@ enum Marca : unsigned {
   kRotuloEDica = 1u << 10,  // a button whose caption is also its hint
   kMarcado = 1u << 11,      // a check box or radio button that starts checked (before any event is bound)
   kMaiusculas = 1u << 12,   // an edit that upper-cases what is typed (CharCase)
-  kBarra = 1u << 13,        // a tool bar button: flat, its hint shown
-  kSeparador = 1u << 14,    // a tool button that separates (Style tbsSeparator)
-  kSoData = 1u << 15,       // a date edit that keeps and shows the date alone (no time)
-  kSoLista = 1u << 16,      // a combo box that only lists (csDropDownList): nothing else is typed
-  kSemFonte = 1u << 17,     // bound to its field only: another window gives the data source
+  kPlano = 1u << 13,        // a flat speed button
+  kMostraDica = 1u << 14,   // the hint shows (ShowHint)
+  kBarra = kPlano | kMostraDica,  // a tool bar button
+  kSeparador = 1u << 15,    // a tool button that separates (Style tbsSeparator)
+  kSoData = 1u << 16,       // a date edit that keeps and shows the date alone (no time)
+  kSoLista = 1u << 17,      // a combo box that only lists (csDropDownList): nothing else is typed
   kFundoBotao = 1u << 18,   // Color clBtnFace (a value shown, not typed)
+  kRolagem = 1u << 19,      // a memo with a vertical scroll bar
 };
 
 // A control of the window. Parent "" is the window; otherwise the name of a row built
 // earlier or of a component the window already owns. A field binds the control to the
 // data source named by `fonte` ("" the build's own). A bound control is in the tab order
 // unless kSemTab, which takes any control out of it; a bound check box stores 1 and 0. A data grid (TDBGrid) names
-// its source in `fonte` without a field.
+// its source in `fonte` without a field. The control a label focuses and the popup menu a
+// control shows are found once every row is built.
 template <class W>
 struct Controle {
   Membro<W> membro;
@@ -240,6 +243,8 @@ struct Controle {
   // a plain one takes no value) and its columns (0 keeps the default).
   std::initializer_list<std::pair<const char*, const char*>> opcoes = {};
   int colunas = 0;
+  int maximo = 0;         // an edit or memo: the longest text (0 keeps it)
+  const char* menu = "";  // the popup menu the control shows
 };
 
 // A tab page of a page control.
@@ -306,6 +311,10 @@ enum MarcaVisao : unsigned {
   kAutoLargura = 1u << 9,   // OptionsView.ColumnAutoWidth
   kExcluiSemConfirmar = 1u << 10,  // OptionsData.DeletingConfirmation false
   kEnterProximaCelula = 1u << 11,  // OptionsBehavior.GoToNextCellOnEnter
+  kTabCelula = 1u << 12,           // OptionsBehavior.FocusCellOnTab
+  kLinhaInteira = 1u << 13,        // OptionsSelection.CellSelect false
+  kEditorSempre = 1u << 14,        // OptionsBehavior.AlwaysShowEditor
+  kRodapeGrupos = 1u << 15,        // OptionsView.GroupFooters gfVisibleWhenExpanded
 };
 
 // A view of a grid suite's grid shown by the grid's first level, over a data source.
@@ -320,6 +329,7 @@ struct Visao {
   const char* texto_linha_nova = "";  // OptionsView.NewItemRowInfoText
   const char* estilo = "";                         // the style sheet the view takes
   std::initializer_list<const char*> bandas = {};  // a banded view's bands, in order
+  const char* mestre = "";                         // a detail view: the field that ties it to its master's
 };
 
 enum Editor : unsigned {
@@ -332,7 +342,8 @@ enum Editor : unsigned {
   kLista,      // TcxLookupComboBoxProperties: lista (data source), chave, exibe
   kMemoPopup,  // a memo in a pop-up (TcxPopupEditProperties)
   kMemoCx,     // TcxMemoProperties
-  kCombo,      // TcxComboBoxProperties: only the items of lista, separated by ";"
+  kCombo,      // TcxComboBoxProperties: itens
+  kLink,       // TcxHyperLinkEditProperties opened by a single click
 };
 
 enum MarcaColuna : unsigned {
@@ -348,6 +359,9 @@ enum MarcaColuna : unsigned {
   kEditorSoLeitura = 1u << 7,  // the cell's editor opens but changes nothing (Properties.ReadOnly)
   kImediato = 1u << 8,         // the editor posts its value at once (ImmediatePost)
   kSomaVisao = 1u << 9,        // a footer summary item of the view summing the column (format in rodape)
+  kCaixaAlta = 1u << 10,       // a text editor turns what is typed into upper case
+  kListaFixa = 1u << 11,       // a combo or lookup editor takes only its items (csDropDownList)
+  kListaAberta = 1u << 12,     // a combo or lookup editor takes typing too (csDropDown)
 };
 
 // A column of a grid view (TcxGridDBTableView, its banded kind) or of a TDBGrid, in the
@@ -365,11 +379,13 @@ struct Coluna {
   int casas = -1;
   const char* nome = "";
   const char* rodape = "";  // footer summary format
-  const char* lista = "";   // kLista: the list's data source, key and shown fields; kCombo: the items
+  const char* lista = "";   // kLista: the list's data source, key and shown fields
   const char* chave = "";
   const char* exibe = "";
   int banda = 0;   // a banded view's column: Position.BandIndex
   int grupo = -1;  // GroupIndex: the view groups its records by the column
+  std::initializer_list<const char*> itens = {};  // kCombo
+  TcxStyle W::* estilo = nullptr;                 // the window's style the column takes
 };
 
 // ---- code fields ----------------------------------------------------------------------
@@ -436,18 +452,20 @@ void AplicaConsulta(TComponent* janela, TComponent* q, const char* sql, const ch
                     const char* atualizacao, TComponent* fonte, const std::string& linha);
 void AplicaVisao(TComponent* janela, TComponent* v, const char* grade, const char* fonte, unsigned marcas,
                  const std::string& linha);
-void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* texto_linha_nova,
-                      const std::string& linha);
+void AplicaVisaoChave(TComponent* janela, TComponent* v, const char* chave, const char* mestre,
+                      const char* texto_linha_nova, const std::string& linha);
 TComponent* CriaColuna(TComponent* janela, const char* visao, const char* nome, const char* campo,
                        const std::string& linha);
 void AplicaColuna(TComponent* janela, TComponent* coluna, const char* titulo, int largura, unsigned marcas,
                   Editor editor, const char* formato, int casas, const char* rodape, const char* lista,
-                  const char* chave, const char* exibe, const std::string& linha);
-void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, std::initializer_list<const char*> itens,
-                const char* lista, const char* chave, const char* exibe, const std::string& linha);
-void AplicaFoco(TComponent* janela, TComponent* rotulo, const char* foco, const std::string& linha);
-void LigaCampo(TComponent* janela, TComponent* c, TDataSource* fonte, const std::string& linha);
-void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo,
+                  const char* chave, const char* exibe, std::initializer_list<const char*> itens,
+                  const std::string& linha);
+void AplicaMais(TComponent* janela, TComponent* c, unsigned marcas, int maximo,
+                std::initializer_list<const char*> itens, const char* lista, const char* chave, const char* exibe,
+                const std::string& linha);
+// What a row names of rows built after it: a label's focus control, a control's popup menu.
+void LigaDepois(TComponent* janela, TComponent* c, const char* foco, const char* menu, const std::string& linha);
+void AplicaColunaPosicao(TComponent* janela, TComponent* coluna, int banda, int grupo, const TcxStyle* estilo,
                          const std::string& linha);
 void AplicaConexao(TComponent* janela, TComponent* q, TComponent* conexao, const std::string& linha);
 void AplicaEstiloEBandas(TComponent* janela, TComponent* v, const char* estilo,
@@ -537,10 +555,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "controle", i, r.nome);
     TWinControl* pai = Pai(janela, r.pai, linha);
     TComponent* c = cria(r.membro, pai, r.nome, linha);
-    TDataSource* fonte =
-        r.campo[0] != '\0' && !(r.marcas & kSemFonte) ? fonte_de(r.fonte, linha) : nullptr;
+    TDataSource* fonte = r.campo[0] != '\0' ? fonte_de(r.fonte, linha) : nullptr;
     AplicaControle(janela, c, r.titulo, r.campo, r.dica, r.marcas, fonte, linha);
-    AplicaMais(janela, c, r.marcas, r.itens, r.lista, r.chave, r.exibe, linha);
+    AplicaMais(janela, c, r.marcas, r.maximo, r.itens, r.lista, r.chave, r.exibe, linha);
     if (r.campo[0] == '\0' && r.fonte[0] != '\0')
       LigaGrade(janela, c, Fonte(janela, r.fonte, nullptr, linha), linha);
     if (r.opcoes.size() > 0 || r.colunas > 0) AplicaItens(janela, c, r.opcoes, r.colunas, linha);
@@ -551,9 +568,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
   campos_depois("");
   for (size_t i = 0; i < t.controles.size(); ++i) {
     const Controle<W>& r = t.controles[i];
-    if (r.foco[0] == '\0') continue;
+    if (r.foco[0] == '\0' && r.menu[0] == '\0') continue;
     const std::string linha = Linha(janela, "controle", i, r.nome);
-    AplicaFoco(janela, Componente(janela, r.nome, linha), r.foco, linha);
+    LigaDepois(janela, Componente(janela, r.nome, linha), r.foco, r.menu, linha);
   }
   for (size_t i = 0; i < t.campos.size(); ++i)
     if (!feito[i])
@@ -570,8 +587,8 @@ void Monta(W* janela, const Tabelas<W>& t) {
     const std::string linha = Linha(janela, "visão", i, r.nome);
     TComponent* v = cria(r.membro, nullptr, r.nome, linha);
     AplicaVisao(janela, v, r.grade, r.fonte, r.marcas, linha);
-    if (r.chave[0] != '\0' || r.texto_linha_nova[0] != '\0')
-      AplicaVisaoChave(janela, v, r.chave, r.texto_linha_nova, linha);
+    if (r.chave[0] != '\0' || r.mestre[0] != '\0' || r.texto_linha_nova[0] != '\0')
+      AplicaVisaoChave(janela, v, r.chave, r.mestre, r.texto_linha_nova, linha);
     AplicaEstiloEBandas(janela, v, r.estilo, r.bandas, linha);
   }
   for (size_t i = 0; i < t.colunas.size(); ++i) {
@@ -581,8 +598,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
     if (r.membro.atribui != nullptr && !r.membro.atribui(w, c))
       Recusa(janela, linha, std::string("a coluna não cabe no membro: ") + c->ClassName());
     AplicaColuna(janela, c, r.titulo, r.largura, r.marcas, r.editor, r.formato, r.casas, r.rodape, r.lista,
-                 r.chave, r.exibe, linha);
-    if (r.banda != 0 || r.grupo != -1) AplicaColunaPosicao(janela, c, r.banda, r.grupo, linha);
+                 r.chave, r.exibe, r.itens, linha);
+    if (r.banda != 0 || r.grupo != -1 || r.estilo != nullptr)
+      AplicaColunaPosicao(janela, c, r.banda, r.grupo, r.estilo != nullptr ? &(w.*r.estilo) : nullptr, linha);
   }
   for (size_t i = 0; i < t.eventos.size(); ++i) {
     const Evento<W>& r = t.eventos[i];
@@ -592,24 +610,9 @@ void Monta(W* janela, const Tabelas<W>& t) {
   }
 }
 
-// Hands the data source to the bound controls of the tables built with fonte_posterior:
-// every control row with a field and no data source of its own, and the code fields'
-// edits and description texts.
-template <class W>
-void LigaFonte(W* janela, const Tabelas<W>& t, TDataSource* fonte) {
-  using namespace detalhe;
-  for (size_t i = 0; i < t.controles.size(); ++i) {
-    const Controle<W>& r = t.controles[i];
-    if (r.campo[0] == '\0' || r.fonte[0] != '\0') continue;
-    const std::string linha = Linha(janela, "controle", i, r.nome);
-    LigaCampo(janela, Componente(janela, r.nome, linha), fonte, linha);
-  }
-  for (size_t i = 0; i < t.campos.size(); ++i) {
-    const CampoCodigo<W>& r = t.campos[i];
-    const std::string linha = Linha(janela, "campo", i, r.edit_nome);
-    LigaCampo(janela, Componente(janela, r.edit_nome, linha), fonte, linha);
-    for (const auto& d : r.descricoes) LigaCampo(janela, Componente(janela, d.first, linha), fonte, linha);
-  }
-}
+// Hands a data source another window owns to the bound controls of a window built with
+// fonte_posterior: every data-aware control the window owns whose field is set and whose
+// data source is not the window's own (none yet, or one handed over before) takes `fonte`.
+void LigaFonte(TComponent* janela, TDataSource* fonte);
 
 }  // namespace leiaute

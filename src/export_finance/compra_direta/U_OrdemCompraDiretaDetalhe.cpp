@@ -219,9 +219,8 @@ const Controle<W> kControles[] = {
     {em<&W::edtTotal>, "edtTotal", "", "", "VALOR_TOTAL", "", kMostra},
     {em<&W::DBCkB_Redespacho>, "DBCkB_Redespacho", "", "Redespacho", "REDESPACHO"},
     {em<&W::lblDestino>, "lblDestino", "", "Destino", "", "", kOculto},
-    // The list window's current company (its data source, after the build).
-    {em<&W::edtDestino>, "edtDestino", "", "", "RAZAO_SOCIAL", "",
-     kSoLeitura | kFundoBotao | kOculto | kSemFonte},
+    // The list window's current company: its data source replaces the build's below.
+    {em<&W::edtDestino>, "edtDestino", "", "", "RAZAO_SOCIAL", "", kSoLeitura | kFundoBotao | kOculto},
     // Right-hand panel
     {em<&W::pnlOrdem>, "pnlOrdem", "", "", "", "", kDireita},
     {em<&W::lblNumeroOrdem>, "lblNumeroOrdem", "pnlOrdem", "Ordem Compra"},

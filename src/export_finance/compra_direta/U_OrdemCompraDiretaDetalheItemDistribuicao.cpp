@@ -125,20 +125,20 @@ const Consulta<W> kConsultas[] = {
 // The item window gives the fields their data sources (the line and its totals).
 const Controle<W> kControles[] = {
     {so<TLabel>, "lblValor", "", "Valor"},
-    {em<&W::dbValor>, "dbValor", "", "", "VALOR", "", kSemFonte},
+    {em<&W::dbValor>, "dbValor", "", "", "VALOR"},
     {em<&W::gbDestino>, "gbDestino", "", "Destino"},
     {em<&W::Label4>, "Label4", "gbDestino", "Empenho"},
-    {em<&W::dbEmpenho>, "dbEmpenho", "gbDestino", "", "CODIGO_EMPENHO", "", kSemFonte},
+    {em<&W::dbEmpenho>, "dbEmpenho", "gbDestino", "", "CODIGO_EMPENHO"},
     {em<&W::b_Empenho>, "b_Empenho", "gbDestino"},
-    {em<&W::dbLbl_Empenho>, "dbLbl_Empenho", "gbDestino", "", "DESCRICAO_EMPENHO", "", kSemFonte},
+    {em<&W::dbLbl_Empenho>, "dbLbl_Empenho", "gbDestino", "", "DESCRICAO_EMPENHO"},
     {so<TLabel>, "lblObjCusto", "gbDestino", "Objeto Custo"},
-    {em<&W::dbObjCusto>, "dbObjCusto", "gbDestino", "", "CODIGO_OBJETO_CUSTO", "", kSemFonte},
+    {em<&W::dbObjCusto>, "dbObjCusto", "gbDestino", "", "CODIGO_OBJETO_CUSTO"},
     {em<&W::b_ObjCusto>, "b_ObjCusto", "gbDestino"},
-    {em<&W::dbLbl_Objeto>, "dbLbl_Objeto", "gbDestino", "", "DESCRICAO_OBJ", "", kSemFonte},
+    {em<&W::dbLbl_Objeto>, "dbLbl_Objeto", "gbDestino", "", "DESCRICAO_OBJ"},
     {so<TLabel>, "lblDistribuido", "", "Distribuído"},
-    {em<&W::dbLbl_Distribuido>, "dbLbl_Distribuido", "", "", "VALOR_DISTRIBUIDO", "", kSemFonte},
+    {em<&W::dbLbl_Distribuido>, "dbLbl_Distribuido", "", "", "VALOR_DISTRIBUIDO"},
     {so<TLabel>, "lblADistribuir", "", "A Distribuir"},
-    {em<&W::dbLbl_ADistribuir>, "dbLbl_ADistribuir", "", "", "VALOR_A_DISTRIBUIR", "", kSemFonte},
+    {em<&W::dbLbl_ADistribuir>, "dbLbl_ADistribuir", "", "", "VALOR_A_DISTRIBUIR"},
 };
 
 const Evento<W> kEventos[] = {
@@ -157,6 +157,7 @@ TF_OrdemCompraDiretaDetalheItemDistribuicao::TF_OrdemCompraDiretaDetalheItemDist
   Monta(this, {.consultas = kConsultas,
                .controles = kControles,
                .eventos = kEventos,
+               .fonte_posterior = true,
                .conexao = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr});
   FirstTabField = dbValor;
   SetActiveControl(dbValor);

@@ -229,10 +229,10 @@ const Coluna<W> kColunas[] = {
      .visao = "DBTVFornecedor",
      .campo = "FORMA_ENVIO",
      .titulo = "Formato Envio",
-     .marcas = kImediato,
+     .marcas = kImediato | kListaFixa,
      .editor = kCombo,
      .nome = "DBTVFornecedorFORMATO_ENVIO",
-     .lista = "Impresso;E-Mail;Web"},
+     .itens = {"Impresso", "E-Mail", "Web"}},
     {em<&W::DBTVFornecedorENVIAR_ORDEM>, "DBTVFornecedor", "ENVIAR_ORDEM", "Enviar", 0, kImediato, kCaixaCx},
 };
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -13,17 +13,12 @@ TF_OrdemVendaExportacaoCriterioExpedicaoContainer* F_OrdemVendaExportacaoCriteri
 
 namespace {
 
-using controles::Fonte;
-
 using Janela = TF_OrdemVendaExportacaoCriterioExpedicaoContainer;
-using controles::EmEdicao;
+using W = Janela;
+using namespace leiaute;
 
-TQuery* Consulta(TComponent* owner, const std::string& nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
+bool EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
 }
 
 std::unique_ptr<TQuery> Instrucao(const std::string& texto) {
@@ -33,145 +28,118 @@ std::unique_ptr<TQuery> Instrucao(const std::string& texto) {
   return q;
 }
 
-TDBCheckBox* Marca(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
-                   const std::string& titulo) {
-  auto* c = NewControl<TDBCheckBox>(owner, parent, nome);
-  c->SetDataField(campo);
-  c->SetCaption(titulo);
-  c->ValueChecked = "1";
-  c->ValueUnchecked = "0";
-  c->TabStop = true;
-  return c;
-}
-
-TcxGridDBTableView* Grade(TComponent* owner, TWinControl* parent, const std::string& grade,
-                          TDataSource* fonte, TcxGrid*& g) {
-  g = NewControl<TcxGrid>(owner, parent, grade);
-  g->Align = alClient;
-  g->Levels(0)->SetName(grade + "Level1");
-  auto* v = new TcxGridDBTableView(owner);
-  v->SetName(grade + "DBTableView1");
-  v->DataController().SetDataSource(fonte);
-  v->OptionsData.Inserting = false;
-  v->OptionsData.Deleting = false;
-  v->OptionsView.GroupByBox = false;
-  g->Levels(0)->SetGridView(v);
-  return v;
-}
-
-TcxGridDBColumn* Coluna(TcxGridDBTableView* v, const std::string& campo, const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(v->CreateColumn());
-  c->SetName(v->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
-
 bool MesmoValor(TField* a, TField* b) {
   return !a->IsNull() && !b->IsNull() && a->AsFloat() == b->AsFloat();
 }
 
-}  // namespace
-
 // ---- layout -----------------------------------------------------------------------------------
+
+// Each item of the container carries its own key in the product list, so that a copy
+// belongs to the item it was made for. The product list has no statements: it is never
+// written.
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_CriterioExpedicao>, "Q_CriterioExpedicao",
+     "SELECT /*PROG# 7537*/ C.*\n"
+     "  FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER C\n"
+     " WHERE C.ID_CONTAINER_PRODUTO = :ID_CONTAINER_PRODUTO\n"
+     " ORDER BY C.ID_CRITERIO_EXP_CONTAINER",
+     "Data_Base", kCache, em<&W::DS_CriterioExpedicao>, "DS_CriterioExpedicao", "Upd_CriterioExpedicao",
+     em<&W::Upd_CriterioExpedicao>},
+    {em<&W::Q_Produtos>, "Q_Produtos",
+     "SELECT /*PROG# 7537*/ CP.ID_CONTAINER_PRODUTO, CP.ID_CONTAINER, CP.CODIGO_EMPRESA,\n"
+     "       CP.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,\n"
+     "       CASE WHEN EXISTS (SELECT 1 FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER C\n"
+     "                          WHERE C.ID_CONTAINER = CP.ID_CONTAINER\n"
+     "                            AND C.CODIGO_EMPRESA = CP.CODIGO_EMPRESA\n"
+     "                            AND C.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO\n"
+     "                            AND C.DATA_INICIAL = :data_inicial\n"
+     "                            AND C.DATA_FINAL = :data_final\n"
+     "                            AND C.QUANTIDADE = :quantidade)\n"
+     "            THEN 1 ELSE 0 END ALTERAR\n"
+     "  FROM KORVA_VEN.CONTAINER_PRODUTO CP,\n"
+     "       KORVA_VEN.PRODUTO P\n"
+     " WHERE P.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO\n"
+     "   AND CP.ID_CONTAINER = :id_container\n"
+     " ORDER BY CP.ID_CONTAINER, CP.CODIGO_EMPRESA, P.DESCRICAO",
+     "Data_Base", kCache, em<&W::DS_Produtos>, "DS_Produtos", "Upd_Produtos", em<&W::Upd_Produtos>},
+};
+
+// The three flags belong to the container window's current item row (the build's source).
+const Controle<W> kControles[] = {
+    {so<TPanel>, "Panel1", "", "", "", "", kTopo},
+    {em<&W::DBCheckBox1>, "DBCheckBox1", "Panel1", "Permite Carregar Produção Dia", "PERMITE_CARREGAR_PRODUCAO_DIA"},
+    {em<&W::DBCheckBox2>, "DBCheckBox2", "Panel1", "Desativar Validação do Contrato de Produção",
+     "DESATIVAR_CONTRATO"},
+    {em<&W::DBCheckBox3>, "DBCheckBox3", "Panel1", "Desativar Tolerância", "DESATIVAR_TOLERANCIA_EXPEDICAO"},
+    {so<TPanel>, "Panel2", "", "", "", "", kCliente},
+    {em<&W::b_adiciona>, "b_adiciona", "Panel2", "", "", "Inclui Item"},
+    {em<&W::b_exclui>, "b_exclui", "Panel2", "", "", "Exclui Item"},
+    {em<&W::cxGrid1>, "cxGrid1", "Panel2", "", "", "", kCliente},
+    {em<&W::GroupBox1>, "GroupBox1", "", "Produtos do Container", "", "", kBase},
+    {em<&W::cxGrid2>, "cxGrid2", "GroupBox1", "", "", "", kCliente},
+};
+
+// The inherited menu carries these two with nothing bound.
+const Item<W> kItens[] = {
+    {em<&W::Adiciona1>, "Adiciona1", "PopupMenu3", "&Adiciona", "Ins"},
+    {em<&W::Exclui1>, "Exclui1", "PopupMenu3", "&Exclui", "Ctrl+Del"},
+};
+
+const Visao<W> kVisoes[] = {
+    {.membro = em<&W::cxGrid1DBTableView1>,
+     .nome = "cxGrid1DBTableView1",
+     .grade = "cxGrid1",
+     .fonte = "DS_CriterioExpedicao",
+     .marcas = kSemIncluir | kSemExcluir | kSemAgrupar,
+     .chave = "ID_CRITERIO_EXP_CONTAINER"},
+    {em<&W::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_Produtos",
+     kSemIncluir | kSemExcluir | kSemAgrupar},
+};
+
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "DATA_INICIAL", "Data Inicial", 0, kColunaNormal, kDataCx},
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "DATA_FINAL", "Data Final", 0, kColunaNormal, kDataCx},
+    {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "QUANTIDADE", "Quantidade"},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "CODIGO_EMPRESA", "Empresa", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "CODIGO_PRODUTO", "Produto", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "DESCRICAO", "Descrição", 0, kSemEdicao},
+    {em<&W::cxGrid2DBTableView1ALTERAR>, "cxGrid2DBTableView1", "ALTERAR", "Alterar", 0, kImediato, kCaixaCx},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_CriterioExpedicao", ao<&TDataSet::AfterInsert, &W::Q_CriterioExpedicaoAfterInsert>},
+    {"Q_CriterioExpedicao", ao<&TDataSet::BeforePost, &W::Q_CriterioExpedicaoBeforePost>},
+    {"Q_CriterioExpedicao", ao<&TDataSet::AfterPost, &W::Q_CriterioExpedicaoAfterPost>},
+    {"Q_CriterioExpedicao", ao<&TDataSet::AfterDelete, &W::Q_CriterioExpedicaoAfterDelete>},
+    {"Q_CriterioExpedicao", ao<&TDataSet::AfterScroll, &W::Q_CriterioExpedicaoAfterScroll>},
+    {"b_adiciona", Clique<&W::b_adicionaClick>},
+    {"b_exclui", Clique<&W::b_excluiClick>},
+    {"cxGrid2DBTableView1ALTERAR",
+     ao<&TcxCustomEditProperties::OnChange, &W::cxGrid2DBTableView1ALTERARPropertiesChange>},
+    {"cxGrid2DBTableView1",
+     ao<&TcxCustomGridTableView::OnFocusedRecordChanged, &W::cxGrid2DBTableView1FocusedRecordChanged>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+};
+
+}  // namespace
 
 Janela::TF_OrdemVendaExportacaoCriterioExpedicaoContainer(TComponent* AOwner) : TF_Single_Form5(AOwner) {
   SetName("F_OrdemVendaExportacaoCriterioExpedicaoContainer");
   SetCaption("Critério Expedição Container");
   F_OrdemVendaExportacaoCriterioExpedicaoContainer = this;
-
-  Q_CriterioExpedicao = Consulta(this, "Q_CriterioExpedicao",
-                                 "SELECT /*PROG# 7537*/ C.*\n"
-                                 "  FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER C\n"
-                                 " WHERE C.ID_CONTAINER_PRODUTO = :ID_CONTAINER_PRODUTO\n"
-                                 " ORDER BY C.ID_CRITERIO_EXP_CONTAINER");
-  Upd_CriterioExpedicao = new TUpdateSQL(this);
-  Upd_CriterioExpedicao->SetName("Upd_CriterioExpedicao");
-  Q_CriterioExpedicao->SetCachedUpdates(true);
-  Q_CriterioExpedicao->SetUpdateObject(Upd_CriterioExpedicao);
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte = F_OrdemVendaExportacaoDetalheContainer != nullptr
+                            ? F_OrdemVendaExportacaoDetalheContainer->DS_ContainerProduto
+                            : nullptr,
+               .fonte_posterior = true});
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::CriterioExpedicao());
-  Q_CriterioExpedicao->AfterInsert = [this](TDataSet* d) { Q_CriterioExpedicaoAfterInsert(d); };
-  Q_CriterioExpedicao->BeforePost = [this](TDataSet* d) { Q_CriterioExpedicaoBeforePost(d); };
-  Q_CriterioExpedicao->AfterPost = [this](TDataSet* d) { Q_CriterioExpedicaoAfterPost(d); };
-  Q_CriterioExpedicao->AfterDelete = [this](TDataSet* d) { Q_CriterioExpedicaoAfterDelete(d); };
-  Q_CriterioExpedicao->AfterScroll = [this](TDataSet* d) { Q_CriterioExpedicaoAfterScroll(d); };
-  DS_CriterioExpedicao = Fonte(this, "DS_CriterioExpedicao", Q_CriterioExpedicao);
-
-  // Each item of the container carries its own key, so that a copy belongs to the item it
-  // was made for.
-  Q_Produtos = Consulta(this, "Q_Produtos",
-                        "SELECT /*PROG# 7537*/ CP.ID_CONTAINER_PRODUTO, CP.ID_CONTAINER, CP.CODIGO_EMPRESA,\n"
-                        "       CP.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,\n"
-                        "       CASE WHEN EXISTS (SELECT 1 FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER C\n"
-                        "                          WHERE C.ID_CONTAINER = CP.ID_CONTAINER\n"
-                        "                            AND C.CODIGO_EMPRESA = CP.CODIGO_EMPRESA\n"
-                        "                            AND C.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO\n"
-                        "                            AND C.DATA_INICIAL = :data_inicial\n"
-                        "                            AND C.DATA_FINAL = :data_final\n"
-                        "                            AND C.QUANTIDADE = :quantidade)\n"
-                        "            THEN 1 ELSE 0 END ALTERAR\n"
-                        "  FROM KORVA_VEN.CONTAINER_PRODUTO CP,\n"
-                        "       KORVA_VEN.PRODUTO P\n"
-                        " WHERE P.SEQUENCIAL_PRODUTO = CP.SEQUENCIAL_PRODUTO\n"
-                        "   AND CP.ID_CONTAINER = :id_container\n"
-                        " ORDER BY CP.ID_CONTAINER, CP.CODIGO_EMPRESA, P.DESCRICAO");
-  Upd_Produtos = new TUpdateSQL(this);
-  Upd_Produtos->SetName("Upd_Produtos");
-  Q_Produtos->SetCachedUpdates(true);
-  Q_Produtos->SetUpdateObject(Upd_Produtos);
-  DS_Produtos = Fonte(this, "DS_Produtos", Q_Produtos);
-
-  TDataSource* item = F_OrdemVendaExportacaoDetalheContainer != nullptr
-                          ? F_OrdemVendaExportacaoDetalheContainer->DS_ContainerProduto
-                          : nullptr;
-  auto* topo = NewControl<TPanel>(this, this, "Panel1");
-  topo->Align = alTop;
-  DBCheckBox1 =
-      Marca(this, topo, "DBCheckBox1", "PERMITE_CARREGAR_PRODUCAO_DIA", "Permite Carregar Produção Dia");
-  DBCheckBox2 =
-      Marca(this, topo, "DBCheckBox2", "DESATIVAR_CONTRATO", "Desativar Validação do Contrato de Produção");
-  DBCheckBox3 = Marca(this, topo, "DBCheckBox3", "DESATIVAR_TOLERANCIA_EXPEDICAO", "Desativar Tolerância");
-  for (TDBCheckBox* c : {DBCheckBox1, DBCheckBox2, DBCheckBox3}) c->SetDataSource(item);
-
-  auto* criterios = NewControl<TPanel>(this, this, "Panel2");
-  criterios->Align = alClient;
-  b_adiciona = NewControl<TSpeedButton>(this, criterios, "b_adiciona");
-  b_adiciona->Hint = "Inclui Item";
-  b_adiciona->OnClick = [this](TObject* s) { b_adicionaClick(s); };
-  b_exclui = NewControl<TSpeedButton>(this, criterios, "b_exclui");
-  b_exclui->Hint = "Exclui Item";
-  b_exclui->OnClick = [this](TObject* s) { b_excluiClick(s); };
-  cxGrid1DBTableView1 = Grade(this, criterios, "cxGrid1", DS_CriterioExpedicao, cxGrid1);
-  cxGrid1DBTableView1->DataController().KeyFieldNames = "ID_CRITERIO_EXP_CONTAINER";
-  for (const char* campo : {"DATA_INICIAL", "DATA_FINAL"})
-    Coluna(cxGrid1DBTableView1, campo, campo == std::string("DATA_INICIAL") ? "Data Inicial" : "Data Final")
-        ->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  Coluna(cxGrid1DBTableView1, "QUANTIDADE", "Quantidade");
-
-  GroupBox1 = NewControl<TGroupBox>(this, this, "GroupBox1");
-  GroupBox1->SetCaption("Produtos do Container");
-  GroupBox1->Align = alBottom;
-  cxGrid2DBTableView1 = Grade(this, GroupBox1, "cxGrid2", DS_Produtos, cxGrid2);
-  for (auto [campo, titulo] : {std::pair{"CODIGO_EMPRESA", "Empresa"}, std::pair{"CODIGO_PRODUTO", "Produto"},
-                               std::pair{"DESCRICAO", "Descrição"}})
-    Coluna(cxGrid2DBTableView1, campo, titulo)->Options.Editing = false;
-  cxGrid2DBTableView1ALTERAR = Coluna(cxGrid2DBTableView1, "ALTERAR", "Alterar");
-  auto* tick = cxGrid2DBTableView1ALTERAR->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  tick->ValueChecked = 1;
-  tick->ValueUnchecked = 0;
-  tick->ImmediatePost = true;
-  tick->OnChange = [this](TObject* s) { cxGrid2DBTableView1ALTERARPropertiesChange(s); };
-  cxGrid2DBTableView1->OnFocusedRecordChanged = [this](TcxCustomGridTableView* v, TcxCustomGridRecord* a,
-                                                       TcxCustomGridRecord* b, bool n) {
-    cxGrid2DBTableView1FocusedRecordChanged(v, a, b, n);
-  };
-
-  // The inherited menu carries these two with nothing bound.
-  Adiciona1 = NewMenuItem(this, PopupMenu3->Items(), "Adiciona1", "&Adiciona", "Ins");
-  Exclui1 = NewMenuItem(this, PopupMenu3->Items(), "Exclui1", "&Exclui", "Ctrl+Del");
-
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
+  for (TcxGrid* g : {cxGrid1, cxGrid2}) g->Levels(0)->SetName(g->Name() + "Level1");
 }
 
 Janela::~TF_OrdemVendaExportacaoCriterioExpedicaoContainer() {

@@ -4,27 +4,15 @@
 // reload. Items are changed in the container window, whose item rules check and write them.
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 
-#include "export_orders/ControlesJanela.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-using controles::EmEdicao;
-
-TcxGridDBColumn* Coluna(TcxCustomGridTableView* view, const std::string& nome, const std::string& campo,
-                        const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
-
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // The order's unit prices of one product (0 in a parameter: any), each with its row count.
 std::string SqlPrecos(const std::string& colunas, const std::string& grupo) {
@@ -38,9 +26,7 @@ std::string SqlPrecos(const std::string& colunas, const std::string& grupo) {
          grupo;
 }
 
-}  // namespace
-
-std::string TF_OrdemVendaExportacaoDetalhe::SqlContainerProduto() {
+std::string SqlContainerProduto() {
   // The sales order company's item shows its stuffed measures less the other companies'
   // items of the same product and container (the transfers); the totals use the stored ones.
   const char* medida =
@@ -105,123 +91,168 @@ std::string TF_OrdemVendaExportacaoDetalhe::SqlContainerProduto() {
          " ORDER BY CP.ID_CONTAINER, CP.SEQUENCIA_EMBARQUE, CP.CODIGO_EMPRESA";
 }
 
+const std::string kSqlContainerProduto = SqlContainerProduto();
+const std::string kSqlLocalizaItem = SqlPrecos("OI.VALOR_UNITARIO VALOR", "OI.VALOR_UNITARIO");
+const std::string kSqlLocalizaProduto = SqlPrecos("OI.VALOR_UNITARIO_FOB, OI.VALOR_FRETE, OI.VALOR_UNITARIO",
+                                                  "OI.VALOR_UNITARIO_FOB, OI.VALOR_FRETE, OI.VALOR_UNITARIO");
+
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_ContainerProduto>,
+     .nome = "Q_ContainerProduto",
+     .sql = kSqlContainerProduto.c_str(),
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_ContainerProduto>,
+     .fonte = "DS_ContainerProduto",
+     .atualizacao = "Upd_ContainerProduto",
+     .membro_atualizacao = em<&W::Upd_ContainerProduto>},
+    {.membro = em<&W::Q_LocalizaItem>,
+     .nome = "Q_LocalizaItem",
+     .sql = kSqlLocalizaItem.c_str(),
+     .membro_fonte = em<&W::DS_LocalizaItem>,
+     .fonte = "DS_LocalizaItem"},
+    {.membro = em<&W::Q_LocalizaProduto>,
+     .nome = "Q_LocalizaProduto",
+     .sql = kSqlLocalizaProduto.c_str(),
+     .membro_fonte = em<&W::dsLocalizaProduto>,
+     .fonte = "dsLocalizaProduto"},
+};
+
+// Read-only: see the top of this file.
+const Visao<W> kVisoes[] = {
+    {.membro = em<&W::DTVContainerProduto>,
+     .nome = "DTVContainerProduto",
+     .grade = "",
+     .fonte = "DS_ContainerProduto",
+     .marcas = kSemEditar | kSemExcluir | kSemIncluir | kTabCelula | kEnterProximaCelula | kRodape,
+     .chave = "ID_CONTAINER_PRODUTO",
+     .mestre = "ID_CONTAINER"},
+};
+
+// The stuffed measures take the light style; the prices, the unit and the totals start grey.
+const Coluna<W> kColunas[] = {
+    {em<&W::DTVContainerProdutoCODIGO_EMPRESA>, "DTVContainerProduto", "CODIGO_EMPRESA", "Empresa", 0,
+     kColunaNormal, kBotao},
+    {em<&W::DTVContainerProdutoSEQUENCIA_EMBARQUE>, "DTVContainerProduto", "SEQUENCIA_EMBARQUE", "Seq."},
+    {em<&W::DTVContainerProdutoCODIGO_PRODUTO>, "DTVContainerProduto", "CODIGO_PRODUTO", "Produto", 0,
+     kColunaNormal, kBotao},
+    {em<&W::DTVContainerProdutoDESCRICAO_PRODUTO>, "DTVContainerProduto", "DESCRICAO_PRODUTO", "Descrição", 0,
+     kSemEdicao},
+    {.membro = em<&W::DTVContainerProdutoDESCRICAO_TIPO_UNIDADE>,
+     .visao = "DTVContainerProduto",
+     .campo = "DESCRICAO_TIPO_UNIDADE",
+     .titulo = "Und",
+     .marcas = kListaFixa | kEditorSoLeitura,
+     .editor = kCombo,
+     .itens = {"Peso", "Unidade"},
+     .estilo = &W::cxStyle15},
+    {em<&W::DTVContainerProdutoQUANTIDADE>, "DTVContainerProduto", "QUANTIDADE", "Quantidade Pedido", 0,
+     kColunaNormal, kMoeda, ",0.000;(,0.000)"},
+    {.membro = em<&W::DTVContainerProdutoQUANTIDADE_EXPEDIDO>,
+     .visao = "DTVContainerProduto",
+     .campo = "QUANTIDADE_EXPEDIDO",
+     .titulo = "Estufado (Und)",
+     .marcas = kSemEdicao,
+     .estilo = &W::cxStyle3},
+    {.membro = em<&W::DTVContainerProdutoPESO_EXPEDIDO>,
+     .visao = "DTVContainerProduto",
+     .campo = "PESO_EXPEDIDO",
+     .titulo = "Estufado (Peso Liq.)",
+     .estilo = &W::cxStyle3},
+    {.membro = em<&W::DTVContainerProdutoPESO_BRUTO_EXPEDIDO>,
+     .visao = "DTVContainerProduto",
+     .campo = "PESO_BRUTO_EXPEDIDO",
+     .titulo = "Estufado (Peso Bruto)",
+     .estilo = &W::cxStyle3},
+    // The price lists: a choice posts the row at once.
+    {.membro = em<&W::DTVContainerProdutoVALOR>,
+     .visao = "DTVContainerProduto",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .marcas = kListaAberta | kImediato,
+     .editor = kLista,
+     .lista = "DS_LocalizaItem",
+     .chave = "VALOR",
+     .exibe = "VALOR",
+     .estilo = &W::cxStyle15},
+    {.membro = em<&W::DTVContainerProdutoVALOR_UNITARIO_FOB>,
+     .visao = "DTVContainerProduto",
+     .campo = "VALOR_UNITARIO_FOB",
+     .titulo = "Unitário FOB",
+     .marcas = kListaAberta | kImediato,
+     .editor = kLista,
+     .lista = "dsLocalizaProduto",
+     .chave = "VALOR_UNITARIO_FOB",
+     .exibe = "VALOR_UNITARIO_FOB",
+     .estilo = &W::cxStyle15},
+    {.membro = em<&W::DTVContainerProdutoVALOR_TOTAL_FOB>,
+     .visao = "DTVContainerProduto",
+     .campo = "VALOR_TOTAL_FOB",
+     .titulo = "Total FOB",
+     .marcas = kSemEdicao,
+     .editor = kMoeda,
+     .formato = ",0.000;(,0.000)",
+     .estilo = &W::cxStyle15},
+    {em<&W::DTVContainerProdutoVALOR_FRETE>, "DTVContainerProduto", "VALOR_FRETE", "Frete", 0, kSemEdicao,
+     kMoeda, ",0.000;(,0.000)"},
+    {.membro = em<&W::DTVContainerProdutoVALOR_TOTAL>,
+     .visao = "DTVContainerProduto",
+     .campo = "VALOR_TOTAL",
+     .titulo = "Total Geral",
+     .marcas = kSemEdicao,
+     .editor = kMoeda,
+     .formato = ",0.000;(,0.000)",
+     .estilo = &W::cxStyle15},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_ContainerProduto", ao<&TDataSet::AfterOpen, &W::Q_ContainerProdutoAfterOpen>},
+    {"Q_ContainerProduto", ao<&TDataSet::AfterInsert, &W::Q_ContainerProdutoAfterInsert>},
+    {"Q_LocalizaProduto", ao<&TDataSet::AfterOpen, &W::Q_LocalizaProdutoAfterOpen>},
+    {"DTVContainerProduto",
+     ao<&TcxCustomGridTableView::OnCanFocusRecord, &W::DTVContainerProdutoCanFocusRecord>},
+    {"DTVContainerProdutoCODIGO_PRODUTO",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick>},
+    {"DTVContainerProdutoCODIGO_PRODUTO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate>},
+    {"DTVContainerProdutoCODIGO_EMPRESA",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick>},
+    {"DTVContainerProdutoCODIGO_EMPRESA",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate>},
+    {"DTVContainerProdutoVALOR_UNITARIO_FOB",
+     ao<&TcxLookupComboBoxProperties::OnInitPopup,
+        &W::DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup>},
+};
+
+}  // namespace
+
 // ---- layout ---------------------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalhe::MontaNivelItens() {
   cxStyle3.Color = static_cast<TColor>(0xF0FFF0);
-  Q_LocalizaItem = new TQuery(this);
-  Q_LocalizaItem->SetName("Q_LocalizaItem");
-  Q_LocalizaItem->SetDatabaseName("Data_Base");
-  Q_LocalizaItem->SQL()->SetText(SqlPrecos("OI.VALOR_UNITARIO VALOR", "OI.VALOR_UNITARIO"));
-  DS_LocalizaItem = new TDataSource(this);
-  DS_LocalizaItem->SetName("DS_LocalizaItem");
-  DS_LocalizaItem->SetDataSet(Q_LocalizaItem);
-  Q_LocalizaProduto = new TQuery(this);
-  Q_LocalizaProduto->SetName("Q_LocalizaProduto");
-  Q_LocalizaProduto->SetDatabaseName("Data_Base");
-  Q_LocalizaProduto->SQL()->SetText(SqlPrecos("OI.VALOR_UNITARIO_FOB, OI.VALOR_FRETE, OI.VALOR_UNITARIO",
-                                              "OI.VALOR_UNITARIO_FOB, OI.VALOR_FRETE, OI.VALOR_UNITARIO"));
-  Q_LocalizaProduto->AfterOpen = [](TDataSet* d) {
-    d->FieldByName("VALOR_UNITARIO_FOB")->SetDisplayFormat(",#0.000");
-  };
-  dsLocalizaProduto = new TDataSource(this);
-  dsLocalizaProduto->SetName("dsLocalizaProduto");
-  dsLocalizaProduto->SetDataSet(Q_LocalizaProduto);
-
-  TcxGridDBTableView* v = DTVContainerProduto;
-  // Read-only: see the top of this file.
-  v->OptionsData.Editing = false;
-  v->OptionsData.Deleting = false;
-  v->OptionsData.Inserting = false;
-  v->OptionsData.Appending = false;
-  v->OptionsBehavior.FocusCellOnTab = true;
-  v->OptionsBehavior.GoToNextCellOnEnter = true;
-  v->OptionsView.Footer = true;
-  const std::string p = "DTVContainerProduto";
-  DTVContainerProdutoCODIGO_EMPRESA = Coluna(v, p + "CODIGO_EMPRESA", "CODIGO_EMPRESA", "Empresa");
-  DTVContainerProdutoCODIGO_EMPRESA->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-  DTVContainerProdutoSEQUENCIA_EMBARQUE = Coluna(v, p + "SEQUENCIA_EMBARQUE", "SEQUENCIA_EMBARQUE", "Seq.");
-  DTVContainerProdutoCODIGO_PRODUTO = Coluna(v, p + "CODIGO_PRODUTO", "CODIGO_PRODUTO", "Produto");
-  DTVContainerProdutoCODIGO_PRODUTO->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-  DTVContainerProdutoDESCRICAO_PRODUTO = Coluna(v, p + "DESCRICAO_PRODUTO", "DESCRICAO_PRODUTO", "Descrição");
-  DTVContainerProdutoDESCRICAO_PRODUTO->Options.Editing = false;
-  DTVContainerProdutoDESCRICAO_TIPO_UNIDADE =
-      Coluna(v, p + "DESCRICAO_TIPO_UNIDADE", "DESCRICAO_TIPO_UNIDADE", "Und");
-  auto* und = DTVContainerProdutoDESCRICAO_TIPO_UNIDADE->SetPropertiesClass<TcxComboBoxProperties>(
-      "TcxComboBoxProperties");
-  und->DropDownListStyle = csDropDownList;
-  for (const char* t : {"Peso", "Unidade"}) und->Items.Add(t);
-  und->ReadOnly = true;
-  DTVContainerProdutoQUANTIDADE = Coluna(v, p + "QUANTIDADE", "QUANTIDADE", "Quantidade Pedido");
-  DTVContainerProdutoQUANTIDADE->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.000;(,0.000)";
-  DTVContainerProdutoQUANTIDADE_EXPEDIDO =
-      Coluna(v, p + "QUANTIDADE_EXPEDIDO", "QUANTIDADE_EXPEDIDO", "Estufado (Und)");
-  DTVContainerProdutoQUANTIDADE_EXPEDIDO->Options.Editing = false;
-  DTVContainerProdutoPESO_EXPEDIDO = Coluna(v, p + "PESO_EXPEDIDO", "PESO_EXPEDIDO", "Estufado (Peso Liq.)");
-  DTVContainerProdutoPESO_BRUTO_EXPEDIDO =
-      Coluna(v, p + "PESO_BRUTO_EXPEDIDO", "PESO_BRUTO_EXPEDIDO", "Estufado (Peso Bruto)");
-  auto lista = [](TcxGridDBColumn* c, TDataSource* fonte, const char* campo) {
-    auto* lk = c->SetPropertiesClass<TcxLookupComboBoxProperties>("TcxLookupComboBoxProperties");
-    lk->ListSource = fonte;
-    lk->KeyFieldNames = campo;
-    lk->ListFieldNames = campo;
-    lk->DropDownListStyle = csDropDown;
-    lk->ImmediatePost = true;
-    return lk;
-  };
-  DTVContainerProdutoVALOR = Coluna(v, p + "VALOR", "VALOR", "Valor");
-  lista(DTVContainerProdutoVALOR, DS_LocalizaItem, "VALOR");
-  DTVContainerProdutoVALOR_UNITARIO_FOB =
-      Coluna(v, p + "VALOR_UNITARIO_FOB", "VALOR_UNITARIO_FOB", "Unitário FOB");
-  lista(DTVContainerProdutoVALOR_UNITARIO_FOB, dsLocalizaProduto, "VALOR_UNITARIO_FOB")->OnInitPopup =
-      [this](TObject* s) { DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(s); };
-  DTVContainerProdutoVALOR_TOTAL_FOB = Coluna(v, p + "VALOR_TOTAL_FOB", "VALOR_TOTAL_FOB", "Total FOB");
-  DTVContainerProdutoVALOR_TOTAL_FOB
-      ->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.000;(,0.000)";
-  DTVContainerProdutoVALOR_FRETE = Coluna(v, p + "VALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVContainerProdutoVALOR_FRETE->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.000;(,0.000)";
-  DTVContainerProdutoVALOR_TOTAL = Coluna(v, p + "VALOR_TOTAL", "VALOR_TOTAL", "Total Geral");
-  DTVContainerProdutoVALOR_TOTAL->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.000;(,0.000)";
-  for (TcxGridDBColumn* c :
-       {DTVContainerProdutoVALOR_TOTAL_FOB, DTVContainerProdutoVALOR_FRETE, DTVContainerProdutoVALOR_TOTAL})
-    c->Options.Editing = false;
-  for (TcxGridDBColumn* c : {DTVContainerProdutoQUANTIDADE_EXPEDIDO, DTVContainerProdutoPESO_EXPEDIDO,
-                             DTVContainerProdutoPESO_BRUTO_EXPEDIDO})
-    c->Styles = cxStyle3;
-  for (TcxGridDBColumn* c : {DTVContainerProdutoVALOR, DTVContainerProdutoVALOR_UNITARIO_FOB,
-                             DTVContainerProdutoDESCRICAO_TIPO_UNIDADE, DTVContainerProdutoVALOR_TOTAL_FOB,
-                             DTVContainerProdutoVALOR_TOTAL})
-    c->Styles = cxStyle15;
-  auto& soma = v->DataController().Summary;
+  Monta(this, {.consultas = kConsultas,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  cxGrid1Level3->SetGridView(DTVContainerProduto);
+  auto& soma = DTVContainerProduto->DataController().Summary;
   for (TcxGridDBColumn* c :
        {DTVContainerProdutoQUANTIDADE, DTVContainerProdutoVALOR_TOTAL, DTVContainerProdutoVALOR_TOTAL_FOB,
         DTVContainerProdutoPESO_EXPEDIDO, DTVContainerProdutoPESO_BRUTO_EXPEDIDO})
     soma.AddFooterSummaryItem(c, skSum, ",0.000");
   soma.AddFooterSummaryItem(DTVContainerProdutoQUANTIDADE_EXPEDIDO, skSum, "");
-
-  Q_ContainerProduto->AfterOpen = [this](TDataSet* d) { Q_ContainerProdutoAfterOpen(d); };
-  v->OnCanFocusRecord = [this](TcxCustomGridTableView* s, TcxCustomGridRecord* r, bool& a) {
-    DTVContainerProdutoCanFocusRecord(s, r, a);
-  };
-  DTVContainerProdutoCODIGO_PRODUTO->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
-      [this](TObject* s, int b) { DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(s, b); };
-  DTVContainerProdutoCODIGO_PRODUTO->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e,
-                                                                       bool& f) {
-    DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(s, d, e, f);
-  };
-  DTVContainerProdutoCODIGO_EMPRESA->PropertiesOf<TcxButtonEditProperties>().OnButtonClick =
-      [this](TObject* s, int b) { DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(s, b); };
-  DTVContainerProdutoCODIGO_EMPRESA->Properties()->OnValidate = [this](TObject* s, Variant& d, std::string& e,
-                                                                       bool& f) {
-    DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(s, d, e, f);
-  };
 }
 
 // ---- handlers -------------------------------------------------------------------------------
+
+void TF_OrdemVendaExportacaoDetalhe::Q_ContainerProdutoAfterInsert(TDataSet* DataSet) {
+  NovoFilho(DataSet, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
+            "ID_CONTAINER");
+}
+
+void TF_OrdemVendaExportacaoDetalhe::Q_LocalizaProdutoAfterOpen(TDataSet* DataSet) {
+  DataSet->FieldByName("VALOR_UNITARIO_FOB")->SetDisplayFormat(",#0.000");
+}
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerProdutoAfterOpen(TDataSet* DataSet) {
   for (const char* c : {"peso_expedido", "peso_bruto_expedido"})

@@ -3,10 +3,10 @@
 // carrier cells.
 #include <memory>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
@@ -16,26 +16,10 @@ constexpr TColor Rgb(int r, int g, int b) {
   return static_cast<TColor>(r | (g << 8) | (b << 16));
 }
 
-using controles::EmEdicao;
-
-TcxGridDBColumn* Coluna(TcxCustomGridTableView* view, const std::string& nome, const std::string& campo,
-                        const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
-
-TcxButtonEditProperties* ComBotao(TcxCustomGridColumn* c) {
-  return c->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-}
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // A key written into a statement: the whole number of a numeric field.
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
-
 // A lookup cell locked (read-only, its button off) or free.
 void Trava(TcxCustomGridColumn* c, bool travada) {
   c->Options.Editing = !travada;
@@ -43,192 +27,265 @@ void Trava(TcxCustomGridColumn* c, bool travada) {
     for (TcxEditButton& b : p->Buttons) b.Enabled = !travada;
 }
 
-}  // namespace
+const char* const kSqlContainer =
+    "SELECT /*PROG# 7313*/ C.ID_CONTAINER, C.ID_INVOICE, C.NUMERO_CONTAINER, C.DATA_CARREGAMENTO,\n"
+    "       C.LACRE, C.LACRE_SIF, C.NUMERO_SD, C.NUMERO_RE, C.DATA_TAXA_CAMBIO, C.VALOR_TAXA_CAMBIO,\n"
+    "       C.VALOR_PREVISTO, C.DATA_PREVISTA, C.VALOR_ADIANTAMENTO, C.DATA_ADIANTAMENTO,\n"
+    "       C.OBSERVACAO_EXPEDICAO, C.TIPO_ESTUFAGEM, C.ID_ARMAZEM_EXPORTACAO,\n"
+    "       C.SEQUENCIAL_NOTA_REMESSA, C.SEQUENCIAL_TRANSPORTADORA, C.PLACA_VEICULO,\n"
+    "       C.CERTIFICADO_SANITARIO1, C.CERTIFICADO_SANITARIO2, C.CERTIFICADO_SANITARIO3,\n"
+    "       C.CERTIFICADO_SANITARIO4, C.NUMERO_RIEX, C.SD_RE_DIFERENTE_INVOICE, C.VALOR_FRETE,\n"
+    "       C.DATA_SAIDA_ARMAZEM, C.CAMBIO, C.FRETE_COMPANHIA, C.MARCA, C.DATA_ABATE, C.DATA_PRODUCAO,\n"
+    "       C.DATA_VALIDADE, C.VALOR_SEGURO, NVL(C.DESTACA_FRETE_SEGURO_NOTA, 0) "
+    "DESTACA_FRETE_SEGURO_NOTA,\n"
+    "       C.FATURAMENTO_ANTECIPADO, C.EXPORTACAO_INDIRETA, C.CODIGO_FORNECEDOR_IND,\n"
+    "       C.DATA_ABATE_FINAL, C.DATA_PRODUCAO_FINAL, C.DATA_VALIDADE_FINAL,\n"
+    "       C.SEQUENCIAL_TITULO_ADIANTAMENTO, C.SEQUENCIAL_PEDIDO, C.DATA_LIBERACAO_EXPEDICAO,\n"
+    "       C.USUARIO_LIBERACAO_EXPEDICAO, C.TITULO_PAGAR_FRETE, C.SITUACAO,\n"
+    "       TA.DATA_BAIXA DATA_FECHAMENTO,\n"
+    "       KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(C.SEQUENCIAL_TITULO_ADIANTAMENTO) VALOR_FECHAMENTO,\n"
+    "       (SELECT COUNT(1) FROM KORVA_VEN.ITEM_PEDIDO_LOTE L, KORVA_VEN.ITEM_PEDIDO IP\n"
+    "         WHERE L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
+    "           AND IP.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO) INICIOU_EXPEDICAO,\n"
+    "       DECODE(C.SEQUENCIAL_PEDIDO, NULL, NULL,\n"
+    "              SUBSTR((SELECT WM_CONCAT(DISTINCT NS.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA NS\n"
+    "                       WHERE NS.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO), 1, 100)) NUMERO_NOTA,\n"
+    "       AE.NOME DESCRICAO_ARMAZEM,\n"
+    "       NR.NOTA_SAIDA,\n"
+    "       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA,\n"
+    "       DECODE(C.TIPO_ESTUFAGEM, 'L', 'Local', 'T', 'Armazem', 'Ambos') DESC_TIPO_ESTUFAGEM,\n"
+    "       RO.PLACA_VEICULO PLACA_VEICULO_CONTAINER,\n"
+    "       TR.RAZAO_SOCIAL RAZAO_TRANSPORTADORA_CONTAINER,\n"
+    "       FU.NOME MOTORISTA,\n"
+    "       RO.PLACA_REBOQUE1 PLACA_CARRETA,\n"
+    "       I.MODO_TRANSPORTE,\n"
+    "       TF.NUMERO_TITULO, TF.DATA_VENCIMENTO,\n"
+    "       DECODE(C.SITUACAO, 'F', 'Faturado', 'C', 'Cancelado', 'D', 'Devolvido', 'Aberto') "
+    "DESCRICAO_SITUACAO,\n"
+    "       FI.RAZAO_SOCIAL RAZAO_FORNECEDOR_IND\n"
+    "  FROM KORVA_VEN.CONTAINER C,\n"
+    "       KORVA_VEN.INVOICE I,\n"
+    "       KORVA_FIN.TITULO_PAGAR TA,\n"
+    "       KORVA_VEN.ARMAZEM_EXPORTACAO AE,\n"
+    "       KORVA_MAT.NOTA_SAIDA NR,\n"
+    "       KORVA_VEN.TRANSPORTADORA T,\n"
+    "       KORVA_VEN.PEDIDO P,\n"
+    "       KORVA_VEN.ROMANEIO RO,\n"
+    "       KORVA_VEN.TRANSPORTADORA TR,\n"
+    "       KORVA_RH.FUNCIONARIO FU,\n"
+    "       KORVA_FIN.TITULO_PAGAR TF,\n"
+    "       KORVA_MAT.FORNECEDOR FI\n"
+    " WHERE I.ID_INVOICE = C.ID_INVOICE\n"
+    "   AND TA.SEQUENCIAL_TITULO_PAGAR (+) = C.SEQUENCIAL_TITULO_ADIANTAMENTO\n"
+    "   AND AE.ID_ARMAZEM_EXPORTACAO (+) = C.ID_ARMAZEM_EXPORTACAO\n"
+    "   AND NR.SEQUENCIAL_NOTA_SAIDA (+) = C.SEQUENCIAL_NOTA_REMESSA\n"
+    "   AND T.SEQUENCIAL_TRANSPORTADORA (+) = C.SEQUENCIAL_TRANSPORTADORA\n"
+    "   AND P.SEQUENCIAL_PEDIDO (+) = C.SEQUENCIAL_PEDIDO\n"
+    "   AND RO.SEQUENCIAL_ROMANEIO (+) = P.SEQUENCIAL_ROMANEIO\n"
+    "   AND TR.SEQUENCIAL_TRANSPORTADORA (+) = RO.SEQUENCIAL_TRANSPORTADORA\n"
+    "   AND FU.ID_ENTIDADE (+) = RO.ID_MOTORISTA\n"
+    "   AND TF.SEQUENCIAL_TITULO_PAGAR (+) = C.TITULO_PAGAR_FRETE\n"
+    "   AND FI.CODIGO_FORNECEDOR (+) = C.CODIGO_FORNECEDOR_IND\n"
+    "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    " ORDER BY C.ID_INVOICE";
 
-std::string TF_OrdemVendaExportacaoDetalhe::SqlContainer() {
-  return "SELECT /*PROG# 7313*/ C.ID_CONTAINER, C.ID_INVOICE, C.NUMERO_CONTAINER, C.DATA_CARREGAMENTO,\n"
-         "       C.LACRE, C.LACRE_SIF, C.NUMERO_SD, C.NUMERO_RE, C.DATA_TAXA_CAMBIO, C.VALOR_TAXA_CAMBIO,\n"
-         "       C.VALOR_PREVISTO, C.DATA_PREVISTA, C.VALOR_ADIANTAMENTO, C.DATA_ADIANTAMENTO,\n"
-         "       C.OBSERVACAO_EXPEDICAO, C.TIPO_ESTUFAGEM, C.ID_ARMAZEM_EXPORTACAO,\n"
-         "       C.SEQUENCIAL_NOTA_REMESSA, C.SEQUENCIAL_TRANSPORTADORA, C.PLACA_VEICULO,\n"
-         "       C.CERTIFICADO_SANITARIO1, C.CERTIFICADO_SANITARIO2, C.CERTIFICADO_SANITARIO3,\n"
-         "       C.CERTIFICADO_SANITARIO4, C.NUMERO_RIEX, C.SD_RE_DIFERENTE_INVOICE, C.VALOR_FRETE,\n"
-         "       C.DATA_SAIDA_ARMAZEM, C.CAMBIO, C.FRETE_COMPANHIA, C.MARCA, C.DATA_ABATE, C.DATA_PRODUCAO,\n"
-         "       C.DATA_VALIDADE, C.VALOR_SEGURO, NVL(C.DESTACA_FRETE_SEGURO_NOTA, 0) "
-         "DESTACA_FRETE_SEGURO_NOTA,\n"
-         "       C.FATURAMENTO_ANTECIPADO, C.EXPORTACAO_INDIRETA, C.CODIGO_FORNECEDOR_IND,\n"
-         "       C.DATA_ABATE_FINAL, C.DATA_PRODUCAO_FINAL, C.DATA_VALIDADE_FINAL,\n"
-         "       C.SEQUENCIAL_TITULO_ADIANTAMENTO, C.SEQUENCIAL_PEDIDO, C.DATA_LIBERACAO_EXPEDICAO,\n"
-         "       C.USUARIO_LIBERACAO_EXPEDICAO, C.TITULO_PAGAR_FRETE, C.SITUACAO,\n"
-         "       TA.DATA_BAIXA DATA_FECHAMENTO,\n"
-         "       KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(C.SEQUENCIAL_TITULO_ADIANTAMENTO) VALOR_FECHAMENTO,\n"
-         "       (SELECT COUNT(1) FROM KORVA_VEN.ITEM_PEDIDO_LOTE L, KORVA_VEN.ITEM_PEDIDO IP\n"
-         "         WHERE L.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO\n"
-         "           AND IP.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO) INICIOU_EXPEDICAO,\n"
-         "       DECODE(C.SEQUENCIAL_PEDIDO, NULL, NULL,\n"
-         "              SUBSTR((SELECT WM_CONCAT(DISTINCT NS.NOTA_SAIDA) FROM KORVA_MAT.NOTA_SAIDA NS\n"
-         "                       WHERE NS.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO), 1, 100)) NUMERO_NOTA,\n"
-         "       AE.NOME DESCRICAO_ARMAZEM,\n"
-         "       NR.NOTA_SAIDA,\n"
-         "       T.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA,\n"
-         "       DECODE(C.TIPO_ESTUFAGEM, 'L', 'Local', 'T', 'Armazem', 'Ambos') DESC_TIPO_ESTUFAGEM,\n"
-         "       RO.PLACA_VEICULO PLACA_VEICULO_CONTAINER,\n"
-         "       TR.RAZAO_SOCIAL RAZAO_TRANSPORTADORA_CONTAINER,\n"
-         "       FU.NOME MOTORISTA,\n"
-         "       RO.PLACA_REBOQUE1 PLACA_CARRETA,\n"
-         "       I.MODO_TRANSPORTE,\n"
-         "       TF.NUMERO_TITULO, TF.DATA_VENCIMENTO,\n"
-         "       DECODE(C.SITUACAO, 'F', 'Faturado', 'C', 'Cancelado', 'D', 'Devolvido', 'Aberto') "
-         "DESCRICAO_SITUACAO,\n"
-         "       FI.RAZAO_SOCIAL RAZAO_FORNECEDOR_IND\n"
-         "  FROM KORVA_VEN.CONTAINER C,\n"
-         "       KORVA_VEN.INVOICE I,\n"
-         "       KORVA_FIN.TITULO_PAGAR TA,\n"
-         "       KORVA_VEN.ARMAZEM_EXPORTACAO AE,\n"
-         "       KORVA_MAT.NOTA_SAIDA NR,\n"
-         "       KORVA_VEN.TRANSPORTADORA T,\n"
-         "       KORVA_VEN.PEDIDO P,\n"
-         "       KORVA_VEN.ROMANEIO RO,\n"
-         "       KORVA_VEN.TRANSPORTADORA TR,\n"
-         "       KORVA_RH.FUNCIONARIO FU,\n"
-         "       KORVA_FIN.TITULO_PAGAR TF,\n"
-         "       KORVA_MAT.FORNECEDOR FI\n"
-         " WHERE I.ID_INVOICE = C.ID_INVOICE\n"
-         "   AND TA.SEQUENCIAL_TITULO_PAGAR (+) = C.SEQUENCIAL_TITULO_ADIANTAMENTO\n"
-         "   AND AE.ID_ARMAZEM_EXPORTACAO (+) = C.ID_ARMAZEM_EXPORTACAO\n"
-         "   AND NR.SEQUENCIAL_NOTA_SAIDA (+) = C.SEQUENCIAL_NOTA_REMESSA\n"
-         "   AND T.SEQUENCIAL_TRANSPORTADORA (+) = C.SEQUENCIAL_TRANSPORTADORA\n"
-         "   AND P.SEQUENCIAL_PEDIDO (+) = C.SEQUENCIAL_PEDIDO\n"
-         "   AND RO.SEQUENCIAL_ROMANEIO (+) = P.SEQUENCIAL_ROMANEIO\n"
-         "   AND TR.SEQUENCIAL_TRANSPORTADORA (+) = RO.SEQUENCIAL_TRANSPORTADORA\n"
-         "   AND FU.ID_ENTIDADE (+) = RO.ID_MOTORISTA\n"
-         "   AND TF.SEQUENCIAL_TITULO_PAGAR (+) = C.TITULO_PAGAR_FRETE\n"
-         "   AND FI.CODIGO_FORNECEDOR (+) = C.CODIGO_FORNECEDOR_IND\n"
-         "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-         " ORDER BY C.ID_INVOICE";
-}
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_Container>,
+     .nome = "Q_Container",
+     .sql = kSqlContainer,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_Container>,
+     .fonte = "DS_Container",
+     .atualizacao = "Upd_Container",
+     .membro_atualizacao = em<&W::Upd_Container>},
+    {em<&W::Q_VerificaProduto>, "Q_VerificaProduto",
+     "SELECT /*PROG# 7313*/ COUNT(1) QUANTIDADE FROM KORVA_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER = "
+     ":ID_CONTAINER"},
+};
+
+// The second level of the invoice grid: rows are selected whole, several at a time.
+const Visao<W> kVisoes[] = {
+    {.membro = em<&W::DTVContainer>,
+     .nome = "DTVContainer",
+     .grade = "",
+     .fonte = "DS_Container",
+     .marcas = kMultiSelecao | kLinhaInteira | kAnexa | kSemIncluir | kTabCelula | kEnterProximaCelula,
+     .chave = "ID_CONTAINER",
+     .mestre = "ID_INVOICE"},
+};
+
+// Editable cells take the light style, the grey ones cxStyle15.
+const Coluna<W> kColunas[] = {
+    {.membro = em<&W::DTVContainerID_CONTAINER>,
+     .visao = "DTVContainer",
+     .campo = "ID_CONTAINER",
+     .titulo = "ID_CONTAINER",
+     .marcas = kOculta,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerNUMERO_CONTAINER>,
+     .visao = "DTVContainer",
+     .campo = "NUMERO_CONTAINER",
+     .titulo = "No. Container",
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerDATA_CARREGAMENTO>,
+     .visao = "DTVContainer",
+     .campo = "DATA_CARREGAMENTO",
+     .titulo = "Data Estufagem",
+     .editor = kDataCx,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerTIPO_ESTUFAGEM>,
+     .visao = "DTVContainer",
+     .campo = "DESC_TIPO_ESTUFAGEM",
+     .titulo = "Tipo Estufagem",
+     .marcas = kListaFixa | kImediato,
+     .editor = kCombo,
+     .nome = "DTVContainerTIPO_ESTUFAGEM",
+     .itens = {"Local", "Terceirizado"},
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerID_ARMAZEM_EXPORTACAO>,
+     .visao = "DTVContainer",
+     .campo = "ID_ARMAZEM_EXPORTACAO",
+     .titulo = "Armazem",
+     .editor = kBotao,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerDESCRICAO_ARMAZEM>,
+     .visao = "DTVContainer",
+     .campo = "DESCRICAO_ARMAZEM",
+     .titulo = "Nome Armazem",
+     .marcas = kSemEdicao,
+     .estilo = &W::cxStyle15},
+    {.membro = em<&W::DTVContainerNOTA_SAIDA>,
+     .visao = "DTVContainer",
+     .campo = "NOTA_SAIDA",
+     .titulo = "NF Remessa",
+     .editor = kBotao,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerSEQUENCIAL_TRANSPORTADORA>,
+     .visao = "DTVContainer",
+     .campo = "SEQUENCIAL_TRANSPORTADORA",
+     .titulo = "Transportadora",
+     .editor = kBotao,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerRAZAO_SOCIAL_TRANSPORTADORA>,
+     .visao = "DTVContainer",
+     .campo = "RAZAO_SOCIAL_TRANSPORTADORA",
+     .titulo = "Razão Social Transportadora",
+     .marcas = kSemEdicao,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerPLACA_VEICULO>,
+     .visao = "DTVContainer",
+     .campo = "PLACA_VEICULO",
+     .titulo = "Placa Veículo",
+     .marcas = kCaixaAlta,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerLACRE>,
+     .visao = "DTVContainer",
+     .campo = "LACRE",
+     .titulo = "Lacre",
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerLACRE_SIF>,
+     .visao = "DTVContainer",
+     .campo = "LACRE_SIF",
+     .titulo = "Lacre SIF",
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerDATA_TAXA_CAMBIO>,
+     .visao = "DTVContainer",
+     .campo = "DATA_TAXA_CAMBIO",
+     .titulo = "Data Câmbio",
+     .editor = kDataCx,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerVALOR_TAXA_CAMBIO>,
+     .visao = "DTVContainer",
+     .campo = "VALOR_TAXA_CAMBIO",
+     .titulo = "Valor Câmbio",
+     .editor = kMoeda,
+     .formato = ",0.0000;(,0.0000)",
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerOBSERVACAO_EXPEDICAO>,
+     .visao = "DTVContainer",
+     .campo = "OBSERVACAO_EXPEDICAO",
+     .titulo = "Observação Expedição",
+     .editor = kMemoCx,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerVALOR_FRETE>,
+     .visao = "DTVContainer",
+     .campo = "VALOR_FRETE",
+     .titulo = "Frete",
+     .editor = kMoeda,
+     .formato = ",0.000;(,0.000)",
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerSEQUENCIAL_PEDIDO>,
+     .visao = "DTVContainer",
+     .campo = "SEQUENCIAL_PEDIDO",
+     .titulo = "Pedido Venda",
+     .marcas = kSemEdicao,
+     .estilo = &W::cxStyle15},
+    {.membro = em<&W::DTVContainerNUMERO_NOTA>,
+     .visao = "DTVContainer",
+     .campo = "NUMERO_NOTA",
+     .titulo = "No. NF",
+     .marcas = kSemEdicao,
+     .estilo = &W::cxStyle15},
+    {.membro = em<&W::DTVContainerID_INVOICE>,
+     .visao = "DTVContainer",
+     .campo = "ID_INVOICE",
+     .titulo = "ID_INVOICE",
+     .marcas = kOculta,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerINICIOU_EXPEDICAO>,
+     .visao = "DTVContainer",
+     .campo = "INICIOU_EXPEDICAO",
+     .titulo = "INICIOU_EXPEDICAO",
+     .marcas = kOculta,
+     .estilo = &W::cxStyle21},
+    {.membro = em<&W::DTVContainerColumn1>,
+     .visao = "DTVContainer",
+     .campo = "DESCRICAO_SITUACAO",
+     .titulo = "Situação",
+     .nome = "DTVContainerColumn1",
+     .estilo = &W::cxStyle21},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_Container", ao<&TDataSet::AfterOpen, &W::Q_ContainerAfterOpen>},
+    {"Q_Container", ao<&TDataSet::BeforeInsert, &W::Q_ContainerBeforeInsert>},
+    {"Q_Container", ao<&TDataSet::AfterInsert, &W::Q_ContainerAfterInsert>},
+    {"Q_Container", ao<&TDataSet::BeforePost, &W::Q_ContainerBeforePost>},
+    {"Q_Container", ao<&TDataSet::AfterPost, &W::Q_ContainerAfterPost>},
+    {"Q_Container", ao<&TDataSet::AfterDelete, &W::Q_ContainerAfterDelete>},
+    {"Q_Container", ao<&TDataSet::AfterScroll, &W::Q_ContainerAfterScroll>},
+    {"DTVContainer", ao<&TcxCustomGridTableView::OnCanFocusRecord, &W::DTVContainerCanFocusRecord>},
+    {"DTVContainer", ao<&TcxCustomGridView::OnKeyDown, &W::DTVContainerKeyDown>},
+    {"DTVContainerTIPO_ESTUFAGEM",
+     ao<&TcxCustomEditProperties::OnChange, &W::DTVContainerTIPO_ESTUFAGEMPropertiesChange>},
+    {"DTVContainerID_ARMAZEM_EXPORTACAO",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::DTVContainerID_ARMAZEM_EXPORTACAOPropertiesButtonClick>},
+    {"DTVContainerID_ARMAZEM_EXPORTACAO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVContainerID_ARMAZEM_EXPORTACAOPropertiesValidate>},
+    {"DTVContainerNOTA_SAIDA",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::DTVContainerNOTA_SAIDAPropertiesButtonClick>},
+    {"DTVContainerNOTA_SAIDA",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVContainerNOTA_SAIDAPropertiesValidate>},
+    {"DTVContainerSEQUENCIAL_TRANSPORTADORA",
+     ao<&TcxButtonEditProperties::OnButtonClick,
+        &W::DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesButtonClick>},
+    {"DTVContainerSEQUENCIAL_TRANSPORTADORA",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesValidate>},
+};
+
+}  // namespace
 
 // ---- layout ---------------------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalhe::MontaNivelContainer() {
   cxStyle21.Color = Rgb(223, 223, 255);
   cxStyle15.Color = Rgb(207, 207, 207);
-  Q_VerificaProduto = new TQuery(this);
-  Q_VerificaProduto->SetName("Q_VerificaProduto");
-  Q_VerificaProduto->SetDatabaseName("Data_Base");
-  Q_VerificaProduto->SQL()->SetText(
-      "SELECT /*PROG# 7313*/ COUNT(1) QUANTIDADE FROM KORVA_VEN.CONTAINER_PRODUTO WHERE ID_CONTAINER = "
-      ":ID_CONTAINER");
-
-  TcxGridDBTableView* v = DTVContainer;
-  v->OptionsSelection.MultiSelect = true;
-  v->OptionsSelection.CellSelect = false;
-  v->OptionsData.Appending = true;
-  v->OptionsData.Inserting = false;
-  v->OptionsBehavior.FocusCellOnTab = true;
-  v->OptionsBehavior.GoToNextCellOnEnter = true;
-  auto estilo = [this](TcxCustomGridColumn* c) { c->Styles = cxStyle21; };
-  DTVContainerID_CONTAINER = Coluna(v, "DTVContainerID_CONTAINER", "ID_CONTAINER", "ID_CONTAINER");
-  DTVContainerID_CONTAINER->SetVisible(false);
-  DTVContainerNUMERO_CONTAINER =
-      Coluna(v, "DTVContainerNUMERO_CONTAINER", "NUMERO_CONTAINER", "No. Container");
-  DTVContainerDATA_CARREGAMENTO =
-      Coluna(v, "DTVContainerDATA_CARREGAMENTO", "DATA_CARREGAMENTO", "Data Estufagem");
-  DTVContainerDATA_CARREGAMENTO->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  DTVContainerTIPO_ESTUFAGEM =
-      Coluna(v, "DTVContainerTIPO_ESTUFAGEM", "DESC_TIPO_ESTUFAGEM", "Tipo Estufagem");
-  auto* tipos =
-      DTVContainerTIPO_ESTUFAGEM->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
-  tipos->DropDownListStyle = csDropDownList;
-  tipos->ImmediatePost = true;
-  for (const char* t : {"Local", "Terceirizado"}) tipos->Items.Add(t);
-  DTVContainerID_ARMAZEM_EXPORTACAO =
-      Coluna(v, "DTVContainerID_ARMAZEM_EXPORTACAO", "ID_ARMAZEM_EXPORTACAO", "Armazem");
-  ComBotao(DTVContainerID_ARMAZEM_EXPORTACAO);
-  DTVContainerDESCRICAO_ARMAZEM =
-      Coluna(v, "DTVContainerDESCRICAO_ARMAZEM", "DESCRICAO_ARMAZEM", "Nome Armazem");
-  DTVContainerDESCRICAO_ARMAZEM->Options.Editing = false;
-  DTVContainerNOTA_SAIDA = Coluna(v, "DTVContainerNOTA_SAIDA", "NOTA_SAIDA", "NF Remessa");
-  ComBotao(DTVContainerNOTA_SAIDA);
-  DTVContainerSEQUENCIAL_TRANSPORTADORA =
-      Coluna(v, "DTVContainerSEQUENCIAL_TRANSPORTADORA", "SEQUENCIAL_TRANSPORTADORA", "Transportadora");
-  ComBotao(DTVContainerSEQUENCIAL_TRANSPORTADORA);
-  DTVContainerRAZAO_SOCIAL_TRANSPORTADORA =
-      Coluna(v, "DTVContainerRAZAO_SOCIAL_TRANSPORTADORA", "RAZAO_SOCIAL_TRANSPORTADORA",
-             "Razão Social Transportadora");
-  DTVContainerRAZAO_SOCIAL_TRANSPORTADORA->Options.Editing = false;
-  DTVContainerPLACA_VEICULO = Coluna(v, "DTVContainerPLACA_VEICULO", "PLACA_VEICULO", "Placa Veículo");
-  DTVContainerPLACA_VEICULO->PropertiesAs<TcxTextEditProperties>()->CharCase = ecUpperCase;
-  DTVContainerLACRE = Coluna(v, "DTVContainerLACRE", "LACRE", "Lacre");
-  DTVContainerLACRE_SIF = Coluna(v, "DTVContainerLACRE_SIF", "LACRE_SIF", "Lacre SIF");
-  DTVContainerDATA_TAXA_CAMBIO = Coluna(v, "DTVContainerDATA_TAXA_CAMBIO", "DATA_TAXA_CAMBIO", "Data Câmbio");
-  DTVContainerDATA_TAXA_CAMBIO->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  DTVContainerVALOR_TAXA_CAMBIO =
-      Coluna(v, "DTVContainerVALOR_TAXA_CAMBIO", "VALOR_TAXA_CAMBIO", "Valor Câmbio");
-  DTVContainerVALOR_TAXA_CAMBIO->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.0000;(,0.0000)";
-  DTVContainerOBSERVACAO_EXPEDICAO =
-      Coluna(v, "DTVContainerOBSERVACAO_EXPEDICAO", "OBSERVACAO_EXPEDICAO", "Observação Expedição");
-  DTVContainerOBSERVACAO_EXPEDICAO->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties");
-  DTVContainerVALOR_FRETE = Coluna(v, "DTVContainerVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVContainerVALOR_FRETE->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.000;(,0.000)";
-  DTVContainerSEQUENCIAL_PEDIDO =
-      Coluna(v, "DTVContainerSEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO", "Pedido Venda");
-  DTVContainerNUMERO_NOTA = Coluna(v, "DTVContainerNUMERO_NOTA", "NUMERO_NOTA", "No. NF");
-  for (TcxCustomGridColumn* c : {DTVContainerSEQUENCIAL_PEDIDO, DTVContainerNUMERO_NOTA}) {
-    c->Options.Editing = false;
-    c->Styles = cxStyle15;
-  }
-  DTVContainerID_INVOICE = Coluna(v, "DTVContainerID_INVOICE", "ID_INVOICE", "ID_INVOICE");
-  DTVContainerINICIOU_EXPEDICAO =
-      Coluna(v, "DTVContainerINICIOU_EXPEDICAO", "INICIOU_EXPEDICAO", "INICIOU_EXPEDICAO");
-  for (TcxCustomGridColumn* c : {DTVContainerID_INVOICE, DTVContainerINICIOU_EXPEDICAO}) c->SetVisible(false);
-  DTVContainerColumn1 = Coluna(v, "DTVContainerColumn1", "DESCRICAO_SITUACAO", "Situação");
-  for (int i = 0; i < v->ColumnCount(); ++i)
-    if (v->Columns(i) != DTVContainerSEQUENCIAL_PEDIDO && v->Columns(i) != DTVContainerNUMERO_NOTA &&
-        v->Columns(i) != DTVContainerDESCRICAO_ARMAZEM)
-      estilo(v->Columns(i));
-  DTVContainerDESCRICAO_ARMAZEM->Styles = cxStyle15;
-
-  // The item level, whose columns the container rules lock and free, and the release buttons.
-  MontaNivelItens();
-  MontaLiberacao();
-
-  // Handlers.
-  Q_Container->AfterOpen = [this](TDataSet* d) { Q_ContainerAfterOpen(d); };
-  Q_Container->BeforeInsert = [this](TDataSet* d) { Q_ContainerBeforeInsert(d); };
-  Q_Container->AfterInsert = [this](TDataSet* d) { Q_ContainerAfterInsert(d); };
-  Q_Container->BeforePost = [this](TDataSet* d) { Q_ContainerBeforePost(d); };
-  Q_Container->AfterPost = [this](TDataSet* d) { Q_ContainerAfterPost(d); };
-  Q_Container->AfterDelete = [this](TDataSet* d) { Q_ContainerAfterDelete(d); };
-  Q_Container->AfterScroll = [this](TDataSet* d) { Q_ContainerAfterScroll(d); };
-  v->OnCanFocusRecord = [this](TcxCustomGridTableView* s, TcxCustomGridRecord* r, bool& a) {
-    DTVContainerCanFocusRecord(s, r, a);
-  };
-  v->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DTVContainerKeyDown(s, k, sh); };
-  tipos->OnChange = [this](TObject* s) { DTVContainerTIPO_ESTUFAGEMPropertiesChange(s); };
-  auto botao = [](TcxCustomGridColumn* c, std::function<void(TObject*, int)> f) {
-    c->PropertiesOf<TcxButtonEditProperties>().OnButtonClick = std::move(f);
-  };
-  auto valida = [](TcxCustomGridColumn* c, TcxEditValidateEvent f) {
-    c->Properties()->OnValidate = std::move(f);
-  };
-  botao(DTVContainerID_ARMAZEM_EXPORTACAO,
-        [this](TObject* s, int b) { DTVContainerID_ARMAZEM_EXPORTACAOPropertiesButtonClick(s, b); });
-  valida(DTVContainerID_ARMAZEM_EXPORTACAO, [this](TObject* s, Variant& d, std::string& e, bool& f) {
-    DTVContainerID_ARMAZEM_EXPORTACAOPropertiesValidate(s, d, e, f);
-  });
-  botao(DTVContainerNOTA_SAIDA,
-        [this](TObject* s, int b) { DTVContainerNOTA_SAIDAPropertiesButtonClick(s, b); });
-  valida(DTVContainerNOTA_SAIDA, [this](TObject* s, Variant& d, std::string& e, bool& f) {
-    DTVContainerNOTA_SAIDAPropertiesValidate(s, d, e, f);
-  });
-  botao(DTVContainerSEQUENCIAL_TRANSPORTADORA,
-        [this](TObject* s, int b) { DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesButtonClick(s, b); });
-  valida(DTVContainerSEQUENCIAL_TRANSPORTADORA, [this](TObject* s, Variant& d, std::string& e, bool& f) {
-    DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesValidate(s, d, e, f);
-  });
+  Monta(this, {.consultas = kConsultas,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  cxGrid1Level2->SetGridView(DTVContainer);
 }
 
 // ---- the container query --------------------------------------------------------------------

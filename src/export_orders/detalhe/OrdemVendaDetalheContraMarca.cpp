@@ -3,20 +3,18 @@
 // and the checks of a mark's save.
 #include <memory>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
 
-using controles::BotaoRotulado;
-
+using namespace leiaute;
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-
-using controles::EmEdicao;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // One row per counter-mark item; a mark without items is one row with empty item columns.
 // A product without a net weight leaves the boxes of its weight items empty.
@@ -39,15 +37,85 @@ const char* const kConsultaContraMarca =
     "   AND P.SEQUENCIAL_PRODUTO(+) = I.SEQUENCIAL_PRODUTO\n"
     " ORDER BY CM.ID_ORDEM_VENDA_CONTRA_MARCA, P.CODIGO_PRODUTO";
 
-TcxGridDBBandedColumn* Coluna(TcxGridDBBandedTableView* view, const std::string& campo,
-                              const std::string& titulo, int banda) {
-  auto* c = static_cast<TcxGridDBBandedColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->Position.BandIndex = banda;
-  return c;
-}
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_ContraMarca>,
+     .nome = "Q_ContraMarca",
+     .sql = kConsultaContraMarca,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_ContraMarca>,
+     .fonte = "DS_ContraMarca",
+     .atualizacao = "upd_ContraMarca",
+     .membro_atualizacao = em<&W::upd_ContraMarca>},
+};
+
+const Controle<W> kControles[] = {
+    {em<&W::AddContraMarca>, "AddContraMarca", "tbContraMarca", "Adicionar Contra Marca", "", "",
+     kRotuloEDica},
+    {em<&W::AltContraMarca>, "AltContraMarca", "tbContraMarca", "Alterar Contra Marca", "", "", kRotuloEDica},
+    {em<&W::ExclContraMarca>, "ExclContraMarca", "tbContraMarca", "Excluir Contra Marca", "", "",
+     kRotuloEDica},
+    {em<&W::cxGrdContraMarca>, "cxGrdContraMarca", "tbContraMarca", "", "", "", kCliente | kTab},
+};
+
+// Grouped by counter-mark; nothing is typed in it.
+const Visao<W> kVisoes[] = {
+    {.membro = em<&W::grdContraMarca>,
+     .nome = "grdContraMarca",
+     .grade = "cxGrdContraMarca",
+     .fonte = "DS_ContraMarca",
+     .marcas = kSemEditar | kSemIncluir | kSemExcluir | kSemAgrupar | kRodape | kRodapeGrupos,
+     .bandas = {"", "Quantidade"}},
+};
+
+const Coluna<W> kColunas[] = {
+    {.membro = em<&W::grdContraMarcaDESC_CONTRA_MARCA>,
+     .visao = "grdContraMarca",
+     .campo = "DESC_CONTRA_MARCA",
+     .titulo = "Contra Marca",
+     .marcas = kOculta,
+     .banda = 0,
+     .grupo = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "grdContraMarca",
+     .campo = "CODIGO_PRODUTO",
+     .titulo = "Produto",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "grdContraMarca",
+     .campo = "DESCRICAO_PRODUTO",
+     .titulo = "Descrição",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "grdContraMarca",
+     .campo = "DESC_TIPO_UNIDADE",
+     .titulo = "Tipo",
+     .banda = 1},
+    {.membro = em<&W::grdContraMarcaVOLUME>,
+     .visao = "grdContraMarca",
+     .campo = "VOLUME",
+     .titulo = "Volume",
+     .marcas = kSoma,
+     .rodape = "#,###,##0",
+     .banda = 1},
+    {.membro = em<&W::grdContraMarcaPESO>,
+     .visao = "grdContraMarca",
+     .campo = "PESO",
+     .titulo = "Peso Líquido/Caixas",
+     .marcas = kSoma,
+     .rodape = "#,###,##0.00",
+     .banda = 1},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_ContraMarca", ao<&TDataSet::AfterOpen, &W::Q_ContraMarcaAfterOpen>},
+    {"Q_ContraMarca", ao<&TDataSet::AfterInsert, &W::Q_ContraMarcaAfterInsert>},
+    {"Q_ContraMarca", ao<&TDataSet::BeforePost, &W::Q_ContraMarcaBeforePost>},
+    {"Q_ContraMarca", ao<&TDataSet::AfterPost, &W::Q_ContraMarcaAfterPost>},
+    {"AddContraMarca", Clique<&W::AddContraMarcaClick>},
+    {"AltContraMarca", Clique<&W::AltContraMarcaClick>},
+    {"ExclContraMarca", Clique<&W::ExclContraMarcaClick>},
+    {"grdContraMarca", ao<&TcxCustomGridView::OnDblClick, &W::grdContraMarcaDblClick>},
+};
 
 // The counter-mark window is saving the order window's current mark.
 bool SalvandoNaJanela(TDataSet* ContraMarca) {
@@ -64,52 +132,18 @@ void Recusa(const std::string& Texto) {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::CriaAbaContraMarca() {
-  Q_ContraMarca->SQL()->SetText(kConsultaContraMarca);
-  Q_ContraMarca->AfterOpen = [this](TDataSet* d) { Q_ContraMarcaAfterOpen(d); };
-  Q_ContraMarca->AfterInsert = [this](TDataSet* d) { Q_ContraMarcaAfterInsert(d); };
-  Q_ContraMarca->BeforePost = [this](TDataSet* d) { Q_ContraMarcaBeforePost(d); };
-  Q_ContraMarca->AfterPost = [this](TDataSet* d) { Q_ContraMarcaAfterPost(d); };
-
-  AddContraMarca = BotaoRotulado(this, tbContraMarca, "AddContraMarca", "Adicionar Contra Marca",
-                                 [this](TObject* s) { AddContraMarcaClick(s); });
-  AltContraMarca = BotaoRotulado(this, tbContraMarca, "AltContraMarca", "Alterar Contra Marca",
-                                 [this](TObject* s) { AltContraMarcaClick(s); });
-  ExclContraMarca = BotaoRotulado(this, tbContraMarca, "ExclContraMarca", "Excluir Contra Marca",
-                                  [this](TObject* s) { ExclContraMarcaClick(s); });
-
-  cxGrdContraMarca = NewControl<TcxGrid>(this, tbContraMarca, "cxGrdContraMarca");
-  cxGrdContraMarca->Align = alClient;
-  cxGrdContraMarca->TabStop = true;
-  grdContraMarca = new TcxGridDBBandedTableView(this);
-  grdContraMarca->SetName("grdContraMarca");
-  grdContraMarca->DataController().SetDataSource(DS_ContraMarca);
-  cxGrdContraMarca->Levels(0)->SetGridView(grdContraMarca);
-  grdContraMarca->Bands = {{"", true, 0}, {"Quantidade", true, 0}};
-  grdContraMarca->OptionsData.Editing = false;
-  grdContraMarca->OptionsData.Inserting = false;
-  grdContraMarca->OptionsData.Deleting = false;
-  grdContraMarca->OptionsView.GroupByBox = false;
-  grdContraMarca->OptionsView.Footer = true;
-  grdContraMarca->OptionsView.GroupFooters = gfVisibleWhenExpanded;
-  grdContraMarcaDESC_CONTRA_MARCA = Coluna(grdContraMarca, "DESC_CONTRA_MARCA", "Contra Marca", 0);
-  grdContraMarcaDESC_CONTRA_MARCA->GroupIndex = 0;
-  grdContraMarcaDESC_CONTRA_MARCA->SetVisible(false);
-  Coluna(grdContraMarca, "CODIGO_PRODUTO", "Produto", 0);
-  Coluna(grdContraMarca, "DESCRICAO_PRODUTO", "Descrição", 0);
-  Coluna(grdContraMarca, "DESC_TIPO_UNIDADE", "Tipo", 1);
-  grdContraMarcaVOLUME = Coluna(grdContraMarca, "VOLUME", "Volume", 1);
-  grdContraMarcaPESO = Coluna(grdContraMarca, "PESO", "Peso Líquido/Caixas", 1);
-  for (auto [coluna, formato] :
-       {std::pair{grdContraMarcaVOLUME, "#,###,##0"}, {grdContraMarcaPESO, "#,###,##0.00"}}) {
-    coluna->Summary.FooterKind = skSum;
-    coluna->Summary.FooterFormat = formato;
-    grdContraMarca->DataController().Summary.AddDefaultGroupSummaryItem(coluna, skSum, formato, spFooter);
-  }
-  grdContraMarca->OnDblClick = [this](TObject* s) { grdContraMarcaDblClick(s); };
+void Detalhe::MontaAbaContraMarca() {
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  // The group footers sum what the footer sums.
+  for (TcxGridDBBandedColumn* c : {grdContraMarcaVOLUME, grdContraMarcaPESO})
+    grdContraMarca->DataController().Summary.AddDefaultGroupSummaryItem(c, skSum, c->Summary.FooterFormat,
+                                                                        spFooter);
 }
-
-// ---- the list -----------------------------------------------------------------------------
 
 void Detalhe::AbreContraMarca() {
   Reabre(Q_ContraMarca, "id_ordem_venda", "id_ordem_venda");
@@ -151,9 +185,7 @@ void Detalhe::PreparaContraMarca() {
 }
 
 bool Detalhe::OrdemPossuiProducao() {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG #8214*/ COUNT(1) QTDE\n"
       "  FROM KORVA_PCP.LOTE_ENTRADA L, KORVA_PCP.ITEM_TABELA_PCP I\n"
       " WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
@@ -206,9 +238,7 @@ void Detalhe::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
   const Variant idOrdem = MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
   // One running total, tested against the limit of the unit of the last ticked item.
   double total = 0;
-  auto planejado = std::make_unique<TQuery>(nullptr);
-  planejado->SetDatabaseName("Data_Base");
-  planejado->SQL()->SetText(
+  auto planejado = ConsultaAvulsa(
       "SELECT NVL(SUM(P.QUANTIDADE_PRODUZIR), 0) QUANTIDADE,\n"
       "       SUBSTR(WM_CONCAT('OP ' || P.ID_TABELA_PCP), 1, 100) ORDENS\n"
       "  FROM KORVA_PCP.ITEM_TABELA_PCP P\n"

@@ -4,32 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
 
-using controles::BotaoRotulado;
-
+using namespace leiaute;
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-
-using controles::EmEdicao;
-
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // A discount is listed with its invoice and its title: one without either is left out.
 const char* const kConsultaDesconto =
@@ -49,13 +36,87 @@ const char* const kTitulosDaInvoice =
     "                  AND R.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
     "                  AND C.ID_INVOICE = ";
 
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& campo, const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_Desconto>,
+     .nome = "Q_Desconto",
+     .sql = kConsultaDesconto,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_Desconto>,
+     .fonte = "DS_Desconto",
+     .atualizacao = "Upd_Desconto",
+     .membro_atualizacao = em<&W::Upd_Desconto>},
+};
+
+const Controle<W> kControles[] = {
+    {em<&W::gbDescontos>, "gbDescontos", "TabFinanceiro", "Descontos", "", "", kTopo},
+    {em<&W::b_AdicionaDesconto>, "b_AdicionaDesconto", "gbDescontos", "Inclui Item", "", "", kRotuloEDica},
+    {em<&W::b_ModificaDesconto>, "b_ModificaDesconto", "gbDescontos", "Altera Item", "", "", kRotuloEDica},
+    {em<&W::b_ExcluiDesconto>, "b_ExcluiDesconto", "gbDescontos", "Exclui Item", "", "", kRotuloEDica},
+    {em<&W::PopupMenu3>, "PopupMenu3"},
+    {.membro = em<&W::cxGrid2>,
+     .nome = "cxGrid2",
+     .pai = "gbDescontos",
+     .marcas = kCliente | kTab,
+     .menu = "PopupMenu3"},
+};
+
+const Item<W> kItens[] = {
+    {em<&W::Adiciona2>, "Adiciona2", "PopupMenu3", "Adiciona", "Ins"},
+    {em<&W::Modifica2>, "Modifica2", "PopupMenu3", "Modifica", "Alt+Enter"},
+    {em<&W::Exclui2>, "Exclui2", "PopupMenu3", "Exclui", "Ctrl+Del"},
+};
+
+const Visao<W> kVisoes[] = {
+    {.membro = em<&W::DTV_Desconto>,
+     .nome = "DTV_Desconto",
+     .grade = "cxGrid2",
+     .fonte = "DS_Desconto",
+     .marcas = kSemAgrupar | kRodape | kLinhaNova | kAnexa,
+     .texto_linha_nova = "Clique aqui para incluir um novo registro"},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::DTV_DescontoNUMERO_INVOICE>, "DTV_Desconto", "NUMERO_INVOICE", "Invoice", 0, kColunaNormal,
+     kBotao},
+    {em<&W::DTV_DescontoNUMERO_TITULO>, "DTV_Desconto", "NUMERO_TITULO", "Título", 0, kColunaNormal, kBotao},
+    {.membro = em<&W::DTV_DescontoVALOR>,
+     .visao = "DTV_Desconto",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .marcas = kSoma,
+     .rodape = ",0.00"},
+    {em<&W::DTV_DescontoDATA_TAXA_CAMBIO>, "DTV_Desconto", "DATA_TAXA_CAMBIO", "Data Câmbio", 0,
+     kColunaNormal, kDataCx},
+    {em<&W::DTV_DescontoVALOR_TAXA_CAMBIO>, "DTV_Desconto", "VALOR_TAXA_CAMBIO", "Valor Câmbio"},
+    {.membro = em<&W::DTV_DescontoVALOR_MOEDA_NACIONAL>,
+     .visao = "DTV_Desconto",
+     .campo = "VALOR_MOEDA_NACIONAL",
+     .titulo = "Valor Nacional",
+     .marcas = kSemEdicao | kSoma,
+     .rodape = ",0.00"},
+    {em<&W::DTV_DescontoMOTIVO>, "DTV_Desconto", "MOTIVO", "Motivo", 0, kColunaNormal, kMemoCx},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_Desconto", ao<&TDataSet::AfterOpen, &W::Q_DescontoAfterOpen>},
+    {"Q_Desconto", ao<&TDataSet::AfterInsert, &W::Q_DescontoAfterInsert>},
+    {"Q_Desconto", ao<&TDataSet::BeforePost, &W::Q_DescontoBeforePost>},
+    {"Q_Desconto", ao<&TDataSet::AfterPost, &W::Q_DescontoAfterPost>},
+    {"b_AdicionaDesconto", Clique<&W::b_AdicionaDescontoClick>},
+    {"b_ModificaDesconto", Clique<&W::b_ModificaDescontoClick>},
+    {"b_ExcluiDesconto", Clique<&W::b_ExcluiDescontoClick>},
+    {"Adiciona2", CliqueMenu<&W::Adiciona2Click>},
+    {"Modifica2", CliqueMenu<&W::Modifica2Click>},
+    {"Exclui2", CliqueMenu<&W::Exclui2Click>},
+    {"DTV_DescontoNUMERO_INVOICE",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::DTV_DescontoNUMERO_INVOICEPropertiesButtonClick>},
+    {"DTV_DescontoNUMERO_TITULO",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::DTV_DescontoNUMERO_TITULOPropertiesButtonClick>},
+    {"DTV_DescontoVALOR", ao<&TcxCustomEditProperties::OnValidate, &W::DTV_DescontoVALORPropertiesValidate>},
+    {"DTV_DescontoVALOR_TAXA_CAMBIO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate>},
+    {"DTV_Desconto", ao<&TcxCustomGridView::OnKeyDown, &W::DTV_DescontoKeyDown>},
+};
 
 void Recusa(const std::string& Texto) {
   MessageDlg(Texto, mtError, {mbOK}, 0);
@@ -66,75 +127,14 @@ void Recusa(const std::string& Texto) {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::CriaDescontos() {
-  Q_Desconto->SQL()->SetText(kConsultaDesconto);
-  Q_Desconto->AfterOpen = [this](TDataSet* d) { Q_DescontoAfterOpen(d); };
-  Q_Desconto->AfterInsert = [this](TDataSet* d) { Q_DescontoAfterInsert(d); };
-  Q_Desconto->BeforePost = [this](TDataSet* d) { Q_DescontoBeforePost(d); };
-  Q_Desconto->AfterPost = [this](TDataSet* d) { Q_DescontoAfterPost(d); };
-
-  gbDescontos = NewControl<TGroupBox>(this, TabFinanceiro, "gbDescontos");
-  gbDescontos->SetCaption("Descontos");
-  gbDescontos->Align = alTop;
-  b_AdicionaDesconto = BotaoRotulado(this, gbDescontos, "b_AdicionaDesconto", "Inclui Item",
-                                     [this](TObject* s) { b_AdicionaDescontoClick(s); });
-  b_ModificaDesconto = BotaoRotulado(this, gbDescontos, "b_ModificaDesconto", "Altera Item",
-                                     [this](TObject* s) { b_ModificaDescontoClick(s); });
-  b_ExcluiDesconto = BotaoRotulado(this, gbDescontos, "b_ExcluiDesconto", "Exclui Item",
-                                   [this](TObject* s) { b_ExcluiDescontoClick(s); });
-  PopupMenu3 = new TPopupMenu(this);
-  PopupMenu3->SetName("PopupMenu3");
-  Adiciona2 = NewMenuItem(this, PopupMenu3->Items(), "Adiciona2", "Adiciona", "Ins",
-                          [this](TObject* s) { Adiciona2Click(s); });
-  Modifica2 = NewMenuItem(this, PopupMenu3->Items(), "Modifica2", "Modifica", "Alt+Enter",
-                          [this](TObject* s) { Modifica2Click(s); });
-  Exclui2 = NewMenuItem(this, PopupMenu3->Items(), "Exclui2", "Exclui", "Ctrl+Del",
-                        [this](TObject* s) { Exclui2Click(s); });
-
-  cxGrid2 = NewControl<TcxGrid>(this, gbDescontos, "cxGrid2");
-  cxGrid2->Align = alClient;
-  cxGrid2->TabStop = true;
-  cxGrid2->PopupMenu = PopupMenu3;
-  DTV_Desconto = new TcxGridDBTableView(this);
-  DTV_Desconto->SetName("DTV_Desconto");
-  DTV_Desconto->DataController().SetDataSource(DS_Desconto);
-  cxGrid2->Levels(0)->SetGridView(DTV_Desconto);
-  DTV_Desconto->OptionsView.GroupByBox = false;
-  DTV_Desconto->OptionsView.Footer = true;
-  DTV_Desconto->OptionsView.NewItemRow = true;
-  DTV_Desconto->OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo registro";
-  DTV_Desconto->OptionsData.Appending = true;
-
-  auto botao = [this](TcxGridDBColumn* c, void (Detalhe::*h)(TObject*, int)) {
-    c->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties")->OnButtonClick =
-        [this, h](TObject* s, int b) { (this->*h)(s, b); };
-  };
-  DTV_DescontoNUMERO_INVOICE = Coluna(DTV_Desconto, "NUMERO_INVOICE", "Invoice");
-  botao(DTV_DescontoNUMERO_INVOICE, &Detalhe::DTV_DescontoNUMERO_INVOICEPropertiesButtonClick);
-  DTV_DescontoNUMERO_TITULO = Coluna(DTV_Desconto, "NUMERO_TITULO", "Título");
-  botao(DTV_DescontoNUMERO_TITULO, &Detalhe::DTV_DescontoNUMERO_TITULOPropertiesButtonClick);
-  DTV_DescontoVALOR = Coluna(DTV_Desconto, "VALOR", "Valor");
-  DTV_DescontoVALOR->Properties()->OnValidate = [this](TObject* s, Variant& v, std::string& t, bool& e) {
-    DTV_DescontoVALORPropertiesValidate(s, v, t, e);
-  };
-  DTV_DescontoDATA_TAXA_CAMBIO = Coluna(DTV_Desconto, "DATA_TAXA_CAMBIO", "Data Câmbio");
-  DTV_DescontoDATA_TAXA_CAMBIO->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  DTV_DescontoVALOR_TAXA_CAMBIO = Coluna(DTV_Desconto, "VALOR_TAXA_CAMBIO", "Valor Câmbio");
-  DTV_DescontoVALOR_TAXA_CAMBIO->Properties()->OnValidate = [this](TObject* s, Variant& v, std::string& t,
-                                                                   bool& e) {
-    DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate(s, v, t, e);
-  };
-  DTV_DescontoVALOR_MOEDA_NACIONAL = Coluna(DTV_Desconto, "VALOR_MOEDA_NACIONAL", "Valor Nacional");
-  DTV_DescontoVALOR_MOEDA_NACIONAL->Options.Editing = false;
-  DTV_DescontoMOTIVO = Coluna(DTV_Desconto, "MOTIVO", "Motivo");
-  DTV_DescontoMOTIVO->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties");
-  for (TcxGridDBColumn* c : {DTV_DescontoVALOR, DTV_DescontoVALOR_MOEDA_NACIONAL}) {
-    c->Summary.FooterKind = skSum;
-    c->Summary.FooterFormat = ",0.00";
-  }
-  DTV_Desconto->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) {
-    DTV_DescontoKeyDown(s, k, sh);
-  };
+void Detalhe::MontaDescontos() {
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
 }
 
 // ---- the discount query -------------------------------------------------------------------
@@ -150,7 +150,7 @@ void Detalhe::Q_DescontoAfterInsert(TDataSet* DataSet) {
       ->SetAsFloat(ProximoSequencial("korva_ven.sq_ordem_venda_desconto"));
   DataSet->FieldByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
   DataSet->FieldByName("VALOR")->SetAsFloat(0);
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "select /*PRG# 7313*/ nvl(korva_fin.valor_indice(:codigo_indice, trunc(sysdate)),0) valor_taxa, "
       "trunc(sysdate) data_atual from dual ");
   q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("CODIGO_MOEDA")->Value());
@@ -160,7 +160,7 @@ void Detalhe::Q_DescontoAfterInsert(TDataSet* DataSet) {
 }
 
 void Detalhe::Q_DescontoBeforePost(TDataSet* DataSet) {
-  auto invoice = Consulta(
+  auto invoice = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ ID_INVOICE FROM KORVA_VEN.INVOICE\n"
       " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA AND NUMERO_INVOICE = :NUMERO_INVOICE");
   invoice->ParamByName("ID_ORDEM_VENDA")->SetValue(DataSet->FieldByName("ID_ORDEM_VENDA")->Value());
@@ -170,9 +170,9 @@ void Detalhe::Q_DescontoBeforePost(TDataSet* DataSet) {
   DataSet->FieldByName("ID_INVOICE")->SetValue(invoice->FieldByName("ID_INVOICE")->Value());
 
   auto titulo =
-      Consulta(std::string("SELECT /*PRG# 7313*/ T.SEQUENCIAL_TITULO_RECEBER\n") + kTitulosDaInvoice +
-               ":ID_INVOICE)\n   AND T.NUMERO_TITULO = :NUMERO_TITULO\n"
-               " ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
+      ConsultaAvulsa(std::string("SELECT /*PRG# 7313*/ T.SEQUENCIAL_TITULO_RECEBER\n") + kTitulosDaInvoice +
+                     ":ID_INVOICE)\n   AND T.NUMERO_TITULO = :NUMERO_TITULO\n"
+                     " ORDER BY T.SEQUENCIAL_TITULO_RECEBER");
   titulo->ParamByName("ID_INVOICE")->SetValue(DataSet->FieldByName("ID_INVOICE")->Value());
   titulo->ParamByName("NUMERO_TITULO")->SetAsString(DataSet->FieldByName("NUMERO_TITULO")->AsString());
   titulo->Open();
@@ -197,7 +197,7 @@ Variant Detalhe::PesquisaInvoiceDesconto() {
 
 Variant Detalhe::PesquisaTituloDesconto(const std::string& NumeroInvoice) {
   // The typed number never enters the statement: it becomes this order's invoice key.
-  auto invoice = Consulta(
+  auto invoice = ConsultaAvulsa(
       "SELECT ID_INVOICE FROM KORVA_VEN.INVOICE\n"
       " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA AND NUMERO_INVOICE = :NUMERO_INVOICE");
   invoice->ParamByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDocumentos.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 #include "platform/os/shellapi.h"
@@ -16,33 +16,8 @@
 
 namespace {
 
-using controles::BotaoRotulado;
-
-using controles::EmEdicao;
-
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& nome, const std::string& campo,
-                        const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
-
-TcxGridDBTableView* Visao(TComponent* owner, TcxGrid* grid, const std::string& nome, TDataSource* ds) {
-  auto* v = new TcxGridDBTableView(owner);
-  v->SetName(nome);
-  v->DataController().SetDataSource(ds);
-  grid->Levels(0)->SetGridView(v);
-  return v;
-}
-
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // The file's name without its folder (either kind of slash).
 std::string SemPasta(const std::string& caminho) {
@@ -65,133 +40,173 @@ std::string LeArquivo(const std::string& caminho) {
   return bytes.str();
 }
 
+const char* const kSqlAnexos =
+    "SELECT /*PRG #7313*/ A.ID_ORDEM_VENDA_ANEXO, A.ID_ORDEM_VENDA, A.DESCRICAO, A.NOME_ARQUIVO, "
+    "A.ARQUIVO\n"
+    "  FROM KORVA_VEN.ORDEM_VENDA_ANEXO A\n"
+    " WHERE A.ID_ORDEM_VENDA = :ID_ORDEM_VENDA";
+
+const char* const kSqlLocalizaAnexo =
+    "SELECT A.* FROM KORVA_VEN.ORDEM_VENDA_ANEXO A\n"
+    " WHERE A.ID_ORDEM_VENDA_ANEXO = :ID_ORDEM_VENDA_ANEXO";
+
+const char* const kSqlOrdemVendaDocumento =
+    "SELECT /*PRG #7313*/ D.ID_ORDEM_VENDA_DOCUMENTO, D.ID_ORDEM_VENDA, D.ID_MODELO_DOCUMENTO,\n"
+    "       M.DESCRICAO MODELO, DECODE(M.TIPO, 'R', 'Relatório', 'D', 'Documento') TIPO\n"
+    "  FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO D, KORVA.MODELO_DOCUMENTO M\n"
+    " WHERE M.ID_MODELO_DOCUMENTO(+) = D.ID_MODELO_DOCUMENTO\n"
+    "   AND D.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+    " ORDER BY D.ID_ORDEM_VENDA_DOCUMENTO";
+
+const char* const kSqlDocsAnexos =
+    "SELECT /*PRG #7313*/ D.ID_ORDEM_VENDA_DOCUMENTO_ANEXO, D.ID_ORDEM_VENDA, D.OBSERVACAO, "
+    "D.NOME_ARQUIVO,\n"
+    "       D.ANEXO\n"
+    "  FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO D\n"
+    " WHERE D.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+    " ORDER BY D.ID_ORDEM_VENDA_DOCUMENTO_ANEXO";
+
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_Anexos>,
+     .nome = "Q_Anexos",
+     .sql = kSqlAnexos,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_Anexos>,
+     .fonte = "DS_Anexos",
+     .atualizacao = "Upd_Anexos",
+     .membro_atualizacao = em<&W::Upd_Anexos>},
+    {em<&W::Q_LocalizaAnexo>, "Q_LocalizaAnexo", kSqlLocalizaAnexo},
+    {.membro = em<&W::Q_OrdemVendaDocumento>,
+     .nome = "Q_OrdemVendaDocumento",
+     .sql = kSqlOrdemVendaDocumento,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_OrdemVendaDocumento>,
+     .fonte = "DS_OrdemVendaDocumento",
+     .atualizacao = "Upd_OrdemVendaDocumento",
+     .membro_atualizacao = em<&W::Upd_OrdemVendaDocumento>},
+    {.membro = em<&W::qryDocsAnexos>,
+     .nome = "qryDocsAnexos",
+     .sql = kSqlDocsAnexos,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_DocsAnexos>,
+     .fonte = "DS_DocsAnexos",
+     .atualizacao = "updDocsAnexos",
+     .membro_atualizacao = em<&W::updDocsAnexos>},
+};
+
+// The attachments box of "Produtos", the models of "Documentos" and the attached documents
+// of "Documentos Anexos", whose grid takes the style sheet Default2 when the window shows.
+const Controle<W> kControles[] = {
+    {em<&W::B_ImprimeDocumento>, "B_ImprimeDocumento", "TabDocumento", "Imprimir Documento", "", "",
+     kRotuloEDica | kDesabilitado},
+    {em<&W::grdDocsAnexos>, "grdDocsAnexos", "TabDocsAnexos"},
+    {em<&W::cxStyleRepository1>, "cxStyleRepository1"},
+    {em<&W::OpenDialog1>, "OpenDialog1"},
+    {em<&W::gbAnexos>, "gbAnexos", "TabProdutos", "Anexos"},
+    {em<&W::cxGrid5>, "cxGrid5", "gbAnexos"},
+    {em<&W::SpeedButton5>, "SpeedButton5", "gbAnexos", "Visualizar o Anexo", "", "", kRotuloEDica},
+    {em<&W::SpeedButton6>, "SpeedButton6", "gbAnexos", "Inclui Anexo", "", "", kRotuloEDica},
+    {em<&W::SpeedButton7>, "SpeedButton7", "gbAnexos", "Exclui Anexo", "", "", kRotuloEDica},
+    {em<&W::PopupMenu6>, "PopupMenu6"},
+    {.membro = em<&W::cxGrid6>, .nome = "cxGrid6", .pai = "TabDocumento", .menu = "PopupMenu6"},
+    {em<&W::B_AdicionaDocumento>, "B_AdicionaDocumento", "TabDocumento", "Adiciona Documento", "", "",
+     kRotuloEDica},
+    {em<&W::B_ExcluiDocumento>, "B_ExcluiDocumento", "TabDocumento", "Exclui Documento", "", "",
+     kRotuloEDica},
+    {em<&W::btnAdicionarDoc>, "btnAdicionarDoc", "TabDocsAnexos", "Adicionar Documento", "", "",
+     kRotuloEDica},
+    {em<&W::btnExcluirDoc>, "btnExcluirDoc", "TabDocsAnexos", "Excluir Documento", "", "", kRotuloEDica},
+    {em<&W::btnAlterarDoc>, "btnAlterarDoc", "TabDocsAnexos", "Alterar Documento", "", "", kRotuloEDica},
+};
+
+const Item<W> kItens[] = {
+    {em<&W::Adiciona6>, "Adiciona6", "PopupMenu6", "Adiciona", "Ins"},
+    {em<&W::Exclui6>, "Exclui6", "PopupMenu6", "Exclui", "Ctrl+Del"},
+    {em<&W::ImprimeDocumento6>, "ImprimeDocumento6", "PopupMenu6", "Imprime Documento"},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::grdDocsAnexosDBTableView1>, "grdDocsAnexosDBTableView1", "grdDocsAnexos", "DS_DocsAnexos",
+     kSemExcluir},
+    {em<&W::cxGrid5DBTableView1>, "cxGrid5DBTableView1", "cxGrid5", "DS_Anexos",
+     kMultiSelecao | kExcluiSemConfirmar},
+    {em<&W::cxGrid6DBTableView1>, "cxGrid6DBTableView1", "cxGrid6", "DS_OrdemVendaDocumento",
+     kMultiSelecao | kExcluiSemConfirmar},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::cxGrid5DBTableView1DESCRICAO>, "cxGrid5DBTableView1", "DESCRICAO", "Descrição"},
+    {em<&W::cxGrid5DBTableView1NOME_ARQUIVO>, "cxGrid5DBTableView1", "NOME_ARQUIVO", "Nome Arquivo", 0,
+     kEditorSoLeitura, kBotao},
+    {em<&W::cxGrid6DBTableView1ID_MODELO_DOCUMENTO>, "cxGrid6DBTableView1", "ID_MODELO_DOCUMENTO", "Código",
+     0, kColunaNormal, kBotao},
+    {so<TcxGridDBColumn>, "cxGrid6DBTableView1", "MODELO", "Modelo", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxGrid6DBTableView1", "TIPO", "Tipo", 0, kSemEdicao},
+    {.membro = em<&W::grdDocsAnexosDBTableView1Column2>,
+     .visao = "grdDocsAnexosDBTableView1",
+     .campo = "NOME_ARQUIVO",
+     .titulo = "Nome Arquivo",
+     .marcas = kEditorSoLeitura,
+     .editor = kLink,
+     .nome = "grdDocsAnexosDBTableView1Column2"},
+    {so<TcxGridDBColumn>, "grdDocsAnexosDBTableView1", "OBSERVACAO", "Observação", 0, kEditorSoLeitura, kMemoCx},
+};
+
+const Evento<W> kEventos[] = {
+    {"B_ImprimeDocumento", Clique<&W::B_ImprimeDocumentoClick>},
+    {"cxGrid5DBTableView1NOME_ARQUIVO",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::cxGrid5DBTableView1DESCRICAOPropertiesButtonClick>},
+    {"SpeedButton5", Clique<&W::SpeedButton5Click>},
+    {"SpeedButton6", Clique<&W::SpeedButton6Click>},
+    {"SpeedButton7", Clique<&W::SpeedButton7Click>},
+    {"Q_Anexos", ao<&TDataSet::BeforeInsert, &W::Q_AnexosBeforeInsert>},
+    {"Q_Anexos", ao<&TDataSet::AfterInsert, &W::Q_AnexosAfterInsert>},
+    {"Q_Anexos", ao<&TDataSet::AfterPost, &W::Q_AnexosAfterPost>},
+    {"Q_Anexos", ao<&TDataSet::AfterDelete, &W::Q_AnexosAfterDelete>},
+    {"Adiciona6", CliqueMenu<&W::B_AdicionaDocumentoClick>},
+    {"Exclui6", CliqueMenu<&W::B_ExcluiDocumentoClick>},
+    {"cxGrid6DBTableView1ID_MODELO_DOCUMENTO",
+     ao<&TcxButtonEditProperties::OnButtonClick,
+        &W::cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick>},
+    {"cxGrid6DBTableView1ID_MODELO_DOCUMENTO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate>},
+    {"cxGrid6DBTableView1", ao<&TcxCustomGridView::OnKeyDown, &W::cxGrid6DBTableView1KeyDown>},
+    {"B_AdicionaDocumento", Clique<&W::B_AdicionaDocumentoClick>},
+    {"B_ExcluiDocumento", Clique<&W::B_ExcluiDocumentoClick>},
+    {"Q_OrdemVendaDocumento", ao<&TDataSet::BeforeInsert, &W::Q_OrdemVendaDocumentoBeforeInsert>},
+    {"Q_OrdemVendaDocumento", ao<&TDataSet::AfterInsert, &W::Q_OrdemVendaDocumentoAfterInsert>},
+    {"Q_OrdemVendaDocumento", ao<&TDataSet::AfterPost, &W::Q_OrdemVendaDocumentoAfterPost>},
+    {"Q_OrdemVendaDocumento", ao<&TDataSet::AfterDelete, &W::Q_OrdemVendaDocumentoAfterDelete>},
+    {"grdDocsAnexosDBTableView1Column2",
+     ao<&TcxHyperLinkEditProperties::OnStartClick, &W::grdDocsAnexosDBTableView1Column2PropertiesStartClick>},
+    {"grdDocsAnexosDBTableView1", ao<&TcxCustomGridView::OnDblClick, &W::btnAlterarDocClick>},
+    {"btnAdicionarDoc", Clique<&W::btnAdicionarDocClick>},
+    {"btnExcluirDoc", Clique<&W::btnExcluirDocClick>},
+    {"btnAlterarDoc", Clique<&W::btnAlterarDocClick>},
+    {"qryDocsAnexos", ao<&TDataSet::AfterInsert, &W::qryDocsAnexosAfterInsert>},
+    {"qryDocsAnexos", ao<&TDataSet::BeforePost, &W::qryDocsAnexosBeforePost>},
+};
+
 }  // namespace
 
 // ---- layout -------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::CriaAbasDocumentos() {
-  // "Anexos" of the tab "Produtos"
-  Q_Anexos->SQL()->SetText(
-      "SELECT /*PRG #7313*/ A.ID_ORDEM_VENDA_ANEXO, A.ID_ORDEM_VENDA, A.DESCRICAO, A.NOME_ARQUIVO, "
-      "A.ARQUIVO\n"
-      "  FROM KORVA_VEN.ORDEM_VENDA_ANEXO A\n"
-      " WHERE A.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
-  DS_Anexos = new TDataSource(this);
-  DS_Anexos->SetName("DS_Anexos");
-  DS_Anexos->SetDataSet(Q_Anexos);
-  Q_LocalizaAnexo = new TQuery(this);
-  Q_LocalizaAnexo->SetName("Q_LocalizaAnexo");
-  Q_LocalizaAnexo->SetDatabaseName("Data_Base");
-  Q_LocalizaAnexo->SQL()->SetText(
-      "SELECT A.* FROM KORVA_VEN.ORDEM_VENDA_ANEXO A\n"
-      " WHERE A.ID_ORDEM_VENDA_ANEXO = :ID_ORDEM_VENDA_ANEXO");
-  OpenDialog1 = new TOpenDialog(this);
-  OpenDialog1->SetName("OpenDialog1");
+void TF_OrdemVendaExportacaoDetalhe::MontaAbasDocumentos() {
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  Default2 = cxStyleRepository1->CreateStyleSheet<TcxGridTableViewStyleSheet>("Default2", "Windows Standard");
   OpenDialog1->Filter = "*.bmp|*.bmp|*.jpg|*.jpg";
-  gbAnexos = NewControl<TGroupBox>(this, TabProdutos, "gbAnexos");
-  gbAnexos->SetCaption("Anexos");
-  cxGrid5 = NewControl<TcxGrid>(this, gbAnexos, "cxGrid5");
-  cxGrid5DBTableView1 = Visao(this, cxGrid5, "cxGrid5DBTableView1", DS_Anexos);
-  cxGrid5DBTableView1->OptionsSelection.MultiSelect = true;
-  cxGrid5DBTableView1->OptionsData.DeletingConfirmation = false;
-  cxGrid5DBTableView1DESCRICAO =
-      Coluna(cxGrid5DBTableView1, "cxGrid5DBTableView1DESCRICAO", "DESCRICAO", "Descrição");
-  cxGrid5DBTableView1NOME_ARQUIVO =
-      Coluna(cxGrid5DBTableView1, "cxGrid5DBTableView1NOME_ARQUIVO", "NOME_ARQUIVO", "Nome Arquivo");
-  auto* arquivo =
-      cxGrid5DBTableView1NOME_ARQUIVO->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-  arquivo->ReadOnly = true;
-  arquivo->OnButtonClick = [this](TObject* s, int i) {
-    cxGrid5DBTableView1DESCRICAOPropertiesButtonClick(s, i);
-  };
-  SpeedButton5 = BotaoRotulado(this, gbAnexos, "SpeedButton5", "Visualizar o Anexo",
-                               [this](TObject* s) { SpeedButton5Click(s); });
-  SpeedButton6 = BotaoRotulado(this, gbAnexos, "SpeedButton6", "Inclui Anexo",
-                               [this](TObject* s) { SpeedButton6Click(s); });
-  SpeedButton7 = BotaoRotulado(this, gbAnexos, "SpeedButton7", "Exclui Anexo",
-                               [this](TObject* s) { SpeedButton7Click(s); });
-  Q_Anexos->BeforeInsert = [this](TDataSet* d) { Q_AnexosBeforeInsert(d); };
-  Q_Anexos->AfterInsert = [this](TDataSet* d) { Q_AnexosAfterInsert(d); };
-  Q_Anexos->AfterPost = [this](TDataSet* d) { Q_AnexosAfterPost(d); };
-  Q_Anexos->AfterDelete = [this](TDataSet* d) { Q_AnexosAfterDelete(d); };
+}
 
-  // "Documentos"
-  Q_OrdemVendaDocumento->SQL()->SetText(
-      "SELECT /*PRG #7313*/ D.ID_ORDEM_VENDA_DOCUMENTO, D.ID_ORDEM_VENDA, D.ID_MODELO_DOCUMENTO,\n"
-      "       M.DESCRICAO MODELO, DECODE(M.TIPO, 'R', 'Relatório', 'D', 'Documento') TIPO\n"
-      "  FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO D, KORVA.MODELO_DOCUMENTO M\n"
-      " WHERE M.ID_MODELO_DOCUMENTO(+) = D.ID_MODELO_DOCUMENTO\n"
-      "   AND D.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      " ORDER BY D.ID_ORDEM_VENDA_DOCUMENTO");
-  DS_OrdemVendaDocumento = new TDataSource(this);
-  DS_OrdemVendaDocumento->SetName("DS_OrdemVendaDocumento");
-  DS_OrdemVendaDocumento->SetDataSet(Q_OrdemVendaDocumento);
-  PopupMenu6 = new TPopupMenu(this);
-  PopupMenu6->SetName("PopupMenu6");
-  Adiciona6 = NewMenuItem(this, PopupMenu6->Items(), "Adiciona6", "Adiciona", "Ins",
-                          [this](TObject* s) { B_AdicionaDocumentoClick(s); });
-  Exclui6 = NewMenuItem(this, PopupMenu6->Items(), "Exclui6", "Exclui", "Ctrl+Del",
-                        [this](TObject* s) { B_ExcluiDocumentoClick(s); });
-  ImprimeDocumento6 = NewMenuItem(this, PopupMenu6->Items(), "ImprimeDocumento6", "Imprime Documento");
-  cxGrid6 = NewControl<TcxGrid>(this, TabDocumento, "cxGrid6");
-  cxGrid6->PopupMenu = PopupMenu6;
-  cxGrid6DBTableView1 = Visao(this, cxGrid6, "cxGrid6DBTableView1", DS_OrdemVendaDocumento);
-  cxGrid6DBTableView1->OptionsSelection.MultiSelect = true;
-  cxGrid6DBTableView1->OptionsData.DeletingConfirmation = false;
-  cxGrid6DBTableView1ID_MODELO_DOCUMENTO =
-      Coluna(cxGrid6DBTableView1, "cxGrid6DBTableView1ID_MODELO_DOCUMENTO", "ID_MODELO_DOCUMENTO", "Código");
-  auto* modelo = cxGrid6DBTableView1ID_MODELO_DOCUMENTO->SetPropertiesClass<TcxButtonEditProperties>(
-      "TcxButtonEditProperties");
-  modelo->OnButtonClick = [this](TObject* s, int i) {
-    cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick(s, i);
-  };
-  modelo->OnValidate = [this](TObject* s, Variant& v, std::string& t, bool& e) {
-    cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate(s, v, t, e);
-  };
-  Coluna(cxGrid6DBTableView1, "cxGrid6DBTableView1MODELO", "MODELO", "Modelo")->Options.Editing = false;
-  Coluna(cxGrid6DBTableView1, "cxGrid6DBTableView1TIPO", "TIPO", "Tipo")->Options.Editing = false;
-  cxGrid6DBTableView1->OnKeyDown = [this](TObject*, uint16_t& k, TShiftState) {
-    if (k == VK_F3 &&
-        cxGrid6DBTableView1->Controller().FocusedColumn() == cxGrid6DBTableView1ID_MODELO_DOCUMENTO)
-      PesquisaModelo();
-  };
-  B_AdicionaDocumento = BotaoRotulado(this, TabDocumento, "B_AdicionaDocumento", "Adiciona Documento",
-                                      [this](TObject* s) { B_AdicionaDocumentoClick(s); });
-  B_ExcluiDocumento = BotaoRotulado(this, TabDocumento, "B_ExcluiDocumento", "Exclui Documento",
-                                    [this](TObject* s) { B_ExcluiDocumentoClick(s); });
-  Q_OrdemVendaDocumento->BeforeInsert = [this](TDataSet* d) { Q_OrdemVendaDocumentoBeforeInsert(d); };
-  Q_OrdemVendaDocumento->AfterInsert = [this](TDataSet* d) { Q_OrdemVendaDocumentoAfterInsert(d); };
-  Q_OrdemVendaDocumento->AfterPost = [this](TDataSet* d) { Q_OrdemVendaDocumentoAfterPost(d); };
-  Q_OrdemVendaDocumento->AfterDelete = [this](TDataSet* d) { Q_OrdemVendaDocumentoAfterDelete(d); };
-
-  // "Documentos Anexos"
-  qryDocsAnexos->SQL()->SetText(
-      "SELECT /*PRG #7313*/ D.ID_ORDEM_VENDA_DOCUMENTO_ANEXO, D.ID_ORDEM_VENDA, D.OBSERVACAO, "
-      "D.NOME_ARQUIVO,\n"
-      "       D.ANEXO\n"
-      "  FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO D\n"
-      " WHERE D.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      " ORDER BY D.ID_ORDEM_VENDA_DOCUMENTO_ANEXO");
-  grdDocsAnexosDBTableView1Column2 =
-      Coluna(grdDocsAnexosDBTableView1, "grdDocsAnexosDBTableView1Column2", "NOME_ARQUIVO", "Nome Arquivo");
-  auto* link = grdDocsAnexosDBTableView1Column2->SetPropertiesClass<TcxHyperLinkEditProperties>(
-      "TcxHyperLinkEditProperties");
-  link->SingleClick = true;
-  link->ReadOnly = true;
-  link->OnStartClick = [this](TObject* s) { grdDocsAnexosDBTableView1Column2PropertiesStartClick(s); };
-  auto* observacao =
-      Coluna(grdDocsAnexosDBTableView1, "grdDocsAnexosDBTableView1OBSERVACAO", "OBSERVACAO", "Observação");
-  observacao->SetPropertiesClass<TcxMemoProperties>("TcxMemoProperties")->ReadOnly = true;
-  grdDocsAnexosDBTableView1->OptionsData.Deleting = false;
-  grdDocsAnexosDBTableView1->OnDblClick = [this](TObject* s) { btnAlterarDocClick(s); };
-  btnAdicionarDoc = BotaoRotulado(this, TabDocsAnexos, "btnAdicionarDoc", "Adicionar Documento",
-                                  [this](TObject* s) { btnAdicionarDocClick(s); });
-  btnExcluirDoc = BotaoRotulado(this, TabDocsAnexos, "btnExcluirDoc", "Excluir Documento",
-                                [this](TObject* s) { btnExcluirDocClick(s); });
-  btnAlterarDoc = BotaoRotulado(this, TabDocsAnexos, "btnAlterarDoc", "Alterar Documento",
-                                [this](TObject* s) { btnAlterarDocClick(s); });
-  qryDocsAnexos->AfterInsert = [this](TDataSet* d) { qryDocsAnexosAfterInsert(d); };
-  qryDocsAnexos->BeforePost = [this](TDataSet* d) { qryDocsAnexosBeforePost(d); };
+void TF_OrdemVendaExportacaoDetalhe::cxGrid6DBTableView1KeyDown(TObject*, uint16_t& Key, TShiftState) {
+  if (Key == VK_F3 &&
+      cxGrid6DBTableView1->Controller().FocusedColumn() == cxGrid6DBTableView1ID_MODELO_DOCUMENTO)
+    PesquisaModelo();
 }
 
 // ---- working files ------------------------------------------------------------------------
@@ -230,7 +245,7 @@ void TF_OrdemVendaExportacaoDetalhe::cxGrid5DBTableView1DESCRICAOPropertiesButto
       if (!EmEdicao(Q_Anexos)) Q_Anexos->Edit();
       Q_Anexos->FieldByName("NOME_ARQUIVO")->SetAsString(nome);
       Q_Anexos->Post();
-      auto q = Consulta("");
+      auto q = ConsultaAvulsa("");
       q->SQL()->Add("UPDATE KORVA_VEN.ORDEM_VENDA_ANEXO ");
       q->SQL()->Add("SET ARQUIVO = :ARQUIVO");
       q->SQL()->Add("WHERE ID_ORDEM_VENDA_ANEXO = :ID_ORDEM_VENDA_ANEXO");

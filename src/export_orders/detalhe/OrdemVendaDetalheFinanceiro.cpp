@@ -3,13 +3,15 @@
 // the payment orders of the order. Everything here only reads what the finance windows keep.
 #include <string>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
+using namespace leiaute;
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // Five totals of the order, each 0 when there is nothing to sum; the rest follows from them.
 const char* const kResumoFinanceiro =
@@ -103,147 +105,206 @@ const char* const kOrdensPagamento =
     "          OP.VALOR, I.NUMERO_INVOICE, OPI.VALOR_VINCULADO, OPI.TIPO, C.NUMERO_CONTRATO,\n"
     "          OPC.VALOR_VINCULADO";
 
-TDBText* Valor(TComponent* owner, TWinControl* parent, const std::string& nome, TDataSource* fonte,
-               const std::string& campo) {
-  auto* t = NewControl<TDBText>(owner, parent, nome);
-  t->SetDataSource(fonte);
-  t->DataField = campo;
-  return t;
-}
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_ContratoCambio>,
+     .nome = "Q_ContratoCambio",
+     .sql = kContratoCambio,
+     .membro_fonte = em<&W::DS_ContratoCambio>,
+     .fonte = "DS_ContratoCambio"},
+    {.membro = em<&W::Q_ResumoFinanceiro>,
+     .nome = "Q_ResumoFinanceiro",
+     .sql = kResumoFinanceiro,
+     .membro_fonte = em<&W::DS_ResumoFinanceiro>,
+     .fonte = "DS_ResumoFinanceiro"},
+    {.membro = em<&W::Q_OrdensPagamento>,
+     .nome = "Q_OrdensPagamento",
+     .sql = kOrdensPagamento,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_OrdensPagamento>,
+     .fonte = "DS_OrdensPagamento"},
+};
 
-template <class C, class V>
-C* Coluna(V* view, const std::string& campo, const std::string& titulo) {
-  auto* c = static_cast<C*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
+// "Financeiro": the contracts applied to the invoices, the summary below them (its first
+// "RECEBIDO" row has no estimate and stays empty); "Ordens Pagamento": the payment orders
+// and their summary panel.
+const Controle<W> kControles[] = {
+    {em<&W::gbContratoCambio>, "gbContratoCambio", "TabFinanceiro", "Contratos de Câmbio Vinculados", "", "",
+     kCliente},
+    {em<&W::cxGridContratoCambio>, "cxGridContratoCambio", "gbContratoCambio", "", "", "", kCliente},
+    {em<&W::lbTotalVinculado>, "lbTotalVinculado", "gbContratoCambio", "Total Vinculado"},
+    {em<&W::dbtTotalVinculado>, "dbtTotalVinculado", "gbContratoCambio", "", "VALOR_TOTAL_APLICADO", "", 0,
+     "DS_ContratoCambio"},
+    {em<&W::lbSaldoContrato>, "lbSaldoContrato", "gbContratoCambio", "Saldo"},
+    {em<&W::lbSaldoAplicacaoContrato>, "lbSaldoAplicacaoContrato", "gbContratoCambio"},
+    {em<&W::gbResumoFinanceiro>, "gbResumoFinanceiro", "TabFinanceiro", "Resumo Financeiro", "", "", kBase},
+    {em<&W::lbPrevisto>, "lbPrevisto", "gbResumoFinanceiro", "PREVISTO"},
+    {em<&W::lbValorEstimadoPrevisto>, "lbValorEstimadoPrevisto", "gbResumoFinanceiro", "Valor Estimado "},
+    {em<&W::dbtValorEstimadoPrevisto>, "dbtValorEstimadoPrevisto", "gbResumoFinanceiro", "",
+     "VALOR_ESTIMADO_PREVISTO", "", 0, "DS_ResumoFinanceiro"},
+    {em<&W::lbAdtoPrevisto>, "lbAdtoPrevisto", "gbResumoFinanceiro", "Adiantamento "},
+    {em<&W::dbtAdtoPrevisto>, "dbtAdtoPrevisto", "gbResumoFinanceiro", "", "VALOR_ADTO_PREVISTO", "", 0,
+     "DS_ResumoFinanceiro"},
+    {em<&W::lbSaldoPrevisto>, "lbSaldoPrevisto", "gbResumoFinanceiro", "Saldo "},
+    {em<&W::dbtSaldoPrevisto>, "dbtSaldoPrevisto", "gbResumoFinanceiro", "", "VALOR_SALDO_PREVISTO", "", 0,
+     "DS_ResumoFinanceiro"},
+    {em<&W::lbRecebido>, "lbRecebido", "gbResumoFinanceiro", "RECEBIDO"},
+    {em<&W::lbAdtoRecebido>, "lbAdtoRecebido", "gbResumoFinanceiro", "Adiantamento "},
+    {em<&W::dbtAdtoRecebido>, "dbtAdtoRecebido", "gbResumoFinanceiro", "", "VALOR_ADTO_RECEBIDO", "", 0,
+     "DS_ResumoFinanceiro"},
+    {em<&W::lbSaldoRecebido>, "lbSaldoRecebido", "gbResumoFinanceiro", "Saldo "},
+    {em<&W::dbtSaldoRecebido>, "dbtSaldoRecebido", "gbResumoFinanceiro", "", "VALOR_SALDO_RECEBIDO", "", 0,
+     "DS_ResumoFinanceiro"},
+    {em<&W::cxGridOrdensPagamento>, "cxGridOrdensPagamento", "tabOrdensPagamento"},
+    {em<&W::pnlResumoFinanceiroOP>, "pnlResumoFinanceiroOP", "tabOrdensPagamento", " Resumo Financeiro "},
+    {em<&W::lbAdiantamentosOP>, "lbAdiantamentosOP", "pnlResumoFinanceiroOP", "Adiantamentos"},
+    {em<&W::dbtAdiantamentosOP>, "dbtAdiantamentosOP", "pnlResumoFinanceiroOP", "", "VALOR_ADTO_RECEBIDO", "",
+     0, "DS_ResumoFinanceiro"},
+    {em<&W::lbSaldoBalanceOP>, "lbSaldoBalanceOP", "pnlResumoFinanceiroOP", "Saldo (Balance)"},
+    {em<&W::dbtSaldoBalanceOP>, "dbtSaldoBalanceOP", "pnlResumoFinanceiroOP", "", "VALOR_SLD_RECEBIDO", "", 0,
+     "DS_ResumoFinanceiro"},
+    {em<&W::lbDespesasOP>, "lbDespesasOP", "pnlResumoFinanceiroOP", "Despesas"},
+    {em<&W::dbtDespesasOP>, "dbtDespesasOP", "pnlResumoFinanceiroOP", "", "VALOR_DESPESA_RECEBIDO", "", 0,
+     "DS_ResumoFinanceiro"},
+    {em<&W::lbTotalLiquidoOP>, "lbTotalLiquidoOP", "pnlResumoFinanceiroOP", "Total Líquido"},
+    {em<&W::dbtTotalLiquidoOP>, "dbtTotalLiquidoOP", "pnlResumoFinanceiroOP", "", "VALOR_TOTAL_LIQUIDO_OP",
+     "", 0, "DS_ResumoFinanceiro"},
+};
 
 // The grids show; nothing is typed, added or deleted in them.
-void SomenteLeitura(TcxGridTableView* view) {
-  view->OptionsData.Editing = false;
-  view->OptionsData.Inserting = false;
-  view->OptionsData.Deleting = false;
-  view->OptionsData.Appending = false;
-  view->OptionsView.NewItemRow = false;
-}
+constexpr unsigned kSoLeituraGrade = kSemEditar | kSemIncluir | kSemExcluir | kSemAgrupar;
+
+const Visao<W> kVisoes[] = {
+    {em<&W::DTVContratoCambio>, "DTVContratoCambio", "cxGridContratoCambio", "DS_ContratoCambio",
+     kSoLeituraGrade | kRodape},
+    {.membro = em<&W::cxGridOrdensPagamentoDBBandedTableView1>,
+     .nome = "cxGridOrdensPagamentoDBBandedTableView1",
+     .grade = "cxGridOrdensPagamento",
+     .fonte = "DS_OrdensPagamento",
+     .marcas = kSoLeituraGrade,
+     .bandas = {"", "Invoice", "Contrato de Câmbio", "Despesas Financeiras"}},
+};
+
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "NUMERO_INVOICE", "Invoice"},
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "NOME_BANCO", "Banco"},
+    {em<&W::DTVContratoCambioNUMERO_CONTRATO>, "DTVContratoCambio", "NUMERO_CONTRATO", "Contrato Câmbio"},
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "DATA_MOVIMENTO", "Data Vinculação"},
+    {.membro = em<&W::DTVContratoCambioVALOR>,
+     .visao = "DTVContratoCambio",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .marcas = kSomaVisao,
+     .rodape = ",0.00"},
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "ADIANTAMENTO", "Adiantamento", 0, kColunaNormal, kCaixaCx},
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "DATA_LIQUIDACAO", "Data Liquidação"},
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "VALOR_LIQUIDACAO_MOV", "Valor Liquidação"},
+    // Its footer sums VALOR_REAIS (set after the build).
+    {.membro = em<&W::DTVContratoCambioVALOR_ORIGINAL>,
+     .visao = "DTVContratoCambio",
+     .campo = "VALOR_ORIGINAL",
+     .titulo = "Valor Original (R$)",
+     .marcas = kSomaVisao,
+     .rodape = ",0.00"},
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "VALOR_LIQUIDACAO_MOEDA", "Valor Liquidação (R$)"},
+    {so<TcxGridDBColumn>, "DTVContratoCambio", "VARIACAO_CAMBIO", "Variação Cambio"},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "DATA",
+     .titulo = "Data",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "NUMERO_ORDEM_PAGAMENTO",
+     .titulo = "Número",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "CODIGO_BANCO",
+     .titulo = "Banco Recebedor",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "DESCRICAO_BANCO",
+     .titulo = "Nome",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "DESCRICAO_MOEDA",
+     .titulo = "Moeda",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .banda = 0},
+    {.membro = em<&W::cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "NUMERO_CONTA",
+     .titulo = "Conta Corrente",
+     .banda = 0},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "NUMERO_INVOICE",
+     .titulo = "Invoice",
+     .banda = 1},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "VALOR_VINCULADO_INVOICE",
+     .titulo = "Valor Vinculado",
+     .banda = 1},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "DESCRICAO_CLASSE",
+     .titulo = "Classe",
+     .banda = 1},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "NUMERO_CONTRATO",
+     .titulo = "Número Contrato",
+     .banda = 2},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "VALOR_VINCULADO_CONTRATO",
+     .titulo = "Valor Vinculado",
+     .banda = 2},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "DESCRIAO_HISTORICO",
+     .titulo = "Histórico",
+     .banda = 3},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "DATA_DESPESA_FINANCEIRA",
+     .titulo = "Data",
+     .banda = 3},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "CONTA_CONTABIL",
+     .titulo = "Conta Contábil",
+     .banda = 3},
+    {.membro = so<TcxGridDBBandedColumn>,
+     .visao = "cxGridOrdensPagamentoDBBandedTableView1",
+     .campo = "VALOR_DESPESA_FINANCEIRA",
+     .titulo = "Valor",
+     .banda = 3},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_ResumoFinanceiro", ao<&TDataSet::AfterOpen, &W::Q_ResumoFinanceiroAfterOpen>},
+    {"Q_ContratoCambio", ao<&TDataSet::AfterOpen, &W::Q_ContratoCambioAfterOpen>},
+    {"Q_OrdensPagamento", ao<&TDataSet::AfterOpen, &W::Q_OrdensPagamentoAfterOpen>},
+};
 
 }  // namespace
 
-void Detalhe::CriaFinanceiro() {
-  Q_ResumoFinanceiro->SQL()->SetText(kResumoFinanceiro);
-  Q_ResumoFinanceiro->AfterOpen = [this](TDataSet* d) { Q_ResumoFinanceiroAfterOpen(d); };
-  Q_ContratoCambio->SQL()->SetText(kContratoCambio);
-  Q_ContratoCambio->AfterOpen = [this](TDataSet* d) { Q_ContratoCambioAfterOpen(d); };
-  DS_ResumoFinanceiro = new TDataSource(this);
-  DS_ResumoFinanceiro->SetName("DS_ResumoFinanceiro");
-  DS_ResumoFinanceiro->SetDataSet(Q_ResumoFinanceiro);
-  DS_ContratoCambio = new TDataSource(this);
-  DS_ContratoCambio->SetName("DS_ContratoCambio");
-  DS_ContratoCambio->SetDataSet(Q_ContratoCambio);
-
-  gbContratoCambio = NewControl<TGroupBox>(this, TabFinanceiro, "gbContratoCambio");
-  gbContratoCambio->SetCaption("Contratos de Câmbio Vinculados");
-  gbContratoCambio->Align = alClient;
-  cxGridContratoCambio = NewControl<TcxGrid>(this, gbContratoCambio, "cxGridContratoCambio");
-  cxGridContratoCambio->Align = alClient;
-  DTVContratoCambio = new TcxGridDBTableView(this);
-  DTVContratoCambio->SetName("DTVContratoCambio");
-  DTVContratoCambio->DataController().SetDataSource(DS_ContratoCambio);
-  cxGridContratoCambio->Levels(0)->SetGridView(DTVContratoCambio);
-  DTVContratoCambio->OptionsView.GroupByBox = false;
-  DTVContratoCambio->OptionsView.Footer = true;
-  SomenteLeitura(DTVContratoCambio);
-  auto coluna = [this](const std::string& campo, const std::string& titulo) {
-    return Coluna<TcxGridDBColumn>(DTVContratoCambio, campo, titulo);
-  };
-  coluna("NUMERO_INVOICE", "Invoice");
-  coluna("NOME_BANCO", "Banco");
-  DTVContratoCambioNUMERO_CONTRATO = coluna("NUMERO_CONTRATO", "Contrato Câmbio");
-  coluna("DATA_MOVIMENTO", "Data Vinculação");
-  DTVContratoCambioVALOR = coluna("VALOR", "Valor");
-  auto* adiantamento = coluna("ADIANTAMENTO", "Adiantamento")
-                           ->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  adiantamento->ValueChecked = Variant(1);
-  adiantamento->ValueUnchecked = Variant(0);
-  coluna("DATA_LIQUIDACAO", "Data Liquidação");
-  coluna("VALOR_LIQUIDACAO_MOV", "Valor Liquidação");
-  DTVContratoCambioVALOR_ORIGINAL = coluna("VALOR_ORIGINAL", "Valor Original (R$)");
-  coluna("VALOR_LIQUIDACAO_MOEDA", "Valor Liquidação (R$)");
-  coluna("VARIACAO_CAMBIO", "Variação Cambio");
-  DTVContratoCambio->DataController().Summary.AddFooterSummaryItem(DTVContratoCambioVALOR, skSum, ",0.00");
-  DTVContratoCambio->DataController()
-      .Summary.AddFooterSummaryItem(DTVContratoCambioVALOR_ORIGINAL, skSum, ",0.00")
-      ->FieldName = "VALOR_REAIS";
-  lbTotalVinculado = controles::Rotulo(this, gbContratoCambio, "lbTotalVinculado", "Total Vinculado");
-  dbtTotalVinculado =
-      Valor(this, gbContratoCambio, "dbtTotalVinculado", DS_ContratoCambio, "VALOR_TOTAL_APLICADO");
-  lbSaldoContrato = controles::Rotulo(this, gbContratoCambio, "lbSaldoContrato", "Saldo");
-  lbSaldoAplicacaoContrato->SetParent(gbContratoCambio);
-
-  gbResumoFinanceiro = NewControl<TGroupBox>(this, TabFinanceiro, "gbResumoFinanceiro");
-  gbResumoFinanceiro->SetCaption("Resumo Financeiro");
-  gbResumoFinanceiro->Align = alBottom;
-  lbPrevisto = controles::Rotulo(this, gbResumoFinanceiro, "lbPrevisto", "PREVISTO");
-  lbValorEstimadoPrevisto =
-      controles::Rotulo(this, gbResumoFinanceiro, "lbValorEstimadoPrevisto", "Valor Estimado ");
-  dbtValorEstimadoPrevisto = Valor(this, gbResumoFinanceiro, "dbtValorEstimadoPrevisto", DS_ResumoFinanceiro,
-                                   "VALOR_ESTIMADO_PREVISTO");
-  lbAdtoPrevisto = controles::Rotulo(this, gbResumoFinanceiro, "lbAdtoPrevisto", "Adiantamento ");
-  dbtAdtoPrevisto =
-      Valor(this, gbResumoFinanceiro, "dbtAdtoPrevisto", DS_ResumoFinanceiro, "VALOR_ADTO_PREVISTO");
-  lbSaldoPrevisto = controles::Rotulo(this, gbResumoFinanceiro, "lbSaldoPrevisto", "Saldo ");
-  dbtSaldoPrevisto =
-      Valor(this, gbResumoFinanceiro, "dbtSaldoPrevisto", DS_ResumoFinanceiro, "VALOR_SALDO_PREVISTO");
-  // "RECEBIDO" has no estimate: its first row stays empty.
-  lbRecebido = controles::Rotulo(this, gbResumoFinanceiro, "lbRecebido", "RECEBIDO");
-  lbAdtoRecebido = controles::Rotulo(this, gbResumoFinanceiro, "lbAdtoRecebido", "Adiantamento ");
-  dbtAdtoRecebido =
-      Valor(this, gbResumoFinanceiro, "dbtAdtoRecebido", DS_ResumoFinanceiro, "VALOR_ADTO_RECEBIDO");
-  lbSaldoRecebido = controles::Rotulo(this, gbResumoFinanceiro, "lbSaldoRecebido", "Saldo ");
-  dbtSaldoRecebido =
-      Valor(this, gbResumoFinanceiro, "dbtSaldoRecebido", DS_ResumoFinanceiro, "VALOR_SALDO_RECEBIDO");
-}
-
-void Detalhe::CriaOrdensPagamento() {
-  Q_OrdensPagamento->SQL()->SetText(kOrdensPagamento);
-  Q_OrdensPagamento->SetCachedUpdates(true);
-  Q_OrdensPagamento->AfterOpen = [this](TDataSet* d) { Q_OrdensPagamentoAfterOpen(d); };
-  TcxGridDBBandedTableView* v = cxGridOrdensPagamentoDBBandedTableView1;
-  v->OptionsView.GroupByBox = false;
-  SomenteLeitura(v);
-  auto coluna = [v](int banda, const std::string& campo, const std::string& titulo) {
-    auto* c = Coluna<TcxGridDBBandedColumn>(v, campo, titulo);
-    c->Position.BandIndex = banda;
-    return c;
-  };
-  coluna(0, "DATA", "Data");
-  coluna(0, "NUMERO_ORDEM_PAGAMENTO", "Número");
-  coluna(0, "CODIGO_BANCO", "Banco Recebedor");
-  coluna(0, "DESCRICAO_BANCO", "Nome");
-  coluna(0, "DESCRICAO_MOEDA", "Moeda");
-  coluna(0, "VALOR", "Valor");
-  cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA = coluna(0, "NUMERO_CONTA", "Conta Corrente");
-  coluna(1, "NUMERO_INVOICE", "Invoice");
-  coluna(1, "VALOR_VINCULADO_INVOICE", "Valor Vinculado");
-  coluna(1, "DESCRICAO_CLASSE", "Classe");
-  coluna(2, "NUMERO_CONTRATO", "Número Contrato");
-  coluna(2, "VALOR_VINCULADO_CONTRATO", "Valor Vinculado");
-  coluna(3, "DESCRIAO_HISTORICO", "Histórico");
-  coluna(3, "DATA_DESPESA_FINANCEIRA", "Data");
-  coluna(3, "CONTA_CONTABIL", "Conta Contábil");
-  coluna(3, "VALOR_DESPESA_FINANCEIRA", "Valor");
-
-  auto par = [this](const std::string& nome, const std::string& titulo, const std::string& campo,
-                    TLabel*& rotulo, TDBText*& valor) {
-    rotulo = controles::Rotulo(this, pnlResumoFinanceiroOP, "lb" + nome, titulo);
-    valor = Valor(this, pnlResumoFinanceiroOP, "dbt" + nome, DS_ResumoFinanceiro, campo);
-  };
-  par("AdiantamentosOP", "Adiantamentos", "VALOR_ADTO_RECEBIDO", lbAdiantamentosOP, dbtAdiantamentosOP);
-  par("SaldoBalanceOP", "Saldo (Balance)", "VALOR_SLD_RECEBIDO", lbSaldoBalanceOP, dbtSaldoBalanceOP);
-  par("DespesasOP", "Despesas", "VALOR_DESPESA_RECEBIDO", lbDespesasOP, dbtDespesasOP);
-  par("TotalLiquidoOP", "Total Líquido", "VALOR_TOTAL_LIQUIDO_OP", lbTotalLiquidoOP, dbtTotalLiquidoOP);
+void Detalhe::MontaFinanceiro() {
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  DTVContratoCambio->DataController().Summary.FooterSummaryItems(1)->FieldName = "VALOR_REAIS";
 }
 
 void Detalhe::Q_ResumoFinanceiroAfterOpen(TDataSet* DataSet) {

@@ -1,23 +1,53 @@
 // The outside foreign-trade integration of an export order: its queue rows, the header texts
 // that show the order's announcement, the export type and the invoice buttons it governs.
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
 
-using controles::EmEdicao;
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
-TQuery* NovaConsulta(TComponent* owner, const std::string& nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_VerificaIntegracaoFila>, "Q_VerificaIntegracaoFila",
+     "SELECT 1\n"
+     "FROM KORVA_VEN.INTEGRACAO_DARA\n"
+     "WHERE TABELA = 'ORDEM_VENDA'\n"
+     "AND   TIPO_TRANSACAO = 'U'\n"
+     "AND   STATUS_INTEGRACAO = 'P'\n"
+     "AND   CHAVE = :CHAVE"},
+};
+
+// The queue row's texts in the header, the export type on "Negociação".
+const Controle<W> kControles[] = {
+    {.membro = em<&W::lblIntegracao>,
+     .nome = "lblIntegracao",
+     .pai = "Panel1",
+     .titulo = "Integração",
+     .foco = "dbIntegracao"},
+    {.membro = em<&W::lblOperacao>,
+     .nome = "lblOperacao",
+     .pai = "Panel1",
+     .titulo = "Operação",
+     .foco = "dbOperacao"},
+    {.membro = em<&W::lblTipoExportacao>,
+     .nome = "lblTipoExportacao",
+     .pai = "tabNegociacao",
+     .titulo = "Tipo Exportação",
+     .marcas = kOculto,
+     .foco = "dbTipoExportacao"},
+};
+
+const Evento<W> kEventos[] = {
+    {"B_Integrar_DARA", Clique<&W::B_Integrar_DARAClick>},
+    {"Q_Integracao_DARA", ao<&TDataSet::AfterInsert, &W::Q_Integracao_DARAAfterInsert>},
+    {"Q_Integracao_DARA", ao<&TDataSet::AfterPost, &W::Q_Integracao_DARAAfterPost>},
+    {"Q_Integracao_DARA", ao<&TDataSet::AfterOpen, &W::Q_Integracao_DARAAfterOpen>},
+};
 
 bool Integrada(TDataSet* Parametro) {
   return Parametro->Active() && !Parametro->IsEmpty() &&
@@ -44,28 +74,8 @@ bool CorDoStatus(const std::string& Status, TColor& Cor) {
 
 }  // namespace
 
-void TF_OrdemVendaExportacaoDetalhe::CriaIntegracao() {
-  Q_VerificaIntegracaoFila = NovaConsulta(this, "Q_VerificaIntegracaoFila",
-                                          "SELECT 1\n"
-                                          "FROM KORVA_VEN.INTEGRACAO_DARA\n"
-                                          "WHERE TABELA = 'ORDEM_VENDA'\n"
-                                          "AND   TIPO_TRANSACAO = 'U'\n"
-                                          "AND   STATUS_INTEGRACAO = 'P'\n"
-                                          "AND   CHAVE = :CHAVE");
-  lblIntegracao = NewControl<TLabel>(this, Panel1, "lblIntegracao");
-  lblIntegracao->SetCaption("Integração");
-  lblIntegracao->FocusControl = dbIntegracao;
-  lblOperacao = NewControl<TLabel>(this, Panel1, "lblOperacao");
-  lblOperacao->SetCaption("Operação");
-  lblOperacao->FocusControl = dbOperacao;
-  lblTipoExportacao = NewControl<TLabel>(this, tabNegociacao, "lblTipoExportacao");
-  lblTipoExportacao->SetCaption("Tipo Exportação");
-  lblTipoExportacao->FocusControl = dbTipoExportacao;
-  lblTipoExportacao->SetVisible(false);
-  B_Integrar_DARA->OnClick = [this](TObject* s) { B_Integrar_DARAClick(s); };
-  Q_Integracao_DARA->AfterInsert = [this](TDataSet* d) { Q_Integracao_DARAAfterInsert(d); };
-  Q_Integracao_DARA->AfterPost = [this](TDataSet* d) { Q_Integracao_DARAAfterPost(d); };
-  Q_Integracao_DARA->AfterOpen = [this](TDataSet* d) { Q_Integracao_DARAAfterOpen(d); };
+void TF_OrdemVendaExportacaoDetalhe::MontaIntegracao() {
+  Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
 }
 
 bool TF_OrdemVendaExportacaoDetalhe::SemAtualizacaoPendente(double Chave) {

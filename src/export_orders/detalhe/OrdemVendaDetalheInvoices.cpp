@@ -3,43 +3,18 @@
 // under focus to the invoice or the container editor.
 #include <memory>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-using controles::Botao;
-
-using controles::EmEdicao;
-
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-TQuery* ConsultaDaJanela(TComponent* owner, const std::string& nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-TcxGridDBColumn* Coluna(TcxCustomGridTableView* view, const std::string& nome, const std::string& campo,
-                        const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // The transport mode of its description; any other text leaves the mode as it is.
 const char* ModoDaDescricao(const std::string& descricao) {
@@ -49,194 +24,197 @@ const char* ModoDaDescricao(const std::string& descricao) {
   return nullptr;
 }
 
-}  // namespace
+const char* const kSqlInvoice =
+    "SELECT /*PROG# 7313*/ I.*,\n"
+    "       DECODE(:utiliza_valor_base_fob, 1,\n"
+    "              (SELECT NVL(SUM(CP.VALOR_FRETE * CP.QUANTIDADE), 0)\n"
+    "                 FROM KORVA_VEN.CONTAINER C, KORVA_VEN.CONTAINER_PRODUTO CP\n"
+    "                WHERE CP.ID_CONTAINER = C.ID_CONTAINER\n"
+    "                  AND C.ID_INVOICE = I.ID_INVOICE),\n"
+    "              (SELECT NVL(SUM(C.VALOR_FRETE), 0)\n"
+    "                 FROM KORVA_VEN.CONTAINER C\n"
+    "                WHERE C.ID_INVOICE = I.ID_INVOICE)) VALOR_FRETE,\n"
+    "       (SELECT NVL(SUM(ROUND(DECODE(CP.TIPO_UNIDADE, 'P',\n"
+    "                                    NVL(TRUNC(CP.PESO_EXPEDIDO, 2), CP.QUANTIDADE),\n"
+    "                                    NVL(CP.QUANTIDADE_EXPEDIDO, CP.QUANTIDADE)) * CP.VALOR, 2)), "
+    "0)\n"
+    "          FROM KORVA_VEN.CONTAINER C, KORVA_VEN.CONTAINER_PRODUTO CP\n"
+    "         WHERE CP.ID_CONTAINER = C.ID_CONTAINER\n"
+    "           AND C.ID_INVOICE = I.ID_INVOICE) VALOR_MOEDA_VENDA,\n"
+    "       (SELECT NVL(SUM(N.VALOR_TOTAL), 0)\n"
+    "          FROM KORVA_MAT.NOTA_SAIDA N\n"
+    "         WHERE N.SEQUENCIAL_PEDIDO IN (SELECT C.SEQUENCIAL_PEDIDO\n"
+    "                                         FROM KORVA_VEN.CONTAINER C\n"
+    "                                        WHERE C.ID_INVOICE = I.ID_INVOICE)) VALOR_MOEDA_NACIONAL,\n"
+    "       CT.DESCRICAO COMPANHIA_TRANSPORTE,\n"
+    "       PO.DESCRICAO DESC_PORTO_ORIGEM,\n"
+    "       PD.DESCRICAO DESC_PORTO_DESTINO,\n"
+    "       DECODE(I.MODO_TRANSPORTE, 'M', 'Marítimo', 'A', 'Aéreo', 'R', 'Rodoviário') "
+    "DESC_MODO_TRANSPORTE,\n"
+    "       F.RAZAO_SOCIAL RAZAO_SOCIAL_DESPACHANTE,\n"
+    "       E.RAZAO_SOCIAL DESC_EMPRESA_FATURAMENTO,\n"
+    "       SI.DESCRICAO DESCRICAO_SITUACAO,\n"
+    "       R.RAZAO_SOCIAL\n"
+    "  FROM KORVA_VEN.INVOICE I,\n"
+    "       KORVA_VEN.COMPANHIA_TRANSPORTE CT,\n"
+    "       KORVA_VEN.PORTO PO,\n"
+    "       KORVA_VEN.PORTO PD,\n"
+    "       KORVA_MAT.FORNECEDOR F,\n"
+    "       KORVA_FIS.EMPRESA E,\n"
+    "       KORVA_VEN.SITUACAO_INVOICE SI,\n"
+    "       KORVA_FIN.REPRESENTANTE R\n"
+    " WHERE CT.ID_COMPANHIA_TRANSPORTE (+) = I.ID_COMPANHIA_TRANSPORTE\n"
+    "   AND PO.SEQUENCIAL_PORTO (+) = I.PORTO_ORIGEM\n"
+    "   AND PD.SEQUENCIAL_PORTO (+) = I.PORTO_DESTINO\n"
+    "   AND F.CODIGO_FORNECEDOR (+) = I.CODIGO_DESPACHANTE\n"
+    "   AND E.CODIGO_EMPRESA (+) = I.CODIGO_EMPRESA_FATURAMENTO\n"
+    "   AND SI.ID_SITUACAO_INVOICE (+) = I.ID_SITUACAO_INVOICE\n"
+    "   AND R.CODIGO_REPRESENTANTE (+) = I.CODIGO_AGENTE\n"
+    "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
+    "   AND I.ID_INVOICE = NVL(:id_invoice, I.ID_INVOICE)\n"
+    " ORDER BY I.ID_INVOICE";
 
-std::string TF_OrdemVendaExportacaoDetalhe::SqlInvoice() {
-  return "SELECT /*PROG# 7313*/ I.*,\n"
-         "       DECODE(:utiliza_valor_base_fob, 1,\n"
-         "              (SELECT NVL(SUM(CP.VALOR_FRETE * CP.QUANTIDADE), 0)\n"
-         "                 FROM KORVA_VEN.CONTAINER C, KORVA_VEN.CONTAINER_PRODUTO CP\n"
-         "                WHERE CP.ID_CONTAINER = C.ID_CONTAINER\n"
-         "                  AND C.ID_INVOICE = I.ID_INVOICE),\n"
-         "              (SELECT NVL(SUM(C.VALOR_FRETE), 0)\n"
-         "                 FROM KORVA_VEN.CONTAINER C\n"
-         "                WHERE C.ID_INVOICE = I.ID_INVOICE)) VALOR_FRETE,\n"
-         "       (SELECT NVL(SUM(ROUND(DECODE(CP.TIPO_UNIDADE, 'P',\n"
-         "                                    NVL(TRUNC(CP.PESO_EXPEDIDO, 2), CP.QUANTIDADE),\n"
-         "                                    NVL(CP.QUANTIDADE_EXPEDIDO, CP.QUANTIDADE)) * CP.VALOR, 2)), "
-         "0)\n"
-         "          FROM KORVA_VEN.CONTAINER C, KORVA_VEN.CONTAINER_PRODUTO CP\n"
-         "         WHERE CP.ID_CONTAINER = C.ID_CONTAINER\n"
-         "           AND C.ID_INVOICE = I.ID_INVOICE) VALOR_MOEDA_VENDA,\n"
-         "       (SELECT NVL(SUM(N.VALOR_TOTAL), 0)\n"
-         "          FROM KORVA_MAT.NOTA_SAIDA N\n"
-         "         WHERE N.SEQUENCIAL_PEDIDO IN (SELECT C.SEQUENCIAL_PEDIDO\n"
-         "                                         FROM KORVA_VEN.CONTAINER C\n"
-         "                                        WHERE C.ID_INVOICE = I.ID_INVOICE)) VALOR_MOEDA_NACIONAL,\n"
-         "       CT.DESCRICAO COMPANHIA_TRANSPORTE,\n"
-         "       PO.DESCRICAO DESC_PORTO_ORIGEM,\n"
-         "       PD.DESCRICAO DESC_PORTO_DESTINO,\n"
-         "       DECODE(I.MODO_TRANSPORTE, 'M', 'Marítimo', 'A', 'Aéreo', 'R', 'Rodoviário') "
-         "DESC_MODO_TRANSPORTE,\n"
-         "       F.RAZAO_SOCIAL RAZAO_SOCIAL_DESPACHANTE,\n"
-         "       E.RAZAO_SOCIAL DESC_EMPRESA_FATURAMENTO,\n"
-         "       SI.DESCRICAO DESCRICAO_SITUACAO,\n"
-         "       R.RAZAO_SOCIAL\n"
-         "  FROM KORVA_VEN.INVOICE I,\n"
-         "       KORVA_VEN.COMPANHIA_TRANSPORTE CT,\n"
-         "       KORVA_VEN.PORTO PO,\n"
-         "       KORVA_VEN.PORTO PD,\n"
-         "       KORVA_MAT.FORNECEDOR F,\n"
-         "       KORVA_FIS.EMPRESA E,\n"
-         "       KORVA_VEN.SITUACAO_INVOICE SI,\n"
-         "       KORVA_FIN.REPRESENTANTE R\n"
-         " WHERE CT.ID_COMPANHIA_TRANSPORTE (+) = I.ID_COMPANHIA_TRANSPORTE\n"
-         "   AND PO.SEQUENCIAL_PORTO (+) = I.PORTO_ORIGEM\n"
-         "   AND PD.SEQUENCIAL_PORTO (+) = I.PORTO_DESTINO\n"
-         "   AND F.CODIGO_FORNECEDOR (+) = I.CODIGO_DESPACHANTE\n"
-         "   AND E.CODIGO_EMPRESA (+) = I.CODIGO_EMPRESA_FATURAMENTO\n"
-         "   AND SI.ID_SITUACAO_INVOICE (+) = I.ID_SITUACAO_INVOICE\n"
-         "   AND R.CODIGO_REPRESENTANTE (+) = I.CODIGO_AGENTE\n"
-         "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
-         "   AND I.ID_INVOICE = NVL(:id_invoice, I.ID_INVOICE)\n"
-         " ORDER BY I.ID_INVOICE";
-}
+const char* const kSqlVerificaPedFaturado =
+    "SELECT /*PROG# 7313*/ 1\n"
+    "  FROM KORVA_VEN.ORDEM_VENDA ov,\n"
+    "       KORVA_VEN.INVOICE i,\n"
+    "       KORVA_VEN.CONTAINER c,\n"
+    "       KORVA_FIN.HISTORICO_CALCULO_COMISSAO h\n"
+    " WHERE i.id_ordem_venda       = ov.id_ordem_venda\n"
+    "   AND c.id_invoice           = i.id_invoice\n"
+    "   AND h.codigo_representante (+) = ov.codigo_agente\n"
+    "   AND c.id_invoice           = :id_invoice\n"
+    "   AND c.situacao             = 'F'\n"
+    "   AND ov.tipo_comissao       <> 'S'\n"
+    "   AND i.tipo_comissao        <> 'S'\n"
+    "   AND ov.codigo_empresa      = :codigo_empresa";
+
+const char* const kSqlRecalculaComissao =
+    "BEGIN\n"
+    "  DELETE FROM KORVA_FIN.CONTA_CORRENTE_REPRESENTANTE\n"
+    "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
+    "  KORVA_VEN.GERA_COMISSAO(:SEQUENCIAL_PEDIDO);\n"
+    "END;";
+
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_Invoice>,
+     .nome = "Q_Invoice",
+     .sql = kSqlInvoice,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_Invoice>,
+     .fonte = "DS_Invoice",
+     .atualizacao = "Upd_Invoice",
+     .membro_atualizacao = em<&W::Upd_Invoice>},
+    {em<&W::Q_VerificaPedFaturado>, "Q_VerificaPedFaturado", kSqlVerificaPedFaturado},
+    // In the layout: the first is never run, the second only opened.
+    {em<&W::Q_RecalculaComissao>, "Q_RecalculaComissao", kSqlRecalculaComissao},
+    {em<&W::Q_Transacao>, "Q_Transacao", "select 1 from dual"},
+};
+
+// The grid (containers under their invoice, items under their container), the button panel
+// beside it, the shipping close above it, and the grid's menu.
+const Controle<W> kControles[] = {
+    {so<TPanel>, "Panel15", "TabInvoices", "", "", "", kTopo},
+    {.membro = em<&W::cxGrid1>, .nome = "cxGrid1", .pai = "TabInvoices", .menu = "PopupMenu2"},
+    {so<TPanel>, "Panel4", "TabInvoices", "", "", "", kDireita},
+    {em<&W::b_adiciona>, "b_adiciona", "Panel4", "", "", "Inclui Item"},
+    {em<&W::b_modifica>, "b_modifica", "Panel4", "", "", "Altera Item"},
+    {em<&W::b_exclui>, "b_exclui", "Panel4", "", "", "Exclui Item"},
+    {em<&W::b_EnviarEmail>, "b_EnviarEmail", "Panel4", "", "", "Enviar E-mail", kOculto},
+    {em<&W::SpeedButton15>, "SpeedButton15", "Panel15", "&Encerrar Expedição", "", "", kRotuloEDica},
+};
+
+const Item<W> kItens[] = {
+    {em<&W::EnviarEmail1>, "EnviarEmail1", "PopupMenu2", "Enviar E-mail", "Ctrl+N"},
+};
+
+// Every invoice column is read-only.
+const Visao<W> kVisoes[] = {
+    {.membro = em<&W::DTVInvoice>,
+     .nome = "DTVInvoice",
+     .grade = "cxGrid1",
+     .fonte = "DS_Invoice",
+     .marcas = kAnexa | kSemIncluir | kTabCelula | kEnterProximaCelula | kRodape,
+     .chave = "ID_INVOICE"},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::DTVInvoiceID_INVOICE>, "DTVInvoice", "ID_INVOICE", "ID_INVOICE", 0, kSemEdicao | kOculta},
+    {em<&W::DTVInvoiceNUMERO_INVOICE>, "DTVInvoice", "NUMERO_INVOICE", "Invoice", 0, kSemEdicao},
+    {em<&W::DTVInvoiceNUMERO_RESERVA>, "DTVInvoice", "NUMERO_RESERVA", "No. Reserva", 0, kSemEdicao},
+    {.membro = em<&W::DTVInvoiceDESC_MODO_TRANSPORTE>,
+     .visao = "DTVInvoice",
+     .campo = "DESC_MODO_TRANSPORTE",
+     .titulo = "Modo de Transporte",
+     .marcas = kSemEdicao,
+     .editor = kCombo,
+     .itens = {"Marítimo", "Aéreo", "Rodoviário"}},
+    {em<&W::DTVInvoiceNOME_NAVIO>, "DTVInvoice", "NOME_NAVIO", "Navio", 0, kSemEdicao},
+    {em<&W::DTVInvoiceDEAD_LINE_CARGA>, "DTVInvoice", "DEAD_LINE_CARGA", "Dead Line", 0, kSemEdicao, kDataCx},
+    {em<&W::DTVInvoiceNUMERO_BL>, "DTVInvoice", "NUMERO_BL", "No. BL", 0, kSemEdicao},
+    {em<&W::DTVInvoiceDATA_BL>, "DTVInvoice", "DATA_BL", "Data BL", 0, kSemEdicao, kDataCx},
+    {em<&W::DTVInvoiceDATA_EXPECTATIVA_SAIDA>, "DTVInvoice", "DATA_EXPECTATIVA_SAIDA", "Expectativa Saída", 0,
+     kSemEdicao, kDataCx},
+    {em<&W::DTVInvoiceDATA_EXPECTATIVA_CHEGADA>, "DTVInvoice", "DATA_EXPECTATIVA_CHEGADA",
+     "Expectativa Chegada", 0, kSemEdicao, kDataCx},
+    {em<&W::DTVInvoiceVALOR_FRETE>, "DTVInvoice", "VALOR_FRETE", "Frete", 0, kSemEdicao, kMoeda,
+     ",0.000;(,0.000)"},
+    {.membro = em<&W::DTVInvoiceVALOR_MOEDA_VENDA>,
+     .visao = "DTVInvoice",
+     .campo = "VALOR_MOEDA_VENDA",
+     .titulo = "Valor Moeda Venda",
+     .marcas = kSemEdicao | kSomaVisao,
+     .editor = kMoeda,
+     .formato = ",0.00;(,0.00)",
+     .rodape = ",0.00"},
+    {em<&W::DTVInvoiceVALOR_MOEDA_NACIONAL>, "DTVInvoice", "VALOR_MOEDA_NACIONAL", "Valor Moeda Nacional", 0,
+     kSemEdicao, kMoeda, ",0.00;(,0.00)"},
+};
+
+const Evento<W> kEventos[] = {
+    {"b_adiciona", Clique<&W::b_adicionaClick>},
+    {"b_modifica", Clique<&W::b_modificaClick>},
+    {"b_exclui", Clique<&W::b_excluiClick>},
+    {"Adiciona1", CliqueMenu<&W::Adiciona1Click>},
+    {"Modifica1", CliqueMenu<&W::Modifica1Click>},
+    {"Exclui1", CliqueMenu<&W::Exclui1Click>},
+    {"Q_Invoice", ao<&TDataSet::AfterOpen, &W::Q_InvoiceAfterOpen>},
+    {"Q_Invoice", ao<&TDataSet::BeforeInsert, &W::Q_InvoiceBeforeInsert>},
+    {"Q_Invoice", ao<&TDataSet::AfterInsert, &W::Q_InvoiceAfterInsert>},
+    {"Q_Invoice", ao<&TDataSet::BeforeEdit, &W::Q_InvoiceBeforeEdit>},
+    {"Q_Invoice", ao<&TDataSet::AfterEdit, &W::Q_InvoiceAfterEdit>},
+    {"Q_Invoice", ao<&TDataSet::BeforePost, &W::Q_InvoiceBeforePost>},
+    {"Q_Invoice", ao<&TDataSet::AfterPost, &W::Q_InvoiceAfterPost>},
+    {"Q_Invoice", ao<&TDataSet::AfterDelete, &W::Q_InvoiceAfterDelete>},
+    {"Q_Invoice", ao<&TDataSet::AfterScroll, &W::Q_InvoiceAfterScroll>},
+    {"DTVInvoice", ao<&TcxCustomGridTableView::OnCanFocusRecord, &W::DTVInvoiceCanFocusRecord>},
+    {"DTVInvoice", ao<&TcxCustomGridView::OnKeyDown, &W::DTVInvoiceKeyDown>},
+    {"DTVInvoiceVALOR_MOEDA_VENDA",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate>},
+    {"DTVInvoiceDESC_MODO_TRANSPORTE",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate>},
+};
+
+}  // namespace
 
 // ---- layout ---------------------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
-  Q_VerificaPedFaturado = ConsultaDaJanela(this, "Q_VerificaPedFaturado",
-                                           "SELECT /*PROG# 7313*/ 1\n"
-                                           "  FROM KORVA_VEN.ORDEM_VENDA ov,\n"
-                                           "       KORVA_VEN.INVOICE i,\n"
-                                           "       KORVA_VEN.CONTAINER c,\n"
-                                           "       KORVA_FIN.HISTORICO_CALCULO_COMISSAO h\n"
-                                           " WHERE i.id_ordem_venda       = ov.id_ordem_venda\n"
-                                           "   AND c.id_invoice           = i.id_invoice\n"
-                                           "   AND h.codigo_representante (+) = ov.codigo_agente\n"
-                                           "   AND c.id_invoice           = :id_invoice\n"
-                                           "   AND c.situacao             = 'F'\n"
-                                           "   AND ov.tipo_comissao       <> 'S'\n"
-                                           "   AND i.tipo_comissao        <> 'S'\n"
-                                           "   AND ov.codigo_empresa      = :codigo_empresa");
-  Q_RecalculaComissao = ConsultaDaJanela(this, "Q_RecalculaComissao",
-                                         "BEGIN\n"
-                                         "  DELETE FROM KORVA_FIN.CONTA_CORRENTE_REPRESENTANTE\n"
-                                         "   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;\n"
-                                         "  KORVA_VEN.GERA_COMISSAO(:SEQUENCIAL_PEDIDO);\n"
-                                         "END;");
-  Q_Transacao = ConsultaDaJanela(this, "Q_Transacao", "select 1 from dual");
-
-  // The grid: containers under their invoice, items under their container.
-  cxGrid1 = NewControl<TcxGrid>(this, TabInvoices, "cxGrid1");
-  cxGrid1->PopupMenu = PopupMenu2;
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  // The levels of the containers and of their items; their views come with their units.
   cxGrid1Level1 = cxGrid1->Levels(0);
   cxGrid1Level1->SetName("cxGrid1Level1");
-  DTVInvoice = new TcxGridDBTableView(this);
-  DTVInvoice->SetName("DTVInvoice");
-  DTVInvoice->DataController().SetDataSource(DS_Invoice);
-  DTVInvoice->DataController().KeyFieldNames = "ID_INVOICE";
-  DTVInvoice->OptionsData.Appending = true;
-  DTVInvoice->OptionsData.Inserting = false;
-  DTVInvoice->OptionsBehavior.FocusCellOnTab = true;
-  DTVInvoice->OptionsBehavior.GoToNextCellOnEnter = true;
-  DTVInvoice->OptionsView.Footer = true;
-  cxGrid1Level1->SetGridView(DTVInvoice);
-  DTVInvoiceID_INVOICE = Coluna(DTVInvoice, "DTVInvoiceID_INVOICE", "ID_INVOICE", "ID_INVOICE");
-  DTVInvoiceID_INVOICE->SetVisible(false);
-  DTVInvoiceNUMERO_INVOICE = Coluna(DTVInvoice, "DTVInvoiceNUMERO_INVOICE", "NUMERO_INVOICE", "Invoice");
-  DTVInvoiceNUMERO_RESERVA = Coluna(DTVInvoice, "DTVInvoiceNUMERO_RESERVA", "NUMERO_RESERVA", "No. Reserva");
-  DTVInvoiceDESC_MODO_TRANSPORTE =
-      Coluna(DTVInvoice, "DTVInvoiceDESC_MODO_TRANSPORTE", "DESC_MODO_TRANSPORTE", "Modo de Transporte");
-  auto* modos =
-      DTVInvoiceDESC_MODO_TRANSPORTE->SetPropertiesClass<TcxComboBoxProperties>("TcxComboBoxProperties");
-  for (const char* m : {"Marítimo", "Aéreo", "Rodoviário"}) modos->Items.Add(m);
-  DTVInvoiceNOME_NAVIO = Coluna(DTVInvoice, "DTVInvoiceNOME_NAVIO", "NOME_NAVIO", "Navio");
-  DTVInvoiceDEAD_LINE_CARGA = Coluna(DTVInvoice, "DTVInvoiceDEAD_LINE_CARGA", "DEAD_LINE_CARGA", "Dead Line");
-  DTVInvoiceDEAD_LINE_CARGA->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  DTVInvoiceNUMERO_BL = Coluna(DTVInvoice, "DTVInvoiceNUMERO_BL", "NUMERO_BL", "No. BL");
-  DTVInvoiceDATA_BL = Coluna(DTVInvoice, "DTVInvoiceDATA_BL", "DATA_BL", "Data BL");
-  DTVInvoiceDATA_BL->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  DTVInvoiceDATA_EXPECTATIVA_SAIDA =
-      Coluna(DTVInvoice, "DTVInvoiceDATA_EXPECTATIVA_SAIDA", "DATA_EXPECTATIVA_SAIDA", "Expectativa Saída");
-  DTVInvoiceDATA_EXPECTATIVA_SAIDA->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  DTVInvoiceDATA_EXPECTATIVA_CHEGADA = Coluna(DTVInvoice, "DTVInvoiceDATA_EXPECTATIVA_CHEGADA",
-                                              "DATA_EXPECTATIVA_CHEGADA", "Expectativa Chegada");
-  DTVInvoiceDATA_EXPECTATIVA_CHEGADA->SetPropertiesClass<TcxDateEditProperties>("TcxDateEditProperties");
-  DTVInvoiceVALOR_FRETE = Coluna(DTVInvoice, "DTVInvoiceVALOR_FRETE", "VALOR_FRETE", "Frete");
-  DTVInvoiceVALOR_FRETE->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.000;(,0.000)";
-  DTVInvoiceVALOR_MOEDA_VENDA =
-      Coluna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_VENDA", "VALOR_MOEDA_VENDA", "Valor Moeda Venda");
-  DTVInvoiceVALOR_MOEDA_VENDA->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.00;(,0.00)";
-  DTVInvoiceVALOR_MOEDA_NACIONAL =
-      Coluna(DTVInvoice, "DTVInvoiceVALOR_MOEDA_NACIONAL", "VALOR_MOEDA_NACIONAL", "Valor Moeda Nacional");
-  DTVInvoiceVALOR_MOEDA_NACIONAL->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties")
-      ->DisplayFormat = ",0.00;(,0.00)";
-  for (int i = 0; i < DTVInvoice->ColumnCount(); ++i) DTVInvoice->Columns(i)->Options.Editing = false;
-  DTVInvoice->DataController().Summary.AddFooterSummaryItem(DTVInvoiceVALOR_MOEDA_VENDA, skSum, ",0.00");
-
   cxGrid1Level2 = cxGrid1Level1->Add();
   cxGrid1Level2->SetName("cxGrid1Level2");
-  DTVContainer = new TcxGridDBTableView(this);
-  DTVContainer->SetName("DTVContainer");
-  DTVContainer->DataController().SetDataSource(DS_Container);
-  DTVContainer->DataController().KeyFieldNames = "ID_CONTAINER";
-  DTVContainer->DataController().DetailKeyFieldNames = "ID_INVOICE";
-  DTVContainer->DataController().MasterKeyFieldNames = "ID_INVOICE";
-  cxGrid1Level2->SetGridView(DTVContainer);
-
   cxGrid1Level3 = cxGrid1Level2->Add();
   cxGrid1Level3->SetName("cxGrid1Level3");
-  DTVContainerProduto = new TcxGridDBTableView(this);
-  DTVContainerProduto->SetName("DTVContainerProduto");
-  DTVContainerProduto->DataController().SetDataSource(DS_ContainerProduto);
-  DTVContainerProduto->DataController().KeyFieldNames = "ID_CONTAINER_PRODUTO";
-  DTVContainerProduto->DataController().DetailKeyFieldNames = "ID_CONTAINER";
-  DTVContainerProduto->DataController().MasterKeyFieldNames = "ID_CONTAINER";
-  cxGrid1Level3->SetGridView(DTVContainerProduto);
-
-  // The tab's buttons and the grid's menu.
-  b_adiciona =
-      Botao(this, TabInvoices, "b_adiciona", "Inclui Item", [this](TObject* s) { b_adicionaClick(s); });
-  b_modifica =
-      Botao(this, TabInvoices, "b_modifica", "Altera Item", [this](TObject* s) { b_modificaClick(s); });
-  b_exclui = Botao(this, TabInvoices, "b_exclui", "Exclui Item", [this](TObject* s) { b_excluiClick(s); });
-  b_EnviarEmail = Botao(this, TabInvoices, "b_EnviarEmail", "Enviar E-mail", nullptr);
-  b_EnviarEmail->SetVisible(false);
-  SpeedButton15 = NewControl<TSpeedButton>(this, TabInvoices, "SpeedButton15");
-  SpeedButton15->SetCaption("&Encerrar Expedição");
-  SpeedButton15->Hint = "&Encerrar Expedição";
-  Adiciona1->OnClick = [this](TObject* s) { Adiciona1Click(s); };
   Modifica1->ShortCut = TextToShortCut("Alt+Enter");
-  Modifica1->OnClick = [this](TObject* s) { Modifica1Click(s); };
-  Exclui1->OnClick = [this](TObject* s) { Exclui1Click(s); };
-  EnviarEmail1 = NewMenuItem(this, PopupMenu2->Items(), "EnviarEmail1", "Enviar E-mail", "Ctrl+N");
-
-  // Handlers.
-  Q_Invoice->AfterOpen = [this](TDataSet* d) { Q_InvoiceAfterOpen(d); };
-  Q_Invoice->BeforeInsert = [this](TDataSet* d) { Q_InvoiceBeforeInsert(d); };
-  Q_Invoice->AfterInsert = [this](TDataSet* d) { Q_InvoiceAfterInsert(d); };
-  Q_Invoice->BeforeEdit = [this](TDataSet* d) { Q_InvoiceBeforeEdit(d); };
-  Q_Invoice->AfterEdit = [this](TDataSet* d) { Q_InvoiceAfterEdit(d); };
-  Q_Invoice->BeforePost = [this](TDataSet* d) { Q_InvoiceBeforePost(d); };
-  Q_Invoice->AfterPost = [this](TDataSet* d) { Q_InvoiceAfterPost(d); };
-  Q_Invoice->AfterDelete = [this](TDataSet* d) { Q_InvoiceAfterDelete(d); };
-  Q_Invoice->AfterScroll = [this](TDataSet* d) { Q_InvoiceAfterScroll(d); };
-  DTVInvoice->OnCanFocusRecord = [this](TcxCustomGridTableView* v, TcxCustomGridRecord* r, bool& a) {
-    DTVInvoiceCanFocusRecord(v, r, a);
-  };
-  DTVInvoice->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DTVInvoiceKeyDown(s, k, sh); };
-  DTVInvoiceVALOR_MOEDA_VENDA->Properties()->OnValidate = [this](TObject* s, Variant& v, std::string& e,
-                                                                 bool& f) {
-    DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(s, v, e, f);
-  };
-  DTVInvoiceDESC_MODO_TRANSPORTE->Properties()->OnValidate = [this](TObject* s, Variant& v, std::string& e,
-                                                                    bool& f) {
-    DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(s, v, e, f);
-  };
-  MontaNivelContainer();
 }
 
 // ---- helpers --------------------------------------------------------------------------------
@@ -313,7 +291,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterInsert(TDataSet* DataSet) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::CopiaUltimaInvoice(TDataSet* DataSet) {
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ i.modo_transporte, i.Id_Companhia_Transporte, i.porto_origem, i.porto_destino,\n"
       "       i.dados_banco, i.banco_co_responsavel,\n"
       "       DECODE(i.modo_transporte, 'M', 'Marítimo', 'A', 'Aéreo', 'R', 'Rodoviário') "
@@ -376,14 +354,14 @@ void TF_OrdemVendaExportacaoDetalhe::NumeraInvoice(TDataSet* DataSet) {
     return;
   // The head office's counter, committed at each step: numbers stay unique across
   // workstations, and a step taken stays taken whatever happens to this save.
-  auto contador = Consulta(
+  auto contador = ConsultaAvulsa(
       "Begin\n"
       "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO\n"
       "SET ULTIMO_NUMERO_INVOICE = NVL(ULTIMO_NUMERO_INVOICE, 0) + 1\n"
       "WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA;\n"
       "Commit;\n"
       "end;");
-  auto existe = Consulta(
+  auto existe = ConsultaAvulsa(
       "SELECT 1 existe\n"
       "FROM korva_ven.invoice i,\n"
       "korva_ven.parametro_exportacao p\n"
@@ -484,7 +462,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterEdit(TDataSet* DataSet) {
   DataSet->FieldByName("valor_moeda_venda")->SetValue(ValorMoedaVenda);
   DataSet->FieldByName("valor_moeda_nacional")->SetValue(ValorMoedaNacional);
   DataSet->FieldByName("valor_frete")->SetValue(ValorFrete);
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ 1\n"
       "FROM KORVA_VEN.CONTAINER C,\n"
       "KORVA_VEN.PEDIDO P\n"
@@ -501,7 +479,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterEdit(TDataSet* DataSet) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ sum(v.valor_total) valor_total,\n"
       "       sum(v.valor_total_nf) valor_total_nf,\n"
       "       decode(:utiliza_valor_base_fob, 1, sum(v.valor_frete_item), sum(v.valor_frete_container)) "

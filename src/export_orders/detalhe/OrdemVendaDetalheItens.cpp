@@ -1,19 +1,18 @@
 // The tab "Produtos" of the order detail window: the order's items typed in the grid or
 // edited in the item window, their checks before they are written, and the writing of
 // each item as soon as it is posted.
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
 
-using controles::BotaoRotulado;
-
-using controles::EmEdicao;
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // The description is read whole: the modify statement writes it back, and a cut text
 // would shorten the item's stored description at every change typed in the grid.
@@ -50,135 +49,137 @@ const char* const kConsultaProduto =
     "   AND FT.ID_FICHA_TECNICA(+) = I.ID_FICHA_TECNICA\n"
     " ORDER BY P.CODIGO_PRODUTO";
 
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& campo, const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
+const char* const kSqlLookupProduto =
+    "SELECT 'U' TIPO_UNIDADE, 'Unidade' DESCRICAO FROM DUAL\n"
+    "UNION ALL\n"
+    "SELECT 'P' TIPO_UNIDADE, 'Peso' DESCRICAO FROM DUAL";
 
-// A number column shown with its decimals.
-void Decimais(TcxGridDBColumn* c, const std::string& formato, int casas) {
-  auto* p = c->SetPropertiesClass<TcxCurrencyEditProperties>("TcxCurrencyEditProperties");
-  p->DisplayFormat = formato;
-  p->DecimalPlaces = casas;
-}
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_Produto>,
+     .nome = "Q_Produto",
+     .sql = kConsultaProduto,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_Produto>,
+     .fonte = "DS_Produto",
+     .atualizacao = "Upd_Produto",
+     .membro_atualizacao = em<&W::Upd_Produto>},
+    {.membro = em<&W::Q_LookupProduto>,
+     .nome = "Q_LookupProduto",
+     .sql = kSqlLookupProduto,
+     .membro_fonte = em<&W::DS_LookupProduto>,
+     .fonte = "DS_LookupProduto"},
+};
+
+// The grid with the item buttons at its right; below it the order's observation, its
+// internal label text and the advance total.
+const Controle<W> kControles[] = {
+    {em<&W::btnCopiar>, "btnCopiar", "TabProdutos", "Copia Itens", "", "", kRotuloEDica},
+    {em<&W::b_AdicionaProduto>, "b_AdicionaProduto", "TabProdutos", "Inclui Item", "", "", kRotuloEDica},
+    {em<&W::SpeedButton8>, "SpeedButton8", "TabProdutos", "Altera Item", "", "", kRotuloEDica},
+    {em<&W::b_ExcluiProduto>, "b_ExcluiProduto", "TabProdutos", "Exclui Item", "", "", kRotuloEDica},
+    {em<&W::PopupMenu4>, "PopupMenu4"},
+    {.membro = em<&W::cxGrid3>, .nome = "cxGrid3", .pai = "TabProdutos", .menu = "PopupMenu4"},
+    {.membro = em<&W::dbmObservacao>,
+     .nome = "dbmObservacao",
+     .pai = "TabProdutos",
+     .campo = "OBSERVACAO",
+     .maximo = 500},
+    {em<&W::dbeTextoEtiquetaInterna>, "dbeTextoEtiquetaInterna", "TabProdutos", "", "TEXTO_ETIQUETA_INTERNA"},
+    {em<&W::lblAdiantamento>, "lblAdiantamento", "TabProdutos", "Adiantamento"},
+    {em<&W::dbtTotalAdiantamento>, "dbtTotalAdiantamento", "TabProdutos", "", "TOTAL_ADIANTAMENTO", "", 0,
+     "DS_Produto"},
+};
+
+const Item<W> kItens[] = {
+    {em<&W::Adiciona3>, "Adiciona3", "PopupMenu4", "Adiciona", "Ins"},
+    {em<&W::Modifica3>, "Modifica3", "PopupMenu4", "Modifica", "Alt+Enter"},
+    {em<&W::Exclui3>, "Exclui3", "PopupMenu4", "Exclui", "Ctrl+Del"},
+};
+
+const Visao<W> kVisoes[] = {
+    {.membro = em<&W::DTVProduto>,
+     .nome = "DTVProduto",
+     .grade = "cxGrid3",
+     .fonte = "DS_Produto",
+     .marcas = kLinhaNova | kRodape | kAnexa | kMultiSelecao | kExcluiSemConfirmar | kEnterProximaCelula | kEditorSempre,
+     .texto_linha_nova = "Clique aqui para incluir um novo registro"},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::DTVProdutoCODIGO_PRODUTO>, "DTVProduto", "CODIGO_PRODUTO", "Produto", 0, kColunaNormal, kBotao},
+    {em<&W::DTVProdutoDESC_PRODUTO>, "DTVProduto", "DESC_PRODUTO", "Descrição", 0, kSemEdicao},
+    {.membro = em<&W::DTVProdutoTIPO_UNIDADE>,
+     .visao = "DTVProduto",
+     .campo = "TIPO_UNIDADE",
+     .titulo = "Tipo Und",
+     .editor = kLista,
+     .lista = "DS_LookupProduto",
+     .chave = "TIPO_UNIDADE",
+     .exibe = "DESCRICAO"},
+    {.membro = em<&W::DTVProdutoQUANTIDADE>,
+     .visao = "DTVProduto",
+     .campo = "QUANTIDADE",
+     .titulo = "Quantidade",
+     .marcas = kSoma,
+     .editor = kMoeda,
+     .formato = ",0.000",
+     .casas = 3,
+     .rodape = ",0.000"},
+    {em<&W::DTVProdutoVALOR_UNITARIO_FOB>, "DTVProduto", "VALOR_UNITARIO_FOB", "Unitário FOB", 0,
+     kColunaNormal, kMoeda, ",0.00000", 5},
+    {em<&W::DTVProdutoVALOR_FRETE>, "DTVProduto", "VALOR_FRETE", "Frete"},
+    {em<&W::DTVProdutoVALOR_UNITARIO>, "DTVProduto", "VALOR_UNITARIO", "Unitário Venda"},
+    {.membro = em<&W::DTVProdutoVALOR_TOTAL>,
+     .visao = "DTVProduto",
+     .campo = "VALOR_TOTAL",
+     .titulo = "Valor Total",
+     .marcas = kSemEdicao | kSoma,
+     .rodape = ",0.00"},
+};
+
+const Evento<W> kEventos[] = {
+    {"btnCopiar", Clique<&W::btnCopiarClick>},
+    {"b_AdicionaProduto", Clique<&W::b_AdicionaProdutoClick>},
+    {"SpeedButton8", Clique<&W::SpeedButton8Click>},
+    {"b_ExcluiProduto", Clique<&W::b_ExcluiProdutoClick>},
+    {"Adiciona3", CliqueMenu<&W::Adiciona3Click>},
+    {"Modifica3", CliqueMenu<&W::SpeedButton8Click>},
+    {"Exclui3", CliqueMenu<&W::Exclui3Click>},
+    {"DTVProdutoCODIGO_PRODUTO",
+     ao<&TcxButtonEditProperties::OnButtonClick, &W::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick>},
+    {"DTVProdutoCODIGO_PRODUTO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVProdutoCODIGO_PRODUTOPropertiesValidate>},
+    {"DTVProdutoQUANTIDADE",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVProdutoQUANTIDADEPropertiesValidate>},
+    {"DTVProdutoVALOR_UNITARIO_FOB",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate>},
+    {"DTVProdutoVALOR_FRETE",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVProdutoVALOR_FRETEPropertiesValidate>},
+    {"DTVProdutoVALOR_UNITARIO",
+     ao<&TcxCustomEditProperties::OnValidate, &W::DTVProdutoVALOR_UNITARIOPropertiesValidate>},
+    {"DTVProduto", ao<&TcxCustomGridView::OnKeyDown, &W::DTVProdutoKeyDown>},
+    {"DTVProduto", ao<&TcxCustomGridView::OnDblClick, &W::SpeedButton8Click>},
+    {"Q_Produto", ao<&TDataSet::BeforeOpen, &W::Q_ProdutoBeforeOpen>},
+    {"Q_Produto", ao<&TDataSet::AfterOpen, &W::Q_ProdutoAfterOpen>},
+    {"Q_Produto", ao<&TDataSet::BeforeInsert, &W::Q_ProdutoBeforeInsert>},
+    {"Q_Produto", ao<&TDataSet::AfterInsert, &W::Q_ProdutoAfterInsert>},
+    {"Q_Produto", ao<&TDataSet::BeforePost, &W::Q_ProdutoBeforePost>},
+    {"Q_Produto", ao<&TDataSet::AfterPost, &W::Q_ProdutoAfterPost>},
+    {"Q_Produto", ao<&TDataSet::AfterDelete, &W::Q_ProdutoAfterDelete>},
+};
 
 }  // namespace
 
 // ---- layout -------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::CriaAbaProdutos() {
-  Q_Produto->SQL()->SetText(kConsultaProduto);
-  Q_LookupProduto = new TQuery(this);
-  Q_LookupProduto->SetName("Q_LookupProduto");
-  Q_LookupProduto->SetDatabaseName("Data_Base");
-  Q_LookupProduto->SQL()->SetText(
-      "SELECT 'U' TIPO_UNIDADE, 'Unidade' DESCRICAO FROM DUAL\n"
-      "UNION ALL\n"
-      "SELECT 'P' TIPO_UNIDADE, 'Peso' DESCRICAO FROM DUAL");
-  DS_LookupProduto = new TDataSource(this);
-  DS_LookupProduto->SetName("DS_LookupProduto");
-  DS_LookupProduto->SetDataSet(Q_LookupProduto);
-
-  // Actions at the right of the grid: the item window on a new or the current item.
-  b_AdicionaProduto = BotaoRotulado(this, TabProdutos, "b_AdicionaProduto", "Inclui Item",
-                                    [this](TObject* s) { b_AdicionaProdutoClick(s); });
-  SpeedButton8 = BotaoRotulado(this, TabProdutos, "SpeedButton8", "Altera Item",
-                               [this](TObject* s) { SpeedButton8Click(s); });
-  b_ExcluiProduto = BotaoRotulado(this, TabProdutos, "b_ExcluiProduto", "Exclui Item",
-                                  [this](TObject* s) { b_ExcluiProdutoClick(s); });
-
-  PopupMenu4 = new TPopupMenu(this);
-  PopupMenu4->SetName("PopupMenu4");
-  Adiciona3 = NewMenuItem(this, PopupMenu4->Items(), "Adiciona3", "Adiciona", "Ins",
-                          [this](TObject* s) { Adiciona3Click(s); });
-  Modifica3 = NewMenuItem(this, PopupMenu4->Items(), "Modifica3", "Modifica", "Alt+Enter",
-                          [this](TObject* s) { SpeedButton8Click(s); });
-  Exclui3 = NewMenuItem(this, PopupMenu4->Items(), "Exclui3", "Exclui", "Ctrl+Del",
-                        [this](TObject* s) { Exclui3Click(s); });
-
-  cxGrid3 = NewControl<TcxGrid>(this, TabProdutos, "cxGrid3");
-  cxGrid3->PopupMenu = PopupMenu4;
-  DTVProduto = new TcxGridDBTableView(this);
-  DTVProduto->SetName("DTVProduto");
-  DTVProduto->DataController().SetDataSource(DS_Produto);
-  cxGrid3->Levels(0)->SetGridView(DTVProduto);
-  DTVProduto->OptionsView.NewItemRow = true;
-  DTVProduto->OptionsView.NewItemRowInfoText = "Clique aqui para incluir um novo registro";
-  DTVProduto->OptionsView.Footer = true;
-  DTVProduto->OptionsData.Appending = true;
-  DTVProduto->OptionsData.DeletingConfirmation = false;
-  DTVProduto->OptionsSelection.MultiSelect = true;
-  DTVProduto->OptionsBehavior.GoToNextCellOnEnter = true;
-  DTVProduto->OptionsBehavior.AlwaysShowEditor = true;
-
-  DTVProdutoCODIGO_PRODUTO = Coluna(DTVProduto, "CODIGO_PRODUTO", "Produto");
-  auto* botao =
-      DTVProdutoCODIGO_PRODUTO->SetPropertiesClass<TcxButtonEditProperties>("TcxButtonEditProperties");
-  botao->OnButtonClick = [this](TObject* s, int i) { DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(s, i); };
-  botao->OnValidate = [this](TObject* s, Variant& v, std::string& t, bool& e) {
-    DTVProdutoCODIGO_PRODUTOPropertiesValidate(s, v, t, e);
-  };
-  DTVProdutoDESC_PRODUTO = Coluna(DTVProduto, "DESC_PRODUTO", "Descrição");
-  DTVProdutoDESC_PRODUTO->Options.Editing = false;
-  DTVProdutoTIPO_UNIDADE = Coluna(DTVProduto, "TIPO_UNIDADE", "Tipo Und");
-  auto* lista =
-      DTVProdutoTIPO_UNIDADE->SetPropertiesClass<TcxLookupComboBoxProperties>("TcxLookupComboBoxProperties");
-  lista->ListSource = DS_LookupProduto;
-  lista->KeyFieldNames = "TIPO_UNIDADE";
-  lista->ListFieldNames = "DESCRICAO";
-  DTVProdutoQUANTIDADE = Coluna(DTVProduto, "QUANTIDADE", "Quantidade");
-  Decimais(DTVProdutoQUANTIDADE, ",0.000", 3);
-  DTVProdutoVALOR_UNITARIO_FOB = Coluna(DTVProduto, "VALOR_UNITARIO_FOB", "Unitário FOB");
-  Decimais(DTVProdutoVALOR_UNITARIO_FOB, ",0.00000", 5);
-  DTVProdutoVALOR_FRETE = Coluna(DTVProduto, "VALOR_FRETE", "Frete");
-  DTVProdutoVALOR_UNITARIO = Coluna(DTVProduto, "VALOR_UNITARIO", "Unitário Venda");
-  DTVProdutoVALOR_TOTAL = Coluna(DTVProduto, "VALOR_TOTAL", "Valor Total");
-  DTVProdutoVALOR_TOTAL->Options.Editing = false;
-  DTVProdutoVALOR_TOTAL->Summary.FooterKind = skSum;
-  DTVProdutoVALOR_TOTAL->Summary.FooterFormat = ",0.00";
-  DTVProdutoQUANTIDADE->Summary.FooterKind = skSum;
-  DTVProdutoQUANTIDADE->Summary.FooterFormat = ",0.000";
-  auto valida = [](TcxGridDBColumn* c,
-                   void (TF_OrdemVendaExportacaoDetalhe::*h)(TObject*, Variant&, std::string&, bool&),
-                   TF_OrdemVendaExportacaoDetalhe* self) {
-    c->Properties()->OnValidate = [self, h](TObject* s, Variant& v, std::string& t, bool& e) {
-      (self->*h)(s, v, t, e);
-    };
-  };
-  valida(DTVProdutoQUANTIDADE, &TF_OrdemVendaExportacaoDetalhe::DTVProdutoQUANTIDADEPropertiesValidate, this);
-  valida(DTVProdutoVALOR_UNITARIO_FOB,
-         &TF_OrdemVendaExportacaoDetalhe::DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate, this);
-  valida(DTVProdutoVALOR_FRETE, &TF_OrdemVendaExportacaoDetalhe::DTVProdutoVALOR_FRETEPropertiesValidate,
-         this);
-  valida(DTVProdutoVALOR_UNITARIO,
-         &TF_OrdemVendaExportacaoDetalhe::DTVProdutoVALOR_UNITARIOPropertiesValidate, this);
-  DTVProduto->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DTVProdutoKeyDown(s, k, sh); };
-  DTVProduto->OnDblClick = [this](TObject* s) { SpeedButton8Click(s); };
-
-  // Below the grid: the order's observation and internal label text, the advance total.
-  dbmObservacao = NewControl<TDBMemo>(this, TabProdutos, "dbmObservacao");
-  dbmObservacao->SetDataField("OBSERVACAO");
-  dbmObservacao->MaxLength = 500;
-  dbmObservacao->TabStop = true;
-  dbeTextoEtiquetaInterna = NewControl<TDBEdit>(this, TabProdutos, "dbeTextoEtiquetaInterna");
-  dbeTextoEtiquetaInterna->SetDataField("TEXTO_ETIQUETA_INTERNA");
-  dbeTextoEtiquetaInterna->TabStop = true;
-  lblAdiantamento = NewControl<TLabel>(this, TabProdutos, "lblAdiantamento");
-  lblAdiantamento->SetCaption("Adiantamento");
-  dbtTotalAdiantamento = NewControl<TDBText>(this, TabProdutos, "dbtTotalAdiantamento");
-  dbtTotalAdiantamento->SetDataSource(DS_Produto);
-  dbtTotalAdiantamento->DataField = "TOTAL_ADIANTAMENTO";
-
-  Q_Produto->BeforeOpen = [this](TDataSet* d) { Q_ProdutoBeforeOpen(d); };
-  Q_Produto->AfterOpen = [this](TDataSet* d) { Q_ProdutoAfterOpen(d); };
-  Q_Produto->BeforeInsert = [this](TDataSet* d) { Q_ProdutoBeforeInsert(d); };
-  Q_Produto->AfterInsert = [this](TDataSet* d) { Q_ProdutoAfterInsert(d); };
-  Q_Produto->BeforePost = [this](TDataSet* d) { Q_ProdutoBeforePost(d); };
-  Q_Produto->AfterPost = [this](TDataSet* d) { Q_ProdutoAfterPost(d); };
-  Q_Produto->AfterDelete = [this](TDataSet* d) { Q_ProdutoAfterDelete(d); };
+void TF_OrdemVendaExportacaoDetalhe::MontaAbaProdutos() {
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .itens = kItens,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
 }
 
 // ---- actions ------------------------------------------------------------------------------
@@ -304,9 +305,7 @@ bool TF_OrdemVendaExportacaoDetalhe::ValidaQuantidadeProduzida() {
   if (!anterior.IsNullOrEmpty() && !quantidade->IsNull() && anterior.AsFloat() == quantidade->AsFloat())
     return true;
   if (anterior.IsNullOrEmpty() && quantidade->IsNull()) return true;
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG #8214*/ COUNT(*) QUANTIDADE, NVL(SUM(L.PESO), 0) PESO\n"
       "  FROM KORVA_PCP.LOTE_ENTRADA L, KORVA_PCP.ITEM_TABELA_PCP I, KORVA_VEN.PRODUTO P\n"
       " WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
@@ -388,9 +387,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(TDataSet*) {
   if (codigoFicha.empty()) {
     ficha->Clear();
   } else {
-    auto q = std::make_unique<TQuery>(nullptr);
-    q->SetDatabaseName("Data_Base");
-    q->SQL()->SetText(
+    auto q = ConsultaAvulsa(
         "SELECT ID_FICHA_TECNICA, TIPO FROM KORVA_PCP.FICHA_TECNICA\n"
         " WHERE CODIGO_FICHA_TECNICA = :codigo_ficha_tecnica");
     q->ParamByName("codigo_ficha_tecnica")->SetAsString(codigoFicha);
@@ -425,8 +422,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterDelete(TDataSet*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::GravaArquivoEtiqueta(const std::string& Arquivo) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
+  auto q = ConsultaAvulsa("");
   q->SQL()->Add("UPDATE KORVA_VEN.ORDEM_VENDA_ITEM ");
   q->SQL()->Add("SET ARQUIVO_ETIQUETA = :ARQUIVO");
   q->SQL()->Add("WHERE ID_ORDEM_VENDA_ITEM = :ID_ORDEM_VENDA_ITEM");

@@ -6,56 +6,51 @@
 
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 
-#include "export_orders/ControlesJanela.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-using controles::EmEdicao;
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
+// The glyphs of the release buttons: release for shipping, undo it, release for invoicing,
+// undo it (hidden, in the header).
+const Controle<W> kControles[] = {
+    {em<&W::Image1>, "Image1", "Panel1", "", "", "", kOculto},
+    {em<&W::Image2>, "Image2", "Panel1", "", "", "", kOculto},
+    {em<&W::Image3>, "Image3", "Panel1", "", "", "", kOculto},
+    {em<&W::Image4>, "Image4", "Panel1", "", "", "", kOculto},
+    {em<&W::b_LiberarExpedicao>, "b_LiberarExpedicao", "Panel4", "", "", "Liberar para expedição"},
+    {em<&W::b_LiberarFaturamento>, "b_LiberarFaturamento", "Panel4", "", "", "Liberar para o Faturamento"},
+    // Who closed the order's shipping and when.
+    {em<&W::DBText16>, "DBText16", "Panel15", "", "FECHAMENTO"},
+};
+
+const Item<W> kItens[] = {
+    {em<&W::LiberarDesfazerLiberaodaExpedio1>, "LiberarDesfazerLiberaodaExpedio1", "PopupMenu2",
+     "Liberar/Desfazer Liberação da Expedição", "Ctrl+E"},
+    {em<&W::LiberarDesfazerLiberaodaFaturamento>, "LiberarDesfazerLiberaodaFaturamento", "PopupMenu2",
+     "Liberar/Desfazer Liberação do Faturamento", "Ctrl+F"},
+};
+
+const Evento<W> kEventos[] = {
+    {"b_LiberarExpedicao", Clique<&W::b_LiberarExpedicaoClick>},
+    {"b_LiberarFaturamento", Clique<&W::b_LiberarFaturamentoClick>},
+    {"LiberarDesfazerLiberaodaExpedio1", CliqueMenu<&W::LiberarDesfazerLiberaodaExpedio1Click>},
+    {"LiberarDesfazerLiberaodaFaturamento", CliqueMenu<&W::LiberarDesfazerLiberaodaFaturamentoClick>},
+    {"SpeedButton15", Clique<&W::SpeedButton15Click>},
+};
 
 }  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::MontaLiberacao() {
-  auto imagem = [this](const char* nome, const char* glifo) {
-    auto* i = NewControl<TImage>(this, Panel1, nome);
-    i->SetVisible(false);
-    i->Picture.Data = glifo;
-    return i;
-  };
-  Image1 = imagem("Image1", "liberar-expedicao");
-  Image2 = imagem("Image2", "desfazer-expedicao");
-  Image3 = imagem("Image3", "liberar-faturamento");
-  Image4 = imagem("Image4", "desfazer-faturamento");
-  b_LiberarExpedicao = NewControl<TSpeedButton>(this, TabInvoices, "b_LiberarExpedicao");
-  b_LiberarExpedicao->Hint = "Liberar para expedição";
-  b_LiberarExpedicao->OnClick = [this](TObject* s) { b_LiberarExpedicaoClick(s); };
-  b_LiberarFaturamento = NewControl<TSpeedButton>(this, TabInvoices, "b_LiberarFaturamento");
-  b_LiberarFaturamento->Hint = "Liberar para o Faturamento";
-  b_LiberarFaturamento->OnClick = [this](TObject* s) { b_LiberarFaturamentoClick(s); };
-  LiberarDesfazerLiberaodaExpedio1 =
-      NewMenuItem(this, PopupMenu2->Items(), "LiberarDesfazerLiberaodaExpedio1",
-                  "Liberar/Desfazer Liberação da Expedição", "Ctrl+E");
-  LiberarDesfazerLiberaodaExpedio1->OnClick = [this](TObject* s) {
-    LiberarDesfazerLiberaodaExpedio1Click(s);
-  };
-  LiberarDesfazerLiberaodaFaturamento =
-      NewMenuItem(this, PopupMenu2->Items(), "LiberarDesfazerLiberaodaFaturamento",
-                  "Liberar/Desfazer Liberação do Faturamento", "Ctrl+F");
-  LiberarDesfazerLiberaodaFaturamento->OnClick = [this](TObject* s) {
-    LiberarDesfazerLiberaodaFaturamentoClick(s);
-  };
-  DBText16 = NewControl<TDBText>(this, TabInvoices, "DBText16");
-  DBText16->DataField = "FECHAMENTO";
-  SpeedButton15->SetEnabled(true);
-  SpeedButton15->OnClick = [this](TObject* s) { SpeedButton15Click(s); };
+  Monta(this, {.controles = kControles, .itens = kItens, .eventos = kEventos, .fonte_posterior = true});
+  Image1->Picture.Data = "liberar-expedicao";
+  Image2->Picture.Data = "desfazer-expedicao";
+  Image3->Picture.Data = "liberar-faturamento";
+  Image4->Picture.Data = "desfazer-faturamento";
 }
 
 void TF_OrdemVendaExportacaoDetalhe::setaBotaoLiberarExpedicao(const Variant& vTipoEstufagem,
@@ -93,7 +88,7 @@ void TF_OrdemVendaExportacaoDetalhe::GravaOrdemAlterada(bool tambemNova) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::DesfazLiberacao() {
-  auto q = Consulta("BEGIN\nkorva_ven.pkg_container.desfazer_liberar_exped_fat(:id_container);\nEND;");
+  auto q = ConsultaAvulsa("BEGIN\nkorva_ven.pkg_container.desfazer_liberar_exped_fat(:id_container);\nEND;");
   q->ParamByName("id_container")->SetValue(Q_Container->FieldByName("id_container")->Value());
   q->ExecSQL();
   if (!EmEdicao(Q_Container)) Q_Container->Edit();
@@ -103,7 +98,7 @@ void TF_OrdemVendaExportacaoDetalhe::DesfazLiberacao() {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Libera(int ParaExpedicao) {
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       ParaExpedicao == 1
           ? "BEGIN\nkorva_ven.pkg_container.liberar_expedicao_faturamento(:id_invoice,:id_container,1);"
             "\nEND;"
@@ -117,7 +112,7 @@ void TF_OrdemVendaExportacaoDetalhe::Libera(int ParaExpedicao) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_LiberarExpedicaoClick(TObject*) {
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "SELECT /*PROG #7313*/ c.tipo_estufagem, c.sequencial_pedido,\n"
       "       "
       "decode(c.sequencial_pedido,NULL,NULL,substr(korva_ven.notas_pedido(c.sequencial_pedido),1,100)) "
@@ -203,16 +198,16 @@ void TF_OrdemVendaExportacaoDetalhe::LiberarDesfazerLiberaodaFaturamentoClick(TO
 void TF_OrdemVendaExportacaoDetalhe::SpeedButton15Click(TObject*) {
   GravaOrdemAlterada(true);
   const bool encerra = SpeedButton15->Caption() == "&Encerrar Expedição";
-  auto q = Consulta(encerra ? "update /*PROG #7313*/ korva_ven.ordem_venda\n"
-                              "set data_conclusao_expedicao = :data_conclusao_expedicao,\n"
-                              "usuario_conclusao_expedicao = :usuario_conclusao_expedicao,\n"
-                              "situacao_conclusao_expedicao = 1\n"
-                              "where id_ordem_venda = :id_ordem_venda"
-                            : "update /*PROG #7313*/ korva_ven.ordem_venda\n"
-                              "set data_conclusao_expedicao = null,\n"
-                              "usuario_conclusao_expedicao = null,\n"
-                              "situacao_conclusao_expedicao = 0\n"
-                              "where id_ordem_venda = :id_ordem_venda");
+  auto q = ConsultaAvulsa(encerra ? "update /*PROG #7313*/ korva_ven.ordem_venda\n"
+                                    "set data_conclusao_expedicao = :data_conclusao_expedicao,\n"
+                                    "usuario_conclusao_expedicao = :usuario_conclusao_expedicao,\n"
+                                    "situacao_conclusao_expedicao = 1\n"
+                                    "where id_ordem_venda = :id_ordem_venda"
+                                  : "update /*PROG #7313*/ korva_ven.ordem_venda\n"
+                                    "set data_conclusao_expedicao = null,\n"
+                                    "usuario_conclusao_expedicao = null,\n"
+                                    "situacao_conclusao_expedicao = 0\n"
+                                    "where id_ordem_venda = :id_ordem_venda");
   const TDateTime agora = DataHoraServidor();
   const std::string usuario = UsuarioAtual();
   if (encerra) {

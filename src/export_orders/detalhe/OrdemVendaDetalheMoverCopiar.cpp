@@ -3,18 +3,34 @@
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
+#include "framework/U_MontaJanela.h"
+
+namespace {
+
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
+
+const Controle<W> kControles[] = {
+    {em<&W::b_MoverContainer>, "b_MoverContainer", "Panel4", "", "", "Mover container para outra invoice"},
+    {em<&W::b_CopiarContainer>, "b_CopiarContainer", "Panel4", "", "", "Copiar container"},
+};
+
+const Item<W> kItens[] = {
+    {em<&W::MoverContainer1>, "MoverContainer1", "PopupMenu2", "Mover Container", "Ctrl+M"},
+    {em<&W::CopiarContainer1>, "CopiarContainer1", "PopupMenu2", "Copiar Container", "Ctrl+O"},
+};
+
+const Evento<W> kEventos[] = {
+    {"b_MoverContainer", Clique<&W::b_MoverContainerClick>},
+    {"b_CopiarContainer", Clique<&W::b_CopiarContainerClick>},
+    {"MoverContainer1", CliqueMenu<&W::MoverContainer1Click>},
+    {"CopiarContainer1", CliqueMenu<&W::CopiarContainer1Click>},
+};
+
+}  // namespace
 
 void TF_OrdemVendaExportacaoDetalhe::MontaMoverCopiar() {
-  b_MoverContainer = NewControl<TSpeedButton>(this, TabInvoices, "b_MoverContainer");
-  b_MoverContainer->Hint = "Mover container para outra invoice";
-  b_MoverContainer->OnClick = [this](TObject* s) { b_MoverContainerClick(s); };
-  b_CopiarContainer = NewControl<TSpeedButton>(this, TabInvoices, "b_CopiarContainer");
-  b_CopiarContainer->Hint = "Copiar container";
-  b_CopiarContainer->OnClick = [this](TObject* s) { b_CopiarContainerClick(s); };
-  MoverContainer1 = NewMenuItem(this, PopupMenu2->Items(), "MoverContainer1", "Mover Container", "Ctrl+M");
-  MoverContainer1->OnClick = [this](TObject* s) { MoverContainer1Click(s); };
-  CopiarContainer1 = NewMenuItem(this, PopupMenu2->Items(), "CopiarContainer1", "Copiar Container", "Ctrl+O");
-  CopiarContainer1->OnClick = [this](TObject* s) { CopiarContainer1Click(s); };
+  Monta(this, {.controles = kControles, .itens = kItens, .eventos = kEventos});
 }
 
 void TF_OrdemVendaExportacaoDetalhe::b_MoverContainerClick(TObject*) {

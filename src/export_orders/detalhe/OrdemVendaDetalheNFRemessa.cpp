@@ -17,9 +17,7 @@ void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProdutoNFRemessa() {
   itens->ParamByName("id_container")->SetValue(idContainer);
   itens->Open();
 
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ RA.CODIGO_EMPRESA_ARMAZENAGEM, ISP.SEQUENCIAL_PRODUTO, ISP.TIPO_UNIDADE_MEDIDA,\n"
       "       ISP.QUANTIDADE, ISP.PESO, P.CODIGO_PRODUTO, P.DESCRICAO, OI.VALOR_UNITARIO_FOB,\n"
       "       OI.VALOR_FRETE, OI.VALOR_UNITARIO, RAI.QUANTIDADE QUANTIDADE_REMESSA\n"

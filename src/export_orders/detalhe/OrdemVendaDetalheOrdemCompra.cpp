@@ -7,82 +7,84 @@
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
+#include "framework/U_MontaJanela.h"
 
 namespace {
 
-TSpeedButton* BotaoOrdemCompra(TComponent* owner, TWinControl* parent, const std::string& nome,
-                               const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
-}
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
-TcxGridDBColumn* ColunaOrdemCompra(TcxGridDBTableView* view, const std::string& campo,
-                                   const std::string& titulo) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->Options.Editing = false;
-  return c;
-}
+const char* const kSqlOrdemCompra =
+    "SELECT V.*,\n"
+    "       V.CODIGO_EMPRESA || ' - ' || V.RAZAO_SOCIAL_EMPRESA DESCRICAO_EMPRESA,\n"
+    "       '(' || V.CIFRA || ') ' || V.DESCRICAO_MOEDA DESCRICAO_MOEDA_CIFRA\n"
+    "  FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA V\n"
+    " WHERE V.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
+    " ORDER BY V.ANO_ORDEM_COMPRA DESC, V.NUMERO_ORDEM_COMPRA DESC";
+
+// For display: the purchase-order windows do all the writing.
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_OrdemCompra>,
+     .nome = "Q_OrdemCompra",
+     .sql = kSqlOrdemCompra,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_OrdemCompra>,
+     .fonte = "DS_OrdemCompra",
+     .atualizacao = "up_OrdemCompra",
+     .membro_atualizacao = em<&W::up_OrdemCompra>},
+};
+
+const Controle<W> kControles[] = {
+    {em<&W::b_IncluirOrdemCompra>, "b_IncluirOrdemCompra", "tabOrdemCompra", "Incluir Ordem Compra", "", "",
+     kRotuloEDica},
+    {em<&W::b_AlteraOrdemCompra>, "b_AlteraOrdemCompra", "tabOrdemCompra", "Altera Ordem Compra", "", "",
+     kRotuloEDica},
+    {em<&W::B_ExcluirOrdemCompra>, "B_ExcluirOrdemCompra", "tabOrdemCompra", "Exclui Ordem Compra", "", "",
+     kRotuloEDica},
+    {em<&W::cxgOrdemCompra>, "cxgOrdemCompra", "tabOrdemCompra", "", "", "", kCliente},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::cxgOrdemCompraTB>, "cxgOrdemCompraTB", "cxgOrdemCompra", "DS_OrdemCompra",
+     kSemEditar | kSemIncluir | kSemExcluir},
+};
+
+const Coluna<W> kColunas[] = {
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "ANO_ORDEM_COMPRA", "Ano", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "NUMERO_ORDEM_COMPRA", "Número", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "NUMERO_ORDEM", "Documento", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "REDESPACHO", "Redespacho", 0, kSemEdicao, kCaixaCx},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "DATA_EMISSAO", "Emissão", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "USUARIO_CRIACAO", "Usuário", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "SITUACAO_COMPRA", "Situação", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "PREVISAO_ENTREGA", "Previsão Entrega", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "LOCAL_ENTREGA", "Local Entrega", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "FRETE", "Frete", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "cxgOrdemCompraTB", "VALOR_TOTAL", "Valor Total", 0, kSemEdicao},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_OrdemCompra", ao<&TDataSet::AfterOpen, &W::Q_OrdemCompraAfterOpen>},
+    {"Q_OrdemCompra", ao<&TDataSet::AfterInsert, &W::Q_OrdemCompraAfterInsert>},
+    {"b_IncluirOrdemCompra", Clique<&W::b_IncluirOrdemCompraClick>},
+    {"b_AlteraOrdemCompra", Clique<&W::b_AlteraOrdemCompraClick>},
+    {"B_ExcluirOrdemCompra", Clique<&W::B_ExcluirOrdemCompraClick>},
+};
 
 }  // namespace
 
-void TF_OrdemVendaExportacaoDetalhe::CriaConsultaOrdemCompra() {
-  Q_OrdemCompra = new TQuery(this);
-  Q_OrdemCompra->SetName("Q_OrdemCompra");
-  Q_OrdemCompra->SetDatabaseName("Data_Base");
-  Q_OrdemCompra->SQL()->SetText(
-      "SELECT V.*,\n"
-      "       V.CODIGO_EMPRESA || ' - ' || V.RAZAO_SOCIAL_EMPRESA DESCRICAO_EMPRESA,\n"
-      "       '(' || V.CIFRA || ') ' || V.DESCRICAO_MOEDA DESCRICAO_MOEDA_CIFRA\n"
-      "  FROM KORVA_MAT.V_ORDEM_COMPRA_DIRETA V\n"
-      " WHERE V.ID_ORDEM_VENDA = :ID_ORDEM_VENDA\n"
-      " ORDER BY V.ANO_ORDEM_COMPRA DESC, V.NUMERO_ORDEM_COMPRA DESC");
-  up_OrdemCompra = new TUpdateSQL(this);
-  up_OrdemCompra->SetName("up_OrdemCompra");
-  Q_OrdemCompra->SetCachedUpdates(true);
-  Q_OrdemCompra->SetUpdateObject(up_OrdemCompra);
-  Q_OrdemCompra->AfterOpen = [this](TDataSet* d) { Q_OrdemCompraAfterOpen(d); };
-  DS_OrdemCompra = new TDataSource(this);
-  DS_OrdemCompra->SetName("DS_OrdemCompra");
-  DS_OrdemCompra->SetDataSet(Q_OrdemCompra);
+void TF_OrdemVendaExportacaoDetalhe::MontaAbaOrdemCompra() {
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
 }
 
-void TF_OrdemVendaExportacaoDetalhe::CriaAbaOrdemCompra() {
-  b_IncluirOrdemCompra =
-      BotaoOrdemCompra(this, tabOrdemCompra, "b_IncluirOrdemCompra", "Incluir Ordem Compra",
-                       [this](TObject* s) { b_IncluirOrdemCompraClick(s); });
-  b_AlteraOrdemCompra = BotaoOrdemCompra(this, tabOrdemCompra, "b_AlteraOrdemCompra", "Altera Ordem Compra",
-                                         [this](TObject* s) { b_AlteraOrdemCompraClick(s); });
-  B_ExcluirOrdemCompra = BotaoOrdemCompra(this, tabOrdemCompra, "B_ExcluirOrdemCompra", "Exclui Ordem Compra",
-                                          [this](TObject* s) { B_ExcluirOrdemCompraClick(s); });
-  cxgOrdemCompra = NewControl<TcxGrid>(this, tabOrdemCompra, "cxgOrdemCompra");
-  cxgOrdemCompra->Align = alClient;
-  cxgOrdemCompraTB = new TcxGridDBTableView(this);
-  cxgOrdemCompraTB->SetName("cxgOrdemCompraTB");
-  cxgOrdemCompraTB->DataController().SetDataSource(DS_OrdemCompra);
-  cxgOrdemCompraTB->OptionsData.Editing = false;
-  cxgOrdemCompraTB->OptionsData.Inserting = false;
-  cxgOrdemCompraTB->OptionsData.Deleting = false;
-  cxgOrdemCompra->Levels(0)->SetGridView(cxgOrdemCompraTB);
-  ColunaOrdemCompra(cxgOrdemCompraTB, "ANO_ORDEM_COMPRA", "Ano");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "NUMERO_ORDEM_COMPRA", "Número");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "NUMERO_ORDEM", "Documento");
-  auto* redespacho = ColunaOrdemCompra(cxgOrdemCompraTB, "REDESPACHO", "Redespacho")
-                         ->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  redespacho->ValueChecked = Variant(1);
-  redespacho->ValueUnchecked = Variant(0);
-  ColunaOrdemCompra(cxgOrdemCompraTB, "DATA_EMISSAO", "Emissão");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "USUARIO_CRIACAO", "Usuário");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "SITUACAO_COMPRA", "Situação");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "PREVISAO_ENTREGA", "Previsão Entrega");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "LOCAL_ENTREGA", "Local Entrega");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "FRETE", "Frete");
-  ColunaOrdemCompra(cxgOrdemCompraTB, "VALOR_TOTAL", "Valor Total");
+// A new row's parent is the order; its key is the purchase order's year and number.
+void TF_OrdemVendaExportacaoDetalhe::Q_OrdemCompraAfterInsert(TDataSet* DataSet) {
+  NovoFilho(DataSet, nullptr, nullptr, "ID_ORDEM_VENDA", MainTable, "ID_ORDEM_VENDA");
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_OrdemCompraAfterOpen(TDataSet* DataSet) {

@@ -4,27 +4,18 @@
 #include <memory>
 #include <string>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/etiquetas/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
 
-using controles::BotaoRotulado;
-
+using namespace leiaute;
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-
-using controles::EmEdicao;
-
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // Every company with an active line, with the order's release when it has one.
 const char* const kConsultaLinhaOP =
@@ -88,110 +79,131 @@ std::string ConsultaEtiquetas() {
          kEmEstoque + " ORDER BY LINHA_PRODUCAO, DATA_PRODUCAO";
 }
 
-TcxGridDBTableView* Visao(TComponent* owner, TcxGrid* grid, const std::string& nome, TDataSource* ds) {
-  auto* v = new TcxGridDBTableView(owner);
-  v->SetName(nome);
-  v->DataController().SetDataSource(ds);
-  grid->Levels(0)->SetGridView(v);
-  return v;
-}
+const std::string kSqlEtiquetas = ConsultaEtiquetas();
 
-TcxGridDBColumn* Coluna(TcxGridDBTableView* view, const std::string& campo, const std::string& titulo,
-                        bool editavel = false) {
-  auto* c = static_cast<TcxGridDBColumn*>(view->CreateColumn());
-  c->SetName(view->Name() + campo);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  c->Options.Editing = editavel;
-  return c;
-}
+const Consulta<W> kConsultas[] = {
+    // Editable (the release tick); its own before-post handler writes the release.
+    {.membro = em<&W::Q_OrdemLinhaOP>,
+     .nome = "Q_OrdemLinhaOP",
+     .sql = kConsultaLinhaOP,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_OrdemLinhaOP>,
+     .fonte = "DS_OrdemLinhaOP"},
+    {.membro = em<&W::Q_EtqOv>,
+     .nome = "Q_EtqOv",
+     .sql = kSqlEtiquetas.c_str(),
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_EtqOv>,
+     .fonte = "DS_EtqOv",
+     .atualizacao = "Upd_EtqOv",
+     .membro_atualizacao = em<&W::Upd_EtqOv>},
+};
 
-TcxCheckBoxProperties* Marca(TcxGridDBColumn* c) {
-  auto* p = c->SetPropertiesClass<TcxCheckBoxProperties>("TcxCheckBoxProperties");
-  p->ValueChecked = Variant(1);
-  p->ValueUnchecked = Variant(0);
-  c->Options.Editing = true;
-  return p;
-}
+// The companies above, the labels below; both grids share the items tab's menu.
+const Controle<W> kControles[] = {
+    {.membro = em<&W::cxGrdProducao>,
+     .nome = "cxGrdProducao",
+     .pai = "TabLinhaProducao",
+     .marcas = kTopo | kTab,
+     .menu = "PopupMenu4"},
+    {.membro = em<&W::cxGrdEtiquetas>,
+     .nome = "cxGrdEtiquetas",
+     .pai = "TabLinhaProducao",
+     .marcas = kCliente | kTab,
+     .menu = "PopupMenu4"},
+    {em<&W::b_SelecionarTodosEtqOV>, "b_SelecionarTodosEtqOV", "TabLinhaProducao",
+     "Marcar todas etiquetas da Linha de Produção", "", "", kRotuloEDica},
+    {em<&W::b_DesmarcarTodosEtqOv>, "b_DesmarcarTodosEtqOv", "TabLinhaProducao",
+     "Desmarcar todas etiquetas da Linha de Produção", "", "", kRotuloEDica},
+    {em<&W::b_InverterSelecaoEtqOV>, "b_InverterSelecaoEtqOV", "TabLinhaProducao",
+     "Inverter marcação das etiquetas da Linha de Produção", "", "", kRotuloEDica},
+    {em<&W::btnTransfEtqOV>, "btnTransfEtqOV", "TabLinhaProducao", "Transferir", "", "", kRotuloEDica},
+};
+
+const Visao<W> kVisoes[] = {
+    {em<&W::DbtvProducao>, "DbtvProducao", "cxGrdProducao", "DS_OrdemLinhaOP", kSemAgrupar},
+    // Grouped by line, then by production date.
+    {em<&W::DbtvEtiquetas>, "DbtvEtiquetas", "cxGrdEtiquetas", "DS_EtqOv",
+     kSemIncluir | kSemExcluir | kSemAgrupar | kRodape | kRodapeGrupos},
+};
+
+const Coluna<W> kColunas[] = {
+    {em<&W::DbtvProducaoEMPRESA>, "DbtvProducao", "EMPRESA", "Empresa", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "DbtvProducao", "RAZAO_SOCIAL", "Razão Social", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "DbtvProducao", "SIF", "SIF", 0, kSemEdicao},
+    {em<&W::DbtvProducaoLIBERADO>, "DbtvProducao", "LIBERADO", "Liberado", 0, kColunaNormal, kCaixaCx},
+    {.membro = em<&W::DbtvEtiquetasLINHA_PRODUCAO>,
+     .visao = "DbtvEtiquetas",
+     .campo = "LINHA_PRODUCAO",
+     .titulo = "Linha Produção",
+     .marcas = kSemEdicao | kOculta,
+     .grupo = 0},
+    {.membro = em<&W::DbtvEtiquetasDATA_PRODUCAO>,
+     .visao = "DbtvEtiquetas",
+     .campo = "DATA_PRODUCAO",
+     .titulo = "Data Produção",
+     .marcas = kSemEdicao | kOculta,
+     .grupo = 1},
+    {em<&W::DbtvEtiquetasSELECIONADO>, "DbtvEtiquetas", "SELECIONADO", "...", 0, kImediato, kCaixaCx},
+    {so<TcxGridDBColumn>, "DbtvEtiquetas", "CODIGO_PRODUTO", "Cód. Produto", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "DbtvEtiquetas", "DESCRICAO_PRODUTO", "Descrição Produto", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "DbtvEtiquetas", "NUMERO_CAIXA", "N° Etiqueta", 0, kSemEdicao},
+    {.membro = em<&W::DbtvEtiquetasPECAS>,
+     .visao = "DbtvEtiquetas",
+     .campo = "PECAS",
+     .titulo = "Peças",
+     .marcas = kSemEdicao | kSoma,
+     .rodape = ",0"},
+    {.membro = em<&W::DbtvEtiquetasPESO_LIQUIDO>,
+     .visao = "DbtvEtiquetas",
+     .campo = "PESO_LIQUIDO",
+     .titulo = "Peso Líq.",
+     .marcas = kSemEdicao | kSoma,
+     .rodape = ",0.000"},
+    {.membro = em<&W::DbtvEtiquetasPESO_BRUTO>,
+     .visao = "DbtvEtiquetas",
+     .campo = "PESO_BRUTO",
+     .titulo = "Peso Bruto",
+     .marcas = kSemEdicao | kSoma,
+     .rodape = ",0.000"},
+    {so<TcxGridDBColumn>, "DbtvEtiquetas", "DATA_ETIQUETA", "Data Criação", 0, kSemEdicao},
+    {so<TcxGridDBColumn>, "DbtvEtiquetas", "USUARIO_CRIACAO", "Usuário Criação", 0, kSemEdicao},
+};
+
+const Evento<W> kEventos[] = {
+    {"Q_OrdemLinhaOP", ao<&TDataSet::BeforeInsert, &W::Q_OrdemLinhaOPBeforeInsert>},
+    {"Q_OrdemLinhaOP", ao<&TDataSet::BeforePost, &W::Q_OrdemLinhaOPBeforePost>},
+    {"cxGrdProducao", Saida<&W::cxGrdProducaoExit>},
+    {"cxGrdEtiquetas", Saida<&W::cxGrdProducaoExit>},
+    {"DbtvProducaoLIBERADO",
+     ao<&TcxCustomEditProperties::OnEditValueChanged, &W::DbtvProducaoLIBERADOPropertiesEditValueChanged>},
+    {"DbtvProducao", ao<&TcxCustomGridView::OnDblClick, &W::SpeedButton8Click>},
+    {"DbtvProducao", ao<&TcxCustomGridView::OnKeyDown, &W::DTVProdutoKeyDown>},
+    {"b_SelecionarTodosEtqOV", Clique<&W::b_SelecionarTodosEtqOVClick>},
+    {"b_DesmarcarTodosEtqOv", Clique<&W::b_DesmarcarTodosEtqOvClick>},
+    {"b_InverterSelecaoEtqOV", Clique<&W::b_InverterSelecaoEtqOVClick>},
+    {"btnTransfEtqOV", Clique<&W::btnTransfEtqOVClick>},
+};
 
 }  // namespace
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::CriaAbaProducao() {
-  Q_OrdemLinhaOP->SQL()->SetText(kConsultaLinhaOP);
-  Q_OrdemLinhaOP->BeforeInsert = [this](TDataSet* d) { Q_OrdemLinhaOPBeforeInsert(d); };
-  Q_OrdemLinhaOP->BeforePost = [this](TDataSet* d) { Q_OrdemLinhaOPBeforePost(d); };
-  Q_EtqOv->SQL()->SetText(ConsultaEtiquetas());
-
-  cxGrdProducao = NewControl<TcxGrid>(this, TabLinhaProducao, "cxGrdProducao");
-  cxGrdProducao->Align = alTop;
-  cxGrdProducao->TabStop = true;
-  cxGrdProducao->PopupMenu = PopupMenu4;
-  cxGrdProducao->OnExit = [this](TObject* s) { cxGrdProducaoExit(s); };
-  DbtvProducao = Visao(this, cxGrdProducao, "DbtvProducao", DS_OrdemLinhaOP);
-  DbtvProducao->OptionsView.GroupByBox = false;
-  DbtvProducaoEMPRESA = Coluna(DbtvProducao, "EMPRESA", "Empresa");
-  Coluna(DbtvProducao, "RAZAO_SOCIAL", "Razão Social");
-  Coluna(DbtvProducao, "SIF", "SIF");
-  DbtvProducaoLIBERADO = Coluna(DbtvProducao, "LIBERADO", "Liberado");
-  Marca(DbtvProducaoLIBERADO)->OnEditValueChanged = [this](TObject* s) {
-    DbtvProducaoLIBERADOPropertiesEditValueChanged(s);
-  };
-  DbtvProducao->OnDblClick = [this](TObject* s) { SpeedButton8Click(s); };
-  DbtvProducao->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { DTVProdutoKeyDown(s, k, sh); };
-
-  cxGrdEtiquetas = NewControl<TcxGrid>(this, TabLinhaProducao, "cxGrdEtiquetas");
-  cxGrdEtiquetas->Align = alClient;
-  cxGrdEtiquetas->TabStop = true;
-  cxGrdEtiquetas->PopupMenu = PopupMenu4;
-  cxGrdEtiquetas->OnExit = [this](TObject* s) { cxGrdProducaoExit(s); };
-  DbtvEtiquetas = Visao(this, cxGrdEtiquetas, "DbtvEtiquetas", DS_EtqOv);
-  DbtvEtiquetas->OptionsData.Inserting = false;
-  DbtvEtiquetas->OptionsData.Deleting = false;
-  DbtvEtiquetas->OptionsView.GroupByBox = false;
-  DbtvEtiquetas->OptionsView.Footer = true;
-  DbtvEtiquetas->OptionsView.GroupFooters = gfVisibleWhenExpanded;
-  DbtvEtiquetasLINHA_PRODUCAO = Coluna(DbtvEtiquetas, "LINHA_PRODUCAO", "Linha Produção");
-  DbtvEtiquetasLINHA_PRODUCAO->GroupIndex = 0;
-  DbtvEtiquetasLINHA_PRODUCAO->SetVisible(false);
-  DbtvEtiquetasDATA_PRODUCAO = Coluna(DbtvEtiquetas, "DATA_PRODUCAO", "Data Produção");
-  DbtvEtiquetasDATA_PRODUCAO->GroupIndex = 1;
-  DbtvEtiquetasDATA_PRODUCAO->SetVisible(false);
-  DbtvEtiquetasSELECIONADO = Coluna(DbtvEtiquetas, "SELECIONADO", "...");
-  Marca(DbtvEtiquetasSELECIONADO)->ImmediatePost = true;
-  Coluna(DbtvEtiquetas, "CODIGO_PRODUTO", "Cód. Produto");
-  Coluna(DbtvEtiquetas, "DESCRICAO_PRODUTO", "Descrição Produto");
-  Coluna(DbtvEtiquetas, "NUMERO_CAIXA", "N° Etiqueta");
-  DbtvEtiquetasPECAS = Coluna(DbtvEtiquetas, "PECAS", "Peças");
-  DbtvEtiquetasPESO_LIQUIDO = Coluna(DbtvEtiquetas, "PESO_LIQUIDO", "Peso Líq.");
-  DbtvEtiquetasPESO_BRUTO = Coluna(DbtvEtiquetas, "PESO_BRUTO", "Peso Bruto");
-  Coluna(DbtvEtiquetas, "DATA_ETIQUETA", "Data Criação");
-  Coluna(DbtvEtiquetas, "USUARIO_CRIACAO", "Usuário Criação");
+void Detalhe::MontaAbaProducao() {
+  Monta(this, {.consultas = kConsultas,
+               .controles = kControles,
+               .visoes = kVisoes,
+               .colunas = kColunas,
+               .eventos = kEventos,
+               .fonte_posterior = true});
+  // Group rows count the labels; group footers sum what the footer sums.
   TcxDataSummary& soma = DbtvEtiquetas->DataController().Summary;
-  TcxDataSummaryItem* contagem = soma.AddDefaultGroupSummaryItem(DbtvEtiquetasPECAS, skCount, "", spGroup);
-  contagem->OnGetText = [this](TcxDataSummaryItem* s, const Variant& v, bool f, std::string& t) {
-    DbtvEtiquetasTcxGridDBDataControllerTcxDataSummaryDefaultGroupSummaryItems0GetText(s, v, f, t);
-  };
-  for (auto [coluna, formato] : {std::pair{DbtvEtiquetasPECAS, ",0"},
-                                 {DbtvEtiquetasPESO_LIQUIDO, ",0.000"},
-                                 {DbtvEtiquetasPESO_BRUTO, ",0.000"}}) {
-    coluna->Summary.FooterKind = skSum;
-    coluna->Summary.FooterFormat = formato;
-    soma.AddDefaultGroupSummaryItem(coluna, skSum, formato, spFooter);
-  }
-
-  b_SelecionarTodosEtqOV = BotaoRotulado(this, TabLinhaProducao, "b_SelecionarTodosEtqOV",
-                                         "Marcar todas etiquetas da Linha de Produção",
-                                         [this](TObject* s) { b_SelecionarTodosEtqOVClick(s); });
-  b_DesmarcarTodosEtqOv = BotaoRotulado(this, TabLinhaProducao, "b_DesmarcarTodosEtqOv",
-                                        "Desmarcar todas etiquetas da Linha de Produção",
-                                        [this](TObject* s) { b_DesmarcarTodosEtqOvClick(s); });
-  b_InverterSelecaoEtqOV = BotaoRotulado(this, TabLinhaProducao, "b_InverterSelecaoEtqOV",
-                                         "Inverter marcação das etiquetas da Linha de Produção",
-                                         [this](TObject* s) { b_InverterSelecaoEtqOVClick(s); });
-  btnTransfEtqOV = BotaoRotulado(this, TabLinhaProducao, "btnTransfEtqOV", "Transferir",
-                                 [this](TObject* s) { btnTransfEtqOVClick(s); });
+  soma.AddDefaultGroupSummaryItem(DbtvEtiquetasPECAS, skCount, "", spGroup)->OnGetText =
+      [this](TcxDataSummaryItem* s, const Variant& v, bool f, std::string& t) {
+        DbtvEtiquetasTcxGridDBDataControllerTcxDataSummaryDefaultGroupSummaryItems0GetText(s, v, f, t);
+      };
+  for (TcxGridDBColumn* c : {DbtvEtiquetasPECAS, DbtvEtiquetasPESO_LIQUIDO, DbtvEtiquetasPESO_BRUTO})
+    soma.AddDefaultGroupSummaryItem(c, skSum, c->Summary.FooterFormat, spFooter);
 }
 
 // ---- companies ----------------------------------------------------------------------------
@@ -206,7 +218,7 @@ void Detalhe::DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject*) {
     // A released company's code: the row's company is the released one.
     const Variant empresa = Q_OrdemLinhaOP->FieldByName("EMPRESA")->Value();
     const Variant ordem = MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
-    auto q = Consulta(
+    auto q = ConsultaAvulsa(
         "SELECT /*PRG #7313*/ COUNT(1) QTD FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO I\n"
         " WHERE I.CODIGO_EMPRESA = :CODIGO_EMPRESA AND I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
     q->ParamByName("CODIGO_EMPRESA")->SetValue(empresa);
@@ -228,7 +240,7 @@ void Detalhe::DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject*) {
 }
 
 bool Detalhe::ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa) {
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "DELETE /*PRG #7313*/ korva_ven.item_distribuicao_producao i  WHERE I.CODIGO_EMPRESA = :CODIGO_EMPRESA "
       "   AND I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA ");
   q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(CodigoEmpresa);
@@ -250,7 +262,7 @@ void Detalhe::Q_OrdemLinhaOPBeforePost(TDataSet* DataSet) {
     chave->SetAsFloat(ProximoSequencial("KORVA_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO"));
     DataSet->FieldByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
     DataSet->FieldByName("CODIGO_EMPRESA")->SetValue(DataSet->FieldByName("EMPRESA")->Value());
-    auto q = Consulta(
+    auto q = ConsultaAvulsa(
         "INSERT /*PROG #7313*/ INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
         "  (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA)\n"
         "VALUES (:ID_ORDEM_VENDA_LINHA_PRODUCAO, :ID_ORDEM_VENDA, :CODIGO_EMPRESA)");
@@ -264,7 +276,7 @@ void Detalhe::Q_OrdemLinhaOPBeforePost(TDataSet* DataSet) {
     }
     return;
   }
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "delete /*PRG #7313*/ KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO  where ID_ORDEM_VENDA_LINHA_PRODUCAO = "
       ":ID_ORDEM_VENDA_LINHA_PRODUCAO");
   q->ParamByName("ID_ORDEM_VENDA_LINHA_PRODUCAO")->SetValue(chave->Value());

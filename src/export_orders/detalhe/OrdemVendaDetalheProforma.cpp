@@ -4,6 +4,7 @@
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
@@ -11,11 +12,78 @@ namespace {
 
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
 
-// A whole number of the row written into a lookup's text; null reads as 0.
-std::string Inteiro(TField* f) {
-  return std::to_string(f == nullptr || f->IsNull() ? 0LL : static_cast<long long>(f->AsFloat()));
-}
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
+// The eligible proforma of a number: of the order's company, in a situation the company's
+// web acceptance admits, held by no other order.
+const char* const kSqlProforma =
+    "SELECT /*PRG# 7313*/ PF.ID_PROFORMA, PF.NUMERO_PROFORMA,\n"
+    "       NVL(PF.IMPORTADOR, ET.NOME) IMPORTADOR_PROFORMA, PF.CODIGO_IMPORTADOR, PF.CODIGO_EMPRESA,\n"
+    "       PF.CODIGO_MOEDA, PA.CODIGO_PAIS, PF.PORTO_ORIGEM, PF.PORTO_DESTINO,\n"
+    "       PO.DESCRICAO DESCRICAO_PORTO_ORIGEM, PD.DESCRICAO DESCRICAO_PORTO_DESTINO,\n"
+    "       FP.CODIGO_FORMA_PAGAMENTO, IC.CODIGO_INCOTERMS,\n"
+    "       NVL(PF.PRE_PAGAMENTO, 'P') PRE_PAGAMENTO, NVL(PF.SITUACAO, 'A') SITUACAO,\n"
+    "       NVL(PF.SITUACAO_APROVACAO, 'A') SITUACAO_APROVACAO, NVL(PF.REGULARIZADO, 'N') REGULARIZADO,\n"
+    "       (SELECT COUNT(1) FROM KORVA_VEN.PROFORMA_ITEM I\n"
+    "         WHERE I.ID_PROFORMA = PF.ID_PROFORMA) QTDE_ITENS,\n"
+    "       (SELECT COUNT(1) FROM KORVA_VEN.PROFORMA_ITEM I\n"
+    "         WHERE I.ID_PROFORMA = PF.ID_PROFORMA AND I.SEQUENCIAL_PRODUTO IS NULL) "
+    "QTDE_ITENS_SEM_PRODUTO,\n"
+    "       (SELECT COUNT(1) FROM KORVA_VEN.PROFORMA_LINHA_PRODUCAO L\n"
+    "         WHERE L.ID_PROFORMA = PF.ID_PROFORMA) QTDE_EMPRESAS_PRODUCAO\n"
+    "  FROM KORVA_VEN.PROFORMA PF, KORVA_VEN.PARAMETRO_EXPORTACAO PE, KORVA_FIS.PAIS PA,\n"
+    "       KORVA_VEN.ENTIDADE ET, KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO FP, KORVA_VEN.INCOTERMS IC,\n"
+    "       KORVA_VEN.PORTO PO, KORVA_VEN.PORTO PD\n"
+    " WHERE PE.CODIGO_EMPRESA = PF.CODIGO_EMPRESA\n"
+    "   AND PA.ID_PAIS = PF.PAIS_DESTINO\n"
+    "   AND ET.ID_ENTIDADE(+) = PF.CODIGO_IMPORTADOR\n"
+    "   AND FP.ID_FORMA_PAGAMENTO_EXPORTACAO(+) = PF.ID_FORMA_PAGAMENTO_EXPORTACAO\n"
+    "   AND IC.ID_INCOTERMS(+) = PF.ID_INCOTERMS\n"
+    "   AND PO.SEQUENCIAL_PORTO(+) = PF.PORTO_ORIGEM\n"
+    "   AND PD.SEQUENCIAL_PORTO(+) = PF.PORTO_DESTINO\n"
+    "   AND PF.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND PF.NUMERO_PROFORMA = :NUMERO_PROFORMA\n"
+    "   AND (PF.SITUACAO = 'V'\n"
+    "        OR PF.SITUACAO = DECODE(NVL(PE.UTILIZA_PROCESSO_WEB_PROFORMA, 0), 1, 'O', 'F'))\n"
+    "   AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ORDEM_VENDA O\n"
+    "                    WHERE O.ID_PROFORMA = PF.ID_PROFORMA\n"
+    "                      AND O.ID_ORDEM_VENDA <> :ID_ORDEM_VENDA)\n"
+    "   AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ORDEM_VENDA_PROFORMA OP\n"
+    "                    WHERE OP.ID_PROFORMA = PF.ID_PROFORMA\n"
+    "                      AND OP.ID_ORDEM_VENDA <> :ID_ORDEM_VENDA)";
+
+// Written at once: a later cancel of the order row does not bring the old ones back.
+const char* const kSqlEmpresaProducaoProforma =
+    "BEGIN\n"
+    "  /*PRG# 7313*/\n"
+    "  DELETE FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
+    "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA;\n"
+    "  INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
+    "    (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA)\n"
+    "  SELECT KORVA_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO.NEXTVAL, NULL, :ID_ORDEM_VENDA, L.CODIGO_EMPRESA\n"
+    "    FROM KORVA_VEN.PROFORMA_LINHA_PRODUCAO L\n"
+    "   WHERE L.ID_PROFORMA = :ID_PROFORMA;\n"
+    "  COMMIT;\n"
+    "END;";
+
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_Proforma>, .nome = "Q_Proforma", .sql = kSqlProforma, .marcas = kCache},
+    {em<&W::Q_AtualizaEmpresaProducaoProforma>, "Q_AtualizaEmpresaProducaoProforma",
+     kSqlEmpresaProducaoProforma},
+};
+
+const Controle<W> kControles[] = {
+    {em<&W::txtProforma>, "txtProforma", "tabNegociacao", "", "IMPORTADOR_PROFORMA"},
+};
+
+const Evento<W> kEventos[] = {
+    {"btnProforma", Clique<&W::btnProformaClick>},
+    {"edtProforma", TeclaBaixa<&W::edtProformaKeyDown>},
+    {"edtProforma", Saida<&W::edtProformaExit>},
+};
+
+// A whole number of the row written into a lookup's text; null reads as 0.
 void Trava(TDBEdit* e, bool Livre) {
   e->SetReadOnly(!Livre);
   // A disabled field keeps the menu colour of its own lock (the currency's).
@@ -24,70 +92,8 @@ void Trava(TDBEdit* e, bool Livre) {
 
 }  // namespace
 
-void Detalhe::CriaProforma() {
-  txtProforma = NewControl<TDBText>(this, tabNegociacao, "txtProforma");
-  txtProforma->DataField = "IMPORTADOR_PROFORMA";
-
-  Q_Proforma = new TQuery(this);
-  Q_Proforma->SetName("Q_Proforma");
-  Q_Proforma->SetDatabaseName("Data_Base");
-  Q_Proforma->SetCachedUpdates(true);
-  Q_Proforma->SQL()->SetText(
-      "SELECT /*PRG# 7313*/ PF.ID_PROFORMA, PF.NUMERO_PROFORMA,\n"
-      "       NVL(PF.IMPORTADOR, ET.NOME) IMPORTADOR_PROFORMA, PF.CODIGO_IMPORTADOR, PF.CODIGO_EMPRESA,\n"
-      "       PF.CODIGO_MOEDA, PA.CODIGO_PAIS, PF.PORTO_ORIGEM, PF.PORTO_DESTINO,\n"
-      "       PO.DESCRICAO DESCRICAO_PORTO_ORIGEM, PD.DESCRICAO DESCRICAO_PORTO_DESTINO,\n"
-      "       FP.CODIGO_FORMA_PAGAMENTO, IC.CODIGO_INCOTERMS,\n"
-      "       NVL(PF.PRE_PAGAMENTO, 'P') PRE_PAGAMENTO, NVL(PF.SITUACAO, 'A') SITUACAO,\n"
-      "       NVL(PF.SITUACAO_APROVACAO, 'A') SITUACAO_APROVACAO, NVL(PF.REGULARIZADO, 'N') REGULARIZADO,\n"
-      "       (SELECT COUNT(1) FROM KORVA_VEN.PROFORMA_ITEM I\n"
-      "         WHERE I.ID_PROFORMA = PF.ID_PROFORMA) QTDE_ITENS,\n"
-      "       (SELECT COUNT(1) FROM KORVA_VEN.PROFORMA_ITEM I\n"
-      "         WHERE I.ID_PROFORMA = PF.ID_PROFORMA AND I.SEQUENCIAL_PRODUTO IS NULL) "
-      "QTDE_ITENS_SEM_PRODUTO,\n"
-      "       (SELECT COUNT(1) FROM KORVA_VEN.PROFORMA_LINHA_PRODUCAO L\n"
-      "         WHERE L.ID_PROFORMA = PF.ID_PROFORMA) QTDE_EMPRESAS_PRODUCAO\n"
-      "  FROM KORVA_VEN.PROFORMA PF, KORVA_VEN.PARAMETRO_EXPORTACAO PE, KORVA_FIS.PAIS PA,\n"
-      "       KORVA_VEN.ENTIDADE ET, KORVA_VEN.FORMA_PAGAMENTO_EXPORTACAO FP, KORVA_VEN.INCOTERMS IC,\n"
-      "       KORVA_VEN.PORTO PO, KORVA_VEN.PORTO PD\n"
-      " WHERE PE.CODIGO_EMPRESA = PF.CODIGO_EMPRESA\n"
-      "   AND PA.ID_PAIS = PF.PAIS_DESTINO\n"
-      "   AND ET.ID_ENTIDADE(+) = PF.CODIGO_IMPORTADOR\n"
-      "   AND FP.ID_FORMA_PAGAMENTO_EXPORTACAO(+) = PF.ID_FORMA_PAGAMENTO_EXPORTACAO\n"
-      "   AND IC.ID_INCOTERMS(+) = PF.ID_INCOTERMS\n"
-      "   AND PO.SEQUENCIAL_PORTO(+) = PF.PORTO_ORIGEM\n"
-      "   AND PD.SEQUENCIAL_PORTO(+) = PF.PORTO_DESTINO\n"
-      "   AND PF.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-      "   AND PF.NUMERO_PROFORMA = :NUMERO_PROFORMA\n"
-      "   AND (PF.SITUACAO = 'V'\n"
-      "        OR PF.SITUACAO = DECODE(NVL(PE.UTILIZA_PROCESSO_WEB_PROFORMA, 0), 1, 'O', 'F'))\n"
-      "   AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ORDEM_VENDA O\n"
-      "                    WHERE O.ID_PROFORMA = PF.ID_PROFORMA\n"
-      "                      AND O.ID_ORDEM_VENDA <> :ID_ORDEM_VENDA)\n"
-      "   AND NOT EXISTS (SELECT 1 FROM KORVA_VEN.ORDEM_VENDA_PROFORMA OP\n"
-      "                    WHERE OP.ID_PROFORMA = PF.ID_PROFORMA\n"
-      "                      AND OP.ID_ORDEM_VENDA <> :ID_ORDEM_VENDA)");
-
-  Q_AtualizaEmpresaProducaoProforma = new TQuery(this);
-  Q_AtualizaEmpresaProducaoProforma->SetName("Q_AtualizaEmpresaProducaoProforma");
-  Q_AtualizaEmpresaProducaoProforma->SetDatabaseName("Data_Base");
-  // Written at once: a later cancel of the order row does not bring the old ones back.
-  Q_AtualizaEmpresaProducaoProforma->SQL()->SetText(
-      "BEGIN\n"
-      "  /*PRG# 7313*/\n"
-      "  DELETE FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
-      "   WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA;\n"
-      "  INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
-      "    (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA)\n"
-      "  SELECT KORVA_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO.NEXTVAL, NULL, :ID_ORDEM_VENDA, L.CODIGO_EMPRESA\n"
-      "    FROM KORVA_VEN.PROFORMA_LINHA_PRODUCAO L\n"
-      "   WHERE L.ID_PROFORMA = :ID_PROFORMA;\n"
-      "  COMMIT;\n"
-      "END;");
-
-  btnProforma->OnClick = [this](TObject* s) { btnProformaClick(s); };
-  edtProforma->OnKeyDown = [this](TObject* s, uint16_t& k, TShiftState sh) { edtProformaKeyDown(s, k, sh); };
-  edtProforma->OnExit = [this](TObject* s) { edtProformaExit(s); };
+void Detalhe::MontaProforma() {
+  Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos, .fonte_posterior = true});
 }
 
 void Detalhe::AbreProforma(const std::string& Numero) {

@@ -6,15 +6,16 @@
 #include <tuple>
 #include <vector>
 
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/impressao/U_OrdemVendaImpressao.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 
 namespace {
 
-using controles::EmEdicao;
+using namespace leiaute;
+using W = TF_OrdemVendaExportacaoDetalhe;
 
 // A country or destination text as printed: the home country in English.
 std::string Pais(const std::string& coluna) {
@@ -148,6 +149,25 @@ std::string ConsultaRelatorio() {
       " ORDER BY X.ID_ORDEM_VENDA_ITEM";
   return sql;
 }
+
+const std::string kSqlRelatorio = ConsultaRelatorio();
+
+// The printout's rows: one per item, each with the order's header data.
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_Relatorio>,
+     .nome = "Q_Relatorio",
+     .sql = kSqlRelatorio.c_str(),
+     .membro_fonte = em<&W::ds_Relatorio>,
+     .fonte = "ds_Relatorio"},
+};
+
+const Evento<W> kEventos[] = {
+    {"RB_Relatorio", ao<&TppReport::BeforePrint, &W::RB_RelatorioBeforePrint>},
+    {"ppHeaderBand1", ao<&TppBand::BeforePrint, &W::ppHeaderBand1BeforePrint>},
+    {"ppRep_LayoutB", ao<&TppReport::BeforePrint, &W::ppRep_LayoutBBeforePrint>},
+    {"ppHeaderBand3", ao<&TppBand::BeforePrint, &W::ppHeaderBand3BeforePrint>},
+    {"B_Imprimir", Clique<&W::B_ImprimirClick>},
+};
 
 constexpr double kLinha = 0.17;  // one text line, inches
 constexpr const char* kQuantidade = "#,0.000;-#,0.000";
@@ -404,14 +424,8 @@ void MostraBlocos(const std::vector<TF_OrdemVendaExportacaoDetalhe::TBlocoEndere
 
 }  // namespace
 
-void TF_OrdemVendaExportacaoDetalhe::CriaRelatorio() {
-  Q_Relatorio = new TQuery(this);
-  Q_Relatorio->SetName("Q_Relatorio");
-  Q_Relatorio->SetDatabaseName("Data_Base");
-  Q_Relatorio->SQL()->SetText(ConsultaRelatorio());
-  ds_Relatorio = new TDataSource(this);
-  ds_Relatorio->SetName("ds_Relatorio");
-  ds_Relatorio->SetDataSet(Q_Relatorio);
+void TF_OrdemVendaExportacaoDetalhe::MontaRelatorio() {
+  Monta(this, {.consultas = kConsultas});
   ppDBEPrincipal = new TppDBPipeline(this);
   ppDBEPrincipal->SetName("ppDBEPrincipal");
   ppDBEPrincipal->UserName = "DBEPrincipal";
@@ -422,12 +436,10 @@ void TF_OrdemVendaExportacaoDetalhe::CriaRelatorio() {
     Desenho d{this, ppDBEPrincipal, "A"};
     const double w = 7.7, rotulo = 0.85, valor = 2.85, direita = 3.9, rotuloD = 1.05, valorD = w - 5.05;
     RB_Relatorio = NovoRelatorio(this, "RB_Relatorio", "A4", ppDBEPrincipal);
-    RB_Relatorio->BeforePrint = [this](TObject* s) { RB_RelatorioBeforePrint(s); };
     ppHeaderBand1 = new TppHeaderBand(this);
     ppHeaderBand1->SetName("ppHeaderBand1");
     ppHeaderBand1->PrintHeight = phDynamic;
     ppHeaderBand1->SetReport(RB_Relatorio);
-    ppHeaderBand1->BeforePrint = [this](TObject* s) { ppHeaderBand1BeforePrint(s); };
     TppBand* cab = ppHeaderBand1;
     Topo(d, cab, ppImage1, w);
     ppImage1->SetName("ppImage1");
@@ -495,12 +507,10 @@ void TF_OrdemVendaExportacaoDetalhe::CriaRelatorio() {
     Desenho d{this, ppDBEPrincipal, "B"};
     const double w = 8.0, rotulo = 0.85, valor = w - 0.95, metade = 3.9, valorMetade = metade - 0.95 - 0.1;
     ppRep_LayoutB = NovoRelatorio(this, "ppRep_LayoutB", "Letter", ppDBEPrincipal);
-    ppRep_LayoutB->BeforePrint = [this](TObject* s) { ppRep_LayoutBBeforePrint(s); };
     ppHeaderBand3 = new TppHeaderBand(this);
     ppHeaderBand3->SetName("ppHeaderBand3");
     ppHeaderBand3->PrintHeight = phDynamic;
     ppHeaderBand3->SetReport(ppRep_LayoutB);
-    ppHeaderBand3->BeforePrint = [this](TObject* s) { ppHeaderBand3BeforePrint(s); };
     TppBand* cab = ppHeaderBand3;
     Topo(d, cab, ppImage3, w);
     ppImage3->SetName("ppImage3");
@@ -555,7 +565,8 @@ void TF_OrdemVendaExportacaoDetalhe::CriaRelatorio() {
     RodapePagina(d, ppRep_LayoutB, w);
   }
 
-  B_Imprimir->OnClick = [this](TObject* s) { B_ImprimirClick(s); };
+  // The layouts exist now: their handlers and the print button's.
+  Monta(this, {.eventos = kEventos});
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_ImprimirClick(TObject*) {

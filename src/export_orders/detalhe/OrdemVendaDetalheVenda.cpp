@@ -3,213 +3,399 @@
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
+using namespace leiaute;
 using Detalhe = TF_OrdemVendaExportacaoDetalhe;
+using W = TF_OrdemVendaExportacaoDetalhe;
+
+// The sale tab's sub-tabs.
+const Aba<W> kAbas[] = {
+    {em<&W::tabNegociacao>, "tabNegociacao", "PageControl2", "Negociação"},
+    {em<&W::tabCondicao>, "tabCondicao", "PageControl2", "Condições"},
+    {em<&W::tabDadosBancarios>, "tabDadosBancarios", "PageControl2", "Dados Bancários"},
+    {em<&W::tabExigencias>, "tabExigencias", "PageControl2", "Exigências"},
+};
+
+// The coded references: a label, the code, the description its exit writes. Each is built
+// after the row named first, so that each sub-tab keeps its order; the lookup buttons are
+// rows of their own further down.
+const CampoCodigo<W> kCampos[] = {
+    {"PageControl2",
+     "tabNegociacao",
+     "lblImportador",
+     "Importador",
+     em<&W::DBEdit4>,
+     "DBEdit4",
+     "CODIGO_CLIENTE",
+     {},
+     "",
+     {{"dbtRazaoSocialCliente", "RAZAO_SOCIAL_CLIENTE"}}},
+    {"SpeedButton10",
+     "tabNegociacao",
+     "lblConsignatario",
+     "Consignatário",
+     em<&W::DBEdit5>,
+     "DBEdit5",
+     "CODIGO_CONSIGNATARIO",
+     {},
+     "",
+     {{"dbtRazaoSocialConsignatario", "RAZAO_SOCIAL_CONSIGNATARIO"}}},
+    {"SpeedButton9",
+     "tabNegociacao",
+     "lblNotificado",
+     "Notificado",
+     em<&W::DBEdit15>,
+     "DBEdit15",
+     "CODIGO_NOTIFICADO",
+     {},
+     "",
+     {{"dbtRazaoSocialNotificado", "RAZAO_SOCIAL_NOTIFICADO"}}},
+    {"DBEdit5",
+     "tabNegociacao",
+     "lblDespachante",
+     "Despachante Padrão",
+     em<&W::DBEdit14>,
+     "DBEdit14",
+     "CODIGO_DESPACHANTE",
+     {},
+     "",
+     {{"dbtRazaoSocialDespachante", "RAZAO_SOCIAL_DESPACHANTE"}}},
+    {"dbedtDestinoAbate",
+     "tabNegociacao",
+     "lblComprador",
+     "Comprador",
+     em<&W::dbeComprador>,
+     "dbeComprador",
+     "CODIGO_COMPRADOR",
+     {},
+     "",
+     {{"dbtNomeComprador", "NOME_COMPRADOR"}}},
+    {"GroupBoxComissao",
+     "GroupBoxComissao",
+     "lblAgente",
+     "Agente",
+     em<&W::DBEdit12>,
+     "DBEdit12",
+     "CODIGO_AGENTE",
+     {},
+     "",
+     {{"dbtRazaoSocialAgente", "RAZAO_SOCIAL_AGENTE"}}},
+    {"SpeedButton11",
+     "TabDados",
+     "lblPais",
+     "País",
+     em<&W::DBEdit6>,
+     "DBEdit6",
+     "CODIGO_PAIS",
+     {},
+     "",
+     {{"dbtDescricaoPais", "DESCRICAO_PAIS"}}},
+    {"DBEdit6",
+     "TabDados",
+     "lblMoeda",
+     "Moeda",
+     em<&W::DBEdit11>,
+     "DBEdit11",
+     "CODIGO_MOEDA",
+     {},
+     "",
+     {{"dbtDescricaoMoeda", "DESCRICAO_MOEDA"}, {"dbtCifraMoeda", "CIFRA_MOEDA"}}},
+    {"gbIncoterms",
+     "gbIncoterms",
+     "lblIncoterms",
+     "Código",
+     em<&W::DBEdit8>,
+     "DBEdit8",
+     "CODIGO_INCOTERMS",
+     {},
+     "",
+     {{"dbtDescricaoIncoterms", "DESCRICAO_INCOTERMS"}}},
+    {"dbmObservacaoIncoterms",
+     "tabCondicao",
+     "lblFormaPagamento",
+     "Forma Pagamento",
+     em<&W::DBEdit10>,
+     "DBEdit10",
+     "CODIGO_FORMA_PAGAMENTO",
+     {},
+     "",
+     {{"dbtDescricaoFormaPagamento", "DESCRICAO_FORMA_PAGAMENTO"}}},
+    {"edtIdioma",
+     "tabCondicao",
+     "lblPortoDestino",
+     "Porto Destino",
+     em<&W::edtPortoDestino>,
+     "edtPortoDestino",
+     "porto_destino",
+     {},
+     "",
+     {{"dbtDescricaoPorto", "DESCRICAO_PORTO"}}},
+    // The beneficiary bank's label stands over its code and its memo alike.
+    {"edtPortoDestino",
+     "tabDadosBancarios",
+     "lblBancoBeneficiario",
+     "Banco Beneficiário",
+     em<&W::DBEdit16>,
+     "DBEdit16",
+     "CODIGO_BANCO",
+     {},
+     "",
+     {{"dbtNomeBanco", "NOME_BANCO"}}},
+    {"DBEdit11",
+     "TabDados",
+     "lblIdioma",
+     "Idioma",
+     em<&W::edtIdioma>,
+     "edtIdioma",
+     "ID_IDIOMA",
+     {},
+     "",
+     {{"dbtDescricaoIdioma", "DESCRICAO_IDIOMA"}}},
+    // The destination market (its own rules are the counter-marks').
+    {"DBEdit8",
+     "tabNegociacao",
+     "lblDestinoAbate",
+     "Mercado Destino",
+     em<&W::dbedtDestinoAbate>,
+     "dbedtDestinoAbate",
+     "ID_DESTINO_ABATE",
+     {},
+     "",
+     {{"dbtDescricaoDestinoAbate", "DESCRICAO_DESTINO_ABATE"}}},
+};
+
+// A lookup button of a code field: "..." with its hint shown.
+constexpr unsigned kPesquisa = kMostraDica;
+
+const Controle<W> kControles[] = {
+    {em<&W::PageControl2>, "PageControl2", "TabDados", "", "", "", kCliente},
+    {em<&W::SpeedButton9>, "SpeedButton9", "tabNegociacao", "Endereço Importador", "", "", kRotuloEDica},
+    {em<&W::SpeedButton10>, "SpeedButton10", "tabNegociacao", "Endereço Notificado", "", "", kRotuloEDica},
+    {em<&W::SpeedButton11>, "SpeedButton11", "tabNegociacao", "Endereço Consignatário", "", "", kRotuloEDica},
+    {em<&W::b_moeda>, "b_moeda", "TabDados", "Moeda", "", "", kRotuloEDica},
+    {em<&W::GroupBoxComissao>, "GroupBoxComissao", "tabNegociacao", "Comissão"},
+    {em<&W::DBEdit13>, "DBEdit13", "GroupBoxComissao", "", "PERCENTUAL_COMISSAO"},
+    {em<&W::DBMemo1>, "DBMemo1", "GroupBoxComissao", "", "DADOS_BANCO"},
+    {.membro = em<&W::AdrockDBRadioGroup2>,
+     .nome = "AdrockDBRadioGroup2",
+     .pai = "GroupBoxComissao",
+     .campo = "TIPO_COMISSAO",
+     .opcoes = {{"Conta Gráfica", "G"},
+               {"Remeter", "R"},
+               {"Sem Comissão", "S"},
+               {"Pago em Território Nacional", "P"},
+               {"Deduzido da Fatura", "D"}}},
+    {em<&W::b_agente>, "b_agente", "GroupBoxComissao", "Agente", "", "", kRotuloEDica},
+    {so<TGroupBox>, "gbIncoterms", "tabCondicao", "Incoterms"},
+    {em<&W::dbTipoExportacao>, "dbTipoExportacao", "tabNegociacao", "", "TIPO_EXPORTACAO_DARA", "", kOculto},
+    {so<TLabel>, "lblProforma", "tabNegociacao", "Proforma"},
+    {em<&W::edtProforma>, "edtProforma", "tabNegociacao", "", "NUMERO_PROFORMA"},
+    {em<&W::btnProforma>, "btnProforma", "tabNegociacao", "Proforma", "", "", kRotuloEDica},
+    {em<&W::btnAddObservacaoExigencia>, "btnAddObservacaoExigencia", "tabExigencias", "Exigências", "", "",
+     kRotuloEDica},
+    {em<&W::b_cliente>, "b_cliente", "tabNegociacao", "...", "", "Pesquisa Importador", kPesquisa},
+    {em<&W::b_consignatario>, "b_consignatario", "tabNegociacao", "...", "", "Pesquisa Consignatário",
+     kPesquisa},
+    {em<&W::b_notificado>, "b_notificado", "tabNegociacao", "...", "", "Pesquisa Notificado", kPesquisa},
+    {em<&W::b_despachante>, "b_despachante", "tabNegociacao", "...", "", "Pesquisa Despachante", kPesquisa},
+    {em<&W::b_Comprador>, "b_Comprador", "tabNegociacao", "...", "", "Pesquisa Comprador", kPesquisa},
+    {so<TLabel>, "lblReferenciaFrigorifico", "tabNegociacao", "No. Referência Frigorífico"},
+    {em<&W::dbeReferenciaFrigorifico>, "dbeReferenciaFrigorifico", "tabNegociacao", "",
+     "NUMERO_REFERENCIA_FRIGORIFICO"},
+    {so<TLabel>, "lblReferenciaCliente", "tabNegociacao", "No. Referência Cliente"},
+    {em<&W::dbeReferenciaCliente>, "dbeReferenciaCliente", "tabNegociacao", "", "NUMERO_REFERENCIA_CLIENTE"},
+    {so<TLabel>, "lblMarca", "tabNegociacao", "Marca"},
+    {em<&W::dbeMarca>, "dbeMarca", "tabNegociacao", "", "MARCA", "", kMaiusculas},
+    {so<TLabel>, "lblShipper", "tabNegociacao", "Shipper"},
+    {em<&W::dbeShipper>, "dbeShipper", "tabNegociacao", "", "SHIPPER_BL"},
+    {.membro = em<&W::AdrockDBRadioGroup1>,
+     .nome = "AdrockDBRadioGroup1",
+     .pai = "tabNegociacao",
+     .titulo = "Tipo Consignatário",
+     .campo = "TIPO_CONSIGNATARIO",
+     .opcoes = {{"Normal", "N"}, {"Ao Portador", "P"}, {"A Ordem de", "O"}}},
+    {so<TLabel>, "lblShippingMarks", "tabNegociacao", "Shiping Marks"},
+    {.membro = em<&W::dbmShippingMarks>,
+     .nome = "dbmShippingMarks",
+     .pai = "tabNegociacao",
+     .campo = "SHIPPING_MARKS",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {so<TLabel>, "lblBrand", "tabNegociacao", "Brand"},
+    {em<&W::dbtBrand>, "dbtBrand", "tabNegociacao", "", "NOME_FANTASIA"},
+    {em<&W::speShipAnoInicio>, "speShipAnoInicio", "tabNegociacao", "", "SHIP_ANO_INICIO"},
+    {em<&W::cbShipSemanaInicio>, "cbShipSemanaInicio", "tabNegociacao", "", "SHIP_SEMANA_INICIO"},
+    {em<&W::speShipAnoFinal>, "speShipAnoFinal", "tabNegociacao", "", "SHIP_ANO_FINAL"},
+    {em<&W::cbShipSemanaFinal>, "cbShipSemanaFinal", "tabNegociacao", "", "SHIP_SEMANA_FINAL"},
+    {em<&W::b_pais>, "b_pais", "TabDados", "...", "", "Pesquisa País", kPesquisa},
+    {em<&W::btnDestinoAbate>, "btnDestinoAbate", "tabNegociacao", "...", "", "Pesquisa Destino Abate",
+     kPesquisa},
+    {em<&W::btnIdioma>, "btnIdioma", "TabDados", "...", "", "Pesquisa Idioma", kPesquisa},
+    {em<&W::b_incoterms>, "b_incoterms", "gbIncoterms", "...", "", "Pesquisa Incoterms", kPesquisa},
+    {.membro = em<&W::dbmObservacaoIncoterms>,
+     .nome = "dbmObservacaoIncoterms",
+     .pai = "tabCondicao",
+     .campo = "OBSERVACAO_INCOTERMS",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {em<&W::b_FormaPagamento>, "b_FormaPagamento", "tabCondicao", "...", "", "Pesquisa Forma Pagamento",
+     kPesquisa},
+    {.membro = em<&W::rgPrePagamento>,
+     .nome = "rgPrePagamento",
+     .pai = "tabCondicao",
+     .titulo = "Pré-Pagamento",
+     .campo = "PRE_PAGAMENTO",
+     .opcoes = {{"Produção", "P"}, {"Faturamento", "F"}}},
+    {em<&W::btnPortoDestino>, "btnPortoDestino", "tabCondicao", "...", "", "Pesquisa Porto Destino",
+     kPesquisa},
+    {so<TLabel>, "lblValidity", "tabCondicao", "Validity"},
+    {em<&W::dbeValidity>, "dbeValidity", "tabCondicao", "", "VALIDITY"},
+    {so<TLabel>, "lblTemperature", "tabCondicao", "Temperature"},
+    {em<&W::dbeTemperature>, "dbeTemperature", "tabCondicao", "", "TEMPERATURE"},
+    {so<TLabel>, "lblPacking", "tabCondicao", "Packing"},
+    {em<&W::dbePacking>, "dbePacking", "tabCondicao", "", "PACKING"},
+    {so<TLabel>, "lblInsurance", "tabCondicao", "Insurance"},
+    {em<&W::dbeInsurance>, "dbeInsurance", "tabCondicao", "", "INSURANCE"},
+    {so<TLabel>, "lblObservacaoCondicao", "tabCondicao", "Observação"},
+    {.membro = em<&W::dbmObservacaoCondicao>,
+     .nome = "dbmObservacaoCondicao",
+     .pai = "tabCondicao",
+     .campo = "OBSERVACAO_CONDICAO",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {em<&W::b_banco>, "b_banco", "tabDadosBancarios", "...", "", "Pesquisa Banco", kPesquisa},
+    {.membro = em<&W::DBMemo2>,
+     .nome = "DBMemo2",
+     .pai = "tabDadosBancarios",
+     .campo = "BANCO_BRASIL",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {em<&W::SpeedButton13>, "SpeedButton13", "tabDadosBancarios", "...", "", "Pesquisa Observação",
+     kPesquisa},
+    {so<TLabel>, "lblBancoCliente", "tabDadosBancarios", "Banco do Cliente"},
+    {.membro = em<&W::DBMemo3>,
+     .nome = "DBMemo3",
+     .pai = "tabDadosBancarios",
+     .campo = "BANCO_EXTERIOR",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {em<&W::btnBancoCliente>, "btnBancoCliente", "tabDadosBancarios", "...", "", "Pesquisa Observação",
+     kPesquisa},
+    {so<TLabel>, "lblBancoCoResponsavel", "tabDadosBancarios", "Banco Co-responsável"},
+    {.membro = em<&W::DBMemo4>,
+     .nome = "DBMemo4",
+     .pai = "tabDadosBancarios",
+     .campo = "BANCO_CO_RESPONSAVEL",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {em<&W::SpeedButton14>, "SpeedButton14", "tabDadosBancarios", "...", "", "Pesquisa Observação",
+     kPesquisa},
+    {em<&W::chkExigencia>, "chkExigencia", "tabExigencias", "Possui Exigências", "EXIGENCIA"},
+    {em<&W::chkRequerInspecao>, "chkRequerInspecao", "tabExigencias", "Requer Inspeção", "REQUER_INSPECAO"},
+    {em<&W::dbeInspetor>, "dbeInspetor", "tabExigencias", "", "INSPETOR"},
+    {em<&W::dbeLicencaImportacao>, "dbeLicencaImportacao", "tabExigencias", "", "LICENCA_IMPORTACAO"},
+    {.membro = em<&W::dbmOutrasInstrucoes>,
+     .nome = "dbmOutrasInstrucoes",
+     .pai = "tabExigencias",
+     .campo = "OUTRAS_INSTRUCOES",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {.membro = em<&W::edtObservacaoExigencia>,
+     .nome = "edtObservacaoExigencia",
+     .pai = "tabExigencias",
+     .campo = "OBSERVACAO_EXIGENCIA",
+     .marcas = kRolagem,
+     .maximo = 500},
+    {em<&W::btnObservacaoExigencia>, "btnObservacaoExigencia", "tabExigencias", "...", "",
+     "Pesquisa Exigência", kPesquisa},
+};
+
+const Evento<W> kEventos[] = {
+    {"SpeedButton9", Clique<&W::SpeedButton9Click>},
+    {"SpeedButton10", Clique<&W::SpeedButton10Click>},
+    {"SpeedButton11", Clique<&W::SpeedButton11Click>},
+    {"GroupBoxComissao", Entrada<&W::GroupBoxComissaoEnter>},
+    {"btnAddObservacaoExigencia", Clique<&W::btnAddObservacaoExigenciaClick>},
+    // Lookup buttons.
+    {"b_cliente", Clique<&W::b_clienteClick>},
+    {"b_consignatario", Clique<&W::b_consignatarioClick>},
+    {"b_notificado", Clique<&W::b_notificadoClick>},
+    {"b_despachante", Clique<&W::b_despachanteClick>},
+    {"b_Comprador", Clique<&W::b_CompradorClick>},
+    {"b_agente", Clique<&W::b_agenteClick>},
+    {"b_pais", Clique<&W::b_paisClick>},
+    {"b_moeda", Clique<&W::b_moedaClick>},
+    {"b_incoterms", Clique<&W::b_incotermsClick>},
+    {"b_FormaPagamento", Clique<&W::b_FormaPagamentoClick>},
+    {"btnPortoDestino", Clique<&W::btnPortoDestinoClick>},
+    {"b_banco", Clique<&W::b_bancoClick>},
+    {"btnIdioma", Clique<&W::btnIdiomaClick>},
+    {"btnDestinoAbate", Clique<&W::btnDestinoAbateClick>},
+    // Exit checks.
+    {"DBEdit4", Saida<&W::DBEdit4Exit>},
+    {"DBEdit5", Saida<&W::DBEdit5Exit>},
+    {"DBEdit15", Saida<&W::DBEdit15Exit>},
+    {"DBEdit14", Saida<&W::DBEdit14Exit>},
+    {"dbeComprador", Saida<&W::dbeCompradorExit>},
+    {"DBEdit12", Saida<&W::DBEdit12Exit>},
+    {"DBEdit6", Saida<&W::DBEdit6Exit>},
+    {"DBEdit11", Saida<&W::DBEdit11Exit>},
+    {"DBEdit8", Saida<&W::DBEdit8Exit>},
+    {"DBEdit10", Saida<&W::DBEdit10Exit>},
+    {"edtPortoDestino", Saida<&W::edtPortoDestinoExit>},
+    {"DBEdit16", Saida<&W::DBEdit16Exit>},
+    {"edtIdioma", Saida<&W::edtIdiomaExit>},
+    {"dbedtDestinoAbate", Saida<&W::dbedtDestinoAbateExit>},
+    // F3.
+    {"DBEdit4", TeclaBaixa<&W::DBEdit4KeyDown>},
+    {"DBEdit5", TeclaBaixa<&W::DBEdit5KeyDown>},
+    {"DBEdit15", TeclaBaixa<&W::DBEdit15KeyDown>},
+    {"DBEdit14", TeclaBaixa<&W::DBEdit14KeyDown>},
+    {"dbeComprador", TeclaBaixa<&W::dbeCompradorKeyDown>},
+    {"DBEdit12", TeclaBaixa<&W::DBEdit12KeyDown>},
+    {"DBEdit6", TeclaBaixa<&W::DBEdit6KeyDown>},
+    {"DBEdit11", TeclaBaixa<&W::DBEdit11KeyDown>},
+    {"DBEdit8", TeclaBaixa<&W::DBEdit8KeyDown>},
+    {"DBEdit10", TeclaBaixa<&W::DBEdit10KeyDown>},
+    {"edtPortoDestino", TeclaBaixa<&W::edtPortoDestinoKeyDown>},
+    {"DBEdit16", TeclaBaixa<&W::DBEdit16KeyDown>},
+    {"dbedtDestinoAbate", TeclaBaixa<&W::dbedtDestinoAbateKeyDown>},
+    // Text pickers.
+    {"btnBancoCliente", Clique<&W::btnBancoClienteClick>},
+    {"SpeedButton13", Clique<&W::SpeedButton13Click>},
+    {"SpeedButton14", Clique<&W::SpeedButton14Click>},
+    {"btnObservacaoExigencia", Clique<&W::btnObservacaoExigenciaClick>},
+};
 
 // A whole number of the row written into a lookup's text.
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
-
 bool Vazio(TField* f) {
   return f->IsNull() || Trim(f->AsString()).empty();
-}
-
-TDBEdit* Edit(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
-              int maximo = 0) {
-  auto* e = NewControl<TDBEdit>(owner, parent, nome);
-  e->SetDataField(campo);
-  e->MaxLength = maximo;
-  e->TabStop = true;
-  return e;
-}
-
-TDBMemo* Memo(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo,
-              int maximo) {
-  auto* m = NewControl<TDBMemo>(owner, parent, nome);
-  m->SetDataField(campo);
-  m->MaxLength = maximo;
-  m->ScrollBars = ssVertical;
-  m->TabStop = true;
-  return m;
-}
-
-TSpeedButton* Botao(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& dica,
-                    TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption("...");
-  b->Hint = dica;
-  b->ShowHint = true;
-  b->OnClick = std::move(onClick);
-  return b;
-}
-
-TcxDBSpinEdit* Ano(TComponent* owner, TWinControl* parent, const std::string& nome,
-                   const std::string& campo) {
-  auto* s = NewControl<TcxDBSpinEdit>(owner, parent, nome);
-  s->DataBinding.SetDataField(campo);
-  s->Properties.MinValue = 2003;
-  s->Properties.MaxValue = 2100;
-  s->TabStop = true;
-  return s;
-}
-
-TDBLookupComboBox* Semana(TComponent* owner, TWinControl* parent, const std::string& nome,
-                          const std::string& campo) {
-  auto* c = NewControl<TDBLookupComboBox>(owner, parent, nome);
-  c->SetDataField(campo);
-  c->KeyField = "NUMERO_SEMANA";
-  c->ListField = "SEMANA";
-  c->TabStop = true;
-  return c;
 }
 
 }  // namespace
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::CriaCamposVenda() {
-  auto clique = [this](void (Detalhe::*h)(TObject*)) { return [this, h](TObject* s) { (this->*h)(s); }; };
-  auto tecla = [this](void (Detalhe::*h)(TObject*, uint16_t&, TShiftState)) {
-    return [this, h](TObject* s, uint16_t& k, TShiftState sh) { (this->*h)(s, k, sh); };
-  };
-
-  // "Negociação"
-  b_cliente =
-      Botao(this, tabNegociacao, "b_cliente", "Pesquisa Importador", clique(&Detalhe::b_clienteClick));
-  b_consignatario = Botao(this, tabNegociacao, "b_consignatario", "Pesquisa Consignatário",
-                          clique(&Detalhe::b_consignatarioClick));
-  b_notificado =
-      Botao(this, tabNegociacao, "b_notificado", "Pesquisa Notificado", clique(&Detalhe::b_notificadoClick));
-  b_despachante = Botao(this, tabNegociacao, "b_despachante", "Pesquisa Despachante",
-                        clique(&Detalhe::b_despachanteClick));
-  b_Comprador =
-      Botao(this, tabNegociacao, "b_Comprador", "Pesquisa Comprador", clique(&Detalhe::b_CompradorClick));
-  b_agente->OnClick = clique(&Detalhe::b_agenteClick);
-  dbeReferenciaFrigorifico =
-      Edit(this, tabNegociacao, "dbeReferenciaFrigorifico", "NUMERO_REFERENCIA_FRIGORIFICO");
-  dbeReferenciaCliente = Edit(this, tabNegociacao, "dbeReferenciaCliente", "NUMERO_REFERENCIA_CLIENTE");
-  dbeMarca = Edit(this, tabNegociacao, "dbeMarca", "MARCA");
-  dbeMarca->CharCase = ecUpperCase;
-  dbeShipper = Edit(this, tabNegociacao, "dbeShipper", "SHIPPER_BL");
-  AdrockDBRadioGroup1 = NewControl<TDBRadioGroup>(this, tabNegociacao, "AdrockDBRadioGroup1");
-  AdrockDBRadioGroup1->SetCaption("Tipo Consignatário");
-  AdrockDBRadioGroup1->SetDataField("TIPO_CONSIGNATARIO");
-  for (auto [titulo, valor] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"Normal", "N"}, {"Ao Portador", "P"}, {"A Ordem de", "O"}}) {
-    AdrockDBRadioGroup1->Items().Add(titulo);
-    AdrockDBRadioGroup1->Values.Add(valor);
+void Detalhe::MontaAbaVenda() {
+  Monta(
+      this,
+      {.controles = kControles, .abas = kAbas, .campos = kCampos, .eventos = kEventos, .fonte_posterior = true});
+  dbTipoExportacao->ListSource = DS_TipoExportacao;
+  dbTipoExportacao->KeyField = "COD_TP_EXPORTACAO";
+  dbTipoExportacao->ListField = "DESC_TP_EXPORTACAO";
+  for (TcxDBSpinEdit* s : {speShipAnoInicio, speShipAnoFinal}) {
+    s->Properties.MinValue = 2003;
+    s->Properties.MaxValue = 2100;
   }
-  AdrockDBRadioGroup1->TabStop = true;
-  dbmShippingMarks = Memo(this, tabNegociacao, "dbmShippingMarks", "SHIPPING_MARKS", 500);
-  dbtBrand = NewControl<TDBText>(this, tabNegociacao, "dbtBrand");
-  dbtBrand->DataField = "NOME_FANTASIA";
-  speShipAnoInicio = Ano(this, tabNegociacao, "speShipAnoInicio", "SHIP_ANO_INICIO");
-  cbShipSemanaInicio = Semana(this, tabNegociacao, "cbShipSemanaInicio", "SHIP_SEMANA_INICIO");
-  speShipAnoFinal = Ano(this, tabNegociacao, "speShipAnoFinal", "SHIP_ANO_FINAL");
-  cbShipSemanaFinal = Semana(this, tabNegociacao, "cbShipSemanaFinal", "SHIP_SEMANA_FINAL");
-
-  // "Venda" header
-  b_pais = Botao(this, TabDados, "b_pais", "Pesquisa País", clique(&Detalhe::b_paisClick));
-  btnDestinoAbate = Botao(this, tabNegociacao, "btnDestinoAbate", "Pesquisa Destino Abate",
-                          clique(&Detalhe::btnDestinoAbateClick));
-  b_moeda->OnClick = clique(&Detalhe::b_moedaClick);
-  btnIdioma = Botao(this, TabDados, "btnIdioma", "Pesquisa Idioma", clique(&Detalhe::btnIdiomaClick));
-
-  // "Condições"
-  b_incoterms =
-      Botao(this, tabCondicao, "b_incoterms", "Pesquisa Incoterms", clique(&Detalhe::b_incotermsClick));
-  dbmObservacaoIncoterms = Memo(this, tabCondicao, "dbmObservacaoIncoterms", "OBSERVACAO_INCOTERMS", 500);
-  DBEdit10 = Edit(this, tabCondicao, "DBEdit10", "CODIGO_FORMA_PAGAMENTO");
-  b_FormaPagamento = Botao(this, tabCondicao, "b_FormaPagamento", "Pesquisa Forma Pagamento",
-                           clique(&Detalhe::b_FormaPagamentoClick));
-  rgPrePagamento = NewControl<TDBRadioGroup>(this, tabCondicao, "rgPrePagamento");
-  rgPrePagamento->SetCaption("Pré-Pagamento");
-  rgPrePagamento->SetDataField("PRE_PAGAMENTO");
-  rgPrePagamento->Items().Add("Produção");
-  rgPrePagamento->Values.Add("P");
-  rgPrePagamento->Items().Add("Faturamento");
-  rgPrePagamento->Values.Add("F");
-  rgPrePagamento->TabStop = true;
-  btnPortoDestino = Botao(this, tabCondicao, "btnPortoDestino", "Pesquisa Porto Destino",
-                          clique(&Detalhe::btnPortoDestinoClick));
-  dbeValidity = Edit(this, tabCondicao, "dbeValidity", "VALIDITY");
-  dbeTemperature = Edit(this, tabCondicao, "dbeTemperature", "TEMPERATURE");
-  dbePacking = Edit(this, tabCondicao, "dbePacking", "PACKING");
-  dbeInsurance = Edit(this, tabCondicao, "dbeInsurance", "INSURANCE");
-  dbmObservacaoCondicao = Memo(this, tabCondicao, "dbmObservacaoCondicao", "OBSERVACAO_CONDICAO", 500);
-
-  // "Dados Bancários"
-  b_banco = Botao(this, tabDadosBancarios, "b_banco", "Pesquisa Banco", clique(&Detalhe::b_bancoClick));
-  DBMemo2 = Memo(this, tabDadosBancarios, "DBMemo2", "BANCO_BRASIL", 500);
-  SpeedButton13 = Botao(this, tabDadosBancarios, "SpeedButton13", "Pesquisa Observação",
-                        clique(&Detalhe::SpeedButton13Click));
-  DBMemo3 = Memo(this, tabDadosBancarios, "DBMemo3", "BANCO_EXTERIOR", 500);
-  btnBancoCliente = Botao(this, tabDadosBancarios, "btnBancoCliente", "Pesquisa Observação",
-                          clique(&Detalhe::btnBancoClienteClick));
-  DBMemo4 = Memo(this, tabDadosBancarios, "DBMemo4", "BANCO_CO_RESPONSAVEL", 500);
-  SpeedButton14 = Botao(this, tabDadosBancarios, "SpeedButton14", "Pesquisa Observação",
-                        clique(&Detalhe::SpeedButton14Click));
-
-  // "Exigências"
-  chkExigencia = NewControl<TDBCheckBox>(this, tabExigencias, "chkExigencia");
-  chkExigencia->SetCaption("Possui Exigências");
-  chkExigencia->SetDataField("EXIGENCIA");
-  chkExigencia->ValueChecked = "1";
-  chkExigencia->ValueUnchecked = "0";
-  chkExigencia->TabStop = true;
-  chkRequerInspecao = NewControl<TDBCheckBox>(this, tabExigencias, "chkRequerInspecao");
-  chkRequerInspecao->SetCaption("Requer Inspeção");
-  chkRequerInspecao->SetDataField("REQUER_INSPECAO");
-  chkRequerInspecao->ValueChecked = "1";
-  chkRequerInspecao->ValueUnchecked = "0";
-  chkRequerInspecao->TabStop = true;
-  dbeInspetor = Edit(this, tabExigencias, "dbeInspetor", "INSPETOR");
-  dbeLicencaImportacao = Edit(this, tabExigencias, "dbeLicencaImportacao", "LICENCA_IMPORTACAO");
-  dbmOutrasInstrucoes = Memo(this, tabExigencias, "dbmOutrasInstrucoes", "OUTRAS_INSTRUCOES", 500);
-  edtObservacaoExigencia = Memo(this, tabExigencias, "edtObservacaoExigencia", "OBSERVACAO_EXIGENCIA", 500);
-  btnObservacaoExigencia = Botao(this, tabExigencias, "btnObservacaoExigencia", "Pesquisa Exigência",
-                                 clique(&Detalhe::btnObservacaoExigenciaClick));
-
-  // ---- handlers ----
-  DBEdit6->OnExit = clique(&Detalhe::DBEdit6Exit);
-  DBEdit10->OnExit = clique(&Detalhe::DBEdit10Exit);
-  dbedtDestinoAbate->OnExit = clique(&Detalhe::dbedtDestinoAbateExit);
-  DBEdit4->OnKeyDown = tecla(&Detalhe::DBEdit4KeyDown);
-  DBEdit5->OnKeyDown = tecla(&Detalhe::DBEdit5KeyDown);
-  DBEdit15->OnKeyDown = tecla(&Detalhe::DBEdit15KeyDown);
-  DBEdit14->OnKeyDown = tecla(&Detalhe::DBEdit14KeyDown);
-  dbeComprador->OnKeyDown = tecla(&Detalhe::dbeCompradorKeyDown);
-  DBEdit12->OnKeyDown = tecla(&Detalhe::DBEdit12KeyDown);
-  DBEdit6->OnKeyDown = tecla(&Detalhe::DBEdit6KeyDown);
-  DBEdit11->OnKeyDown = tecla(&Detalhe::DBEdit11KeyDown);
-  DBEdit8->OnKeyDown = tecla(&Detalhe::DBEdit8KeyDown);
-  DBEdit10->OnKeyDown = tecla(&Detalhe::DBEdit10KeyDown);
-  edtPortoDestino->OnKeyDown = tecla(&Detalhe::edtPortoDestinoKeyDown);
-  DBEdit16->OnKeyDown = tecla(&Detalhe::DBEdit16KeyDown);
-  dbedtDestinoAbate->OnKeyDown = tecla(&Detalhe::dbedtDestinoAbateKeyDown);
-}
-
-void Detalhe::LigaCamposVenda(TDataSource* Ordem) {
-  for (TDBEdit* e :
-       {DBEdit10, dbeReferenciaFrigorifico, dbeReferenciaCliente, dbeMarca, dbeShipper, dbeValidity,
-        dbeTemperature, dbePacking, dbeInsurance, dbeInspetor, dbeLicencaImportacao})
-    e->SetDataSource(Ordem);
-  for (TDBMemo* m : {dbmShippingMarks, dbmObservacaoIncoterms, dbmObservacaoCondicao, DBMemo2, DBMemo3,
-                     DBMemo4, dbmOutrasInstrucoes, edtObservacaoExigencia})
-    m->SetDataSource(Ordem);
-  for (TDBRadioGroup* g : {AdrockDBRadioGroup1, rgPrePagamento}) g->SetDataSource(Ordem);
-  for (TDBCheckBox* c : {chkExigencia, chkRequerInspecao}) c->SetDataSource(Ordem);
-  for (TcxDBSpinEdit* s : {speShipAnoInicio, speShipAnoFinal}) s->DataBinding.SetDataSource(Ordem);
   for (TDBLookupComboBox* c : {cbShipSemanaInicio, cbShipSemanaFinal}) {
-    c->SetDataSource(Ordem);
-    c->ListSource = F_OrdemVendaExportacao->dsSemanas;
+    c->KeyField = "NUMERO_SEMANA";
+    c->ListField = "SEMANA";
   }
-  for (TDBText* t : {dbtBrand, txtProforma}) t->SetDataSource(Ordem);
 }
 
 // ---- lookups ------------------------------------------------------------------------------
@@ -410,10 +596,8 @@ void Detalhe::DBEdit6Exit(TObject* Sender) {
     return;
   }
   Escreve("descricao_pais", nome);
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
   // Ordered by description, so that the destination offered first is always the same one.
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select d.id_destino_abate, d.descricao, count(1) over() qtde\n"
       "  from korva_pec.destino_abate_pais dp, korva_pec.destino_abate d, korva_fis.pais p\n"
       " where dp.id_destino_abate = d.id_destino_abate\n"
@@ -454,7 +638,7 @@ std::string MercadosDoPais(TField* Pais) {
          "                where dp.id_destino_abate = d.id_destino_abate\n"
          "                  and dp.id_pais = p.id_pais\n"
          "                  and p.codigo_pais = " +
-         Inteiro(Pais) + ")";
+         TF_OrdemVendaExportacaoDetalhe::Inteiro(Pais) + ")";
 }
 
 // Moving the focus from inside the exit leaves the field again: that exit does nothing.
@@ -531,9 +715,7 @@ void Detalhe::DBEdit10Exit(TObject*) {
     const Variant id = BuscaValor("korva_ven.forma_pagamento_exportacao", "id_forma_pagamento_exportacao",
                                   "codigo_forma_pagamento", "", codigo->Value());
     if (!id.IsNullOrEmpty() && id.AsFloat() > 0) {
-      auto q = std::make_unique<TQuery>(nullptr);
-      q->SetDatabaseName("Data_Base");
-      q->SQL()->SetText(
+      auto q = ConsultaAvulsa(
           "select /*PRG# 7313*/ f.descricao\n"
           "  from korva_ven.forma_pagamento_exportacao f\n"
           " where f.id_forma_pagamento_exportacao = :ID_forma_pagamento_exportacao\n"

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
-#include "export_orders/ControlesJanela.h"
 #include "export_orders/satelites/U_OrdemVendaDetalheExigencia.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
@@ -21,6 +20,7 @@
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe = nullptr;
@@ -28,78 +28,194 @@ TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
 
 namespace {
 
-using controles::EmEdicao;
+using namespace leiaute;
 
-TQuery* NovaConsulta(TComponent* owner, const std::string& nome, const std::string& texto) {
-  auto* q = new TQuery(owner);
-  q->SetName(nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
+// ---- the detail window: its header, its tabs, the export parameters and the queue ----------
 
-// A cached query that writes through its own update object.
-TQuery* NovaConsultaCache(TComponent* owner, const std::string& nome, const std::string& texto,
-                          const std::string& nomeUpd, TUpdateSQL*& upd) {
-  TQuery* q = NovaConsulta(owner, nome, texto);
-  upd = new TUpdateSQL(owner);
-  upd->SetName(nomeUpd);
-  q->SetCachedUpdates(true);
-  q->SetUpdateObject(upd);
-  return q;
-}
+using W = TF_OrdemVendaExportacaoDetalhe;
 
-TDataSource* NovaFonte(TComponent* owner, const std::string& nome, TDataSet* ds) {
-  auto* s = new TDataSource(owner);
-  s->SetName(nome);
-  s->SetDataSet(ds);
-  return s;
-}
+const Controle<W> kControles[] = {
+    {.membro = em<&W::B_Imprimir>,
+     .nome = "B_Imprimir",
+     .pai = "ToolBar1",
+     .titulo = "&Imprimir",
+     .dica = "Imprimir Ordem de Venda",
+     .marcas = kBarra},
+    {.membro = em<&W::B_Integrar_DARA>,
+     .nome = "B_Integrar_DARA",
+     .pai = "ToolBar1",
+     .titulo = "Integrar DARA",
+     .dica = "Integrar DARA",
+     .marcas = kBarra},
+    {em<&W::Panel1>, "Panel1", "", "", "", "", kTopo},
+    // The company's name comes from the list's company query (LigaOrdem).
+    {em<&W::lblEmpresa>, "lblEmpresa", "Panel1", "", "RAZAO_SOCIAL"},
+    {em<&W::dbeOrdemVenda>, "dbeOrdemVenda", "Panel1", "", "ID_ORDEM_VENDA", "", kSoLeitura | kSemTab},
+    {.membro = em<&W::lblDescricao>,
+     .nome = "lblDescricao",
+     .pai = "Panel1",
+     .titulo = "Descrição",
+     .foco = "DBEdit1"},
+    {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "DESCRICAO"},
+    {em<&W::lblUsuarioCriacao>, "lblUsuarioCriacao", "Panel1", "Usuário Digitação"},
+    {em<&W::dbeUsuarioCriacao>, "dbeUsuarioCriacao", "Panel1", "", "usuario_criacao", "",
+     kSoLeitura | kSemTab},
+    {.membro = em<&W::rgCategoria>,
+     .nome = "rgCategoria",
+     .pai = "Panel1",
+     .titulo = "Categoria",
+     .campo = "CATEGORIA",
+     .opcoes = {{"Com Contrato", "C"}, {"Sem Contrato", "S"}},
+     .colunas = 2},
+    {em<&W::pnlTipo>, "pnlTipo", "Panel1"},
+    {.membro = em<&W::rdgTipo>,
+     .nome = "rdgTipo",
+     .pai = "pnlTipo",
+     .titulo = "Tipo",
+     .campo = "TIPO",
+     .opcoes = {{"Exportação Direta", "ED"},
+               {"Exportação Indireta (Estoque)", "IE"},
+               {"Exportação Indireta (Compra)", "IC"},
+               {"Venda Fins Exportação", "FE"}},
+     .colunas = 4},
+    {em<&W::dbIntegracao>, "dbIntegracao", "Panel1", "", "status_integracao", "", kSoLeitura | kSemTab,
+     "DS_Integracao_DARA"},
+    {em<&W::dbOperacao>, "dbOperacao", "Panel1", "", "tipo_transacao", "", kSoLeitura | kSemTab,
+     "DS_Integracao_DARA"},
+    {em<&W::PageControl1>, "PageControl1", "", "", "", "", kCliente},
+};
 
-TTabSheet* NovaAba(TComponent* owner, TPageControl* pc, const std::string& nome, const std::string& titulo) {
-  auto* t = NewControl<TTabSheet>(owner, nullptr, nome);
-  t->SetPageControl(pc);
-  t->SetCaption(titulo);
-  return t;
-}
+const Aba<W> kAbas[] = {
+    {em<&W::TabDados>, "TabDados", "PageControl1", "Venda"},
+    {em<&W::TabProdutos>, "TabProdutos", "PageControl1", "Produtos"},
+    {em<&W::tbContraMarca>, "tbContraMarca", "PageControl1", "Contra Marca"},
+    {em<&W::TabLinhaProducao>, "TabLinhaProducao", "PageControl1", "Produção"},
+    {em<&W::tabOrdemCompra>, "tabOrdemCompra", "PageControl1", "Ordem Compra"},
+    {em<&W::TabInvoices>, "TabInvoices", "PageControl1", "Invoices"},
+    {em<&W::TabFinanceiro>, "TabFinanceiro", "PageControl1", "Financeiro"},
+    {em<&W::TabDocumento>, "TabDocumento", "PageControl1", "Documentos"},
+    {em<&W::TabDocsAnexos>, "TabDocsAnexos", "PageControl1", "Documentos Anexos"},
+    {em<&W::tabOrdensPagamento>, "tabOrdensPagamento", "PageControl1", "Ordens Pagamento"},
+};
 
-TDBEdit* NovoEdit(TComponent* owner, TWinControl* parent, const std::string& nome, const std::string& campo) {
-  auto* e = NewControl<TDBEdit>(owner, parent, nome);
-  e->SetDataField(campo);
-  e->TabStop = true;
-  return e;
-}
+const char* const kSqlParametroExportacao =
+    "SELECT /*PROG# 7313*/ CODIGO_EMPRESA, UTILIZA_VALOR_BASE_FOB, UTILIZA_ESPECIFICACAO_PRODUTO,\n"
+    "       MASCARA_CERTIFICADO_SANITARIO, MASCARA_NUMERO_CONTAINER, MASCARA_NUMERO_INVOICE,\n"
+    "       PERMITE_ALTERAR_VLR_CONTAINER, DISTRIBUI_PRODUCAO_ENCOMENDADA, TIPO_TRANSFERENCIA,\n"
+    "       NUMERACAO_AUTOMATICA_PROFORMA, PREFIXO_NUMERACAO_PROFORMA, ULTIMO_NUMERO_PROFORMA,\n"
+    "       NUMERACAO_AUTOMATICA_INVOICE, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE,\n"
+    "       UTILIZA_PROFORMA, UTILIZA_INTEGRACAO_DARA,\n"
+    "       NVL(PERMITE_VINC_CONTRATO_INVOICE, 0) PERMITE_VINC_CONTRATO_INVOICE,\n"
+    "       NVL(PERMITE_LIQ_CONTRATO_INVOICE, 0) PERMITE_LIQ_CONTRATO_INVOICE,\n"
+    "       NVL2(MASCARA_CONTRATO_CAMBIO, MASCARA_CONTRATO_CAMBIO || ';0', NULL) MASCARA_CONTRATO_CAMBIO,\n"
+    "       NVL2(MASCARA_NUMERO_RE, MASCARA_NUMERO_RE || ';0', NULL) MASCARA_NUMERO_RE,\n"
+    "       NVL2(MASCARA_NUMERO_SD, MASCARA_NUMERO_SD || ';0', NULL) MASCARA_NUMERO_SD,\n"
+    "       DARA_PERMITE_EDITAR_INVOICE, DARA_PERMITE_EDITAR_CONTAINER, DARA_PERMITE_EDITAR_CONTRATO,\n"
+    "       NVL(ATIVA_VENDA_FINS_EXPORTACAO, 0) ATIVA_VENDA_FINS_EXPORTACAO\n"
+    "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO\n"
+    " WHERE CODIGO_EMPRESA = :codigo_empresa";
 
-TSpeedButton* NovoBotao(TComponent* owner, TWinControl* parent, const std::string& nome,
-                        const std::string& titulo, TNotifyEvent onClick) {
-  auto* b = NewControl<TSpeedButton>(owner, parent, nome);
-  b->SetCaption(titulo);
-  b->Hint = titulo;
-  b->OnClick = std::move(onClick);
-  return b;
-}
+const char* const kSqlParametroMatriz =
+    "SELECT /*PROG# 7313*/ MASCARA_NUMERO_INVOICE, PREFIXO_NUMERACAO_PROFORMA,\n"
+    "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
+    "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO\n"
+    " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz";
 
-TcxGridDBTableView* NovaVisao(TComponent* owner, TcxGrid* grid, const std::string& nome, TDataSource* ds) {
-  auto* v = new TcxGridDBTableView(owner);
-  v->SetName(nome);
-  v->DataController().SetDataSource(ds);
-  grid->Levels(0)->SetGridView(v);
-  return v;
-}
+const char* const kSqlTipoExportacao =
+    "SELECT DARA.COD_TP_EXPORTACAO, \n"
+    "       DARA.DESC_TP_EXPORTACAO\n"
+    "  FROM KORVA_VEN.V_TIPO_EXPORTACAO_DARA DARA";
 
-template <class C = TcxGridDBColumn>
-C* NovaColuna(TcxCustomGridTableView* view, const std::string& nome, const std::string& campo,
-              const std::string& titulo) {
-  auto* c = static_cast<C*>(view->CreateColumn());
-  c->SetName(nome);
-  c->DataBinding.FieldName = campo;
-  c->SetCaption(titulo);
-  return c;
-}
+const char* const kSqlIntegracao =
+    "SELECT ID_INTEGRACAO_DARA, CHAVE, DATA_TRANSACAO, TABELA, TIPO_TRANSACAO TIPO,\n"
+    "       STATUS_INTEGRACAO STATUS,\n"
+    "       DECODE(TIPO_TRANSACAO, 'I', 'INCLUSÃO', 'U', 'ATUALIZAÇÃO', 'D', 'REMOÇÃO') TIPO_TRANSACAO,\n"
+    "       DECODE(STATUS_INTEGRACAO, 'P', 'PENDENTE', 'I', 'REALIZADA', 'E', 'ERRO') STATUS_INTEGRACAO,\n"
+    "       CODIGO_EMPRESA, USUARIO\n"
+    "  FROM KORVA_VEN.INTEGRACAO_DARA\n"
+    " WHERE CHAVE = :chave\n"
+    "   AND CODIGO_EMPRESA = :codigo_empresa\n"
+    "   AND TABELA = 'ORDEM_VENDA'\n"
+    "   AND TIPO_TRANSACAO = 'I'\n"
+    " ORDER BY ID_INTEGRACAO_DARA";
 
-// The styles of the item price column: read-only on a FOB basis, typed otherwise.
-constexpr TColor kCorSomenteLeitura = clBtnFace;
-constexpr TColor kCorEditavel = clWindow;
+const char* const kSqlVerificaOrdemProducao =
+    "SELECT 1\n"
+    "from korva_pcp.item_tabela_pcp itp\n"
+    "WHERE itp.id_ordem_venda = :id_ordem_venda";
+
+// The queries of the header and of the sale tab; each tab's own are in its unit.
+const Consulta<W> kConsultas[] = {
+    {.membro = em<&W::Q_ParametroExportacao>,
+     .nome = "Q_ParametroExportacao",
+     .sql = kSqlParametroExportacao,
+     .membro_fonte = em<&W::DS_ParametroExportacao>,
+     .fonte = "DS_ParametroExportacao"},
+    {em<&W::Q_ParametroMatriz>, "Q_ParametroMatriz", kSqlParametroMatriz},
+    {.membro = em<&W::Q_TipoExportacao>,
+     .nome = "Q_TipoExportacao",
+     .sql = kSqlTipoExportacao,
+     .membro_fonte = em<&W::DS_TipoExportacao>,
+     .fonte = "DS_TipoExportacao"},
+    {.membro = em<&W::Q_Integracao_DARA>,
+     .nome = "Q_Integracao_DARA",
+     .sql = kSqlIntegracao,
+     .marcas = kCache,
+     .membro_fonte = em<&W::DS_Integracao_DARA>,
+     .fonte = "DS_Integracao_DARA",
+     .atualizacao = "upd_Integracao_DARA",
+     .membro_atualizacao = em<&W::upd_Integracao_DARA>},
+    {em<&W::Q_VerificaOrdemProducao>, "Q_VerificaOrdemProducao", kSqlVerificaOrdemProducao},
+};
+
+// ---- the complement window: three addresses typed into the order row -----------------------
+
+using C = TF_OrdemVendaExportacaoComplemento;
+
+const Controle<C> kComplemento[] = {
+    {.membro = em<&C::GroupBox2>, .nome = "GroupBox2", .titulo = "Endereço Importador", .marcas = kTopo},
+    {.membro = em<&C::DBMemo2>,
+     .nome = "DBMemo2",
+     .pai = "GroupBox2",
+     .campo = "ENDERECO_CLIENTE",
+     .marcas = kCliente | kRolagem,
+     .maximo = 150},
+    {.membro = em<&C::GroupBox1>, .nome = "GroupBox1", .titulo = "Endereço Notificado", .marcas = kTopo},
+    {.membro = em<&C::DBMemo1>,
+     .nome = "DBMemo1",
+     .pai = "GroupBox1",
+     .campo = "ENDERECO_NOTIFICADO",
+     .marcas = kCliente | kRolagem,
+     .maximo = 500},
+    {.membro = em<&C::GroupBox3>, .nome = "GroupBox3", .titulo = "Endereço Consignatário", .marcas = kTopo},
+    {.membro = em<&C::DBMemo3>,
+     .nome = "DBMemo3",
+     .pai = "GroupBox3",
+     .campo = "ENDERECO_CONSIGNATARIO",
+     .marcas = kCliente | kRolagem,
+     .maximo = 500},
+};
+
+const Evento<W> kEventos[] = {
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnActivate, &W::FormActivate>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Grava", Clique<&W::B_GravaClick>},
+    {"B_Sair", Clique<&W::B_SairClick>},
+    {"PageControl1", ao<&TPageControl::OnChange, &W::PageControl1Change>},
+    {"TabDados", ao<&TTabSheet::OnShow, &W::TabDadosShow>},
+    {"rgCategoria", ao<&TcxCustomEditProperties::OnChange, &W::rgCategoriaPropertiesChange>},
+    {"rdgTipo", ao<&TcxCustomEditProperties::OnChange, &W::rgCategoriaPropertiesChange>},
+    {"rgCategoria", Clique<&W::rgCategoriaClick>},
+    {"rgCategoria", Entrada<&W::rgCategoriaClick>},
+    {"rgCategoria", Saida<&W::rgCategoriaClick>},
+    {"rdgTipo", Clique<&W::rdgTipoClick>},
+    {"rdgTipo", Entrada<&W::rdgTipoClick>},
+    {"rdgTipo", Saida<&W::rdgTipoClick>},
+};
 
 // Satellite windows: created once, owned by the order window, each into its global.
 template <class T>
@@ -123,28 +239,12 @@ TF_OrdemVendaExportacaoComplemento::TF_OrdemVendaExportacaoComplemento(TComponen
     : TF_Single_Form5(AOwner) {
   SetName("F_OrdemVendaExportacaoComplemento");
   SetCaption("Complemento Ordem Venda Exportação");
-  auto grupo = [this](const std::string& nome, const std::string& titulo, const std::string& memo,
-                      const std::string& campo, int maximo, TDBMemo*& m) {
-    auto* g = NewControl<TGroupBox>(this, this, nome);
-    g->SetCaption(titulo);
-    g->Align = alTop;
-    g->Height = 120;
-    m = NewControl<TDBMemo>(this, g, memo);
-    m->Align = alClient;
-    m->SetDataField(campo);
-    m->MaxLength = maximo;
-    m->ScrollBars = ssVertical;
-    m->TabStop = true;
-    return g;
-  };
-  GroupBox2 = grupo("GroupBox2", "Endereço Importador", "DBMemo2", "ENDERECO_CLIENTE", 150, DBMemo2);
-  GroupBox1 = grupo("GroupBox1", "Endereço Notificado", "DBMemo1", "ENDERECO_NOTIFICADO", 500, DBMemo1);
-  GroupBox3 = grupo("GroupBox3", "Endereço Consignatário", "DBMemo3", "ENDERECO_CONSIGNATARIO", 500, DBMemo3);
+  Monta(this, {.controles = kComplemento, .fonte_posterior = true});
+  for (TGroupBox* g : {GroupBox2, GroupBox1, GroupBox3}) g->Height = 120;
 }
 
 void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
-  for (TDBMemo* m : {DBMemo1, DBMemo2, DBMemo3})
-    if (m->DataSource() != Ordem) m->SetDataSource(Ordem);
+  LigaFonte(this, Ordem);
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -155,345 +255,72 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // read by the order list and the document windows
   PublishField("obrigaInformarProforma", &obrigaInformarProforma);
   PublishField("numeroProformaOld", &numeroProformaOld);
-  PublishField("permiteAlterarProforma",
-               [this]() -> std::optional<std::string> { return permiteAlterarProforma() ? "true" : "false"; });
+  PublishField("permiteAlterarProforma", [this]() -> std::optional<std::string> {
+    return permiteAlterarProforma() ? "true" : "false";
+  });
   PublishField("TempKorva", &TempKorva);
 
-  B_Imprimir = NovoBotaoBarra(this, ToolBar1, "B_Imprimir", "&Imprimir", "Imprimir Ordem de Venda");
-  B_Integrar_DARA = NovoBotaoBarra(this, ToolBar1, "B_Integrar_DARA", "Integrar DARA", "Integrar DARA");
+  Monta(this, {.consultas = kConsultas, .controles = kControles, .abas = kAbas, .fonte_posterior = true});
+  // The exit button stays the toolbar's last.
   B_Sair->SetParent(nullptr);
   B_Sair->SetParent(ToolBar1);
-
-  // ---- queries ----
-  Q_ParametroExportacao = NovaConsulta(
-      this, "Q_ParametroExportacao",
-      "SELECT /*PROG# 7313*/ CODIGO_EMPRESA, UTILIZA_VALOR_BASE_FOB, UTILIZA_ESPECIFICACAO_PRODUTO,\n"
-      "       MASCARA_CERTIFICADO_SANITARIO, MASCARA_NUMERO_CONTAINER, MASCARA_NUMERO_INVOICE,\n"
-      "       PERMITE_ALTERAR_VLR_CONTAINER, DISTRIBUI_PRODUCAO_ENCOMENDADA, TIPO_TRANSFERENCIA,\n"
-      "       NUMERACAO_AUTOMATICA_PROFORMA, PREFIXO_NUMERACAO_PROFORMA, ULTIMO_NUMERO_PROFORMA,\n"
-      "       NUMERACAO_AUTOMATICA_INVOICE, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE,\n"
-      "       UTILIZA_PROFORMA, UTILIZA_INTEGRACAO_DARA,\n"
-      "       NVL(PERMITE_VINC_CONTRATO_INVOICE, 0) PERMITE_VINC_CONTRATO_INVOICE,\n"
-      "       NVL(PERMITE_LIQ_CONTRATO_INVOICE, 0) PERMITE_LIQ_CONTRATO_INVOICE,\n"
-      "       NVL2(MASCARA_CONTRATO_CAMBIO, MASCARA_CONTRATO_CAMBIO || ';0', NULL) MASCARA_CONTRATO_CAMBIO,\n"
-      "       NVL2(MASCARA_NUMERO_RE, MASCARA_NUMERO_RE || ';0', NULL) MASCARA_NUMERO_RE,\n"
-      "       NVL2(MASCARA_NUMERO_SD, MASCARA_NUMERO_SD || ';0', NULL) MASCARA_NUMERO_SD,\n"
-      "       DARA_PERMITE_EDITAR_INVOICE, DARA_PERMITE_EDITAR_CONTAINER, DARA_PERMITE_EDITAR_CONTRATO,\n"
-      "       NVL(ATIVA_VENDA_FINS_EXPORTACAO, 0) ATIVA_VENDA_FINS_EXPORTACAO\n"
-      "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO\n"
-      " WHERE CODIGO_EMPRESA = :codigo_empresa");
-  DS_ParametroExportacao = NovaFonte(this, "DS_ParametroExportacao", Q_ParametroExportacao);
-  Q_ParametroMatriz =
-      NovaConsulta(this, "Q_ParametroMatriz",
-                   "SELECT /*PROG# 7313*/ MASCARA_NUMERO_INVOICE, PREFIXO_NUMERACAO_PROFORMA,\n"
-                   "       ULTIMO_NUMERO_PROFORMA, ULTIMO_NUMERO_INVOICE, SUFIXO_NUMERACAO_INVOICE\n"
-                   "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO\n"
-                   " WHERE CODIGO_EMPRESA = :codigo_empresa_matriz");
-  Q_TipoExportacao = NovaConsulta(this, "Q_TipoExportacao",
-                                  "SELECT DARA.COD_TP_EXPORTACAO, \n"
-                                  "       DARA.DESC_TP_EXPORTACAO\n"
-                                  "  FROM KORVA_VEN.V_TIPO_EXPORTACAO_DARA DARA");
-  DS_TipoExportacao = NovaFonte(this, "DS_TipoExportacao", Q_TipoExportacao);
-
-  // Its text and handlers: CriaAbaProdutos.
-  Q_Produto = NovaConsultaCache(this, "Q_Produto", "", "Upd_Produto", Upd_Produto);
-  DS_Produto = NovaFonte(this, "DS_Produto", Q_Produto);
-  // Its text and handlers: CriaAbasDocumentos, as for the models and attached documents.
-  Q_Anexos = NovaConsultaCache(this, "Q_Anexos", "", "Upd_Anexos", Upd_Anexos);
-  // Its text and handlers: CriaAbaContraMarca.
-  Q_ContraMarca = NovaConsultaCache(this, "Q_ContraMarca", "", "upd_ContraMarca", upd_ContraMarca);
-  DS_ContraMarca = NovaFonte(this, "DS_ContraMarca", Q_ContraMarca);
-  // Its text and handlers, as for the labels: CriaAbaProducao.
-  Q_OrdemLinhaOP = NovaConsulta(this, "Q_OrdemLinhaOP", "");
-  // Editable (the release tick); its own before-post handler writes the release.
-  Q_OrdemLinhaOP->SetCachedUpdates(true);
-  DS_OrdemLinhaOP = NovaFonte(this, "DS_OrdemLinhaOP", Q_OrdemLinhaOP);
-  Q_EtqOv = NovaConsultaCache(this, "Q_EtqOv", "", "Upd_EtqOv", Upd_EtqOv);
-  DS_EtqOv = NovaFonte(this, "DS_EtqOv", Q_EtqOv);
-  CriaConsultaOrdemCompra();
-  Q_Invoice = NovaConsultaCache(this, "Q_Invoice", SqlInvoice(), "Upd_Invoice", Upd_Invoice);
-  DS_Invoice = NovaFonte(this, "DS_Invoice", Q_Invoice);
-  Q_Container = NovaConsultaCache(this, "Q_Container", SqlContainer(), "Upd_Container", Upd_Container);
-  DS_Container = NovaFonte(this, "DS_Container", Q_Container);
-  Q_ContainerProduto = NovaConsultaCache(this, "Q_ContainerProduto", SqlContainerProduto(),
-                                         "Upd_ContainerProduto", Upd_ContainerProduto);
-  DS_ContainerProduto = NovaFonte(this, "DS_ContainerProduto", Q_ContainerProduto);
-  // Its text and handlers: CriaDescontos.
-  Q_Desconto = NovaConsultaCache(this, "Q_Desconto", "", "Upd_Desconto", Upd_Desconto);
-  DS_Desconto = NovaFonte(this, "DS_Desconto", Q_Desconto);
-  // Their texts and handlers: CriaFinanceiro.
-  Q_ContratoCambio = NovaConsulta(this, "Q_ContratoCambio", "");
-  Q_ResumoFinanceiro = NovaConsulta(this, "Q_ResumoFinanceiro", "");
-  Q_OrdemVendaDocumento = NovaConsultaCache(this, "Q_OrdemVendaDocumento", "", "Upd_OrdemVendaDocumento",
-                                            Upd_OrdemVendaDocumento);
-  qryDocsAnexos = NovaConsultaCache(this, "qryDocsAnexos", "", "updDocsAnexos", updDocsAnexos);
-  DS_DocsAnexos = NovaFonte(this, "DS_DocsAnexos", qryDocsAnexos);
-  // Its text and handlers: CriaOrdensPagamento.
-  Q_OrdensPagamento = NovaConsulta(this, "Q_OrdensPagamento", "");
-  DS_OrdensPagamento = NovaFonte(this, "DS_OrdensPagamento", Q_OrdensPagamento);
-  Q_Integracao_DARA = NovaConsultaCache(
-      this, "Q_Integracao_DARA",
-      "SELECT ID_INTEGRACAO_DARA, CHAVE, DATA_TRANSACAO, TABELA, TIPO_TRANSACAO TIPO,\n"
-      "       STATUS_INTEGRACAO STATUS,\n"
-      "       DECODE(TIPO_TRANSACAO, 'I', 'INCLUSÃO', 'U', 'ATUALIZAÇÃO', 'D', 'REMOÇÃO') TIPO_TRANSACAO,\n"
-      "       DECODE(STATUS_INTEGRACAO, 'P', 'PENDENTE', 'I', 'REALIZADA', 'E', 'ERRO') STATUS_INTEGRACAO,\n"
-      "       CODIGO_EMPRESA, USUARIO\n"
-      "  FROM KORVA_VEN.INTEGRACAO_DARA\n"
-      " WHERE CHAVE = :chave\n"
-      "   AND CODIGO_EMPRESA = :codigo_empresa\n"
-      "   AND TABELA = 'ORDEM_VENDA'\n"
-      "   AND TIPO_TRANSACAO = 'I'\n"
-      " ORDER BY ID_INTEGRACAO_DARA",
-      "upd_Integracao_DARA", upd_Integracao_DARA);
   Q_Integracao_DARA->ParamByName("chave")->SetAsFloat(0);
   Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
-  DS_Integracao_DARA = NovaFonte(this, "DS_Integracao_DARA", Q_Integracao_DARA);
-  Q_VerificaOrdemProducao = NovaConsulta(this, "Q_VerificaOrdemProducao",
-                                         "SELECT 1\n"
-                                         "from korva_pcp.item_tabela_pcp itp\n"
-                                         "WHERE itp.id_ordem_venda = :id_ordem_venda");
-  atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
 
-  // New child rows: the key from the table's sequence, the parent link from the order, or
-  // from the invoice or container row the new row belongs to.
-  auto ordem = [this] { return MainTable; };
-  auto filho = [this, ordem](TQuery* q, const char* chave, const char* sequencia) {
-    q->AfterInsert = [this, ordem, chave, sequencia](TDataSet* d) {
-      NovoFilho(d, chave, sequencia, "ID_ORDEM_VENDA", ordem(), "ID_ORDEM_VENDA");
-    };
-  };
-  filho(Q_OrdemCompra, nullptr, nullptr);  // its key is the purchase order's year and number
-  Q_ContainerProduto->AfterInsert = [this](TDataSet* d) {
-    NovoFilho(d, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
-              "ID_CONTAINER");
-  };
-
-  // ---- header ----
-  Panel1 = NewControl<TPanel>(this, this, "Panel1");
-  Panel1->Align = alTop;
-  lblEmpresa = NewControl<TDBText>(this, Panel1, "lblEmpresa");
-  lblEmpresa->DataField = "RAZAO_SOCIAL";
-  dbeOrdemVenda = NovoEdit(this, Panel1, "dbeOrdemVenda", "ID_ORDEM_VENDA");
-  dbeOrdemVenda->SetReadOnly(true);
-  dbeOrdemVenda->TabStop = false;
-  lblDescricao = NewControl<TLabel>(this, Panel1, "lblDescricao");
-  lblDescricao->SetCaption("Descrição");
-  DBEdit1 = NovoEdit(this, Panel1, "DBEdit1", "DESCRICAO");
-  lblDescricao->FocusControl = DBEdit1;
-  lblUsuarioCriacao = NewControl<TLabel>(this, Panel1, "lblUsuarioCriacao");
-  lblUsuarioCriacao->SetCaption("Usuário Digitação");
-  dbeUsuarioCriacao = NovoEdit(this, Panel1, "dbeUsuarioCriacao", "usuario_criacao");
-  dbeUsuarioCriacao->SetReadOnly(true);
-  dbeUsuarioCriacao->TabStop = false;
-  rgCategoria = NewControl<TcxDBRadioGroup>(this, Panel1, "rgCategoria");
-  rgCategoria->SetCaption("Categoria");
-  rgCategoria->DataBinding.SetDataField("CATEGORIA");
-  rgCategoria->Properties.Add("Com Contrato", Variant("C"));
-  rgCategoria->Properties.Add("Sem Contrato", Variant("S"));
-  rgCategoria->Properties.Columns = 2;
-  rgCategoria->TabStop = true;
-  pnlTipo = NewControl<TPanel>(this, Panel1, "pnlTipo");
-  rdgTipo = NewControl<TcxDBRadioGroup>(this, pnlTipo, "rdgTipo");
-  rdgTipo->SetCaption("Tipo");
-  rdgTipo->DataBinding.SetDataField("TIPO");
-  rdgTipo->Properties.Add("Exportação Direta", Variant("ED"));
-  rdgTipo->Properties.Add("Exportação Indireta (Estoque)", Variant("IE"));
-  rdgTipo->Properties.Add("Exportação Indireta (Compra)", Variant("IC"));
-  rdgTipo->Properties.Add("Venda Fins Exportação", Variant("FE"));
-  rdgTipo->Properties.Columns = 4;
-  rdgTipo->TabStop = true;
-  dbIntegracao = NovoEdit(this, Panel1, "dbIntegracao", "status_integracao");
-  dbIntegracao->SetDataSource(DS_Integracao_DARA);
-  dbIntegracao->SetReadOnly(true);
-  dbIntegracao->TabStop = false;
-  dbOperacao = NovoEdit(this, Panel1, "dbOperacao", "tipo_transacao");
-  dbOperacao->SetDataSource(DS_Integracao_DARA);
-  dbOperacao->SetReadOnly(true);
-  dbOperacao->TabStop = false;
-
-  // ---- tabs ----
-  PageControl1 = NewControl<TPageControl>(this, this, "PageControl1");
-  PageControl1->Align = alClient;
-  TabDados = NovaAba(this, PageControl1, "TabDados", "Venda");
-  TabProdutos = NovaAba(this, PageControl1, "TabProdutos", "Produtos");
-  tbContraMarca = NovaAba(this, PageControl1, "tbContraMarca", "Contra Marca");
-  TabLinhaProducao = NovaAba(this, PageControl1, "TabLinhaProducao", "Produção");
-  tabOrdemCompra = NovaAba(this, PageControl1, "tabOrdemCompra", "Ordem Compra");
-  TabInvoices = NovaAba(this, PageControl1, "TabInvoices", "Invoices");
-  TabFinanceiro = NovaAba(this, PageControl1, "TabFinanceiro", "Financeiro");
-  TabDocumento = NovaAba(this, PageControl1, "TabDocumento", "Documentos");
-  TabDocsAnexos = NovaAba(this, PageControl1, "TabDocsAnexos", "Documentos Anexos");
-  tabOrdensPagamento = NovaAba(this, PageControl1, "tabOrdensPagamento", "Ordens Pagamento");
-
-  // "Venda" and its sub-tabs
-  PageControl2 = NewControl<TPageControl>(this, TabDados, "PageControl2");
-  PageControl2->Align = alClient;
-  tabNegociacao = NovaAba(this, PageControl2, "tabNegociacao", "Negociação");
-  tabCondicao = NovaAba(this, PageControl2, "tabCondicao", "Condições");
-  tabDadosBancarios = NovaAba(this, PageControl2, "tabDadosBancarios", "Dados Bancários");
-  tabExigencias = NovaAba(this, PageControl2, "tabExigencias", "Exigências");
-  DBEdit4 = NovoEdit(this, tabNegociacao, "DBEdit4", "CODIGO_CLIENTE");
-  SpeedButton9 = NovoBotao(this, tabNegociacao, "SpeedButton9", "Endereço Importador",
-                           [this](TObject* s) { SpeedButton9Click(s); });
-  DBEdit15 = NovoEdit(this, tabNegociacao, "DBEdit15", "CODIGO_NOTIFICADO");
-  SpeedButton10 = NovoBotao(this, tabNegociacao, "SpeedButton10", "Endereço Notificado",
-                            [this](TObject* s) { SpeedButton10Click(s); });
-  DBEdit5 = NovoEdit(this, tabNegociacao, "DBEdit5", "CODIGO_CONSIGNATARIO");
-  DBEdit14 = NovoEdit(this, tabNegociacao, "DBEdit14", "CODIGO_DESPACHANTE");
-  SpeedButton11 = NovoBotao(this, tabNegociacao, "SpeedButton11", "Endereço Consignatário",
-                            [this](TObject* s) { SpeedButton11Click(s); });
-  DBEdit6 = NovoEdit(this, TabDados, "DBEdit6", "CODIGO_PAIS");
-  DBEdit11 = NovoEdit(this, TabDados, "DBEdit11", "CODIGO_MOEDA");
-  edtIdioma = NovoEdit(this, TabDados, "edtIdioma", "ID_IDIOMA");
-  edtPortoDestino = NovoEdit(this, tabCondicao, "edtPortoDestino", "porto_destino");
-  DBEdit16 = NovoEdit(this, tabDadosBancarios, "DBEdit16", "CODIGO_BANCO");
-  b_moeda = NovoBotao(this, TabDados, "b_moeda", "Moeda", nullptr);
-  GroupBoxComissao = NewControl<TGroupBox>(this, tabNegociacao, "GroupBoxComissao");
-  GroupBoxComissao->SetCaption("Comissão");
-  GroupBoxComissao->OnEnter = [this](TObject* s) { GroupBoxComissaoEnter(s); };
-  DBEdit12 = NovoEdit(this, GroupBoxComissao, "DBEdit12", "CODIGO_AGENTE");
-  DBEdit13 = NovoEdit(this, GroupBoxComissao, "DBEdit13", "PERCENTUAL_COMISSAO");
-  DBMemo1 = NewControl<TDBMemo>(this, GroupBoxComissao, "DBMemo1");
-  DBMemo1->SetDataField("DADOS_BANCO");
-  DBMemo1->TabStop = true;
-  AdrockDBRadioGroup2 = NewControl<TDBRadioGroup>(this, GroupBoxComissao, "AdrockDBRadioGroup2");
-  AdrockDBRadioGroup2->SetDataField("TIPO_COMISSAO");
-  for (auto [titulo, valor] :
-       std::initializer_list<std::pair<const char*, const char*>>{{"Conta Gráfica", "G"},
-                                                                  {"Remeter", "R"},
-                                                                  {"Sem Comissão", "S"},
-                                                                  {"Pago em Território Nacional", "P"},
-                                                                  {"Deduzido da Fatura", "D"}}) {
-    AdrockDBRadioGroup2->Items().Add(titulo);
-    AdrockDBRadioGroup2->Values.Add(valor);
-  }
-  AdrockDBRadioGroup2->TabStop = true;
-  b_agente = NovoBotao(this, GroupBoxComissao, "b_agente", "Agente", nullptr);
-  DBEdit8 = NovoEdit(this, tabCondicao, "DBEdit8", "CODIGO_INCOTERMS");
-  dbedtDestinoAbate = NovoEdit(this, tabNegociacao, "dbedtDestinoAbate", "ID_DESTINO_ABATE");
-  dbeComprador = NovoEdit(this, tabNegociacao, "dbeComprador", "CODIGO_COMPRADOR");
-  dbTipoExportacao = NewControl<TDBLookupComboBox>(this, tabNegociacao, "dbTipoExportacao");
-  dbTipoExportacao->SetDataField("TIPO_EXPORTACAO_DARA");
-  dbTipoExportacao->ListSource = DS_TipoExportacao;
-  dbTipoExportacao->KeyField = "COD_TP_EXPORTACAO";
-  dbTipoExportacao->ListField = "DESC_TP_EXPORTACAO";
-  dbTipoExportacao->SetVisible(false);
-  edtProforma = NovoEdit(this, tabNegociacao, "edtProforma", "NUMERO_PROFORMA");
-  btnProforma = NovoBotao(this, tabNegociacao, "btnProforma", "Proforma", nullptr);
-  btnAddObservacaoExigencia = NovoBotao(this, tabExigencias, "btnAddObservacaoExigencia", "Exigências",
-                                        [this](TObject* s) { btnAddObservacaoExigenciaClick(s); });
-  CriaCamposVenda();
-  CriaProforma();
-
-  // "Produtos"
-  btnCopiar =
-      NovoBotao(this, TabProdutos, "btnCopiar", "Copia Itens", [this](TObject* s) { btnCopiarClick(s); });
-  CriaAbaProdutos();
-
-  CriaAbaContraMarca();
-
-  CriaAbaProducao();
-
-  // "Invoices": containers under their invoice, container items under their container.
+  // The tabs, in the order the window shows them; each builds what its unit declares.
+  MontaAbaVenda();
+  MontaProforma();
+  MontaAbaProdutos();
+  MontaAbaContraMarca();
+  MontaAbaProducao();
   MontaAbaInvoices();
+  MontaNivelContainer();
+  MontaNivelItens();
+  MontaLiberacao();
   MontaMoverCopiar();
-
-  // "Financeiro"
-  lbSaldoAplicacaoContrato = NewControl<TLabel>(this, TabFinanceiro, "lbSaldoAplicacaoContrato");
-  CriaDescontos();
-  CriaFinanceiro();
-
-  // "Documentos"
-  B_ImprimeDocumento = NovoBotao(this, TabDocumento, "B_ImprimeDocumento", "Imprimir Documento", nullptr);
-  B_ImprimeDocumento->SetEnabled(false);
-
-  // "Documentos Anexos"
-  grdDocsAnexos = NewControl<TcxGrid>(this, TabDocsAnexos, "grdDocsAnexos");
-  grdDocsAnexosDBTableView1 = NovaVisao(this, grdDocsAnexos, "grdDocsAnexosDBTableView1", DS_DocsAnexos);
-  CriaAbasDocumentos();
-
-  // "Ordens Pagamento"
-  cxGridOrdensPagamento = NewControl<TcxGrid>(this, tabOrdensPagamento, "cxGridOrdensPagamento");
-  cxGridOrdensPagamentoDBBandedTableView1 = new TcxGridDBBandedTableView(this);
-  cxGridOrdensPagamentoDBBandedTableView1->SetName("cxGridOrdensPagamentoDBBandedTableView1");
-  cxGridOrdensPagamentoDBBandedTableView1->DataController().SetDataSource(DS_OrdensPagamento);
-  cxGridOrdensPagamento->Levels(0)->SetGridView(cxGridOrdensPagamentoDBBandedTableView1);
-  cxGridOrdensPagamentoDBBandedTableView1->Bands = {{"", true, 0},
-                                                    {"Invoice", true, 0},
-                                                    {"Contrato de Câmbio", true, 0},
-                                                    {"Despesas Financeiras", true, 0}};
-  pnlResumoFinanceiroOP = NewControl<TPanel>(this, tabOrdensPagamento, "pnlResumoFinanceiroOP");
-  pnlResumoFinanceiroOP->SetCaption(" Resumo Financeiro ");
-  CriaOrdensPagamento();
-
-  // "Ordem Compra"
-  CriaAbaOrdemCompra();
-
-  // The printout and its button.
-  CriaRelatorio();
-  CriaIntegracao();
+  MontaDescontos();
+  MontaFinanceiro();
+  MontaAbasDocumentos();
+  MontaAbaOrdemCompra();
+  MontaRelatorio();
+  MontaIntegracao();
+  atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
 
   PageControl1->SetActivePage(TabDados);
   PageControl2->SetActivePage(tabNegociacao);
   SetActiveControl(DBEdit1);
-
   LigaOrdem();
-
-  B_ImprimeDocumento->OnClick = [this](TObject* s) { B_ImprimeDocumentoClick(s); };
-
-  // ---- handlers ----
-  DBEdit4->OnExit = [this](TObject* s) { DBEdit4Exit(s); };
-  DBEdit5->OnExit = [this](TObject* s) { DBEdit5Exit(s); };
-  DBEdit15->OnExit = [this](TObject* s) { DBEdit15Exit(s); };
-  DBEdit14->OnExit = [this](TObject* s) { DBEdit14Exit(s); };
-  dbeComprador->OnExit = [this](TObject* s) { dbeCompradorExit(s); };
-  DBEdit12->OnExit = [this](TObject* s) { DBEdit12Exit(s); };
-  DBEdit11->OnExit = [this](TObject* s) { DBEdit11Exit(s); };
-  DBEdit8->OnExit = [this](TObject* s) { DBEdit8Exit(s); };
-  DBEdit16->OnExit = [this](TObject* s) { DBEdit16Exit(s); };
-  edtIdioma->OnExit = [this](TObject* s) { edtIdiomaExit(s); };
-  edtPortoDestino->OnExit = [this](TObject* s) { edtPortoDestinoExit(s); };
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnActivate = [this](TObject* s) { FormActivate(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
-  B_Novo->OnClick = [this](TObject* s) { B_NovoClick(s); };
-  B_Grava->OnClick = [this](TObject* s) { B_GravaClick(s); };
-  B_Sair->OnClick = [this](TObject* s) { B_SairClick(s); };
-  PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
-  TabDados->OnShow = [this](TObject* s) { TabDadosShow(s); };
-  for (TcxDBRadioGroup* g : {rgCategoria, rdgTipo})
-    g->Properties.OnChange = [this](TObject* s) { rgCategoriaPropertiesChange(s); };
-  rgCategoria->OnClick = [this](TObject* s) { rgCategoriaClick(s); };
-  rgCategoria->OnEnter = [this](TObject* s) { rgCategoriaClick(s); };
-  rgCategoria->OnExit = [this](TObject* s) { rgCategoriaClick(s); };
-  rdgTipo->OnClick = [this](TObject* s) { rdgTipoClick(s); };
-  rdgTipo->OnEnter = [this](TObject* s) { rdgTipoClick(s); };
-  rdgTipo->OnExit = [this](TObject* s) { rdgTipoClick(s); };
+  // Bound once the order row is: binding it runs no handler of the header.
+  Monta(this, {.eventos = kEventos});
 }
 
 // ---- helpers ------------------------------------------------------------------------------
 
+bool TF_OrdemVendaExportacaoDetalhe::EmEdicao(const TDataSet* ds) {
+  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+std::unique_ptr<TQuery> TF_OrdemVendaExportacaoDetalhe::ConsultaAvulsa(const std::string& texto) {
+  auto q = std::make_unique<TQuery>(nullptr);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText(texto);
+  return q;
+}
+
+std::string TF_OrdemVendaExportacaoDetalhe::Inteiro(TField* f) {
+  return std::to_string(f == nullptr || f->IsNull() ? 0LL : static_cast<long long>(f->AsFloat()));
+}
+
 void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
   if (ordem == nullptr || ordem == DS_Ordem) return;
-  DS_Ordem = ordem;
-  for (TDBEdit* e : {dbeOrdemVenda, DBEdit1, dbeUsuarioCriacao, DBEdit4, DBEdit15, DBEdit5, DBEdit14,
-                     DBEdit11, edtIdioma, edtPortoDestino, DBEdit16, DBEdit12, DBEdit13, DBEdit6, DBEdit8,
-                     dbedtDestinoAbate, dbeComprador, edtProforma})
-    e->SetDataSource(ordem);
-  DBMemo1->SetDataSource(ordem);
-  DBText16->SetDataSource(ordem);
-  dbmObservacao->SetDataSource(ordem);
-  dbeTextoEtiquetaInterna->SetDataSource(ordem);
-  AdrockDBRadioGroup2->SetDataSource(ordem);
-  rgCategoria->DataBinding.SetDataSource(ordem);
-  rdgTipo->DataBinding.SetDataSource(ordem);
-  dbTipoExportacao->SetDataSource(ordem);
+  LigaFonte(this, ordem);
+  // The company's name is the list's company row, not the order's.
   lblEmpresa->SetDataSource(F_OrdemVendaExportacao->DS_Empresa);
+  DS_Ordem = ordem;
+  for (TDBLookupComboBox* c : {cbShipSemanaInicio, cbShipSemanaFinal})
+    c->ListSource = F_OrdemVendaExportacao->dsSemanas;
   if (F_OrdemVendaExportacaoComplemento != nullptr) F_OrdemVendaExportacaoComplemento->LigaOrdem(ordem);
-  LigaCamposVenda(ordem);
 }
 
 bool TF_OrdemVendaExportacaoDetalhe::OrdemAberta() const {
@@ -587,9 +414,7 @@ void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {
 // ---- public routines ----------------------------------------------------------------------
 
 bool TF_OrdemVendaExportacaoDetalhe::AgentePossuiTipoComissao(double CodigoAgente) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select r.razao_social, r.id_tipo_comissao\n"
       "  from korva_fin.representante r, korva_fin.tipo_comissao t\n"
       " where r.id_tipo_comissao = t.id_tipo_comissao(+)\n"
@@ -651,9 +476,7 @@ void TF_OrdemVendaExportacaoDetalhe::GroupBoxComissaoEnter(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       " SELECT c.id_container, \n"
       "        c.data_liberacao_expedicao \n"
       "   FROM korva_ven.container c, \n"
@@ -732,9 +555,7 @@ void TF_OrdemVendaExportacaoDetalhe::DBEdit4Exit(TObject*) {
     return;
   if (!MainTable->FieldByName("CODIGO_COMPRADOR")->IsNull()) return;
   // The company may ask for a buyer: the importer's own entity by default.
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
       "KORVA_VEN.PARAMETRO_EXPORTACAO t \n"
       " where codigo_empresa = :codigo_empresa ");
@@ -779,9 +600,7 @@ void TF_OrdemVendaExportacaoDetalhe::DBEdit12Exit(TObject*) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::DBEdit11Exit(TObject*) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "select /*PRG# 7313*/ descricao, cifra from korva_fin.indice where codigo_indice = :codigo_indice");
   q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("codigo_moeda")->Value());
   q->Open();
@@ -988,7 +807,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
     DTVProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
     DTVProdutoVALOR_FRETE->SetVisible(fob);
     DTVProdutoVALOR_UNITARIO->Options.Editing = !fob;
-    DTVProdutoVALOR_UNITARIO->Styles.Color = fob ? kCorSomenteLeitura : kCorEditavel;
+    DTVProdutoVALOR_UNITARIO->Styles = fob ? cxStyle15 : cxStyle20;
     DTVContainerVALOR_FRETE->SetVisible(!fob);
     DTVContainerProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
     DTVContainerProdutoVALOR_TOTAL_FOB->SetVisible(fob);
@@ -998,6 +817,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   PreparaPastaTrabalho();
   TabDadosShow(this);
   HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  grdDocsAnexosDBTableView1->Styles.StyleSheet = Default2;
   DBEdit6Exit(this);
   HabilitaPrePagamento();
   BloqueiaCamposProforma();
@@ -1006,9 +826,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   rgCategoria->SetEnabled(inserindo);
   rdgTipo->SetEnabled(inserindo);
 
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(
+  auto q = ConsultaAvulsa(
       "SELECT NVL(ATIVA_CONTROLE_FINANCEIRO_OP,0) ATIVA_CONTROLE_FINANCEIRO_OP\n"
       "  FROM KORVA_VEN.PARAMETRO_EXPORTACAO P\n"
       " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");

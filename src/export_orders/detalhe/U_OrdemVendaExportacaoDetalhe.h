@@ -3,6 +3,7 @@
 // header, the tabs of its children (each loaded at its first display after a show) and
 // the export parameters of the order's company that the order's satellite windows read.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -227,9 +228,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBColumn* DTVContainerID_INVOICE;
   TcxGridDBColumn* DTVContainerINICIOU_EXPEDICAO;
   TcxGridDBColumn* DTVContainerColumn1;
-  // The container grid's content styles: editable cells and grey ones.
+  // The container grid's content styles: editable cells and grey ones; the item price
+  // column's while it is typed.
   TcxStyle cxStyle21;
   TcxStyle cxStyle15;
+  TcxStyle cxStyle20;
   TcxGridDBTableView* DTVContainerProduto;
   TcxGridDBColumn* DTVContainerProdutoVALOR_UNITARIO_FOB;
   TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL_FOB;
@@ -249,6 +252,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TSpeedButton* B_ImprimeDocumento;
   TcxGrid* grdDocsAnexos;
   TcxGridDBTableView* grdDocsAnexosDBTableView1;
+  TcxStyleRepository* cxStyleRepository1;
+  TcxGridTableViewStyleSheet* Default2;  // the attached documents' grid takes it at every show
   // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
   TGroupBox* gbAnexos;  // "Anexos" of the tab "Produtos"
   TcxGrid* cxGrid5;
@@ -286,6 +291,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TSpeedButton* b_AlteraOrdemCompra;
   TSpeedButton* B_ExcluirOrdemCompra;
   void Q_OrdemCompraAfterOpen(TDataSet* DataSet);
+  void Q_OrdemCompraAfterInsert(TDataSet* DataSet);
   void b_IncluirOrdemCompraClick(TObject* Sender);
   void b_AlteraOrdemCompraClick(TObject* Sender);
   void B_ExcluirOrdemCompraClick(TObject* Sender);
@@ -539,6 +545,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
                                  const Variant& vNumeroNota, const Variant& vSequencialPedido);
   void BuscaDadosProduto();
   void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
+  void Q_ContainerProdutoAfterInsert(TDataSet* DataSet);
+  void Q_LocalizaProdutoAfterOpen(TDataSet* DataSet);
   void DTVContainerProdutoCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
                                          bool& AAllow);
   void DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
@@ -681,10 +689,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_ResumoFinanceiroAfterOpen(TDataSet* DataSet);
   void Q_ContratoCambioAfterOpen(TDataSet* DataSet);
   void Q_OrdensPagamentoAfterOpen(TDataSet* DataSet);
-  // The queries' texts and handlers, the two boxes of "Financeiro"; the banded grid's
-  // columns and the summary panel of "Ordens Pagamento".
-  void CriaFinanceiro();
-  void CriaOrdensPagamento();
+  // The queries and handlers, the two boxes of "Financeiro"; the banded grid and the
+  // summary panel of "Ordens Pagamento".
+  void MontaFinanceiro();
   void Adiciona2Click(TObject* Sender);
   void Modifica2Click(TObject* Sender);
   void Exclui2Click(TObject* Sender);
@@ -725,6 +732,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void B_AdicionaDocumentoClick(TObject* Sender);
   void B_ExcluiDocumentoClick(TObject* Sender);
   void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
+  // F3 on the model column opens the model lookup.
+  void cxGrid6DBTableView1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
                                                                 std::string& ErrorText, bool& Error);
   void Q_OrdemVendaDocumentoBeforeInsert(TDataSet* DataSet);
@@ -794,6 +803,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // order is inserted once, and the later save writes only what changes after this.
   void GravaOrdemEmEdicao();
 
+  // A statement of its own on "Data_Base", freed when the caller is done.
+  static std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto);
+  // A numeric field's whole number as text for a statement (0 for none).
+  static std::string Inteiro(TField* f);
+
  private:
   // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
   // EntreOsPassos runs between them, when the name was found.
@@ -807,9 +821,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai, TDataSet* Mestre,
                  const char* ColunaMestre);
   void AjustaAbasCategoria();
-  // "Produção" and the discounts of "Financeiro": queries' texts, grids, buttons, handlers.
-  void CriaAbaProducao();
-  void CriaDescontos();
+  // "Produção" and the discounts of "Financeiro": queries, grids, buttons, handlers.
+  void MontaAbaProducao();
+  void MontaDescontos();
   // The three label buttons: every box of the current box's line ticked (1), unticked (0)
   // or inverted (-1).
   void MarcaEtiquetasDaLinha(int Marca);
@@ -817,13 +831,10 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void AbreEtiquetasOrdem();
   void AbreInvoice();
   // ---- "Invoices" (OrdemVendaDetalheInvoices.cpp) ----
-  static std::string SqlInvoice();
-  static std::string SqlContainer();
-  // The container level's view, cells and handlers, added with the invoices tab.
+  // The container level's view, cells and handlers, after the invoices'.
   void MontaNivelContainer();
   // The stored items of the current container (Q_VerificaProduto reopened).
   int ItensDoContainer();
-  static std::string SqlContainerProduto();
   void MontaNivelItens();
   void MontaLiberacao();
   // Steps 1 to 4 of the product cell for the current item.
@@ -846,6 +857,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void PerguntaComissao(TDataSet* DataSet);
   void VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela, const char* Chave,
                         const char* Papel);
+  // A dataset being edited or inserted.
+  static bool EmEdicao(const TDataSet* ds);
   // Closes q and opens it again with param := the order's column.
   void Reabre(TQuery* q, const std::string& param, const std::string& coluna);
   void MostraComplemento(TGroupBox* Grupo);
@@ -855,11 +868,11 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
   // The printout's query, pipeline and both layouts.
-  void CriaRelatorio();
+  void MontaRelatorio();
   // "Produtos": the tab's controls, the items query and their handlers.
-  void CriaAbaProdutos();
-  // "Contra Marca": the query's text and handlers, the grid and its buttons.
-  void CriaAbaContraMarca();
+  void MontaAbaProdutos();
+  // "Contra Marca": the query and its handlers, the grid and its buttons.
+  void MontaAbaContraMarca();
   // Steps before the counter-mark window opens: the order posted (a new one saved) and
   // put into editing, its items open.
   void PreparaContraMarca();
@@ -870,18 +883,16 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The product lookup of the item grid, on the current item.
   void PesquisaProduto();
   // The attachments box, the tabs "Documentos" and "Documentos Anexos": queries, controls.
-  void CriaAbasDocumentos();
+  void MontaAbasDocumentos();
   // The model lookup of the model grid, on the current row.
   void PesquisaModelo();
   // Writes a stored file into the working folder under its stored name and opens it.
   void AbreArquivoTemporario(const std::string& Nome, const std::string& Bytes);
 
-  // The sale tab's fields that the constructor adds to the layout, with their handlers.
-  void CriaCamposVenda();
-  // Binds those fields to the order row.
-  void LigaCamposVenda(TDataSource* Ordem);
-  // The proforma's queries and handlers, added by the constructor.
-  void CriaProforma();
+  // The sale tab: its sub-tabs, fields, code fields and their handlers.
+  void MontaAbaVenda();
+  // The proforma's queries, its importer text and the number field's handlers.
+  void MontaProforma();
   // Q_Proforma reopened for a number, the order's key and company.
   void AbreProforma(const std::string& Numero);
   // Steps of a lookup button: focus, dialog, the chosen value written and the exit run.
@@ -892,16 +903,15 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Escreve(const char* Coluna, const Variant& Valor);
   // The slaughter destination free (editable, button on) or locked.
   void LiberaDestinoAbate(bool Livre);
-  // "Ordem Compra": its query (before the update statements are filled), then its grid
-  // and buttons; one action of the tab on the purchase-order windows.
-  void CriaConsultaOrdemCompra();
-  void CriaAbaOrdemCompra();
+  // "Ordem Compra": its query, grid and buttons; one action of the tab on the
+  // purchase-order windows.
+  void MontaAbaOrdemCompra();
   enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
   void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
 
   // The integration's controls and handlers, its steps on show, on the first display of
   // "Invoices" and on save.
-  void CriaIntegracao();
+  void MontaIntegracao();
   void IntegracaoNaExibicao();
   void IntegracaoNaAbaInvoices();
   bool AtualizacaoIntegracaoDevida();

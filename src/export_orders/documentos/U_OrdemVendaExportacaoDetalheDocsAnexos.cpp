@@ -78,7 +78,7 @@ TF_OrdemVendaExportacaoDetalheDocsAnexos::TF_OrdemVendaExportacaoDetalheDocsAnex
 }
 
 void TF_OrdemVendaExportacaoDetalheDocsAnexos::LigaDocumentos(TDataSource* Documentos) {
-  leiaute::LigaFonte(this, {.controles = kControles}, Documentos);
+  leiaute::LigaFonte(this, Documentos);
 }
 
 void TF_OrdemVendaExportacaoDetalheDocsAnexos::FormShow(TObject* Sender) {

@@ -287,7 +287,7 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(TCo
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::LigaProduto(TDataSource* Produto) {
-  leiaute::LigaFonte(this, {.controles = kControles}, Produto);
+  leiaute::LigaFonte(this, Produto);
 }
 
 // ---- show and close -----------------------------------------------------------------------

@@ -30,5 +30,5 @@ TF_OrdemVendaDetalheExigenciaDetalhe::TF_OrdemVendaDetalheExigenciaDetalhe(TComp
 }
 
 void TF_OrdemVendaDetalheExigenciaDetalhe::Liga(TDataSource* Lista) {
-  leiaute::LigaFonte(this, {.controles = kControles}, Lista);
+  leiaute::LigaFonte(this, Lista);
 }

@@ -61,7 +61,7 @@ TF_OrdemVendaExportacaoDetalheDesconto::TF_OrdemVendaExportacaoDetalheDesconto(T
 }
 
 void TF_OrdemVendaExportacaoDetalheDesconto::LigaDesconto(TDataSource* Desconto) {
-  leiaute::LigaFonte(this, {.controles = kControles}, Desconto);
+  leiaute::LigaFonte(this, Desconto);
 }
 
 void TF_OrdemVendaExportacaoDetalheDesconto::FormShow(TObject* Sender) {

@@ -49,7 +49,7 @@ TF_OrdemVendaExportacaoObservacaoBancoDetalhe::TF_OrdemVendaExportacaoObservacao
 }
 
 void TF_OrdemVendaExportacaoObservacaoBancoDetalhe::Liga(TDataSource* Lista) {
-  leiaute::LigaFonte(this, {.controles = kControles}, Lista);
+  leiaute::LigaFonte(this, Lista);
 }
 
 TDataSet* TF_OrdemVendaExportacaoObservacaoBancoDetalhe::Linha() const {

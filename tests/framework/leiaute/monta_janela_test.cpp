@@ -6,6 +6,7 @@
 
 #include "framework/U_MontaJanela.h"
 #include "platform/data/bde.h"
+#include "platform/data/clientdataset.h"
 #include "platform/data/firedac.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/dbgrids.h"
@@ -262,7 +263,7 @@ TEST(MontaJanela, SecondConnectionQueriesSourcelessFieldsAndBandedViews) {
   const Consulta<S> consultas[] = {{em<&S::Q_Itens>, "Q_Itens", "SELECT 1 A,\n       2 B FROM DUAL", "",
                                     kCache, em<&S::DS_Itens>, "DS_Itens"}};
   const Controle<S> controles[] = {
-      {em<&S::edValor>, "edValor", "", "", "VALOR", "", kSemFonte},
+      {em<&S::edValor>, "edValor", "", "", "VALOR"},
       {em<&S::edNome>, "edNome", "", "", "NOME", "", kSoLeitura | kSemTab | kFundoBotao, "DS_Itens"},
       {em<&S::cmbTipo>, "cmbTipo", "", "", "TIPO", "", kNenhuma, "DS_Itens"},
       {em<&S::Repositorio>, "Repositorio"},
@@ -276,9 +277,9 @@ TEST(MontaJanela, SecondConnectionQueriesSourcelessFieldsAndBandedViews) {
       {.visao = "Visao",
        .campo = "C",
        .titulo = "C",
-       .marcas = kImediato,
+       .marcas = kImediato | kListaFixa,
        .editor = kCombo,
-       .lista = "Um;Dois"},
+       .itens = {"Um", "Dois"}},
   };
   const Evento<S> eventos[] = {{"cmbTipo", ao<&TcxLookupComboBoxProperties::OnCloseUp, &S::cmbTipoCloseUp>}};
   auto* w = new TF_Segunda(nullptr);
@@ -290,6 +291,7 @@ TEST(MontaJanela, SecondConnectionQueriesSourcelessFieldsAndBandedViews) {
             .visoes = visoes,
             .colunas = colunas,
             .eventos = eventos,
+            .fonte_posterior = true,
             .conexao = conexao});
   EXPECT_EQ(w->Q_Itens->Connection(), conexao);
   EXPECT_TRUE(w->Q_Itens->CachedUpdates());
@@ -326,6 +328,234 @@ TEST(MontaJanela, SecondConnectionQueriesSourcelessFieldsAndBandedViews) {
   EXPECT_EQ(combo.DropDownListStyle, csDropDownList);
   EXPECT_TRUE(combo.ImmediatePost);
   w->Free();
+}
+
+// The rows' further settings: text limits and case, scroll bars, hints, flat buttons, a
+// label's focus and a control's menu (found once every row is built), radio items, update
+// objects made with their query, controls whose source comes later, the views' options,
+// keys and bands, and the columns' editors, styles, bands, groups and sums.
+class TF_Extras : public TForm {
+  KORVA_CLASS(TF_Extras)
+ public:
+  explicit TF_Extras(TComponent* owner) : TForm(owner) {
+    SetName("F_Mais");
+    Outra = new TDataSource(this);
+    Outra->SetName("DS_Outra");
+    Cinza.Color = clSilver;
+  }
+  TDataSource* Outra;
+  TcxStyle Cinza;
+  TQuery* Q_Itens = nullptr;
+  TUpdateSQL* Upd_Itens = nullptr;
+  TDataSource* DS_Itens = nullptr;
+  TLabel* lblNome = nullptr;
+  TDBEdit* edNome = nullptr;
+  TDBMemo* mmObs = nullptr;
+  TSpeedButton* b_Plano = nullptr;
+  TDBRadioGroup* rgTipo = nullptr;
+  TcxDBRadioGroup* rgCx = nullptr;
+  TDBText* txFora = nullptr;
+  TcxGrid* Grade = nullptr;
+  TPopupMenu* Menu = nullptr;
+  TcxGridDBBandedTableView* Bandas = nullptr;
+  TcxGridDBBandedColumn* BandasTIPO = nullptr;
+  TcxGridDBTableView* Detalhe = nullptr;
+  int mudancas = 0, validacoes = 0;
+  void rgCxPropertiesChange(TObject*) { ++mudancas; }
+  void BandasTIPOPropertiesValidate(TObject*, Variant&, std::string&, bool&) { ++validacoes; }
+};
+
+using X = TF_Extras;
+
+const Consulta<X> kConsultasExtras[] = {
+    {.membro = em<&X::Q_Itens>, .nome = "Q_Itens", .sql = "SELECT 1 X FROM DUAL", .marcas = kCache,
+     .membro_fonte = em<&X::DS_Itens>, .fonte = "DS_Itens", .atualizacao = "Upd_Itens",
+     .membro_atualizacao = em<&X::Upd_Itens>},
+};
+const Controle<X> kControlesExtras[] = {
+    {.membro = em<&X::lblNome>, .nome = "lblNome", .titulo = "Nome", .foco = "edNome"},
+    {.membro = em<&X::edNome>, .nome = "edNome", .campo = "NOME", .marcas = kMaiusculas, .maximo = 40,
+     .menu = "Menu"},
+    {.membro = em<&X::mmObs>, .nome = "mmObs", .campo = "OBS", .marcas = kRolagem | kSemTab, .maximo = 500},
+    {.membro = em<&X::b_Plano>, .nome = "b_Plano", .titulo = "...", .dica = "Pesquisa", .marcas = kMostraDica | kPlano},
+    {.membro = em<&X::rgTipo>, .nome = "rgTipo", .titulo = "Tipo", .campo = "TIPO",
+     .opcoes = {{"Normal", "N"}, {"Outro", "O"}}, .colunas = 2},
+    {.membro = em<&X::rgCx>, .nome = "rgCx", .campo = "CATEGORIA", .opcoes = {{"Com", "C"}, {"Sem", "S"}}},
+    {.membro = em<&X::txFora>, .nome = "txFora", .campo = "FORA", .fonte = "DS_Outra"},
+    {.membro = em<&X::Grade>, .nome = "Grade", .menu = "Menu"},
+    {.membro = em<&X::Menu>, .nome = "Menu"},
+};
+const Visao<X> kVisoesExtras[] = {
+    {.membro = em<&X::Bandas>, .nome = "Bandas", .grade = "Grade", .fonte = "DS_Itens",
+     .marcas = kExcluiSemConfirmar | kEnterProximaCelula | kTabCelula | kLinhaInteira | kEditorSempre | kRodapeGrupos,
+     .chave = "ID", .texto_linha_nova = "Clique aqui", .bandas = {"", "Quantidade"}},
+    {.membro = em<&X::Detalhe>, .nome = "Detalhe", .grade = "", .fonte = "DS_Itens", .mestre = "ID"},
+};
+const Coluna<X> kColunasExtras[] = {
+    {.membro = em<&X::BandasTIPO>, .visao = "Bandas", .campo = "TIPO", .titulo = "Tipo",
+     .marcas = kImediato | kListaFixa, .editor = kCombo, .banda = 1,
+     .itens = {"Peso", "Unidade"}, .estilo = &X::Cinza},
+    {.membro = so<TcxGridDBBandedColumn>, .visao = "Bandas", .campo = "GRUPO", .titulo = "Grupo",
+     .marcas = kOculta, .grupo = 0},
+    {.membro = so<TcxGridDBBandedColumn>, .visao = "Bandas", .campo = "VALOR", .titulo = "Valor",
+     .marcas = kSomaVisao, .rodape = ",0.00"},
+    {.membro = so<TcxGridDBColumn>, .visao = "Detalhe", .campo = "OBS", .titulo = "Obs",
+     .marcas = kEditorSoLeitura, .editor = kMemoCx},
+    {.membro = so<TcxGridDBColumn>, .visao = "Detalhe", .campo = "ARQUIVO", .titulo = "Arquivo", .editor = kLink},
+    {.membro = so<TcxGridDBColumn>, .visao = "Detalhe", .campo = "PLACA", .titulo = "Placa", .marcas = kCaixaAlta},
+};
+const Evento<X> kEventosExtras[] = {
+    {"rgCx", ao<&TcxCustomEditProperties::OnChange, &X::rgCxPropertiesChange>},
+    {"BandasTIPO", ao<&TcxCustomEditProperties::OnValidate, &X::BandasTIPOPropertiesValidate>},
+};
+
+TEST(MontaJanela, FurtherSettingsOfTheRowsAndSourcesGivenLater) {
+  auto* w = new TF_Extras(nullptr);
+  Monta(w, {.consultas = kConsultasExtras,
+            .controles = kControlesExtras,
+            .visoes = kVisoesExtras,
+            .colunas = kColunasExtras,
+            .eventos = kEventosExtras,
+            .fonte_posterior = true});
+  ASSERT_NE(w->Upd_Itens, nullptr);
+  EXPECT_EQ(w->Q_Itens->UpdateObject(), w->Upd_Itens);
+  EXPECT_EQ(w->DS_Itens->DataSet(), w->Q_Itens);
+  EXPECT_EQ(w->lblNome->FocusControl, w->edNome);
+  EXPECT_EQ(w->edNome->MaxLength, 40);
+  EXPECT_EQ(w->edNome->CharCase, ecUpperCase);
+  EXPECT_EQ(w->edNome->PopupMenu, w->Menu);
+  EXPECT_EQ(w->Grade->PopupMenu, w->Menu);
+  EXPECT_EQ(w->mmObs->ScrollBars, ssVertical);
+  EXPECT_FALSE(w->mmObs->TabStop);  // a memo starts in the tab order
+  EXPECT_TRUE(w->edNome->TabStop);
+  EXPECT_EQ(w->mmObs->MaxLength, 500);
+  EXPECT_TRUE(w->b_Plano->ShowHint);
+  EXPECT_TRUE(w->b_Plano->Flat);
+  EXPECT_EQ(w->rgTipo->Items().Count(), 2);
+  EXPECT_EQ(w->rgTipo->Values.Strings(1), "O");
+  EXPECT_EQ(w->rgTipo->Columns, 2);
+  ASSERT_EQ(w->rgCx->Properties.Items.size(), 2u);
+  EXPECT_EQ(w->rgCx->Properties.Items[1].Value, Variant("S"));
+  // Bound controls wait for their source; the one with a source of its own has it.
+  EXPECT_EQ(w->edNome->DataField(), "NOME");
+  EXPECT_EQ(w->edNome->DataSource(), nullptr);
+  EXPECT_EQ(w->txFora->DataSource(), w->Outra);
+  // The sources of another window: the window's own stay.
+  auto* lista = new TForm(nullptr);
+  auto* ordem = new TDataSource(lista);
+  LigaFonte(w, ordem);
+  EXPECT_EQ(w->edNome->DataSource(), ordem);
+  EXPECT_EQ(w->rgCx->DataBinding.DataSource(), ordem);
+  EXPECT_EQ(w->txFora->DataSource(), w->Outra);
+  auto* outra = new TDataSource(lista);
+  LigaFonte(w, outra);
+  EXPECT_EQ(w->mmObs->DataSource(), outra);
+  EXPECT_EQ(w->txFora->DataSource(), w->Outra);
+
+  TcxGridDBBandedTableView* v = w->Bandas;
+  EXPECT_FALSE(v->OptionsData.DeletingConfirmation);
+  EXPECT_TRUE(v->OptionsBehavior.GoToNextCellOnEnter);
+  EXPECT_TRUE(v->OptionsBehavior.FocusCellOnTab);
+  EXPECT_TRUE(v->OptionsBehavior.AlwaysShowEditor);
+  EXPECT_FALSE(v->OptionsSelection.CellSelect);
+  EXPECT_EQ(v->OptionsView.GroupFooters, gfVisibleWhenExpanded);
+  EXPECT_EQ(v->DataController().KeyFieldNames, "ID");
+  EXPECT_EQ(v->OptionsView.NewItemRowInfoText, "Clique aqui");
+  ASSERT_EQ(v->Bands.size(), 2u);
+  EXPECT_EQ(v->Bands[1].Caption, "Quantidade");
+  EXPECT_EQ(w->Detalhe->DataController().DetailKeyFieldNames, "ID");
+  EXPECT_EQ(w->Detalhe->DataController().MasterKeyFieldNames, "ID");
+  auto& tipo = w->BandasTIPO->PropertiesOf<TcxComboBoxProperties>();
+  EXPECT_EQ(tipo.Items.Count(), 2);
+  EXPECT_EQ(tipo.DropDownListStyle, csDropDownList);
+  EXPECT_TRUE(tipo.ImmediatePost);
+  EXPECT_EQ(w->BandasTIPO->Styles.Color, clSilver);
+  EXPECT_EQ(w->BandasTIPO->Position.BandIndex, 1);
+  EXPECT_EQ(v->Columns(1)->GroupIndex, 0);
+  ASSERT_EQ(v->DataController().Summary.FooterSummaryCount(), 1);
+  EXPECT_EQ(v->DataController().Summary.FooterSummaryItems(0)->Column, v->Columns(2));
+  EXPECT_EQ(v->DataController().Summary.FooterSummaryItems(0)->Format, ",0.00");
+  EXPECT_EQ(v->Columns(2)->Summary.FooterFormat, "");
+  EXPECT_EQ(w->Detalhe->Columns(0)->PropertiesClassName(), "TcxMemoProperties");
+  EXPECT_TRUE(w->Detalhe->Columns(0)->Properties()->ReadOnly);
+  EXPECT_TRUE(w->Detalhe->Columns(1)->PropertiesOf<TcxHyperLinkEditProperties>().SingleClick);
+  EXPECT_EQ(w->Detalhe->Columns(2)->PropertiesOf<TcxTextEditProperties>().CharCase, ecUpperCase);
+
+  w->rgCx->Properties.OnChange(w->rgCx);
+  Variant valor;
+  std::string erro;
+  bool falhou = false;
+  w->BandasTIPO->Properties()->OnValidate(w->BandasTIPO, valor, erro, falhou);
+  EXPECT_EQ(w->mudancas, 1);
+  EXPECT_EQ(w->validacoes, 1);
+  w->Free();
+  lista->Free();
+}
+
+TEST(MontaJanela, FurtherSettingsItCannotApplyAreRefused) {
+  const Controle<X> itens_num_edit[] = {{.membro = so<TDBEdit>, .nome = "E", .opcoes = {{"A", "a"}}}};
+  const Controle<X> rolagem_num_edit[] = {{.membro = so<TEdit>, .nome = "E", .marcas = kRolagem}};
+  const Controle<X> foco_num_botao[] = {{.membro = so<TSpeedButton>, .nome = "B", .foco = "B"}};
+  const Controle<X> uma_grade[] = {{.membro = em<&X::Grade>, .nome = "Grade"}};
+  const Visao<X> uma_visao[] = {{.membro = so<TcxGridDBTableView>, .nome = "V", .grade = "Grade", .fonte = "DS_Outra"}};
+  const Coluna<X> itens_sem_lista[] = {{.membro = so<TcxGridDBColumn>, .visao = "V", .campo = "X", .titulo = "X",
+                                        .itens = {"A"}}};
+  struct Caso {
+    const char* nome;
+    std::function<void(X*)> monta;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"items on an edit", [&](X* w) { Monta(w, {.controles = itens_num_edit, .fonte_posterior = true}); },
+       "TF_Extras, controle 1 (E): TDBEdit não tem itens"},
+      {"scroll bars on an edit", [&](X* w) { Monta(w, {.controles = rolagem_num_edit}); },
+       "TF_Extras, controle 1 (E): TEdit não é um memo"},
+      {"focus of a button", [&](X* w) { Monta(w, {.controles = foco_num_botao}); },
+       "TF_Extras, controle 1 (B): o foco B não cabe no rótulo"},
+      {"items without a list editor",
+       [&](X* w) { Monta(w, {.controles = uma_grade, .visoes = uma_visao, .colunas = itens_sem_lista}); },
+       "TF_Extras, coluna 1 (X): itens numa coluna sem editor de lista"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* w = new TF_Extras(nullptr);
+    try {
+      c.monta(w);
+      ADD_FAILURE() << "built";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
+    }
+    w->Free();
+  }
+}
+
+// A check box bound to a row already open shows that row's stored value: a window built
+// for each use over the same row.
+TEST(MontaJanela, CheckBoxOverAnOpenRowShowsItsStoredValue) {
+  auto* dono = new TForm(nullptr);
+  auto* linhas = new TClientDataSet(dono);
+  linhas->FieldDefs()->Add("FLAG", ftString, 1);
+  linhas->CreateDataSet();
+  linhas->Append();
+  linhas->FieldByName("FLAG")->SetAsString("1");
+  linhas->Post();
+  auto* fonte = new TDataSource(dono);
+  fonte->SetDataSet(linhas);
+  const Controle<X> controles[] = {{so<TDBCheckBox>, "Caixa", "", "Marca", "FLAG"}};
+  for (const char* antes : {"1", "0"}) {
+    SCOPED_TRACE(antes);
+    linhas->Edit();
+    linhas->FieldByName("FLAG")->SetAsString(antes);
+    linhas->Post();
+    auto* w = new TF_Extras(nullptr);
+    Monta(w, {.controles = controles, .fonte = fonte});
+    auto* caixa = dynamic_cast<TDBCheckBox*>(w->FindComponent("Caixa"));
+    ASSERT_NE(caixa, nullptr);
+    // A box showing the other state would write the value the row already has.
+    EXPECT_EQ(caixa->Checked(), std::string(antes) == "1");
+    w->Free();
+  }
+  dono->Free();
 }
 
 // Each refusal names the window, the table, the row's number and its name.
@@ -515,7 +745,7 @@ TEST(MontaJanela, DataSourceHandedOverLater) {
   EXPECT_TRUE(w->DBEdit1->TabStop);
   auto* texto = dynamic_cast<TDBText*>(w->FindComponent("DBText1"));
   ASSERT_NE(texto, nullptr);
-  LigaFonte(w, {.controles = controles, .campos = campos}, w->Fonte);
+  LigaFonte(w, w->Fonte);
   EXPECT_EQ(w->DBEdit1->DataSource(), w->Fonte);
   EXPECT_EQ(w->DBEdit1->DataField(), "CODIGO");
   EXPECT_EQ(w->Caixa->DataBinding.DataSource(), w->Fonte);
@@ -549,7 +779,7 @@ TEST(MontaJanela, FurtherFieldsRefusedNamed) {
       {"checked label", [&](M* w) { Monta(w, {.controles = rotulo_marcado}); },
        "TF_Mais, controle 1 (L): TLabel não fica marcado"},
       {"tool bar label", [&](M* w) { Monta(w, {.controles = rotulo_barra}); },
-       "TF_Mais, controle 1 (L): TLabel não é um botão de barra"},
+       "TF_Mais, controle 1 (L): TLabel não é um botão plano"},
       {"speed button as a separator", [&](M* w) { Monta(w, {.controles = botao_separador}); },
        "TF_Mais, controle 1 (B): TSpeedButton não separa a barra"},
       {"label as a date", [&](M* w) { Monta(w, {.controles = rotulo_data}); },
