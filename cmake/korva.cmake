@@ -45,13 +45,17 @@ function(korva_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   korva_target(${name})
   set(fixture "")
+  # An empty LABELS value would shift the property pairs after it.
+  if(K_LABEL)
+    list(APPEND fixture LABELS ${K_LABEL})
+  endif()
   if(K_NEEDS_PG)
     target_compile_definitions(${name} PRIVATE KORVA_TEST_PG_DIR="${KORVA_PG_DIR}")
-    set(fixture FIXTURES_REQUIRED pg_server)
+    list(APPEND fixture FIXTURES_REQUIRED pg_server)
   endif()
   include(GoogleTest)
   # A loaded machine starts a sanitized test program slowly: listing its tests may take a while.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     PROPERTIES ENVIRONMENT "KORVA_BUILD_DIR=${CMAKE_BINARY_DIR}" ENVIRONMENT_MODIFICATION "${KORVA_LSAN_ENV}"
-    LABELS "${K_LABEL}" ${fixture})
+    ${fixture})
 endfunction()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 #include "framework/U_MontaJanela.h"
 #include "platform/data/bde.h"
@@ -15,6 +16,29 @@
 namespace {
 
 using namespace leiaute;
+
+// Each case builds a fresh window and must be refused with its message.
+template <class J>
+struct Recusa {
+  const char* nome;
+  std::function<void(J*)> monta;
+  const char* mensagem;
+};
+
+template <class J>
+void ConfereRecusas(std::initializer_list<Recusa<J>> casos) {
+  for (const Recusa<J>& c : casos) {
+    SCOPED_TRACE(c.nome);
+    auto* w = new J(nullptr);
+    try {
+      c.monta(w);
+      ADD_FAILURE() << "built";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
+    }
+    w->Free();
+  }
+}
 
 class TF_Amostra : public TForm {
   KORVA_CLASS(TF_Amostra)
@@ -500,12 +524,7 @@ TEST(MontaJanela, FurtherSettingsItCannotApplyAreRefused) {
   const Visao<X> uma_visao[] = {{.membro = so<TcxGridDBTableView>, .nome = "V", .grade = "Grade", .fonte = "DS_Outra"}};
   const Coluna<X> itens_sem_lista[] = {{.membro = so<TcxGridDBColumn>, .visao = "V", .campo = "X", .titulo = "X",
                                         .itens = {"A"}}};
-  struct Caso {
-    const char* nome;
-    std::function<void(X*)> monta;
-    const char* mensagem;
-  };
-  const Caso casos[] = {
+  ConfereRecusas<TF_Extras>({
       {"items on an edit", [&](X* w) { Monta(w, {.controles = itens_num_edit, .fonte_posterior = true}); },
        "TF_Extras, controle 1 (E): TDBEdit não tem itens"},
       {"scroll bars on an edit", [&](X* w) { Monta(w, {.controles = rolagem_num_edit}); },
@@ -515,18 +534,7 @@ TEST(MontaJanela, FurtherSettingsItCannotApplyAreRefused) {
       {"items without a list editor",
        [&](X* w) { Monta(w, {.controles = uma_grade, .visoes = uma_visao, .colunas = itens_sem_lista}); },
        "TF_Extras, coluna 1 (X): itens numa coluna sem editor de lista"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    auto* w = new TF_Extras(nullptr);
-    try {
-      c.monta(w);
-      ADD_FAILURE() << "built";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
-    }
-    w->Free();
-  }
+  });
 }
 
 // A check box bound to a row already open shows that row's stored value: a window built
@@ -573,12 +581,7 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
                                          kTexto, "", -1, "", "", "", "", "", 2}};
   const Visao<W> bandas_numa_tabela[] = {{em<&W::Visao1>, "Visao1", "", "", kVisaoNormal, "", "", "", {"Um"}}};
   const Consulta<W> consulta_sem_conexao[] = {{so<TFDQuery>, "Q", "SELECT 1 FROM DUAL", ""}};
-  struct Caso {
-    const char* nome;
-    std::function<void(W*)> monta;
-    const char* mensagem;
-  };
-  const Caso casos[] = {
+  ConfereRecusas<TF_Amostra>({
       {"unknown parent", [&](W* w) { Monta(w, {.controles = pai_desconhecido}); },
        "TF_Amostra, controle 1 (Label1): não há componente Painel9"},
       {"label bound to a field", [&](W* w) { Monta(w, {.controles = rotulo_com_campo, .fonte = w->Fonte}); },
@@ -601,18 +604,7 @@ TEST(MontaJanela, RowsItCannotApplyAreRefusedNamed) {
       {"a connection that is none",
        [&](W* w) { Monta(w, {.consultas = consulta_sem_conexao, .conexao = w->Fonte}); },
        "TF_Amostra, consulta 1 (Q): TDataSource não é uma conexão"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    auto* w = new TF_Amostra(nullptr);
-    try {
-      c.monta(w);
-      ADD_FAILURE() << "built";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
-    }
-    w->Free();
-  }
+  });
 }
 
 // The rows' further fields: a label's focus control, a list's items, a lookup box's list,
@@ -770,12 +762,7 @@ TEST(MontaJanela, FurtherFieldsRefusedNamed) {
   const Coluna<M> banda_sem_bandas[] = {
       {.membro = so<TcxGridDBColumn>, .visao = "Visao", .campo = "X", .titulo = "X", .banda = 1}};
   const Controle<M> lista_errada[] = {{.membro = so<TEdit>, .nome = "E", .lista = "DS_Lista"}};
-  struct Caso {
-    const char* nome;
-    std::function<void(M*)> monta;
-    const char* mensagem;
-  };
-  const Caso casos[] = {
+  ConfereRecusas<TF_Mais>({
       {"checked label", [&](M* w) { Monta(w, {.controles = rotulo_marcado}); },
        "TF_Mais, controle 1 (L): TLabel não fica marcado"},
       {"tool bar label", [&](M* w) { Monta(w, {.controles = rotulo_barra}); },
@@ -795,18 +782,7 @@ TEST(MontaJanela, FurtherFieldsRefusedNamed) {
        "TF_Mais, coluna 1 (X): TcxGridDBColumn não fica numa banda"},
       {"list of an edit", [&](M* w) { Monta(w, {.controles = lista_errada}); },
        "TF_Mais, controle 1 (E): TEdit não é uma caixa de consulta"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    auto* w = new TF_Mais(nullptr);
-    try {
-      c.monta(w);
-      ADD_FAILURE() << "built";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
-    }
-    w->Free();
-  }
+  });
 }
 
 // Radio items, a bound edit out of the tab order, a data grid's source, the members of a
@@ -923,12 +899,7 @@ TEST(MontaJanela, ItensEBandasRecusadosOndeNaoCabem) {
   const Visao<WI> visao_simples[] = {{so<TcxGridDBTableView>, "V", "Grade", ""}};
   const Coluna<WI> banda_fora[] = {
       {so<TcxGridDBColumn>, "V", "X", "X", 0, 0, kTexto, "", -1, "", "", "", "", "", 1}};
-  struct Caso {
-    const char* nome;
-    std::function<void(WI*)> monta;
-    const char* mensagem;
-  };
-  const Caso casos[] = {
+  ConfereRecusas<TF_AmostraItens>({
       {"items on a panel", [&](WI* w) { Monta(w, {.controles = itens_num_painel}); },
        "TF_AmostraItens, controle 1 (P): TPanel não tem itens"},
       {"a value on a plain radio group", [&](WI* w) { Monta(w, {.controles = valor_num_radio_simples}); },
@@ -938,18 +909,7 @@ TEST(MontaJanela, ItensEBandasRecusadosOndeNaoCabem) {
       {"a band on a plain view's column",
        [&](WI* w) { Monta(w, {.controles = uma_grade, .visoes = visao_simples, .colunas = banda_fora}); },
        "TF_AmostraItens, coluna 1 (X): TcxGridDBColumn não fica numa banda"},
-  };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    auto* w = new TF_AmostraItens(nullptr);
-    try {
-      c.monta(w);
-      ADD_FAILURE() << "built";
-    } catch (const Exception& e) {
-      EXPECT_EQ(e.Message, std::string("Leiaute: ") + c.mensagem);
-    }
-    w->Free();
-  }
+  });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the same results there, and the server's failures are Oracle's errors.
 #include <functional>
 
+#include "platform/sql/parcelas_case.h"
 #include "platform/sql/oracle_cases.h"
 #include "platform/sql/oracle_rules.h"
 #include "platform/sql/pg_fixture.h"
@@ -375,49 +376,15 @@ TEST_F(BlocksOnBoth, ABlockIsOneStatementOfItsTransaction) {
 
 // The purchase order's instalments, as its window's block makes them.
 TEST_F(BlocksOnBoth, InstalmentGeneratorShape) {
-  const char* schema = R"(
-CREATE TABLE KORVA_MAT.CONDICAO_ITEM (ID_CONDICAO NUMBER(10), CODIGO_FORMA NUMBER(4), PERCENTUAL NUMBER(5,2));
-CREATE TABLE KORVA_MAT.FORMA (CODIGO_FORMA NUMBER(4), DIAS NUMBER(4));
-CREATE TABLE KORVA_MAT.PARCELA (ID NUMBER(10), CODIGO_FORMA NUMBER(4), VENCIMENTO DATE, VALOR NUMBER(12,2));
-CREATE SEQUENCE KORVA_MAT.SQ_PARCELA;
-INSERT INTO KORVA_MAT.CONDICAO_ITEM VALUES (1, 10, 30);
-INSERT INTO KORVA_MAT.CONDICAO_ITEM VALUES (1, 20, 30);
-INSERT INTO KORVA_MAT.CONDICAO_ITEM VALUES (1, 30, 40);
-INSERT INTO KORVA_MAT.FORMA VALUES (10, 30);
-INSERT INTO KORVA_MAT.FORMA VALUES (20, 60);
-)";
-  sql::AsEngineSession(local_.get())->ExecuteScript(schema);
-  pg->ExecuteScript(schema);
-  const char* block = R"(DECLARE
-  CURSOR C_PAGAMENTO(P_ID KORVA_MAT.CONDICAO_ITEM.ID_CONDICAO%TYPE) IS
-    SELECT CP.*, NVL(FP.DIAS, 0) DIAS, ROWNUM LINHA, COUNT(1) OVER() TOTAL_LINHA
-      FROM KORVA_MAT.CONDICAO_ITEM CP, KORVA_MAT.FORMA FP
-     WHERE FP.CODIGO_FORMA(+) = CP.CODIGO_FORMA AND CP.ID_CONDICAO = P_ID;
-  V_VALOR_RATEIO NUMBER ::= 0;
-  V_VALOR_PARCELA NUMBER ::= 0;
-  V_DATA DATE;
-BEGIN
-  DELETE KORVA_MAT.PARCELA;
-  FOR R_PAGAMENTO IN C_PAGAMENTO(:ID) LOOP
-    V_DATA ::= TRUNC(SYSDATE) + R_PAGAMENTO.DIAS + (NVL(:PREVISAO, TRUNC(SYSDATE)) - TRUNC(SYSDATE));
-    IF R_PAGAMENTO.LINHA = R_PAGAMENTO.TOTAL_LINHA THEN
-      V_VALOR_PARCELA ::= :VALOR_TOTAL - V_VALOR_RATEIO;
-    ELSE
-      V_VALOR_PARCELA ::= ROUND(:VALOR_TOTAL * R_PAGAMENTO.PERCENTUAL / 100, 2);
-    END IF;
-    V_VALOR_RATEIO ::= V_VALOR_RATEIO + V_VALOR_PARCELA;
-    INSERT INTO KORVA_MAT.PARCELA (ID, CODIGO_FORMA, VENCIMENTO, VALOR)
-    VALUES (KORVA_MAT.SQ_PARCELA.NEXTVAL, R_PAGAMENTO.CODIGO_FORMA, V_DATA, V_VALOR_PARCELA);
-  END LOOP;
-END;)";
+  sql::AsEngineSession(local_.get())->ExecuteScript(parcelas::kEsquema);
+  pg->ExecuteScript(parcelas::kEsquema);
   OnBoth([&](sql::Session& s) {
-    EXPECT_EQ(Run(s, block,
+    EXPECT_EQ(Run(s, parcelas::kBloco,
                   {{"ID", Variant(1)},
                    {"PREVISAO", Variant::FromDate(EncodeDate(2026, 12, 20))},
                    {"VALOR_TOTAL", Variant(1000.01)}}),
               "");
-    EXPECT_EQ(FirstColumn(s, "SELECT ID || ' ' || CODIGO_FORMA || ' ' || TO_CHAR(VENCIMENTO, 'DD/MM/YYYY') || ' ' || "
-                             "VALOR FROM KORVA_MAT.PARCELA ORDER BY ID"),
+    EXPECT_EQ(FirstColumn(s, parcelas::kConsulta),
               (std::vector<std::string>{"1 10 19/01/2027 300", "2 20 18/02/2027 300", "3 30 20/12/2026 400.01"}));
   });
 }
