@@ -7,7 +7,7 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "e2e/served_host.h"
@@ -470,7 +470,9 @@ TEST_F(BrowserRoad, AnEdOrderWithItsProductionCompanyItemThenItsInvoiceAndContai
 // printed from the host's certificate window, its page read on the page.
 TEST_F(BrowserRoad, TheExportParametersThenACertificateAndItsPage) {
   std::ifstream printRows(std::string(KORVA_DEMO_DIR) + "/print_rows.sql");
-  const std::string printed((std::istreambuf_iterator<char>(printRows)), std::istreambuf_iterator<char>());
+  std::ostringstream printedText;
+  printedText << printRows.rdbuf();  // an istreambuf_iterator read trips the release build's null check
+  const std::string printed = printedText.str();
   ASSERT_FALSE(printed.empty());
   ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kRoadRows + printed));
   ASSERT_TRUE(h.Serving()) << h.Finish().out;
