@@ -174,7 +174,11 @@ class Clerk {
     ASSERT_FALSE(b_.Find("nav.entries").empty()) << b_.Run("return document.body.innerText").dump() << h_.Output();
   }
   void Open(const std::string& entry, const std::string& window) {
-    b_.Click("nav.entries button[data-entry=" + entry + "]");
+    // the entries stay disabled until the previous entry point has returned
+    const std::string button = "nav.entries button[data-entry=" + entry + "]";
+    ASSERT_TRUE(b_.Until("const b = document.querySelector('" + button + "'); return !!b && !b.disabled"))
+        << entry << " is not offered\n" << Text() << h_.Output();
+    b_.Click(button);
     Shown(window);
   }
   void Shown(const std::string& window) {
