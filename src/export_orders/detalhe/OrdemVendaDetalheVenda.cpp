@@ -1,6 +1,7 @@
 // The sale tab of the order detail window: the lookups of its code fields, the country
 // and payment-form exits, the pre-payment choice and the text pickers.
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "export_orders/detalhe/CamposOrdem.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -372,10 +373,7 @@ const Evento<W> kEventos[] = {
     {"btnObservacaoExigencia", Clique<&W::btnObservacaoExigenciaClick>},
 };
 
-// A whole number of the row written into a lookup's text.
-bool Vazio(TField* f) {
-  return f->IsNull() || Trim(f->AsString()).empty();
-}
+using campos_ordem::Vazio;
 
 }  // namespace
 

@@ -47,7 +47,7 @@ const Controle<W> kControles[] = {
     {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "NOME_ARQUIVO", "", kSoLeitura},
     {em<&W::btnAnexarDocumento>, "btnAnexarDocumento", "Panel1", "", "", "Anexar Documento"},
     {em<&W::Label2>, "Label2", "Panel1", "Observação"},
-    {em<&W::mmObservacao>, "mmObservacao", "Panel1", "", "OBSERVACAO"},
+    {em<&W::mmObservacao>, "mmObservacao", "Panel1", "", "OBSERVACAO", "", kRolagem},
     {em<&W::opdDocAnexo>, "opdDocAnexo"},
 };
 
@@ -72,7 +72,6 @@ TF_OrdemVendaExportacaoDetalheDocsAnexos::TF_OrdemVendaExportacaoDetalheDocsAnex
   SetCaption("Documentos Anexos");
   leiaute::Monta(
       this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos, .fonte_posterior = true});
-  mmObservacao->ScrollBars = ssVertical;
   opdDocAnexo->Filter = "Todos os Arquivos (*.*)|*.*";
   SetActiveControl(mmObservacao);
 }

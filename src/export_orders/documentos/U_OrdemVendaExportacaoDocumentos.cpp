@@ -196,7 +196,12 @@ const Visao<W> kVisoes[] = {
 const Coluna<W> kColunas[] = {
     {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "NUMERO_INVOICE", "Número", 0, kSemEdicao},
     {so<TcxGridDBColumn>, "cxGrid1DBTableView1", "ENVIAR", "Enviar", 0, kColunaNormal, kCaixaCx},
-    {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "PASTA", "Pasta", 0, kSemEdicao},
+    {.membro = so<TcxGridDBColumn>,
+     .visao = "cxGrid2DBTableView1",
+     .campo = "PASTA",
+     .titulo = "Pasta",
+     .marcas = kSemEdicao,
+     .grupo = 0},
     {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "DESCRICAO", "Descrição", 0, kSemEdicao},
     {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "ENVIO", "Envio", 0, kSemEdicao},
     {so<TcxGridDBColumn>, "cxGrid2DBTableView1", "USUARIO", "Usuário", 0, kSemEdicao},
@@ -207,9 +212,9 @@ const Coluna<W> kColunas[] = {
 // The ticks live in the cache: the update objects are empty.
 const Consulta<W> kConsultas[] = {
     {em<&W::Q_Invoices>, "Q_Invoices", kInvoices, "Data_Base", kCache, em<&W::DS_Invoices>, "DS_Invoices",
-     "Upd_Invoices"},
+     "Upd_Invoices", em<&W::Upd_Invoices>},
     {em<&W::Q_Documentos>, "Q_Documentos", kDocumentos, "Data_Base", kCache, em<&W::DS_Documentos>,
-     "DS_Documentos", "Upd_Documentos"},
+     "DS_Documentos", "Upd_Documentos", em<&W::Upd_Documentos>},
     {em<&W::Q_ModeloDocumento>, "Q_ModeloDocumento", kModeloDocumento},
     {em<&W::Q_Reports>, "Q_Reports", kReports, "Data_Base", kDireta, em<&W::DS_Reports>, "DS_Reports"},
     {em<&W::Q_ModeloDocumentoQuery>, "Q_ModeloDocumentoQuery", kModeloDocumentoQuery},
@@ -239,10 +244,6 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(TComponent*
   Position = poScreenCenter;
   Width = 640;
   Height = 480;
-  Upd_Invoices = new TUpdateSQL(this);
-  Upd_Invoices->SetName("Upd_Invoices");
-  Upd_Documentos = new TUpdateSQL(this);
-  Upd_Documentos->SetName("Upd_Documentos");
   leiaute::Monta(this, {.consultas = kConsultas,
                         .controles = kControles,
                         .visoes = kVisoes,
@@ -254,7 +255,6 @@ TF_OrdemVendaExportacaoDocumentos::TF_OrdemVendaExportacaoDocumentos(TComponent*
   pp_Reports->DataSource = DS_Reports;
   ComboBox1->Style = csDropDown;
   cxGrid1->Height = 150;
-  cxGrid2DBTableView1->GetColumnByFieldName("PASTA")->GroupIndex = 0;
   OpenDialog2->Title = "Localize o programa Word para abrir o arquivo";
   OpenDialog2->FileName = "WINWORD.EXE";
   OpenDialog2->Filter = "*.exe";

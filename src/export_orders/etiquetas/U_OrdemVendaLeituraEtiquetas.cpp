@@ -116,7 +116,7 @@ const Controle<Janela> kControles[] = {
     {em<&Janela::B_Configurar>, "B_Configurar", "ToolBar1", "&Configurar", "", "Fechar a janela", kBarra},
     {em<&Janela::Label1>, "Label1", "", "Código "},
     // typed only with "Manual"
-    {em<&Janela::EdtCodBar>, "EdtCodBar", "", "", "", "", kTab | kDesabilitado},
+    {em<&Janela::EdtCodBar>, "EdtCodBar", "", "", "", "", kTab | kDesabilitado | kFundoBotao},
     {em<&Janela::checkManual>, "checkManual", "", "Manual", "", "", kTab},
     {em<&Janela::Label4>, "Label4", "", "Total de Caixas transferidas: "},
     {em<&Janela::Label2>, "Label2", "", "Ordem de Venda Origem"},
@@ -161,7 +161,6 @@ Janela::TF_OrdemVendaLeituraEtiquetas(TComponent* AOwner) : TF_DetailGrid5(AOwne
   B_Novo->SetVisible(false);
   B_Grava->SetVisible(false);
   leiaute::Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
-  EdtCodBar->Color = clBtnFace;
   ComDataPacketLeitor->SetComPort(ComPortLeitor);
   Timer2->Interval = 3000;
   Timer2->SetEnabled(false);

@@ -124,7 +124,13 @@ const Controle<W> kControles[] = {
     {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "CODIGO_PRODUTO"},
     {em<&W::SpeedButton1>, "SpeedButton1", "Panel1", "Produto", "", "", kRotuloEDica},
     {em<&W::DBText3>, "DBText3", "Panel1", "", "DESC_PRODUTO"},
-    {em<&W::cxDBRadioGroup1>, "cxDBRadioGroup1", "Panel1", "Tipo Unidade", "TIPO_UNIDADE"},
+    {.membro = em<&W::cxDBRadioGroup1>,
+     .nome = "cxDBRadioGroup1",
+     .pai = "Panel1",
+     .titulo = "Tipo Unidade",
+     .campo = "TIPO_UNIDADE",
+     .opcoes = {{"Peso", "P"}, {"Unidade", "U"}},
+     .colunas = 2},
     {so<TLabel>, "Label3", "Panel1", "Quantidade"},
     {em<&W::DBEdit3>, "DBEdit3", "Panel1", "", "QUANTIDADE"},
     {em<&W::DBCheckBox1>, "DBCheckBox1", "Panel1", "Resumido", "RESUMIDO"},
@@ -278,9 +284,6 @@ TF_OrdemVendaExportacaoDetalheProduto::TF_OrdemVendaExportacaoDetalheProduto(TCo
   leiaute::Monta(
       this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos, .fonte_posterior = true});
   OpenDialog1->Filter = "Imagens (*.bmp;*.jpg)|*.bmp;*.jpg";
-  cxDBRadioGroup1->Properties.Add("Peso", Variant("P"));
-  cxDBRadioGroup1->Properties.Add("Unidade", Variant("U"));
-  cxDBRadioGroup1->Properties.Columns = 2;
   lblNomeDocumento->Font.Color = clNavy;
   lblNomeDocumento->Font.Style = fsUnderline;
   SetActiveControl(DBEdit1);

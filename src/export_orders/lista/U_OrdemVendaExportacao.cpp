@@ -9,6 +9,7 @@
 #include "platform/core/sysutils.h"
 
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/CamposOrdem.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
@@ -29,9 +30,7 @@ std::unique_ptr<TQuery> Instrucao(const std::string& texto) {
   return q;
 }
 
-bool Vazio(TField* f) {
-  return f->IsNull() || Trim(f->AsString()).empty();
-}
+using campos_ordem::Vazio;
 
 // A code typed in a party field: set and not 0.
 bool CodigoInformado(TField* f) {

@@ -232,7 +232,8 @@ const Controle<W> kControles[] = {
 
 // Its columns are the chosen origin's (MontaPesquisa).
 const Visao<W> kVisoes[] = {
-    {em<&W::DbtvPesquisa>, "DbtvPesquisa", "cxGrid1", "DS_Pesquisa", kSemEditar | kSemIncluir | kSemExcluir},
+    {em<&W::DbtvPesquisa>, "DbtvPesquisa", "cxGrid1", "DS_Pesquisa", kSemEditar | kSemIncluir | kSemExcluir, "",
+     "", "", {""}},
 };
 
 const std::string kSqlOrdemVenda = SqlOrdemVenda();
@@ -273,7 +274,6 @@ TF_OrdemVendaLocalizaInvoice::TF_OrdemVendaLocalizaInvoice(TComponent* AOwner) :
   B_Sair->SetParent(ToolBar1);
   cxGrid1Level1 = cxGrid1->Levels(0);
   cxGrid1Level1->SetName("cxGrid1Level1");
-  DbtvPesquisa->Bands.push_back(TcxGridBand{});
   SetActiveControl(cbOrigem);
 }
 

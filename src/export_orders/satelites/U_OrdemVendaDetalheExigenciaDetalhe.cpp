@@ -15,7 +15,7 @@ const Controle<W> kControles[] = {
     {em<&W::Label1>, "Label1", "Panel1", "Código"},
     {em<&W::DBText1>, "DBText1", "Panel1", "", "ID_ORDEM_VENDA_EXIGENCIA"},
     {em<&W::Label2>, "Label2", "Panel1", "Observação"},
-    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "OBSERVACAO"},
+    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "OBSERVACAO", "", kRolagem},
 };
 
 }  // namespace
@@ -25,7 +25,6 @@ TF_OrdemVendaDetalheExigenciaDetalhe::TF_OrdemVendaDetalheExigenciaDetalhe(TComp
   SetName("F_OrdemVendaDetalheExigenciaDetalhe");
   SetCaption("Detalhes Exigência Ordem de Venda");
   leiaute::Monta(this, {.controles = kControles, .fonte_posterior = true});
-  DBMemo1->ScrollBars = ssVertical;
   SetActiveControl(DBMemo1);
 }
 

@@ -67,7 +67,7 @@ const Coluna<W> kColunas[] = {
 // The marks live only in the cache: the update object has no statements.
 const Consulta<W> kConsultas[] = {
     {em<&W::qryOrdemVendas>, "qryOrdemVendas", kItens, "Data_Base", kCache, em<&W::dsOrdemVendas>,
-     "dsOrdemVendas", "updOrdemVendas"},
+     "dsOrdemVendas", "updOrdemVendas", em<&W::updOrdemVendas>},
 };
 
 const Evento<W> kEventos[] = {
@@ -89,8 +89,6 @@ TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TComponent* AOwner) :
   B_Novo->SetCaption("&Copiar");
   B_Novo->Hint = "Copiar itens";
   B_Grava->SetVisible(false);
-  updOrdemVendas = new TUpdateSQL(this);
-  updOrdemVendas->SetName("updOrdemVendas");
   leiaute::Monta(this, {.consultas = kConsultas,
                         .controles = kControles,
                         .visoes = kVisoes,

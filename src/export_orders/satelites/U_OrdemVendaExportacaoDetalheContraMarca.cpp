@@ -35,7 +35,7 @@ const Controle<Janela> kControles[] = {
 
 const Visao<Janela> kVisoes[] = {
     {em<&Janela::grdContraMarca>, "grdContraMarca", "cxGrid1", "DS_ContraMarcaItem",
-     kSemIncluir | kSemExcluir | kSemAgrupar | kRodape},
+     kSemIncluir | kSemExcluir | kSemAgrupar | kRodape, "", "", "", {"", "Quantidade"}},
 };
 
 // Only the tick and the quantity are typed; the quantity is captioned by the items' unit.
@@ -44,6 +44,7 @@ const Coluna<Janela> kColunas[] = {
      .visao = "grdContraMarca",
      .campo = "SELECIONADO",
      .titulo = "Habilitar",
+     .marcas = kImediato,
      .editor = kCaixaCx,
      .nome = "grdContraMarcaColumn5"},
     {em<&Janela::grdContraMarcaCODIGO_PRODUTO>, "grdContraMarca", "CODIGO_PRODUTO", "Produto", 0, kSemEdicao},
@@ -78,7 +79,8 @@ const Consulta<Janela> kConsultas[] = {
      "   AND I.ID_ORDEM_VENDA_ITEM = CMI.ID_ORDEM_VENDA_ITEM\n"
      "   AND P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
      " ORDER BY P.CODIGO_PRODUTO",
-     "Data_Base", kCache, em<&Janela::DS_ContraMarcaItem>, "DS_ContraMarcaItem", "upd_ContraMarcaItem"},
+     "Data_Base", kCache, em<&Janela::DS_ContraMarcaItem>, "DS_ContraMarcaItem", "upd_ContraMarcaItem",
+     em<&Janela::upd_ContraMarcaItem>},
 };
 
 const Evento<Janela> kEventos[] = {
@@ -96,8 +98,6 @@ TF_OrdemVendaExportacaoDetalheContraMarca::TF_OrdemVendaExportacaoDetalheContraM
     : TF_DetailGrid5(AOwner) {
   SetName("F_OrdemVendaExportacaoDetalheContraMarca");
   SetCaption("Detalhes Contra Marca");
-  upd_ContraMarcaItem = new TUpdateSQL(this);
-  upd_ContraMarcaItem->SetName("upd_ContraMarcaItem");
   leiaute::Monta(this, {.consultas = kConsultas,
                         .controles = kControles,
                         .visoes = kVisoes,
@@ -105,8 +105,6 @@ TF_OrdemVendaExportacaoDetalheContraMarca::TF_OrdemVendaExportacaoDetalheContraM
                         .eventos = kEventos,
                         .fonte_posterior = true});
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::ContraMarca());
-  grdContraMarca->Bands = {{"", true, 0}, {"Quantidade", true, 0}};
-  grdContraMarcaColumn5->Properties()->ImmediatePost = true;
   TcxDataSummaryItem* volume =
       grdContraMarca->DataController().Summary.AddFooterSummaryItem(nullptr, skSum, "#,##0.00");
   volume->FieldName = "VOLUME";

@@ -26,7 +26,7 @@ using W = TF_OrdemVendaExportacaoObservacaoBanco;
 using namespace leiaute;
 
 const Controle<W> kControles[] = {
-    {em<&W::DBGrid1>, "DBGrid1", "", "", "", "", kCliente | kTab},
+    {em<&W::DBGrid1>, "DBGrid1", "", "", "", "", kCliente | kTab | kSoLeitura, "DS_MainTable"},
 };
 
 const Coluna<W> kColunas[] = {
@@ -60,8 +60,6 @@ TF_OrdemVendaExportacaoObservacaoBanco::TF_OrdemVendaExportacaoObservacaoBanco(T
   MainTable->SQL()->Add(kClausulaOrderBy);
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::ObservacaoBanco());
   leiaute::Monta(this, {.controles = kControles, .colunas = kColunas, .eventos = kEventos});
-  DBGrid1->SetDataSource(DS_MainTable);
-  DBGrid1->SetReadOnly(true);
 }
 
 // Through the button, so that a user without the change right cannot change by it.

@@ -27,7 +27,7 @@ const Controle<W> kControles[] = {
     {em<&W::b_banco>, "b_banco", "Panel1"},
     {em<&W::DBText1>, "DBText1", "Panel1", "", "NOME_BANCO"},
     {em<&W::Label2>, "Label2", "Panel1", "Observação"},
-    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "OBSERVACAO"},
+    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "OBSERVACAO", "", kRolagem},
 };
 
 const Evento<W> kEventos[] = {
@@ -44,7 +44,6 @@ TF_OrdemVendaExportacaoObservacaoBancoDetalhe::TF_OrdemVendaExportacaoObservacao
   SetName("F_OrdemVendaExportacaoObservacaoBancoDetalhe");
   SetCaption("Detalhes Observação Banco Exportação");
   leiaute::Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
-  DBMemo1->ScrollBars = ssVertical;
   SetActiveControl(DBEdit16);
 }
 

@@ -5,6 +5,12 @@
 #include <sstream>
 
 #include "detalhe_fixture.h"
+#include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
+#include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
+#include "export_orders/satelites/U_OrdemVendaDetalheExigenciaDetalhe.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoObservacaoBanco.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoObservacaoBancoDetalhe.h"
 
 namespace {
 
@@ -87,6 +93,43 @@ TEST_F(LeiauteDetalhe, CamposDaVendaEntreRotuloEDescricoes) {
       {"TcxGridDBTableView grdDocsAnexosDBTableView1 style Default2 (Windows Standard)"},
   };
   for (const auto& c : casos) EXPECT_TRUE(Seguidas(dump, c));
+}
+
+// What the order's small windows show that their dumps leave out: the memos' scroll bars,
+// the bank observations' read-only list over its rows, the counter-mark items' quantity
+// band and their tick posting at once, the item's unit types and their values.
+TEST_F(LeiauteDetalhe, JanelasMenoresForaDoDump) {
+  AbreLista();
+  auto* exigencia = CreateForm<TF_OrdemVendaDetalheExigenciaDetalhe>(nullptr);
+  auto* observacoes = CreateForm<TF_OrdemVendaExportacaoObservacaoBanco>(nullptr);
+  TF_OrdemVendaExportacaoObservacaoBancoDetalhe* observacao = F_OrdemVendaExportacaoObservacaoBancoDetalhe;
+  ASSERT_NE(observacao, nullptr);
+  TF_OrdemVendaExportacaoDetalheDocsAnexos* anexos = F_OrdemVendaExportacaoDetalheDocsAnexos;
+  TF_OrdemVendaExportacaoDetalheContraMarca* contraMarca = F_OrdemVendaExportacaoDetalheContraMarca;
+  TF_OrdemVendaExportacaoDetalheProduto* item = F_OrdemVendaExportacaoDetalheProduto;
+  ASSERT_TRUE(anexos != nullptr && contraMarca != nullptr && item != nullptr);
+
+  for (TDBMemo* memo : {exigencia->DBMemo1, observacao->DBMemo1, anexos->mmObservacao})
+    EXPECT_EQ(memo->ScrollBars, ssVertical) << memo->Name();
+  EXPECT_TRUE(observacoes->DBGrid1->ReadOnly());
+  EXPECT_EQ(observacoes->DBGrid1->DataSource(), observacoes->DS_MainTable);
+
+  const auto& bandas = contraMarca->grdContraMarca->Bands;
+  ASSERT_EQ(bandas.size(), 2u);
+  EXPECT_EQ(bandas[1].Caption, "Quantidade");
+  EXPECT_EQ(contraMarca->grdContraMarcaQUANTIDADE->Position.BandIndex, 1);
+  EXPECT_TRUE(contraMarca->grdContraMarcaColumn5->Properties()->ImmediatePost);
+
+  const auto& tipos = item->cxDBRadioGroup1->Properties;
+  ASSERT_EQ(tipos.Items.size(), 2u);
+  EXPECT_EQ(tipos.Items[0].Caption, "Peso");
+  EXPECT_EQ(tipos.Items[0].Value.AsString(), "P");
+  EXPECT_EQ(tipos.Items[1].Caption, "Unidade");
+  EXPECT_EQ(tipos.Items[1].Value.AsString(), "U");
+  EXPECT_EQ(tipos.Columns, 2);
+
+  observacoes->Free();
+  exigencia->Free();
 }
 
 }  // namespace
