@@ -138,7 +138,13 @@ const Controle<W> kControles[] = {
     {em<&W::DBEdit1>, "DBEdit1", "Panel1", "", "NUMERO_CONTAINER"},
     {em<&W::lbDataEstufagem>, "lbDataEstufagem", "Panel1", "Data Estufagem"},
     {em<&W::AdrockDBDateTimeEdit3>, "AdrockDBDateTimeEdit3", "Panel1", "", "DATA_CARREGAMENTO"},
-    {em<&W::cxDBRadioGroup1>, "cxDBRadioGroup1", "Panel1", "Tipo Estufagem", "TIPO_ESTUFAGEM"},
+    {.membro = em<&W::cxDBRadioGroup1>,
+     .nome = "cxDBRadioGroup1",
+     .pai = "Panel1",
+     .titulo = "Tipo Estufagem",
+     .campo = "TIPO_ESTUFAGEM",
+     .opcoes = {{"Local", "L"}, {"Armazem", "T"}, {"Ambos", "A"}},
+     .colunas = 3},
     {em<&W::DBEdit2>, "DBEdit2", "Panel1", "", "ID_ARMAZEM_EXPORTACAO"},
     {em<&W::SpeedButton1>, "SpeedButton1", "Panel1", "", "", "Armazem Exportação"},
     {em<&W::DBText4>, "DBText4", "Panel1", "", "DESCRICAO_ARMAZEM"},
@@ -147,12 +153,17 @@ const Controle<W> kControles[] = {
     {em<&W::SpeedButton3>, "SpeedButton3", "Panel1", "", "", "Transportadora"},
     {em<&W::DBText6>, "DBText6", "Panel1", "", "RAZAO_SOCIAL_TRANSPORTADORA"},
     {em<&W::lbPlaca>, "lbPlaca", "Panel1", "Placa Veículo"},
-    {em<&W::DBEdit11>, "DBEdit11", "Panel1", "", "PLACA_VEICULO"},
+    {em<&W::DBEdit11>, "DBEdit11", "Panel1", "", "PLACA_VEICULO", "", kMaiusculas},
     {em<&W::lbLacre>, "lbLacre", "Panel1", "Lacre"},
     {em<&W::DBEdit3>, "DBEdit3", "Panel1", "", "LACRE"},
     {em<&W::lbLacreSif>, "lbLacreSif", "Panel1", "Lacre SIF"},
     {em<&W::DBEdit4>, "DBEdit4", "Panel1", "", "LACRE_SIF"},
-    {em<&W::cxDBRadioGroup2>, "cxDBRadioGroup2", "Panel1", "Câmbio", "CAMBIO"},
+    {.membro = em<&W::cxDBRadioGroup2>,
+     .nome = "cxDBRadioGroup2",
+     .pai = "Panel1",
+     .titulo = "Câmbio",
+     .campo = "CAMBIO",
+     .opcoes = {{"Negociado", "N"}, {"Movimentação Índice", "M"}}},
     {em<&W::lbCambioFaturamento>, "lbCambioFaturamento", "Panel1", "Câmbio Faturamento"},
     {em<&W::AdrockDBDateTimeEdit5>, "AdrockDBDateTimeEdit5", "Panel1", "", "DATA_TAXA_CAMBIO"},
     {em<&W::DBEdit15>, "DBEdit15", "Panel1", "", "VALOR_TAXA_CAMBIO"},
@@ -209,11 +220,15 @@ const Controle<W> kControles[] = {
     {em<&W::btnAddContainerCertificado>, "btnAddContainerCertificado", "TabSheet3", "", "", "Inclui Item"},
     {em<&W::btnExcluiContainerCertificado>, "btnExcluiContainerCertificado", "TabSheet3", "", "",
      "Exclui Item"},
-    {em<&W::cxGrid2>, "cxGrid2", "TabSheet3", "", "", "", kCliente},
+    {.membro = em<&W::cxGrid2>, .nome = "cxGrid2", .pai = "TabSheet3", .marcas = kCliente, .menu = "PopupMenu3"},
     // "Shipping Marks"
     {em<&W::btnAddShiping>, "btnAddShiping", "tabShiping", "", "", "Inclui Item"},
     {em<&W::btnExcluirShiping>, "btnExcluirShiping", "tabShiping", "", "", "Exclui Item"},
-    {em<&W::cxGridShiping>, "cxGridShiping", "tabShiping", "", "", "", kCliente},
+    {.membro = em<&W::cxGridShiping>,
+     .nome = "cxGridShiping",
+     .pai = "tabShiping",
+     .marcas = kCliente,
+     .menu = "PopupMenu3"},
     // "Exportação Indireta"
     {em<&W::DBCB_ExportacaoIndireta>, "DBCB_ExportacaoIndireta", "TabSheet4", "Exportação Indireta",
      "EXPORTACAO_INDIRETA"},
@@ -225,18 +240,17 @@ const Controle<W> kControles[] = {
      "", kBase},
     {em<&W::B_IncluiNota>, "B_IncluiNota", "GB_NotasReferenciadas", "", "", "Inclui Item"},
     {em<&W::B_ExcluiNota>, "B_ExcluiNota", "GB_NotasReferenciadas", "", "", "Exclui Item"},
-    {em<&W::cxGrid3>, "cxGrid3", "GB_NotasReferenciadas", "", "", "", kCliente},
+    {.membro = em<&W::cxGrid3>,
+     .nome = "cxGrid3",
+     .pai = "GB_NotasReferenciadas",
+     .marcas = kCliente,
+     .menu = "PopupMenu4"},
     // "Produtos"
     {em<&W::b_adiciona>, "b_adiciona", "TabSheet1", "", "", "Inclui Item"},
     {em<&W::b_altera>, "b_altera", "TabSheet1", "", "", "Altera Item"},
     {em<&W::b_exclui>, "b_exclui", "TabSheet1", "", "", "Exclui Item"},
     {em<&W::cxGrid1>, "cxGrid1", "TabSheet1", "", "", "", kCliente},
 };
-
-// Items of the radio groups: caption and stored value.
-const std::pair<const char*, const char*> kTiposEstufagem[] = {
-    {"Local", "L"}, {"Armazem", "T"}, {"Ambos", "A"}};
-const std::pair<const char*, const char*> kCambios[] = {{"Negociado", "N"}, {"Movimentação Índice", "M"}};
 
 const Item<W> kItens[] = {
     {em<&W::MenuItem1>, "MenuItem1", "PopupMenu3", "&Adiciona", "Ins"},
@@ -250,8 +264,12 @@ const Item<W> kItens[] = {
 // ---- grids ------------------------------------------------------------------------------------
 
 const Visao<W> kVisoes[] = {
-    {em<&W::DBTVContainerProdutoDetalhe>, "DBTVContainerProdutoDetalhe", "cxGrid1", "DS_ContainerProduto",
-     kSemIncluir | kSemExcluir | kRodape | kSemAgrupar},
+    {.membro = em<&W::DBTVContainerProdutoDetalhe>,
+     .nome = "DBTVContainerProdutoDetalhe",
+     .grade = "cxGrid1",
+     .fonte = "DS_ContainerProduto",
+     .marcas = kSemIncluir | kSemExcluir | kRodape | kSemAgrupar,
+     .bandas = {"", "Estufado", "Venda", "Venda (Descontos Transferência)", ""}},
     {em<&W::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_ContainerCertificado",
      kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_CERTIFICADO",
      "Clique aqui para incluir um novo Registro"},
@@ -310,6 +328,7 @@ const Coluna<W> kColunas[] = {
      .visao = kItensGrade,
      .campo = "LOCAL_EXPEDICAO",
      .titulo = "Expedir",
+     .marcas = kImediato,
      .editor = kLista,
      .lista = "DS_DescricaoLocal",
      .chave = "CODIGO",
@@ -521,26 +540,12 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
                .eventos = kEventos,
                .fonte_posterior = true});
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Container());
-  for (const auto& [titulo, valor] : kTiposEstufagem) cxDBRadioGroup1->Properties.Add(titulo, Variant(valor));
-  cxDBRadioGroup1->Properties.Columns = 3;
-  for (const auto& [titulo, valor] : kCambios) cxDBRadioGroup2->Properties.Add(titulo, Variant(valor));
-  DBEdit11->CharCase = ecUpperCase;
   for (TcxDBDateEdit* e : {edtDataAbateInicial, edtDataAbateFinal, edtDataProducaoInicial,
                            edtDataProducaoFinal, edtDataValidadeInicial, edtDatavalidadeFinal})
     Habilita(e, false);
-  // The grids' levels take the grid's name, and their menus.
+  // The grids' levels take the grid's name.
   for (TcxGrid* g : {cxGrid2, cxGridShiping, cxGrid3, cxGrid1}) g->Levels(0)->SetName(g->Name() + "Level1");
   cxGrid1Level1 = cxGrid1->Levels(0);
-  cxGrid2->PopupMenu = PopupMenu3;
-  cxGridShiping->PopupMenu = PopupMenu3;
-  cxGrid3->PopupMenu = PopupMenu4;
-  DBTVContainerProdutoDetalhe->Bands = {{"", true, 0},
-                                        {"Estufado", true, 0},
-                                        {"Venda", true, 0},
-                                        {"Venda (Descontos Transferência)", true, 0},
-                                        {"", true, 0}};
-  DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->PropertiesOf<TcxLookupComboBoxProperties>().ImmediatePost =
-      true;
   AjustaLarguraBandas();
   SetActiveControl(DBEdit1);
 }

@@ -23,7 +23,7 @@ using namespace leiaute;
 
 // Bound controls edit the item row of the container window's list.
 const Controle<W> kControles[] = {
-    {em<&W::B_Criterios>, "B_Criterios", "ToolBar1", "&Critérios Expedição", "", "Critérios Expedição"},
+    {em<&W::B_Criterios>, "B_Criterios", "ToolBar1", "&Critérios Expedição", "", "Critérios Expedição", kBarra},
     {em<&W::Panel1>, "Panel1", "", "", "", "", kCliente},
     {em<&W::lbEmpresa>, "lbEmpresa", "Panel1", "Empresa"},
     {em<&W::dbCodEmpresa>, "dbCodEmpresa", "Panel1", "", "CODIGO_EMPRESA"},
@@ -34,7 +34,14 @@ const Controle<W> kControles[] = {
     {em<&W::b_produto>, "b_produto", "Panel1", "", "", "Produto"},
     {em<&W::DBText1>, "DBText1", "Panel1", "", "DESCRICAO_PRODUTO"},
     {em<&W::pnlUnidade>, "pnlUnidade", "Panel1"},
-    {em<&W::rgUnidade>, "rgUnidade", "pnlUnidade", "Unidade", "TIPO_UNIDADE", "", kDesabilitado},
+    {.membro = em<&W::rgUnidade>,
+     .nome = "rgUnidade",
+     .pai = "pnlUnidade",
+     .titulo = "Unidade",
+     .campo = "TIPO_UNIDADE",
+     .marcas = kDesabilitado,
+     .opcoes = {{"Peso", "P"}, {"Unidade", "U"}},
+     .colunas = 2},
     {em<&W::lblQtd>, "lblQtd", "Panel1", "Quantidade"},
     {em<&W::dbQtd>, "dbQtd", "Panel1", "", "QUANTIDADE"},
     {em<&W::lbVlrUnitarioVenda>, "lbVlrUnitarioVenda", "Panel1", "Vlr Venda Unitário"},
@@ -46,7 +53,13 @@ const Controle<W> kControles[] = {
     {em<&W::DBEdit1>, "DBEdit1", "pnlSequencia", "", "SEQUENCIA_EMBARQUE"},
     {em<&W::lbDescricaoCliente>, "lbDescricaoCliente", "Panel1", "Descrição do Produto no Cliente"},
     {em<&W::DBEdit2>, "DBEdit2", "Panel1", "", "DESCRICAO_CLIENTE"},
-    {em<&W::rdgLocalExpedicao>, "rdgLocalExpedicao", "Panel1", "Local Expedição", "LOCAL_EXPEDICAO"},
+    {.membro = em<&W::rdgLocalExpedicao>,
+     .nome = "rdgLocalExpedicao",
+     .pai = "Panel1",
+     .titulo = "Local Expedição",
+     .campo = "LOCAL_EXPEDICAO",
+     .opcoes = {{"Local", "L"}, {"Armazem", "A"}},
+     .colunas = 2},
     {em<&W::gbEstufado>, "gbEstufado", "Panel1", "Estufado"},
     {so<TLabel>, "lbUndExpedido", "gbEstufado", "Und"},
     {em<&W::dbUndExpedido>, "dbUndExpedido", "gbEstufado", "", "QUANTIDADE_EXPEDIDO"},
@@ -71,10 +84,6 @@ const Controle<W> kControles[] = {
     {em<&W::DBTextTotalFOBTransferencia>, "DBTextTotalFOBTransferencia", "pnlTotalFOB", "",
      "VALOR_TOTAL_FOB_TRANSFERENCIA"},
 };
-
-// Items of the radio groups: caption and stored value.
-const std::pair<const char*, const char*> kUnidades[] = {{"Peso", "P"}, {"Unidade", "U"}};
-const std::pair<const char*, const char*> kLocaisExpedicao[] = {{"Local", "L"}, {"Armazem", "A"}};
 
 const Evento<W> kEventos[] = {
     {"", ao<&TCustomForm::OnShow, &W::FormShow>},
@@ -152,13 +161,6 @@ TF_OrdemVendaExportacaoDetalheContainerProduto::TF_OrdemVendaExportacaoDetalheCo
   SetName("F_OrdemVendaExportacaoDetalheContainerProduto");
   SetCaption("Item do Container");
   Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
-  B_Criterios->ShowHint = true;
-  B_Criterios->Flat = true;
-  for (const auto& [titulo, valor] : kUnidades) rgUnidade->Properties.Add(titulo, Variant(valor));
-  rgUnidade->Properties.Columns = 2;
-  for (const auto& [titulo, valor] : kLocaisExpedicao)
-    rdgLocalExpedicao->Properties.Add(titulo, Variant(valor));
-  rdgLocalExpedicao->Properties.Columns = 2;
   SetActiveControl(dbCodEmpresa);
 }
 

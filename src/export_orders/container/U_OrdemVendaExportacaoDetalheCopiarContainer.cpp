@@ -24,10 +24,10 @@ const Consulta<W> kConsultas[] = {
 };
 
 const Controle<W> kControles[] = {
-    {em<&W::Label1>, "Label1", "", "Invoice Destino"},
+    {.membro = em<&W::Label1>, .nome = "Label1", .titulo = "Invoice Destino", .foco = "edInvoice"},
     {em<&W::edInvoice>, "edInvoice", "", "", "", "", kTab},
     {em<&W::b_invoice>, "b_invoice", "", "", "", "Pesquisar invoice"},
-    {em<&W::Label2>, "Label2", "", "Quantidade Ocorrências"},
+    {.membro = em<&W::Label2>, .nome = "Label2", .titulo = "Quantidade Ocorrências", .foco = "AdrockQuantidade"},
     {em<&W::AdrockQuantidade>, "AdrockQuantidade", "", "", "", "", kTab},
 };
 
@@ -50,11 +50,9 @@ TF_OrdemVendaExportacaoDetalheCopiarContainer::TF_OrdemVendaExportacaoDetalheCop
   Width = 260;
   Height = 170;
   Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
-  Label1->FocusControl = edInvoice;
   AdrockQuantidade->MinValue = 1;
   AdrockQuantidade->MaxValue = 9999;
   AdrockQuantidade->SetValue(1);
-  Label2->FocusControl = AdrockQuantidade;
 }
 
 void TF_OrdemVendaExportacaoDetalheCopiarContainer::FormShow(TObject*) {

@@ -284,7 +284,13 @@ const Controle<W> kControles[] = {
     {em<&W::cxDBDateEdit6>, "cxDBDateEdit6", "TabSheet1", "", "DATA_ENTREGA_DOCUMENTO"},
     {em<&W::lbValorPrevisto>, "lbValorPrevisto", "TabSheet1", "Valor Previsto"},
     {em<&W::DBEdit5>, "DBEdit5", "TabSheet1", "", "VALOR_PREVISTO"},
-    {em<&W::cxDBRadioGroup1>, "cxDBRadioGroup1", "TabSheet1", "Modo de Transporte", "MODO_TRANSPORTE"},
+    {.membro = em<&W::cxDBRadioGroup1>,
+     .nome = "cxDBRadioGroup1",
+     .pai = "TabSheet1",
+     .titulo = "Modo de Transporte",
+     .campo = "MODO_TRANSPORTE",
+     .opcoes = {{"Marítimo", "M"}, {"Aéreo", "A"}, {"Rodoviário", "R"}},
+     .colunas = 3},
     {em<&W::lbCompanhia>, "lbCompanhia", "TabSheet1", "Companhia"},
     {em<&W::DBEdit6>, "DBEdit6", "TabSheet1", "", "ID_COMPANHIA_TRANSPORTE"},
     {em<&W::SpeedButton1>, "SpeedButton1", "TabSheet1", "", "", "Companhia"},
@@ -313,7 +319,13 @@ const Controle<W> kControles[] = {
     {so<TLabel>, "lbNumeroDE", "GroupBoxDeclaracao", "Número DE"},
     {em<&W::DBEdit11>, "DBEdit11", "GroupBoxDeclaracao", "", "NUMERO_DECLARACAO_EXP"},
     {so<TLabel>, "lbTipoExportacao", "GroupBoxDeclaracao", "Tipo Exportação"},
-    {em<&W::cxDBLookupComboBox1>, "cxDBLookupComboBox1", "GroupBoxDeclaracao", "", "TIPO_DECLARACAO_EXP"},
+    {.membro = em<&W::cxDBLookupComboBox1>,
+     .nome = "cxDBLookupComboBox1",
+     .pai = "GroupBoxDeclaracao",
+     .campo = "TIPO_DECLARACAO_EXP",
+     .lista = "DS_TipoExportacao",
+     .chave = "Código",
+     .exibe = "Descrição"},
     {so<TLabel>, "lbDataDE", "GroupBoxDeclaracao", "Data DE"},
     {em<&W::cxDBDateEdit7>, "cxDBDateEdit7", "GroupBoxDeclaracao", "", "DATA_DECLARACAO_EXP"},
     {so<TLabel>, "lbDataAverbacao", "GroupBoxDeclaracao", "Data Averbação"},
@@ -356,7 +368,16 @@ const Controle<W> kControles[] = {
     {em<&W::DBTextShippingMarks>, "DBTextShippingMarks", "GroupBoxOrdemVenda", "", "SHIPPING_MARKS", "", 0,
      "DS_OrdemVenda"},
     // "Comissão"
-    {em<&W::RadioGroupTipoComissao>, "RadioGroupTipoComissao", "TabSheet2", "Tipo", "TIPO_COMISSAO"},
+    {.membro = em<&W::RadioGroupTipoComissao>,
+     .nome = "RadioGroupTipoComissao",
+     .pai = "TabSheet2",
+     .titulo = "Tipo",
+     .campo = "TIPO_COMISSAO",
+     .opcoes = {{"Conta Gráfica", "G"},
+                {"Remeter", "R"},
+                {"Sem Comissão", "S"},
+                {"Pago em Território Nacional", "P"},
+                {"Deduzido da Fatura", "D"}}},
     {em<&W::lbPercentual>, "lbPercentual", "TabSheet2", "Percentual"},
     {em<&W::DBEdit13>, "DBEdit13", "TabSheet2", "", "PERCENTUAL_COMISSAO"},
     {em<&W::lbDadosBanco>, "lbDadosBanco", "TabSheet2", "Dados Bancários"},
@@ -366,13 +387,17 @@ const Controle<W> kControles[] = {
     {em<&W::b_agente_comissao>, "b_agente_comissao", "TabSheet2", "", "", "Comag"},
     {em<&W::DBText9>, "DBText9", "TabSheet2", "", "RAZAO_SOCIAL"},
     // "Envio de Documentos"
-    {em<&W::cxGridEnvioBanco>, "cxGridEnvioBanco", "TabSheet3"},
+    {.membro = em<&W::cxGridEnvioBanco>, .nome = "cxGridEnvioBanco", .pai = "TabSheet3", .menu = "PopupMenu2"},
     {em<&W::b_adiciona>, "b_adiciona", "TabSheet3", "", "", "Inclui Item"},
     {em<&W::b_exclui>, "b_exclui", "TabSheet3", "", "", "Exclui Item"},
     // "Pedidos Gerados"
     {em<&W::cxGridPedidosGerados>, "cxGridPedidosGerados", "TabSheet4"},
     // "Contrato de Câmbio"
-    {em<&W::lbAdiantamentos>, "lbAdiantamentos", "TabSheet5", "A&diantamentos Contrato Câmbio"},
+    {.membro = em<&W::lbAdiantamentos>,
+     .nome = "lbAdiantamentos",
+     .pai = "TabSheet5",
+     .titulo = "A&diantamentos Contrato Câmbio",
+     .foco = "cxGridAdiantamento"},
     {em<&W::pnlAdiantamento>, "pnlAdiantamento", "TabSheet5"},
     {em<&W::btnIncluirAdiantamentoContrato>, "btnIncluirAdiantamentoContrato", "pnlAdiantamento", "", "",
      "Inclui Item"},
@@ -380,8 +405,15 @@ const Controle<W> kControles[] = {
      "Exclui Item"},
     {em<&W::btnAlteraAdiantamentoContrato>, "btnAlteraAdiantamentoContrato", "pnlAdiantamento", "", "",
      "Altera Item"},
-    {em<&W::cxGridAdiantamento>, "cxGridAdiantamento", "TabSheet5"},
-    {em<&W::lbAplicacoes>, "lbAplicacoes", "TabSheet5", "&Aplicações Contrato Câmbio"},
+    {.membro = em<&W::cxGridAdiantamento>,
+     .nome = "cxGridAdiantamento",
+     .pai = "TabSheet5",
+     .menu = "PopupMenuAdiantamento"},
+    {.membro = em<&W::lbAplicacoes>,
+     .nome = "lbAplicacoes",
+     .pai = "TabSheet5",
+     .titulo = "&Aplicações Contrato Câmbio",
+     .foco = "cxGridAplicacao"},
     {em<&W::pnlAplicacao>, "pnlAplicacao", "TabSheet5"},
     {em<&W::btnIncluirAplicacoesContrato>, "btnIncluirAplicacoesContrato", "pnlAplicacao", "", "",
      "Inclui Item"},
@@ -389,7 +421,7 @@ const Controle<W> kControles[] = {
      "Exclui Item"},
     {em<&W::btnAlterarAplicacoesContrato>, "btnAlterarAplicacoesContrato", "pnlAplicacao", "", "",
      "Altera Item"},
-    {em<&W::cxGridAplicacao>, "cxGridAplicacao", "TabSheet5"},
+    {.membro = em<&W::cxGridAplicacao>, .nome = "cxGridAplicacao", .pai = "TabSheet5", .menu = "PopupMenuAplicacao"},
     // "Histórico"
     {em<&W::lbDataAprovacao>, "lbDataAprovacao", "TabSheet6", "Data Aprovação"},
     {em<&W::cxDBDateEdit9>, "cxDBDateEdit9", "TabSheet6", "", "DATA_APROVACAO_DOCUMENTO"},
@@ -398,7 +430,7 @@ const Controle<W> kControles[] = {
     {em<&W::b_Add_Documento>, "b_Add_Documento", "TabSheet6", "", "", "Inclui Item"},
     {em<&W::b_exl_Documento>, "b_exl_Documento", "TabSheet6", "", "", "Exclui Item"},
     {em<&W::b_mod_Documento>, "b_mod_Documento", "TabSheet6", "", "", "Altera Item"},
-    {em<&W::cxGridHistorico>, "cxGridHistorico", "TabSheet6"},
+    {.membro = em<&W::cxGridHistorico>, .nome = "cxGridHistorico", .pai = "TabSheet6", .menu = "PopHistorico"},
     // "Despesas"
     {em<&W::PageControl2>, "PageControl2", "TabSheet7", "", "", "", kCliente},
     {em<&W::btnInserirDespesasPrevisao>, "btnInserirDespesasPrevisao", "tsDespesasPrevistas", "", "",
@@ -411,15 +443,6 @@ const Controle<W> kControles[] = {
     {em<&W::grdNotasDespesa>, "grdNotasDespesa", "tsDespesasRealizadas"},
     {em<&W::cxGridResumoDespesas>, "cxGridResumoDespesas", "tsResumoDespesas"},
 };
-
-// Items of the radio groups: caption and stored value.
-const std::pair<const char*, const char*> kModosTransporte[] = {
-    {"Marítimo", "M"}, {"Aéreo", "A"}, {"Rodoviário", "R"}};
-const std::pair<const char*, const char*> kTiposComissao[] = {{"Conta Gráfica", "G"},
-                                                              {"Remeter", "R"},
-                                                              {"Sem Comissão", "S"},
-                                                              {"Pago em Território Nacional", "P"},
-                                                              {"Deduzido da Fatura", "D"}};
 
 const Item<W> kItens[] = {
     {em<&W::Novo2>, "Novo2", "PopHistorico", "&Novo", "Ins"},
@@ -440,8 +463,12 @@ constexpr unsigned kSomenteLeitura = kSemEditar | kSemIncluir | kSemExcluir;
 const Visao<W> kVisoes[] = {
     {em<&W::DTVInvoiceEnvioBanco>, "DTVInvoiceEnvioBanco", "cxGridEnvioBanco", "DS_InvoiceEnvioBanco",
      kLinhaNova | kExcluiSemConfirmar, "ID_INVOICE_ENVIO_BANCO", "Clique aqui para incluir um novo registro"},
-    {em<&W::DBBTVPedidosGerados>, "DBBTVPedidosGerados", "cxGridPedidosGerados", "DS_PedidosGerados",
-     kSomenteLeitura},
+    {.membro = em<&W::DBBTVPedidosGerados>,
+     .nome = "DBBTVPedidosGerados",
+     .grade = "cxGridPedidosGerados",
+     .fonte = "DS_PedidosGerados",
+     .marcas = kSomenteLeitura,
+     .bandas = {"", "Expedido"}},
     {em<&W::DTVAdiantamento>, "DTVAdiantamento", "cxGridAdiantamento", "DS_Adiantamento",
      kRodape | kExcluiSemConfirmar | kEnterProximaCelula, "ID_MOVIMENTO_CONTRATO_CAMBIO",
      "Clique aqui para incluir um novo Registro"},
@@ -457,6 +484,9 @@ const Visao<W> kVisoes[] = {
     {em<&W::cxGridDBResumoDespesas>, "cxGridDBResumoDespesas", "cxGridResumoDespesas", "DS_Despesas",
      kSomenteLeitura | kRodape},
 };
+
+// Shown, never typed: the editor stays read-only also when the edit permission opens the columns.
+constexpr unsigned kSomenteExibe = kSemEdicao | kEditorSoLeitura;
 
 using Col = TcxGridDBColumn;
 using Banda = TcxGridDBBandedColumn;
@@ -508,21 +538,39 @@ const Coluna<W> kColunas[] = {
      kDataCx},
     {em<&W::DTVAdiantamentoCODIGO_BANCO>, "DTVAdiantamento", "CODIGO_BANCO", "Banco", 0, kColunaNormal,
      kBotao},
-    {em<&W::DTVAdiantamentoNOME_BANCO>, "DTVAdiantamento", "NOME_BANCO", "Nome", 0, kSemEdicao},
+    {em<&W::DTVAdiantamentoNOME_BANCO>, "DTVAdiantamento", "NOME_BANCO", "Nome", 0, kSomenteExibe},
     {em<&W::DTVAdiantamentoNUMERO_CONTRATO>, "DTVAdiantamento", "NUMERO_CONTRATO", "Contrato Câmbio", 0,
      kColunaNormal, kBotao},
-    {em<&W::DTVAdiantamentoVALOR>, "DTVAdiantamento", "VALOR", "Valor", 0, kColunaNormal, kMoeda,
-     ",0.00;(,0.00)"},
+    {.membro = em<&W::DTVAdiantamentoVALOR>,
+     .visao = "DTVAdiantamento",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .marcas = kSomaVisao,
+     .editor = kMoeda,
+     .formato = ",0.00;(,0.00)",
+     .rodape = ",0.00"},
     {em<&W::DTVAdiantamentoOBSERVACAO>, "DTVAdiantamento", "OBSERVACAO", "Observação", 0, kColunaNormal,
-     kMemoCx},
+     kMemoPopup},
     {em<&W::DTVAplicacaoDATA_MOVIMENTO>, "DTVAplicacao", "DATA_MOVIMENTO", "Data", 0, kColunaNormal, kDataCx},
     {em<&W::DTVAplicacaoCODIGO_BANCO>, "DTVAplicacao", "CODIGO_BANCO", "Banco", 0, kColunaNormal, kBotao},
-    {em<&W::DTVAplicacaoNOME_BANCO>, "DTVAplicacao", "NOME_BANCO", "Nome", 0, kSemEdicao},
+    {em<&W::DTVAplicacaoNOME_BANCO>, "DTVAplicacao", "NOME_BANCO", "Nome", 0, kSomenteExibe},
     {em<&W::DTVAplicacaoNUMERO_CONTRATO>, "DTVAplicacao", "NUMERO_CONTRATO", "Contrato Câmbio", 0,
      kColunaNormal, kBotao},
-    {em<&W::DTVAplicacaoVALOR_TAXA>, "DTVAplicacao", "VALOR_TAXA", "Taxa", 0, kSemEdicao},
-    {em<&W::DTVAplicacaoVALOR>, "DTVAplicacao", "VALOR", "Valor", 0, kColunaNormal, kMoeda, ",0.00;(,0.00)"},
-    {em<&W::DTVAplicacaoVALOR_REAIS>, "DTVAplicacao", "VALOR_REAIS", "Valor (R$)", 0, kSemEdicao},
+    {em<&W::DTVAplicacaoVALOR_TAXA>, "DTVAplicacao", "VALOR_TAXA", "Taxa", 0, kSomenteExibe},
+    {.membro = em<&W::DTVAplicacaoVALOR>,
+     .visao = "DTVAplicacao",
+     .campo = "VALOR",
+     .titulo = "Valor",
+     .marcas = kSomaVisao,
+     .editor = kMoeda,
+     .formato = ",0.00;(,0.00)",
+     .rodape = ",0.00"},
+    {.membro = em<&W::DTVAplicacaoVALOR_REAIS>,
+     .visao = "DTVAplicacao",
+     .campo = "VALOR_REAIS",
+     .titulo = "Valor (R$)",
+     .marcas = kSomenteExibe | kSomaVisao,
+     .rodape = ",0.00"},
     {em<&W::DTVAplicacaoOBSERVACAO>, "DTVAplicacao", "OBSERVACAO", "Observação", 0, kColunaNormal, kMemoCx},
     // "Histórico"
     {so<Col>, "DBTVHistoricoInvoice", "DATA", "Data"},
@@ -734,37 +782,19 @@ TF_OrdemVendaExportacaoDetalheInvoice::TF_OrdemVendaExportacaoDetalheInvoice(TCo
                .fonte_posterior = true});
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Invoice());
   for (TQuery* q : {Q_Adiantamento, Q_Aplicacao}) q->ParamByName("ID_INVOICE")->SetDataType(ftFloat);
-  for (const auto& [titulo, valor] : kModosTransporte)
-    cxDBRadioGroup1->Properties.Add(titulo, Variant(valor));
-  cxDBRadioGroup1->Properties.Columns = 3;
-  for (const auto& [titulo, valor] : kTiposComissao)
-    RadioGroupTipoComissao->Properties.Add(titulo, Variant(valor));
-  cxDBLookupComboBox1->Properties.ListSource = DS_TipoExportacao;
-  cxDBLookupComboBox1->Properties.KeyFieldNames = "Código";
-  cxDBLookupComboBox1->Properties.ListFieldNames = "Descrição";
   Modifica1->SetVisible(false);
-  // The grids' levels take the grid's name, and their menus.
+  // The grids' levels take the grid's name.
   for (TcxGrid* g : {cxGridEnvioBanco, cxGridPedidosGerados, cxGridAdiantamento, cxGridAplicacao,
                      cxGridHistorico, grdDespesasPrevisao, grdNotasDespesa, cxGridResumoDespesas})
     g->Levels(0)->SetName(g->Name() + "Level1");
   cxGridEnvioBancoLevel1 = cxGridEnvioBanco->Levels(0);
   cxGridPedidosGeradosLevel1 = cxGridPedidosGerados->Levels(0);
   cxGridHistoricoLevel1 = cxGridHistorico->Levels(0);
-  cxGridEnvioBanco->PopupMenu = PopupMenu2;
-  cxGridAdiantamento->PopupMenu = PopupMenuAdiantamento;
-  cxGridAplicacao->PopupMenu = PopupMenuAplicacao;
-  cxGridHistorico->PopupMenu = PopHistorico;
-  lbAdiantamentos->FocusControl = cxGridAdiantamento;
-  lbAplicacoes->FocusControl = cxGridAplicacao;
-  DBBTVPedidosGerados->Bands = {{"", true, 0}, {"Expedido", true, 0}};
-  // The movements' dates without time, their notes of at most 1000 characters, the footer sums.
+  // The movements' dates without time, their notes of at most 1000 characters.
   for (TcxGridDBColumn* c : {DTVAdiantamentoDATA_MOVIMENTO, DTVAplicacaoDATA_MOVIMENTO})
     c->PropertiesOf<TcxDateEditProperties>().SaveTime = false;
   for (TcxGridDBColumn* c : {DTVAdiantamentoOBSERVACAO, DTVAplicacaoOBSERVACAO})
     c->PropertiesOf<TcxMemoProperties>().MaxLength = 1000;
-  DTVAdiantamento->DataController().Summary.AddFooterSummaryItem(DTVAdiantamentoVALOR, skSum, ",0.00");
-  DTVAplicacao->DataController().Summary.AddFooterSummaryItem(DTVAplicacaoVALOR, skSum, ",0.00");
-  DTVAplicacao->DataController().Summary.AddFooterSummaryItem(DTVAplicacaoVALOR_REAIS, skSum, ",0.00");
   SetActiveControl(DBEdit1);
 }
 

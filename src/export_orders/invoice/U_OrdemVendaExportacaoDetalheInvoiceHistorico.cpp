@@ -17,7 +17,7 @@ const Controle<W> kControles[] = {
     {em<&W::lbData>, "lbData", "Panel1", "Data"},
     {em<&W::edtData>, "edtData", "Panel1", "", "DATA"},
     {em<&W::lbDescricao>, "lbDescricao", "Panel1", "Descrição"},
-    {em<&W::DBMemo1>, "DBMemo1", "Panel1", "", "DESCRICAO"},
+    {.membro = em<&W::DBMemo1>, .nome = "DBMemo1", .pai = "Panel1", .campo = "DESCRICAO", .maximo = 256},
     {em<&W::lbSituacao>, "lbSituacao", "Panel1", "Situação"},
     {em<&W::dbSituacao>, "dbSituacao", "Panel1", "", "ID_SITUACAO_INVOICE"},
     {em<&W::btnSituacao>, "btnSituacao", "Panel1", "", "", "Situação"},
@@ -38,7 +38,6 @@ TF_OrdemVendaExportacaoDetalheInvoiceHistorico::TF_OrdemVendaExportacaoDetalheIn
   SetName("F_OrdemVendaExportacaoDetalheInvoiceHistorico");
   SetCaption("Histórico");
   Monta(this, {.controles = kControles, .eventos = kEventos, .fonte_posterior = true});
-  DBMemo1->MaxLength = 256;
   SetActiveControl(edtData);
 }
 

@@ -129,6 +129,28 @@ TEST_F(InvoiceContrato, PaineisELinhaNovaPeloParametro) {
   }
 }
 
+// The grids' edit permission opens every column; the shown bank name, rate and value in reais
+// stay out of reach of typing.
+TEST_F(InvoiceContrato, ColunasMostradasFicamSoLeituraComAEdicaoLiberada) {
+  Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET PERMITE_VINC_CONTRATO_INVOICE = 1, "
+      "UTILIZA_INTEGRACAO_DARA = 0");
+  AbreLista();
+  NaInvoice(500, [&](TUser& e) {
+    struct Caso {
+      TcxGridDBColumn* coluna;
+      bool digita;
+    };
+    for (const Caso& c : {Caso{Janela()->DTVAdiantamentoNOME_BANCO, false},
+                          Caso{Janela()->DTVAplicacaoNOME_BANCO, false}, Caso{Janela()->DTVAplicacaoVALOR_TAXA, false},
+                          Caso{Janela()->DTVAplicacaoVALOR_REAIS, false}, Caso{Janela()->DTVAdiantamentoVALOR, true},
+                          Caso{Janela()->DTVAplicacaoVALOR, true}}) {
+      EXPECT_TRUE(c.coluna->Options.Editing) << c.coluna->Name();
+      EXPECT_EQ(c.coluna->Properties()->ReadOnly, !c.digita) << c.coluna->Name();
+    }
+    e.Click("B_Grava");
+  });
+}
+
 TEST_F(InvoiceContrato, SemSaldoNaoIncluiLiquidadoNaoExclui) {
   Sql("UPDATE KORVA_VEN.CONTAINER_PRODUTO SET VALOR = 0 WHERE ID_CONTAINER = 80");
   Sql(std::string(kMovimento) + "(1, 10, 70, 1, DATE '2026-03-02', 100, 1, DATE '2026-03-10')");
