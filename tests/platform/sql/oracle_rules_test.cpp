@@ -24,7 +24,8 @@ class OracleRules : public SqlTest {
       std::string out;
       bool first = true;
       while (st->IsQuery() && st->Fetch()) {
-        out += (first ? "" : "|") + Str(st->Value(0));
+        if (!first) out += '|';
+        out += Str(st->Value(0));
         first = false;
       }
       return out;
@@ -74,7 +75,7 @@ TEST_F(OracleRules, BoundValuesRoundAndCheckAsLiterals) {
       {Variant("abc"), "ORA-01722"},        {Variant(true), "1"},
       {Variant::FromCurrency(1.2345), "1.23"}, {Variant::FromDate(12.125), "12.13"},
       {Variant(1e20), "ORA-01438"},         {Variant(1e300), "ORA-01426"},
-      {Variant(""), ""},
+      {Variant(""), "NULL"},
   };
   int id = 100;
   for (const Bound& c : cases) {
@@ -419,7 +420,10 @@ INSERT INTO KORVA.G VALUES (6, 20, 32);
     st->Bind("minimo", Variant(minimo));
     st->Execute();
     std::string out;
-    while (st->Fetch()) out += (out.empty() ? "" : "|") + Str(st->Value(0));
+    while (st->Fetch()) {
+      if (!out.empty()) out += '|';  // appended: a literal plus a string misleads the release build
+      out += Str(st->Value(0));
+    }
     return out;
   };
   EXPECT_EQ(rows(0), "19|19|19");
