@@ -89,6 +89,7 @@ void TComponent::RemoveComponent(TComponent* c) {
 
 void TComponent::Notification(TComponent* component, bool removing) {
   // Passed down to every owned component, so siblings can drop references.
+  if (components_.empty()) return;  // most components own none: no copy to make
   const std::vector<TComponent*> children = components_;
   for (TComponent* c : children) {
     if (c != component) c->Notification(component, removing);

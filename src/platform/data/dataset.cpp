@@ -421,8 +421,8 @@ void TDataSet::SetColumns(const std::vector<Column>& columns) {
           (f->DataType() == ftString || f->DataType() == ftFixedChar || f->DataType() == ftWideString))
         f->SetSize(columns[c].Size);
       if (columns[c].Type == ftFixedChar) static_cast<TStringField*>(f)->SetFixedChar(true);
-      if (auto* ff = dynamic_cast<TFloatField*>(f); ff && columns[c].Precision > 0)
-        ff->SetPrecision(std::min(columns[c].Precision, 15));
+      if (columns[c].Precision > 0)  // asked first: the cast is dear and most columns give none
+        if (auto* ff = dynamic_cast<TFloatField*>(f)) ff->SetPrecision(std::min(columns[c].Precision, 15));
       f->SetRequired(columns[c].Required);
       f->column_ = static_cast<int>(c);
       f->SetDataSet(this);

@@ -376,7 +376,8 @@ std::string TStringField::GetText(bool displayText) const {
 }
 
 void TStringField::CoerceInPlace(Variant& v) const {
-  if (v.IsText() && v != Unassigned) return;  // text, not empty (compared without a copy)
+  if (v.IsNull()) return;  // NULL stays NULL in every field type
+  if (v.IsText() && !v.TextView().empty()) return;  // text, not empty
   v = Coerce(v);
 }
 
@@ -402,6 +403,7 @@ Variant TIntegerField::Coerce(const Variant& v) const {
 }
 
 void TIntegerField::CoerceInPlace(Variant& v) const {
+  if (v.IsNull()) return;
   if (v.VarType() == (DataType() == ftLargeint ? varInt64 : varInteger)) return;
   v = Coerce(v);
 }
@@ -447,6 +449,7 @@ Variant TFloatField::Coerce(const Variant& v) const {
 }
 
 void TFloatField::CoerceInPlace(Variant& v) const {
+  if (v.IsNull()) return;
   if (v.VarType() == varDouble) return;
   if (v.IsOrdinal()) {
     v = Variant(static_cast<double>(v.AsInt64()));  // the engine's whole numbers
@@ -538,6 +541,7 @@ Variant TDateTimeField::Coerce(const Variant& v) const {
 }
 
 void TDateTimeField::CoerceInPlace(Variant& v) const {
+  if (v.IsNull()) return;
   if (v.VarType() == varDate && (DataType() == ftDateTime || DataType() == ftTimeStamp)) return;
   v = Coerce(v);
 }

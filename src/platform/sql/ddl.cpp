@@ -1,6 +1,7 @@
 // Writes SQLite SQL for Oracle's DDL, with the catalog upkeep around it.
 #include "platform/sql/generate.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/core/sysutils.h"
@@ -46,8 +47,27 @@ std::string TypeCheck(const std::string& table, const std::string& col, const Co
   } else {
     return "";
   }
-  return " CHECK (ora_fits(" + QuoteIdent(col) + ", '" + kind + "', " + std::to_string(size) + ", " +
-         std::to_string(scale) + ", " + QuoteStr(table + "." + col) + "))";
+  const std::string q = QuoteIdent(col);
+  const std::string fits = "ora_fits(" + q + ", " +
+                           QuoteStr(kind + " " + std::to_string(size) + " " + std::to_string(scale) + " " +
+                                    table + "." + col) +
+                           ")";
+  // The function runs only for a value that SQLite's own comparison cannot pass: it is
+  // called for every column of every row written otherwise. No more bytes than the size
+  // is no more characters; a number within all nines of its whole digits fits however it
+  // rounds (past 15 digits a double's rounding could matter).
+  std::string fast;
+  const int whole = size - std::max(scale, 0);
+  if (kind == "V")
+    fast = "length(CAST(" + q + " AS BLOB)) <= " + std::to_string(size);
+  else if (size <= 0)
+    fast = q + " BETWEEN -1e125 AND 1e125";
+  else if (scale >= 0 && whole >= 1 && whole <= 15) {
+    const std::string nines(static_cast<size_t>(whole), '9');
+    fast = q + " BETWEEN -" + nines + " AND " + nines;
+  }
+  if (fast.empty()) return " CHECK (" + fits + ")";
+  return " CHECK (" + fast + " OR " + fits + ")";
 }
 
 std::string DefaultSql(const ColumnDef& c, TranslateEnv& env) {

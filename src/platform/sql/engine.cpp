@@ -166,10 +166,36 @@ void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
   }
 }
 
-void BindAs(sqlite3_stmt* st, int i, const Variant& v, DataType want, const EngineSessionImpl& s) {
+namespace {
+
+// A number for a NUMBER(p, s) column, as ROUND(value, s) in the statement would give it: a
+// whole number below 4e14 is itself, any other rounded (whole results bound as integers).
+void BindRounded(sqlite3_stmt* st, int i, const Variant& v, int scale) {
+  if (v.VarType() == varBoolean || !v.IsNumeric()) return BindVariant(st, i, v);
+  double x;
+  if (v.IsOrdinal()) {
+    const int64_t n = v.AsInt64();
+    if (n > -400000000000000 && n < 400000000000000) return sqlite3_bind_int64(st, i, n), void();
+    x = static_cast<double>(n);
+  } else {
+    x = CheckNumber(v.AsFloat());
+    if (x == std::floor(x) && std::fabs(x) < 4e14)
+      return sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(x)), void();
+  }
+  BindVariant(st, i, Variant(RoundNumber(x, scale)));
+}
+
+}  // namespace
+
+void BindAs(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& slot, const EngineSessionImpl& s) {
+  const DataType want = slot.want;
   if (want == DataType::Unknown || v.IsNullOrEmpty()) return BindVariant(st, i, v);
   switch (want) {
     case DataType::Number:
+      if (slot.scale >= 0 && !v.IsText()) {
+        if (v.VarType() != varDate) return BindRounded(st, i, v, slot.scale);
+        return BindVariant(st, i, Variant(RoundNumber(CheckDate(v.AsDateTime()), slot.scale)));
+      }
       if (v.IsText()) {
         std::string t = v.AsString();
         if (t.empty()) return BindVariant(st, i, v);
@@ -186,6 +212,7 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, DataType want, const Engi
           d = std::strtod(t.c_str(), &end);  // a point is always understood
           if (!end || *end) throw OracleError(1722, "invalid number");
         }
+        if (slot.scale >= 0) return BindRounded(st, i, Variant(d), slot.scale);
         return BindVariant(st, i, Variant(d));
       }
       if (v.VarType() == varDate) return sqlite3_bind_double(st, i, CheckDate(v.AsDateTime())), void();
@@ -364,7 +391,7 @@ class StatementImpl : public Statement {
       } else {
         int p = c_->slotParam[i];
         if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
-        BindAs(st_, idx, vals_[static_cast<size_t>(p)], b.want, s_);
+        BindAs(st_, idx, vals_[static_cast<size_t>(p)], b, s_);
       }
     }
     if (tr.isQuery) {

@@ -155,8 +155,9 @@ class EngineSessionImpl : public EngineSession, public BlockHost {
 
 // Binds a Variant to a SQLite parameter as Oracle would see it.
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v);
-// The same after Oracle's implicit conversion to the type the statement wants there.
-void BindAs(sqlite3_stmt* st, int index, const Variant& v, DataType want, const EngineSessionImpl& s);
+// The same after Oracle's implicit conversion to the type the statement wants there (and
+// the rounding to the slot's scale).
+void BindAs(sqlite3_stmt* st, int index, const Variant& v, const BindSlot& slot, const EngineSessionImpl& s);
 // Reads a SQLite value with the type the column should have.
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type);
 

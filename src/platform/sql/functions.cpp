@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -681,14 +682,19 @@ void FRoundNum(sqlite3_context* c, int n, sqlite3_value** v) {
       return sqlite3_result_int64(c, x);
   }
   if (AnyNull(n, v, 2)) return sqlite3_result_null(c);
-  double x = Num(v[0]);
-  int64_t digits = n > 1 ? IntArg(v[1]) : 0;
-  double r;
-  if (ScaleBeyond(x, digits, r)) return ResultNum(c, r);
-  double s = PowerOfTen(digits);
-  double y = std::round(x * s * (1 + 1e-15)) / s;  // half away from zero, as Oracle
-  ResultNum(c, y);
+  ResultNum(c, RoundNumber(Num(v[0]), n > 1 ? IntArg(v[1]) : 0));
 }
+
+}  // namespace
+
+double RoundNumber(double x, int64_t digits) {
+  double r;
+  if (ScaleBeyond(x, digits, r)) return r;
+  double s = PowerOfTen(digits);
+  return std::round(x * s * (1 + 1e-15)) / s;  // half away from zero, as Oracle
+}
+
+namespace {
 
 void FTruncDate(sqlite3_context* c, int n, sqlite3_value** v) {
   if (AnyNull(n, v, 2)) return sqlite3_result_null(c);
@@ -986,29 +992,28 @@ void AggConcatFinal(sqlite3_context* c) {
   a->s = nullptr;
 }
 
-// ora_fits(value, kind, size, scale, 'SCHEMA.TABLE.COLUMN'): the column's declared type.
-// Runs for every value written, so it reads the stored text in place.
-void FFits(sqlite3_context* c, int, sqlite3_value** v) {
-  sqlite3_result_int(c, 1);
-  if (IsNull(v[0])) return;
-  const unsigned char* kind = sqlite3_value_text(v[1]);
-  int size = static_cast<int>(sqlite3_value_int64(v[2]));
-  int scale = static_cast<int>(sqlite3_value_int64(v[3]));
-  if (kind && kind[0] == 'V' && kind[1] == 0) {
+// The column's declared type holds for the value: kind 'V' text of at most size characters,
+// 'N' a number of at most size digits (any when 0) rounded to scale; name is
+// "SCHEMA.TABLE.COLUMN" for the error. Reads the stored text in place.
+void Fits(sqlite3_value* value, char kind, int size, int scale, std::string_view name) {
+  if (IsNull(value)) return;
+  if (kind == 'V') {
     size_t n;
-    if (sqlite3_value_type(v[0]) == SQLITE_TEXT) {
-      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v[0]));
-      n = utf8::Length(std::string_view(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v[0]))));
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+      const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+      n = utf8::Length(std::string_view(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(value))));
     } else {
-      n = utf8::Length(Text(v[0]));
+      n = utf8::Length(Text(value));
     }
     if (n > static_cast<size_t>(size)) {
-      std::string name = Text(v[4]), quoted;
+      std::string quoted;
       size_t i = 0;
       for (;;) {
         size_t d = name.find('.', i);
-        quoted += (quoted.empty() ? "\"" : ".\"") + name.substr(i, d == std::string::npos ? d : d - i) + "\"";
-        if (d == std::string::npos) break;
+        quoted += quoted.empty() ? "\"" : ".\"";
+        quoted += name.substr(i, d == std::string_view::npos ? d : d - i);
+        quoted += '"';
+        if (d == std::string_view::npos) break;
         i = d + 1;
       }
       throw OracleError(12899, "value too large for column " + quoted + " (actual: " + std::to_string(n) +
@@ -1017,10 +1022,10 @@ void FFits(sqlite3_context* c, int, sqlite3_value** v) {
     return;
   }
   double x;
-  int t = sqlite3_value_type(v[0]);
+  int t = sqlite3_value_type(value);
   if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
-    x = CheckNumber(sqlite3_value_double(v[0]));
-  else if (!TextToNumber(Text(v[0]), x))
+    x = CheckNumber(sqlite3_value_double(value));
+  else if (!TextToNumber(Text(value), x))
     throw OracleError(1722, "invalid number");
   if (size <= 0) return;
   // digits left of the point, after rounding to the scale
@@ -1032,6 +1037,35 @@ void FFits(sqlite3_context* c, int, sqlite3_value** v) {
   int intDigits = size - std::max(scale, 0);
   if (r >= PowerOfTen(intDigits))
     throw OracleError(1438, "value larger than specified precision allowed for this column");
+}
+
+std::string_view TextView(sqlite3_value* v) {
+  const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  return p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+// ora_fits(value, kind, size, scale, 'SCHEMA.TABLE.COLUMN'), as older tables check.
+void FFits(sqlite3_context* c, int, sqlite3_value** v) {
+  sqlite3_result_int(c, 1);
+  if (IsNull(v[0])) return;
+  const std::string_view kind = TextView(v[1]);
+  Fits(v[0], kind == "V" ? 'V' : 'N', static_cast<int>(sqlite3_value_int64(v[2])),
+       static_cast<int>(sqlite3_value_int64(v[3])), TextView(v[4]));
+}
+
+// ora_fits(value, 'kind size scale SCHEMA.TABLE.COLUMN'): one constant, which the statement
+// sets up at every row written, instead of four.
+void FFitsSpec(sqlite3_context* c, int, sqlite3_value** v) {
+  sqlite3_result_int(c, 1);
+  if (IsNull(v[0])) return;
+  const std::string_view spec = TextView(v[1]);
+  const char* const end = spec.data() + spec.size();
+  int size = 0, scale = 0;
+  auto sized = std::from_chars(spec.data() + std::min<size_t>(2, spec.size()), end, size);
+  auto scaled = std::from_chars(sized.ptr + (sized.ptr < end), end, scale);
+  if (spec.size() < 2 || sized.ec != std::errc() || scaled.ec != std::errc() || scaled.ptr >= end)
+    throw OracleError(20000, "malformed column check");
+  Fits(v[0], spec[0], size, scale, std::string_view(scaled.ptr + 1, static_cast<size_t>(end - scaled.ptr - 1)));
 }
 
 // LISTAGG(value, sep) WITHIN GROUP (ORDER BY keys): ora_listagg(value, sep, flags, key...),
@@ -1231,6 +1265,7 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_currval", 1, Guard<FCurrval>, false},
       {"ora_call", 1, Guard<FCall>, false, -1},
       {"ora_sysdate", 0, Guard<FSysdate>, false},
+      {"ora_fits", 2, Guard<FFitsSpec>, true},
       {"ora_fits", 5, Guard<FFits>, true},
       {"ora_connect_loop", 0, Guard<FConnectLoop>, false},
       {"ora_kept_has", 3, Guard<FKeptHas>, false, -1},

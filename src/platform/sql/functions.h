@@ -1,5 +1,6 @@
 #pragma once
 // Oracle's built-in functions as SQLite functions, and the format models they use.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/datetime.h"
@@ -26,6 +27,8 @@ TDateTime TruncDate(TDateTime d, const std::string& fmt);
 TDateTime RoundDate(TDateTime d, const std::string& fmt);
 // ADD_MONTHS: the months are truncated; a date past the calendar is ORA-01841.
 TDateTime AddMonths(TDateTime d, double months);
+// ROUND(x, digits) of a number, half away from zero.
+double RoundNumber(double x, int64_t digits);
 
 [[noreturn]] void DateOutOfRange();  // ORA-01841
 [[noreturn]] void NumberOverflow();  // ORA-01426

@@ -690,6 +690,23 @@ class Writer {
     return d_.Fn(fn) + "(" + sqlText + ")";
   }
 
+  // A bind written once in the statement, alone in its slot, is rounded to the column's
+  // scale as it is bound rather than by a function per value.
+  bool RoundedAtBind(const std::string& slotText, const std::string& name, int scale) {
+    if (!d_.bindConversions || slotText.size() < 2 || slotText[0] != d_.bindMark ||
+        slotText.find_first_not_of("0123456789", 1) != std::string::npos || !src_)
+      return false;
+    BindSlot& b = tr_.slots[static_cast<size_t>(std::stoi(slotText.substr(1)) - 1)];
+    if (b.kind != BindSlot::User || b.want != DataType::Number || b.scale >= 0) return false;
+    const std::string upper = UpperCase(name);
+    int uses = 0;
+    for (const ast::Token& t : ast::Lex(*src_))
+      if (t.kind == ast::Tok::Bind && UpperCase(t.text) == upper) ++uses;
+    if (uses != 1) return false;
+    b.scale = scale;
+    return true;
+  }
+
   // A value as text, as Oracle writes it (on a server that converts nothing by itself).
   std::string AsText(const ExprP& e, const std::string& x, const ColumnInfo& have) {
     if (e->kind == Expr::Bind) return Want(x, DataType::Varchar, "ora_tochar");
@@ -1017,6 +1034,7 @@ class Writer {
     if (col.Type == DataType::Number && col.Precision > 0 && col.Scale >= 0 && e->kind != Expr::Null) {
       std::string v = e->kind == Expr::Bind || IsText(e, have) ? Want(x, DataType::Number, "ora_num") : x;
       if (e->kind == Expr::Number && e->text.find_first_of(".eE") == std::string::npos) return v;
+      if (e->kind == Expr::Bind && RoundedAtBind(v, e->text, col.Scale)) return v;
       return d_.Fn("ora_round") + "(" + v + ", " + std::to_string(col.Scale) + ")";
     }
     if (col.Type == DataType::Number && e->kind == Expr::Bind) return Want(x, DataType::Number, "ora_num");

@@ -48,7 +48,9 @@ std::string QuotedParts(const std::string& folded, const std::string& col) {
   size_t i = 0;
   for (;;) {
     size_t d = folded.find('.', i);
-    out += "\"" + folded.substr(i, d == std::string::npos ? d : d - i) + "\".";
+    out += '"';  // appended: a literal plus a string misleads the release build's overlap check
+    out.append(folded, i, d == std::string::npos ? d : d - i);
+    out += "\".";
     if (d == std::string::npos) break;
     i = d + 1;
   }

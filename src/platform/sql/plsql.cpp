@@ -844,7 +844,7 @@ PlRows EngineSessionImpl::RunPiece(PlPiece& q, const std::vector<Variant>& value
     if (b.kind == BindSlot::SysDate)
       sqlite3_bind_double(st, idx, values[i].AsFloat());
     else
-      BindAs(st, idx, values[i], b.want, *this);
+      BindAs(st, idx, values[i], b, *this);
   }
   PlRows out;
   out.columns = sqlite3_column_count(st);

@@ -37,7 +37,9 @@ std::string AllSet(const char* row, const std::vector<std::string>& cols) {
 std::string AnyChanged(const std::vector<std::string>& cols) {
   std::vector<std::string> parts;
   for (auto& c : cols) parts.push_back("OLD." + QuoteIdent(c) + " IS NOT NEW." + QuoteIdent(c));
-  return "(" + Join(parts, " OR ") + ")";
+  std::string any(1, '(');  // appended: a literal plus a string misleads the release build's overlap check
+  any += Join(parts, " OR ");
+  return any + ")";
 }
 
 std::string Raise(int code, const std::string& text) {

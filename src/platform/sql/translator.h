@@ -51,6 +51,8 @@ struct BindSlot {
   std::string name;  // user bind name as written, or variable slot
   // the type the value is converted to before binding (implicit conversion)
   DataType want = DataType::Unknown;
+  // a NUMBER(p, s) column's scale: the value is rounded to it before binding (-1: not rounded)
+  int scale = -1;
 };
 
 struct Translation {

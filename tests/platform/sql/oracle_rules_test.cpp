@@ -24,7 +24,8 @@ class OracleRules : public SqlTest {
       std::string out;
       bool first = true;
       while (st->IsQuery() && st->Fetch()) {
-        out += (first ? "" : "|") + Str(st->Value(0));
+        if (!first) out += '|';
+        out += Str(st->Value(0));
         first = false;
       }
       return out;
@@ -56,6 +57,79 @@ TEST_F(OracleRules, DeclaredTypesHoldOnEveryWrite) {
   EXPECT_THROW(st->Execute(), sql::OracleError);
   EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE ID = 20"), "0");
   EXPECT_EQ(Answer("SELECT COUNT(*) FROM KORVA.T WHERE NOME = 'b'"), "1");  // the UPDATE left it
+}
+
+// A bound value is rounded to the column's scale and checked against its precision as a
+// literal would be, whatever its type; a bind used twice keeps each column's own rounding.
+TEST_F(OracleRules, BoundValuesRoundAndCheckAsLiterals) {
+  struct Bound {
+    Variant valor;
+    const char* want;  // VALOR as read back, or the error
+  };
+  const std::vector<Bound> cases = {
+      {Variant(999.994), "999.99"},         {Variant(999.995), "ORA-01438"},
+      {Variant(-999.995), "ORA-01438"},     {Variant(2.345), "2.35"},
+      {Variant(-2.345), "-2.35"},           {Variant(999), "999"},
+      {Variant(1000), "ORA-01438"},         {Variant(int64_t{-1000}), "ORA-01438"},
+      {Variant("12.345"), "12.35"},         {Variant(" 7 "), "7"},
+      {Variant("abc"), "ORA-01722"},        {Variant(true), "1"},
+      {Variant::FromCurrency(1.2345), "1.23"}, {Variant::FromDate(12.125), "12.13"},
+      {Variant(1e20), "ORA-01438"},         {Variant(1e300), "ORA-01426"},
+      {Variant(""), "NULL"},
+  };
+  int id = 100;
+  for (const Bound& c : cases) {
+    SCOPED_TRACE(c.want);
+    auto st = s->Prepare("INSERT INTO KORVA.T (ID, VALOR) VALUES (:id, :valor)");
+    st->Bind("id", Variant(++id));
+    st->Bind("valor", c.valor);
+    std::string got;
+    try {
+      st->Execute();
+      got = Answer("SELECT VALOR FROM KORVA.T WHERE ID = " + std::to_string(id));
+    } catch (const sql::OracleError& e) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "ORA-%05d", e.Code);
+      got = buf;
+    }
+    EXPECT_EQ(got, c.want);
+  }
+  auto twice = s->Prepare("INSERT INTO KORVA.T (ID, VALOR) VALUES (:v, :v)");
+  twice->Bind("v", Variant(7.456));
+  twice->Execute();
+  EXPECT_EQ(Answer("SELECT VALOR FROM KORVA.T WHERE ID = 7"), "7.46");
+  auto update = s->Prepare("UPDATE KORVA.T SET VALOR = :v WHERE ID = :id");
+  update->Bind("v", Variant(3.999));
+  update->Bind("id", Variant(7.4));  // compared as it is: only a value written is rounded
+  update->Execute();
+  EXPECT_EQ(update->RowsAffected(), 0);
+  update->Bind("id", Variant(7));
+  update->Execute();
+  EXPECT_EQ(Answer("SELECT VALOR FROM KORVA.T WHERE ID = 7"), "4");
+}
+
+// Tables of older files keep their five-argument check; both name the column alike.
+TEST_F(OracleRules, ColumnChecksOfOlderTablesStillHold) {
+  auto* e = sql::AsEngineSession(s.get());
+  ASSERT_NE(e, nullptr);
+  e->ExecuteNative(
+      "CREATE TABLE \"KORVA.VELHA\" (\"NOME\" VARCHAR2(3) CHECK (ora_fits(\"NOME\", 'V', 3, -1, "
+      "'KORVA.VELHA.NOME')), \"VALOR\" NUMBER(3,1) CHECK (ora_fits(\"VALOR\", 'N', 3, 1, 'KORVA.VELHA.VALOR')))");
+  s->ExecuteDirect("CREATE TABLE KORVA.NOVA (NOME VARCHAR2(3), VALOR NUMBER(3,1))");
+  for (const char* table : {"KORVA.VELHA", "KORVA.NOVA"}) {
+    SCOPED_TRACE(table);
+    const std::string insert = std::string("INSERT INTO ") + table + " (NOME, VALOR) VALUES ";
+    EXPECT_EQ(Answer(insert + "('ãé', 99.94)"), "");
+    EXPECT_EQ(Answer(insert + "('abc', 99.95)"), "ORA-01438");
+    EXPECT_EQ(Answer(insert + "('x', 'y')"), "ORA-01722");
+    try {
+      s->ExecuteDirect(insert + "('abcd', 1)");
+      ADD_FAILURE() << "no error";
+    } catch (const sql::OracleError& err) {
+      const std::string name = std::string(table).substr(6);
+      EXPECT_EQ(err.Text, "value too large for column \"KORVA\".\"" + name + "\".\"NOME\" (actual: 4, maximum: 3)");
+    }
+  }
 }
 
 TEST_F(OracleRules, StatementsThatAreNotCarriedOutAreRefused) {
@@ -346,7 +420,10 @@ INSERT INTO KORVA.G VALUES (6, 20, 32);
     st->Bind("minimo", Variant(minimo));
     st->Execute();
     std::string out;
-    while (st->Fetch()) out += (out.empty() ? "" : "|") + Str(st->Value(0));
+    while (st->Fetch()) {
+      if (!out.empty()) out += '|';  // appended: a literal plus a string misleads the release build
+      out += Str(st->Value(0));
+    }
     return out;
   };
   EXPECT_EQ(rows(0), "19|19|19");
