@@ -179,6 +179,7 @@
     if (state.phase === 'login') renderLogin();
     else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', 'The session is closed. You may close this page.'));
     else renderDesk();
+    letPicturesGo();
     // The focus is where the host says it is; text being typed there stays. While more
     // answers are to come (the person is ahead of the host), the focus stays where the
     // person is.
@@ -622,10 +623,64 @@
       if (c.view) g.appendChild(gridView(c, c.view, w, disabled, c.view.class === 'TDBGrid' ? c.name : c.view.name));
       return g;
     },
+    // A report viewer: its pages, each the picture the host draws of it, its text for
+    // those who cannot see it; the page the viewer is at marked.
+    preview(c, w) {
+      const p = el('div', 'k-preview');
+      const texts = c.pages || [];
+      texts.forEach((text, i) => {
+        const n = i + 1;
+        const img = el('img', 'page' + (n === c.page ? ' current' : ''));
+        img.dataset.page = String(n);
+        img.alt = text;
+        picture(w.name, c.name, n, text, img);
+        p.appendChild(img);
+      });
+      return p;
+    },
     control(c) {
       return el('span', 'k-control', c.caption || c.value || '');
     },
   };
+
+  // The pictures of the viewers' pages, fetched once with the token and kept as blobs while
+  // the page's text stays the same; those no longer drawn are let go after each drawing.
+  const pictures = new Map();
+  let picturesDrawn = new Set();
+  function picture(windowName, control, n, text, img) {
+    const key = windowName + '\u0000' + control + '\u0000' + n;
+    picturesDrawn.add(key);
+    let p = pictures.get(key);
+    if (p && p.text !== text) {
+      if (p.url) URL.revokeObjectURL(p.url);
+      p = null;
+    }
+    if (!p) {
+      p = { text, url: null, images: [] };
+      pictures.set(key, p);
+      const path = '/api/page?window=' + encodeURIComponent(windowName) + '&control=' + encodeURIComponent(control) +
+        '&page=' + n;
+      fetch(path, { headers: { 'X-Korva-Token': token } })
+        .then((answer) => (answer.ok ? answer.blob() : Promise.reject(new Error(String(answer.status)))))
+        .then((blob) => {
+          if (pictures.get(key) !== p) return;
+          p.url = URL.createObjectURL(blob);
+          p.images.forEach((i) => { i.src = p.url; });
+          p.images = [];
+        })
+        .catch(() => notice('page ' + n + ' of ' + control + ' could not be fetched', true));
+    }
+    if (p.url) img.src = p.url;
+    else p.images.push(img);
+  }
+  function letPicturesGo() {
+    for (const [key, p] of pictures) {
+      if (picturesDrawn.has(key)) continue;
+      if (p.url) URL.revokeObjectURL(p.url);
+      pictures.delete(key);
+    }
+    picturesDrawn = new Set();
+  }
 
   // A grid's view: its columns and rows; the records of the levels below an expanded record.
   function gridView(grid, v, w, disabled, viewName) {
