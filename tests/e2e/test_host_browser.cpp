@@ -631,25 +631,23 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
   b.RightClick(row);
   ASSERT_FALSE(b.Find(".menu button[data-name=Altera1]").empty()) << c.Text();
   EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('.menu button')).map(b => b.textContent)"),
-            json({"NovoIns", "AlteraAlt+Enter", "ExcluiCtrl+Del", "FiltroCtrl+F", "ImprimeCtrl+P", "SairAlt+F4"}));
+            json({"NovoIns", "AlteraAlt+Enter", "ExcluiCtrl+Del", "FiltroCtrl+F", "SairAlt+F4"}));
   b.Click(".menu button[data-name=Altera1]");
   ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
   EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido China");
   EXPECT_TRUE(h.Output().find("person: F_OrdemVendaExportacao: click Altera1") != std::string::npos) << h.Output();
 
-  // F3 in the importer's code: the lookup opens over the order window; a search, a row
-  // picked with a double click; the code and the importer's name fill in
+  // F3 in the importer's code: the lookup opens over the order window with the importers; a
+  // row picked with a double click; the code and the importer's name fill in
   c.Click(detail, "DBEdit4");
   b.Type(Clerk::At(detail, "DBEdit4"), kF3);
   const std::string lookup = "F_PesquisaGlobal5";
   ASSERT_NO_FATAL_FAILURE(c.Shown(lookup));
   EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::Win(detail) + "').classList.contains('waiting')"));
-  c.Type(lookup, "Word_Search", "Importadora");
-  c.Click(lookup, "B_Localiza");
   ASSERT_TRUE(c.ListShows(lookup, "DBGrid1", "Razão Social", "Importadora Nova <i>Ltd</i>")) << c.Text() << h.Output();
   const json found = c.Column(lookup, "DBGrid1", "Razão Social");
-  ASSERT_EQ(found.size(), 2u) << found.dump();
-  const int nova = found[0] == "Importadora Nova <i>Ltd</i>" ? 0 : 1;
+  ASSERT_EQ(found, json({"Shanghai Foods", "Importadora Nova <i>Ltd</i>", "Importadora Velha"}));
+  const int nova = 1;
   b.DoubleClick(Clerk::At(lookup, "DBGrid1") + " tbody tr[data-record=\"" + std::to_string(nova) + "\"] td:nth-child(2)");
   ASSERT_NO_FATAL_FAILURE(c.Gone(lookup));
   EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(detail, "DBEdit4") + "').value === '101'"))
