@@ -668,7 +668,10 @@
           p.images.forEach((i) => { i.src = p.url; });
           p.images = [];
         })
-        .catch(() => notice('page ' + n + ' of ' + control + ' could not be fetched', true));
+        .catch(() => {
+          // a window closed meanwhile takes its pages with it
+          if (pictures.get(key) === p) notice('page ' + n + ' of ' + control + ' could not be fetched', true);
+        });
     }
     if (p.url) img.src = p.url;
     else p.images.push(img);
