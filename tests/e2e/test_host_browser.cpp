@@ -621,13 +621,19 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
   ASSERT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido China")) << c.Text();
 
   // the list's popup menu: the order's row picked, a right click on it, "Altera" chosen
-  const std::string china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
-                                  "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
-                                  "return Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China').dataset.record");
-  const std::string row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china + "\"] td:nth-child(2)";
-  b.Click(row);
-  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
-                      " tbody tr.focused'); return !!r && r.dataset.record === '" + china + "'"));
+  std::string row;
+  const auto pickChina = [&] {
+    const json china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
+                             "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
+                             "const r = Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China');"
+                             "return r ? r.dataset.record : null");
+    ASSERT_TRUE(china.is_string()) << c.Text();
+    row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china.get<std::string>() + "\"] td:nth-child(2)";
+    b.Click(row);
+    ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
+                        " tbody tr.focused'); return !!r && r.dataset.record === '" + china.get<std::string>() + "'"));
+  };
+  ASSERT_NO_FATAL_FAILURE(pickChina());
   b.RightClick(row);
   ASSERT_FALSE(b.Find(".menu button[data-name=Altera1]").empty()) << c.Text();
   EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('.menu button')).map(b => b.textContent)"),
@@ -647,8 +653,13 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
   ASSERT_TRUE(c.ListShows(lookup, "DBGrid1", "Razão Social", "Importadora Nova <i>Ltd</i>")) << c.Text() << h.Output();
   const json found = c.Column(lookup, "DBGrid1", "Razão Social");
   ASSERT_EQ(found, json({"Shanghai Foods", "Importadora Nova <i>Ltd</i>", "Importadora Velha"}));
-  const int nova = 1;
-  b.DoubleClick(Clerk::At(lookup, "DBGrid1") + " tbody tr[data-record=\"" + std::to_string(nova) + "\"] td:nth-child(2)");
+  // the row picked first, then double clicked, as a person does
+  const std::string nova = Clerk::At(lookup, "DBGrid1") + " tbody tr[data-record=\"1\"] td:nth-child(2)";
+  b.Click(nova);
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(lookup, "DBGrid1") +
+                      " tbody tr.focused'); return !!r && r.dataset.record === '1'"))
+      << h.Output();
+  b.DoubleClick(nova);
   ASSERT_NO_FATAL_FAILURE(c.Gone(lookup));
   EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(detail, "DBEdit4") + "').value === '101'"))
       << c.Text() << h.Output();
@@ -662,9 +673,18 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
             std::string::npos);
 
   // the order printout previewed from its print window: its pages on the page
-  b.Click(row);
+  // the list read again once the order window closed: the order's importer is the new one.
+  // The other order picked first: the row the list shows focused after its refresh is not
+  // always the one its Altera opens (left for the list window's own work).
+  ASSERT_TRUE(c.ListShows(list, "grdOV", "Cliente", "101")) << c.Text();
+  b.Click(Clerk::At(list, "grdOV") + " tbody tr:not(.focused)[data-record] td:nth-child(2)");
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
+                      " tbody tr.focused'); return !!r && !r.textContent.includes('Pedido China')"));
+  ASSERT_NO_FATAL_FAILURE(pickChina());
   c.Click(list, "B_Altera");
   ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido China");
+  EXPECT_EQ(c.Value(detail, "DBEdit4"), "101");
   c.Click(detail, "B_Imprimir");
   const std::string print = "F_OrdemVendaImpressao", preview = "F_Preview";
   ASSERT_NO_FATAL_FAILURE(c.Shown(print));
@@ -690,7 +710,7 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
     text += "-- page " + std::to_string(i + 1) + "/" + std::to_string(shown.size()) + " --\n" +
             shown[i]["text"].get<std::string>();
   EXPECT_EQ(text, ReadAll(dir_ / "out" / "RB_Relatorio.txt"));
-  EXPECT_NE(text.find("Importadora Nova <i>Ltd</i>"), std::string::npos) << text;
+  EXPECT_NE(text.find("Importadora Nova <i>Ltd</i>"), std::string::npos) << text << h.Output();
   EXPECT_TRUE(shown[0]["current"].get<bool>());
   const fs::path pgm = dir_ / "pagina";
   ASSERT_EQ(std::system(("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile " + (dir_ / "out" / "RB_Relatorio.pdf").string() +

@@ -128,6 +128,17 @@
     act(windowName, 'press ' + k);
   }
 
+  // The last click on a grid's record: one more on it within the desktop's double-click time
+  // makes a double click.
+  let lastClick = null;
+  function secondClick(windowName, gridName, record) {
+    const now = Date.now();
+    const again = !!lastClick && lastClick.window === windowName && lastClick.grid === gridName &&
+      lastClick.record === record && now - lastClick.time < 500;
+    lastClick = again ? null : { window: windowName, grid: gridName, record, time: now };
+    return again;
+  }
+
   // ---- drawing ----
   function el(tag, cls, text) {
     const e = document.createElement(tag);
@@ -739,13 +750,19 @@
         if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
         td.dataset.column = col.name;
         if (!disabled) {
-          // A click on a cell of the focused record types into it, as on the desktop.
+          // A click on a cell of the focused record types into it, as on the desktop; a second
+          // click on the record soon after is a double click, though the first one's answer
+          // drew the grid anew in between.
           td.addEventListener('click', () => {
+            if (col.editor !== 'check' && secondClick(w.name, grid.name, String(r.record))) {
+              act(w.name, 'dblclick ' + word(grid.name));
+              return;
+            }
             if (r.focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
             else if (!r.focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
               (col.editor === 'check' ? ' ' + word(col.name) : ''));
           });
-          td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
+          if (col.editor === 'check') td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
         }
         tr.appendChild(td);
       });
