@@ -848,7 +848,15 @@
       e.value = typed !== undefined ? typed : text;
       e.addEventListener('input', () => { cell.value = e.value; });
     }
-    e.addEventListener('click', (ev) => ev.stopPropagation());
+    e.addEventListener('click', (ev) => {
+      ev.stopPropagation();
+      // the second click of a double click on the record, the editor its first one opened
+      const grid = td.closest('[data-kind=grid]');
+      if (grid && secondClick(w.name, grid.dataset.name, record)) {
+        finish();
+        act(w.name, 'dblclick ' + word(grid.dataset.name));
+      }
+    });
     e.addEventListener('keydown', (ev) => {
       ev.stopPropagation();
       if (ev.key === 'Escape') {
