@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
+#include "e2e/host_both.h"
 #include "e2e/served_host.h"
 
 namespace e2e {
@@ -106,6 +108,10 @@ class Browser {
     return false;
   }
   std::string Screenshot() { return Call("GET", Path("/screenshot"), nullptr)["value"]; }
+  // The mouse as a person uses it, through the actions of the protocol: a right click (the
+  // popup menu), a double click.
+  void RightClick(const std::string& css) { Pointer(css, {2}); }
+  void DoubleClick(const std::string& css) { Pointer(css, {0, 0}); }
 
  private:
   void Step(const std::string& css, const std::string& what, const json& body) {
@@ -119,6 +125,22 @@ class Browser {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     FAIL() << what << " at " << css << ": " << error;
+  }
+  void Pointer(const std::string& css, const std::vector<int>& buttons) {
+    const std::string e = Find(css);
+    ASSERT_FALSE(e.empty()) << "no element at " << css;
+    json steps = json::array();
+    steps.push_back({{"type", "pointerMove"}, {"duration", 0}, {"origin", {{"element-6066-11e4-a52e-4f735466cecf", e}}},
+                     {"x", 0}, {"y", 0}});
+    for (int button : buttons) {
+      steps.push_back({{"type", "pointerDown"}, {"button", button}});
+      steps.push_back({{"type", "pointerUp"}, {"button", button}});
+    }
+    json r = Call("POST", Path("/actions"),
+                  {{"actions", json::array({{{"type", "pointer"}, {"id", "mouse"},
+                                             {"parameters", {{"pointerType", "mouse"}}}, {"actions", steps}}})}});
+    ASSERT_FALSE(r["value"].is_object() && r["value"].contains("error")) << r.dump();
+    Call("DELETE", Path("/actions"), nullptr);
   }
   bool Ready() {
     httplib::Client c("127.0.0.1", port_);
@@ -141,18 +163,27 @@ class Browser {
   std::string session_;
 };
 
-class BrowserRoad : public HostFolder {
+// The roads on a database of the embedded engine (HostFolder) or of the test server
+// (HostOnBoth); Sql reads the road's database as a script's sql does.
+template <class Folder>
+class BrowserRoads : public Folder {
  protected:
   std::string Sql(const std::string& query) {
-    std::ofstream(dir_ / "q.script") << "sql \"" << query << "\"\n";
-    return RunHost("--db " + Db() + Library() + " --script " + (dir_ / "q.script").string()).out;
+    std::ofstream(this->dir_ / "q.script") << "sql \"" << query << "\"\n";
+    return RunHost(this->DbArgs("", false, "q") + this->Library() + " --script " + (this->dir_ / "q.script").string())
+        .out;
   }
+  void TwoPersonsOneSavesTheOthersListShowsItAfterASearch();
 };
+class BrowserRoad : public BrowserRoads<HostFolder> {};
+class BrowserRoadOnServer : public BrowserRoads<HostOnBoth> {};
 
 // WebDriver's keys, as send-keys takes them.
 const std::string kEnter = "\xEE\x80\x87";
 // Ctrl+A (all the text, typed over), the modifier let go after it.
 const std::string kSelectAll = "\xEE\x80\x89" "a" "\xEE\x80\x80";
+const std::string kF3 = "\xEE\x80\xB3", kEsc = "\xEE\x80\x8C";
+const std::string kCtrlP = "\xEE\x80\x89" "p" "\xEE\x80\x80";
 
 // A clerk at one browser page of one served host: the steps a person takes, by the names
 // the page gives the windows and controls.
@@ -538,16 +569,213 @@ TEST_F(BrowserRoad, TheExportParametersThenACertificateAndItsPage) {
   EXPECT_TRUE(run.Has("host: print ex_impressao_certificado_sanitario_kelvina: returned")) << run.out;
 }
 
+// The order printout's rows (test_host_impressao.cpp): layout A, the order's importer and
+// two items; two more importers for the lookup to offer.
+const char* const kPrintoutRows = R"(
+UPDATE KORVA.CONFIG_KORVA SET LAYOUT_ORDEM_VENDA = 'A';
+INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (1, 500, 1);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, ENDERECO, NUMERO, CIDADE, ID_PAIS) VALUES (500, 'Importadora', 1, 'Nanjing Road', '88', 'Shanghai', 20);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Shanghai Foods', 500);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, ENDERECO, NUMERO, CIDADE, ID_PAIS) VALUES (502, 'Importadora Nova', 1, 'Bund', '1', 'Shanghai', 20);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (101, 'Importadora Nova <i>Ltd</i>', 502);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (503, 'Importadora Velha', 1);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (102, 'Importadora Velha', 503);
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_EXPORTACAO) VALUES (11, '300', 'PICANHA', 'Frozen beef rump cap');
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_EXPORTACAO) VALUES (12, '100', 'CONTRAFILE', 'Frozen beef striploin');
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 500, 11, 'P', 1200, 4.5);
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (2, 500, 12, 'P', 800, 6);
+UPDATE KORVA_VEN.ORDEM_VENDA SET CODIGO_CLIENTE = 100, NUMERO_REFERENCIA_CLIENTE = 'PO-77', NUMERO_REFERENCIA_FRIGORIFICO = 'KV-500' WHERE ID_ORDEM_VENDA = 500;
+)";
+
+// The dark pixels of a grey picture in binary PGM form (pdftoppm -gray), and its size.
+struct Gray {
+  int width = 0, height = 0;
+  long dark = 0;
+};
+Gray ReadPgm(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Gray g;
+  in >> magic >> g.width >> g.height >> maxval;
+  in.get();
+  if (magic != "P5" || maxval != 255) return Gray{};
+  std::string pixels(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), '\0');
+  in.read(pixels.data(), static_cast<std::streamsize>(pixels.size()));
+  for (char c : pixels) g.dark += static_cast<unsigned char>(c) < 128;
+  return g;
+}
+
+// One host, one browser: a popup menu on the list's grid, an F3 lookup in the order window
+// (a row picked, the code and its name filled in), then the order printout previewed, its
+// pages shown as the report drew them, printed by the preview's Ctrl+P and closed by its Esc.
+TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndClosedByShortCuts) {
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kPrintoutRows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  ASSERT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido China")) << c.Text();
+
+  // the list's popup menu: the order's row picked, a right click on it, "Altera" chosen
+  std::string row;
+  const auto pickChina = [&] {
+    const json china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
+                             "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
+                             "const r = Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China');"
+                             "return r ? r.dataset.record : null");
+    ASSERT_TRUE(china.is_string()) << c.Text();
+    row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china.get<std::string>() + "\"] td:nth-child(2)";
+    b.Click(row);
+    ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
+                        " tbody tr.focused'); return !!r && r.dataset.record === '" + china.get<std::string>() + "'"));
+  };
+  ASSERT_NO_FATAL_FAILURE(pickChina());
+  b.RightClick(row);
+  ASSERT_FALSE(b.Find(".menu button[data-name=Altera1]").empty()) << c.Text();
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('.menu button')).map(b => b.textContent)"),
+            json({"NovoIns", "AlteraAlt+Enter", "ExcluiCtrl+Del", "FiltroCtrl+F", "SairAlt+F4"}));
+  b.Click(".menu button[data-name=Altera1]");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido China");
+  EXPECT_TRUE(h.Output().find("person: F_OrdemVendaExportacao: click Altera1") != std::string::npos) << h.Output();
+
+  // F3 in the importer's code: the lookup opens over the order window with the importers; a
+  // row picked with a double click; the code and the importer's name fill in
+  c.Click(detail, "DBEdit4");
+  b.Type(Clerk::At(detail, "DBEdit4"), kF3);
+  const std::string lookup = "F_PesquisaGlobal5";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(lookup));
+  EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::Win(detail) + "').classList.contains('waiting')"));
+  ASSERT_TRUE(c.ListShows(lookup, "DBGrid1", "Razão Social", "Importadora Nova <i>Ltd</i>")) << c.Text() << h.Output();
+  const json found = c.Column(lookup, "DBGrid1", "Razão Social");
+  ASSERT_EQ(found, json({"Shanghai Foods", "Importadora Nova <i>Ltd</i>", "Importadora Velha"}));
+  // the row picked first, then double clicked, as a person does
+  const std::string nova = Clerk::At(lookup, "DBGrid1") + " tbody tr[data-record=\"1\"] td:nth-child(2)";
+  b.Click(nova);
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(lookup, "DBGrid1") +
+                      " tbody tr.focused'); return !!r && r.dataset.record === '1'"))
+      << h.Output();
+  b.DoubleClick(nova);
+  ASSERT_NO_FATAL_FAILURE(c.Gone(lookup));
+  EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(detail, "DBEdit4") + "').value === '101'"))
+      << c.Text() << h.Output();
+  EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(detail, "dbtRazaoSocialCliente") +
+                      "').textContent === 'Importadora Nova <i>Ltd</i>'"))
+      << c.Text();
+  EXPECT_EQ(b.Run("return document.querySelectorAll('" + Clerk::Win(detail) + " i').length"), 0);
+  c.Click(detail, "B_Grava");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+  EXPECT_NE(Sql("SELECT CODIGO_CLIENTE FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500").find("\n  101\n"),
+            std::string::npos);
+
+  // the order printout previewed from its print window: its pages on the page
+  // the list read again once the order window closed: the order's importer is the new one.
+  // The other order picked first: the row the list shows focused after its refresh is not
+  // always the one its Altera opens (left for the list window's own work).
+  ASSERT_TRUE(c.ListShows(list, "grdOV", "Cliente", "101")) << c.Text();
+  b.Click(Clerk::At(list, "grdOV") + " tbody tr:not(.focused)[data-record] td:nth-child(2)");
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
+                      " tbody tr.focused'); return !!r && !r.textContent.includes('Pedido China')"));
+  ASSERT_NO_FATAL_FAILURE(pickChina());
+  c.Click(list, "B_Altera");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido China");
+  EXPECT_EQ(c.Value(detail, "DBEdit4"), "101");
+  c.Click(detail, "B_Imprimir");
+  const std::string print = "F_OrdemVendaImpressao", preview = "F_Preview";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(print));
+  c.Click(print, "B_Visualiza");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(preview));
+  const std::string pages = Clerk::At(preview, "ppViewer1") + " img.page";
+  ASSERT_TRUE(b.Until("const p = Array.from(document.querySelectorAll('" + pages +
+                      "')); return p.length > 0 && p.every(i => i.complete && i.naturalWidth > 0)"))
+      << c.Text() << h.Output();
+  // what each page shows: its text, its size, its dark pixels (drawn on a canvas)
+  const json shown = b.Run("return Array.from(document.querySelectorAll('" + pages + "')).map(i => {"
+                           "const c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight;"
+                           "const g = c.getContext('2d'); g.drawImage(i, 0, 0);"
+                           "const d = g.getImageData(0, 0, c.width, c.height).data; let dark = 0;"
+                           "for (let p = 0; p < d.length; p += 4) if (0.299 * d[p] + 0.587 * d[p + 1] + 0.114 * d[p + 2] < 128) dark++;"
+                           "return {text: i.alt, width: c.width, height: c.height, dark, current: i.classList.contains('current')}; })");
+  const HostRun sofar{0, h.Output()};
+  ASSERT_TRUE(sofar.Has("report RB_Relatorio device=Screen pages=1 file=-")) << sofar.out;
+  ASSERT_EQ(shown.size(), 1u) << shown.dump();
+  // the text the host wrote into its out folder, page by page; the picture the PDF's page
+  std::string text;
+  for (size_t i = 0; i < shown.size(); ++i)
+    text += "-- page " + std::to_string(i + 1) + "/" + std::to_string(shown.size()) + " --\n" +
+            shown[i]["text"].get<std::string>();
+  EXPECT_EQ(text, ReadAll(dir_ / "out" / "RB_Relatorio.txt"));
+  EXPECT_NE(text.find("Importadora Nova <i>Ltd</i>"), std::string::npos) << text << h.Output();
+  EXPECT_TRUE(shown[0]["current"].get<bool>());
+  const fs::path pgm = dir_ / "pagina";
+  ASSERT_EQ(std::system(("pdftoppm -r 144 -gray -f 1 -l 1 -singlefile " + (dir_ / "out" / "RB_Relatorio.pdf").string() +
+                         " " + pgm.string())
+                            .c_str()),
+            0);
+  const Gray paper = ReadPgm(pgm.string() + ".pgm");
+  EXPECT_NEAR(shown[0]["width"].get<int>(), paper.width, 1);
+  EXPECT_NEAR(shown[0]["height"].get<int>(), paper.height, 1);
+  ASSERT_GT(paper.dark, 1000);
+  EXPECT_NEAR(static_cast<double>(shown[0]["dark"].get<long>()), static_cast<double>(paper.dark), paper.dark * 0.15)
+      << "the page's picture and the PDF's page differ";
+  // the pictures come only to the page's own requests, for pages the viewer holds
+  EXPECT_EQ(h.Get("/api/page?window=F_Preview&control=ppViewer1&page=1", {{"Origin", h.Origin()}})->status, 403);
+  for (const char* bad : {"window=F_Preview&control=ppViewer1&page=2", "window=F_Preview&control=ppViewer1&page=01",
+                          "window=F_Preview&control=NumEdit1&page=1", "window=../out&control=ppViewer1&page=1",
+                          "window=F_Preview&page=1"}) {
+    const auto r = h.Get(std::string("/api/page?") + bad, h.PageHeaders());
+    ASSERT_TRUE(r) << bad;
+    EXPECT_NE(r->status, 200) << bad;
+    EXPECT_TRUE(ServedHost::Json(r).contains("error")) << bad << ": " << r->body;
+  }
+  const auto png = h.Get("/api/page?window=F_Preview&control=ppViewer1&page=1", h.PageHeaders());
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(png->body.substr(1, 3), "PNG");
+
+  // Ctrl+P, the preview's short cut, prints it (the print dialog answered); Esc closes it
+  b.Type(Clerk::At(preview, "NumEdit1"), kCtrlP);
+  EXPECT_NE(c.Box(), "(no box)") << c.Text() << h.Output();
+  ASSERT_NO_FATAL_FAILURE(c.Answer("OK"));
+  for (int i = 0; i < 100 && !fs::exists(dir_ / "out" / "printer" / "RB_Relatorio-1.pdf"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(fs::exists(dir_ / "out" / "printer" / "RB_Relatorio-1.pdf")) << h.Output();
+  EXPECT_TRUE(h.Output().find("person: F_Preview: press Ctrl+P") != std::string::npos) << h.Output();
+  b.Type(Clerk::At(preview, "NumEdit1"), kEsc);
+  ASSERT_NO_FATAL_FAILURE(c.Gone(preview));
+  ASSERT_NO_FATAL_FAILURE(c.Shown(print));
+  c.Click(print, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(print));
+  c.Click(detail, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('.closed')"));
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(run.Has("person: F_Preview: press Esc")) << run.out;
+  EXPECT_EQ(run.out.find("Exception ["), std::string::npos) << run.out;
+}
+
 // Two persons, each with a host of their own and a page of their own, on one database: one
 // saves an order, the other's list shows it after a search.
-TEST_F(BrowserRoad, TwoPersonsOnOneDatabaseOneSavesTheOthersListShowsItAfterASearch) {
+template <class Folder>
+void BrowserRoads<Folder>::TwoPersonsOneSavesTheOthersListShowsItAfterASearch() {
+  const auto Args = [this](const std::string& script, const std::string& rows, bool fresh = true,
+                           const std::string& name = "test") { return this->Args(script, rows, fresh, name); };
   ServedHost first(Args("note \"preparado\"\n", kOrderRows));
   ASSERT_TRUE(first.Serving()) << first.Finish().out;
   ServedHost second(Args("note \"segunda pessoa\"\n", "", false, "b"));
   ASSERT_TRUE(second.Serving()) << second.Finish().out;
   ASSERT_NE(first.Port(), second.Port());
   ASSERT_NE(first.Token(), second.Token());
-  Browser ba(dir_ / "profile-a"), bb(dir_ / "profile-b");
+  Browser ba(this->dir_ / "profile-a"), bb(this->dir_ / "profile-b");
   ASSERT_TRUE(ba.Open() && bb.Open()) << "chromedriver and chromium (scripts/setup) did not start";
   Clerk a(ba, first), o(bb, second);
   ASSERT_NO_FATAL_FAILURE(a.LogIn());
@@ -582,6 +810,16 @@ TEST_F(BrowserRoad, TwoPersonsOnOneDatabaseOneSavesTheOthersListShowsItAfterASea
   EXPECT_EQ(run.code, 0) << run.out;
   EXPECT_TRUE(run.Has("person: F_OrdemVendaExportacao: click B_Localiza")) << run.out;
 }
+
+TEST_F(BrowserRoad, TwoPersonsOnOneDatabaseOneSavesTheOthersListShowsItAfterASearch) {
+  TwoPersonsOneSavesTheOthersListShowsItAfterASearch();
+}
+
+// The same two persons on a database of the server back end: each host its own connection.
+TEST_P(BrowserRoadOnServer, TwoPersonsOnTheServerDatabaseOneSavesTheOthersListShowsItAfterASearch) {
+  TwoPersonsOneSavesTheOthersListShowsItAfterASearch();
+}
+INSTANTIATE_TEST_SUITE_P(Server, BrowserRoadOnServer, ::testing::Values(Backend::Postgres), BackendName);
 
 }  // namespace
 }  // namespace e2e

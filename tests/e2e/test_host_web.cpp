@@ -54,6 +54,8 @@ TEST_F(WebHost, EveryRequestCarriesTheTokenFromTheServedOriginAndHost) {
   EXPECT_EQ(page->status, 200);
   EXPECT_NE(page->body.find("<main id=\"desk\">"), std::string::npos);
   EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'nonce-"), std::string::npos);
+  // its only pictures are the report pages it fetched itself
+  EXPECT_NE(page->get_header_value("Content-Security-Policy").find("img-src data: blob:;"), std::string::npos);
   EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
   const struct {
     const char* what;
@@ -68,6 +70,8 @@ TEST_F(WebHost, EveryRequestCarriesTheTokenFromTheServedOriginAndHost) {
       {"another origin", "/api/state", {{"X-Korva-Token", h.Token()}, {"Origin", "http://evil.example"}}, false},
       {"another site", "/api/state", {{"X-Korva-Token", h.Token()}, {"Sec-Fetch-Site", "cross-site"}}, false},
       {"another host name", "/api/state", {{"X-Korva-Token", h.Token()}, {"Host", "evil.example:80"}}, false},
+      {"a report page without the token", "/api/page?window=F_Preview&control=ppViewer1&page=1", {{"Origin", origin}},
+       false},
       {"a post without its origin", "/api/login", {{"X-Korva-Token", h.Token()}}, true},
       {"a post from another origin", "/api/login", {{"X-Korva-Token", h.Token()}, {"Origin", "http://localhost.evil:1"}},
        true},
@@ -85,6 +89,11 @@ TEST_F(WebHost, EveryRequestCarriesTheTokenFromTheServedOriginAndHost) {
   EXPECT_EQ(form->status, 403);
   // the page's own requests go through; localhost names the loopback too
   EXPECT_EQ(h.State()["phase"], "login");
+  // a report page before the login: none is shown, nothing is drawn
+  auto picture = h.Get("/api/page?window=F_Preview&control=ppViewer1&page=1", h.PageHeaders());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->status, 404);
+  EXPECT_EQ(ServedHost::Json(picture)["error"], "log in first");
   auto local = h.Get("/api/state", {{"X-Korva-Token", h.Token()}, {"Host", "localhost:" + std::to_string(h.Port())}});
   ASSERT_TRUE(local);
   EXPECT_EQ(local->status, 200);

@@ -7,6 +7,16 @@ TppViewer::TppViewer(TComponent* owner) : TWinControl(owner) {
   Height = 600;
 }
 
+std::string TppViewer::PagedViewText(int n) const {
+  if (n < 1 || n > PageCount()) return "";
+  return ReportPageText(Report->Pages()[static_cast<size_t>(n - 1)]);
+}
+
+std::string TppViewer::PagedViewPng(int n) const {
+  if (n < 1 || n > PageCount()) return "";
+  return ReportPagePng(Report->Pages()[static_cast<size_t>(n - 1)], kPagePictureDpi);
+}
+
 void TppViewer::SetZoomSetting(TppZoomSettingType z) {
   zoom_setting_ = z;
   if (z == zs100Percent) percentage_ = 100;

@@ -5,6 +5,7 @@
 
 #include "platform/report/ppreport.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/paged_view.h"
 
 enum TppZoomSettingType { zsWholePage, zsPageWidth, zs100Percent, zsPercentage };
 
@@ -15,7 +16,7 @@ struct TppScrollBar {
   int Increment = 16;  // one arrow step
 };
 
-class TppViewer : public TWinControl {
+class TppViewer : public TWinControl, public IPagedView {
   KORVA_CLASS(TppViewer)
  public:
   explicit TppViewer(TComponent* owner);
@@ -50,6 +51,11 @@ class TppViewer : public TWinControl {
 
   std::string DumpLine() const override;
   void DumpDetails(std::vector<std::string>& lines) const override;
+
+  int PagedViewCount() const override { return PageCount(); }
+  int PagedViewShown() const override { return page_; }
+  std::string PagedViewText(int n) const override;
+  std::string PagedViewPng(int n) const override;
 
  private:
   void Ajusta();

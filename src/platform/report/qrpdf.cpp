@@ -1,10 +1,11 @@
 // The prepared pages of a report as a PDF through cairo: the sheet in the page's
 // orientation, the items at their pixels (96 to the inch) inside the margins, texts drawn
 // by Pango in the faces that stand for the report's fonts (reporttext.h), pictures in PNG
-// form drawn stretched to their frames.
+// form drawn stretched to their frames; a page alone as a PNG picture drawn the same way.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -55,6 +56,44 @@ void Imagem(cairo_t* cr, const TQRPageItem& it) {
   cairo_restore(cr);
 }
 
+// The items of a page, the context already at the page's top left corner in pixels.
+void DrawPage(cairo_t* cr, const TQRPreparedPage& page) {
+  cairo_set_line_width(cr, 1);
+  for (const TQRPageItem& it : page.Items) {
+    if (it.Kind == "band") {
+      if (it.Color != clWhite) {
+        Cor(cr, it.Color);
+        cairo_rectangle(cr, it.X, it.Y, it.W, it.H);
+        cairo_fill(cr);
+      }
+      if (it.FrameTop) {
+        Cor(cr, 0);
+        cairo_move_to(cr, it.X, it.Y + 0.5);
+        cairo_line_to(cr, it.X + it.W, it.Y + 0.5);
+        cairo_stroke(cr);
+      }
+    } else if (it.Kind == "image") {
+      Imagem(cr, it);
+    } else if (it.Kind == "shape") {
+      Cor(cr, 0);
+      if (it.Shape == qrsHorLine) {
+        cairo_move_to(cr, it.X, it.Y + it.H / 2.0);
+        cairo_line_to(cr, it.X + it.W, it.Y + it.H / 2.0);
+      } else {
+        cairo_rectangle(cr, it.X + 0.5, it.Y + 0.5, it.W - 1, it.H - 1);
+      }
+      cairo_stroke(cr);
+    } else {
+      DrawReportText(cr, it);
+    }
+  }
+}
+
+cairo_status_t Acrescenta(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace
 
 void TCustomQuickRep::ExportToPdf(const std::string& path) {
@@ -72,35 +111,7 @@ void WriteReportPdf(const std::vector<TQRPreparedPage>& pages, const std::string
     cairo_save(cr.get());
     cairo_translate(cr.get(), Pontos(page.LeftMargin), Pontos(page.TopMargin));
     cairo_scale(cr.get(), kPontosPorPixel, kPontosPorPixel);
-    cairo_set_line_width(cr.get(), 1);
-    for (const TQRPageItem& it : page.Items) {
-      if (it.Kind == "band") {
-        if (it.Color != clWhite) {
-          Cor(cr.get(), it.Color);
-          cairo_rectangle(cr.get(), it.X, it.Y, it.W, it.H);
-          cairo_fill(cr.get());
-        }
-        if (it.FrameTop) {
-          Cor(cr.get(), 0);
-          cairo_move_to(cr.get(), it.X, it.Y + 0.5);
-          cairo_line_to(cr.get(), it.X + it.W, it.Y + 0.5);
-          cairo_stroke(cr.get());
-        }
-      } else if (it.Kind == "image") {
-        Imagem(cr.get(), it);
-      } else if (it.Kind == "shape") {
-        Cor(cr.get(), 0);
-        if (it.Shape == qrsHorLine) {
-          cairo_move_to(cr.get(), it.X, it.Y + it.H / 2.0);
-          cairo_line_to(cr.get(), it.X + it.W, it.Y + it.H / 2.0);
-        } else {
-          cairo_rectangle(cr.get(), it.X + 0.5, it.Y + 0.5, it.W - 1, it.H - 1);
-        }
-        cairo_stroke(cr.get());
-      } else {
-        DrawReportText(cr.get(), it);
-      }
-    }
+    DrawPage(cr.get(), page);
     cairo_restore(cr.get());
     cairo_show_page(cr.get());
     // A context in error draws nothing more: the rest of the file would come out blank.
@@ -113,4 +124,24 @@ void WriteReportPdf(const std::vector<TQRPreparedPage>& pages, const std::string
     }
   }
   pdf::FinishPdf(cr, surface, path);
+}
+
+std::string ReportPagePng(const TQRPreparedPage& page, double pixelsPerInch) {
+  const double escala = pixelsPerInch / kQRPixelsPerInch;
+  const auto pixels = [&](int tenthsOfMm) { return tenthsOfMm / 254.0 * pixelsPerInch; };
+  const int largura = std::max(1, static_cast<int>(pixels(page.PaperWidth) + 0.5));
+  const int altura = std::max(1, static_cast<int>(pixels(page.PaperLength) + 0.5));
+  pdf::Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, largura, altura));
+  pdf::Context cr(cairo_create(surface.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_translate(cr.get(), pixels(page.LeftMargin), pixels(page.TopMargin));
+  cairo_scale(cr.get(), escala, escala);
+  DrawPage(cr.get(), page);
+  cairo_surface_flush(surface.get());
+  std::string png;
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_write_to_png_stream(surface.get(), Acrescenta, &png) != CAIRO_STATUS_SUCCESS)
+    throw EInOutError("Cannot draw the page as a picture");
+  return png;
 }

@@ -18,6 +18,16 @@ void TQRPreview::DumpDetails(std::vector<std::string>& lines) const {
   for (std::string l; std::getline(in, l);) lines.push_back("  | " + l);
 }
 
+std::string TQRPreview::PagedViewText(int n) const {
+  if (n < 1 || n > PagedViewCount()) return "";
+  return QRPrinter->PageText(n);
+}
+
+std::string TQRPreview::PagedViewPng(int n) const {
+  if (n < 1 || n > PagedViewCount()) return "";
+  return ReportPagePng(QRPrinter->Pages()[static_cast<size_t>(n - 1)], kPagePictureDpi);
+}
+
 TQRStandardPreview::TQRStandardPreview(TComponent* owner, TCustomQuickRep* report)
     : TForm(owner), report_(report) {
   SetName("QRStandardPreview");

@@ -217,6 +217,10 @@ std::string ReportPageLog(const TQRPreparedPage& page);
 std::string ReportPageText(const TQRPreparedPage& page);
 std::string ReportPagesText(const std::vector<TQRPreparedPage>& pages);
 void WriteReportPdf(const std::vector<TQRPreparedPage>& pages, const std::string& path);
+// One page as a PNG picture of the whole sheet, drawn as the PDF draws it (EInOutError).
+std::string ReportPagePng(const TQRPreparedPage& page, double pixelsPerInch);
+// The viewers' pictures of their pages: sharp on a screen that shows the page's width.
+inline constexpr double kPagePictureDpi = 144.0;
 
 using TQRReportBeforePrintEvent = std::function<void(TCustomQuickRep* Sender, bool& PrintReport)>;
 

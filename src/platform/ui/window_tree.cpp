@@ -10,6 +10,7 @@
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/paged_view.h"
 #include "platform/ui/stdctrls.h"
 
 using nlohmann::json;
@@ -240,6 +241,7 @@ json DBGridTree(const TCustomDBGrid* g) {
 }
 
 std::string Kind(const TControl* c) {
+  if (dynamic_cast<const IPagedView*>(c)) return "preview";
   if (dynamic_cast<const TcxGrid*>(c) || dynamic_cast<const TCustomDBGrid*>(c)) return "grid";
   if (dynamic_cast<const TPageControl*>(c)) return "pages";
   if (dynamic_cast<const TTabSheet*>(c)) return "page";
@@ -341,6 +343,13 @@ void KindDetails(json& j, const TControl* c) {
     }
     if (auto* s = dynamic_cast<const TSpeedButton*>(c); s && s->Down) j["down"] = true;
     if (auto* t = dynamic_cast<const TToolButton*>(c); t && t->Down) j["down"] = true;
+  } else if (kind == "preview") {
+    // the pages as text; their pictures are asked for one by one (docs/browser.md)
+    auto* p = dynamic_cast<const IPagedView*>(c);
+    json texts = json::array();
+    for (int n = 1; n <= p->PagedViewCount(); ++n) texts.push_back(p->PagedViewText(n));
+    j["pages"] = texts;
+    j["page"] = p->PagedViewShown();
   } else if (kind == "grid") {
     if (auto* g = dynamic_cast<const TcxGrid*>(c)) {
       if (const TcxCustomGridTableView* v = g->ActiveTableView()) j["view"] = ViewTree(v, nullptr);

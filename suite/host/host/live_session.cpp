@@ -10,6 +10,7 @@
 #include "platform/core/sysutils.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/dbgrids.h"
+#include "platform/ui/paged_view.h"
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/window_tree.h"
 #include "suite/host/host/host_app.h"
@@ -508,6 +509,24 @@ json LiveSession::Act(const json& r) {
   TScriptRunner runner(ScriptedUser());
   runner.RunLineIn(line, window);
   return State();
+}
+
+json LiveSession::PagePicture(const std::string& window, const std::string& control, const std::string& page,
+                              std::string& png) {
+  if (!loggedIn_) return json{{"error", "log in first"}};
+  TCustomForm* form = nullptr;
+  for (TCustomForm* f : ShownWindows())
+    if (f->Name() == window) form = f;
+  if (form == nullptr) return json{{"error", "no window " + window + " is shown"}};
+  auto* c = dynamic_cast<TControl*>(FindOwnedComponent(form, control));
+  auto* view = dynamic_cast<const IPagedView*>(c);
+  if (view == nullptr) return json{{"error", "window " + window + " shows no report pages in '" + control + "'"}};
+  int n = 0;
+  if (!TryStrToInt(page, n) || std::to_string(n) != page || n < 1 || n > view->PagedViewCount())
+    return json{{"error", "'" + control + "' has no page '" + page + "' (" + std::to_string(view->PagedViewCount()) +
+                              " pages)"}};
+  png = view->PagedViewPng(n);
+  return json::object();
 }
 
 json LiveSession::Answer(const json& r) {

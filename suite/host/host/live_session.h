@@ -66,6 +66,10 @@ class LiveSession : public TLiveUser {
   // {"entry", "orders"}: prints a certificate edition of the orders from the certificate
   // window (the print road, docs/printing.md); its pages come with the desk as "report".
   nlohmann::json Print(const nlohmann::json& request);
+  // A page of a shown window's report viewer as a PNG picture into png, drawn from the pages
+  // the viewer holds (nothing is read from a file); {} when drawn, else {"error"}.
+  nlohmann::json PagePicture(const std::string& window, const std::string& control, const std::string& page,
+                             std::string& png);
   // Closes the session; refused while windows are open (their own close roads come first).
   nlohmann::json Logout();
 

@@ -141,7 +141,7 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
     res.set_header("X-Frame-Options", "DENY");
     res.set_header("Content-Security-Policy",
                    "default-src 'none'; script-src 'nonce-" + nonce + "'; style-src 'nonce-" + nonce +
-                       "'; img-src data:; connect-src 'self'; base-uri 'none'; form-action 'none'; "
+                       "'; img-src data: blob:; connect-src 'self'; base-uri 'none'; form-action 'none'; "
                        "frame-ancestors 'none'");
     res.set_content(PageHtml(nonce), "text/html; charset=utf-8");
   });
@@ -156,6 +156,26 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
                         return s;
                       },
                       std::chrono::seconds(30), false));
+  });
+  // A page of a report viewer, as the page fetches it (with its token) to show it as a blob.
+  server.Get("/api/page", [&](const httplib::Request& q, httplib::Response& res) {
+    if (!q.has_param("window") || !q.has_param("control") || !q.has_param("page")) {
+      sendJson(res, json{{"error", "a page names its window, its control and its number"}}, 400);
+      return;
+    }
+    auto png = std::make_shared<std::string>();
+    const std::string window = q.get_param_value("window"), control = q.get_param_value("control"),
+                      page = q.get_param_value("page");
+    const json answer = session.Call(
+        [&session, window, control, page, png] { return session.PagePicture(window, control, page, *png); },
+        std::chrono::seconds(30), false);
+    if (answer.contains("error")) {
+      sendJson(res, answer, 404);
+      return;
+    }
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    res.set_content(*png, "image/png");
   });
   // The person's requests: a body of JSON each, run on the windows' thread.
   auto route = [&](const std::string& path, json (LiveSession::*call)(const json&)) {

@@ -128,6 +128,17 @@
     act(windowName, 'press ' + k);
   }
 
+  // The last click on a grid's record: one more on it within the desktop's double-click time
+  // makes a double click.
+  let lastClick = null;
+  function secondClick(windowName, gridName, record) {
+    const now = Date.now();
+    const again = !!lastClick && lastClick.window === windowName && lastClick.grid === gridName &&
+      lastClick.record === record && now - lastClick.time < 500;
+    lastClick = again ? null : { window: windowName, grid: gridName, record, time: now };
+    return again;
+  }
+
   // ---- drawing ----
   function el(tag, cls, text) {
     const e = document.createElement(tag);
@@ -179,6 +190,7 @@
     if (state.phase === 'login') renderLogin();
     else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', 'The session is closed. You may close this page.'));
     else renderDesk();
+    letPicturesGo();
     // The focus is where the host says it is; text being typed there stays. While more
     // answers are to come (the person is ahead of the host), the focus stays where the
     // person is.
@@ -622,10 +634,67 @@
       if (c.view) g.appendChild(gridView(c, c.view, w, disabled, c.view.class === 'TDBGrid' ? c.name : c.view.name));
       return g;
     },
+    // A report viewer: its pages, each the picture the host draws of it, its text for
+    // those who cannot see it; the page the viewer is at marked.
+    preview(c, w) {
+      const p = el('div', 'k-preview');
+      const texts = c.pages || [];
+      texts.forEach((text, i) => {
+        const n = i + 1;
+        const img = el('img', 'page' + (n === c.page ? ' current' : ''));
+        img.dataset.page = String(n);
+        img.alt = text;
+        picture(w.name, c.name, n, text, img);
+        p.appendChild(img);
+      });
+      return p;
+    },
     control(c) {
       return el('span', 'k-control', c.caption || c.value || '');
     },
   };
+
+  // The pictures of the viewers' pages, fetched once with the token and kept as blobs while
+  // the page's text stays the same; those no longer drawn are let go after each drawing.
+  const pictures = new Map();
+  let picturesDrawn = new Set();
+  function picture(windowName, control, n, text, img) {
+    const key = windowName + '\u0000' + control + '\u0000' + n;
+    picturesDrawn.add(key);
+    let p = pictures.get(key);
+    if (p && p.text !== text) {
+      if (p.url) URL.revokeObjectURL(p.url);
+      p = null;
+    }
+    if (!p) {
+      p = { text, url: null, images: [] };
+      pictures.set(key, p);
+      const path = '/api/page?window=' + encodeURIComponent(windowName) + '&control=' + encodeURIComponent(control) +
+        '&page=' + n;
+      fetch(path, { headers: { 'X-Korva-Token': token } })
+        .then((answer) => (answer.ok ? answer.blob() : Promise.reject(new Error(String(answer.status)))))
+        .then((blob) => {
+          if (pictures.get(key) !== p) return;
+          p.url = URL.createObjectURL(blob);
+          p.images.forEach((i) => { i.src = p.url; });
+          p.images = [];
+        })
+        .catch(() => {
+          // a window closed meanwhile takes its pages with it
+          if (pictures.get(key) === p) notice('page ' + n + ' of ' + control + ' could not be fetched', true);
+        });
+    }
+    if (p.url) img.src = p.url;
+    else p.images.push(img);
+  }
+  function letPicturesGo() {
+    for (const [key, p] of pictures) {
+      if (picturesDrawn.has(key)) continue;
+      if (p.url) URL.revokeObjectURL(p.url);
+      pictures.delete(key);
+    }
+    picturesDrawn = new Set();
+  }
 
   // A grid's view: its columns and rows; the records of the levels below an expanded record.
   function gridView(grid, v, w, disabled, viewName) {
@@ -681,13 +750,19 @@
         if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
         td.dataset.column = col.name;
         if (!disabled) {
-          // A click on a cell of the focused record types into it, as on the desktop.
+          // A click on a cell of the focused record types into it, as on the desktop; a second
+          // click on the record soon after is a double click, though the first one's answer
+          // drew the grid anew in between.
           td.addEventListener('click', () => {
+            if (col.editor !== 'check' && secondClick(w.name, grid.name, String(r.record))) {
+              act(w.name, 'dblclick ' + word(grid.name));
+              return;
+            }
             if (r.focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
             else if (!r.focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
               (col.editor === 'check' ? ' ' + word(col.name) : ''));
           });
-          td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
+          if (col.editor === 'check') td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
         }
         tr.appendChild(td);
       });
@@ -773,7 +848,15 @@
       e.value = typed !== undefined ? typed : text;
       e.addEventListener('input', () => { cell.value = e.value; });
     }
-    e.addEventListener('click', (ev) => ev.stopPropagation());
+    e.addEventListener('click', (ev) => {
+      ev.stopPropagation();
+      // the second click of a double click on the record, the editor its first one opened
+      const grid = td.closest('[data-kind=grid]');
+      if (grid && secondClick(w.name, grid.dataset.name, record)) {
+        finish();
+        act(w.name, 'dblclick ' + word(grid.dataset.name));
+      }
+    });
     e.addEventListener('keydown', (ev) => {
       ev.stopPropagation();
       if (ev.key === 'Escape') {

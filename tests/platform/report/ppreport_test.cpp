@@ -1,6 +1,8 @@
 // Banded reports over a pipeline: groups, sums, memos, sub-reports, page of pages, events
 // in order, the item log against expected files, the PDF and the devices.
 #include "platform/report/ppreport.h"
+#include "platform/report/ppviewer.h"
+#include "platform/ui/window_tree.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -563,4 +565,74 @@ TEST_F(PpReport, ThePreviewAndThePdfLayTheSamePagesAndLineBreaks) {
   const report_pdf::Glyphs g = report_pdf::CheckGlyphs(arquivo);
   EXPECT_EQ(g.pages, paginas);
   EXPECT_TRUE(g.outside.empty()) << report_pdf::Faults(g);
+}
+
+namespace {
+
+// The dark pixels of a picture (below half grey).
+long Escuros(GdkPixbuf* p) {
+  const int n = gdk_pixbuf_get_n_channels(p), stride = gdk_pixbuf_get_rowstride(p);
+  const guchar* px = gdk_pixbuf_read_pixels(p);
+  long escuros = 0;
+  for (int y = 0; y < gdk_pixbuf_get_height(p); ++y)
+    for (int x = 0; x < gdk_pixbuf_get_width(p); ++x) {
+      const guchar* c = px + y * stride + x * n;
+      escuros += 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] < 128;
+    }
+  return escuros;
+}
+
+}  // namespace
+
+// The viewer's pages as another page draws them: their text as the viewer's, their pictures
+// the PDF's pages at the same resolution (what pdftoppm makes of them).
+TEST_F(PpReport, TheViewersPagesAsTextAndPicturesAreThePdfsPages) {
+  Dados();
+  for (int i = 0; i < 40; ++i) vendas->AppendRecord({"Sul", "Cliente " + std::to_string(i), 10.0 * i, "Observação"});
+  TppViewer viewer(&owner);
+  viewer.Report = rep;
+  const IPagedView& view = viewer;
+  EXPECT_EQ(view.PagedViewCount(), 0);
+  EXPECT_EQ(view.PagedViewPng(1), "");
+  viewer.RegenerateReport();
+  const int paginas = rep->PreparedPageCount();
+  ASSERT_GT(paginas, 1);
+  ASSERT_EQ(view.PagedViewCount(), paginas);
+  EXPECT_EQ(view.PagedViewShown(), 1);
+  viewer.NextPage();
+  EXPECT_EQ(view.PagedViewShown(), 2);
+  EXPECT_EQ(view.PagedViewText(0), "");
+  EXPECT_EQ(view.PagedViewPng(paginas + 1), "");
+  const nlohmann::json tree = ControlTree(&viewer);
+  EXPECT_EQ(tree["kind"], "preview");
+  EXPECT_EQ(tree["page"], 2);
+  ASSERT_EQ(tree["pages"].size(), static_cast<size_t>(paginas));
+  std::string texto;
+  for (int n = 1; n <= paginas; ++n)
+    texto += "-- page " + std::to_string(n) + "/" + std::to_string(paginas) + " --\n" + tree["pages"][n - 1].get<std::string>();
+  EXPECT_EQ(texto, rep->PagesText());
+
+  const fs::path pdf = dir / "paginas.pdf";
+  WriteReportPdf(rep->Pages(), pdf.string());
+  for (int n = 1; n <= paginas; ++n) {
+    const std::string png = view.PagedViewPng(n);
+    ASSERT_EQ(png.substr(0, 4), "\x89PNG");
+    const fs::path arquivo = dir / ("pagina-" + std::to_string(n) + ".png");
+    std::ofstream(arquivo, std::ios::binary) << png;
+    const fs::path papel = dir / ("papel-" + std::to_string(n));
+    ASSERT_EQ(std::system(("pdftoppm -r 144 -png -singlefile -f " + std::to_string(n) + " -l " + std::to_string(n) +
+                           " '" + pdf.string() + "' '" + papel.string() + "'")
+                              .c_str()),
+              0);
+    GdkPixbuf* tela = gdk_pixbuf_new_from_file(arquivo.c_str(), nullptr);
+    GdkPixbuf* impresso = gdk_pixbuf_new_from_file((papel.string() + ".png").c_str(), nullptr);
+    ASSERT_TRUE(tela && impresso);
+    EXPECT_NEAR(gdk_pixbuf_get_width(tela), gdk_pixbuf_get_width(impresso), 1) << n;
+    EXPECT_NEAR(gdk_pixbuf_get_height(tela), gdk_pixbuf_get_height(impresso), 1) << n;
+    const long a = Escuros(tela), b = Escuros(impresso);
+    EXPECT_GT(b, 500) << n;
+    EXPECT_NEAR(static_cast<double>(a), static_cast<double>(b), b * 0.1) << "page " << n;
+    g_object_unref(tela);
+    g_object_unref(impresso);
+  }
 }

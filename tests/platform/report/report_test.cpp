@@ -16,6 +16,7 @@
 #include "platform/report/qrprev.h"
 #include "platform/report/quickrpt.h"
 #include "platform/ui/script.h"
+#include "platform/ui/window_tree.h"
 #include "tests/report_pdf_check.h"
 
 namespace {
@@ -209,11 +210,15 @@ TEST_F(Report, PreviewShowsThePagesAndSavesAsPdf) {
   rep->PreviewDefaultSaveType = stPDF;
   const fs::path path = fs::temp_directory_path() / ("report_preview_" + std::to_string(::getpid()));
   std::string dump;
+  nlohmann::json arvore;
+  std::string figura;
   TWindowState estado = wsNormal;
   ScriptedUser().ChooseFile(path.string());
   ScriptedUser().OnShowModal("QRStandardPreview", [&](TUser& u) {
     dump = u.Form()->Dump();
     estado = u.Form()->WindowState;
+    arvore = ControlTree(dynamic_cast<TControl*>(u.Form()->FindComponent("QRPreview1")));
+    figura = dynamic_cast<IPagedView&>(*u.Form()->FindComponent("QRPreview1")).PagedViewPng(1);
     u.Click("SaveReport");
     u.Click("ExitButton");
   });
@@ -222,6 +227,12 @@ TEST_F(Report, PreviewShowsThePagesAndSavesAsPdf) {
   EXPECT_NE(dump.find("zoom: fit page, 1 page(s)"), std::string::npos) << dump;
   EXPECT_NE(dump.find("| -- page 1/1 --"), std::string::npos) << dump;
   EXPECT_NE(dump.find("| Item 1                    1"), std::string::npos) << dump;
+  // the page as another page draws it: its text as the dump's, its picture
+  EXPECT_EQ(arvore["kind"], "preview");
+  EXPECT_EQ(arvore["page"], 1);
+  ASSERT_EQ(arvore["pages"].size(), 1u);
+  EXPECT_EQ("-- page 1/1 --\n" + arvore["pages"][0].get<std::string>(), rep->PagesText());
+  EXPECT_EQ(figura.substr(0, 4), "\x89PNG");
   fs::path pdf = path;
   pdf += ".pdf";
   EXPECT_EQ(Le(pdf).substr(0, 5), "%PDF-");
