@@ -3,6 +3,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 
 namespace {
 
@@ -133,43 +134,61 @@ void ExecutaSaidaControleAtivo(TForm& f) {
   devolve();
 }
 
+// ---- the record window's layout ------------------------------------------------------------
+
+namespace {
+
+using W = TF_DetailGrid5;
+using namespace leiaute;
+
+// clang-format off
+const Controle<W> kControlesRegistro[] = {
+    {em<&W::Panel_ToolBar>, "Panel_ToolBar", "", "", "", "", kTopo},
+    {em<&W::ToolBar1>, "ToolBar1", "Panel_ToolBar", "", "", "", kCliente},
+    {em<&W::B_Novo>, "B_Novo", "ToolBar1", "&Novo", "", "Gravar e inserir um registro", kBarra},
+    {em<&W::B_Grava>, "B_Grava", "ToolBar1", "&Grava", "", "Gravar e fechar a tela", kBarra},
+    {em<&W::B_Sair>, "B_Sair", "ToolBar1", "&Sair", "", "Fechar a janela", kBarra},
+    {em<&W::PopupMenu1>, "PopupMenu1"},
+    {em<&W::PopupMenu2>, "PopupMenu2"},
+};
+// PopupMenu2 serves the descendants' child grids; they bind its items.
+const Item<W> kItensRegistro[] = {
+    {em<&W::Novo1>, "Novo1", "PopupMenu1", "&Novo", "Ins"},
+    {em<&W::Grava1>, "Grava1", "PopupMenu1", "&Grava", "Ctrl+S"},
+    {em<&W::N1>, "N1", "PopupMenu1", "-"},
+    {em<&W::Sair1>, "Sair1", "PopupMenu1", "&Sair", "Esc"},
+    {em<&W::Adiciona1>, "Adiciona1", "PopupMenu2", "&Adiciona", "Ins"},
+    {em<&W::Modifica1>, "Modifica1", "PopupMenu2", "&Modifica", "Enter"},
+    {em<&W::Exclui1>, "Exclui1", "PopupMenu2", "&Exclui", "Ctrl+Del"},
+};
+const Evento<W> kEventosRegistro[] = {
+    {"B_Novo", Clique<&W::B_NovoClick>},
+    {"B_Grava", Clique<&W::B_GravaClick>},
+    {"B_Sair", Clique<&W::B_SairClick>},
+    {"Novo1", CliqueMenu<&W::Novo1Click>},
+    {"Grava1", CliqueMenu<&W::Grava1Click>},
+    {"Sair1", CliqueMenu<&W::Sair1Click>},
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnActivate, &W::FormActivate>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"", TeclaPressionada<&W::FormKeyPress>},
+};
+// clang-format on
+
+}  // namespace
+
 TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
   BorderStyle = bsSingle;
   BorderIcons = biSystemMenu | biMinimize;
   Position = poScreenCenter;
   KeyPreview = true;
-
-  Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar");
-  Panel_ToolBar->Align = alTop;
+  leiaute::Monta(this, {.controles = kControlesRegistro, .itens = kItensRegistro, .eventos = kEventosRegistro});
   Panel_ToolBar->Color = clWhite;
   Panel_ToolBar->BevelOuter = bvNone;
-  ToolBar1 = NewControl<TToolBar>(this, Panel_ToolBar, "ToolBar1");
-  ToolBar1->Align = alClient;
   ToolBar1->Color = clWhite;
   ToolBar1->ShowCaptions = true;
-  B_Novo = NovoBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Gravar e inserir um registro",
-                          [this](TObject* s) { B_NovoClick(s); });
-  B_Grava = NovoBotaoBarra(this, ToolBar1, "B_Grava", "&Grava", "Gravar e fechar a tela",
-                           [this](TObject* s) { B_GravaClick(s); });
-  B_Sair = NovoBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela",
-                          [this](TObject* s) { B_SairClick(s); });
-
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  Novo1 =
-      NewMenuItem(this, PopupMenu1->Items(), "Novo1", "&Novo", "Ins", [this](TObject* s) { Novo1Click(s); });
-  Grava1 = NewMenuItem(this, PopupMenu1->Items(), "Grava1", "&Grava", "Ctrl+S",
-                       [this](TObject* s) { Grava1Click(s); });
-  N1 = NewMenuItem(this, PopupMenu1->Items(), "N1", "-");
-  Sair1 =
-      NewMenuItem(this, PopupMenu1->Items(), "Sair1", "&Sair", "Esc", [this](TObject* s) { Sair1Click(s); });
   PopupMenu = PopupMenu1;
-
-  PopupMenu2 = new TPopupMenu(this);
-  PopupMenu2->SetName("PopupMenu2");
-  Adiciona1 = NewMenuItem(this, PopupMenu2->Items(), "Adiciona1", "&Adiciona", "Ins");
-  Modifica1 = NewMenuItem(this, PopupMenu2->Items(), "Modifica1", "&Modifica", "Enter");
-  Exclui1 = NewMenuItem(this, PopupMenu2->Items(), "Exclui1", "&Exclui", "Ctrl+Del");
 
   siLang_F_DetailGrid5 = new TsiLang(this);
   siLang_F_DetailGrid5->SetName("siLang_F_DetailGrid5");
@@ -188,12 +207,6 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent* AOwner) : TForm(AOwner) {
   AdicionaTextosCaixas(siLang_F_DetailGrid5);
   if (DataModule_Library != nullptr)
     siLang_F_DetailGrid5->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnActivate = [this](TObject* s) { FormActivate(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
 }
 
 // ---- operations ---------------------------------------------------------------------------

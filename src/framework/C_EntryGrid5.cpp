@@ -6,6 +6,7 @@
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Listagem5.h"
+#include "framework/U_MontaJanela.h"
 
 bool JanelaListaCriada = false;
 std::string UltimaJanelaLista;
@@ -17,6 +18,89 @@ std::string NomeCampoColuna(const TcxCustomGridColumn* c) {
   if (auto* db = dynamic_cast<const TcxGridDBBandedColumn*>(c)) return db->DataBinding.FieldName;
   return "";
 }
+
+using W = TF_EntryGrid5;
+using namespace leiaute;
+
+// The criteria of the filter dialog, kept in memory between its uses.
+const char* const kCriterios =
+    "SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO, RPAD(' ', 15) OPERADOR, RPAD(' ', 40) VALOR1, "
+    "RPAD(' ', 40) VALOR2 FROM DUAL WHERE 1 = 0";
+
+// clang-format off
+const Consulta<W> kConsultas[] = {
+    {em<&W::MainTable>, "MainTable", "", "Data_Base", kCache, em<&W::DS_MainTable>, "DS_MainTable",
+     "UPD_MainTable", em<&W::UPD_MainTable>},
+    {em<&W::Q_Criterio_Filtro2>, "Q_Criterio_Filtro2", kCriterios, "Data_base", kCache, {}, "",
+     "Upd_Criterio", em<&W::Upd_Criterio>},
+};
+const Controle<W> kControles[] = {
+    {em<&W::Template_Panel1>, "Template_Panel1", "", "", "", "", kTopo},
+    {em<&W::Panel_ToolBar>, "Panel_ToolBar", "Template_Panel1", "", "", "", kCliente},
+    {em<&W::ToolBar1>, "ToolBar1", "Panel_ToolBar", "", "", "", kCliente},
+    {em<&W::B_Novo>, "B_Novo", "ToolBar1", "&Novo", "", "Cria um novo registro", kBarra},
+    {em<&W::B_Altera>, "B_Altera", "ToolBar1", "&Altera", "", "Altera o registro corrente", kBarra},
+    {em<&W::B_Exclui>, "B_Exclui", "ToolBar1", "&Exclui", "", "Exclui o registro corrente", kBarra},
+    {em<&W::Template_Separator1>, "Template_Separator1", "ToolBar1", "", "", "", kSeparador},
+    {em<&W::B_Localiza>, "B_Localiza", "ToolBar1", "&Localiza", "", "Localiza um registro", kBarra},
+    {em<&W::B_Pesquisa_Principal>, "B_Pesquisa_Principal", "ToolBar1", "&Pesquisa", "", "Localiza um registro",
+     kBarra | kOculto},
+    {em<&W::B_Filtro>, "B_Filtro", "ToolBar1", "&Filtro", "", "Filtra os dados", kBarra},
+    {em<&W::Template_Separator2>, "Template_Separator2", "ToolBar1", "", "", "", kSeparador},
+    {em<&W::B_Print>, "B_Print", "ToolBar1", "&Imprime", "", "Imprime relatório de conferência", kBarra},
+    {em<&W::Template_Separator3>, "Template_Separator3", "ToolBar1", "", "", "", kSeparador},
+    {em<&W::B_Sair>, "B_Sair", "ToolBar1", "&Sair", "", "Fechar a janela", kBarra},
+    {em<&W::PopupMenu1>, "PopupMenu1"},
+};
+const Item<W> kItens[] = {
+    {em<&W::Novo1>, "Novo1", "PopupMenu1", "&Novo", "Ins"},
+    {em<&W::Altera1>, "Altera1", "PopupMenu1", "&Altera", "Alt+Enter"},
+    {em<&W::Exclui1>, "Exclui1", "PopupMenu1", "&Exclui", "Ctrl+Del"},
+    {em<&W::N1>, "N1", "PopupMenu1", "-"},
+    {em<&W::Filtro1>, "Filtro1", "PopupMenu1", "&Filtro", "Ctrl+F"},
+    {em<&W::Imprime1>, "Imprime1", "PopupMenu1", "&Imprime", "Ctrl+P"},
+    {em<&W::N2>, "N2", "PopupMenu1", "-"},
+    {em<&W::Sair1>, "Sair1", "PopupMenu1", "&Sair", "Alt+F4"},
+};
+// New has no click of its own: each list binds it.
+const Evento<W> kEventos[] = {
+    {"B_Altera", Clique<&W::B_AlteraClick>},
+    {"B_Exclui", Clique<&W::B_ExcluiClick>},
+    {"B_Localiza", Clique<&W::B_LocalizaClick>},
+    {"B_Filtro", Clique<&W::B_FiltroClick>},
+    {"B_Print", Clique<&W::B_PrintClick>},
+    {"B_Sair", Clique<&W::B_SairClick>},
+    {"Novo1", CliqueMenu<&W::Novo1Click>},
+    {"Altera1", CliqueMenu<&W::Altera1Click>},
+    {"Exclui1", CliqueMenu<&W::Exclui1Click>},
+    {"Filtro1", CliqueMenu<&W::Filtro1Click>},
+    {"Imprime1", CliqueMenu<&W::Imprime1Click>},
+    {"Sair1", CliqueMenu<&W::Sair1Click>},
+    {"MainTable", ao<&TDataSet::AfterOpen, &W::MainTableAfterOpen>},
+    {"MainTable", ao<&TDataSet::AfterPost, &W::MainTableAfterPost>},
+    {"MainTable", ao<&TDataSet::AfterDelete, &W::MainTableAfterDelete>},
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+    {"", ao<&TCustomForm::OnClose, &W::FormClose>},
+    {"", ao<&TCustomForm::OnDestroy, &W::FormDestroy>},
+    {"", TeclaPressionada<&W::FormKeyPress>},
+};
+// clang-format on
+
+// The captions the translator gives in Portuguese, Spanish and English.
+struct Traducao {
+  std::initializer_list<const char*> componentes;
+  TLanguageTexts textos;
+};
+const Traducao kTraducoes[] = {
+    {{"B_Novo", "Novo1"}, {"&Novo", "&Nuevo", "&New"}},
+    {{"B_Altera", "Altera1"}, {"&Altera", "&Edita", "&Edit"}},
+    {{"B_Exclui", "Exclui1"}, {"&Exclui", "&Borra", "&Delete"}},
+    {{"B_Filtro", "Filtro1"}, {"&Filtro", "&Filtro", "&Filter"}},
+    {{"B_Localiza"}, {"&Localiza", "En&contra", "&Find"}},
+    {{"B_Print", "Imprime1"}, {"&Imprime", "&Imprime", "&Print"}},
+    {{"B_Sair", "Sair1"}, {"&Sair", "&Salir", "E&xit"}},
+};
 
 }  // namespace
 
@@ -36,108 +120,27 @@ void CopiaRegistros(TDataSet* source, TDataSet* target) {
 TF_EntryGrid5::TF_EntryGrid5(TComponent* AOwner) : TForm(AOwner) {
   Position = poScreenCenter;
   KeyPreview = false;
-
-  Template_Panel1 = NewControl<TPanel>(this, this, "Template_Panel1");
-  Template_Panel1->Align = alTop;
-  Template_Panel1->BevelOuter = bvNone;
-  Panel_ToolBar = NewControl<TPanel>(this, Template_Panel1, "Panel_ToolBar");
-  Panel_ToolBar->Align = alClient;
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .itens = kItens,
+                        .eventos = kEventos});
+  for (TPanel* p : {Template_Panel1, Panel_ToolBar}) p->BevelOuter = bvNone;
   Panel_ToolBar->Color = clWhite;
-  Panel_ToolBar->BevelOuter = bvNone;
-  ToolBar1 = NewControl<TToolBar>(this, Panel_ToolBar, "ToolBar1");
-  ToolBar1->Align = alClient;
   ToolBar1->Color = clWhite;
   ToolBar1->ShowCaptions = true;
-
-  B_Novo = NovoBotaoBarra(this, ToolBar1, "B_Novo", "&Novo", "Cria um novo registro");
-  B_Altera = NovoBotaoBarra(this, ToolBar1, "B_Altera", "&Altera", "Altera o registro corrente",
-                            [this](TObject* s) { B_AlteraClick(s); });
-  B_Exclui = NovoBotaoBarra(this, ToolBar1, "B_Exclui", "&Exclui", "Exclui o registro corrente",
-                            [this](TObject* s) { B_ExcluiClick(s); });
-  Template_Separator1 = NewControl<TToolButton>(this, ToolBar1, "Template_Separator1");
-  Template_Separator1->Style = tbsSeparator;
-  B_Localiza = NovoBotaoBarra(this, ToolBar1, "B_Localiza", "&Localiza", "Localiza um registro",
-                              [this](TObject* s) { B_LocalizaClick(s); });
-  B_Pesquisa_Principal =
-      NovoBotaoBarra(this, ToolBar1, "B_Pesquisa_Principal", "&Pesquisa", "Localiza um registro");
-  B_Pesquisa_Principal->SetVisible(false);
-  B_Filtro = NovoBotaoBarra(this, ToolBar1, "B_Filtro", "&Filtro", "Filtra os dados",
-                            [this](TObject* s) { B_FiltroClick(s); });
-  Template_Separator2 = NewControl<TToolButton>(this, ToolBar1, "Template_Separator2");
-  Template_Separator2->Style = tbsSeparator;
-  B_Print = NovoBotaoBarra(this, ToolBar1, "B_Print", "&Imprime", "Imprime relatório de conferência",
-                           [this](TObject* s) { B_PrintClick(s); });
-  Template_Separator3 = NewControl<TToolButton>(this, ToolBar1, "Template_Separator3");
-  Template_Separator3->Style = tbsSeparator;
-  B_Sair = NovoBotaoBarra(this, ToolBar1, "B_Sair", "&Sair", "Fechar a janela",
-                          [this](TObject* s) { B_SairClick(s); });
-
-  PopupMenu1 = new TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  TMenuItem* raiz = PopupMenu1->Items();
-  Novo1 = NewMenuItem(this, raiz, "Novo1", "&Novo", "Ins", [this](TObject* s) { Novo1Click(s); });
-  Altera1 =
-      NewMenuItem(this, raiz, "Altera1", "&Altera", "Alt+Enter", [this](TObject* s) { Altera1Click(s); });
-  Exclui1 =
-      NewMenuItem(this, raiz, "Exclui1", "&Exclui", "Ctrl+Del", [this](TObject* s) { Exclui1Click(s); });
-  N1 = NewMenuItem(this, raiz, "N1", "-");
-  Filtro1 = NewMenuItem(this, raiz, "Filtro1", "&Filtro", "Ctrl+F", [this](TObject* s) { Filtro1Click(s); });
-  Imprime1 =
-      NewMenuItem(this, raiz, "Imprime1", "&Imprime", "Ctrl+P", [this](TObject* s) { Imprime1Click(s); });
-  N2 = NewMenuItem(this, raiz, "N2", "-");
-  Sair1 = NewMenuItem(this, raiz, "Sair1", "&Sair", "Alt+F4", [this](TObject* s) { Sair1Click(s); });
   PopupMenu = PopupMenu1;
-
-  MainTable = new TQuery(this);
-  MainTable->SetName("MainTable");
-  MainTable->SetDatabaseName("Data_Base");
-  UPD_MainTable = new TUpdateSQL(this);
-  UPD_MainTable->SetName("UPD_MainTable");
-  MainTable->SetCachedUpdates(true);
-  MainTable->SetUpdateObject(UPD_MainTable);
-  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
-  MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
-  MainTable->AfterDelete = [this](TDataSet* d) { MainTableAfterDelete(d); };
-  DS_MainTable = new TDataSource(this);
-  DS_MainTable->SetName("DS_MainTable");
-  DS_MainTable->SetDataSet(MainTable);
-
-  Q_Criterio_Filtro2 = new TQuery(this);
-  Q_Criterio_Filtro2->SetName("Q_Criterio_Filtro2");
-  Q_Criterio_Filtro2->SetDatabaseName("Data_base");
-  Q_Criterio_Filtro2->SQL()->Add(
-      "SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO, RPAD(' ', 15) OPERADOR, RPAD(' ', 40) VALOR1, "
-      "RPAD(' ', 40) VALOR2 FROM DUAL WHERE 1 = 0");
-  Upd_Criterio = new TUpdateSQL(this);
-  Upd_Criterio->SetName("Upd_Criterio");
   Upd_Criterio->ModifySQL()->Add("/* inserido para permitir alterar */");
   Upd_Criterio->InsertSQL()->Add("/* inserido para permitir inserir */");
   Upd_Criterio->DeleteSQL()->Add("/* inserido para permitir excluir */");
-  Q_Criterio_Filtro2->SetCachedUpdates(true);
-  Q_Criterio_Filtro2->SetUpdateObject(Upd_Criterio);
 
   siLang_F_EntryGrid5 = new TsiLang(this);
   siLang_F_EntryGrid5->SetName("siLang_F_EntryGrid5");
-  TsiLang* t = siLang_F_EntryGrid5;
-  for (const char* c : {"B_Novo", "Novo1"}) t->AddProperty(c, "Caption", {"&Novo", "&Nuevo", "&New"});
-  for (const char* c : {"B_Altera", "Altera1"}) t->AddProperty(c, "Caption", {"&Altera", "&Edita", "&Edit"});
-  for (const char* c : {"B_Exclui", "Exclui1"})
-    t->AddProperty(c, "Caption", {"&Exclui", "&Borra", "&Delete"});
-  for (const char* c : {"B_Filtro", "Filtro1"})
-    t->AddProperty(c, "Caption", {"&Filtro", "&Filtro", "&Filter"});
-  t->AddProperty("B_Localiza", "Caption", {"&Localiza", "En&contra", "&Find"});
-  for (const char* c : {"B_Print", "Imprime1"})
-    t->AddProperty(c, "Caption", {"&Imprime", "&Imprime", "&Print"});
-  for (const char* c : {"B_Sair", "Sair1"}) t->AddProperty(c, "Caption", {"&Sair", "&Salir", "E&xit"});
-  t->AddString("IDS_0", {"Listagem ", "Listado", "Report"});
-  AdicionaTextosCaixas(t);
-  if (DataModule_Library != nullptr) t->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
-  OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
-  OnDestroy = [this](TObject* s) { FormDestroy(s); };
-  OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
+  for (const Traducao& t : kTraducoes)
+    for (const char* c : t.componentes) siLang_F_EntryGrid5->AddProperty(c, "Caption", t.textos);
+  siLang_F_EntryGrid5->AddString("IDS_0", {"Listagem ", "Listado", "Report"});
+  AdicionaTextosCaixas(siLang_F_EntryGrid5);
+  if (DataModule_Library != nullptr)
+    siLang_F_EntryGrid5->SetLangDispatcher(DataModule_Library->siLangDispatcher_Main);
 }
 
 // ---- handlers -----------------------------------------------------------------------------

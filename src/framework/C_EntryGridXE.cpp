@@ -4,68 +4,70 @@
 #include "framework/C_Global_Form5.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
+#include "framework/U_MontaJanela.h"
+
+namespace {
+
+using W = TCF_EntryGridXE;
+using namespace leiaute;
+
+// clang-format off
+const Consulta<W> kConsultas[] = {
+    {em<&W::MainTable>, "MainTable", "", "", kDireta, em<&W::dsMainTable>, "dsMainTable"},
+    {em<&W::qryEmpresa>, "qryEmpresa",
+     "select codigo_empresa, uf, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social,\n"
+     "       desc_empresa_faturamento, nome_fantasia\n"
+     "  from korva_fis.empresa\n"
+     " where korva.permissao_empresa(codigo_empresa) = 1\n"
+     " order by razao_social",
+     "", kDireta, em<&W::dsEmpresa>, "dsEmpresa"},
+};
+// The descendant binds every button but Exit.
+const Controle<W> kControles[] = {
+    {em<&W::btnNovo>, "btnNovo", "ToolBar1", "&Novo", "", "Cria um novo registro", kBarra},
+    {em<&W::btnAltera>, "btnAltera", "ToolBar1", "&Altera", "", "Altera o registro corrente", kBarra},
+    {em<&W::btnExclui>, "btnExclui", "ToolBar1", "&Exclui", "", "Exclui o registro corrente", kBarra},
+    {em<&W::Template_Separator2>, "Template_Separator2", "ToolBar1", "", "", "", kSeparador},
+    {em<&W::btnLocaliza>, "btnLocaliza", "ToolBar1", "&Localiza", "", "Localiza um registro", kBarra},
+    {em<&W::btnPesquisa>, "btnPesquisa", "ToolBar1", "&Pesquisa", "", "", kBarra | kOculto},
+    {em<&W::btnFiltro>, "btnFiltro", "ToolBar1", "&Filtro", "", "Filtra os dados", kBarra},
+    {em<&W::btnImprime>, "btnImprime", "ToolBar1", "&Imprime", "", "Imprime relatório de conferência", kBarra},
+    {em<&W::Template_Separator3>, "Template_Separator3", "ToolBar1", "", "", "", kSeparador},
+    {em<&W::btnSair>, "btnSair", "ToolBar1", "&Sair", "", "Fechar a janela", kBarra},
+    {em<&W::cxButton1>, "cxButton1", "", "", "", "", kOculto},
+    {em<&W::Main_PopupMenu>, "Main_PopupMenu"},
+    {em<&W::PrintGrid>, "PrintGrid"},
+};
+const Item<W> kItens[] = {
+    {em<&W::Novo1>, "Novo1", "Main_PopupMenu", "&Novo", "Ins"},
+    {em<&W::Altera1>, "Altera1", "Main_PopupMenu", "&Altera", "Alt+Enter"},
+    {em<&W::Exclui1>, "Exclui1", "Main_PopupMenu", "&Exclui", "Ctrl+Del"},
+    {em<&W::N3>, "N3", "Main_PopupMenu", "-"},
+    {em<&W::Localizar>, "Localizar", "Main_PopupMenu", "Localizar", "F9"},
+    {em<&W::LimparFiltro>, "LimparFiltro", "Main_PopupMenu", "Limpar Filtro", "F10"},
+    {em<&W::N1>, "N1", "Main_PopupMenu", "-"},
+    {em<&W::Imprime1>, "Imprime1", "Main_PopupMenu", "&Imprime", "Ctrl+P"},
+    {em<&W::N2>, "N2", "Main_PopupMenu", "-"},
+    {em<&W::Sair1>, "Sair1", "Main_PopupMenu", "&Sair", "Ctrl+F4"},
+};
+const Evento<W> kEventos[] = {
+    {"btnSair", Clique<&W::btnSairClick>},
+    {"MainTable", ao<&TDataSet::AfterOpen, &W::MainTableAfterOpen>},
+    {"MainTable", ao<&TDataSet::AfterPost, &W::MainTableAfterPost>},
+    {"MainTable", ao<&TDataSet::AfterDelete, &W::MainTableAfterDelete>},
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+};
+// clang-format on
+
+}  // namespace
 
 TCF_EntryGridXE::TCF_EntryGridXE(TComponent* AOwner) : TCF_Global_FormXE(AOwner) {
-  btnNovo = NovoBotaoBarra(this, ToolBar1, "btnNovo", "&Novo", "Cria um novo registro");
-  btnAltera = NovoBotaoBarra(this, ToolBar1, "btnAltera", "&Altera", "Altera o registro corrente");
-  btnExclui = NovoBotaoBarra(this, ToolBar1, "btnExclui", "&Exclui", "Exclui o registro corrente");
-  Template_Separator2 = NewControl<TToolButton>(this, ToolBar1, "Template_Separator2");
-  Template_Separator2->Style = tbsSeparator;
-  btnLocaliza = NovoBotaoBarra(this, ToolBar1, "btnLocaliza", "&Localiza", "Localiza um registro");
-  btnPesquisa = NovoBotaoBarra(this, ToolBar1, "btnPesquisa", "&Pesquisa", "");
-  btnPesquisa->SetVisible(false);
-  btnFiltro = NovoBotaoBarra(this, ToolBar1, "btnFiltro", "&Filtro", "Filtra os dados");
-  btnImprime = NovoBotaoBarra(this, ToolBar1, "btnImprime", "&Imprime", "Imprime relatório de conferência");
-  Template_Separator3 = NewControl<TToolButton>(this, ToolBar1, "Template_Separator3");
-  Template_Separator3->Style = tbsSeparator;
-  btnSair = NovoBotaoBarra(this, ToolBar1, "btnSair", "&Sair", "Fechar a janela",
-                           [this](TObject* s) { btnSairClick(s); });
-  cxButton1 = NewControl<TcxButton>(this, this, "cxButton1");
-  cxButton1->SetVisible(false);
-
-  TFDConnection* conexao = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr;
-  MainTable = new TFDQuery(this);
-  MainTable->SetName("MainTable");
-  MainTable->SetConnection(conexao);
-  MainTable->AfterOpen = [this](TDataSet* d) { MainTableAfterOpen(d); };
-  MainTable->AfterPost = [this](TDataSet* d) { MainTableAfterPost(d); };
-  MainTable->AfterDelete = [this](TDataSet* d) { MainTableAfterDelete(d); };
-  dsMainTable = new TDataSource(this);
-  dsMainTable->SetName("dsMainTable");
-  dsMainTable->SetDataSet(MainTable);
-
-  qryEmpresa = new TFDQuery(this);
-  qryEmpresa->SetName("qryEmpresa");
-  qryEmpresa->SetConnection(conexao);
-  qryEmpresa->SQL()->Add(
-      "select codigo_empresa, uf, '('||to_char(codigo_empresa,'09')||') '||razao_social razao_social,");
-  qryEmpresa->SQL()->Add("       desc_empresa_faturamento, nome_fantasia");
-  qryEmpresa->SQL()->Add("  from korva_fis.empresa");
-  qryEmpresa->SQL()->Add(" where korva.permissao_empresa(codigo_empresa) = 1");
-  qryEmpresa->SQL()->Add(" order by razao_social");
-  dsEmpresa = new TDataSource(this);
-  dsEmpresa->SetName("dsEmpresa");
-  dsEmpresa->SetDataSet(qryEmpresa);
-
-  Main_PopupMenu = new TPopupMenu(this);
-  Main_PopupMenu->SetName("Main_PopupMenu");
-  TMenuItem* raiz = Main_PopupMenu->Items();
-  Novo1 = NewMenuItem(this, raiz, "Novo1", "&Novo", "Ins");
-  Altera1 = NewMenuItem(this, raiz, "Altera1", "&Altera", "Alt+Enter");
-  Exclui1 = NewMenuItem(this, raiz, "Exclui1", "&Exclui", "Ctrl+Del");
-  N3 = NewMenuItem(this, raiz, "N3", "-");
-  Localizar = NewMenuItem(this, raiz, "Localizar", "Localizar", "F9");
-  LimparFiltro = NewMenuItem(this, raiz, "LimparFiltro", "Limpar Filtro", "F10");
-  N1 = NewMenuItem(this, raiz, "N1", "-");
-  Imprime1 = NewMenuItem(this, raiz, "Imprime1", "&Imprime", "Ctrl+P");
-  N2 = NewMenuItem(this, raiz, "N2", "-");
-  Sair1 = NewMenuItem(this, raiz, "Sair1", "&Sair", "Ctrl+F4");
-
-  PrintGrid = new TdxComponentPrinter(this);
-  PrintGrid->SetName("PrintGrid");
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .itens = kItens,
+                        .eventos = kEventos,
+                        .conexao = Global_Library != nullptr ? Global_Library->DBXConnection : nullptr});
   PrintGrid->PreviewOptions.WindowState = wsMaximized;
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
 }
 
 void TCF_EntryGridXE::FormCreate(TObject*) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
 
@@ -82,6 +83,48 @@ void LigaParametros(TQuery* q, const std::vector<Variant>& proprios, const std::
   }
 }
 
+using W = TF_FiltroGlobal2;
+using namespace leiaute;
+
+// clang-format off
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Criterio>, "Q_Criterio",
+     "SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO, RPAD(' ', 15) OPERADOR, RPAD(' ', 40) VALOR1, "
+     "RPAD(' ', 40) VALOR2 FROM DUAL WHERE 1 = 0",
+     "Data_base", kCache, em<&W::DS_Criterio>, "DS_Criterio", "Upd_Criterio", em<&W::Upd_Criterio>},
+    {em<&W::QryTeste>, "QryTeste", ""},
+};
+// The criteria rows: field, operator, one or two values, and the connector to the next.
+const Controle<W> kControles[] = {
+    {em<&W::Panel_ToolBar>, "Panel_ToolBar", "", "", "", "", kTopo},
+    {em<&W::ToolBar1>, "ToolBar1", "Panel_ToolBar", "", "", "", kCliente},
+    {em<&W::B_OK>, "B_OK", "ToolBar1", "&OK", "", "", kBarra},
+    {em<&W::B_Cancela>, "B_Cancela", "ToolBar1", "&Cancela", "", "", kBarra},
+    {em<&W::Label1>, "Label1", "", "Critério de Seleção"},
+    {em<&W::Label2>, "Label2", "", "Campo"},
+    {em<&W::Label3>, "Label3", "", "Operador"},
+    {em<&W::Label4>, "Label4", "", "Valor"},
+    {em<&W::DBNavigator1>, "DBNavigator1"},
+    {em<&W::DBCtrlGrid1>, "DBCtrlGrid1"},
+    {em<&W::DBComboBox1>, "DBComboBox1", "DBCtrlGrid1", "", "CAMPO", "", kSoLista, "DS_Criterio"},
+    {em<&W::DBComboBox2>, "DBComboBox2", "DBCtrlGrid1", "", "OPERADOR", "", kSoLista, "DS_Criterio"},
+    {em<&W::DBEdit1>, "DBEdit1", "DBCtrlGrid1", "", "VALOR1", "", kNenhuma, "DS_Criterio"},
+    {em<&W::DBEdit2>, "DBEdit2", "DBCtrlGrid1", "", "VALOR2", "", kNenhuma, "DS_Criterio"},
+    {em<&W::DBComboBox3>, "DBComboBox3", "DBCtrlGrid1", "", "CONECTOR", "", kSoLista, "DS_Criterio", "",
+     {"E", "OU"}},
+};
+const Evento<W> kEventos[] = {
+    {"B_OK", Clique<&W::B_OKClick>},
+    {"B_Cancela", Clique<&W::B_CancelaClick>},
+    {"Q_Criterio", ao<&TDataSet::AfterInsert, &W::Q_CriterioAfterInsert>},
+    {"DBComboBox2", ao<&TCustomComboBox::OnChange, &W::DBComboBox2Change>},
+    {"DBEdit1", Clique<&W::DBEdit1Click>},
+    {"DBEdit2", Clique<&W::DBEdit2Click>},
+    {"DBEdit2", DuploClique<&W::DBEdit2Click>},
+    {"DBEdit2", Entrada<&W::DBEdit2Click>},
+};
+// clang-format on
+
 }  // namespace
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* AOwner) : TForm(AOwner) {
@@ -90,90 +133,22 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(TComponent* AOwner) : TForm(AOwner) {
   Position = poScreenCenter;
   BorderStyle = bsSingle;
   BorderIcons = biSystemMenu;
-
-  Panel_ToolBar = NewControl<TPanel>(this, this, "Panel_ToolBar");
-  Panel_ToolBar->Align = alTop;
+  leiaute::Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos});
   Panel_ToolBar->Color = clWhite;
   Panel_ToolBar->BevelOuter = bvNone;
-  ToolBar1 = NewControl<TToolBar>(this, Panel_ToolBar, "ToolBar1");
-  ToolBar1->Align = alClient;
   ToolBar1->Color = clWhite;
   ToolBar1->ShowCaptions = true;
-  B_OK = NovoBotaoBarra(this, ToolBar1, "B_OK", "&OK", "", [this](TObject* s) { B_OKClick(s); });
-  B_Cancela =
-      NovoBotaoBarra(this, ToolBar1, "B_Cancela", "&Cancela", "", [this](TObject* s) { B_CancelaClick(s); });
-
-  Q_Criterio = new TQuery(this);
-  Q_Criterio->SetName("Q_Criterio");
-  Q_Criterio->SetDatabaseName("Data_base");
-  Q_Criterio->SQL()->Add(
-      "SELECT RPAD(' ', 2) CONECTOR, RPAD(' ', 30) CAMPO, RPAD(' ', 15) OPERADOR, RPAD(' ', 40) VALOR1, "
-      "RPAD(' ', 40) VALOR2 FROM DUAL WHERE 1 = 0");
-  Upd_Criterio = new TUpdateSQL(this);
-  Upd_Criterio->SetName("Upd_Criterio");
   Upd_Criterio->ModifySQL()->Add("/* inserido para permitir alterar */");
   Upd_Criterio->InsertSQL()->Add("/* inserido para permitir inserir */");
   Upd_Criterio->DeleteSQL()->Add("/* inserido para permitir excluir */");
-  Q_Criterio->SetCachedUpdates(true);
-  Q_Criterio->SetUpdateObject(Upd_Criterio);
-  Q_Criterio->AfterInsert = [this](TDataSet* d) { Q_CriterioAfterInsert(d); };
-  DS_Criterio = new TDataSource(this);
-  DS_Criterio->SetName("DS_Criterio");
-  DS_Criterio->SetDataSet(Q_Criterio);
-
-  QryTeste = new TQuery(this);
-  QryTeste->SetName("QryTeste");
-  QryTeste->SetDatabaseName("Data_Base");
-
-  Label1 = NewControl<TLabel>(this, this, "Label1");
-  Label1->SetCaption("Critério de Seleção");
-  Label2 = NewControl<TLabel>(this, this, "Label2");
-  Label2->SetCaption("Campo");
-  Label3 = NewControl<TLabel>(this, this, "Label3");
-  Label3->SetCaption("Operador");
-  Label4 = NewControl<TLabel>(this, this, "Label4");
-  Label4->SetCaption("Valor");
-  DBNavigator1 = NewControl<TDBNavigator>(this, this, "DBNavigator1");
   DBNavigator1->SetDataSource(DS_Criterio);
   DBNavigator1->VisibleButtons = (1u << nbInsert) | (1u << nbDelete);
   DBNavigator1->ConfirmDelete = false;
-
-  DBCtrlGrid1 = NewControl<TDBCtrlGrid>(this, this, "DBCtrlGrid1");
   DBCtrlGrid1->SetDataSource(DS_Criterio);
   DBCtrlGrid1->RowCount = 8;
-  DBComboBox1 = NewControl<TDBComboBox>(this, DBCtrlGrid1, "DBComboBox1");
-  DBComboBox1->Style = csDropDownList;
-  DBComboBox1->SetDataSource(DS_Criterio);
-  DBComboBox1->SetDataField("CAMPO");
-  DBComboBox1->TabStop = true;
-  DBComboBox2 = NewControl<TDBComboBox>(this, DBCtrlGrid1, "DBComboBox2");
-  DBComboBox2->Style = csDropDownList;
   DBComboBox2->Sorted = true;
   for (const Operador& o : kOperadores) DBComboBox2->Items().Add(o.nome);
-  DBComboBox2->SetDataSource(DS_Criterio);
-  DBComboBox2->SetDataField("OPERADOR");
-  DBComboBox2->TabStop = true;
-  DBComboBox2->OnChange = [this](TObject* s) { DBComboBox2Change(s); };
-  DBEdit1 = NewControl<TDBEdit>(this, DBCtrlGrid1, "DBEdit1");
-  DBEdit1->SetDataSource(DS_Criterio);
-  DBEdit1->SetDataField("VALOR1");
-  DBEdit1->TabStop = true;
-  DBEdit1->OnClick = [this](TObject* s) { DBEdit1Click(s); };
-  DBEdit2 = NewControl<TDBEdit>(this, DBCtrlGrid1, "DBEdit2");
-  DBEdit2->SetDataSource(DS_Criterio);
-  DBEdit2->SetDataField("VALOR2");
-  DBEdit2->TabStop = true;
   DBEdit2->Cursor = crNo;
-  DBEdit2->OnClick = [this](TObject* s) { DBEdit2Click(s); };
-  DBEdit2->OnDblClick = [this](TObject* s) { DBEdit2Click(s); };
-  DBEdit2->OnEnter = [this](TObject* s) { DBEdit2Click(s); };
-  DBComboBox3 = NewControl<TDBComboBox>(this, DBCtrlGrid1, "DBComboBox3");
-  DBComboBox3->Style = csDropDownList;
-  DBComboBox3->Items().Add("E");
-  DBComboBox3->Items().Add("OU");
-  DBComboBox3->SetDataSource(DS_Criterio);
-  DBComboBox3->SetDataField("CONECTOR");
-  DBComboBox3->TabStop = true;
 }
 
 void TF_FiltroGlobal2::B_OKClick(TObject*) {

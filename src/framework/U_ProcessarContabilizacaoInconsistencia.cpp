@@ -1,59 +1,59 @@
 #include "framework/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 
 TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
+
+namespace {
+
+using W = TF_ProcessarContabilizacaoInconsistencia;
+using namespace leiaute;
+
+// clang-format off
+const Consulta<W> kConsultas[] = {
+    {em<&W::Q_Inconsistencia>, "Q_Inconsistencia",
+     "select i.*,\n"
+     "       substr(i.descricao_erro, 1, 250) descricao\n"
+     "  from korva_fis.inconsistencia_contabilizacao i\n"
+     " order by i.data, i.especie",
+     "Data_Base", kDireta, em<&W::DS_Inconsistencia>, "DS_Inconsistencia"},
+};
+const Controle<W> kControles[] = {
+    {em<&W::B_Imprime>, "B_Imprime", "ToolBar1", "&Imprime", "", "Imprimir o relatório", kBarra},
+    {em<&W::cxGrid1>, "cxGrid1", "", "", "", "", kCliente},
+};
+const Visao<W> kVisoes[] = {
+    {em<&W::cxGrid1DBTableView1>, "cxGrid1DBTableView1", "cxGrid1", "DS_Inconsistencia", kRodape},
+};
+const Coluna<W> kColunas[] = {
+    {{}, "cxGrid1DBTableView1", "CODIGO_EMPRESA", "Empresa", 0, kContagem, kTexto, "", -1, "", "Total:,0"},
+    {{}, "cxGrid1DBTableView1", "DATA", "Data"},
+    {{}, "cxGrid1DBTableView1", "CHAVE", "Chave"},
+    {{}, "cxGrid1DBTableView1", "ESPECIE", "Espécie"},
+    {{}, "cxGrid1DBTableView1", "DOCUMENTO", "Documento"},
+    {{}, "cxGrid1DBTableView1", "DESCRICAO", "Descrição"},
+};
+const Evento<W> kEventos[] = {
+    {"B_Imprime", Clique<&W::B_ImprimeClick>},
+    {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
+    {"", ao<&TCustomForm::OnShow, &W::FormShow>},
+};
+// clang-format on
+
+}  // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(TComponent* Owner)
     : TF_Single_Form5(Owner) {
   SetName("F_ProcessarContabilizacaoInconsistencia");
   SetCaption("Inconsistências Contábeis");
   Position = poScreenCenter;
-
-  B_Imprime = NovoBotaoBarra(this, ToolBar1, "B_Imprime", "&Imprime", "Imprimir o relatório",
-                             [this](TObject* s) { B_ImprimeClick(s); });
-
-  Q_Inconsistencia = new TQuery(this);
-  Q_Inconsistencia->SetName("Q_Inconsistencia");
-  Q_Inconsistencia->SetDatabaseName("Data_Base");
-  for (const char* l : {"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
-                        "  from korva_fis.inconsistencia_contabilizacao i", " order by i.data, i.especie"})
-    Q_Inconsistencia->SQL()->Add(l);
-  DS_Inconsistencia = new TDataSource(this);
-  DS_Inconsistencia->SetName("DS_Inconsistencia");
-  DS_Inconsistencia->SetDataSet(Q_Inconsistencia);
-
-  cxGrid1 = NewControl<TcxGrid>(this, this, "cxGrid1");
-  cxGrid1->Align = alClient;
-  cxGrid1DBTableView1 = new TcxGridDBTableView(this);
-  cxGrid1DBTableView1->SetName("cxGrid1DBTableView1");
-  cxGrid1DBTableView1->DataController().SetDataSource(DS_Inconsistencia);
-  cxGrid1->Levels(0)->SetGridView(cxGrid1DBTableView1);
-  struct Coluna {
-    const char* nome;
-    const char* titulo;
-    const char* campo;
-  };
-  for (const Coluna& c : {Coluna{"cxGrid1DBTableView1CODIGO_EMPRESA", "Empresa", "CODIGO_EMPRESA"},
-                          Coluna{"cxGrid1DBTableView1DATA", "Data", "DATA"},
-                          Coluna{"cxGrid1DBTableView1CHAVE", "Chave", "CHAVE"},
-                          Coluna{"cxGrid1DBTableView1ESPECIE", "Espécie", "ESPECIE"},
-                          Coluna{"cxGrid1DBTableView1DOCUMENTO", "Documento", "DOCUMENTO"},
-                          Coluna{"cxGrid1DBTableView1DESCRICAO", "Descrição", "DESCRICAO"}}) {
-    auto* col = static_cast<TcxGridDBColumn*>(cxGrid1DBTableView1->CreateColumn());
-    col->SetName(c.nome);
-    col->SetCaption(c.titulo);
-    col->DataBinding.FieldName = c.campo;
-    if (std::string(c.campo) == "CODIGO_EMPRESA") {
-      col->Summary.FooterKind = skCount;
-      col->Summary.FooterFormat = "Total:,0";
-    }
-  }
-
+  leiaute::Monta(this, {.consultas = kConsultas,
+                        .controles = kControles,
+                        .visoes = kVisoes,
+                        .colunas = kColunas,
+                        .eventos = kEventos});
   MontaRelatorio();
-
-  OnCreate = [this](TObject* s) { FormCreate(s); };
-  OnShow = [this](TObject* s) { FormShow(s); };
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate(TObject* Sender) {
