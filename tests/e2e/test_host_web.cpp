@@ -346,11 +346,10 @@ std::string FocusedDescription(const json& desk, const std::string& window, cons
   const json* w = ShownWindow(desk, window);
   const json* g = w ? TreeNode(*w, grid) : nullptr;
   if (!g) return "";
-  const json& v = (*g)["view"];
-  size_t i = 0;
-  while (i < v["columns"].size() && v["columns"][i]["caption"] != "Descrição") ++i;
-  for (const json& r : v["rows"])
-    if (r.value("focused", false) && i < r["cells"].size()) return r["cells"][i];
+  const std::vector<std::string> texts = Column(*w, grid, "Descrição");
+  const json& rows = (*g)["view"]["rows"];
+  for (size_t i = 0; i < rows.size() && i < texts.size(); ++i)
+    if (rows[i].contains("focused")) return texts[i];
   return "";
 }
 
