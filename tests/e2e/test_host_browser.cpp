@@ -621,19 +621,13 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
   ASSERT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido China")) << c.Text();
 
   // the list's popup menu: the order's row picked, a right click on it, "Altera" chosen
-  std::string row;
-  const auto pickChina = [&] {
-    const json china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
-                             "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
-                             "const r = Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China');"
-                             "return r ? r.dataset.record : null");
-    ASSERT_TRUE(china.is_string()) << c.Text();
-    row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china.get<std::string>() + "\"] td:nth-child(2)";
-    b.Click(row);
-    ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
-                        " tbody tr.focused'); return !!r && r.dataset.record === '" + china.get<std::string>() + "'"));
-  };
-  ASSERT_NO_FATAL_FAILURE(pickChina());
+  const std::string china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
+                                  "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
+                                  "return Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China').dataset.record");
+  const std::string row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china + "\"] td:nth-child(2)";
+  b.Click(row);
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
+                      " tbody tr.focused'); return !!r && r.dataset.record === '" + china + "'"));
   b.RightClick(row);
   ASSERT_FALSE(b.Find(".menu button[data-name=Altera1]").empty()) << c.Text();
   EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('.menu button')).map(b => b.textContent)"),
@@ -672,15 +666,11 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
   EXPECT_NE(Sql("SELECT CODIGO_CLIENTE FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500").find("\n  101\n"),
             std::string::npos);
 
-  // the order printout previewed from its print window: its pages on the page
-  // the list read again once the order window closed: the order's importer is the new one.
-  // The other order picked first: the row the list shows focused after its refresh is not
-  // always the one its Altera opens (left for the list window's own work).
+  // the list read again once the order window closed: the order's importer is the new one
   ASSERT_TRUE(c.ListShows(list, "grdOV", "Cliente", "101")) << c.Text();
-  b.Click(Clerk::At(list, "grdOV") + " tbody tr:not(.focused)[data-record] td:nth-child(2)");
-  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
-                      " tbody tr.focused'); return !!r && !r.textContent.includes('Pedido China')"));
-  ASSERT_NO_FATAL_FAILURE(pickChina());
+
+  // the order printout previewed from its print window: its pages on the page
+  b.Click(row);
   c.Click(list, "B_Altera");
   ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
   EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido China");

@@ -341,6 +341,45 @@ TEST_F(WebHost, AClerkSavesANewOrderAnsweringTheBoxOnTheWay) {
   EXPECT_NE(saved.find("Ordem do navegador|IE|20"), std::string::npos) << saved;
 }
 
+// The description of a grid's focused record (empty: none).
+std::string FocusedDescription(const json& desk, const std::string& window, const std::string& grid) {
+  const json* w = ShownWindow(desk, window);
+  const json* g = w ? TreeNode(*w, grid) : nullptr;
+  if (!g) return "";
+  const std::vector<std::string> texts = Column(*w, grid, "Descrição");
+  const json& rows = (*g)["view"]["rows"];
+  for (size_t i = 0; i < rows.size() && i < texts.size(); ++i)
+    if (rows[i].contains("focused")) return texts[i];
+  return "";
+}
+
+// A save closes the order window and the list reads its rows again, on its first row: the
+// desk that answers the save already shows the list read again, and the row it shows
+// focused is the one Altera opens, with no pick in between.
+TEST_F(WebHost, AfterASaveTheListShowsFocusedTheOrderItsAlteraOpens) {
+  ServedHost h(ServeArgs());
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  ASSERT_EQ(LogIn(h)["phase"], "desk");
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  h.Send("/api/open", {{"entry", "Ex_F_OrdemVendaExportacao"}});
+  json desk = h.Act(list, "pick grdOVDBTableView1 2");
+  ASSERT_EQ(FocusedDescription(desk, list, "grdOV"), "Pedido China") << desk.dump();
+  desk = h.Act(list, "click B_Altera");
+  ASSERT_NE(ShownWindow(desk, detail), nullptr) << desk.dump();
+  EXPECT_EQ((*TreeNode(*ShownWindow(desk, detail), "DBEdit1"))["value"], "Pedido China");
+  desk = h.Act(detail, "click B_Grava");
+  ASSERT_EQ(ShownWindow(desk, detail), nullptr) << desk.dump();
+  EXPECT_EQ(FocusedDescription(desk, list, "grdOV"), "<b>Pedido</b> & <script>x()</script>") << desk.dump();
+  EXPECT_EQ(FocusedDescription(h.State(), list, "grdOV"), FocusedDescription(desk, list, "grdOV"));
+  desk = h.Act(list, "click B_Altera");
+  ASSERT_NE(ShownWindow(desk, detail), nullptr) << desk.dump();
+  EXPECT_EQ((*TreeNode(*ShownWindow(desk, detail), "DBEdit1"))["value"], "<b>Pedido</b> & <script>x()</script>");
+  h.Act(detail, "click B_Sair");
+  h.Act(list, "click B_Sair");
+  EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
+  EXPECT_EQ(h.Finish().code, 0);
+}
+
 TEST_F(WebHost, TheCloseRoadAsksAboutUnsavedChangesCancelKeepsThemNoDropsThem) {
   ServedHost h(ServeArgs());
   ASSERT_TRUE(h.Serving()) << h.Finish().out;

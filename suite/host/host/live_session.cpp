@@ -178,7 +178,8 @@ void LiveSession::RunJob(Job& job) {
   // answered before it ended (it waited for the person): what it did since is news
   if (job.changes && (job.answered || result.value("deferred", false))) ++version_;
   if (result.value("deferred", false) && !job.answered) {
-    // an answer to a box: its request waits for what the code does next
+    // an answer to a box, or an action that closed a modal window: its request waits for
+    // what the code does next
     job.answered = true;
     deferred_.push_back(job.answer);
     return;
@@ -508,7 +509,16 @@ json LiveSession::Act(const json& r) {
   app_.Print("person: " + name + ": " + shown);
   TScriptRunner runner(ScriptedUser());
   runner.RunLineIn(line, window);
+  // The window closed: the code that showed it goes on (a list reads its rows again), and
+  // the person sees the desk once it did, not the one in between.
+  if (ModalEnding()) return json{{"deferred", true}};
   return State();
+}
+
+bool LiveSession::ModalEnding() const {
+  if (modal_.empty()) return false;
+  TCustomForm* f = modal_.back();
+  return !FormExists(f) || !f->Visible() || f->ModalResult() != 0;
 }
 
 json LiveSession::PagePicture(const std::string& window, const std::string& control, const std::string& page,
@@ -566,7 +576,14 @@ json LiveSession::Logout() {
 
 void LiveSession::RunModal(TCustomForm* form) {
   AnswerWaitingRequest();
-  ServeUntil([form] { return !FormExists(form) || !form->Visible() || form->ModalResult() != 0; }, form);
+  modal_.push_back(form);
+  try {
+    ServeUntil([this] { return ModalEnding(); }, form);
+  } catch (...) {
+    modal_.pop_back();
+    throw;
+  }
+  modal_.pop_back();
   ++version_;
 }
 

@@ -97,9 +97,13 @@ class LiveSession : public TLiveUser {
   void RunJob(Job& job);
   // The person's request that led here now waits: it is answered with the state as it is.
   void AnswerWaitingRequest();
-  // The answers to boxes, answered with the state once the code waits again or ends.
+  // The answers to boxes and to actions that closed a modal window, answered with the state
+  // once the code waits again or ends.
   void AnswerDeferred();
   std::vector<std::shared_ptr<std::promise<nlohmann::json>>> deferred_;
+  // Whether the innermost modal window served is done: its loop ends at the next turn.
+  bool ModalEnding() const;
+  std::vector<TCustomForm*> modal_;  // modal windows being served, innermost last
   nlohmann::json Refuse(const std::string& why);
   nlohmann::json OpenCertificateWindow();
   bool Offered(const std::string& entry);
