@@ -569,22 +569,12 @@ TEST_F(BrowserRoad, TheExportParametersThenACertificateAndItsPage) {
   EXPECT_TRUE(run.Has("host: print ex_impressao_certificado_sanitario_kelvina: returned")) << run.out;
 }
 
-// The order printout's rows (test_host_impressao.cpp): layout A, the order's importer and
-// two items; two more importers for the lookup to offer.
-const char* const kPrintoutRows = R"(
-UPDATE KORVA.CONFIG_KORVA SET LAYOUT_ORDEM_VENDA = 'A';
-INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (1, 500, 1);
-INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, ENDERECO, NUMERO, CIDADE, ID_PAIS) VALUES (500, 'Importadora', 1, 'Nanjing Road', '88', 'Shanghai', 20);
-INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Shanghai Foods', 500);
+// Two more importers for the order window's lookup to offer (one whose name holds markup).
+const char* const kLookupImporterRows = R"(
 INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA, ENDERECO, NUMERO, CIDADE, ID_PAIS) VALUES (502, 'Importadora Nova', 1, 'Bund', '1', 'Shanghai', 20);
 INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (101, 'Importadora Nova <i>Ltd</i>', 502);
 INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (503, 'Importadora Velha', 1);
 INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (102, 'Importadora Velha', 503);
-INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_EXPORTACAO) VALUES (11, '300', 'PICANHA', 'Frozen beef rump cap');
-INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, DESCRICAO_EXPORTACAO) VALUES (12, '100', 'CONTRAFILE', 'Frozen beef striploin');
-INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (1, 500, 11, 'P', 1200, 4.5);
-INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE, VALOR_UNITARIO) VALUES (2, 500, 12, 'P', 800, 6);
-UPDATE KORVA_VEN.ORDEM_VENDA SET CODIGO_CLIENTE = 100, NUMERO_REFERENCIA_CLIENTE = 'PO-77', NUMERO_REFERENCIA_FRIGORIFICO = 'KV-500' WHERE ID_ORDEM_VENDA = 500;
 )";
 
 // The dark pixels of a grey picture in binary PGM form (pdftoppm -gray), and its size.
@@ -610,7 +600,7 @@ Gray ReadPgm(const fs::path& file) {
 // (a row picked, the code and its name filled in), then the order printout previewed, its
 // pages shown as the report drew them, printed by the preview's Ctrl+P and closed by its Esc.
 TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndClosedByShortCuts) {
-  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kPrintoutRows));
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kPrintoutRows + kLookupImporterRows));
   ASSERT_TRUE(h.Serving()) << h.Finish().out;
   Browser b(dir_ / "profile");
   ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
