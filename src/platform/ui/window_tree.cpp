@@ -326,14 +326,15 @@ void KindDetails(json& j, const TControl* c) {
       j["key"] = VarToStr(cx->EditValue());
     }
   } else if (kind == "list") {
-    auto* lb = dynamic_cast<const TCustomListBox*>(c);
-    j["items"] = Items(lb->Items());
-    j["index"] = lb->ItemIndex();
+    if (auto* lb = dynamic_cast<const TCustomListBox*>(c)) {
+      j["items"] = Items(lb->Items());
+      j["index"] = lb->ItemIndex();
+    }
   } else if (kind == "pages") {
-    auto* pc = dynamic_cast<const TPageControl*>(c);
-    j["activePage"] = pc->ActivePage() ? pc->ActivePage()->Name() : "";
+    if (auto* pc = dynamic_cast<const TPageControl*>(c))
+      j["activePage"] = pc->ActivePage() ? pc->ActivePage()->Name() : "";
   } else if (kind == "page") {
-    j["tabVisible"] = dynamic_cast<const TTabSheet*>(c)->TabVisible();
+    if (auto* t = dynamic_cast<const TTabSheet*>(c)) j["tabVisible"] = t->TabVisible();
   } else if (kind == "label") {
     if (auto* l = dynamic_cast<const TLabel*>(c); l && l->FocusControl) j["for"] = l->FocusControl->Name();
   } else if (kind == "button") {
@@ -345,11 +346,12 @@ void KindDetails(json& j, const TControl* c) {
     if (auto* t = dynamic_cast<const TToolButton*>(c); t && t->Down) j["down"] = true;
   } else if (kind == "preview") {
     // the pages as text; their pictures are asked for one by one (docs/browser.md)
-    auto* p = dynamic_cast<const IPagedView*>(c);
-    json texts = json::array();
-    for (int n = 1; n <= p->PagedViewCount(); ++n) texts.push_back(p->PagedViewText(n));
-    j["pages"] = texts;
-    j["page"] = p->PagedViewShown();
+    if (auto* p = dynamic_cast<const IPagedView*>(c)) {
+      json texts = json::array();
+      for (int n = 1; n <= p->PagedViewCount(); ++n) texts.push_back(p->PagedViewText(n));
+      j["pages"] = texts;
+      j["page"] = p->PagedViewShown();
+    }
   } else if (kind == "grid") {
     if (auto* g = dynamic_cast<const TcxGrid*>(c)) {
       if (const TcxCustomGridTableView* v = g->ActiveTableView()) j["view"] = ViewTree(v, nullptr);

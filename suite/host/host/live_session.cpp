@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
@@ -453,7 +453,9 @@ json LiveSession::Print(const json& r) {
   app_.RunText("print-orders" + orders + "\nprint " + entry + " as " + name + "\n", "person");
   std::ifstream in(app_.OutDir() + "/" + name + ".txt", std::ios::binary);
   if (!in) return Refuse("nothing was printed (see the host's output)");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string text = read.str();
   json pages = json::array();
   for (size_t start = 0;;) {
     const size_t end = text.find("\f\n", start);

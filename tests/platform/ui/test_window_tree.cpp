@@ -32,7 +32,7 @@ class WindowTreeTest : public ::testing::Test {
   // The node of a control by name, anywhere in the tree.
   static const json* Node(const json& tree, const std::string& name) {
     if (tree.is_object()) {
-      if (tree.value("name", "") == name && tree.contains("kind")) return &tree;
+      if (tree.contains("kind") && tree.contains("name") && tree["name"] == name) return &tree;
       for (const char* k : {"controls"})
         if (tree.contains(k))
           for (const json& c : tree[k])
@@ -222,7 +222,7 @@ TEST_F(GridTreeTest, AMasterViewListsItsRecordsAndTheExpandedOnesDetails) {
   EXPECT_EQ(v["rows"][1]["expanded"], false);
   EXPECT_FALSE(v["rows"][1].contains("details"));
   EXPECT_EQ(pai->DataController().FocusedRecordIndex(), 1);  // expanding leaves the focus where it was
-  EXPECT_EQ(v["rows"][1].value("focused", false), true);
+  EXPECT_EQ(v["rows"][1]["focused"], true);
   EXPECT_FALSE(v["rows"][0].contains("focused"));
   const json& detail = v["rows"][0]["details"][0];
   EXPECT_EQ(detail["name"], "DTVFilho");
