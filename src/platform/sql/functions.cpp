@@ -1055,17 +1055,17 @@ void FFits(sqlite3_context* c, int, sqlite3_value** v) {
 
 // ora_fits(value, 'kind size scale SCHEMA.TABLE.COLUMN'): one constant, which the statement
 // sets up at every row written, instead of four.
-void FFitsSpec(sqlite3_context* c, int, sqlite3_value** v) {
+void FFitsPacked(sqlite3_context* c, int, sqlite3_value** v) {
   sqlite3_result_int(c, 1);
   if (IsNull(v[0])) return;
-  const std::string_view spec = TextView(v[1]);
-  const char* const end = spec.data() + spec.size();
+  const std::string_view decl = TextView(v[1]);
+  const char* const end = decl.data() + decl.size();
   int size = 0, scale = 0;
-  auto sized = std::from_chars(spec.data() + std::min<size_t>(2, spec.size()), end, size);
+  auto sized = std::from_chars(decl.data() + std::min<size_t>(2, decl.size()), end, size);
   auto scaled = std::from_chars(sized.ptr + (sized.ptr < end), end, scale);
-  if (spec.size() < 2 || sized.ec != std::errc() || scaled.ec != std::errc() || scaled.ptr >= end)
+  if (decl.size() < 2 || sized.ec != std::errc() || scaled.ec != std::errc() || scaled.ptr >= end)
     throw OracleError(20000, "malformed column check");
-  Fits(v[0], spec[0], size, scale, std::string_view(scaled.ptr + 1, static_cast<size_t>(end - scaled.ptr - 1)));
+  Fits(v[0], decl[0], size, scale, std::string_view(scaled.ptr + 1, static_cast<size_t>(end - scaled.ptr - 1)));
 }
 
 // LISTAGG(value, sep) WITHIN GROUP (ORDER BY keys): ora_listagg(value, sep, flags, key...),
@@ -1265,7 +1265,7 @@ void RegisterOracleFunctions(sqlite3* db, EngineSessionImpl* s) {
       {"ora_currval", 1, Guard<FCurrval>, false},
       {"ora_call", 1, Guard<FCall>, false, -1},
       {"ora_sysdate", 0, Guard<FSysdate>, false},
-      {"ora_fits", 2, Guard<FFitsSpec>, true},
+      {"ora_fits", 2, Guard<FFitsPacked>, true},
       {"ora_fits", 5, Guard<FFits>, true},
       {"ora_connect_loop", 0, Guard<FConnectLoop>, false},
       {"ora_kept_has", 3, Guard<FKeptHas>, false, -1},
