@@ -44,6 +44,8 @@ function(korva_test name)
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   korva_target(${name})
+  # fresh suite databases are copies of the built schema
+  add_dependencies(${name} korva_built_schema)
   set(fixture "")
   # An empty LABELS value would shift the property pairs after it.
   if(K_LABEL)

@@ -150,12 +150,30 @@ void RemoveDatabaseFiles(const std::string& file) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file + suffix, ec);
 }
 
+void BuildSchemaFile(const std::string& file) {
+  RemoveDatabaseFiles(file);
+  sql::Engine engine;
+  RegisterRoutines(engine);
+  auto session = engine.Open(file, "KORVA");
+  LoadSchema(*session);
+  session->Commit();
+}
+
+std::string BuiltSchemaFile() {
+  return KORVA_SUITE_BUILT_SCHEMA;
+}
+
 std::unique_ptr<sql::Session> CreateDatabase(const std::string& file, const std::string& script,
                                              const std::string& user, sql::Engine engine) {
   RemoveDatabaseFiles(file);
   RegisterRoutines(engine);
+  // Every added column makes the store read its whole schema again, which takes seconds:
+  // the schema is loaded once, when the project is built, and copied from there.
+  std::error_code ec;
+  if (!std::filesystem::copy_file(BuiltSchemaFile(), file, ec))
+    throw sql::OracleError(20000, "the built schema " + BuiltSchemaFile() + " could not be copied to " + file +
+                                      " (" + ec.message() + "): build the project");
   auto session = engine.Open(file, user);
-  LoadSchema(*session);
   if (!script.empty()) sql::AsEngineSession(session.get())->ExecuteScript(script);
   session->Commit();
   return session;

@@ -23,9 +23,14 @@ bool HasSchema(sql::Session& session);
 // Registers every routine of the suite (all registrars below) on an engine.
 void RegisterRoutines(sql::Engine& engine);
 
-// Builds a fresh database file in one call: removes what is there, loads the schema,
-// registers the routines on the engine, then runs `script` (rows, extra SQL; statements
-// separated as sql::SplitScript says). Returns a session of `user` on it, committed.
+// A database file holding the schema and nothing else, as LoadSchema makes it. The build
+// makes one (BuiltSchemaFile()) whenever a schema file or the engine changes.
+void BuildSchemaFile(const std::string& file);
+std::string BuiltSchemaFile();
+
+// Builds a fresh database file in one call: removes what is there, copies the built schema
+// file there, registers the routines on the engine, then runs `script` (rows, extra SQL;
+// statements separated as sql::SplitScript says). Returns a session of `user` on it, committed.
 std::unique_ptr<sql::Session> CreateDatabase(const std::string& file, const std::string& script = "",
                                              const std::string& user = "KORVA",
                                              sql::Engine engine = sql::Engine());

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "suite/database/suite_backends.h"
@@ -44,6 +48,65 @@ TEST(SuiteDatabase, TempDatabaseRemovesItsFile) {
   }
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+}
+
+// Every schema object's text and every row of the file (the catalog's), in one text.
+std::string Contents(const std::string& file) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  std::string out;
+  auto each = [&](const std::string& q, auto&& row) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, q.c_str(), -1, &st, nullptr), SQLITE_OK) << q;
+    while (sqlite3_step(st) == SQLITE_ROW) row(st);
+    sqlite3_finalize(st);
+  };
+  auto col = [](sqlite3_stmt* st, int c) {
+    const unsigned char* t = sqlite3_column_text(st, c);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("NULL");
+  };
+  std::vector<std::string> tables;
+  each("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name", [&](sqlite3_stmt* st) {
+    out += col(st, 0) + " " + col(st, 1) + " " + col(st, 2) + ": " + col(st, 3) + "\n";
+    if (col(st, 0) == "table") tables.push_back(col(st, 1));
+  });
+  for (const std::string& t : tables) {
+    std::vector<std::string> rows;  // in no order the store promises
+    each("SELECT * FROM \"" + t + "\"", [&](sqlite3_stmt* st) {
+      std::string r = t + ":";
+      for (int c = 0; c < sqlite3_column_count(st); ++c) r += " " + col(st, c);
+      rows.push_back(r + "\n");
+    });
+    std::sort(rows.begin(), rows.end());
+    for (const std::string& r : rows) out += r;
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// A fresh database is a copy of the schema the build loaded: it must be what loading the
+// schema files now makes (a stale copy would hide a schema change from every test).
+TEST(SuiteDatabase, FreshFilesHoldWhatTheSchemaFilesMakeNow) {
+  const std::string loaded = (std::filesystem::temp_directory_path() /
+                              ("korva_loaded_" + std::to_string(::getpid()) + ".db"))
+                                 .string();
+  {
+    sql::Engine engine;
+    suite::db::RegisterRoutines(engine);
+    auto s = engine.Open(loaded, "KORVA");
+    suite::db::LoadSchema(*s);
+    s->Commit();
+  }
+  std::string fresh;
+  {
+    suite::db::TempDatabase db;
+    db.Sess().Commit();
+    fresh = Contents(db.Path());
+  }
+  const std::string now = Contents(loaded);
+  suite::db::RemoveDatabaseFiles(loaded);
+  EXPECT_GT(now.size(), 10000u);
+  EXPECT_EQ(fresh, now);
 }
 
 // The suite's routines on either back end: the engine's C++ units and the server's PL/pgSQL.
