@@ -364,7 +364,7 @@ class StatementImpl final : public Statement {
         life_(s.Life()),
         c_(std::move(c)),
         vals_(c_->params.size()),
-        bound_(c_->params.size(), false) {}
+        bound_(c_->params.size(), 0) {}
   ~StatementImpl() override {
     if (life_.expired()) {
       // its session is gone (and closed once the last of its statements is finalized)
@@ -389,11 +389,11 @@ class StatementImpl final : public Statement {
     const auto at = static_cast<size_t>(index);
     if (index < 0 || at >= vals_.size()) throw OracleError(1036, "illegal variable name/number");
     vals_[at] = v;
-    bound_[at] = true;
+    bound_[at] = 1;
   }
   void Bind(const std::string& name, const Variant& v) override { Bind(IndexOf(name), v); }
   void ClearBindings() override {
-    for (auto&& b : bound_) b = false;
+    std::fill(bound_.begin(), bound_.end(), 0);
     blockBinds_.clear();
   }
 
@@ -572,7 +572,7 @@ class StatementImpl final : public Statement {
     throw OracleError(1036, "illegal variable name/number");
   }
   std::vector<Variant> vals_;
-  std::vector<bool> bound_;
+  std::vector<unsigned char> bound_;  // per param: bound since the last ClearBindings
   std::map<std::string, Variant> blockBinds_;
   std::vector<ColumnInfo> cols_;
   int64_t rows_ = 0;
