@@ -142,6 +142,7 @@ void BindText(sqlite3_stmt* st, int i, std::string_view s, sqlite3_destructor_ty
     sqlite3_bind_text64(st, i, s.data(), s.size(), text, SQLITE_UTF8);
 }
 
+// Variant's IsOrdinal / IsFloat / IsText, read from the tag here: called for every value bound.
 bool IsOrdinalType(TVarType t) {
   switch (t) {
     case varSmallint:
