@@ -124,15 +124,27 @@ EngineSession* AsEngineSession(Session* s) {
 
 // ------------------------------------------------------------------ values
 
-void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
-  switch (v.VarType()) {
-    case varEmpty:
-    case varNull:
-      sqlite3_bind_null(st, i);
-      break;
-    case varBoolean:
-      sqlite3_bind_int(st, i, v.AsBoolean() ? 1 : 0);
-      break;
+namespace {
+
+// A number as Oracle holds it: whole values below 9e15 bound as integers.
+void BindNumber(sqlite3_stmt* st, int i, double d) {
+  d = CheckNumber(d);  // an infinity or a NaN is no NUMBER
+  if (d == std::floor(d) && std::fabs(d) < 9e15)
+    sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(d));
+  else
+    sqlite3_bind_double(st, i, d);
+}
+
+void BindText(sqlite3_stmt* st, int i, std::string_view s, sqlite3_destructor_type text) {
+  if (s.empty())
+    sqlite3_bind_null(st, i);  // '' is NULL
+  else
+    sqlite3_bind_text64(st, i, s.data(), s.size(), text, SQLITE_UTF8);
+}
+
+// Variant's IsOrdinal / IsFloat / IsText, read from the tag here: called for every value bound.
+bool IsOrdinalType(TVarType t) {
+  switch (t) {
     case varSmallint:
     case varInteger:
     case varShortInt:
@@ -141,65 +153,85 @@ void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
     case varLongWord:
     case varInt64:
     case varUInt64:
-      sqlite3_bind_int64(st, i, v.AsInt64());
-      break;
-    case varSingle:
-    case varDouble:
-    case varCurrency: {
-      double d = CheckNumber(v.AsFloat());  // an infinity or a NaN is no NUMBER
-      if (d == std::floor(d) && std::fabs(d) < 9e15)
-        sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(d));
-      else
-        sqlite3_bind_double(st, i, d);
-      break;
-    }
-    case varDate:
-      sqlite3_bind_double(st, i, CheckDate(v.AsDateTime()));
-      break;
-    default: {
-      const std::string_view s = v.TextView();
-      if (s.empty())
-        sqlite3_bind_null(st, i);  // '' is NULL
-      else
-        sqlite3_bind_text64(st, i, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+      return true;
+    default:
+      return false;
   }
 }
 
-namespace {
+bool IsFloatType(TVarType t) {
+  return t == varSingle || t == varDouble || t == varCurrency;
+}
+
+bool IsTextType(TVarType t) {
+  return t == varOleStr || t == varString || t == varUString;
+}
+
+void BindPlain(sqlite3_stmt* st, int i, const Variant& v, sqlite3_destructor_type text) {
+  const TVarType t = v.VarType();
+  if (IsOrdinalType(t)) return sqlite3_bind_int64(st, i, v.AsInt64()), void();
+  if (IsFloatType(t)) return BindNumber(st, i, v.AsFloat());
+  switch (t) {
+    case varEmpty:
+    case varNull:
+      sqlite3_bind_null(st, i);
+      break;
+    case varBoolean:
+      sqlite3_bind_int(st, i, v.AsBoolean() ? 1 : 0);
+      break;
+    case varDate:
+      sqlite3_bind_double(st, i, CheckDate(v.AsDateTime()));
+      break;
+    default:
+      BindText(st, i, v.TextView(), text);
+  }
+}
 
 // A number for a NUMBER(p, s) column, as ROUND(value, s) in the statement would give it: a
 // whole number below 4e14 is itself, any other rounded (whole results bound as integers).
+void BindRounded(sqlite3_stmt* st, int i, double x, int scale) {
+  x = CheckNumber(x);
+  if (x == std::floor(x) && std::fabs(x) < 4e14)
+    return sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(x)), void();
+  BindNumber(st, i, RoundNumber(x, scale));
+}
+
 void BindRounded(sqlite3_stmt* st, int i, const Variant& v, int scale) {
-  if (v.VarType() == varBoolean || !v.IsNumeric()) return BindVariant(st, i, v);
-  double x;
-  if (v.IsOrdinal()) {
+  const TVarType t = v.VarType();
+  if (IsOrdinalType(t)) {
     const int64_t n = v.AsInt64();
     if (n > -400000000000000 && n < 400000000000000) return sqlite3_bind_int64(st, i, n), void();
-    x = static_cast<double>(n);
-  } else {
-    x = CheckNumber(v.AsFloat());
-    if (x == std::floor(x) && std::fabs(x) < 4e14)
-      return sqlite3_bind_int64(st, i, static_cast<sqlite3_int64>(x)), void();
+    return BindNumber(st, i, RoundNumber(static_cast<double>(n), scale));
   }
-  BindVariant(st, i, Variant(RoundNumber(x, scale)));
+  if (IsFloatType(t)) return BindRounded(st, i, v.AsFloat(), scale);
+  BindPlain(st, i, v, SQLITE_TRANSIENT);
 }
 
 }  // namespace
 
-void BindAs(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& slot, const EngineSessionImpl& s) {
+void BindVariant(sqlite3_stmt* st, int i, const Variant& v) {
+  BindPlain(st, i, v, SQLITE_TRANSIENT);
+}
+
+namespace {
+
+// Every conversion BindAs makes; BindAs itself takes the values that need none first.
+void BindConverted(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& slot, const EngineSessionImpl& s,
+                   sqlite3_destructor_type text) {
   const DataType want = slot.want;
-  if (want == DataType::Unknown || v.IsNullOrEmpty()) return BindVariant(st, i, v);
+  const TVarType type = v.VarType();
+  if (want == DataType::Unknown || type == varNull || type == varEmpty) return BindPlain(st, i, v, text);
+  const bool isText = IsTextType(type), isNumber = IsOrdinalType(type) || IsFloatType(type);
   switch (want) {
     case DataType::Number:
-      if (slot.scale >= 0 && !v.IsText()) {
-        if (v.VarType() != varDate) return BindRounded(st, i, v, slot.scale);
-        return BindVariant(st, i, Variant(RoundNumber(CheckDate(v.AsDateTime()), slot.scale)));
+      if (slot.scale >= 0 && !isText) {
+        if (type != varDate) return BindRounded(st, i, v, slot.scale);
+        return BindNumber(st, i, RoundNumber(CheckDate(v.AsDateTime()), slot.scale));
       }
-      if (v.IsText()) {
-        std::string t = v.AsString();
-        if (t.empty()) return BindVariant(st, i, v);
-        std::string n = t;
+      if (isText) {
+        const std::string_view t = v.TextView();
+        if (t.empty()) return BindPlain(st, i, v, text);
+        std::string n(t);
         for (auto& c : n)
           if (c == s.DecimalChar()) c = '.';
         size_t b = n.find_first_not_of(' '), e = n.find_last_not_of(' ');
@@ -209,39 +241,75 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& slot, con
         double d = std::strtod(n.c_str(), &end);
         if (!end || *end || n.empty()) {
           end = nullptr;
-          d = std::strtod(t.c_str(), &end);  // a point is always understood
+          const std::string whole(t);
+          d = std::strtod(whole.c_str(), &end);  // a point is always understood
           if (!end || *end) throw OracleError(1722, "invalid number");
         }
-        if (slot.scale >= 0) return BindRounded(st, i, Variant(d), slot.scale);
-        return BindVariant(st, i, Variant(d));
+        if (slot.scale >= 0) return BindRounded(st, i, d, slot.scale);
+        return BindNumber(st, i, d);
       }
-      if (v.VarType() == varDate) return sqlite3_bind_double(st, i, CheckDate(v.AsDateTime())), void();
-      return BindVariant(st, i, v);
+      if (type == varDate) return sqlite3_bind_double(st, i, CheckDate(v.AsDateTime())), void();
+      return BindPlain(st, i, v, text);
     case DataType::Date:
-      if (v.IsText()) {
-        std::string t = v.AsString();
-        if (t.empty()) return BindVariant(st, i, v);
-        return sqlite3_bind_double(st, i, s.TextToDate(t)), void();
+      if (isText) {
+        const std::string_view t = v.TextView();
+        if (t.empty()) return BindPlain(st, i, v, text);
+        return sqlite3_bind_double(st, i, s.TextToDate(std::string(t))), void();
       }
-      if (v.IsNumeric()) return sqlite3_bind_double(st, i, CheckDate(v.AsFloat())), void();
-      return BindVariant(st, i, v);
+      if (isNumber) return sqlite3_bind_double(st, i, CheckDate(v.AsFloat())), void();
+      return BindPlain(st, i, v, text);
     case DataType::Varchar:
     case DataType::Char:
     case DataType::Clob:
-      if (v.VarType() == varDate) {
+      if (type == varDate) {
         std::string t = FormatOracleDate(v.AsDateTime(), s.DateFormat());
         return sqlite3_bind_text(st, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT), void();
       }
-      if (v.IsNumeric()) {
+      if (isNumber) {
         std::string t = OracleNumberText(v.AsFloat(), s.DecimalChar());
         return sqlite3_bind_text(st, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT), void();
       }
-      if (v.VarType() == varBoolean)
+      if (type == varBoolean)
         return sqlite3_bind_text(st, i, v.AsBoolean() ? "1" : "0", 1, SQLITE_STATIC), void();
-      return BindVariant(st, i, v);
+      return BindPlain(st, i, v, text);
     default:
-      return BindVariant(st, i, v);
+      return BindPlain(st, i, v, text);
   }
+}
+
+}  // namespace
+
+void BindAs(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& slot, const EngineSessionImpl& s,
+            sqlite3_destructor_type text) {
+  // a value of the type the slot wants, as every row of an insert loop brings
+  const TVarType type = v.VarType();
+  switch (slot.want) {
+    case DataType::Unknown:
+      return BindPlain(st, i, v, text);
+    case DataType::Number:
+      if (IsOrdinalType(type)) {
+        const int64_t n = v.AsInt64();
+        if (slot.scale < 0 || (n > -400000000000000 && n < 400000000000000))
+          return sqlite3_bind_int64(st, i, n), void();
+        return BindNumber(st, i, RoundNumber(static_cast<double>(n), slot.scale));
+      }
+      if (IsFloatType(type)) {
+        if (slot.scale >= 0) return BindRounded(st, i, v.AsFloat(), slot.scale);
+        return BindNumber(st, i, v.AsFloat());
+      }
+      break;
+    case DataType::Date:
+      if (type == varDate) return sqlite3_bind_double(st, i, CheckDate(v.AsDateTime())), void();
+      break;
+    case DataType::Varchar:
+    case DataType::Char:
+    case DataType::Clob:
+      if (IsTextType(type)) return BindText(st, i, v.TextView(), text);
+      break;
+    default:
+      break;
+  }
+  BindConverted(st, i, v, slot, s, text);
 }
 
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
@@ -290,14 +358,14 @@ std::vector<std::string> ParamsOf(const std::string& text) {
 
 namespace {
 
-class StatementImpl : public Statement {
+class StatementImpl final : public Statement {
  public:
   StatementImpl(EngineSessionImpl& s, std::shared_ptr<Compiled> c)
       : s_(s),
         life_(s.Life()),
         c_(std::move(c)),
         vals_(c_->params.size()),
-        bound_(c_->params.size(), false) {}
+        bound_(c_->params.size(), 0) {}
   ~StatementImpl() override {
     if (life_.expired()) {
       // its session is gone (and closed once the last of its statements is finalized)
@@ -319,13 +387,14 @@ class StatementImpl : public Statement {
   int ParamCount() const override { return static_cast<int>(c_->params.size()); }
   std::string ParamName(int i) const override { return c_->params.at(static_cast<size_t>(i)); }
   void Bind(int index, const Variant& v) override {
-    if (index < 0 || index >= ParamCount()) throw OracleError(1036, "illegal variable name/number");
-    vals_[static_cast<size_t>(index)] = v;
-    bound_[static_cast<size_t>(index)] = true;
+    const auto at = static_cast<size_t>(index);
+    if (index < 0 || at >= vals_.size()) throw OracleError(1036, "illegal variable name/number");
+    vals_[at] = v;
+    bound_[at] = 1;
   }
   void Bind(const std::string& name, const Variant& v) override { Bind(IndexOf(name), v); }
   void ClearBindings() override {
-    for (auto&& b : bound_) b = false;
+    std::fill(bound_.begin(), bound_.end(), 0);
     blockBinds_.clear();
   }
 
@@ -374,11 +443,16 @@ class StatementImpl : public Statement {
       st_ = s_.TakePrepared(tr.sql);
       if (!st_) s_.Fail(sqlite3_errcode(s_.Db()), &tr);
       ResolveColumns();
-    } else {
+    } else if (stepped_) {
       sqlite3_reset(st_);
+      stepped_ = false;
     }
     TDateTime now = 0;
     bool haveNow = false;
+    // A row change is stepped to its end here, before any value can be bound again: its
+    // texts are read in place. A query's steps come later, after the caller may have
+    // bound other values, so it takes copies.
+    const sqlite3_destructor_type text = tr.isQuery ? SQLITE_TRANSIENT : SQLITE_STATIC;
     for (size_t i = 0; i < tr.slots.size(); ++i) {
       const BindSlot& b = tr.slots[i];
       int idx = static_cast<int>(i + 1);
@@ -391,7 +465,7 @@ class StatementImpl : public Statement {
       } else {
         int p = c_->slotParam[i];
         if (p < 0 || !bound_[static_cast<size_t>(p)]) throw OracleError(1008, "not all variables bound");
-        BindAs(st_, idx, vals_[static_cast<size_t>(p)], b, s_);
+        BindAs(st_, idx, vals_[static_cast<size_t>(p)], b, s_, text);
       }
     }
     if (tr.isQuery) {
@@ -399,6 +473,7 @@ class StatementImpl : public Statement {
       return;
     }
     int rc;
+    stepped_ = true;
     while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
@@ -412,6 +487,7 @@ class StatementImpl : public Statement {
     }
     rows_ = sqlite3_changes(s_.Db());
     sqlite3_reset(st_);
+    stepped_ = false;
     if (tr.catalogChange || !tr.post.empty()) {
       for (auto& p : tr.post) s_.Exec(p);
       s_.InvalidateCatalog();
@@ -427,6 +503,7 @@ class StatementImpl : public Statement {
   bool Fetch() override {
     if (!st_ || !c_->tr.isQuery || atEnd_) return false;
     pending_ = false;
+    stepped_ = true;
     int rc = sqlite3_step(st_);
     if (rc == SQLITE_ROW) {
       ++rows_;
@@ -496,12 +573,13 @@ class StatementImpl : public Statement {
     throw OracleError(1036, "illegal variable name/number");
   }
   std::vector<Variant> vals_;
-  std::vector<bool> bound_;
+  std::vector<unsigned char> bound_;  // per param: bound since the last ClearBindings
   std::map<std::string, Variant> blockBinds_;
   std::vector<ColumnInfo> cols_;
   int64_t rows_ = 0;
   int64_t execution_ = 0;  // the execution whose kept sub-query values are the statement's
   bool atEnd_ = false, pending_ = false;
+  bool stepped_ = false;  // st_ stepped since it was last reset
 };
 
 }  // namespace

@@ -156,8 +156,10 @@ class EngineSessionImpl : public EngineSession, public BlockHost {
 // Binds a Variant to a SQLite parameter as Oracle would see it.
 void BindVariant(sqlite3_stmt* st, int index, const Variant& v);
 // The same after Oracle's implicit conversion to the type the statement wants there (and
-// the rounding to the slot's scale).
-void BindAs(sqlite3_stmt* st, int index, const Variant& v, const BindSlot& slot, const EngineSessionImpl& s);
+// the rounding to the slot's scale). A text is copied unless text is SQLITE_STATIC: then
+// the value must outlive every step of the statement until it is bound again.
+void BindAs(sqlite3_stmt* st, int index, const Variant& v, const BindSlot& slot, const EngineSessionImpl& s,
+            sqlite3_destructor_type text = SQLITE_TRANSIENT);
 // Reads a SQLite value with the type the column should have.
 Variant ReadValue(sqlite3_stmt* st, int col, DataType type);
 

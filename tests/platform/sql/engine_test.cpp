@@ -62,6 +62,48 @@ TEST_F(EngineTest, EmptyTextBindsAsNull) {
   EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA WHERE CLIENTE IS NULL"), "1");
 }
 
+// A row change reads its bound texts where the statement keeps them, a query a copy: each
+// execution writes the texts bound for it, whatever was bound before or after.
+TEST_F(EngineTest, EachExecutionWritesTheTextsBoundForIt) {
+  auto ins =
+      s->Prepare("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE, OBS) VALUES (:n, :c, :c || '/' || :o)");
+  struct Row {
+    int numero;
+    std::string cliente, obs;  // empty: bound in an earlier row and left as it was
+  };
+  const std::string longText(59, 'x');  // past what a value holds in place
+  const std::vector<Row> rows = {{1, "curto", "a"},         {2, longText, "b"},
+                                 {3, "", ""},               {4, "ção " + longText.substr(0, 20), ""},
+                                 {5, std::string(60, 'y'), std::string(300, 'z')}};
+  for (const Row& r : rows) {
+    ins->Bind("n", Variant(r.numero));
+    if (!r.cliente.empty()) ins->Bind("c", Variant(std::string(r.cliente)));  // a temporary
+    if (!r.obs.empty()) ins->Bind("o", Variant(std::string(r.obs)));
+    ins->Execute();
+  }
+  EXPECT_EQ(Col("SELECT NUMERO || ':' || CLIENTE || ':' || OBS FROM KORVA_VEN.ORDEM_VENDA ORDER BY NUMERO"),
+            (std::vector<std::string>{"1:curto:curto/a", "2:" + longText + ":" + longText + "/b",
+                                      "3:" + longText + ":" + longText + "/b",
+                                      "4:ção " + longText.substr(0, 20) + ":ção " + longText.substr(0, 20) + "/b",
+                                      "5:" + std::string(60, 'y') + ":" + std::string(60, 'y') + "/" +
+                                          std::string(300, 'z')}));
+  // refused for a missing bind, then written once it is there
+  auto part = s->Prepare("INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE) VALUES (:n, :c)");
+  part->Bind("c", Variant(longText + "!"));
+  EXPECT_THROW(part->Execute(), sql::OracleError);
+  part->Bind("n", Variant(6));
+  part->Execute();
+  EXPECT_EQ(One("SELECT CLIENTE FROM KORVA_VEN.ORDEM_VENDA WHERE NUMERO = 6"), longText + "!");
+  // a query's rows come for what was bound when it ran
+  auto q = s->Prepare("SELECT NUMERO FROM KORVA_VEN.ORDEM_VENDA WHERE CLIENTE = :c ORDER BY NUMERO");
+  q->Bind(0, Variant(std::string(longText)));
+  q->Execute();
+  q->Bind(0, Variant(std::string("curto")));
+  std::string found;
+  while (q->Fetch()) found += q->Value(0).AsString();
+  EXPECT_EQ(found, "23");
+}
+
 TEST_F(EngineTest, ColumnInfoFromTheTableDdlAndExpressions) {
   auto q = s->Prepare(
       "SELECT NUMERO, CLIENTE, VALOR, EMISSAO, OBS, SYSDATE \"Data\", TRUNC(SYSDATE) D2, "
