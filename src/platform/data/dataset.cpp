@@ -252,7 +252,7 @@ void TDataSet::SetState(TDataSetState s) {
   DataEvent(deUpdateState);
 }
 
-void TDataSet::DataEvent(TDataEvent event, TField* info) {
+void TDataSet::NotifyLinks(TDataEvent event, TField* info) {
   if (event == deFieldChange && info) {
     if (info->FieldKind() == fkData || info->FieldKind() == fkInternalCalc) modified_ = true;
     if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert)) CalcRecord(edit_.get());
@@ -551,22 +551,6 @@ Variant TDataSet::ValueIn(const TRecordData* r, const TField* f) const {
   if (f->Lookup()) return LookupValue(r, f);
   if (!r || f->slot_ < 0 || static_cast<size_t>(f->slot_) >= r->values.size()) return Variant::Null();
   return r->values[static_cast<size_t>(f->slot_)];
-}
-
-const Variant* TDataSet::FieldValueRef(const TField* f) const {
-  if (state_ == dsInactive || f->Lookup()) return nullptr;
-  const TRecordData* r = row_override_;
-  if (!r) {
-    if ((state_ == dsEdit || state_ == dsInsert) && edit_)
-      r = edit_.get();
-    else if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()))
-      r = view_[static_cast<size_t>(cur_)];
-    else
-      return nullptr;
-  }
-  const auto slot = static_cast<size_t>(f->slot_);
-  if (f->slot_ < 0 || slot >= r->values.size()) return nullptr;
-  return &r->values[slot];
 }
 
 void TDataSet::FieldsChanged() {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/data/dataset.h"
+#include "platform/data/dataset_internal.h"
 
 std::string FieldTypeName(TFieldType t) {
   switch (t) {
@@ -132,6 +133,23 @@ Variant TField::Value() const {
   return dataset_ ? dataset_->GetFieldValue(this) : Variant::Null();
 }
 
+// Here, beside its one caller, so that a field read is one call.
+inline const Variant* TDataSet::FieldValueRef(const TField* f) const {
+  if (state_ == dsInactive || f->Lookup()) return nullptr;
+  const TRecordData* r = row_override_;
+  if (!r) {
+    if ((state_ == dsEdit || state_ == dsInsert) && edit_)
+      r = edit_.get();
+    else if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()))
+      r = view_[static_cast<size_t>(cur_)];
+    else
+      return nullptr;
+  }
+  const auto slot = static_cast<size_t>(f->slot_);
+  if (f->slot_ < 0 || slot >= r->values.size()) return nullptr;
+  return &r->values[slot];
+}
+
 const Variant& TField::CurrentValue(Variant& scratch) const {
   if (dataset_)
     if (const Variant* p = dataset_->FieldValueRef(this)) return *p;
@@ -192,6 +210,7 @@ std::string TField::AsString() const {
   const Variant& v = CurrentValue(scratch);
   if (v.IsNullOrEmpty()) return "";
   if (data_type_ == ftBoolean) return GetText(false);
+  if (v.IsText() && !IsDateType(data_type_)) return std::string(v.TextView());  // what DefaultText gives
   return DefaultText(v, data_type_);
 }
 
