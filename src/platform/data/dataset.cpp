@@ -620,9 +620,11 @@ void TDataSet::SetFieldValue(TField* f, const Variant& v) {
   if (f->Lookup()) return;
   Variant nv = f->Coerce(v);
   Variant& slot = edit_->values[static_cast<size_t>(f->slot_)];
-  Variant prev = slot;
-  slot = nv;
-  if (f->OnValidate) {
+  if (!f->OnValidate) {
+    slot = std::move(nv);
+  } else {
+    Variant prev = std::move(slot);  // put back when the check refuses the value
+    slot = std::move(nv);
     try {
       f->OnValidate(f);
     } catch (...) {
@@ -850,6 +852,20 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Next() {
+  // Browsing with nothing to tell (no link, no scroll event): only the position moves.
+  if (state_ == dsBrowse && disable_count_ == 0 && data_sources_.empty() && !BeforeScroll && !AfterScroll) {
+    if (eof_) return;
+    bof_ = false;
+    const int n = static_cast<int>(view_.size());
+    if (cur_ + 1 >= n) {
+      cur_ = n - 1;
+      eof_ = true;
+      if (n == 0) bof_ = true;
+    } else {
+      ++cur_;
+    }
+    return;
+  }
   MoveBy(1);
 }
 void TDataSet::Prior() {
@@ -1352,11 +1368,15 @@ int TDataSet::ApplyPending(bool stopOnError, int maxErrors, std::vector<TRecordD
   CheckActive();
   CheckBrowseMode();
   std::vector<std::shared_ptr<TRecordData>> pending;
+  pending.reserve(static_cast<size_t>(pending_));
   for (auto& r : records_)
     if (r->status != usUnmodified && !r->applied) pending.push_back(r);
-  std::stable_sort(pending.begin(), pending.end(),
-                   [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  // Rows appended one after another are already in change order.
+  auto bySeq = [](const auto& a, const auto& b) { return a->seq < b->seq; };
+  if (!std::is_sorted(pending.begin(), pending.end(), bySeq))
+    std::stable_sort(pending.begin(), pending.end(), bySeq);
   std::vector<TRecordData*> done;
+  done.reserve(pending.size());
   int failures = 0;
   for (auto& r : pending) {
     try {

@@ -150,11 +150,18 @@ inline const Variant* TDataSet::FieldValueRef(const TField* f) const {
   return &r->values[slot];
 }
 
-const Variant& TField::CurrentValue(Variant& scratch) const {
-  if (dataset_)
-    if (const Variant* p = dataset_->FieldValueRef(this)) return *p;
-  scratch = Value();
+namespace {
+// Every typed read starts here: kept inline in them.
+[[gnu::always_inline]] inline const Variant& Current(const TField& f, Variant& scratch) {
+  if (const TDataSet* ds = f.DataSet())
+    if (const Variant* p = ds->FieldValueRef(&f)) return *p;
+  scratch = f.Value();
   return scratch;
+}
+}  // namespace
+
+const Variant& TField::CurrentValue(Variant& scratch) const {
+  return Current(*this, scratch);
 }
 
 void TField::SetValue(const Variant& v) {
@@ -170,7 +177,7 @@ Variant TField::NewValue() const {
 }
 bool TField::IsNull() const {
   Variant scratch;
-  return CurrentValue(scratch).IsNullOrEmpty();
+  return Current(*this, scratch).IsNullOrEmpty();
 }
 
 Variant TField::Coerce(const Variant& v) const {
@@ -202,12 +209,12 @@ static std::string DefaultText(const Variant& v, TFieldType t) {
 std::string TField::GetText(bool displayText) const {
   (void)displayText;
   Variant scratch;
-  return DefaultText(CurrentValue(scratch), data_type_);
+  return DefaultText(Current(*this, scratch), data_type_);
 }
 
 std::string TField::AsString() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   if (data_type_ == ftBoolean) return GetText(false);
   if (v.IsText() && !IsDateType(data_type_)) return std::string(v.TextView());  // what DefaultText gives
@@ -227,7 +234,7 @@ void TField::SetAsInteger(int v) {
 
 int64_t TField::AsLargeInt() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) {
     std::string s = Trim(v.AsString());
@@ -249,7 +256,7 @@ void TField::SetAsLargeInt(int64_t v) {
 
 double TField::AsFloat() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToFloat(Trim(v.AsString()));
   if (v.VarType() == varBoolean) return v.AsBoolean() ? 1 : 0;
@@ -261,7 +268,7 @@ void TField::SetAsFloat(double v) {
 
 TDateTime TField::AsDateTime() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
   return v.AsFloat();
@@ -272,7 +279,7 @@ void TField::SetAsDateTime(TDateTime v) {
 
 bool TField::AsBoolean() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return false;
   if (v.IsText()) {
     std::string s = AnsiUpperCase(Trim(v.AsString()));
@@ -444,7 +451,7 @@ void TIntegerField::SetAsString(const std::string& s) {
 
 std::string TIntegerField::GetText(bool displayText) const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   const std::string& fmt = displayText ? display_format_ : edit_format_;
   if (!fmt.empty()) return FormatFloat(fmt, static_cast<double>(v.AsInt64()));
@@ -491,7 +498,7 @@ void TFloatField::SetAsString(const std::string& s) {
 
 std::string TFloatField::GetText(bool displayText) const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   double d = v.AsFloat();
   if (displayText && !display_format_.empty()) return FormatFloat(display_format_, d);
@@ -531,7 +538,7 @@ void TBooleanField::SetAsString(const std::string& s) {
 std::string TBooleanField::GetText(bool displayText) const {
   (void)displayText;
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   std::string values = display_values_.empty() ? "True;False" : display_values_;
   size_t p = values.find(';');
@@ -571,7 +578,7 @@ void TDateTimeField::SetAsString(const std::string& s) {
 
 std::string TDateTimeField::GetText(bool displayText) const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   if (displayText && !display_format_.empty()) return FormatDateTime(display_format_, v.AsFloat());
   return DefaultText(v, DataType());
