@@ -324,7 +324,7 @@ void TField::FocusControl() {
 
 Variant TStringField::Coerce(const Variant& v) const {
   if (v.IsNullOrEmpty()) return Variant::Null();
-  if (v.IsText()) return v.AsString().empty() ? Variant::Null() : v;
+  if (v.IsText()) return v.TextView().empty() ? Variant::Null() : v;
   std::string s = v.IsText() ? v.AsString() : DefaultText(v, v.VarType() == varDate ? ftDateTime : ftUnknown);
   if (s.empty()) return Variant::Null();
   return Variant(s);
