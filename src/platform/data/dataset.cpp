@@ -252,22 +252,26 @@ void TDataSet::SetState(TDataSetState s) {
   DataEvent(deUpdateState);
 }
 
+// The sources as they were when the event came; one removed by another's handler is skipped.
+static void TellSources(const std::vector<TDataSource*>& current, TDataEvent event, TField* info) {
+  const std::vector<TDataSource*> sources = current;
+  for (TDataSource* ds : sources) {
+    if (std::find(current.begin(), current.end(), ds) != current.end()) ds->DataEvent(event, info);
+  }
+}
+
 void TDataSet::NotifyLinks(TDataEvent event, TField* info) {
   if (event == deFieldChange && info) {
     if (info->FieldKind() == fkData || info->FieldKind() == fkInternalCalc) modified_ = true;
-    if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert)) CalcRecord(edit_.get());
+    if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert) && HasCalcFields())
+      CalcRecord(edit_.get());
   }
   if (disable_count_ > 0) {
     if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange)
       enable_event_ = deLayoutChange;
     return;
   }
-  if (data_sources_.empty()) return;
-  std::vector<TDataSource*> sources = data_sources_;
-  for (TDataSource* ds : sources) {
-    if (std::find(data_sources_.begin(), data_sources_.end(), ds) != data_sources_.end())
-      ds->DataEvent(event, info);
-  }
+  if (!data_sources_.empty()) TellSources(data_sources_, event, info);
 }
 
 void TDataSet::DisableControls() {

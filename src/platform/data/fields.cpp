@@ -134,7 +134,7 @@ Variant TField::Value() const {
 }
 
 // Here, beside its one caller, so that a field read is one call.
-inline const Variant* TDataSet::FieldValueRef(const TField* f) const {
+const Variant* TDataSet::FieldValueRef(const TField* f) const {
   if (state_ == dsInactive || f->Lookup()) return nullptr;
   const TRecordData* r = row_override_;
   if (!r) {
