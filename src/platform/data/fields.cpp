@@ -135,19 +135,27 @@ Variant TField::Value() const {
 
 // Here, beside its one caller, so that a field read is one call.
 const Variant* TDataSet::FieldValueRef(const TField* f) const {
-  if (state_ == dsInactive || f->Lookup()) return nullptr;
+  if (f->Lookup()) return nullptr;
   const TRecordData* r = row_override_;
-  if (!r) {
-    if ((state_ == dsEdit || state_ == dsInsert) && edit_)
-      r = edit_.get();
-    else if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()))
-      r = view_[static_cast<size_t>(cur_)];
-    else
-      return nullptr;
+  if (!r && state_ == dsBrowse) {  // the commonest read first
+    const auto cur = static_cast<size_t>(cur_);  // -1 wraps past the end
+    if (cur >= view_.size()) return nullptr;
+    r = view_[cur];
+  } else {
+    if (state_ == dsInactive) return nullptr;
+    if (!r) {
+      if ((state_ == dsEdit || state_ == dsInsert) && edit_)
+        r = edit_.get();
+      else if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()))
+        r = view_[static_cast<size_t>(cur_)];
+      else
+        return nullptr;
+    }
   }
-  const auto slot = static_cast<size_t>(f->slot_);
-  if (f->slot_ < 0 || slot >= r->values.size()) return nullptr;
-  return &r->values[slot];
+  const auto slot = static_cast<size_t>(f->slot_);  // -1 wraps past the end
+  const std::vector<Variant>& values = r->values;
+  if (slot >= values.size()) return nullptr;
+  return &values[slot];
 }
 
 namespace {
@@ -254,24 +262,37 @@ void TField::SetAsLargeInt(int64_t v) {
   SetValue(Variant(v));
 }
 
-double TField::AsFloat() const {
-  Variant scratch;
-  const Variant& v = Current(*this, scratch);
+static double FloatOfValue(const Variant& v) {
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToFloat(Trim(v.AsString()));
   if (v.VarType() == varBoolean) return v.AsBoolean() ? 1 : 0;
   return v.AsFloat();
+}
+
+static TDateTime DateOfValue(const Variant& v) {
+  if (v.IsNullOrEmpty()) return 0;
+  if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
+  return v.AsFloat();
+}
+
+// The commonest values of the two readers below: their number as it is.
+static bool PlainNumber(const Variant& v) {
+  return v.VarType() == varDouble || v.VarType() == varDate;
+}
+
+double TField::AsFloat() const {
+  if (dataset_)
+    if (const Variant* p = dataset_->FieldValueRef(this)) return PlainNumber(*p) ? p->AsFloat() : FloatOfValue(*p);
+  return FloatOfValue(Value());
 }
 void TField::SetAsFloat(double v) {
   SetValue(Variant(v));
 }
 
 TDateTime TField::AsDateTime() const {
-  Variant scratch;
-  const Variant& v = Current(*this, scratch);
-  if (v.IsNullOrEmpty()) return 0;
-  if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
-  return v.AsFloat();
+  if (dataset_)
+    if (const Variant* p = dataset_->FieldValueRef(this)) return PlainNumber(*p) ? p->AsFloat() : DateOfValue(*p);
+  return DateOfValue(Value());
 }
 void TField::SetAsDateTime(TDateTime v) {
   SetValue(Variant::FromDate(v));
