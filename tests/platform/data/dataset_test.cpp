@@ -616,7 +616,7 @@ TEST_F(MemoryTest, PlainNextMovesAsNextWithListeners) {
       while (cds->RecordCount() > rows) cds->Delete();
       const std::string full = walk(cds, true, start, rows + 2);
       EXPECT_EQ(walk(cds, false, start, rows + 2), full);
-      EXPECT_EQ(cds->FieldByName("ID")->AsInteger(), rows == 0 ? 0 : rows);
+      EXPECT_EQ(cds->FieldByName("ID")->AsInteger(), rows == 0 ? 0 : 3);  // the last row's (the first went)
     }
   }
 }
