@@ -16,28 +16,6 @@ struct Variant::Texto {
   char* Data() { return reinterpret_cast<char*>(this + 1); }
 };
 
-int64_t Variant::Int() const {
-  int64_t v;
-  std::memcpy(&v, bytes_.b, sizeof v);
-  return v;
-}
-double Variant::Float() const {
-  double v;
-  std::memcpy(&v, bytes_.b, sizeof v);
-  return v;
-}
-void Variant::SetInt(int64_t v) {
-  std::memcpy(bytes_.b, &v, sizeof v);
-}
-void Variant::SetFloat(double v) {
-  std::memcpy(bytes_.b, &v, sizeof v);
-}
-Variant::Texto* Variant::Heap() const {
-  Texto* t;
-  std::memcpy(&t, bytes_.b, sizeof t);
-  return t;
-}
-
 void Variant::SetText(const char* p, size_t n) {
   if (n <= kInline) {
     size_ = static_cast<uint8_t>(n);
@@ -52,21 +30,16 @@ void Variant::SetText(const char* p, size_t n) {
   std::memcpy(bytes_.b, &t, sizeof t);
 }
 
-std::string_view Variant::Text() const {
-  if (!IsText()) return {};
-  if (size_ == kNoHeap) {
-    Texto* t = Heap();
-    return {t->Data(), t->size};
-  }
-  return {reinterpret_cast<const char*>(bytes_.b), size_};
+std::string_view Variant::HeapText() const {
+  Texto* t = Heap();
+  return {t->Data(), t->size};
 }
 
-void Variant::Retain() const noexcept {
-  if (OnHeap()) Heap()->refs.fetch_add(1, std::memory_order_relaxed);
+void Variant::RetainHeap() const noexcept {
+  Heap()->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Variant::Release() noexcept {
-  if (!OnHeap()) return;
+void Variant::ReleaseHeap() noexcept {
   Texto* t = Heap();
   if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     t->~Texto();
@@ -96,9 +69,6 @@ bool IsOrdinalTag(TVarType t) {
   }
 }
 
-bool IsFloatTag(TVarType t) {
-  return t == varSingle || t == varDouble || t == varCurrency;
-}
 bool IsTextTag(TVarType t) {
   return t == varOleStr || t == varString || t == varUString;
 }
@@ -151,14 +121,6 @@ bool TextToBool(const std::string& s, bool& out) {
 
 }  // namespace
 
-Variant::Variant(int v) : type_(varInteger) { SetInt(v); }
-Variant::Variant(int64_t v) : type_(varInt64) { SetInt(v); }
-Variant::Variant(long long v) : type_(varInt64) { SetInt(static_cast<int64_t>(v)); }
-Variant::Variant(unsigned int v) : type_(varLongWord) { SetInt(v); }
-Variant::Variant(unsigned long v) : type_(varUInt64) { SetInt(static_cast<int64_t>(v)); }
-Variant::Variant(unsigned long long v) : type_(varUInt64) { SetInt(static_cast<int64_t>(v)); }
-Variant::Variant(double v) : type_(varDouble) { SetFloat(v); }
-Variant::Variant(bool v) : type_(varBoolean) { SetInt(v ? 1 : 0); }
 Variant::Variant(const char* v) : type_(varUString) {
   const std::string_view t = v ? v : "";
   SetText(t.data(), t.size());
@@ -209,9 +171,6 @@ Variant Variant::OfType(TVarType type, double value) {
   return r;
 }
 
-Variant Variant::FromDate(TDateTime dt) {
-  return OfType(varDate, dt);
-}
 Variant Variant::FromCurrency(double value) {
   return OfType(varCurrency, value);
 }
@@ -223,26 +182,8 @@ Variant Variant::OfText(const char* p, size_t n) {
   return r;
 }
 
-Variant Variant::Null() {
-  Variant r;
-  r.type_ = varNull;
-  return r;
-}
 
-bool Variant::IsNumeric() const {
-  return IsOrdinalTag(type_) || IsFloatTag(type_);
-}
-bool Variant::IsOrdinal() const {
-  return IsOrdinalTag(type_);
-}
-bool Variant::IsFloat() const {
-  return IsFloatTag(type_);
-}
-bool Variant::IsText() const {
-  return IsTextTag(type_);
-}
-
-std::string Variant::AsString() const {
+std::string Variant::AsStringOther() const {
   switch (type_) {
     case varEmpty:
     case varNull:
@@ -268,7 +209,7 @@ std::string Variant::AsString() const {
   }
 }
 
-int64_t Variant::AsInt64() const {
+int64_t Variant::AsInt64Other() const {
   switch (type_) {
     case varEmpty:
     case varNull:
@@ -314,7 +255,7 @@ int Variant::AsInteger() const {
   return static_cast<int>(v);
 }
 
-double Variant::AsFloat() const {
+double Variant::AsFloatOther() const {
   switch (type_) {
     case varEmpty:
     case varNull:
@@ -366,7 +307,7 @@ bool Variant::AsBoolean() const {
   }
 }
 
-TDateTime Variant::AsDateTime() const {
+TDateTime Variant::AsDateTimeOther() const {
   switch (type_) {
     case varEmpty:
     case varNull:

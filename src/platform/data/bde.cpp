@@ -497,7 +497,8 @@ TUpdateSQL::Prepared& TUpdateSQL::Statement(TUpdateKind kind) {
 TQuery* TUpdateSQL::Query(TUpdateKind kind) {
   TQuery*& q = queries_[kind];
   if (!q) q = new TQuery(this);
-  if (dataset_ && !data_detail::SameName(q->DatabaseName(), dataset_->DatabaseName())) {
+  if (dataset_ && q->DatabaseName() != dataset_->DatabaseName() &&
+      !data_detail::SameName(q->DatabaseName(), dataset_->DatabaseName())) {
     q->UnPrepare();
     q->SetDatabaseName(dataset_->DatabaseName());
   }

@@ -252,22 +252,26 @@ void TDataSet::SetState(TDataSetState s) {
   DataEvent(deUpdateState);
 }
 
-void TDataSet::DataEvent(TDataEvent event, TField* info) {
+// The sources as they were when the event came; one removed by another's handler is skipped.
+static void TellSources(const std::vector<TDataSource*>& current, TDataEvent event, TField* info) {
+  const std::vector<TDataSource*> sources = current;
+  for (TDataSource* ds : sources) {
+    if (std::find(current.begin(), current.end(), ds) != current.end()) ds->DataEvent(event, info);
+  }
+}
+
+void TDataSet::NotifyLinks(TDataEvent event, TField* info) {
   if (event == deFieldChange && info) {
     if (info->FieldKind() == fkData || info->FieldKind() == fkInternalCalc) modified_ = true;
-    if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert)) CalcRecord(edit_.get());
+    if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert) && HasCalcFields())
+      CalcRecord(edit_.get());
   }
   if (disable_count_ > 0) {
     if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange)
       enable_event_ = deLayoutChange;
     return;
   }
-  if (data_sources_.empty()) return;
-  std::vector<TDataSource*> sources = data_sources_;
-  for (TDataSource* ds : sources) {
-    if (std::find(data_sources_.begin(), data_sources_.end(), ds) != data_sources_.end())
-      ds->DataEvent(event, info);
-  }
+  if (!data_sources_.empty()) TellSources(data_sources_, event, info);
 }
 
 void TDataSet::DisableControls() {
@@ -553,22 +557,6 @@ Variant TDataSet::ValueIn(const TRecordData* r, const TField* f) const {
   return r->values[static_cast<size_t>(f->slot_)];
 }
 
-const Variant* TDataSet::FieldValueRef(const TField* f) const {
-  if (state_ == dsInactive || f->Lookup()) return nullptr;
-  const TRecordData* r = row_override_;
-  if (!r) {
-    if ((state_ == dsEdit || state_ == dsInsert) && edit_)
-      r = edit_.get();
-    else if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()))
-      r = view_[static_cast<size_t>(cur_)];
-    else
-      return nullptr;
-  }
-  const auto slot = static_cast<size_t>(f->slot_);
-  if (f->slot_ < 0 || slot >= r->values.size()) return nullptr;
-  return &r->values[slot];
-}
-
 void TDataSet::FieldsChanged() {
   fields_->NamesChanged();
   ++fields_version_;
@@ -636,9 +624,11 @@ void TDataSet::SetFieldValue(TField* f, const Variant& v) {
   if (f->Lookup()) return;
   Variant nv = f->Coerce(v);
   Variant& slot = edit_->values[static_cast<size_t>(f->slot_)];
-  Variant prev = slot;
-  slot = nv;
-  if (f->OnValidate) {
+  if (!f->OnValidate) {
+    slot = std::move(nv);
+  } else {
+    Variant prev = std::move(slot);  // put back when the check refuses the value
+    slot = std::move(nv);
     try {
       f->OnValidate(f);
     } catch (...) {
@@ -866,6 +856,20 @@ void TDataSet::Last() {
 }
 
 void TDataSet::Next() {
+  // Browsing with nothing to tell (no link, no scroll event): only the position moves.
+  if (state_ == dsBrowse && disable_count_ == 0 && data_sources_.empty() && !BeforeScroll && !AfterScroll) {
+    if (eof_) return;
+    bof_ = false;
+    const int n = static_cast<int>(view_.size());
+    if (cur_ + 1 >= n) {
+      cur_ = n - 1;
+      eof_ = true;
+      if (n == 0) bof_ = true;
+    } else {
+      ++cur_;
+    }
+    return;
+  }
   MoveBy(1);
 }
 void TDataSet::Prior() {
@@ -1368,11 +1372,15 @@ int TDataSet::ApplyPending(bool stopOnError, int maxErrors, std::vector<TRecordD
   CheckActive();
   CheckBrowseMode();
   std::vector<std::shared_ptr<TRecordData>> pending;
+  pending.reserve(static_cast<size_t>(pending_));
   for (auto& r : records_)
     if (r->status != usUnmodified && !r->applied) pending.push_back(r);
-  std::stable_sort(pending.begin(), pending.end(),
-                   [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  // Rows appended one after another are already in change order.
+  auto bySeq = [](const auto& a, const auto& b) { return a->seq < b->seq; };
+  if (!std::is_sorted(pending.begin(), pending.end(), bySeq))
+    std::stable_sort(pending.begin(), pending.end(), bySeq);
   std::vector<TRecordData*> done;
+  done.reserve(pending.size());
   int failures = 0;
   for (auto& r : pending) {
     try {

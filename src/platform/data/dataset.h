@@ -204,7 +204,11 @@ class TDataSet : public TComponent {
   void DetachField(TField* f);
   void AddDataSource(TDataSource* ds);
   void RemoveDataSource(TDataSource* ds);
-  void DataEvent(TDataEvent event, TField* info = nullptr);
+  void DataEvent(TDataEvent event, TField* info = nullptr) {
+    // Sent on every move and edit: most datasets have no link to tell and nothing to note.
+    if (event != deFieldChange && disable_count_ == 0 && data_sources_.empty()) return;
+    NotifyLinks(event, info);
+  }
   [[noreturn]] void Error(const std::string& message) const;  // "<Name>: message"
 
  protected:
@@ -254,6 +258,7 @@ class TDataSet : public TComponent {
 
  private:
   void SetState(TDataSetState s);
+  void NotifyLinks(TDataEvent event, TField* info);
   void DoOpen();
   void DoClose();
   // Closes the store (its errors ignored), drops the rows and frees the dynamic fields.

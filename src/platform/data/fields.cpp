@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/data/dataset.h"
+#include "platform/data/dataset_internal.h"
 
 std::string FieldTypeName(TFieldType t) {
   switch (t) {
@@ -132,11 +133,43 @@ Variant TField::Value() const {
   return dataset_ ? dataset_->GetFieldValue(this) : Variant::Null();
 }
 
-const Variant& TField::CurrentValue(Variant& scratch) const {
-  if (dataset_)
-    if (const Variant* p = dataset_->FieldValueRef(this)) return *p;
-  scratch = Value();
+// Here, beside its one caller, so that a field read is one call.
+const Variant* TDataSet::FieldValueRef(const TField* f) const {
+  if (f->Lookup()) return nullptr;
+  const TRecordData* r = row_override_;
+  if (!r && state_ == dsBrowse) {  // the commonest read first
+    const auto cur = static_cast<size_t>(cur_);  // -1 wraps past the end
+    if (cur >= view_.size()) return nullptr;
+    r = view_[cur];
+  } else {
+    if (state_ == dsInactive) return nullptr;
+    if (!r) {
+      if ((state_ == dsEdit || state_ == dsInsert) && edit_)
+        r = edit_.get();
+      else if (cur_ >= 0 && cur_ < static_cast<int>(view_.size()))
+        r = view_[static_cast<size_t>(cur_)];
+      else
+        return nullptr;
+    }
+  }
+  const auto slot = static_cast<size_t>(f->slot_);  // -1 wraps past the end
+  const std::vector<Variant>& values = r->values;
+  if (slot >= values.size()) return nullptr;
+  return &values[slot];
+}
+
+namespace {
+// Every typed read starts here: kept inline in them.
+[[gnu::always_inline]] inline const Variant& Current(const TField& f, Variant& scratch) {
+  if (const TDataSet* ds = f.DataSet())
+    if (const Variant* p = ds->FieldValueRef(&f)) return *p;
+  scratch = f.Value();
   return scratch;
+}
+}  // namespace
+
+const Variant& TField::CurrentValue(Variant& scratch) const {
+  return Current(*this, scratch);
 }
 
 void TField::SetValue(const Variant& v) {
@@ -152,7 +185,7 @@ Variant TField::NewValue() const {
 }
 bool TField::IsNull() const {
   Variant scratch;
-  return CurrentValue(scratch).IsNullOrEmpty();
+  return Current(*this, scratch).IsNullOrEmpty();
 }
 
 Variant TField::Coerce(const Variant& v) const {
@@ -184,14 +217,15 @@ static std::string DefaultText(const Variant& v, TFieldType t) {
 std::string TField::GetText(bool displayText) const {
   (void)displayText;
   Variant scratch;
-  return DefaultText(CurrentValue(scratch), data_type_);
+  return DefaultText(Current(*this, scratch), data_type_);
 }
 
 std::string TField::AsString() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   if (data_type_ == ftBoolean) return GetText(false);
+  if (v.IsText() && !IsDateType(data_type_)) return std::string(v.TextView());  // what DefaultText gives
   return DefaultText(v, data_type_);
 }
 
@@ -208,7 +242,7 @@ void TField::SetAsInteger(int v) {
 
 int64_t TField::AsLargeInt() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) {
     std::string s = Trim(v.AsString());
@@ -228,24 +262,37 @@ void TField::SetAsLargeInt(int64_t v) {
   SetValue(Variant(v));
 }
 
-double TField::AsFloat() const {
-  Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+static double FloatOfValue(const Variant& v) {
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToFloat(Trim(v.AsString()));
   if (v.VarType() == varBoolean) return v.AsBoolean() ? 1 : 0;
   return v.AsFloat();
+}
+
+static TDateTime DateOfValue(const Variant& v) {
+  if (v.IsNullOrEmpty()) return 0;
+  if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
+  return v.AsFloat();
+}
+
+// The commonest values of the two readers below: their number as it is.
+static bool PlainNumber(const Variant& v) {
+  return v.VarType() == varDouble || v.VarType() == varDate;
+}
+
+double TField::AsFloat() const {
+  if (dataset_)
+    if (const Variant* p = dataset_->FieldValueRef(this)) return PlainNumber(*p) ? p->AsFloat() : FloatOfValue(*p);
+  return FloatOfValue(Value());
 }
 void TField::SetAsFloat(double v) {
   SetValue(Variant(v));
 }
 
 TDateTime TField::AsDateTime() const {
-  Variant scratch;
-  const Variant& v = CurrentValue(scratch);
-  if (v.IsNullOrEmpty()) return 0;
-  if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
-  return v.AsFloat();
+  if (dataset_)
+    if (const Variant* p = dataset_->FieldValueRef(this)) return PlainNumber(*p) ? p->AsFloat() : DateOfValue(*p);
+  return DateOfValue(Value());
 }
 void TField::SetAsDateTime(TDateTime v) {
   SetValue(Variant::FromDate(v));
@@ -253,7 +300,7 @@ void TField::SetAsDateTime(TDateTime v) {
 
 bool TField::AsBoolean() const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return false;
   if (v.IsText()) {
     std::string s = AnsiUpperCase(Trim(v.AsString()));
@@ -298,7 +345,7 @@ void TField::FocusControl() {
 
 Variant TStringField::Coerce(const Variant& v) const {
   if (v.IsNullOrEmpty()) return Variant::Null();
-  if (v.IsText()) return v.AsString().empty() ? Variant::Null() : v;
+  if (v.IsText()) return v.TextView().empty() ? Variant::Null() : v;
   std::string s = v.IsText() ? v.AsString() : DefaultText(v, v.VarType() == varDate ? ftDateTime : ftUnknown);
   if (s.empty()) return Variant::Null();
   return Variant(s);
@@ -425,7 +472,7 @@ void TIntegerField::SetAsString(const std::string& s) {
 
 std::string TIntegerField::GetText(bool displayText) const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   const std::string& fmt = displayText ? display_format_ : edit_format_;
   if (!fmt.empty()) return FormatFloat(fmt, static_cast<double>(v.AsInt64()));
@@ -472,7 +519,7 @@ void TFloatField::SetAsString(const std::string& s) {
 
 std::string TFloatField::GetText(bool displayText) const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   double d = v.AsFloat();
   if (displayText && !display_format_.empty()) return FormatFloat(display_format_, d);
@@ -512,7 +559,7 @@ void TBooleanField::SetAsString(const std::string& s) {
 std::string TBooleanField::GetText(bool displayText) const {
   (void)displayText;
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   std::string values = display_values_.empty() ? "True;False" : display_values_;
   size_t p = values.find(';');
@@ -552,7 +599,7 @@ void TDateTimeField::SetAsString(const std::string& s) {
 
 std::string TDateTimeField::GetText(bool displayText) const {
   Variant scratch;
-  const Variant& v = CurrentValue(scratch);
+  const Variant& v = Current(*this, scratch);
   if (v.IsNullOrEmpty()) return "";
   if (displayText && !display_format_.empty()) return FormatDateTime(display_format_, v.AsFloat());
   return DefaultText(v, DataType());

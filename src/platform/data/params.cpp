@@ -315,9 +315,13 @@ Variant TParam::BindValue() const {
 
 // ---------------------------------------------------------------- TParams
 
+// Apart from Items, which every bind of every row asks: its message is built only on a fault.
+[[noreturn, gnu::noinline]] static void IndexOutOfBounds(int index) {
+  throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
 TParam* TParams::Items(int index) const {
-  if (index < 0 || index >= Count())
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+  if (index < 0 || index >= Count()) IndexOutOfBounds(index);
   return items_[static_cast<size_t>(index)].get();
 }
 

@@ -45,10 +45,14 @@ void ParamBinder::Reset(const sql::Statement& st) {
 void ParamBinder::Bind(sql::Statement& st, const TParams& params) {
   if (static_cast<int>(names_.size()) != st.ParamCount()) Reset(st);
   bool same = list_ == &params && count_ == params.Count();
-  if (same)
-    for (size_t i = 0; same && i < names_.size(); ++i)
-      same =
-          index_[i] < 0 ? !params.FindParam(names_[i]) : SameName(params.Items(index_[i])->Name(), names_[i]);
+  for (size_t i = 0; same && i < names_.size(); ++i) {
+    if (index_[i] < 0) {
+      same = !params.FindParam(names_[i]);
+    } else {
+      const std::string& name = params.Items(index_[i])->Name();
+      same = name == names_[i] || SameName(name, names_[i]);  // mostly spelled alike
+    }
+  }
   if (!same) {
     for (size_t i = 0; i < names_.size(); ++i) {
       index_[i] = -1;

@@ -591,3 +591,46 @@ TEST(FieldText, EditMaskShapesTheDisplayText) {
     EXPECT_EQ(s->Text(), c.valor);
   }
 }
+
+// ---------------------------------------------------------------- moving with nothing to tell
+
+// Next without links or scroll events takes a shorter way: the positions must be the ones
+// the full way (with a listener) gives, on every size of dataset and from every row.
+TEST_F(MemoryTest, PlainNextMovesAsNextWithListeners) {
+  auto walk = [](TDataSet* d, bool listened, int start, int steps) {
+    if (listened) d->AfterScroll = [](TDataSet*) {};
+    d->First();
+    for (int i = 0; i < start; ++i) d->Next();
+    std::string out;
+    for (int i = 0; i < steps; ++i) {
+      d->Next();
+      out += std::to_string(d->RecNo()) + (d->Bof() ? "B" : "") + (d->Eof() ? "E" : "") + " ";
+    }
+    d->AfterScroll = nullptr;
+    return out;
+  };
+  for (int rows : {0, 1, 3}) {
+    for (int start = 0; start <= rows; ++start) {
+      SCOPED_TRACE("rows " + std::to_string(rows) + ", from " + std::to_string(start));
+      SetUp();
+      while (cds->RecordCount() > rows) cds->Delete();
+      const std::string full = walk(cds, true, start, rows + 2);
+      EXPECT_EQ(walk(cds, false, start, rows + 2), full);
+      EXPECT_EQ(cds->FieldByName("ID")->AsInteger(), rows == 0 ? 0 : 3);  // the last row's (the first went)
+    }
+  }
+}
+
+// A value the field's check refuses leaves the one it had.
+TEST_F(MemoryTest, RefusedValueLeavesThePreviousOne) {
+  TField* nome = cds->FieldByName("NOME");
+  nome->OnValidate = [](TField* f) {
+    if (f->AsString() == "Recusado") throw EDatabaseError("recusado");
+  };
+  cds->Edit();
+  nome->SetAsString("Aceito com um nome longo");  // a text kept apart from the value
+  EXPECT_THROW(nome->SetAsString("Recusado"), EDatabaseError);
+  EXPECT_EQ(nome->AsString(), "Aceito com um nome longo");
+  cds->Post();
+  EXPECT_EQ(Column(cds, "NOME")[0], "Aceito com um nome longo");
+}

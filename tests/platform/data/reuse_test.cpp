@@ -153,3 +153,26 @@ TEST_F(ReuseTest, CancelUpdatesOfChangedRowsKeepsTheCursorAndTheFilter) {
   q->CancelUpdates();  // nothing pending: nothing changes
   EXPECT_EQ(q->RecordCount(), 3);
 }
+
+TEST_F(ReuseTest, PendingRowsApplyInTheOrderTheyChanged) {
+  TQuery* q = Cached(NewQuery("SELECT ID, NOME FROM ITEM ORDER BY ID"), "INSERT INTO ITEM (ID, NOME) VALUES (:ID, :NOME)",
+                     "UPDATE ITEM SET NOME = :NOME WHERE ID = :OLD_ID");
+  std::vector<std::string> order;
+  q->OnUpdateRecord = [&order](TDataSet* d, TUpdateKind, TUpdateAction& action) {
+    order.push_back(d->FieldByName("ID")->AsString());
+    action = uaApplied;
+  };
+  q->Open();
+  // rows appended after one another, then rows changed from the last to the first
+  Append(q, 10, "Dez");
+  Append(q, 11, "Onze");
+  for (int id : {3, 1}) {
+    ASSERT_TRUE(q->Locate("ID", id));
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Novo");
+    q->Post();
+  }
+  Append(q, 12, "Doze");
+  q->ApplyUpdates();
+  EXPECT_EQ(Join(order), "10 11 3 1 12");
+}
