@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <map>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -141,6 +144,7 @@ void InsereClausulaIn(int Chave, const Variant& Valor) {
 
 int EmpresaMatriz(double Empresa) {
   auto q = NovaQuery();
+  q->SQL()->BeginUpdate();  // the query takes the text (and its parameters) once, when whole
   for (const char* linha :
        {" select codigo_empresa from ( ", "                   select codigo_empresa ",
         "                     from korva_fis.filial ",
@@ -148,6 +152,7 @@ int EmpresaMatriz(double Empresa) {
         "                   select codigo_empresa ", "                     from korva_fis.empresa ",
         "                    where codigo_empresa = :codigo_empresa ", " ) where rownum = 1 "})
     q->SQL()->Add(linha);
+  q->SQL()->EndUpdate();
   q->ParamByName("codigo_empresa")->SetAsFloat(Empresa);
   q->Open();
   if (q->IsEmpty()) return 0;
@@ -217,20 +222,45 @@ bool RegistroAlterado(TDataSet* DataSet) {
   return false;
 }
 
+namespace {
+
+enum class Habilitacao { Nenhuma, SomenteLeitura, Habilitado };
+
+// What the switch does to a control of this class (the casts asked once per class).
+Habilitacao HabilitacaoDe(TControl* c) {
+  thread_local std::unordered_map<std::type_index, Habilitacao> porClasse;
+  const std::type_index classe(typeid(*c));
+  if (const auto it = porClasse.find(classe); it != porClasse.end()) return it->second;
+  Habilitacao h = Habilitacao::Nenhuma;
+  if (dynamic_cast<TEdit*>(c) || dynamic_cast<TDBEdit*>(c))
+    h = Habilitacao::SomenteLeitura;
+  else if (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c) ||
+           dynamic_cast<TRadioGroup*>(c) || dynamic_cast<TCheckBox*>(c) || dynamic_cast<TDBCheckBox*>(c) ||
+           dynamic_cast<TcxRadioGroup*>(c) || dynamic_cast<TcxDateEdit*>(c) ||
+           dynamic_cast<TDBLookupComboBox*>(c) || dynamic_cast<TcxGrid*>(c))
+    h = Habilitacao::Habilitado;
+  porClasse.emplace(classe, h);
+  return h;
+}
+
+}  // namespace
+
 void HabilitaControles(TWinControl* Container, bool Habilita) {
   if (Container == nullptr) return;
   for (int i = 0; i < Container->ControlCount(); ++i) {
     TControl* c = Container->Controls(i);
+    if (c == nullptr) continue;
     if (auto* w = dynamic_cast<TWinControl*>(c); w != nullptr && w->ControlCount() > 0)
       HabilitaControles(w, Habilita);
-    if (dynamic_cast<TEdit*>(c) || dynamic_cast<TDBEdit*>(c)) {
-      static_cast<TCustomEdit*>(c)->SetReadOnly(!Habilita);
-    } else if (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TButton*>(c) || dynamic_cast<TSpeedButton*>(c) ||
-               dynamic_cast<TRadioGroup*>(c) || dynamic_cast<TCheckBox*>(c) ||
-               dynamic_cast<TDBCheckBox*>(c) || dynamic_cast<TcxRadioGroup*>(c) ||
-               dynamic_cast<TcxDateEdit*>(c) || dynamic_cast<TDBLookupComboBox*>(c) ||
-               dynamic_cast<TcxGrid*>(c)) {
-      c->SetEnabled(Habilita);
+    switch (HabilitacaoDe(c)) {
+      case Habilitacao::SomenteLeitura:
+        static_cast<TCustomEdit*>(c)->SetReadOnly(!Habilita);
+        break;
+      case Habilitacao::Habilitado:
+        c->SetEnabled(Habilita);
+        break;
+      case Habilitacao::Nenhuma:
+        break;
     }
   }
 }

@@ -15,15 +15,20 @@ TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
 
+TComponent::TComponent(TComponent* owner, bool passesOnOnly) : passes_on_only_(passesOnOnly) {
+  if (owner) owner->InsertComponent(this);
+}
+
 TComponent::~TComponent() {
   // The whole tree is marked first, so owned components know while they go.
-  const std::function<void(TComponent*)> mark = [&mark](TComponent* c) {
-    c->destroying_ = true;
-    for (TComponent* child : c->components_) mark(child);
-  };
-  mark(this);
+  MarkDestroying();
   DestroyComponents();
   if (owner_) owner_->RemoveComponent(this);
+}
+
+void TComponent::MarkDestroying() {
+  destroying_ = true;
+  for (TComponent* child : components_) child->MarkDestroying();
 }
 
 void TComponent::DestroyComponents() {
@@ -76,6 +81,8 @@ void TComponent::InsertComponent(TComponent* c) {
   }
   components_.push_back(c);
   c->owner_ = this;
+  if (c->Hears()) ++hearing_;
+  if (components_.size() == 1 && passes_on_only_ && owner_) ++owner_->hearing_;  // hears from now on
   Notification(c, false);
 }
 
@@ -84,12 +91,17 @@ void TComponent::RemoveComponent(TComponent* c) {
   Notification(c, true);
   const auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) components_.erase(it);
+  if (c->Hears()) --hearing_;
   c->owner_ = nullptr;
+  if (components_.empty() && passes_on_only_ && owner_) --owner_->hearing_;  // hears no more
 }
 
 void TComponent::Notification(TComponent* component, bool removing) {
-  // Passed down to every owned component, so siblings can drop references.
-  if (components_.empty()) return;  // most components own none: no copy to make
+  // Passed down to every owned component, so siblings can drop references. A dataset's
+  // fields would only pass it on to nothing: with none but such to tell, nothing is done
+  // (else the list is copied, as a told component may free others).
+  if (hearing_ == 0) return;
+  if (hearing_ == 1 && component->owner_ == this && component->Hears()) return;  // only itself
   const std::vector<TComponent*> children = components_;
   for (TComponent* c : children) {
     if (c != component) c->Notification(component, removing);

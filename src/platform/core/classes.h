@@ -46,14 +46,21 @@ class TComponent : public TObject {
   long Tag = 0;
 
  protected:
+  // For a class whose Notification is this one, declared final there: while such a
+  // component owns nothing, telling it is a no-op, and its owner passes it over.
+  TComponent(TComponent* owner, bool passesOnOnly);
   // Lets a descendant free its owned components early in its own destructor,
   // while its members are still alive.
   void DestroyComponents();
 
  private:
+  void MarkDestroying();
+  bool Hears() const { return !passes_on_only_ || !components_.empty(); }
   TComponent* owner_ = nullptr;
   std::string name_;
   std::vector<TComponent*> components_;
+  size_t hearing_ = 0;  // owned components that Hears(): with none, a notification stops here
+  bool passes_on_only_ = false;
   bool destroying_ = false;
 };
 

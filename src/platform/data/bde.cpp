@@ -341,7 +341,7 @@ void TQuery::QueryChanged() {
   text_valid_ = false;
   Close();
   UnPrepare();
-  if (ParamCheck) data_detail::ReparseParams(*params_, sql_->Text());
+  if (ParamCheck) data_detail::ReparseParams(*params_, CachedText());
 }
 
 TDataSource* TQuery::DataSource() const {
@@ -424,8 +424,10 @@ bool TQuery::CanModify() const {
 }
 
 void TQuery::InternalOpen() {
-  std::string text = Text();
-  if (Trim(text).empty()) Error("No SQL statement available");
+  // The text as last changed, neither joined again nor copied at every open.
+  const std::string& text = CachedText();
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; }))
+    Error("No SQL statement available");
   TDatabase* db = OpenedDatabase();
   open_db_ = db;
   db->RegisterDataSet(this);

@@ -300,7 +300,7 @@ void TDataSet::RemoveDataSource(TDataSource* ds) {
 }
 
 void TDataSet::AttachField(TField* f) {
-  if (fields_->IndexOf(f) >= 0) return;
+  if (!f->dynamic_ && fields_->IndexOf(f) >= 0) return;  // one made for this open is not there
   if (Active() && !f->dynamic_) CheckInactive();
   fields_->Add(f);
   ++fields_version_;
@@ -1730,11 +1730,14 @@ void TDataSource::Edit() {
 }
 
 void TDataSource::AddLink(TDataLink* l) {
-  if (std::find(links_.begin(), links_.end(), l) == links_.end()) links_.push_back(l);
+  if (std::find(links_.begin(), links_.end(), l) != links_.end()) return;
+  links_.push_back(l);
+  ++links_changes_;
 }
 
 void TDataSource::RemoveLink(TDataLink* l) {
   links_.erase(std::remove(links_.begin(), links_.end(), l), links_.end());
+  ++links_changes_;
 }
 
 void TDataSource::DataEvent(TDataEvent event, TField* info) {
@@ -1742,17 +1745,22 @@ void TDataSource::DataEvent(TDataEvent event, TField* info) {
     TDataSetState st = State();
     if (st != last_state_) {
       last_state_ = st;
-      std::vector<TDataLink*> links = links_;
+      // A link told may drop others: those are passed over (looked for once the list changed).
+      const std::vector<TDataLink*> links = links_;
+      const unsigned changes = links_changes_;
       for (TDataLink* l : links)
-        if (std::find(links_.begin(), links_.end(), l) != links_.end()) l->DataEvent(deUpdateState, nullptr);
+        if (changes == links_changes_ || std::find(links_.begin(), links_.end(), l) != links_.end())
+          l->DataEvent(deUpdateState, nullptr);
       if (OnStateChange) OnStateChange(this);
     }
     return;
   }
   if (last_state_ == dsInactive) return;
-  std::vector<TDataLink*> links = links_;
+  const std::vector<TDataLink*> links = links_;
+  const unsigned changes = links_changes_;
   for (auto it = links.rbegin(); it != links.rend(); ++it)
-    if (std::find(links_.begin(), links_.end(), *it) != links_.end()) (*it)->DataEvent(event, info);
+    if (changes == links_changes_ || std::find(links_.begin(), links_.end(), *it) != links_.end())
+      (*it)->DataEvent(event, info);
   switch (event) {
     case deFieldChange:
       if (OnDataChange) OnDataChange(this, info);

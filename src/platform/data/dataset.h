@@ -429,4 +429,5 @@ class TDataSource : public TComponent {
   bool enabled_ = true;
   TDataSetState last_state_ = dsInactive;
   std::vector<TDataLink*> links_;
+  unsigned links_changes_ = 0;  // links added or removed so far
 };

@@ -81,8 +81,12 @@ std::string FieldTypeName(TFieldType t) {
 
 // ---------------------------------------------------------------- TField
 
-TField::TField(TComponent* owner) : TComponent(owner) {}
-TField::TField(TComponent* owner, TFieldType type) : TComponent(owner), data_type_(type) {}
+TField::TField(TComponent* owner) : TComponent(owner, true) {}
+TField::TField(TComponent* owner, TFieldType type) : TComponent(owner, true), data_type_(type) {}
+
+void TField::Notification(TComponent* component, bool removing) {
+  TComponent::Notification(component, removing);
+}
 
 TField::~TField() {
   if (dataset_) dataset_->DetachField(this);
@@ -767,12 +771,13 @@ int TFields::IndexOf(const TField* f) const {
 }
 
 void TFields::Add(TField* f) {
-  if (IndexOf(f) < 0) list_.push_back(f);
+  list_.push_back(f);  // the dataset asked first whether it is there
   index_.clear();
 }
 
 void TFields::Remove(TField* f) {
-  list_.erase(std::remove(list_.begin(), list_.end(), f), list_.end());
+  // Listed once (Add is asked only for a field not there).
+  if (const auto it = std::find(list_.begin(), list_.end(), f); it != list_.end()) list_.erase(it);
   index_.clear();
 }
 

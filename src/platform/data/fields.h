@@ -70,6 +70,8 @@ class TField : public TComponent {
  public:
   explicit TField(TComponent* owner);
   ~TField() override;
+  // A field hears of nothing itself; final, so its dataset may pass it over.
+  void Notification(TComponent* component, bool removing) final;
 
   // Binding. A field created with an owner other than its dataset is persistent: it
   // survives Close and selects the columns the dataset shows.
@@ -426,7 +428,7 @@ class TFields : public TObject {
   TDataSet* DataSet() const { return dataset_; }
 
   // --- dataset machinery ---
-  void Add(TField* f);
+  void Add(TField* f);  // one not in the list
   void Remove(TField* f);
   void Move(int from, int to);
   const std::vector<TField*>& List() const { return list_; }

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/utf8.h"
 #include "platform/data/dataset.h"
 #include "platform/data/dataset_internal.h"
 #include "platform/data/params.h"
@@ -134,14 +136,15 @@ std::vector<Column> ResultColumns(sql::Statement& st, const ResultRows& rows, Ty
       if (!dup) break;
       name = ci.Name + "_" + std::to_string(k);
     }
-    cols[c].Name = name;
+    cols[c].Name = std::move(name);
     cols[c].Type = typeOf(ci, rows, c);
     cols[c].Precision = ci.Precision;
     int size = ci.Size;
     if (size <= 0 && (cols[c].Type == ftString || cols[c].Type == ftFixedChar)) {
       size = 1;
       for (const auto& r : rows)
-        if (r->values[c].IsText()) size = std::max<int>(size, Length(r->values[c].AsString()));
+        if (r->values[c].IsText())  // counted where the value keeps its text
+          size = std::max<int>(size, static_cast<int>(utf8::Length(r->values[c].TextView())));
     }
     cols[c].Size = size;
   }

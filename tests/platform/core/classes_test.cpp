@@ -64,6 +64,47 @@ TEST(TComponent, FreedDirectlyLeavesItsOwner) {
   EXPECT_EQ(b->watched, nullptr);  // the sibling was told
 }
 
+// Passes notifications on only, as a dataset's fields do: its owner skips it while it owns
+// nothing.
+class Relay : public TComponent {
+ public:
+  explicit Relay(TComponent* owner) : TComponent(owner, true) {}
+  void Notification(TComponent* component, bool removing) final {
+    TComponent::Notification(component, removing);
+  }
+};
+
+TEST(TComponent, OwnedByARelayStillHearsOfSiblings) {
+  std::vector<std::string> log;
+  Recorder owner(nullptr, "Owner", log);
+  auto* relay = new Relay(&owner);
+  new Relay(&owner);
+  auto* first = new Recorder(relay, "First", log);  // the relay owns one: it is told again
+  first->watched = new Recorder(&owner, "Data1", log);
+  delete first->watched;
+  EXPECT_EQ(first->watched, nullptr);
+
+  // Moved away, then freed: the relay owns nothing again, and the others still hear.
+  Recorder other(nullptr, "Other", log);
+  other.InsertComponent(first);
+  EXPECT_EQ(relay->ComponentCount(), 0);
+  auto* second = new Recorder(&owner, "Second", log);
+  second->watched = new Recorder(&owner, "Data2", log);
+  delete second->watched;
+  EXPECT_EQ(second->watched, nullptr);
+
+  // A relay given a component once more passes news on to it.
+  auto* third = new Recorder(relay, "Third", log);
+  third->watched = second;
+  delete second;
+  EXPECT_EQ(third->watched, nullptr);
+  delete relay;
+  auto* fourth = new Recorder(&owner, "Fourth", log);
+  fourth->watched = new Recorder(&owner, "Data3", log);
+  delete fourth->watched;
+  EXPECT_EQ(fourth->watched, nullptr);
+}
+
 TEST(TComponent, NamesAndLookup) {
   std::vector<std::string> log;
   Recorder owner(nullptr, "Form1", log);

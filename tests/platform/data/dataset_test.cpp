@@ -504,6 +504,41 @@ TEST_F(MemoryTest, DataLinksFollowTheDatasetAndDisableControlsHoldsThem) {
   EXPECT_EQ(cds->State(), dsInsert);  // editing an empty dataset inserts
 }
 
+// Counts the changes it is told of, and acts on each.
+class ActingLink : public TDataLink {
+ public:
+  std::function<void()> onChange;
+  int changes = 0;
+
+ protected:
+  void DataSetChanged() override {
+    ++changes;
+    if (onChange) onChange();
+  }
+  void DataSetScrolled(int) override { DataSetChanged(); }
+};
+
+TEST_F(MemoryTest, LinksDroppedWhileTheDataSourceTellsThemHearNoMore) {
+  auto* src = new TDataSource(&owner);
+  src->SetDataSet(cds);
+  ActingLink first, second, third;
+  for (ActingLink* l : {&first, &second, &third}) l->SetDataSource(src);
+  // The last linked is told first: it drops the second, which is then passed over, and
+  // one it links meanwhile waits for the next change.
+  ActingLink late;
+  third.onChange = [&] {
+    second.SetDataSource(nullptr);
+    late.SetDataSource(src);
+  };
+  cds->Next();
+  EXPECT_EQ((std::vector<int>{first.changes, second.changes, third.changes, late.changes}),
+            (std::vector<int>{1, 0, 1, 0}));
+  third.onChange = nullptr;
+  cds->Next();
+  EXPECT_EQ((std::vector<int>{first.changes, second.changes, third.changes, late.changes}),
+            (std::vector<int>{2, 0, 2, 1}));
+}
+
 TEST_F(MemoryTest, CachedChangesCancelRevertAndMerge) {
   cds->Edit();
   cds->FieldByName("NOME")->SetAsString("Changed");
