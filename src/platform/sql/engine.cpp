@@ -142,36 +142,10 @@ void BindText(sqlite3_stmt* st, int i, std::string_view s, sqlite3_destructor_ty
     sqlite3_bind_text64(st, i, s.data(), s.size(), text, SQLITE_UTF8);
 }
 
-// Variant's IsOrdinal / IsFloat / IsText, read from the tag here: called for every value bound.
-bool IsOrdinalType(TVarType t) {
-  switch (t) {
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsFloatType(TVarType t) {
-  return t == varSingle || t == varDouble || t == varCurrency;
-}
-
-bool IsTextType(TVarType t) {
-  return t == varOleStr || t == varString || t == varUString;
-}
-
 void BindPlain(sqlite3_stmt* st, int i, const Variant& v, sqlite3_destructor_type text) {
-  const TVarType t = v.VarType();
-  if (IsOrdinalType(t)) return sqlite3_bind_int64(st, i, v.AsInt64()), void();
-  if (IsFloatType(t)) return BindNumber(st, i, v.AsFloat());
-  switch (t) {
+  if (v.IsOrdinal()) return sqlite3_bind_int64(st, i, v.AsInt64()), void();
+  if (v.IsFloat()) return BindNumber(st, i, v.AsFloat());
+  switch (v.VarType()) {
     case varEmpty:
     case varNull:
       sqlite3_bind_null(st, i);
@@ -197,13 +171,12 @@ void BindRounded(sqlite3_stmt* st, int i, double x, int scale) {
 }
 
 void BindRounded(sqlite3_stmt* st, int i, const Variant& v, int scale) {
-  const TVarType t = v.VarType();
-  if (IsOrdinalType(t)) {
+  if (v.IsOrdinal()) {
     const int64_t n = v.AsInt64();
     if (n > -400000000000000 && n < 400000000000000) return sqlite3_bind_int64(st, i, n), void();
     return BindNumber(st, i, RoundNumber(static_cast<double>(n), scale));
   }
-  if (IsFloatType(t)) return BindRounded(st, i, v.AsFloat(), scale);
+  if (v.IsFloat()) return BindRounded(st, i, v.AsFloat(), scale);
   BindPlain(st, i, v, SQLITE_TRANSIENT);
 }
 
@@ -221,7 +194,7 @@ void BindConverted(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& sl
   const DataType want = slot.want;
   const TVarType type = v.VarType();
   if (want == DataType::Unknown || type == varNull || type == varEmpty) return BindPlain(st, i, v, text);
-  const bool isText = IsTextType(type), isNumber = IsOrdinalType(type) || IsFloatType(type);
+  const bool isText = v.IsText(), isNumber = v.IsNumeric();
   switch (want) {
     case DataType::Number:
       if (slot.scale >= 0 && !isText) {
@@ -287,13 +260,13 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& slot, con
     case DataType::Unknown:
       return BindPlain(st, i, v, text);
     case DataType::Number:
-      if (IsOrdinalType(type)) {
+      if (v.IsOrdinal()) {
         const int64_t n = v.AsInt64();
         if (slot.scale < 0 || (n > -400000000000000 && n < 400000000000000))
           return sqlite3_bind_int64(st, i, n), void();
         return BindNumber(st, i, RoundNumber(static_cast<double>(n), slot.scale));
       }
-      if (IsFloatType(type)) {
+      if (v.IsFloat()) {
         if (slot.scale >= 0) return BindRounded(st, i, v.AsFloat(), slot.scale);
         return BindNumber(st, i, v.AsFloat());
       }
@@ -304,7 +277,7 @@ void BindAs(sqlite3_stmt* st, int i, const Variant& v, const BindSlot& slot, con
     case DataType::Varchar:
     case DataType::Char:
     case DataType::Clob:
-      if (IsTextType(type)) return BindText(st, i, v.TextView(), text);
+      if (v.IsText()) return BindText(st, i, v.TextView(), text);
       break;
     default:
       break;
