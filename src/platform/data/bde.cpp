@@ -456,11 +456,7 @@ void TQuery::InternalOpen() {
   // Fields made first convert each row as it is read; else the rows tell the types.
   const bool fieldsFirst = data_detail::ColumnsFromServer(st);
   if (fieldsFirst) SetColumns(columns());
-  data_detail::FetchRows(
-      st, [this](size_t n) -> std::vector<Variant>& { return NewRow(n); },
-      [this, fieldsFirst] {
-        if (fieldsFirst) FitLastRow();
-      });
+  ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, data_detail::RowReader(st));
   if (!fieldsFirst) SetColumns(columns());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <iterator>
 
 #include "platform/data/dataset_internal.h"
 
@@ -331,10 +332,11 @@ void TDataSet::SetActive(bool active) {
 }
 
 void TDataSet::ClearData() {
-  // Rows nobody else holds keep their storage for the next open.
-  spare_.reserve(spare_.size() + records_.size());
-  for (auto& r : records_)
-    if (r.use_count() == 1) spare_.push_back(std::move(r));
+  // Rows nobody else holds keep their storage for the next open (the longer list is not
+  // copied).
+  std::erase_if(records_, [](const std::shared_ptr<TRecordData>& r) { return r.use_count() != 1; });
+  if (spare_.size() < records_.size()) spare_.swap(records_);
+  spare_.insert(spare_.end(), std::make_move_iterator(records_.begin()), std::make_move_iterator(records_.end()));
   records_.clear();
   view_.clear();
   edit_.reset();
@@ -456,6 +458,19 @@ void TDataSet::BindFields() {
   null_values_.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
 }
 
+// A record's storage made ready for a new row; the values kept in its slots are the last
+// row's, for the caller to write over. Inline: it runs for every row read.
+[[gnu::always_inline]] static inline void Renew(TRecordData& r, size_t slots, uint64_t id) {
+  r.old.clear();
+  r.blob_modified.clear();
+  r.status = usUnmodified;
+  r.applied = false;
+  r.made = false;
+  r.seq = 0;
+  r.id = id;
+  if (r.values.size() != slots) r.values.resize(slots);
+}
+
 std::shared_ptr<TRecordData> TDataSet::TakeRecord(size_t slots) {
   std::shared_ptr<TRecordData> r;
   if (spare_.empty()) {
@@ -463,21 +478,60 @@ std::shared_ptr<TRecordData> TDataSet::TakeRecord(size_t slots) {
   } else {
     r = std::move(spare_.back());
     spare_.pop_back();
-    r->old.clear();
-    r->blob_modified.clear();
-    r->status = usUnmodified;
-    r->applied = false;
-    r->made = false;
-    r->seq = 0;
   }
-  r->id = ++next_record_id_;
-  r->values.resize(slots);
+  Renew(*r, slots, ++next_record_id_);
   return r;
 }
 
-std::vector<Variant>& TDataSet::NewRow(size_t columns) {
-  records_.push_back(TakeRecord(columns));
-  return records_.back()->values;
+void TDataSet::ReadRows(size_t columns, bool fitted,
+                        const std::function<bool(std::vector<Variant>& values)>& next) {
+  const auto& list = fields_->List();
+  const bool inPlace = fitted && column_order_ && list.size() == columns;
+  if (inPlace) {
+    fit_kept_.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) fit_kept_[i] = list[i]->KeptType();
+  }
+  const TVarType* const kept = fit_kept_.data();
+  TField* const* const fields = list.data();
+  // The rows of the last open lend their storage where they are, in their order.
+  size_t n = records_.size();
+  if (n == 0) {
+    records_.swap(spare_);
+  } else {
+    records_.insert(records_.end(), std::make_move_iterator(spare_.begin()), std::make_move_iterator(spare_.end()));
+    spare_.clear();
+  }
+  // What was not needed (or not read, on a failure) waits for the next open.
+  auto keepRest = [this, &n] {
+    const auto rest = records_.begin() + static_cast<std::ptrdiff_t>(n);
+    spare_.insert(spare_.end(), std::make_move_iterator(rest), std::make_move_iterator(records_.end()));
+    records_.erase(rest, records_.end());
+  };
+  try {
+    for (;; ++n) {
+      if (n == records_.size()) records_.push_back(std::make_shared<TRecordData>());
+      TRecordData& r = *records_[n];
+      Renew(r, columns, ++next_record_id_);
+      std::vector<Variant>& values = r.values;
+      if (!next(values)) break;
+      if (inPlace) {
+        // Fields in column order: converted where they are; a NULL, or a value of the type
+        // the field keeps, is already what the conversion gives.
+        for (size_t i = 0; i < columns; ++i) {
+          Variant& v = values[i];
+          const TVarType t = v.VarType();
+          if (t == kept[i] ? !v.IsText() || !v.TextView().empty() : t == varNull) continue;
+          fields[i]->CoerceInPlace(v);
+        }
+      } else if (fitted) {
+        FitRecord(r, false, fit_scratch_);
+      }
+    }
+  } catch (...) {
+    keepRest();
+    throw;
+  }
+  keepRest();
 }
 
 bool TDataSet::ColumnOrder() const {
@@ -505,10 +559,6 @@ void TDataSet::FitRecord(TRecordData& r, bool columnOrder, std::vector<Variant>&
   values.swap(scratch);
 }
 
-void TDataSet::FitLastRow() {
-  FitRecord(*records_.back(), column_order_, fit_scratch_);
-}
-
 void TDataSet::FitRows() {
   bool columnOrder = ColumnOrder();
   std::vector<Variant> scratch;
@@ -516,8 +566,8 @@ void TDataSet::FitRows() {
 }
 
 void TDataSet::AddRow(std::vector<Variant> values) {
-  std::vector<Variant>& row = NewRow(values.size());
-  row.swap(values);
+  records_.push_back(TakeRecord(values.size()));
+  records_.back()->values.swap(values);
   FitRecord(*records_.back(), ColumnOrder(), values);
 }
 

@@ -220,7 +220,8 @@ class TDataSet : public TComponent {
     int Precision = 0;
     bool Required = false;
   };
-  // Calls SetColumns and AddRow, or reads the rows first (NewRow) and then SetColumns.
+  // Calls SetColumns and then AddRow or ReadRows, or reads the rows first (ReadRows) and
+  // then calls SetColumns.
   virtual void InternalOpen() = 0;
   virtual void InternalClose() {}
   // Writes one row to its store (non-cached post/delete, ApplyUpdates, CommitUpdates).
@@ -230,10 +231,11 @@ class TDataSet : public TComponent {
   virtual bool WritesThrough() const { return false; }
   void SetColumns(const std::vector<Column>& columns);
   void AddRow(std::vector<Variant> values);  // in column order
-  // A new row's values (in column order, as many as columns), to be filled before
-  // SetColumns, which then converts them where they are. The storage of the rows of the
-  // last open is reused.
-  std::vector<Variant>& NewRow(size_t columns);
+  // Reads the rows of an open: next(values) fills one row's values (as many as columns, in
+  // column order) and returns false when there is none left. Rows read after SetColumns
+  // (fitted) are converted to their fields' types as they come; rows read before it are
+  // converted there. The storage of the rows of the last open is reused.
+  void ReadRows(size_t columns, bool fitted, const std::function<bool(std::vector<Variant>& values)>& next);
   const std::vector<std::shared_ptr<TRecordData>>& Records() const { return records_; }
   void BindFields();  // after SetColumns
   void CheckActive() const;
@@ -280,10 +282,6 @@ class TDataSet : public TComponent {
   void FitRecord(TRecordData& r, bool columnOrder, std::vector<Variant>& scratch);
   void FitRows();
 
- protected:
-  void FitLastRow();  // a row read after SetColumns
-
- private:
   Variant ValueIn(const TRecordData* r, const TField* f) const;
   Variant LookupValue(const TRecordData* r, const TField* f) const;
   bool MatchKeys(const TRecordData* r, const std::vector<TField*>& fields, const std::vector<Variant>& values,
@@ -308,6 +306,7 @@ class TDataSet : public TComponent {
   mutable long calc_version_ = -1;  // fields version has_calc_ was found for
   mutable bool has_calc_ = false;
   std::vector<Variant> fit_scratch_;
+  std::vector<TVarType> fit_kept_;  // per field of the rows being read: the type its conversion keeps
   std::vector<TRecordData*> view_;  // visible rows in order
   int cur_ = -1;                    // index into view_
   bool bof_ = true, eof_ = true;

@@ -456,8 +456,12 @@ Variant TIntegerField::Coerce(const Variant& v) const {
 
 void TIntegerField::CoerceInPlace(Variant& v) const {
   if (v.IsNull()) return;
-  if (v.VarType() == (DataType() == ftLargeint ? varInt64 : varInteger)) return;
+  if (v.VarType() == TIntegerField::KeptType()) return;
   v = Coerce(v);
+}
+
+TVarType TIntegerField::KeptType() const {
+  return DataType() == ftLargeint ? varInt64 : varInteger;
 }
 
 void TIntegerField::SetAsString(const std::string& s) {
@@ -594,8 +598,12 @@ Variant TDateTimeField::Coerce(const Variant& v) const {
 
 void TDateTimeField::CoerceInPlace(Variant& v) const {
   if (v.IsNull()) return;
-  if (v.VarType() == varDate && (DataType() == ftDateTime || DataType() == ftTimeStamp)) return;
+  if (v.VarType() == varDate && TDateTimeField::KeptType() == varDate) return;
   v = Coerce(v);
+}
+
+TVarType TDateTimeField::KeptType() const {
+  return DataType() == ftDateTime || DataType() == ftTimeStamp ? varDate : varEmpty;
 }
 
 void TDateTimeField::SetAsString(const std::string& s) {

@@ -171,6 +171,9 @@ class TField : public TComponent {
   virtual Variant Coerce(const Variant& v) const;
   // The same conversion where the value is kept; a value already of the type is left as is.
   virtual void CoerceInPlace(Variant& v) const { v = Coerce(v); }
+  // The value type CoerceInPlace surely leaves as it is (a text only when not empty), asked
+  // once per open so that most values read skip the call; varEmpty when there is none.
+  virtual TVarType KeptType() const { return varEmpty; }
   // The current value without a copy where the record keeps it (else in scratch).
   const Variant& CurrentValue(Variant& scratch) const;
   void SetDataTypeInternal(TFieldType t) { data_type_ = t; }
@@ -210,6 +213,7 @@ class TStringField : public TField {
   explicit TStringField(TComponent* owner) : TField(owner, ftString) { SetSize(20); }
   Variant Coerce(const Variant& v) const override;  // the empty text is Null
   void CoerceInPlace(Variant& v) const override;
+  TVarType KeptType() const override { return varUString; }  // the engine's texts
   bool FixedChar() const { return fixed_char_; }
   void SetFixedChar(bool v) { fixed_char_ = v; }
 
@@ -239,6 +243,7 @@ class TIntegerField : public TNumericField {
   explicit TIntegerField(TComponent* owner) : TNumericField(owner, ftInteger) {}
   Variant Coerce(const Variant& v) const override;
   void CoerceInPlace(Variant& v) const override;
+  TVarType KeptType() const override;
   void SetAsString(const std::string& s) override;
 
  protected:
@@ -277,6 +282,7 @@ class TFloatField : public TNumericField {
   explicit TFloatField(TComponent* owner) : TNumericField(owner, ftFloat) {}
   Variant Coerce(const Variant& v) const override;
   void CoerceInPlace(Variant& v) const override;
+  TVarType KeptType() const override { return varDouble; }
   void SetAsString(const std::string& s) override;
   bool Currency() const { return currency_; }
   void SetCurrency(bool v) { currency_ = v; }
@@ -308,6 +314,7 @@ class TBCDField : public TFloatField {
   explicit TBCDField(TComponent* owner) : TFloatField(owner, ftBCD) {}
   Variant Coerce(const Variant& v) const override;
   void CoerceInPlace(Variant& v) const override { v = Coerce(v); }
+  TVarType KeptType() const override { return varEmpty; }  // every value converts
 
  protected:
   TBCDField(TComponent* owner, TFieldType type) : TFloatField(owner, type) {}
@@ -341,6 +348,7 @@ class TDateTimeField : public TField {
   explicit TDateTimeField(TComponent* owner) : TField(owner, ftDateTime) {}
   Variant Coerce(const Variant& v) const override;
   void CoerceInPlace(Variant& v) const override;
+  TVarType KeptType() const override;
   void SetAsString(const std::string& s) override;
 
  protected:

@@ -290,11 +290,7 @@ void TFDQuery::InternalOpen() {
   };
   const bool fieldsFirst = data_detail::ColumnsFromServer(st);
   if (fieldsFirst) SetColumns(columns());
-  data_detail::FetchRows(
-      st, [this](size_t n) -> std::vector<Variant>& { return NewRow(n); },
-      [this, fieldsFirst] {
-        if (fieldsFirst) FitLastRow();
-      });
+  ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, data_detail::RowReader(st));
   if (!fieldsFirst) SetColumns(columns());
 }
 

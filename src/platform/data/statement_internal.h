@@ -101,16 +101,13 @@ std::string SoleBind(const std::string& expression);
 
 // The rows a dataset read (in column order, before its fields were bound).
 using ResultRows = std::vector<std::shared_ptr<TRecordData>>;
-// Reads every row of an executed query into the values newRow(columns) gives, and
-// calls rowRead() after each.
-template <class NewRow, class RowRead>
-void FetchRows(sql::Statement& st, NewRow newRow, RowRead rowRead) {
-  const size_t n = static_cast<size_t>(st.ColumnCount());
-  while (st.Fetch()) {
-    std::vector<Variant>& row = newRow(n);
-    for (size_t c = 0; c < n; ++c) row[c] = st.Value(static_cast<int>(c));
-    rowRead();
-  }
+// What TDataSet::ReadRows asks for the rows of an executed query: the next row's values.
+inline auto RowReader(sql::Statement& st) {
+  return [&st](std::vector<Variant>& row) {
+    if (!st.Fetch()) return false;
+    st.ReadRow(row.data(), static_cast<int>(row.size()));
+    return true;
+  };
 }
 // Whether the server gives every column's type, and every text column's size: then the
 // fields can be made before the rows are read.

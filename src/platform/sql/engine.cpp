@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "platform/core/sysutils.h"
 #include "platform/sql/engine_impl.h"
@@ -496,6 +498,21 @@ class StatementImpl final : public Statement {
   Variant Value(int i) const override {
     if (!st_ || i < 0 || i >= ColumnCount()) throw OracleError(1007, "variable not in select list");
     return ReadValue(st_, i, cols_[static_cast<size_t>(i)].Type);
+  }
+  void ReadRow(Variant* row, int n) const override {
+    if (!st_ || n < 0 || n > ColumnCount()) throw OracleError(1007, "variable not in select list");
+    for (int i = 0; i < n; ++i) {
+      // Each value made where it is kept, without a temporary; a failed read leaves it
+      // Empty.
+      Variant* slot = &row[i];
+      std::destroy_at(slot);
+      try {
+        ::new (static_cast<void*>(slot)) Variant(ReadValue(st_, i, cols_[static_cast<size_t>(i)].Type));
+      } catch (...) {
+        ::new (static_cast<void*>(slot)) Variant();
+        throw;
+      }
+    }
   }
   int64_t RowsAffected() const override { return rows_; }
   Variant BindValue(const std::string& name) const override {

@@ -49,6 +49,11 @@ class Statement {
   virtual const ColumnInfo& Column(int index) const = 0;
   // The current row's value: Null, an integer (whole numbers), a double, text, or a date.
   virtual Variant Value(int index) const = 0;
+  // The current row's first n values, as Value gives them, into row[0..n): one call a row
+  // for readers of many rows.
+  virtual void ReadRow(Variant* row, int n) const {
+    for (int i = 0; i < n; ++i) row[i] = Value(i);
+  }
   virtual int64_t RowsAffected() const = 0;
   // Value of a bind variable after a PL/SQL block assigned it (OUT arguments).
   virtual Variant BindValue(const std::string& name) const = 0;
