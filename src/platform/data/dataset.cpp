@@ -488,10 +488,10 @@ void TDataSet::ReadRows(size_t columns, bool fitted,
   const auto& list = fields_->List();
   const bool inPlace = fitted && column_order_ && list.size() == columns;
   if (inPlace) {
-    fit_kept_.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) fit_kept_[i] = list[i]->KeptType();
+    read_fit_.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) read_fit_[i] = {list[i]->KeptType(), list[i]->WholeToFloat()};
   }
-  const TVarType* const kept = fit_kept_.data();
+  const ReadFit* const fit = read_fit_.data();
   TField* const* const fields = list.data();
   // The rows of the last open lend their storage where they are, in their order.
   size_t n = records_.size();
@@ -515,13 +515,17 @@ void TDataSet::ReadRows(size_t columns, bool fitted,
       std::vector<Variant>& values = r.values;
       if (!next(values)) break;
       if (inPlace) {
-        // Fields in column order: converted where they are; a NULL, or a value of the type
-        // the field keeps, is already what the conversion gives.
+        // Fields in column order: converted where they are. A NULL, or a value of the type
+        // the field keeps, is already what the conversion gives; the engine's whole
+        // numbers in a float field are the other common case.
         for (size_t i = 0; i < columns; ++i) {
           Variant& v = values[i];
           const TVarType t = v.VarType();
-          if (t == kept[i] ? !v.IsText() || !v.TextView().empty() : t == varNull) continue;
-          fields[i]->CoerceInPlace(v);
+          if (t == fit[i].kept ? !v.IsText() || !v.TextView().empty() : t == varNull) continue;
+          if (fit[i].wholeToFloat && (t == varInt64 || t == varInteger))
+            v = Variant(static_cast<double>(v.AsInt64()));
+          else
+            fields[i]->CoerceInPlace(v);
         }
       } else if (fitted) {
         FitRecord(r, false, fit_scratch_);

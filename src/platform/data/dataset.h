@@ -185,8 +185,9 @@ class TDataSet : public TComponent {
   // --- used by fields, links and data sources ---
   Variant GetFieldValue(const TField* f) const;
   // Where the current record keeps the field's value; nullptr when it is computed
-  // (lookups) or there is no record.
-  const Variant* FieldValueRef(const TField* f) const;
+  // (lookups) or there is no record. Inline in the field reads (fields.cpp), its only
+  // callers: every read of a walk asks it.
+  inline const Variant* FieldValueRef(const TField* f) const;
   // Fields were added, removed, moved or renamed: name lookups are made again.
   void FieldsChanged();
   // Changes whenever a field is added, removed, renamed or bound again: what was resolved
@@ -306,7 +307,12 @@ class TDataSet : public TComponent {
   mutable long calc_version_ = -1;  // fields version has_calc_ was found for
   mutable bool has_calc_ = false;
   std::vector<Variant> fit_scratch_;
-  std::vector<TVarType> fit_kept_;  // per field of the rows being read: the type its conversion keeps
+  // Per field of the rows being read: what its conversion does to the commonest values.
+  struct ReadFit {
+    TVarType kept = varEmpty;   // left as it is (a text only when not empty)
+    bool wholeToFloat = false;  // a whole number becomes its double
+  };
+  std::vector<ReadFit> read_fit_;
   std::vector<TRecordData*> view_;  // visible rows in order
   int cur_ = -1;                    // index into view_
   bool bof_ = true, eof_ = true;

@@ -137,8 +137,8 @@ Variant TField::Value() const {
   return dataset_ ? dataset_->GetFieldValue(this) : Variant::Null();
 }
 
-// Here, beside its one caller, so that a field read is one call.
-const Variant* TDataSet::FieldValueRef(const TField* f) const {
+// Here, beside its callers, so that a field read is one call.
+inline const Variant* TDataSet::FieldValueRef(const TField* f) const {
   if (f->Lookup()) return nullptr;
   const TRecordData* r = row_override_;
   if (!r && state_ == dsBrowse) {  // the commonest read first
@@ -266,17 +266,26 @@ void TField::SetAsLargeInt(int64_t v) {
   SetValue(Variant(v));
 }
 
-static double FloatOfValue(const Variant& v) {
+// The two below out of line: the readers' plain numbers then need no stack frame.
+[[gnu::noinline]] static double FloatOfValue(const Variant& v) {
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToFloat(Trim(v.AsString()));
   if (v.VarType() == varBoolean) return v.AsBoolean() ? 1 : 0;
   return v.AsFloat();
 }
 
-static TDateTime DateOfValue(const Variant& v) {
+[[gnu::noinline]] static TDateTime DateOfValue(const Variant& v) {
   if (v.IsNullOrEmpty()) return 0;
   if (v.IsText()) return StrToDateTime(Trim(v.AsString()));
   return v.AsFloat();
+}
+
+// A field without a kept value (a lookup, no record) read likewise.
+[[gnu::noinline]] static double FloatOfField(const TField& f) {
+  return FloatOfValue(f.Value());
+}
+[[gnu::noinline]] static TDateTime DateOfField(const TField& f) {
+  return DateOfValue(f.Value());
 }
 
 // The commonest values of the two readers below: their number as it is, before the checks
@@ -288,7 +297,7 @@ static bool PlainNumber(const Variant& v) {
 double TField::AsFloat() const {
   if (dataset_)
     if (const Variant* p = dataset_->FieldValueRef(this)) return PlainNumber(*p) ? p->AsFloat() : FloatOfValue(*p);
-  return FloatOfValue(Value());
+  return FloatOfField(*this);
 }
 void TField::SetAsFloat(double v) {
   SetValue(Variant(v));
@@ -297,7 +306,7 @@ void TField::SetAsFloat(double v) {
 TDateTime TField::AsDateTime() const {
   if (dataset_)
     if (const Variant* p = dataset_->FieldValueRef(this)) return PlainNumber(*p) ? p->AsFloat() : DateOfValue(*p);
-  return DateOfValue(Value());
+  return DateOfField(*this);
 }
 void TField::SetAsDateTime(TDateTime v) {
   SetValue(Variant::FromDate(v));

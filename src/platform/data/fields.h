@@ -174,6 +174,9 @@ class TField : public TComponent {
   // The value type CoerceInPlace surely leaves as it is (a text only when not empty), asked
   // once per open so that most values read skip the call; varEmpty when there is none.
   virtual TVarType KeptType() const { return varEmpty; }
+  // Whether CoerceInPlace makes a whole number (of an integer type) its double, asked
+  // likewise.
+  virtual bool WholeToFloat() const { return false; }
   // The current value without a copy where the record keeps it (else in scratch).
   const Variant& CurrentValue(Variant& scratch) const;
   void SetDataTypeInternal(TFieldType t) { data_type_ = t; }
@@ -283,6 +286,7 @@ class TFloatField : public TNumericField {
   Variant Coerce(const Variant& v) const override;
   void CoerceInPlace(Variant& v) const override;
   TVarType KeptType() const override { return varDouble; }
+  bool WholeToFloat() const override { return true; }
   void SetAsString(const std::string& s) override;
   bool Currency() const { return currency_; }
   void SetCurrency(bool v) { currency_ = v; }
@@ -315,6 +319,7 @@ class TBCDField : public TFloatField {
   Variant Coerce(const Variant& v) const override;
   void CoerceInPlace(Variant& v) const override { v = Coerce(v); }
   TVarType KeptType() const override { return varEmpty; }  // every value converts
+  bool WholeToFloat() const override { return false; }
 
  protected:
   TBCDField(TComponent* owner, TFieldType type) : TFloatField(owner, type) {}
