@@ -332,9 +332,9 @@ void TDataSet::SetActive(bool active) {
 }
 
 void TDataSet::ClearData() {
-  // Rows nobody else holds keep their storage for the next open (the longer list is not
-  // copied).
-  std::erase_if(records_, [](const std::shared_ptr<TRecordData>& r) { return r.use_count() != 1; });
+  // The rows keep their storage for the next open, which takes only those nobody else
+  // holds by then (asked there, where each row is touched anyway). The longer list is
+  // not copied.
   if (spare_.size() < records_.size()) spare_.swap(records_);
   spare_.insert(spare_.end(), std::make_move_iterator(records_.begin()), std::make_move_iterator(records_.end()));
   records_.clear();
@@ -473,12 +473,11 @@ void TDataSet::BindFields() {
 
 std::shared_ptr<TRecordData> TDataSet::TakeRecord(size_t slots) {
   std::shared_ptr<TRecordData> r;
-  if (spare_.empty()) {
-    r = std::make_shared<TRecordData>();
-  } else {
-    r = std::move(spare_.back());
+  while (!spare_.empty() && !r) {
+    if (spare_.back().use_count() == 1) r = std::move(spare_.back());
     spare_.pop_back();
   }
+  if (!r) r = std::make_shared<TRecordData>();
   Renew(*r, slots, ++next_record_id_);
   return r;
 }
@@ -509,7 +508,10 @@ void TDataSet::ReadRows(size_t columns, bool fitted,
   };
   try {
     for (;; ++n) {
-      if (n == records_.size()) records_.push_back(std::make_shared<TRecordData>());
+      if (n == records_.size())
+        records_.push_back(std::make_shared<TRecordData>());
+      else if (records_[n].use_count() != 1)  // still held elsewhere: left to its holder
+        records_[n] = std::make_shared<TRecordData>();
       TRecordData& r = *records_[n];
       Renew(r, columns, ++next_record_id_);
       std::vector<Variant>& values = r.values;

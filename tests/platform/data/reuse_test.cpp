@@ -176,3 +176,76 @@ TEST_F(ReuseTest, PendingRowsApplyInTheOrderTheyChanged) {
   q->ApplyUpdates();
   EXPECT_EQ(Join(order), "10 11 3 1 12");
 }
+
+TEST_F(ReuseTest, RowsReadTakeTheirFieldsTypesWhateverTheFieldsOrder) {
+  // Each case opened twice: the second open reads into the storage of the first.
+  struct Case {
+    const char* what;
+    std::vector<std::string> persistent;  // field names in their order; empty: default fields
+    std::string types;                    // ID NOME VALOR DATA of each row, as type names
+  };
+  const std::string defaults =
+      "Double UnicodeString Double Date / Double UnicodeString Double Null / Double UnicodeString Null Null";
+  const std::string own =
+      "Integer UnicodeString Currency Date / Integer UnicodeString Currency Null / Integer UnicodeString Null Null";
+  const Case cases[] = {
+      {"default fields", {}, defaults},
+      {"persistent, in column order", {"ID", "NOME", "VALOR", "DATA"}, own},
+      {"persistent, in another order", {"DATA", "VALOR", "ID", "NOME"}, own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TComponent form(nullptr);
+    TQuery* q = NewQuery("SELECT ID, NOME, VALOR, DATA FROM ITEM ORDER BY ID");
+    for (const std::string& name : c.persistent) {
+      TField* f = name == "ID"     ? static_cast<TField*>(new TIntegerField(&form))
+                  : name == "NOME" ? static_cast<TField*>(new TStringField(&form))
+                  : name == "VALOR" ? static_cast<TField*>(new TBCDField(&form))
+                                    : static_cast<TField*>(new TDateField(&form));
+      f->SetFieldName(name);
+      f->SetDataSet(q);
+    }
+    for (int open = 0; open < 2; ++open) {
+      q->Open();
+      std::string types, values;
+      for (q->First(); !q->Eof(); q->Next()) {
+        for (const char* name : {"ID", "NOME", "VALOR", "DATA"}) {
+          Variant v = q->FieldByName(name)->Value();
+          types += (types.empty() || types.back() == ' ' ? "" : " ") + VarTypeName(v.VarType());
+          values += (values.empty() ? "" : " ") + (v.IsNull() ? std::string("-") : v.AsString());
+        }
+        types += q->RecNo() < q->RecordCount() ? " /" : "";
+        types += " ";
+      }
+      types.pop_back();
+      EXPECT_EQ(types, c.types);
+      EXPECT_EQ(values, "1 Ana 10,5 01/02/2026 2 Bruno 20 - 3 Carla - -");
+      q->Last();
+      EXPECT_EQ(q->FieldByName("NOME")->AsString(), "Carla");
+      EXPECT_TRUE(q->FieldByName("VALOR")->IsNull());
+      q->First();
+      EXPECT_DOUBLE_EQ(q->FieldByName("VALOR")->AsFloat(), 10.5);
+      EXPECT_EQ(q->FieldByName("DATA")->AsDateTime(), EncodeDate(2026, 2, 1));
+      q->Close();
+    }
+    delete q;
+  }
+}
+
+TEST_F(ReuseTest, AnOpenFailingHalfWayLeavesNothingToTheNextOne) {
+  TQuery* q = NewQuery("SELECT ID, NOME FROM ITEM ORDER BY ID");
+  q->Open();
+  q->Close();
+  // The third row cannot be read: the open fails after two rows went to the storage.
+  q->SQL()->SetText("SELECT ID, TO_NUMBER(CASE WHEN ID < 3 THEN '7' ELSE 'x' END) NOME FROM ITEM ORDER BY ID");
+  EXPECT_ANY_THROW(q->Open());
+  EXPECT_FALSE(q->Active());
+  q->SQL()->SetText("SELECT ID, NOME FROM ITEM WHERE ID > 1 ORDER BY ID");
+  q->Open();
+  EXPECT_EQ(Join(Column(q, "ID")), "2 3");
+  EXPECT_EQ(Join(Column(q, "NOME")), "Bruno Carla");
+  q->Close();
+  q->SQL()->SetText("SELECT ID, NOME FROM ITEM ORDER BY ID");
+  q->Open();
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Bruno Carla");
+}
