@@ -1,6 +1,7 @@
 #pragma once
 // Fields of a dataset: one typed accessor per column (or computed value) of the
 // current record, with the conversions and display rules of the original platform.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -436,13 +437,12 @@ class TFields : public TObject {
 
  private:
   struct NameKey {
-    size_t size;
-    char first;  // upper case
-    TField* field;
+    uint32_t key;  // length, first and last letter (upper case)
+    uint32_t pos;  // list position + 1; 0: a free slot
   };
   TDataSet* dataset_;
   std::vector<TField*> list_;
-  // Length and first letter of each name, in list order, made again after a change.
+  // The fields by their names' keys, made again (when first asked) after a change.
   mutable std::vector<NameKey> index_;
 };
 
