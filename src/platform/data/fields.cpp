@@ -94,6 +94,16 @@ TField::~TField() {
   dataset_ = nullptr;
 }
 
+TField::RareProperties& TField::Rare() {
+  if (!rare_) rare_ = std::make_unique<RareProperties>();
+  return *rare_;
+}
+
+const std::string& TField::NoText() {
+  static const std::string none;
+  return none;
+}
+
 void TField::SetDataSet(TDataSet* ds) {
   if (ds == dataset_) return;
   if (dataset_) dataset_->DetachField(this);
