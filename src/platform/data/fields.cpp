@@ -777,6 +777,7 @@ TField* TFields::FindField(const std::string& name) const {
     TField* f = list_[index_[h].pos - 1];
     const std::string& n = f->FieldName();
     if (n.size() != size) continue;
+    if (n == name) return f;  // names are mostly asked for as written
     size_t i = 1;  // the first and last letters are in the key
     while (i + 1 < size && UpperAscii(n[i]) == UpperAscii(name[i])) ++i;
     if (i + 1 >= size) return f;
