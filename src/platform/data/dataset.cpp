@@ -254,6 +254,10 @@ void TDataSet::SetState(TDataSetState s) {
 
 // The sources as they were when the event came; one removed by another's handler is skipped.
 static void TellSources(const std::vector<TDataSource*>& current, TDataEvent event, TField* info) {
+  if (current.size() == 1) {  // the usual case: nothing to copy
+    current.front()->DataEvent(event, info);
+    return;
+  }
   const std::vector<TDataSource*> sources = current;
   for (TDataSource* ds : sources) {
     if (std::find(current.begin(), current.end(), ds) != current.end()) ds->DataEvent(event, info);
