@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/core/sysutils.h"
@@ -89,8 +90,9 @@ void TComponent::InsertComponent(TComponent* c) {
 void TComponent::RemoveComponent(TComponent* c) {
   if (!c || c->owner_ != this) return;
   Notification(c, true);
-  const auto it = std::find(components_.begin(), components_.end(), c);
-  if (it != components_.end()) components_.erase(it);
+  // Sought from the end: the last made usually go first.
+  const auto it = std::find(components_.rbegin(), components_.rend(), c);
+  if (it != components_.rend()) components_.erase(std::next(it).base());
   if (c->Hears()) --hearing_;
   c->owner_ = nullptr;
   if (components_.empty() && passes_on_only_ && owner_) --owner_->hearing_;  // hears no more

@@ -134,6 +134,10 @@ std::string Scientific(const Decimal& d, int mantissaDigits, int expDigits, bool
 std::string General(double value, int precision, int expDigits, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return SpecialText(value);
   if (precision < 1 || precision > 15) precision = 15;
+  // A whole number of up to 15 digits is its integer's text (the usual case), without
+  // the digit work.
+  if (precision == 15 && std::fabs(value) < 1e15 && value == std::trunc(value))
+    return std::to_string(static_cast<int64_t>(value));
   Decimal d = ToDecimal(value, 15);
   RoundKeep(d, precision);
   if (d.IsZero()) return "0";

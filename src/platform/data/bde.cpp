@@ -41,6 +41,11 @@ bool IsBlock(const std::string& sql) {
   return word == "BEGIN" || word == "DECLARE";
 }
 
+// A query's field types: every number is a float, every date a date-time.
+TFieldType QueryFieldType(const sql::ColumnInfo& ci, const data_detail::ResultRows& rows, size_t c) {
+  return data_detail::ResultFieldType(ci, rows, c, ftFloat, ftDateTime);
+}
+
 }  // namespace
 
 using data_detail::Prefixed;
@@ -446,18 +451,27 @@ void TQuery::InternalOpen() {
   BindParams(st);
   st.Execute();
   if (!st.IsQuery()) Error("Error creating cursor handle");
-  // Every number is a float, every date a date-time.
-  auto columns = [&] {
-    return data_detail::ResultColumns<Column>(
-        st, Records(), [](const sql::ColumnInfo& ci, const data_detail::ResultRows& r, size_t c) {
-          return data_detail::ResultFieldType(ci, r, c, ftFloat, ftDateTime);
-        });
-  };
   // Fields made first convert each row as it is read; else the rows tell the types.
   const bool fieldsFirst = data_detail::ColumnsFromServer(st);
-  if (fieldsFirst) SetColumns(columns());
+  if (fieldsFirst) SetColumns(ServerColumns(st));
   ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, data_detail::RowReader(st));
-  if (!fieldsFirst) SetColumns(columns());
+  if (!fieldsFirst) SetColumns(data_detail::ResultColumns<Column>(st, Records(), QueryFieldType));
+}
+
+const std::vector<TDataSet::Column>& TQuery::ServerColumns(sql::Statement& st) {
+  // With every type and size from the server the list depends on nothing else.
+  const auto same = [](const sql::ColumnInfo& a, const sql::ColumnInfo& b) {
+    return a.Type == b.Type && a.Size == b.Size && a.Precision == b.Precision && a.Name == b.Name;
+  };
+  const size_t n = static_cast<size_t>(st.ColumnCount());
+  bool kept = server_columns_.size() == n;
+  for (size_t c = 0; kept && c < n; ++c) kept = same(server_columns_[c], st.Column(static_cast<int>(c)));
+  if (!kept) {
+    columns_made_ = data_detail::ResultColumns<Column>(st, {}, QueryFieldType);
+    server_columns_.clear();
+    for (size_t c = 0; c < n; ++c) server_columns_.push_back(st.Column(static_cast<int>(c)));
+  }
+  return columns_made_;
 }
 
 void TQuery::InternalClose() {

@@ -210,6 +210,7 @@ class TQuery : public TDBDataSet {
   void BindParams(sql::Statement& st);
   void ReadOutParams(sql::Statement& st);
   sql::Statement& PreparedStatement(TDatabase* db);
+  const std::vector<Column>& ServerColumns(sql::Statement& st);
   std::unique_ptr<TStringList> sql_;
   std::unique_ptr<TParams> params_;
   std::unique_ptr<MasterLink> master_link_;
@@ -217,6 +218,10 @@ class TQuery : public TDBDataSet {
   std::unique_ptr<data_detail::ParamBinder> binder_;
   long stmt_generation_ = -1;
   TDatabase* stmt_db_ = nullptr;
+  // The column list last made of the server's columns, and what they were: a reopen that
+  // gets the same ones takes it again instead of naming and typing them anew.
+  std::vector<sql::ColumnInfo> server_columns_;
+  std::vector<Column> columns_made_;
   // The text as last changed, and whether it is only blanks and comments.
   mutable std::string text_;
   mutable bool text_valid_ = false, comment_only_ = false;

@@ -255,6 +255,10 @@ void TDataSet::SetState(TDataSetState s) {
 
 // The sources as they were when the event came; one removed by another's handler is skipped.
 static void TellSources(const std::vector<TDataSource*>& current, TDataEvent event, TField* info) {
+  if (current.size() == 1) {  // the usual case: nothing to copy
+    current.front()->DataEvent(event, info);
+    return;
+  }
   const std::vector<TDataSource*> sources = current;
   for (TDataSource* ds : sources) {
     if (std::find(current.begin(), current.end(), ds) != current.end()) ds->DataEvent(event, info);
@@ -353,10 +357,7 @@ void TDataSet::DoOpen() {
   for (TField* f : fields_->List())
     if (!f->dynamic_) default_fields_ = false;
   try {
-    InternalOpen();
-    if (columns_.empty() && fields_->Count() == 0) {
-      // nothing to show; still a valid open dataset
-    }
+    InternalOpen();  // no columns at all is still a valid open dataset
     if (HasCalcFields())
       for (auto& r : records_) CalcRecord(r.get());
     if (filtered_ && (filter_expr_ || OnFilterRecord)) {
@@ -383,9 +384,11 @@ void TDataSet::DropData() {
   }
   ClearData();
   std::vector<TField*> dyn;
+  dyn.reserve(fields_->List().size());
   for (TField* f : fields_->List())
     if (f->dynamic_) dyn.push_back(f);
-  for (TField* f : dyn) delete f;
+  // The last made first: each then leaves the end of the lists that hold it.
+  for (auto f = dyn.rbegin(); f != dyn.rend(); ++f) delete *f;
 }
 
 void TDataSet::DoClose() {
@@ -393,7 +396,6 @@ void TDataSet::DoClose() {
   modified_ = false;
   DropData();
   for (TField* f : fields_->List()) f->column_ = -1;
-  columns_.clear();
   DataEvent(deUpdateState);
 }
 
@@ -417,7 +419,6 @@ void TDataSet::Refresh() {
 }
 
 void TDataSet::SetColumns(const std::vector<Column>& columns) {
-  columns_ = columns;
   if (default_fields_) {
     for (size_t c = 0; c < columns.size(); ++c) {
       TField* f = CreateFieldOfType(columns[c].Type, this);
@@ -427,8 +428,11 @@ void TDataSet::SetColumns(const std::vector<Column>& columns) {
           (f->DataType() == ftString || f->DataType() == ftFixedChar || f->DataType() == ftWideString))
         f->SetSize(columns[c].Size);
       if (columns[c].Type == ftFixedChar) static_cast<TStringField*>(f)->SetFixedChar(true);
-      if (columns[c].Precision > 0)  // asked first: the cast is dear and most columns give none
-        if (auto* ff = dynamic_cast<TFloatField*>(f)) ff->SetPrecision(std::min(columns[c].Precision, 15));
+      if (columns[c].Precision > 0) {  // asked first: the cast is dear and most columns give none
+        // A float column's field is a TFloatField as made; other types are asked.
+        auto* ff = columns[c].Type == ftFloat ? static_cast<TFloatField*>(f) : dynamic_cast<TFloatField*>(f);
+        if (ff) ff->SetPrecision(std::min(columns[c].Precision, 15));
+      }
       f->SetRequired(columns[c].Required);
       f->column_ = static_cast<int>(c);
       f->SetDataSet(this);

@@ -257,8 +257,6 @@ class TDataSet : public TComponent {
   void CommitPending(bool runUnapplied);
   void ClearData();
 
-  const std::vector<Column>& Columns() const { return columns_; }
-
  private:
   void SetState(TDataSetState s);
   void NotifyLinks(TDataEvent event, TField* info);
@@ -298,7 +296,6 @@ class TDataSet : public TComponent {
   TDataSetState state_ = dsInactive;
   std::unique_ptr<TFields> fields_;
   std::unique_ptr<TFieldDefs> field_defs_;
-  std::vector<Column> columns_;
   std::vector<std::shared_ptr<TRecordData>> records_;  // every row, deleted ones included
   std::vector<std::shared_ptr<TRecordData>> spare_;    // storage of closed rows, for reuse
   uint64_t next_record_id_ = 0;

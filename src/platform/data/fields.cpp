@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/data/dataset.h"
@@ -91,6 +92,16 @@ void TField::Notification(TComponent* component, bool removing) {
 TField::~TField() {
   if (dataset_) dataset_->DetachField(this);
   dataset_ = nullptr;
+}
+
+TField::RareProperties& TField::Rare() {
+  if (!rare_) rare_ = std::make_unique<RareProperties>();
+  return *rare_;
+}
+
+const std::string& TField::NoText() {
+  static const std::string none;
+  return none;
 }
 
 void TField::SetDataSet(TDataSet* ds) {
@@ -747,25 +758,46 @@ inline unsigned char UpperAscii(char c) {
   auto u = static_cast<unsigned char>(c);
   return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 32) : u;
 }
+
+// A name's length (capped) with its first and last letters, case-blind.
+uint32_t NameKeyOf(const std::string& n) {
+  if (n.empty()) return 0;
+  const auto size = static_cast<uint32_t>(std::min<size_t>(n.size(), 0xFFFF));
+  return size << 16 | static_cast<uint32_t>(UpperAscii(n.front())) << 8 | UpperAscii(n.back());
+}
+
+// Where a key's search starts in a table of `slots` (a power of two) slots.
+size_t HomeSlot(uint32_t key, size_t slots) {
+  return ((key * 2654435761u) >> 12) & (slots - 1);
+}
 }  // namespace
 
 TField* TFields::FindField(const std::string& name) const {
-  if (index_.size() != list_.size()) {
-    index_.clear();
-    for (TField* f : list_) {
-      const std::string& n = f->FieldName();
-      index_.push_back({n.size(), n.empty() ? '\0' : static_cast<char>(UpperAscii(n[0])), f});
+  if (list_.empty()) return nullptr;
+  // An open-addressed table of the names' keys, at least two slots a field: a key's
+  // home slot and those after it hold every field of that key, in list order.
+  if (index_.empty()) {
+    size_t slots = 8;
+    while (slots < 2 * list_.size()) slots *= 2;
+    index_.assign(slots, NameKey{0, 0});
+    for (size_t i = 0; i < list_.size(); ++i) {
+      const uint32_t key = NameKeyOf(list_[i]->FieldName());
+      size_t h = HomeSlot(key, slots);
+      while (index_[h].pos != 0) h = (h + 1) & (slots - 1);
+      index_[h] = {key, static_cast<uint32_t>(i + 1)};
     }
   }
-  // Names rarely share length and first letter: most fields are passed over by those two.
+  const uint32_t key = NameKeyOf(name);
   const size_t size = name.size();
-  const char first = name.empty() ? '\0' : static_cast<char>(UpperAscii(name[0]));
-  for (const NameKey& k : index_) {
-    if (k.size != size || k.first != first) continue;
-    const std::string& n = k.field->FieldName();
-    size_t i = 1;
-    while (i < size && UpperAscii(n[i]) == UpperAscii(name[i])) ++i;
-    if (i >= size) return k.field;
+  for (size_t h = HomeSlot(key, index_.size()); index_[h].pos != 0; h = (h + 1) & (index_.size() - 1)) {
+    if (index_[h].key != key) continue;
+    TField* f = list_[index_[h].pos - 1];
+    const std::string& n = f->FieldName();
+    if (n.size() != size) continue;
+    if (n == name) return f;  // names are mostly asked for as written
+    size_t i = 1;  // the first and last letters are in the key
+    while (i + 1 < size && UpperAscii(n[i]) == UpperAscii(name[i])) ++i;
+    if (i + 1 >= size) return f;
   }
   return nullptr;
 }
@@ -794,8 +826,9 @@ void TFields::Add(TField* f) {
 }
 
 void TFields::Remove(TField* f) {
-  // Listed once (Add is asked only for a field not there).
-  if (const auto it = std::find(list_.begin(), list_.end(), f); it != list_.end()) list_.erase(it);
+  // Listed once (Add is asked only for a field not there); sought from the end, where
+  // the fields of an open go first when it closes.
+  if (const auto it = std::find(list_.rbegin(), list_.rend(), f); it != list_.rend()) list_.erase(std::next(it).base());
   index_.clear();
 }
 

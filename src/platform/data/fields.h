@@ -1,7 +1,9 @@
 #pragma once
 // Fields of a dataset: one typed accessor per column (or computed value) of the
 // current record, with the conversions and display rules of the original platform.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,15 +91,15 @@ class TField : public TComponent {
   int FieldNo() const { return Index() + 1; }
 
   // Appearance and rules
-  std::string DisplayLabel() const { return display_label_.empty() ? field_name_ : display_label_; }
-  void SetDisplayLabel(const std::string& s) { display_label_ = s; }
+  std::string DisplayLabel() const { return rare_ && !rare_->display_label.empty() ? rare_->display_label : field_name_; }
+  void SetDisplayLabel(const std::string& s) { Rare().display_label = s; }
   std::string DisplayName() const { return DisplayLabel(); }
   const std::string& DisplayFormat() const { return display_format_; }
   void SetDisplayFormat(const std::string& s) { display_format_ = s; }
   const std::string& EditFormat() const { return edit_format_; }
   void SetEditFormat(const std::string& s) { edit_format_ = s; }
-  const std::string& EditMask() const { return edit_mask_; }
-  void SetEditMask(const std::string& s) { edit_mask_ = s; }
+  const std::string& EditMask() const { return rare_ ? rare_->edit_mask : NoText(); }
+  void SetEditMask(const std::string& s) { Rare().edit_mask = s; }
   bool Visible() const { return visible_; }
   void SetVisible(bool v) { visible_ = v; }
   bool ReadOnly() const { return read_only_; }
@@ -110,8 +112,8 @@ class TField : public TComponent {
   void SetDisplayWidth(int w) { display_width_ = w; }
   TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment a) { alignment_ = a; }
-  const std::string& Origin() const { return origin_; }
-  void SetOrigin(const std::string& s) { origin_ = s; }
+  const std::string& Origin() const { return rare_ ? rare_->origin : NoText(); }
+  void SetOrigin(const std::string& s) { Rare().origin = s; }
   TProviderFlags ProviderFlags() const { return provider_flags_; }
   void SetProviderFlags(TProviderFlags f) { provider_flags_ = f; }
   bool CanModify() const;
@@ -119,14 +121,14 @@ class TField : public TComponent {
 
   // Lookup fields: KeyFields of this dataset matched against LookupKeyFields of
   // LookupDataSet, giving LookupResultField.
-  TDataSet* LookupDataSet() const { return lookup_dataset_; }
-  void SetLookupDataSet(TDataSet* ds) { lookup_dataset_ = ds; }
-  const std::string& KeyFields() const { return key_fields_; }
-  void SetKeyFields(const std::string& s) { key_fields_ = s; }
-  const std::string& LookupKeyFields() const { return lookup_key_fields_; }
-  void SetLookupKeyFields(const std::string& s) { lookup_key_fields_ = s; }
-  const std::string& LookupResultField() const { return lookup_result_field_; }
-  void SetLookupResultField(const std::string& s) { lookup_result_field_ = s; }
+  TDataSet* LookupDataSet() const { return rare_ ? rare_->lookup_dataset : nullptr; }
+  void SetLookupDataSet(TDataSet* ds) { Rare().lookup_dataset = ds; }
+  const std::string& KeyFields() const { return rare_ ? rare_->key_fields : NoText(); }
+  void SetKeyFields(const std::string& s) { Rare().key_fields = s; }
+  const std::string& LookupKeyFields() const { return rare_ ? rare_->lookup_key_fields : NoText(); }
+  void SetLookupKeyFields(const std::string& s) { Rare().lookup_key_fields = s; }
+  const std::string& LookupResultField() const { return rare_ ? rare_->lookup_result_field : NoText(); }
+  void SetLookupResultField(const std::string& s) { Rare().lookup_result_field = s; }
 
   // Values of the current record (the last row at end of data; Null on an empty dataset).
   Variant Value() const;
@@ -192,11 +194,18 @@ class TField : public TComponent {
   std::string edit_format_;
 
  private:
+  // What few fields are given (the fields a dataset makes at each open have none of
+  // it), kept apart so that a field is small and quick to make and free.
+  struct RareProperties {
+    std::string display_label, edit_mask, origin;
+    TDataSet* lookup_dataset = nullptr;
+    std::string key_fields, lookup_key_fields, lookup_result_field;
+  };
+  RareProperties& Rare();
+  static const std::string& NoText();
   TDataSet* dataset_ = nullptr;
   std::string field_name_;
-  std::string display_label_;
-  std::string edit_mask_;
-  std::string origin_;
+  std::unique_ptr<RareProperties> rare_;
   TFieldKind kind_ = fkData;
   TFieldType data_type_ = ftUnknown;
   bool visible_ = true;
@@ -206,8 +215,6 @@ class TField : public TComponent {
   int display_width_ = 0;
   TAlignment alignment_ = taLeftJustify;
   TProviderFlags provider_flags_ = pfInUpdate | pfInWhere;
-  TDataSet* lookup_dataset_ = nullptr;
-  std::string key_fields_, lookup_key_fields_, lookup_result_field_;
 };
 
 class TStringField : public TField {
@@ -449,13 +456,12 @@ class TFields : public TObject {
 
  private:
   struct NameKey {
-    size_t size;
-    char first;  // upper case
-    TField* field;
+    uint32_t key;  // length, first and last letter (upper case)
+    uint32_t pos;  // list position + 1; 0: a free slot
   };
   TDataSet* dataset_;
   std::vector<TField*> list_;
-  // Length and first letter of each name, in list order, made again after a change.
+  // The fields by their names' keys, made again (when first asked) after a change.
   mutable std::vector<NameKey> index_;
 };
 

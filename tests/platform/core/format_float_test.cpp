@@ -97,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ToStrCase{123456789012345.0, "123456789012345"}, ToStrCase{1e15, "1E15"},
                       ToStrCase{0.0001, "0,0001"}, ToStrCase{0.00001, "1E-5"}, ToStrCase{-2.5, "-2,5"},
                       ToStrCase{0, "0"}, ToStrCase{1.0 / 3, "0,333333333333333"},
-                      ToStrCase{2.0 / 3, "0,666666666666667"}, ToStrCase{-1234.5678, "-1234,5678"}));
+                      ToStrCase{2.0 / 3, "0,666666666666667"}, ToStrCase{-1234.5678, "-1234,5678"},
+                      ToStrCase{-0.0, "0"}, ToStrCase{-999999999999999.0, "-999999999999999"},
+                      ToStrCase{4096, "4096"}));
 
 TEST(FloatToStrF, FixedNumberAndExponent) {
   EXPECT_EQ(FloatToStrF(1234.567, ffFixed, 15, 2), "1234,57");

@@ -285,6 +285,48 @@ TEST_F(MemoryTest, FieldByNameErrorAndLetterCase) {
   EXPECT_EQ(cds->FieldByName("VALOR")->ClassName(), "TFloatField");
 }
 
+// Names that share length, first and last letter, one-letter names, a name given twice
+// (the first listed wins) and enough fields to fill several slots of the lookup.
+TEST(FieldLookup, NamesByLetterCaseOrderAndChanges) {
+  TComponent form(nullptr);
+  auto* d = new TClientDataSet(&form);
+  auto add = [&](const std::string& name) {
+    auto* f = new TStringField(&form);
+    f->SetFieldName(name);
+    f->SetDataSet(d);
+    return f;
+  };
+  TField* axb = add("AXB");
+  TField* ayb = add("AYB");
+  TField* a = add("A");
+  TField* ab = add("AB");
+  TField* first = add("DUPLO");
+  TField* second = add("duplo");
+  std::vector<TField*> many;
+  for (int i = 0; i < 40; ++i) many.push_back(add("CAMPO_" + std::to_string(i) + "_X"));
+  const struct {
+    std::string name;
+    TField* found;
+  } cases[] = {
+      {"AXB", axb},   {"axb", axb},      {"aYb", ayb},       {"AZB", nullptr},       {"A", a},
+      {"a", a},       {"B", nullptr},    {"AB", ab},         {"ab", ab},             {"BA", nullptr},
+      {"Duplo", first}, {"", nullptr},   {"CAMPO_0_X", many[0]}, {"campo_39_x", many[39]},
+      {"CAMPO_40_X", nullptr}, {"CAMPO_1_", nullptr},
+  };
+  for (const auto& c : cases) EXPECT_EQ(d->FindField(c.name), c.found) << "'" << c.name << "'";
+  // Moved before the other, renamed, freed: each lookup sees the list as it is now.
+  second->SetIndex(first->Index());
+  EXPECT_EQ(d->FindField("DUPLO"), second);
+  axb->SetFieldName("AQB");
+  EXPECT_EQ(d->FindField("AXB"), nullptr);
+  EXPECT_EQ(d->FindField("aqb"), axb);
+  delete second;
+  EXPECT_EQ(d->FindField("DUPLO"), first);
+  delete many[7];
+  EXPECT_EQ(d->FindField("CAMPO_7_X"), nullptr);
+  EXPECT_EQ(d->FindField("CAMPO_8_X"), many[8]);
+}
+
 TEST(FieldText, DisplayFormatsAndConversions) {
   TComponent owner(nullptr);
   auto* d = new TClientDataSet(&owner);

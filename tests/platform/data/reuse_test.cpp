@@ -89,6 +89,28 @@ TEST_F(ReuseTest, FieldNamesFoundAfterRenamesMovesAndRemovals) {
   EXPECT_EQ(q->FieldCount(), 2);
 }
 
+TEST_F(ReuseTest, EachOpenMakesItsFieldsFromTheColumnsAsTheServerGivesThem) {
+  TQuery* q = NewQuery("SELECT ID, NOME, NOME FROM ITEM ORDER BY ID");
+  auto names = [&] {
+    std::string out;
+    for (int i = 0; i < q->FieldCount(); ++i)
+      out += q->Fields()->Fields(i)->FieldName() + ":" + q->Fields()->Fields(i)->ClassName() + " ";
+    return out;
+  };
+  q->Open();
+  EXPECT_EQ(names(), "ID:TFloatField NOME:TStringField NOME_1:TStringField ");
+  q->FieldByName("NOME")->SetFieldName("APELIDO");  // a field of that open only
+  q->Close();
+  q->Open();
+  EXPECT_EQ(names(), "ID:TFloatField NOME:TStringField NOME_1:TStringField ");
+  EXPECT_EQ(q->FieldByName("NOME_1")->AsString(), "Ana");
+  q->Close();
+  q->SQL()->SetText("SELECT VALOR, ID AS NOME FROM ITEM ORDER BY ID");
+  q->Open();
+  EXPECT_EQ(names(), "VALOR:TFloatField NOME:TFloatField ");
+  EXPECT_EQ(q->FieldByName("VALOR")->AsFloat(), 10.5);
+}
+
 TEST_F(ReuseTest, EachAppliedRowBindsItsOwnValues) {
   // One statement for every insert: a row without a name must not take the last one's.
   TQuery* q = Cached(NewQuery("SELECT ID, NOME FROM ITEM WHERE 1 = 0"),
