@@ -929,9 +929,8 @@ void TDataSet::BeginInsertAppend(bool append) {
   if (!CanModify()) Error("Cannot modify a read-only dataset");
   if (BeforeInsert) BeforeInsert(this);
   DoBeforeScroll();
-  edit_ = TakeRecord(0);
+  edit_ = TakeRecord(0);  // its blob marks stay empty until a blob is set
   edit_->values.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
-  edit_->blob_modified.assign(static_cast<size_t>(fields_->Count()), false);
   edit_->status = usInserted;
   edit_->made = true;
   if (append || view_.empty())

@@ -234,7 +234,7 @@ std::string TField::AsString() const {
 }
 
 void TField::SetAsString(const std::string& s) {
-  SetValue(Variant(s));
+  SetValue(Variant::OfText(s.data(), s.size()));  // the text without a copy of the string
 }
 
 int TField::AsInteger() const {
