@@ -81,10 +81,12 @@ const void* TSession::EngineId() const {
 
 void TSession::AddDatabase(TDatabase* db) {
   if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
+  ++names_version_;
 }
 
 void TSession::RemoveDatabase(TDatabase* db) {
   databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+  ++names_version_;
 }
 
 // ---------------------------------------------------------------- TDatabase
@@ -116,6 +118,7 @@ void TDatabase::SetDatabaseName(const std::string& name) {
   if (name == database_name_) return;
   if (Connected()) throw EDatabaseError(Prefixed(this, "Cannot perform this operation on an open database"));
   database_name_ = name;
+  Session->DatabaseRenamed();
 }
 
 void TDatabase::SetConnected(bool c) {
@@ -226,10 +229,16 @@ void TDBDataSet::SetDatabaseName(const std::string& name) {
   if (name == database_name_) return;
   CheckInactive();
   database_name_ = name;
+  found_version_ = 0;
 }
 
 TDatabase* TDBDataSet::Database() const {
-  return Session->FindDatabase(database_name_);
+  // Every statement run asks: the databases are searched again only after a change to them.
+  if (found_version_ != Session->NamesVersion()) {
+    found_db_ = Session->FindDatabase(database_name_);
+    found_version_ = Session->NamesVersion();
+  }
+  return found_db_;
 }
 
 void TDBDataSet::SetCachedUpdates(bool v) {
@@ -542,10 +551,13 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
     TParam* p = ps->Items(b.param);
     if (b.old) {
       p->AssignFieldValue(b.field, b.field->OldValue());
-    } else {
-      const Variant& v = b.field->CurrentValue(scratch);  // the new value, where the row keeps it
-      p->AssignFieldValue(b.field, v.IsEmpty() ? b.field->OldValue() : v);
+      continue;
     }
+    const Variant& v = b.field->CurrentValue(scratch);  // the new value, where the row keeps it
+    if (v.IsEmpty())
+      p->AssignFieldValue(b.field, b.field->OldValue());
+    else
+      p->AssignFieldValue(b.field, v);  // not copied on the way
   }
 }
 

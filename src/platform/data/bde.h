@@ -44,11 +44,15 @@ class TSession : public TComponent {
   // --- machinery ---
   void AddDatabase(TDatabase* db);
   void RemoveDatabase(TDatabase* db);
+  // Grows whenever a database is added, removed or renamed: a name found stays found till then.
+  uint64_t NamesVersion() const { return names_version_; }
+  void DatabaseRenamed() { ++names_version_; }
 
  private:
   std::string session_name_ = "Default";
   std::vector<TDatabase*> databases_;
   const void* engine_id_ = nullptr;
+  uint64_t names_version_ = 1;
 };
 
 // The default session (the original's global Session).
@@ -164,6 +168,9 @@ class TDBDataSet : public TDataSet {
 
  private:
   std::string database_name_;
+  // Database() as last found, while the session's NamesVersion() is found_version_ (0: never).
+  mutable TDatabase* found_db_ = nullptr;
+  mutable uint64_t found_version_ = 0;
   std::string session_name_ = "Default";
   TUpdateSQL* update_object_ = nullptr;
 };
