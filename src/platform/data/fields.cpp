@@ -747,7 +747,8 @@ TField* TFields::FindField(const std::string& name) const {
     if (k.size != size || k.first != first) continue;
     const std::string& n = k.field->FieldName();
     size_t i = 1;
-    while (i < size && UpperAscii(n[i]) == UpperAscii(name[i])) ++i;
+    // Mostly written as the field is named: a letter that matches as it is costs no case fold.
+    while (i < size && (n[i] == name[i] || UpperAscii(n[i]) == UpperAscii(name[i]))) ++i;
     if (i >= size) return k.field;
   }
   return nullptr;
