@@ -1018,7 +1018,7 @@ void TDataSet::Post() {
     row_override_ = saved;
   }
   if (inserting) {
-    std::shared_ptr<TRecordData> r = edit_;
+    TRecordData* r = edit_.get();  // edit_ holds it until the post ends: no count to raise
     r->blob_modified.clear();
     if (cached_updates_ && !WritesThrough()) {
       r->status = usInserted;
@@ -1031,13 +1031,13 @@ void TDataSet::Post() {
     int pos = std::clamp(insert_pos_, 0, static_cast<int>(view_.size()));
     if (pos < static_cast<int>(view_.size())) {
       int ri = FindInRecords(view_[static_cast<size_t>(pos)]);
-      records_.insert(records_.begin() + ri, r);
+      records_.insert(records_.begin() + ri, edit_);
     } else {
-      records_.push_back(r);
+      records_.push_back(edit_);
     }
-    view_.insert(view_.begin() + pos, r.get());
+    view_.insert(view_.begin() + pos, r);
     cur_ = pos;
-    CalcRecord(r.get());
+    CalcRecord(r);
   } else {
     if (cached_updates_ && !WritesThrough()) {
       if (original->status == usUnmodified) {
