@@ -261,11 +261,6 @@ static void TellSources(const std::vector<TDataSource*>& current, TDataEvent eve
 }
 
 void TDataSet::NotifyLinks(TDataEvent event, TField* info) {
-  if (event == deFieldChange && info) {
-    if (info->FieldKind() == fkData || info->FieldKind() == fkInternalCalc) modified_ = true;
-    if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert) && HasCalcFields())
-      CalcRecord(edit_.get());
-  }
   if (disable_count_ > 0) {
     if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange)
       enable_event_ = deLayoutChange;
@@ -637,6 +632,9 @@ void TDataSet::SetFieldValue(TField* f, const Variant& v) {
     }
   }
   if (f->IsBlob()) SetBlobModified(f, true);
+  // The edit's own note of the change comes before the links hear of it.
+  if (f->FieldKind() == fkData || f->FieldKind() == fkInternalCalc) modified_ = true;
+  if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert)) CalcRecord(edit_.get());
   DataEvent(deFieldChange, f);
   if (f->OnChange) f->OnChange(f);
 }
@@ -662,18 +660,15 @@ std::string TDataSet::RowDisplayText(int row, const TField* field) const {
   return text;
 }
 
-bool TDataSet::HasCalcFields() const {
-  if (calc_version_ != fields_version_) {
-    has_calc_ = false;
-    for (TField* f : fields_->List())
-      if (f->Calculated()) has_calc_ = true;
-    calc_version_ = fields_version_;
-  }
+bool TDataSet::FindCalcFields() const {
+  has_calc_ = false;
+  for (TField* f : fields_->List())
+    if (f->Calculated()) has_calc_ = true;
+  calc_version_ = fields_version_;
   return has_calc_;
 }
 
-void TDataSet::CalcRecord(TRecordData* r) {
-  if (!HasCalcFields()) return;
+void TDataSet::CalcFieldsOf(TRecordData* r) {
   bool any = false;
   for (TField* f : fields_->List())
     if (f->Calculated()) {

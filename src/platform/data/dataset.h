@@ -206,7 +206,7 @@ class TDataSet : public TComponent {
   void RemoveDataSource(TDataSource* ds);
   void DataEvent(TDataEvent event, TField* info = nullptr) {
     // Sent on every move and edit: most datasets have no link to tell and nothing to note.
-    if (event != deFieldChange && disable_count_ == 0 && data_sources_.empty()) return;
+    if (disable_count_ == 0 && data_sources_.empty()) return;
     NotifyLinks(event, info);
   }
   [[noreturn]] void Error(const std::string& message) const;  // "<Name>: message"
@@ -268,8 +268,13 @@ class TDataSet : public TComponent {
   void BeginInsertAppend(bool append);
   void RebuildView();
   bool RecordVisible(TRecordData* r);
-  void CalcRecord(TRecordData* r);
-  bool HasCalcFields() const;
+  // Asked on every post and field change; most datasets have no calculated field.
+  void CalcRecord(TRecordData* r) {
+    if (HasCalcFields()) CalcFieldsOf(r);
+  }
+  void CalcFieldsOf(TRecordData* r);
+  bool HasCalcFields() const { return calc_version_ == fields_version_ ? has_calc_ : FindCalcFields(); }
+  bool FindCalcFields() const;
   int FindInView(const TRecordData* r) const;
   int FindInRecords(const TRecordData* r) const;
   std::vector<Variant>& ActiveValues() const;
