@@ -233,8 +233,8 @@ void TDataSet::Error(const std::string& message) const {
   throw EDatabaseError(Name() + ": " + message);
 }
 
-void TDataSet::CheckActive() const {
-  if (!Active()) Error("Cannot perform this operation on a closed dataset");
+void TDataSet::ClosedError() const {
+  Error("Cannot perform this operation on a closed dataset");
 }
 
 void TDataSet::CheckInactive() const {

@@ -236,7 +236,10 @@ class TDataSet : public TComponent {
   std::vector<Variant>& NewRow(size_t columns);
   const std::vector<std::shared_ptr<TRecordData>>& Records() const { return records_; }
   void BindFields();  // after SetColumns
-  void CheckActive() const;
+  void CheckActive() const {  // asked by every edit and field change
+    if (!Active()) ClosedError();
+  }
+  [[noreturn]] void ClosedError() const;
   void CheckInactive() const;
   // Descendants call it first in their destructors, while their members still live.
   void CloseForDestroy();

@@ -176,9 +176,17 @@ const Variant& TField::CurrentValue(Variant& scratch) const {
   return Current(*this, scratch);
 }
 
+namespace {
+// Every typed write ends here: kept inline in them.
+[[gnu::always_inline]] inline void Store(TField& f, const Variant& v) {
+  TDataSet* ds = f.DataSet();
+  if (!ds) throw EDatabaseError("Field '" + f.DisplayName() + "' has no dataset");
+  ds->SetFieldValue(&f, v);
+}
+}  // namespace
+
 void TField::SetValue(const Variant& v) {
-  if (!dataset_) throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
-  dataset_->SetFieldValue(this, v);
+  Store(*this, v);
 }
 
 Variant TField::OldValue() const {
@@ -234,14 +242,14 @@ std::string TField::AsString() const {
 }
 
 void TField::SetAsString(const std::string& s) {
-  SetValue(Variant::OfText(s.data(), s.size()));  // the text without a copy of the string
+  Store(*this, Variant::OfText(s.data(), s.size()));  // the text without a copy of the string
 }
 
 int TField::AsInteger() const {
   return static_cast<int>(AsLargeInt());
 }
 void TField::SetAsInteger(int v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 int64_t TField::AsLargeInt() const {
@@ -263,7 +271,7 @@ int64_t TField::AsLargeInt() const {
   return Round(v.AsFloat());
 }
 void TField::SetAsLargeInt(int64_t v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 static double FloatOfValue(const Variant& v) {
@@ -291,7 +299,7 @@ double TField::AsFloat() const {
   return FloatOfValue(Value());
 }
 void TField::SetAsFloat(double v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 TDateTime TField::AsDateTime() const {
@@ -300,7 +308,7 @@ TDateTime TField::AsDateTime() const {
   return DateOfValue(Value());
 }
 void TField::SetAsDateTime(TDateTime v) {
-  SetValue(Variant::FromDate(v));
+  Store(*this, Variant::FromDate(v));
 }
 
 bool TField::AsBoolean() const {
@@ -314,7 +322,7 @@ bool TField::AsBoolean() const {
   return v.AsFloat() != 0;
 }
 void TField::SetAsBoolean(bool v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 std::string TField::DisplayText() const {
