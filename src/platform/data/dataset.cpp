@@ -914,9 +914,8 @@ void TDataSet::CheckBrowseMode() {
   }
 }
 
-void TDataSet::UpdateRecord() {
-  if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
-  DataEvent(deUpdateRecord);
+void TDataSet::NotEditingError() const {
+  Error("Dataset not in edit or insert mode");
 }
 
 void TDataSet::BeginInsertAppend(bool append) {
@@ -1148,10 +1147,8 @@ TField* TDataSet::FindField(const std::string& name) const {
   return fields_->FindField(name);
 }
 
-TField* TDataSet::FieldByName(const std::string& name) const {
-  TField* f = fields_->FindField(name);
-  if (!f) Error("Field '" + name + "' not found");
-  return f;
+void TDataSet::FieldNotFound(const std::string& name) const {
+  Error("Field '" + name + "' not found");
 }
 
 void TDataSet::GetFieldNames(TStringList& list) const {

@@ -106,7 +106,10 @@ class TDataSet : public TComponent {
   void Cancel();
   void Delete();
   void CheckBrowseMode();  // posts a modified edit, cancels an unmodified one
-  void UpdateRecord();     // asks the data links to write pending control input
+  void UpdateRecord() {  // asks the data links to write pending control input
+    if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
+    DataEvent(deUpdateRecord);
+  }
   bool Modified() const { return modified_; }
   virtual bool CanModify() const;
   void InsertRecord(const std::vector<Variant>& values);
@@ -117,7 +120,10 @@ class TDataSet : public TComponent {
   // Fields
   TFields* Fields() const { return fields_.get(); }
   int FieldCount() const { return fields_->Count(); }
-  TField* FieldByName(const std::string& name) const;  // "<name>: Field 'X' not found"
+  TField* FieldByName(const std::string& name) const {  // "<name>: Field 'X' not found"
+    if (TField* f = fields_->FindField(name)) return f;
+    FieldNotFound(name);
+  }
   TField* FindField(const std::string& name) const;
   Variant FieldValues(const std::string& name) const { return FieldByName(name)->Value(); }
   void SetFieldValues(const std::string& name, const Variant& v) { FieldByName(name)->SetValue(v); }
@@ -240,6 +246,8 @@ class TDataSet : public TComponent {
     if (!Active()) ClosedError();
   }
   [[noreturn]] void ClosedError() const;
+  [[noreturn]] void NotEditingError() const;
+  [[noreturn]] void FieldNotFound(const std::string& name) const;
   void CheckInactive() const;
   // Descendants call it first in their destructors, while their members still live.
   void CloseForDestroy();

@@ -493,8 +493,10 @@ std::string TIntegerField::GetText(bool displayText) const {
 }
 
 Variant TFloatField::Coerce(const Variant& v) const {
-  if (v.IsNullOrEmpty()) return Variant::Null();
   if (v.VarType() == varDouble) return v;
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  if (v.VarType() == varInteger || v.VarType() == varInt64)  // what AsFloat would give, without its call
+    return Variant(static_cast<double>(v.AsInt64()));
   if (v.IsText()) {
     std::string s = Trim(v.AsString());
     if (s.empty()) return Variant::Null();
