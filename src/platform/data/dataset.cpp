@@ -245,13 +245,6 @@ bool TDataSet::DefaultFields() const {
   return default_fields_;
 }
 
-void TDataSet::SetState(TDataSetState s) {
-  if (state_ == s) return;
-  state_ = s;
-  modified_ = false;
-  DataEvent(deUpdateState);
-}
-
 // The sources as they were when the event came; one removed by another's handler is skipped.
 static void TellSources(const std::vector<TDataSource*>& current, TDataEvent event, TField* info) {
   const std::vector<TDataSource*> sources = current;

@@ -268,7 +268,12 @@ class TDataSet : public TComponent {
   const std::vector<Column>& Columns() const { return columns_; }
 
  private:
-  void SetState(TDataSetState s);
+  void SetState(TDataSetState s) {  // twice in every append or edit and its post
+    if (state_ == s) return;
+    state_ = s;
+    modified_ = false;
+    DataEvent(deUpdateState);
+  }
   void NotifyLinks(TDataEvent event, TField* info);
   void DoOpen();
   void DoClose();

@@ -61,15 +61,19 @@ void ParamBinder::Bind(sql::Statement& st, const TParams& params) {
     st.Bind(static_cast<int>(i), index_[i] < 0 ? Variant::Null() : params.Items(index_[i])->BindValue());
 }
 
+// Apart from the loop, so that a statement with no output (every update row) pays only the loop.
+[[gnu::noinline]] static void ReadOutParam(sql::Statement& st, TParam* p) {
+  Variant v = st.BindValue(p->Name());
+  TFieldType t = p->DataType();
+  p->SetValue(v);
+  p->SetDataType(t);
+}
+
 void ReadOutParams(sql::Statement& st, TParams& params) {
   for (int i = 0; i < params.Count(); ++i) {
     TParam* p = params.Items(i);
-    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult) {
-      Variant v = st.BindValue(p->Name());
-      TFieldType t = p->DataType();
-      p->SetValue(v);
-      p->SetDataType(t);
-    }
+    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult)
+      ReadOutParam(st, p);
   }
 }
 
