@@ -495,6 +495,7 @@ void TStringList::Changing() {
 }
 
 void TStringList::Changed() {
+  ++change_count_;
   if (update_count_ == 0 && OnChange) OnChange(this);
 }
 

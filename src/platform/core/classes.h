@@ -1,5 +1,6 @@
 #pragma once
 // TObject, TComponent (ownership in creation order) and TStringList.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,6 +124,9 @@ class TStringList : public TObject {
   void SaveToFile(const std::string& path) const;
 
   const std::vector<std::string>& Lines() const { return lines_; }
+  // Grows at every change, inside BeginUpdate/EndUpdate too: what keeps something made
+  // from the lines compares this instead of the lines.
+  uint64_t ChangeCount() const { return change_count_; }
 
  private:
   void Changing();
@@ -131,5 +135,6 @@ class TStringList : public TObject {
   std::vector<TObject*> objects_;
   bool sorted_ = false;
   int update_count_ = 0;
+  uint64_t change_count_ = 0;
 };
 using TStrings = TStringList;

@@ -86,10 +86,12 @@ const void* TSession::EngineId() const {
 
 void TSession::AddDatabase(TDatabase* db) {
   if (std::find(databases_.begin(), databases_.end(), db) == databases_.end()) databases_.push_back(db);
+  ++names_version_;
 }
 
 void TSession::RemoveDatabase(TDatabase* db) {
   databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+  ++names_version_;
 }
 
 // ---------------------------------------------------------------- TDatabase
@@ -121,6 +123,7 @@ void TDatabase::SetDatabaseName(const std::string& name) {
   if (name == database_name_) return;
   if (Connected()) throw EDatabaseError(Prefixed(this, "Cannot perform this operation on an open database"));
   database_name_ = name;
+  Session->DatabaseRenamed();
 }
 
 void TDatabase::SetConnected(bool c) {
@@ -231,10 +234,16 @@ void TDBDataSet::SetDatabaseName(const std::string& name) {
   if (name == database_name_) return;
   CheckInactive();
   database_name_ = name;
+  found_version_ = 0;
 }
 
 TDatabase* TDBDataSet::Database() const {
-  return Session->FindDatabase(database_name_);
+  // Every statement run asks: the databases are searched again only after a change to them.
+  if (found_version_ != Session->NamesVersion()) {
+    found_db_ = Session->FindDatabase(database_name_);
+    found_version_ = Session->NamesVersion();
+  }
+  return found_db_;
 }
 
 void TDBDataSet::SetCachedUpdates(bool v) {
@@ -494,30 +503,46 @@ TUpdateSQL::~TUpdateSQL() {
   DestroyComponents();
 }
 
-TUpdateSQL::Prepared& TUpdateSQL::Statement(TUpdateKind kind) {
+void TUpdateSQL::ReadText(TUpdateKind kind) {
   Prepared& p = prepared_[kind];
-  if (!p.valid) {
-    p = Prepared();
-    p.text = sql_[kind]->Text();
-    p.commentOnly = IsCommentOnly(p.text);
-    p.block = IsBlock(p.text);
-    p.valid = true;
-  }
-  return p;
+  p = Prepared();
+  p.text = sql_[kind]->Text();
+  p.commentOnly = IsCommentOnly(p.text);
+  p.block = IsBlock(p.text);
+  p.valid = true;
 }
 
 TQuery* TUpdateSQL::Query(TUpdateKind kind) {
+  // Every row applied asks: with the database and both texts as they were, nothing to do.
+  TQuery* q = queries_[kind];
+  const Synced& synced = synced_[kind];
+  if (q && (!dataset_ || q->DatabaseName() == dataset_->DatabaseName()) && synced.valid &&
+      synced.text == sql_[kind]->ChangeCount() && synced.query == q->SQL()->ChangeCount())
+    return q;
+  return SyncQuery(kind);
+}
+
+TQuery* TUpdateSQL::SyncQuery(TUpdateKind kind) {
   TQuery*& q = queries_[kind];
-  if (!q) q = new TQuery(this);
+  Synced& synced = synced_[kind];
+  if (!q) {
+    q = new TQuery(this);
+    synced.valid = false;
+  }
   if (dataset_ && q->DatabaseName() != dataset_->DatabaseName() &&
       !data_detail::SameName(q->DatabaseName(), dataset_->DatabaseName())) {
     q->UnPrepare();
     q->SetDatabaseName(dataset_->DatabaseName());
   }
-  if (q->SQL()->Lines() != sql_[kind]->Lines()) {
-    q->SQL()->Assign(*sql_[kind]);
-    prepared_[kind].bindings.clear();
-    prepared_[kind].dataset = nullptr;
+  // The lines are compared only after either text changed.
+  const TStringList& text = *sql_[kind];
+  if (!synced.valid || synced.text != text.ChangeCount() || synced.query != q->SQL()->ChangeCount()) {
+    if (q->SQL()->Lines() != text.Lines()) {
+      q->SQL()->Assign(text);
+      prepared_[kind].bindings.clear();
+      prepared_[kind].dataset = nullptr;
+    }
+    synced = {text.ChangeCount(), q->SQL()->ChangeCount(), true};
   }
   return q;
 }
@@ -528,32 +553,35 @@ void TUpdateSQL::SetParams(TUpdateKind kind) {
   TParams* ps = q->Params();
   // Which field each parameter takes, found by name once for the rows applied.
   Prepared& st = Statement(kind);
-  bool same = st.dataset == dataset_ && st.fieldsVersion == dataset_->FieldsVersion() &&
-              static_cast<int>(st.names.size()) == ps->Count();
-  for (int i = 0; same && i < ps->Count(); ++i)
-    same = ps->Items(i)->Name() == st.names[static_cast<size_t>(i)];
-  if (!same) {
-    st.bindings.clear();
-    st.names.clear();
-    for (int i = 0; i < ps->Count(); ++i) {
-      const std::string& name = ps->Items(i)->Name();
-      st.names.push_back(name);
-      bool old = name.size() > 4 && SameText(name.substr(0, 4), "OLD_");
-      if (TField* f = dataset_->FindField(old ? name.substr(4) : name)) st.bindings.push_back({i, f, old});
-    }
-    st.dataset = dataset_;
-    st.fieldsVersion = dataset_->FieldsVersion();
-  }
+  if (st.dataset != dataset_ || st.fieldsVersion != dataset_->FieldsVersion() || st.params != ps ||
+      st.paramsLayout != ps->Layout())
+    FindBindings(st, *ps);
   Variant scratch;
   for (const Prepared::Binding& b : st.bindings) {
     TParam* p = ps->Items(b.param);
     if (b.old) {
       p->AssignFieldValue(b.field, b.field->OldValue());
-    } else {
-      const Variant& v = b.field->CurrentValue(scratch);  // the new value, where the row keeps it
-      p->AssignFieldValue(b.field, v.IsEmpty() ? b.field->OldValue() : v);
+      continue;
     }
+    const Variant& v = b.field->CurrentValue(scratch);  // the new value, where the row keeps it
+    if (v.IsEmpty())
+      p->AssignFieldValue(b.field, b.field->OldValue());
+    else
+      p->AssignFieldValue(b.field, v);  // not copied on the way
   }
+}
+
+void TUpdateSQL::FindBindings(Prepared& st, const TParams& ps) {
+  st.bindings.clear();
+  for (int i = 0; i < ps.Count(); ++i) {
+    const std::string& name = ps.Items(i)->Name();
+    bool old = name.size() > 4 && SameText(name.substr(0, 4), "OLD_");
+    if (TField* f = dataset_->FindField(old ? name.substr(4) : name)) st.bindings.push_back({i, f, old});
+  }
+  st.dataset = dataset_;
+  st.fieldsVersion = dataset_->FieldsVersion();
+  st.params = &ps;
+  st.paramsLayout = ps.Layout();
 }
 
 void TUpdateSQL::ExecSQL(TUpdateKind kind) {

@@ -1,6 +1,7 @@
 #pragma once
 // The first database-access family: sessions, databases named by alias, queries with
 // cached updates and update objects.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,11 +44,15 @@ class TSession : public TComponent {
   // --- machinery ---
   void AddDatabase(TDatabase* db);
   void RemoveDatabase(TDatabase* db);
+  // Grows whenever a database is added, removed or renamed: a name found stays found till then.
+  uint64_t NamesVersion() const { return names_version_; }
+  void DatabaseRenamed() { ++names_version_; }
 
  private:
   std::string session_name_ = "Default";
   std::vector<TDatabase*> databases_;
   const void* engine_id_ = nullptr;
+  uint64_t names_version_ = 1;
 };
 
 // The default session (the original's global Session).
@@ -163,6 +168,9 @@ class TDBDataSet : public TDataSet {
 
  private:
   std::string database_name_;
+  // Database() as last found, while the session's NamesVersion() is found_version_ (0: never).
+  mutable TDatabase* found_db_ = nullptr;
+  mutable uint64_t found_version_ = 0;
   std::string session_name_ = "Default";
   TUpdateSQL* update_object_ = nullptr;
 };
@@ -263,7 +271,8 @@ class TUpdateSQL : public TComponent {
     bool commentOnly = false, block = false;
     const TDBDataSet* dataset = nullptr;
     long fieldsVersion = -1;
-    std::vector<std::string> names;  // the query's parameters when resolved
+    const TParams* params = nullptr;  // the query's parameters as resolved
+    uint64_t paramsLayout = 0;
     struct Binding {
       int param;
       TField* field;
@@ -272,11 +281,25 @@ class TUpdateSQL : public TComponent {
     std::vector<Binding> bindings;
     std::shared_ptr<const data_detail::WriteTarget> target;  // the table and row it writes
   };
-  Prepared& Statement(TUpdateKind kind);
+  Prepared& Statement(TUpdateKind kind) {
+    Prepared& p = prepared_[kind];
+    if (!p.valid) ReadText(kind);
+    return p;
+  }
+  void ReadText(TUpdateKind kind);      // the text's facts, after it changed
+  TQuery* SyncQuery(TUpdateKind kind);  // Query after the database name or a text changed
+  // Which field each of the query's parameters takes, found by name.
+  void FindBindings(Prepared& st, const TParams& ps);
   // The row still holds what the dataset read (else EDatabaseError).
   void CheckRowAsRead(TUpdateKind kind, TQuery& q);
   std::unique_ptr<TStringList> sql_[3];
   TQuery* queries_[3] = {nullptr, nullptr, nullptr};
+  // The ChangeCount() of each text and of its query's text when the two were last the same.
+  struct Synced {
+    uint64_t text = 0, query = 0;
+    bool valid = false;
+  };
+  Synced synced_[3];
   Prepared prepared_[3];
   TDBDataSet* dataset_ = nullptr;
 };

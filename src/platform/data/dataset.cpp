@@ -234,8 +234,8 @@ void TDataSet::Error(const std::string& message) const {
   throw EDatabaseError(Name() + ": " + message);
 }
 
-void TDataSet::CheckActive() const {
-  if (!Active()) Error("Cannot perform this operation on a closed dataset");
+void TDataSet::ClosedError() const {
+  Error("Cannot perform this operation on a closed dataset");
 }
 
 void TDataSet::CheckInactive() const {
@@ -244,13 +244,6 @@ void TDataSet::CheckInactive() const {
 
 bool TDataSet::DefaultFields() const {
   return default_fields_;
-}
-
-void TDataSet::SetState(TDataSetState s) {
-  if (state_ == s) return;
-  state_ = s;
-  modified_ = false;
-  DataEvent(deUpdateState);
 }
 
 // The sources as they were when the event came; one removed by another's handler is skipped.
@@ -266,11 +259,6 @@ static void TellSources(const std::vector<TDataSource*>& current, TDataEvent eve
 }
 
 void TDataSet::NotifyLinks(TDataEvent event, TField* info) {
-  if (event == deFieldChange && info) {
-    if (info->FieldKind() == fkData || info->FieldKind() == fkInternalCalc) modified_ = true;
-    if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert) && HasCalcFields())
-      CalcRecord(edit_.get());
-  }
   if (disable_count_ > 0) {
     if ((event == deUpdateState && state_ == dsInactive) || event == deLayoutChange)
       enable_event_ = deLayoutChange;
@@ -697,6 +685,9 @@ void TDataSet::SetFieldValue(TField* f, const Variant& v) {
     }
   }
   if (f->IsBlob()) SetBlobModified(f, true);
+  // The edit's own note of the change comes before the links hear of it.
+  if (f->FieldKind() == fkData || f->FieldKind() == fkInternalCalc) modified_ = true;
+  if (AutoCalcFields && edit_ && (state_ == dsEdit || state_ == dsInsert)) CalcRecord(edit_.get());
   DataEvent(deFieldChange, f);
   if (f->OnChange) f->OnChange(f);
 }
@@ -722,18 +713,15 @@ std::string TDataSet::RowDisplayText(int row, const TField* field) const {
   return text;
 }
 
-bool TDataSet::HasCalcFields() const {
-  if (calc_version_ != fields_version_) {
-    has_calc_ = false;
-    for (TField* f : fields_->List())
-      if (f->Calculated()) has_calc_ = true;
-    calc_version_ = fields_version_;
-  }
+bool TDataSet::FindCalcFields() const {
+  has_calc_ = false;
+  for (TField* f : fields_->List())
+    if (f->Calculated()) has_calc_ = true;
+  calc_version_ = fields_version_;
   return has_calc_;
 }
 
-void TDataSet::CalcRecord(TRecordData* r) {
-  if (!HasCalcFields()) return;
+void TDataSet::CalcFieldsOf(TRecordData* r) {
   bool any = false;
   for (TField* f : fields_->List())
     if (f->Calculated()) {
@@ -979,9 +967,8 @@ void TDataSet::CheckBrowseMode() {
   }
 }
 
-void TDataSet::UpdateRecord() {
-  if (state_ != dsEdit && state_ != dsInsert) Error("Dataset not in edit or insert mode");
-  DataEvent(deUpdateRecord);
+void TDataSet::NotEditingError() const {
+  Error("Dataset not in edit or insert mode");
 }
 
 void TDataSet::BeginInsertAppend(bool append) {
@@ -989,9 +976,8 @@ void TDataSet::BeginInsertAppend(bool append) {
   if (!CanModify()) Error("Cannot modify a read-only dataset");
   if (BeforeInsert) BeforeInsert(this);
   DoBeforeScroll();
-  edit_ = TakeRecord(0);
+  edit_ = TakeRecord(0);  // its blob marks stay empty until a blob is set
   edit_->values.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
-  edit_->blob_modified.assign(static_cast<size_t>(fields_->Count()), false);
   edit_->status = usInserted;
   edit_->made = true;
   if (append || view_.empty())
@@ -1079,7 +1065,7 @@ void TDataSet::Post() {
     row_override_ = saved;
   }
   if (inserting) {
-    std::shared_ptr<TRecordData> r = edit_;
+    TRecordData* r = edit_.get();  // edit_ holds it until the post ends: no count to raise
     r->blob_modified.clear();
     if (cached_updates_ && !WritesThrough()) {
       r->status = usInserted;
@@ -1092,13 +1078,13 @@ void TDataSet::Post() {
     int pos = std::clamp(insert_pos_, 0, static_cast<int>(view_.size()));
     if (pos < static_cast<int>(view_.size())) {
       int ri = FindInRecords(view_[static_cast<size_t>(pos)]);
-      records_.insert(records_.begin() + ri, r);
+      records_.insert(records_.begin() + ri, edit_);
     } else {
-      records_.push_back(r);
+      records_.push_back(edit_);
     }
-    view_.insert(view_.begin() + pos, r.get());
+    view_.insert(view_.begin() + pos, r);
     cur_ = pos;
-    CalcRecord(r.get());
+    CalcRecord(r);
   } else {
     if (cached_updates_ && !WritesThrough()) {
       if (original->status == usUnmodified) {
@@ -1214,10 +1200,8 @@ TField* TDataSet::FindField(const std::string& name) const {
   return fields_->FindField(name);
 }
 
-TField* TDataSet::FieldByName(const std::string& name) const {
-  TField* f = fields_->FindField(name);
-  if (!f) Error("Field '" + name + "' not found");
-  return f;
+void TDataSet::FieldNotFound(const std::string& name) const {
+  Error("Field '" + name + "' not found");
 }
 
 void TDataSet::GetFieldNames(TStringList& list) const {

@@ -106,7 +106,10 @@ class TDataSet : public TComponent {
   void Cancel();
   void Delete();
   void CheckBrowseMode();  // posts a modified edit, cancels an unmodified one
-  void UpdateRecord();     // asks the data links to write pending control input
+  void UpdateRecord() {  // asks the data links to write pending control input
+    if (state_ != dsEdit && state_ != dsInsert) NotEditingError();
+    DataEvent(deUpdateRecord);
+  }
   bool Modified() const { return modified_; }
   virtual bool CanModify() const;
   void InsertRecord(const std::vector<Variant>& values);
@@ -117,7 +120,10 @@ class TDataSet : public TComponent {
   // Fields
   TFields* Fields() const { return fields_.get(); }
   int FieldCount() const { return fields_->Count(); }
-  TField* FieldByName(const std::string& name) const;  // "<name>: Field 'X' not found"
+  TField* FieldByName(const std::string& name) const {  // "<name>: Field 'X' not found"
+    if (TField* f = fields_->FindField(name)) return f;
+    FieldNotFound(name);
+  }
   TField* FindField(const std::string& name) const;
   Variant FieldValues(const std::string& name) const { return FieldByName(name)->Value(); }
   void SetFieldValues(const std::string& name, const Variant& v) { FieldByName(name)->SetValue(v); }
@@ -207,7 +213,7 @@ class TDataSet : public TComponent {
   void RemoveDataSource(TDataSource* ds);
   void DataEvent(TDataEvent event, TField* info = nullptr) {
     // Sent on every move and edit: most datasets have no link to tell and nothing to note.
-    if (event != deFieldChange && disable_count_ == 0 && data_sources_.empty()) return;
+    if (disable_count_ == 0 && data_sources_.empty()) return;
     NotifyLinks(event, info);
   }
   [[noreturn]] void Error(const std::string& message) const;  // "<Name>: message"
@@ -239,7 +245,12 @@ class TDataSet : public TComponent {
   void ReadRows(size_t columns, bool fitted, const std::function<bool(std::vector<Variant>& values)>& next);
   const std::vector<std::shared_ptr<TRecordData>>& Records() const { return records_; }
   void BindFields();  // after SetColumns
-  void CheckActive() const;
+  void CheckActive() const {  // asked by every edit and field change
+    if (!Active()) ClosedError();
+  }
+  [[noreturn]] void ClosedError() const;
+  [[noreturn]] void NotEditingError() const;
+  [[noreturn]] void FieldNotFound(const std::string& name) const;
   void CheckInactive() const;
   // Descendants call it first in their destructors, while their members still live.
   void CloseForDestroy();
@@ -258,7 +269,12 @@ class TDataSet : public TComponent {
   void ClearData();
 
  private:
-  void SetState(TDataSetState s);
+  void SetState(TDataSetState s) {  // twice in every append or edit and its post
+    if (state_ == s) return;
+    state_ = s;
+    modified_ = false;
+    DataEvent(deUpdateState);
+  }
   void NotifyLinks(TDataEvent event, TField* info);
   void DoOpen();
   void DoClose();
@@ -269,8 +285,13 @@ class TDataSet : public TComponent {
   void BeginInsertAppend(bool append);
   void RebuildView();
   bool RecordVisible(TRecordData* r);
-  void CalcRecord(TRecordData* r);
-  bool HasCalcFields() const;
+  // Asked on every post and field change; most datasets have no calculated field.
+  void CalcRecord(TRecordData* r) {
+    if (HasCalcFields()) CalcFieldsOf(r);
+  }
+  void CalcFieldsOf(TRecordData* r);
+  bool HasCalcFields() const { return calc_version_ == fields_version_ ? has_calc_ : FindCalcFields(); }
+  bool FindCalcFields() const;
   int FindInView(const TRecordData* r) const;
   int FindInRecords(const TRecordData* r) const;
   std::vector<Variant>& ActiveValues() const;

@@ -187,9 +187,17 @@ const Variant& TField::CurrentValue(Variant& scratch) const {
   return Current(*this, scratch);
 }
 
+namespace {
+// Every typed write ends here: kept inline in them.
+[[gnu::always_inline]] inline void Store(TField& f, const Variant& v) {
+  TDataSet* ds = f.DataSet();
+  if (!ds) throw EDatabaseError("Field '" + f.DisplayName() + "' has no dataset");
+  ds->SetFieldValue(&f, v);
+}
+}  // namespace
+
 void TField::SetValue(const Variant& v) {
-  if (!dataset_) throw EDatabaseError("Field '" + DisplayName() + "' has no dataset");
-  dataset_->SetFieldValue(this, v);
+  Store(*this, v);
 }
 
 Variant TField::OldValue() const {
@@ -245,14 +253,14 @@ std::string TField::AsString() const {
 }
 
 void TField::SetAsString(const std::string& s) {
-  SetValue(Variant(s));
+  Store(*this, Variant::OfText(s.data(), s.size()));  // the text without a copy of the string
 }
 
 int TField::AsInteger() const {
   return static_cast<int>(AsLargeInt());
 }
 void TField::SetAsInteger(int v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 int64_t TField::AsLargeInt() const {
@@ -274,7 +282,7 @@ int64_t TField::AsLargeInt() const {
   return Round(v.AsFloat());
 }
 void TField::SetAsLargeInt(int64_t v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 // The two below out of line: the readers' plain numbers then need no stack frame.
@@ -311,7 +319,7 @@ double TField::AsFloat() const {
   return FloatOfField(*this);
 }
 void TField::SetAsFloat(double v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 TDateTime TField::AsDateTime() const {
@@ -320,7 +328,7 @@ TDateTime TField::AsDateTime() const {
   return DateOfField(*this);
 }
 void TField::SetAsDateTime(TDateTime v) {
-  SetValue(Variant::FromDate(v));
+  Store(*this, Variant::FromDate(v));
 }
 
 bool TField::AsBoolean() const {
@@ -334,7 +342,7 @@ bool TField::AsBoolean() const {
   return v.AsFloat() != 0;
 }
 void TField::SetAsBoolean(bool v) {
-  SetValue(Variant(v));
+  Store(*this, Variant(v));
 }
 
 std::string TField::DisplayText() const {
@@ -509,8 +517,10 @@ std::string TIntegerField::GetText(bool displayText) const {
 }
 
 Variant TFloatField::Coerce(const Variant& v) const {
-  if (v.IsNullOrEmpty()) return Variant::Null();
   if (v.VarType() == varDouble) return v;
+  if (v.IsNullOrEmpty()) return Variant::Null();
+  if (v.VarType() == varInteger || v.VarType() == varInt64)  // what AsFloat would give, without its call
+    return Variant(static_cast<double>(v.AsInt64()));
   if (v.IsText()) {
     std::string s = Trim(v.AsString());
     if (s.empty()) return Variant::Null();

@@ -1,5 +1,6 @@
 #include "platform/data/params.h"
 
+#include <atomic>
 #include <cctype>
 
 namespace {
@@ -221,6 +222,11 @@ void TParam::SetAsMemo(const std::string& s) {
   bound_ = true;
 }
 
+void TParam::SetName(const std::string& n) {
+  name_ = n;
+  if (list_) list_->Relaid();
+}
+
 void TParam::Assign(const TParam& other) {
   data_type_ = other.data_type_;
   param_type_ = other.param_type_;
@@ -249,7 +255,10 @@ void TParam::AssignField(const TField* f) {
 
 void TParam::AssignFieldValue(const TField* f, const Variant& v) {
   data_type_ = ParamTypeOfField(f->DataType());
-  value_ = v.IsEmpty() ? Variant::Null() : v;
+  if (v.IsEmpty())
+    value_ = Variant::Null();
+  else
+    value_ = v;  // no temporary copy: every row an update statement applies comes here
   bound_ = true;
 }
 
@@ -268,7 +277,7 @@ Variant TParam::BindValue() const {
     case ftOraBlob:
     case ftBytes:
     case ftVarBytes: {
-      if (value_.VarType() == varUString) return value_ == Unassigned ? Variant::Null() : value_;  // as is
+      if (value_.VarType() == varUString) return value_.TextView().empty() ? Variant::Null() : value_;
       std::string s = value_.AsString();
       if (s.empty()) return Variant::Null();
       return Variant(s);
@@ -316,13 +325,20 @@ Variant TParam::BindValue() const {
 // ---------------------------------------------------------------- TParams
 
 // Apart from Items, which every bind of every row asks: its message is built only on a fault.
-[[noreturn, gnu::noinline]] static void IndexOutOfBounds(int index) {
+[[gnu::noinline]] void TParams::IndexOutOfBounds(int index) {
   throw EListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-TParam* TParams::Items(int index) const {
-  if (index < 0 || index >= Count()) IndexOutOfBounds(index);
-  return items_[static_cast<size_t>(index)].get();
+uint64_t TParams::NewLayout() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+TParam* TParams::Adopt(std::unique_ptr<TParam> p) {
+  p->list_ = this;
+  items_.push_back(std::move(p));
+  Relaid();
+  return items_.back().get();
 }
 
 TParam* TParams::FindParam(const std::string& name) const {
@@ -338,8 +354,7 @@ TParam* TParams::ParamByName(const std::string& name) const {
 }
 
 TParam* TParams::CreateParam(TFieldType type, const std::string& name, TParamType paramType) {
-  items_.push_back(std::make_unique<TParam>(name, type, paramType));
-  return items_.back().get();
+  return Adopt(std::make_unique<TParam>(name, type, paramType));
 }
 
 TParam* TParams::Add(const std::string& name) {
@@ -347,19 +362,21 @@ TParam* TParams::Add(const std::string& name) {
 }
 
 void TParams::AddParam(std::unique_ptr<TParam> p) {
-  items_.push_back(std::move(p));
+  Adopt(std::move(p));
 }
 
 void TParams::RemoveParam(TParam* p) {
   for (auto it = items_.begin(); it != items_.end(); ++it)
     if (it->get() == p) {
       items_.erase(it);
+      Relaid();
       return;
     }
 }
 
 void TParams::Clear() {
   items_.clear();
+  Relaid();
 }
 
 bool TParams::IsEqual(const TParams& other) const {
@@ -379,17 +396,18 @@ void TParams::AssignValues(const TParams& other) {
 
 void TParams::Assign(const TParams& other) {
   items_.clear();
+  Relaid();
   for (const auto& p : other.items_) {
     auto q = std::make_unique<TParam>(p->Name());
     q->Assign(*p);
-    items_.push_back(std::move(q));
+    Adopt(std::move(q));
   }
 }
 
 std::vector<std::string> TParams::ParseSQL(const std::string& sql, bool doCreate) {
   std::vector<std::string> names = ParseParamNames(sql);
   if (doCreate) {
-    items_.clear();
+    Clear();
     for (const std::string& n : names) Add(n);
   }
   return names;

@@ -1,6 +1,7 @@
 #pragma once
 // Parameters of a statement: named (:empresa) and numbered (:1), in order of first
 // appearance; a name repeated in one statement is one parameter.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ class TParam : public TObject {
       : name_(name), data_type_(type), param_type_(paramType) {}
 
   const std::string& Name() const { return name_; }
-  void SetName(const std::string& n) { name_ = n; }
+  void SetName(const std::string& n);
   TFieldType DataType() const { return data_type_; }
   void SetDataType(TFieldType t) { data_type_ = t; }
   TParamType ParamType() const { return param_type_; }
@@ -81,6 +82,8 @@ class TParam : public TObject {
   Variant value_ = Variant::Null();
   bool bound_ = false;
   int size_ = 0;
+  friend class TParams;
+  TParams* list_ = nullptr;  // the list holding it, told when the name changes
 };
 
 class TParams : public TObject {
@@ -89,7 +92,10 @@ class TParams : public TObject {
   TParams() = default;
   int Count() const { return static_cast<int>(items_.size()); }
   TParam* operator[](int index) const { return Items(index); }
-  TParam* Items(int index) const;                    // EListError when out of range
+  TParam* Items(int index) const {  // EListError when out of range
+    if (index < 0 || index >= Count()) IndexOutOfBounds(index);
+    return items_[static_cast<size_t>(index)].get();
+  }
   TParam* FindParam(const std::string& name) const;  // case-insensitive
   // EDatabaseError "Parameter 'X' not found"
   TParam* ParamByName(const std::string& name) const;
@@ -108,8 +114,18 @@ class TParams : public TObject {
   Variant ParamValues(const std::string& name) const { return ParamByName(name)->Value(); }
   void SetParamValues(const std::string& name, const Variant& v) { ParamByName(name)->SetValue(v); }
 
+  // Changes whenever a parameter is added, removed or renamed, and no two lists ever share
+  // a value: what was found in the list by name holds while the list and this stay the same.
+  uint64_t Layout() const { return layout_; }
+
  private:
+  friend class TParam;
+  [[noreturn]] static void IndexOutOfBounds(int index);
+  static uint64_t NewLayout();
+  void Relaid() { layout_ = NewLayout(); }
+  TParam* Adopt(std::unique_ptr<TParam> p);
   std::vector<std::unique_ptr<TParam>> items_;
+  uint64_t layout_ = NewLayout();
 };
 
 // Bind names of an Oracle statement, in order of first appearance, without the colon.

@@ -39,21 +39,12 @@ void ParamBinder::Reset(const sql::Statement& st) {
   for (int i = 0; i < st.ParamCount(); ++i) names_.push_back(st.ParamName(i));
   index_.assign(names_.size(), -1);
   list_ = nullptr;
-  count_ = -1;
+  layout_ = 0;
 }
 
 void ParamBinder::Bind(sql::Statement& st, const TParams& params) {
   if (static_cast<int>(names_.size()) != st.ParamCount()) Reset(st);
-  bool same = list_ == &params && count_ == params.Count();
-  for (size_t i = 0; same && i < names_.size(); ++i) {
-    if (index_[i] < 0) {
-      same = !params.FindParam(names_[i]);
-    } else {
-      const std::string& name = params.Items(index_[i])->Name();
-      same = name == names_[i] || SameName(name, names_[i]);  // mostly spelled alike
-    }
-  }
-  if (!same) {
+  if (list_ != &params || layout_ != params.Layout()) {
     for (size_t i = 0; i < names_.size(); ++i) {
       index_[i] = -1;
       for (int j = 0; j < params.Count(); ++j)
@@ -63,22 +54,26 @@ void ParamBinder::Bind(sql::Statement& st, const TParams& params) {
         }
     }
     list_ = &params;
-    count_ = params.Count();
+    layout_ = params.Layout();
   }
   st.ClearBindings();
   for (size_t i = 0; i < names_.size(); ++i)
     st.Bind(static_cast<int>(i), index_[i] < 0 ? Variant::Null() : params.Items(index_[i])->BindValue());
 }
 
+// Apart from the loop, so that a statement with no output (every update row) pays only the loop.
+[[gnu::noinline]] static void ReadOutParam(sql::Statement& st, TParam* p) {
+  Variant v = st.BindValue(p->Name());
+  TFieldType t = p->DataType();
+  p->SetValue(v);
+  p->SetDataType(t);
+}
+
 void ReadOutParams(sql::Statement& st, TParams& params) {
   for (int i = 0; i < params.Count(); ++i) {
     TParam* p = params.Items(i);
-    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult) {
-      Variant v = st.BindValue(p->Name());
-      TFieldType t = p->DataType();
-      p->SetValue(v);
-      p->SetDataType(t);
-    }
+    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult)
+      ReadOutParam(st, p);
   }
 }
 

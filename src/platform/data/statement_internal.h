@@ -32,7 +32,7 @@ int64_t ExecuteBound(sql::Session& session, const std::string& text, const std::
 void BindByName(sql::Statement& st, const TParams& params);
 
 // The same for a statement run many times: each of its parameters is found in the list
-// once (by name), and on later runs only checked to still have that name.
+// by name again only when the list was laid out anew (a parameter added, removed, renamed).
 class ParamBinder {
  public:
   void Reset(const sql::Statement& st);  // a newly prepared statement
@@ -42,7 +42,7 @@ class ParamBinder {
   std::vector<std::string> names_;  // the statement's parameters
   std::vector<int> index_;          // where each was in the list, -1 when not there
   const TParams* list_ = nullptr;
-  int count_ = -1;
+  uint64_t layout_ = 0;  // the list's Layout() when index_ was found; 0: never
 };
 // Output parameters take the statement's values, keeping their declared type.
 void ReadOutParams(sql::Statement& st, TParams& params);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/core/classes.h"
 #include "platform/core/sysutils.h"
@@ -271,6 +272,38 @@ TEST(TStringList, ChangeEventsAndUpdates) {
   EXPECT_EQ(std::make_pair(changing, changed), std::make_pair(2, 2));
   l.SetText("x\ny");
   EXPECT_EQ(std::make_pair(changing, changed), std::make_pair(3, 3));
+}
+
+TEST(TStringList, ChangeCountGrowsAtEveryChangeInsideUpdatesToo) {
+  // What keeps something made from the lines trusts this count instead of comparing them.
+  const std::vector<std::pair<const char*, std::function<void(TStringList&)>>> changes = {
+      {"Add", [](TStringList& l) { l.Add("z"); }},
+      {"Insert", [](TStringList& l) { l.Insert(0, "z"); }},
+      {"Delete", [](TStringList& l) { l.Delete(1); }},
+      {"SetStrings", [](TStringList& l) { l.SetStrings(0, "z"); }},
+      {"Exchange", [](TStringList& l) { l.Exchange(0, 2); }},
+      {"Move", [](TStringList& l) { l.Move(2, 0); }},
+      {"Sort", [](TStringList& l) { l.Sort(); }},
+      {"Clear", [](TStringList& l) { l.Clear(); }},
+      {"SetText", [](TStringList& l) { l.SetText("c\nb\na"); }},
+      {"SetValues", [](TStringList& l) { l.SetValues("k", "v"); }},
+  };
+  for (const auto& [name, change] : changes) {
+    for (bool inUpdate : {false, true}) {
+      TStringList l;
+      l.SetText("c\nb\na");
+      if (inUpdate) l.BeginUpdate();
+      const uint64_t before = l.ChangeCount();
+      change(l);
+      EXPECT_GT(l.ChangeCount(), before) << name << (inUpdate ? " inside BeginUpdate" : "");
+    }
+  }
+  TStringList l;
+  l.SetText("a");
+  const uint64_t before = l.ChangeCount();
+  (void)l.Text();
+  (void)l.IndexOf("a");
+  EXPECT_EQ(l.ChangeCount(), before) << "reads change nothing";
 }
 
 TEST(TStringList, ObjectsMoveWithTheirLines) {

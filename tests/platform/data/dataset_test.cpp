@@ -581,6 +581,47 @@ TEST_F(MemoryTest, LinksDroppedWhileTheDataSourceTellsThemHearNoMore) {
             (std::vector<int>{2, 0, 2, 1}));
 }
 
+// The edit notes a field change (modified, calculated fields again) whoever listens.
+TEST_F(MemoryTest, FieldChangeMarksTheEditAndRecalculatesWithOrWithoutListeners) {
+  enum class Listeners { None, Link, LinkWithControlsDisabled };
+  for (Listeners listeners : {Listeners::None, Listeners::Link, Listeners::LinkWithControlsDisabled}) {
+    SCOPED_TRACE(static_cast<int>(listeners));
+    TComponent form(nullptr);
+    auto* d = new TClientDataSet(&form);
+    auto* id = new TIntegerField(&form);
+    id->SetFieldName("ID");
+    id->SetDataSet(d);
+    auto* dobro = new TFloatField(&form);
+    dobro->SetFieldName("DOBRO");
+    dobro->SetFieldKind(fkCalculated);
+    dobro->SetDataSet(d);
+    d->OnCalcFields = [&](TDataSet*) { dobro->SetAsFloat(id->AsFloat() * 2); };
+    d->CreateDataSet();
+    d->AppendRecord({5});
+    auto* src = new TDataSource(&form);
+    CountingLink link;
+    if (listeners != Listeners::None) {
+      src->SetDataSet(d);
+      link.SetDataSource(src);
+    }
+    if (listeners == Listeners::LinkWithControlsDisabled) d->DisableControls();
+    d->Edit();
+    EXPECT_FALSE(d->Modified());
+    const int recordsBefore = link.records;
+    id->SetAsInteger(7);
+    EXPECT_TRUE(d->Modified());
+    EXPECT_DOUBLE_EQ(dobro->AsFloat(), 14.0);
+    EXPECT_EQ(link.records - recordsBefore, listeners == Listeners::Link ? 1 : 0);
+    d->CheckBrowseMode();  // a modified edit is posted, not cancelled
+    EXPECT_EQ(d->State(), dsBrowse);
+    EXPECT_EQ(id->AsInteger(), 7);
+    EXPECT_DOUBLE_EQ(dobro->AsFloat(), 14.0);
+    if (listeners == Listeners::LinkWithControlsDisabled) d->EnableControls();
+    link.SetDataSource(nullptr);
+    delete d;
+  }
+}
+
 TEST_F(MemoryTest, CachedChangesCancelRevertAndMerge) {
   cds->Edit();
   cds->FieldByName("NOME")->SetAsString("Changed");

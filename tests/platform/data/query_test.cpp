@@ -45,6 +45,23 @@ TEST_F(QueryTest, OpensByDatabaseNameInAnyLetterCase) {
   EXPECT_THROW(q->Open(), EDatabaseError);
 }
 
+TEST_F(QueryTest, DatabaseIsSearchedAgainAfterDatabasesChange) {
+  TQuery* q = NewQuery("SELECT COUNT(*) FROM ITEM");
+  q->Open();
+  q->Close();
+  delete database;  // gone: the query no longer finds it
+  database = nullptr;
+  EXPECT_THROW(q->Open(), EDatabaseError);
+  auto* later = new TDatabase(&owner);
+  later->SetDatabaseName("Outra");
+  EXPECT_THROW(q->Open(), EDatabaseError);
+  later->SetDatabaseName("DATA_BASE");  // renamed to the query's: found
+  later->SetHandle(&tdb.Sess());
+  q->Open();
+  EXPECT_EQ(q->Fields()->Fields(0)->AsInteger(), 3);
+  EXPECT_EQ(later->DataSetCount(), 1);
+}
+
 TEST_F(QueryTest, OpeningRowsScrollsToTheFirst) {
   TQuery* q = NewQuery("SELECT * FROM ITEM ORDER BY ID");
   std::vector<std::string> log;

@@ -131,6 +131,13 @@ TEST_F(ReuseTest, EachAppliedRowBindsItsOwnValues) {
   q->ApplyUpdates();
   q->CommitUpdates();
   EXPECT_EQ(Scalar("SELECT NOME || '/' || VALOR FROM ITEM WHERE ID = 13"), "TREZE/26");
+
+  // The text edited on the update object's own query: its own text runs again.
+  q->UpdateObject()->Query(ukInsert)->SQL()->SetText("INSERT INTO ITEM (ID) VALUES (:ID)");
+  Append(q, 14, "catorze");
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_EQ(Scalar("SELECT NOME || '/' || VALOR FROM ITEM WHERE ID = 14"), "CATORZE/28");
 }
 
 TEST_F(ReuseTest, ParametersChangedBetweenExecutionsAreBoundAgain) {
@@ -145,6 +152,13 @@ TEST_F(ReuseTest, ParametersChangedBetweenExecutionsAreBoundAgain) {
   EXPECT_EQ(q->RowsAffected(), 1);
   EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 1"), "Um");
   EXPECT_EQ(Scalar("SELECT NVL(NOME, '-') FROM ITEM WHERE ID = 2"), "-");
+  // A parameter renamed to the missing one binds from then on.
+  q->Params()->CreateParam(ftString, "OUTRO", ptInput)->SetAsString("Dois");
+  q->ExecSQL();
+  EXPECT_EQ(Scalar("SELECT NVL(NOME, '-') FROM ITEM WHERE ID = 2"), "-");
+  q->Params()->ParamByName("OUTRO")->SetName("NOME");
+  q->ExecSQL();
+  EXPECT_EQ(Scalar("SELECT NVL(NOME, '-') FROM ITEM WHERE ID = 2"), "Dois");
 }
 
 TEST_F(ReuseTest, CancelUpdatesOfChangedRowsKeepsTheCursorAndTheFilter) {
