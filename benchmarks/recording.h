@@ -45,13 +45,16 @@ class RecordingStatement : public sql::Statement {
       : s_(s), inner_(std::move(inner)), text_(std::move(text)) {}
   int ParamCount() const override { return inner_->ParamCount(); }
   std::string ParamName(int index) const override { return inner_->ParamName(index); }
+  // The values are kept only while recording: out of it the wrapper costs the library's
+  // side nothing the engine's replay does not pay.
   void Bind(int index, const Variant& value) override {
     inner_->Bind(index, value);
-    binds_[index] = value;
+    if (s_.Recording) binds_[index] = value;
   }
   void Bind(const std::string& name, const Variant& value) override {
-    for (int i = 0; i < inner_->ParamCount(); ++i)
-      if (SameText(inner_->ParamName(i), name)) binds_[i] = value;
+    if (s_.Recording)
+      for (int i = 0; i < inner_->ParamCount(); ++i)
+        if (SameText(inner_->ParamName(i), name)) binds_[i] = value;
     inner_->Bind(name, value);
   }
   void ClearBindings() override {
@@ -67,6 +70,7 @@ class RecordingStatement : public sql::Statement {
   int ColumnCount() const override { return inner_->ColumnCount(); }
   const sql::ColumnInfo& Column(int index) const override { return inner_->Column(index); }
   Variant Value(int index) const override { return inner_->Value(index); }
+  void ReadRow(Variant* row, int n) const override { inner_->ReadRow(row, n); }
   int64_t RowsAffected() const override { return inner_->RowsAffected(); }
   Variant BindValue(const std::string& name) const override { return inner_->BindValue(name); }
 
