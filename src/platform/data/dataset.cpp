@@ -454,7 +454,6 @@ void TDataSet::BindFields() {
 // row's, for the caller to write over. Inline: it runs for every row read.
 [[gnu::always_inline]] static inline void Renew(TRecordData& r, size_t slots, uint64_t id) {
   r.old.clear();
-  r.blob_modified.clear();
   r.status = usUnmodified;
   r.applied = false;
   r.made = false;
@@ -647,14 +646,14 @@ Variant TDataSet::GetNewValue(const TField* f) const {
 
 bool TDataSet::BlobModified(const TField* f) const {
   if (!edit_ || !(state_ == dsEdit || state_ == dsInsert) || f->slot_ < 0) return false;
-  auto& bm = edit_->blob_modified;
+  auto& bm = edit_blobs_;
   return static_cast<size_t>(f->slot_) < bm.size() && bm[static_cast<size_t>(f->slot_)];
 }
 
 void TDataSet::SetBlobModified(const TField* f, bool v) {
   if (!edit_ || f->slot_ < 0) return;
-  auto& bm = edit_->blob_modified;
-  if (bm.size() < edit_->values.size()) bm.resize(edit_->values.size(), false);
+  auto& bm = edit_blobs_;
+  if (bm.size() < edit_->values.size()) bm.resize(edit_->values.size(), 0);
   bm[static_cast<size_t>(f->slot_)] = v ? 1 : 0;
 }
 
@@ -976,7 +975,8 @@ void TDataSet::BeginInsertAppend(bool append) {
   if (!CanModify()) Error("Cannot modify a read-only dataset");
   if (BeforeInsert) BeforeInsert(this);
   DoBeforeScroll();
-  edit_ = TakeRecord(0);  // its blob marks stay empty until a blob is set
+  edit_ = TakeRecord(0);
+  edit_blobs_.clear();  // they stay empty until a blob is set
   edit_->values.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
   edit_->status = usInserted;
   edit_->made = true;
@@ -1022,7 +1022,7 @@ void TDataSet::Edit() {
   TRecordData* r = view_[static_cast<size_t>(cur_)];
   edit_ = std::make_shared<TRecordData>();
   edit_->values = r->values;
-  edit_->blob_modified.assign(r->values.size(), false);
+  edit_blobs_.assign(r->values.size(), 0);
   edit_->status = r->status;
   SetState(dsEdit);
   DataEvent(deRecordChange);
@@ -1053,7 +1053,7 @@ void TDataSet::Post() {
     temp.values = edit_->values;
     temp.status = inserting ? usInserted : usModified;
     temp.made = inserting || original->made;
-    if (!inserting) temp.old = original->old.empty() ? original->values : original->old;
+    if (!inserting) temp.old = original->old.empty() ? original->values : original->old.Values();
     TRecordData* saved = row_override_;
     row_override_ = &temp;
     try {
@@ -1066,7 +1066,7 @@ void TDataSet::Post() {
   }
   if (inserting) {
     TRecordData* r = edit_.get();  // edit_ holds it until the post ends: no count to raise
-    r->blob_modified.clear();
+    edit_blobs_.clear();
     if (cached_updates_ && !WritesThrough()) {
       r->status = usInserted;
       r->seq = ++change_seq_;

@@ -335,6 +335,9 @@ class TDataSet : public TComponent {
   int cur_ = -1;                    // index into view_
   bool bof_ = true, eof_ = true;
   std::shared_ptr<TRecordData> edit_;  // edit/insert buffer
+  // Its blob marks, one byte a slot (a bit vector costs more than it saves); kept here, as
+  // only the buffer has any.
+  std::vector<uint8_t> edit_blobs_;
   int insert_pos_ = -1;                // view position of the row being inserted
   bool modified_ = false;
   TRecordData* row_override_ = nullptr;  // row read while calculating, filtering, applying

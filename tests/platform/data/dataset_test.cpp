@@ -405,6 +405,44 @@ TEST(FieldBlob, ModifiedFlagAndFiles) {
   std::remove(out.c_str());
 }
 
+// A blob's mark lasts for the one edit or insert that set it: no later one inherits it,
+// whichever way the first ended.
+TEST(FieldBlob, ModifiedMarkEndsWithItsEdit) {
+  TComponent owner(nullptr);
+  auto* d = new TClientDataSet(&owner);
+  d->FieldDefs()->Add("ID", ftInteger);
+  d->FieldDefs()->Add("DOC", ftBlob);
+  d->CreateDataSet();
+  d->AppendRecord({1, Null});
+  auto* blob = static_cast<TBlobField*>(d->FieldByName("DOC"));
+  struct Case {
+    const char* name;
+    void (TDataSet::*begin)();
+    void (TDataSet::*end)();
+  };
+  const Case cases[] = {
+      {"edit, post", &TDataSet::Edit, &TDataSet::Post},
+      {"edit, cancel", &TDataSet::Edit, &TDataSet::Cancel},
+      {"append, post", &TDataSet::Append, &TDataSet::Post},
+      {"insert, cancel", &TDataSet::Insert, &TDataSet::Cancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (d->*c.begin)();
+    EXPECT_FALSE(blob->Modified());
+    blob->SetModified(true);
+    EXPECT_TRUE(blob->Modified());
+    (d->*c.end)();
+    EXPECT_FALSE(blob->Modified());
+    d->Edit();
+    EXPECT_FALSE(blob->Modified());
+    d->Cancel();
+    d->Append();
+    EXPECT_FALSE(blob->Modified());
+    d->Cancel();
+  }
+}
+
 TEST_F(MemoryTest, CalculatedAndLookupFields) {
   TComponent form(nullptr);
   auto* d = new TClientDataSet(&form);
