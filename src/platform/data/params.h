@@ -76,6 +76,7 @@ class TParam : public TObject {
   Variant BindValue() const;
 
  private:
+  Variant ConvertedBindValue() const;  // BindValue of a value that is not handed over as it is
   std::string name_;
   TFieldType data_type_ = ftUnknown;
   TParamType param_type_ = ptUnknown;
