@@ -297,7 +297,7 @@ void TDBDataSet::CommitUpdates() {
 }
 
 void TDBDataSet::InternalApplyRow(TUpdateKind kind) {
-  if (data_detail::UpdatedByEvent(this, kind)) return;
+  if (OnUpdateRecord && data_detail::UpdatedByEvent(this, kind)) return;
   if (update_object_) {
     update_object_->Apply(kind);
     return;

@@ -163,6 +163,31 @@ TEST_F(QueryTest, ApplyInsideTransactionThenCommitCache) {
   EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 1"), "Ana Maria");
 }
 
+TEST_F(QueryTest, CommittedCacheKeepsThePostedRowsAndDropsTheDeleted) {
+  TQuery* q = CachedItems();
+  AppendItem(q, 4, "Dora");
+  q->First();
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Ana Maria");
+  q->Post();
+  q->Locate("ID", 2);
+  q->Delete();
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(q->RecordCount(), 3);
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Maria Carla Dora");
+  for (q->First(); !q->Eof(); q->Next()) {
+    SCOPED_TRACE(q->FieldByName("NOME")->AsString());
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), q->FieldByName("NOME")->AsString());
+  }
+  q->CancelUpdates();  // nothing is left to undo
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Maria Carla Dora");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID = 2"), "0");
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 4"), "Dora");
+}
+
 TEST_F(QueryTest, CommitCacheRunsStatementsOfRowsNotApplied) {
   struct Case {
     const char* name;
