@@ -430,7 +430,7 @@ void TQuery::ExecSQL() {
   BindParams(st);
   st.Execute();
   rows_affected_ = st.RowsAffected();
-  ReadOutParams(st);
+  if (params_->HasOutput()) ReadOutParams(st);  // none for the statements of updates
 }
 
 bool TQuery::CanModify() const {

@@ -106,6 +106,30 @@ TEST_F(QueryTest, StatementThatIsOnlyACommentDoesNothing) {
   EXPECT_THROW(empty->ExecSQL(), EDatabaseError);
 }
 
+TEST_F(QueryTest, OutputParametersTakeTheBlocksValuesAndKeepTheirType) {
+  struct Case {
+    const char* name;
+    TParamType type;
+    const char* after;  // TOTAL's value after the run
+  };
+  const Case cases[] = {{"output", ptOutput, "5"},
+                        {"input and output", ptInputOutput, "5"},
+                        {"input only", ptInput, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQuery* q = NewQuery("BEGIN :TOTAL := :A + 1; END;");
+    q->ParamByName("A")->SetAsInteger(4);
+    TParam* total = q->ParamByName("TOTAL");
+    total->SetAsInteger(0);
+    total->SetParamType(c.type);
+    q->ExecSQL();
+    EXPECT_EQ(total->AsString(), c.after);
+    EXPECT_EQ(total->DataType(), ftInteger);
+    EXPECT_EQ(q->ParamByName("A")->AsInteger(), 4);
+    delete q;
+  }
+}
+
 TEST_F(QueryTest, FirstFamilyTypeMapping) {
   TDatabase* d = database;
   (void)d;
