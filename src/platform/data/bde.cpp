@@ -297,7 +297,7 @@ void TDBDataSet::CommitUpdates() {
 }
 
 void TDBDataSet::InternalApplyRow(TUpdateKind kind) {
-  if (data_detail::UpdatedByEvent(this, kind)) return;
+  if (OnUpdateRecord && data_detail::UpdatedByEvent(this, kind)) return;
   if (update_object_) {
     update_object_->Apply(kind);
     return;
@@ -430,7 +430,7 @@ void TQuery::ExecSQL() {
   BindParams(st);
   st.Execute();
   rows_affected_ = st.RowsAffected();
-  ReadOutParams(st);
+  if (params_->HasOutput()) ReadOutParams(st);  // none for the statements of updates
 }
 
 bool TQuery::CanModify() const {
@@ -550,9 +550,12 @@ TQuery* TUpdateSQL::SyncQuery(TUpdateKind kind) {
 void TUpdateSQL::SetParams(TUpdateKind kind) {
   if (!dataset_) throw EDatabaseError(Prefixed(this, "No dataset for the update object"));
   TQuery* q = Query(kind);
-  TParams* ps = q->Params();
+  BindRow(*q, Statement(kind));
+}
+
+void TUpdateSQL::BindRow(TQuery& q, Prepared& st) {
+  TParams* ps = q.Params();
   // Which field each parameter takes, found by name once for the rows applied.
-  Prepared& st = Statement(kind);
   if (st.dataset != dataset_ || st.fieldsVersion != dataset_->FieldsVersion() || st.params != ps ||
       st.paramsLayout != ps->Layout())
     FindBindings(st, *ps);
@@ -587,11 +590,23 @@ void TUpdateSQL::FindBindings(Prepared& st, const TParams& ps) {
 void TUpdateSQL::ExecSQL(TUpdateKind kind) {
   const Prepared& st = Statement(kind);
   if (st.commentOnly) return;
-  const bool block = st.block;
+  Run(kind, st, *Query(kind));
+}
+
+void TUpdateSQL::Apply(TUpdateKind kind) {
+  // Every row applied comes here: the query and the statement's facts are found once.
+  if (!dataset_) throw EDatabaseError(Prefixed(this, "No dataset for the update object"));
   TQuery* q = Query(kind);
-  if (kind != ukInsert && !block) CheckRowAsRead(kind, *q);
-  q->ExecSQL();
-  if (!block && q->RowsAffected() != 1) throw EDatabaseError("Update failed");
+  Prepared& st = Statement(kind);
+  BindRow(*q, st);
+  if (!st.commentOnly) Run(kind, st, *q);
+}
+
+void TUpdateSQL::Run(TUpdateKind kind, const Prepared& st, TQuery& q) {
+  const bool block = st.block;
+  if (kind != ukInsert && !block) CheckRowAsRead(kind, q);
+  q.ExecSQL();
+  if (!block && q.RowsAffected() != 1) throw EDatabaseError("Update failed");
 }
 
 void TUpdateSQL::CheckRowAsRead(TUpdateKind kind, TQuery& q) {

@@ -257,10 +257,7 @@ class TUpdateSQL : public TComponent {
   // Runs the statement; a statement that is empty or only a comment does nothing.
   // A statement that is not a block must touch exactly one row ("Update failed").
   void ExecSQL(TUpdateKind kind);
-  void Apply(TUpdateKind kind) {
-    SetParams(kind);
-    ExecSQL(kind);
-  }
+  void Apply(TUpdateKind kind);  // SetParams, then ExecSQL
 
  private:
   // What an update statement needs, found once and kept while its text and the
@@ -290,6 +287,9 @@ class TUpdateSQL : public TComponent {
   TQuery* SyncQuery(TUpdateKind kind);  // Query after the database name or a text changed
   // Which field each of the query's parameters takes, found by name.
   void FindBindings(Prepared& st, const TParams& ps);
+  // SetParams and the run of ExecSQL, for a query and statement found once for the row.
+  void BindRow(TQuery& q, Prepared& st);
+  void Run(TUpdateKind kind, const Prepared& st, TQuery& q);
   // The row still holds what the dataset read (else EDatabaseError).
   void CheckRowAsRead(TUpdateKind kind, TQuery& q);
   std::unique_ptr<TStringList> sql_[3];

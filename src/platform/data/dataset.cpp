@@ -975,9 +975,10 @@ void TDataSet::BeginInsertAppend(bool append) {
   if (!CanModify()) Error("Cannot modify a read-only dataset");
   if (BeforeInsert) BeforeInsert(this);
   DoBeforeScroll();
-  edit_ = TakeRecord(0);
+  // A closed row's storage, its values written over.
+  edit_ = TakeRecord(static_cast<size_t>(fields_->Count()));
+  std::fill(edit_->values.begin(), edit_->values.end(), Variant::Null());
   edit_blobs_.clear();  // they stay empty until a blob is set
-  edit_->values.assign(static_cast<size_t>(fields_->Count()), Variant::Null());
   edit_->status = usInserted;
   edit_->made = true;
   if (append || view_.empty())
@@ -1516,9 +1517,19 @@ void TDataSet::CommitPending(bool runUnapplied) {
       FinishRecord(r.get());
     }
   }
-  std::vector<std::shared_ptr<TRecordData>> all = records_;
-  for (auto& r : all)
-    if (r->status != usUnmodified) FinishRecord(r.get());
+  // Rows deleted leave the list: they are finished apart, after the others.
+  bool deleted = false;
+  for (auto& r : records_) {
+    if (r->status == usDeleted)
+      deleted = true;
+    else if (r->status != usUnmodified)
+      FinishRecord(r.get());
+  }
+  if (deleted) {
+    std::vector<std::shared_ptr<TRecordData>> all = records_;
+    for (auto& r : all)
+      if (r->status == usDeleted) FinishRecord(r.get());
+  }
   change_seq_ = 0;
 }
 

@@ -263,6 +263,39 @@ void TParam::AssignFieldValue(const TField* f, const Variant& v) {
 }
 
 Variant TParam::BindValue() const {
+  // Every parameter of every row an update statement applies comes here, mostly with a
+  // value of the type it is handed over as: that one goes as it is.
+  const TVarType t = value_.VarType();
+  switch (data_type_) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftWideMemo:
+      if (t == varUString && !value_.TextView().empty()) return value_;
+      break;
+    case ftInteger:
+    case ftLargeint:
+      if (t == varInt64) return value_;
+      if (t == varInteger) return Variant(value_.AsInt64());
+      break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      if (t == varDouble) return value_;
+      break;
+    case ftDate:
+    case ftDateTime:
+      if (t == varDate) return value_;
+      break;
+    default:
+      break;
+  }
+  return ConvertedBindValue();
+}
+
+Variant TParam::ConvertedBindValue() const {
   if (value_.IsNullOrEmpty()) return Variant::Null();
   switch (data_type_) {
     case ftString:

@@ -76,6 +76,7 @@ class TParam : public TObject {
   Variant BindValue() const;
 
  private:
+  Variant ConvertedBindValue() const;  // BindValue of a value that is not handed over as it is
   std::string name_;
   TFieldType data_type_ = ftUnknown;
   TParamType param_type_ = ptUnknown;
@@ -97,6 +98,14 @@ class TParams : public TObject {
     return items_[static_cast<size_t>(index)].get();
   }
   TParam* FindParam(const std::string& name) const;  // case-insensitive
+  // Whether a parameter takes a value back from the statement (output, input/output, result).
+  bool HasOutput() const {
+    for (const auto& p : items_) {
+      const TParamType t = p->ParamType();
+      if (t == ptOutput || t == ptInputOutput || t == ptResult) return true;
+    }
+    return false;
+  }
   // EDatabaseError "Parameter 'X' not found"
   TParam* ParamByName(const std::string& name) const;
   TParam* CreateParam(TFieldType type, const std::string& name, TParamType paramType);

@@ -70,10 +70,11 @@ void ParamBinder::Bind(sql::Statement& st, const TParams& params) {
 }
 
 void ReadOutParams(sql::Statement& st, TParams& params) {
-  for (int i = 0; i < params.Count(); ++i) {
+  const int n = params.Count();
+  for (int i = 0; i < n; ++i) {
     TParam* p = params.Items(i);
-    if (p->ParamType() == ptOutput || p->ParamType() == ptInputOutput || p->ParamType() == ptResult)
-      ReadOutParam(st, p);
+    const TParamType t = p->ParamType();
+    if (t == ptOutput || t == ptInputOutput || t == ptResult) ReadOutParam(st, p);
   }
 }
 

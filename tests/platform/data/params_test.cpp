@@ -53,3 +53,44 @@ TEST(Params, TypedValuesAndBinding) {
     EXPECT_EQ(e.Message, "Parameter 'zz' not found");
   }
 }
+
+// What a parameter hands to the server: by its declared type, whatever the value's own type.
+TEST(Params, BindValueFollowsTheDeclaredType) {
+  struct Case {
+    const char* name;
+    TFieldType type;
+    Variant value;
+    TVarType bound;
+    Variant expected;  // compared by value; unused when bound is varNull
+  };
+  const Case cases[] = {
+      {"text as text", ftString, Variant("abc"), varUString, Variant("abc")},
+      {"long text as text", ftMemo, Variant("a text longer than nine bytes"), varUString,
+       Variant("a text longer than nine bytes")},
+      {"empty text", ftString, Variant(""), varNull, Variant()},
+      {"number to text", ftFixedChar, Variant(12), varUString, Variant("12")},
+      {"integer widened", ftInteger, Variant(7), varInt64, Variant(int64_t{7})},
+      {"large integer", ftLargeint, Variant(int64_t{9000000000}), varInt64, Variant(int64_t{9000000000})},
+      {"integer from text", ftSmallint, Variant(" 42 "), varInt64, Variant(int64_t{42})},
+      {"blank text to integer", ftInteger, Variant("  "), varNull, Variant()},
+      {"float", ftFloat, Variant(2.5), varDouble, Variant(2.5)},
+      {"whole number to BCD", ftBCD, Variant(3), varDouble, Variant(3.0)},
+      {"currency", ftCurrency, Variant(1.25), varDouble, Variant(1.25)},
+      {"date and time", ftDateTime, Variant::FromDate(46000.5), varDate, Variant::FromDate(46000.5)},
+      {"number to date", ftDate, Variant(46000.0), varDate, Variant::FromDate(46000.0)},
+      {"boolean", ftBoolean, Variant(true), varBoolean, Variant(true)},
+      {"null float", ftFloat, Variant::Null(), varNull, Variant()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TParam p("P");
+    p.SetDataType(c.type);
+    p.SetValue(c.value);
+    ASSERT_EQ(p.DataType(), c.type);
+    const Variant b = p.BindValue();
+    EXPECT_EQ(b.VarType(), c.bound);
+    if (c.bound != varNull) {
+      EXPECT_TRUE(b == c.expected) << b.AsString();
+    }
+  }
+}

@@ -106,6 +106,30 @@ TEST_F(QueryTest, StatementThatIsOnlyACommentDoesNothing) {
   EXPECT_THROW(empty->ExecSQL(), EDatabaseError);
 }
 
+TEST_F(QueryTest, OutputParametersTakeTheBlocksValuesAndKeepTheirType) {
+  struct Case {
+    const char* name;
+    TParamType type;
+    const char* after;  // TOTAL's value after the run
+  };
+  const Case cases[] = {{"output", ptOutput, "5"},
+                        {"input and output", ptInputOutput, "5"},
+                        {"input only", ptInput, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQuery* q = NewQuery("BEGIN :TOTAL := :A + 1; END;");
+    q->ParamByName("A")->SetAsInteger(4);
+    TParam* total = q->ParamByName("TOTAL");
+    total->SetAsInteger(0);
+    total->SetParamType(c.type);
+    q->ExecSQL();
+    EXPECT_EQ(total->AsString(), c.after);
+    EXPECT_EQ(total->DataType(), ftInteger);
+    EXPECT_EQ(q->ParamByName("A")->AsInteger(), 4);
+    delete q;
+  }
+}
+
 TEST_F(QueryTest, FirstFamilyTypeMapping) {
   TDatabase* d = database;
   (void)d;
@@ -161,6 +185,31 @@ TEST_F(QueryTest, ApplyInsideTransactionThenCommitCache) {
   EXPECT_FALSE(q->UpdatesPending());
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM"), "4");
   EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 1"), "Ana Maria");
+}
+
+TEST_F(QueryTest, CommittedCacheKeepsThePostedRowsAndDropsTheDeleted) {
+  TQuery* q = CachedItems();
+  AppendItem(q, 4, "Dora");
+  q->First();
+  q->Edit();
+  q->FieldByName("NOME")->SetAsString("Ana Maria");
+  q->Post();
+  q->Locate("ID", 2);
+  q->Delete();
+  q->ApplyUpdates();
+  q->CommitUpdates();
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(q->RecordCount(), 3);
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Maria Carla Dora");
+  for (q->First(); !q->Eof(); q->Next()) {
+    SCOPED_TRACE(q->FieldByName("NOME")->AsString());
+    EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+    EXPECT_EQ(q->FieldByName("NOME")->OldValue().AsString(), q->FieldByName("NOME")->AsString());
+  }
+  q->CancelUpdates();  // nothing is left to undo
+  EXPECT_EQ(Join(Column(q, "NOME")), "Ana Maria Carla Dora");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID = 2"), "0");
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 4"), "Dora");
 }
 
 TEST_F(QueryTest, CommitCacheRunsStatementsOfRowsNotApplied) {
