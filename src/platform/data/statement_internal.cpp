@@ -82,7 +82,8 @@ void ReparseParams(TParams& params, const std::string& text) {
   // The same names, spelled alike and in the same order (the text set again, or changed
   // but for its parameters): the list made again would be this one, values and all.
   bool same = params.Count() == static_cast<int>(names.size());
-  for (size_t i = 0; same && i < names.size(); ++i) same = params.Items(static_cast<int>(i))->Name() == names[i];
+  for (size_t i = 0; same && i < names.size(); ++i)
+    same = params.Items(static_cast<int>(i))->Name() == names[i];
   if (same) return;
   TParams list;
   for (const std::string& name : names) {

@@ -99,7 +99,8 @@ TEST_F(QueryTest, SqlTextSetAgainKeepsEachParameterOfTheSameName) {
        "b=x:String* a=1:Integer*"},
       {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM WHERE ID = :A OR ID = :c",
        "A=1:Integer* c=:Unknown"},
-      {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM WHERE ID = :a", "a=1:Integer*"},
+      {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM WHERE ID = :a",
+       "a=1:Integer*"},
       {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM", ""},
   };
   for (const auto& c : cases) {
@@ -111,7 +112,8 @@ TEST_F(QueryTest, SqlTextSetAgainKeepsEachParameterOfTheSameName) {
     std::vector<std::string> params;
     for (int i = 0; i < q->ParamCount(); ++i) {
       const TParam* p = q->Params()->Items(i);
-      params.push_back(p->Name() + "=" + p->AsString() + ":" + FieldTypeName(p->DataType()) + (p->Bound() ? "*" : ""));
+      params.push_back(p->Name() + "=" + p->AsString() + ":" + FieldTypeName(p->DataType()) +
+                       (p->Bound() ? "*" : ""));
     }
     EXPECT_EQ(Join(params), c.params);
   }

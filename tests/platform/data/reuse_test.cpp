@@ -129,7 +129,8 @@ TEST_F(ReuseTest, TextsWhoseColumnsTheServerTypesOrNotTakeTurns) {
   const char* untyped = "SELECT ID, NULL AS NOME FROM ITEM WHERE ID = 1";
   for (const char* text : {typed, typed, untyped, untyped, typed, untyped}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(opened(text), text == typed ? "ID:TFloatField=1 NOME:TStringField=Ana " : "ID:TFloatField=1 NOME:TStringField= ");
+    EXPECT_EQ(opened(text), text == typed ? "ID:TFloatField=1 NOME:TStringField=Ana "
+                                          : "ID:TFloatField=1 NOME:TStringField= ");
     q->Close();
     q->Open();  // the same statement again
     EXPECT_EQ(q->FieldByName("NOME")->AsString(), text == typed ? "Ana" : "");
