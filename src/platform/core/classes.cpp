@@ -293,7 +293,13 @@ void TStringList::SetText(const std::string& text) {
   while (i < text.size()) {
     size_t e = i;
     while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-    Add(text.substr(i, e - i));
+    if (sorted_) {
+      Add(text.substr(i, e - i));
+    } else {  // what Add does at the end of an unsorted list, the line made in place
+      lines_.emplace_back(text, i, e - i);
+      objects_.push_back(nullptr);
+      Changed();
+    }
     if (e < text.size() && text[e] == '\r') {
       ++e;
       if (e < text.size() && text[e] == '\n') ++e;

@@ -460,21 +460,28 @@ void TQuery::InternalOpen() {
   BindParams(st);
   st.Execute();
   if (!st.IsQuery()) Error("Error creating cursor handle");
-  // Fields made first convert each row as it is read; else the rows tell the types.
-  const bool fieldsFirst = data_detail::ColumnsFromServer(st);
-  if (fieldsFirst) SetColumns(ServerColumns(st));
+  // Fields made first convert each row as it is read; else the rows tell the types. The
+  // columns of an earlier open made from the server's list need no second look.
+  const bool kept = KeptServerColumns(st);
+  const bool fieldsFirst = kept || data_detail::ColumnsFromServer(st);
+  if (fieldsFirst) SetColumns(ServerColumns(st, kept));
   ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, data_detail::RowReader(st));
   if (!fieldsFirst) SetColumns(data_detail::ResultColumns<Column>(st, Records(), QueryFieldType));
 }
 
-const std::vector<TDataSet::Column>& TQuery::ServerColumns(sql::Statement& st) {
-  // With every type and size from the server the list depends on nothing else.
+bool TQuery::KeptServerColumns(const sql::Statement& st) const {
   const auto same = [](const sql::ColumnInfo& a, const sql::ColumnInfo& b) {
     return a.Type == b.Type && a.Size == b.Size && a.Precision == b.Precision && a.Name == b.Name;
   };
   const size_t n = static_cast<size_t>(st.ColumnCount());
   bool kept = server_columns_.size() == n;
   for (size_t c = 0; kept && c < n; ++c) kept = same(server_columns_[c], st.Column(static_cast<int>(c)));
+  return kept;
+}
+
+const std::vector<TDataSet::Column>& TQuery::ServerColumns(sql::Statement& st, bool kept) {
+  // With every type and size from the server the list depends on nothing else.
+  const size_t n = static_cast<size_t>(st.ColumnCount());
   if (!kept) {
     columns_made_ = data_detail::ResultColumns<Column>(st, {}, QueryFieldType);
     server_columns_.clear();

@@ -218,7 +218,9 @@ class TQuery : public TDBDataSet {
   void BindParams(sql::Statement& st);
   void ReadOutParams(sql::Statement& st);
   sql::Statement& PreparedStatement(TDatabase* db);
-  const std::vector<Column>& ServerColumns(sql::Statement& st);
+  // Whether the server reports the columns of the last open made from its own list.
+  bool KeptServerColumns(const sql::Statement& st) const;
+  const std::vector<Column>& ServerColumns(sql::Statement& st, bool kept);
   std::unique_ptr<TStringList> sql_;
   std::unique_ptr<TParams> params_;
   std::unique_ptr<MasterLink> master_link_;

@@ -1,5 +1,6 @@
 #include "platform/data/params.h"
 
+#include <array>
 #include <atomic>
 #include <cctype>
 
@@ -39,12 +40,24 @@ bool SkipNonCode(const std::string& s, size_t& i) {
   return false;
 }
 
+// Whether a literal, quoted name, comment or parameter may start with the character.
+constexpr auto kStartsCode = [] {
+  std::array<bool, 256> starts{};
+  for (unsigned char c : {'\'', '"', '-', '/', ':'}) starts[c] = true;
+  return starts;
+}();
+
 }  // namespace
 
 std::vector<std::string> ParseParamNames(const std::string& sql) {
   std::vector<std::string> names;
   size_t i = 0;
   while (i < sql.size()) {
+    // Most characters start nothing: passed over without asking what they might start.
+    if (!kStartsCode[static_cast<unsigned char>(sql[i])]) {
+      ++i;
+      continue;
+    }
     if (SkipNonCode(sql, i)) continue;
     if (sql[i] != ':') {
       ++i;

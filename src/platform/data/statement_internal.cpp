@@ -79,9 +79,18 @@ void ReadOutParams(sql::Statement& st, TParams& params) {
 }
 
 void ReparseParams(TParams& params, const std::string& text) {
+  const std::vector<std::string> names = ParseParamNames(text);
+  // The same names, spelled alike and in the same order (the text set again, or changed
+  // but for its parameters): the list made again would be this one, values and all.
+  bool same = params.Count() == static_cast<int>(names.size());
+  for (size_t i = 0; same && i < names.size(); ++i)
+    same = params.Items(static_cast<int>(i))->Name() == names[i];
+  if (same) return;
   TParams list;
-  list.ParseSQL(text, true);
-  list.AssignValues(params);
+  for (const std::string& name : names) {
+    TParam* p = list.Add(name);
+    if (const TParam* old = params.FindParam(name)) p->Assign(*old);
+  }
   params.Assign(list);
 }
 

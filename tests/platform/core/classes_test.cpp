@@ -153,6 +153,22 @@ TEST(TStringList, TextJoinsAndSplits) {
   }
 }
 
+TEST(TStringList, TextSetOnASortedListSortsAndDropsDuplicates) {
+  TComponent o(nullptr);
+  TStringList l;
+  l.AddObject("x", &o);
+  l.SetText("b\na\nb\nc");
+  EXPECT_EQ(l.Lines(), (std::vector<std::string>{"b", "a", "b", "c"}));
+  EXPECT_EQ(l.Objects(0), nullptr);
+  l.SetSorted(true);
+  l.SetText("b\na\nb\nc");
+  EXPECT_EQ(l.Lines(), (std::vector<std::string>{"a", "b", "c"}));
+  l.Duplicates = dupAccept;
+  l.SetText("b\r\na\r\nb");
+  EXPECT_EQ(l.Lines(), (std::vector<std::string>{"a", "b", "b"}));
+  for (int i = 0; i < l.Count(); ++i) EXPECT_EQ(l.Objects(i), nullptr);
+}
+
 TEST(TStringList, NameValueLines) {
   TStringList l;
   l.Add("NOME=João");

@@ -84,6 +84,54 @@ TEST_F(QueryTest, SqlChangesCloseTheQueryAndKeepParameterValues) {
   EXPECT_EQ(q->RecordCount(), 1);
 }
 
+TEST_F(QueryTest, SqlTextSetAgainKeepsEachParameterOfTheSameName) {
+  // The text before and after, with the values given before: what each parameter holds
+  // after ("name=value:type", "*" when bound), in order.
+  struct Case {
+    const char* before;
+    const char* after;
+    const char* params;
+  };
+  const Case cases[] = {
+      {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b",
+       "a=1:Integer* b=x:String*"},
+      {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM WHERE ID = :b OR ID = :a",
+       "b=x:String* a=1:Integer*"},
+      {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM WHERE ID = :A OR ID = :c",
+       "A=1:Integer* c=:Unknown"},
+      {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM WHERE ID = :a",
+       "a=1:Integer*"},
+      {"SELECT NOME FROM ITEM WHERE ID = :a OR ID = :b", "SELECT NOME FROM ITEM", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+    TQuery* q = NewQuery(c.before);
+    q->ParamByName("a")->SetAsInteger(1);
+    q->ParamByName("b")->SetAsString("x");
+    q->SQL()->SetText(c.after);
+    std::vector<std::string> params;
+    for (int i = 0; i < q->ParamCount(); ++i) {
+      const TParam* p = q->Params()->Items(i);
+      params.push_back(p->Name() + "=" + p->AsString() + ":" + FieldTypeName(p->DataType()) +
+                       (p->Bound() ? "*" : ""));
+    }
+    EXPECT_EQ(Join(params), c.params);
+  }
+  // The same text set again on an open query: closed, and it opens again with its values.
+  TQuery* q = NewQuery("SELECT NOME FROM ITEM WHERE ID = :id");
+  q->ParamByName("id")->SetAsInteger(1);
+  q->Open();
+  const std::string before = q->FieldByName("NOME")->AsString();
+  q->SQL()->SetText(q->SQL()->Text());
+  EXPECT_FALSE(q->Active());
+  q->Open();
+  EXPECT_EQ(q->FieldByName("NOME")->AsString(), before);
+  q->SQL()->SetText(q->SQL()->Text());
+  q->ParamByName("id")->SetAsInteger(2);
+  q->Open();
+  EXPECT_NE(q->FieldByName("NOME")->AsString(), before);
+}
+
 TEST_F(QueryTest, RepeatedParameterBindsOneValueAndEmptyTextIsNull) {
   TQuery* q = NewQuery("SELECT COUNT(*) N FROM ITEM WHERE ID = :k OR ID + 1 = :k");
   EXPECT_EQ(q->ParamCount(), 1);

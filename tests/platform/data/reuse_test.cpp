@@ -111,6 +111,32 @@ TEST_F(ReuseTest, EachOpenMakesItsFieldsFromTheColumnsAsTheServerGivesThem) {
   EXPECT_EQ(q->FieldByName("VALOR")->AsFloat(), 10.5);
 }
 
+TEST_F(ReuseTest, TextsWhoseColumnsTheServerTypesOrNotTakeTurns) {
+  // A list the server types in full and one whose types only the rows tell, each opened
+  // again and in turns: every open makes its fields as a first open of that text would.
+  TQuery* q = NewQuery("");
+  auto opened = [&](const char* text) {
+    q->Close();
+    q->SQL()->SetText(text);
+    q->Open();
+    std::string out;
+    for (int i = 0; i < q->FieldCount(); ++i)
+      out += q->Fields()->Fields(i)->FieldName() + ":" + q->Fields()->Fields(i)->ClassName() + "=" +
+             q->Fields()->Fields(i)->AsString() + " ";
+    return out;
+  };
+  const char* typed = "SELECT ID, NOME FROM ITEM WHERE ID = 1";
+  const char* untyped = "SELECT ID, NULL AS NOME FROM ITEM WHERE ID = 1";
+  for (const char* text : {typed, typed, untyped, untyped, typed, untyped}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(opened(text), text == typed ? "ID:TFloatField=1 NOME:TStringField=Ana "
+                                          : "ID:TFloatField=1 NOME:TStringField= ");
+    q->Close();
+    q->Open();  // the same statement again
+    EXPECT_EQ(q->FieldByName("NOME")->AsString(), text == typed ? "Ana" : "");
+  }
+}
+
 TEST_F(ReuseTest, EachAppliedRowBindsItsOwnValues) {
   // One statement for every insert: a row without a name must not take the last one's.
   TQuery* q = Cached(NewQuery("SELECT ID, NOME FROM ITEM WHERE 1 = 0"),
