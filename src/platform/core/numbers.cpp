@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "platform/core/sysutils.h"
@@ -25,17 +27,42 @@ void StripTrailingZeros(Decimal& d) {
   if (d.digits.empty()) d.exp = 0;
 }
 
+// A value with a short decimal form (counts, weights, money): m / 10^k with m of at most
+// 15 digits reads back as the value, so that decimal lies within half a unit of the value's
+// last place, nearer than half a step of 15 significant digits: it is the value's 15-digit
+// expansion, found without working the expansion out.
+bool ShortDecimal(double a, Decimal& d) {
+  constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  for (int k = 0; k < static_cast<int>(std::size(kPow10)); ++k) {
+    const double scaled = a * kPow10[k];
+    if (!(scaled < 1e15)) return false;
+    // A rounding off by one only misses the short form; the test below is exact.
+    const auto m = static_cast<int64_t>(scaled + 0.5);
+    if (static_cast<double>(m) / kPow10[k] != a) continue;
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, m);
+    d.digits.assign(buf, r.ptr);
+    d.exp = static_cast<int>(r.ptr - buf) - k;
+    StripTrailingZeros(d);
+    return true;
+  }
+  return false;
+}
+
 // The value's decimal expansion at 15 significant digits, which is what the original's
 // formatting routines work from.
-Decimal ToDecimal(double v, int significant = 15) {
+Decimal ToDecimal(double v) {
+  constexpr int kSignificant = 15;
   Decimal d;
   d.negative = std::signbit(v) && v != 0;
   if (v == 0) return d;
+  if (ShortDecimal(std::fabs(v), d)) return d;
   // to_chars rounds exactly as printf's %e does, without its locale and stream work.
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, kSignificant - 1);
   const char* e = std::find(buf, r.ptr, 'e');
-  d.digits.reserve(static_cast<size_t>(significant));
+  d.digits.reserve(kSignificant);
   for (const char* p = buf; p < e; ++p) {
     if (*p >= '0' && *p <= '9') d.digits += *p;
   }
@@ -138,7 +165,7 @@ std::string General(double value, int precision, int expDigits, const TFormatSet
   // the digit work.
   if (precision == 15 && std::fabs(value) < 1e15 && value == std::trunc(value))
     return std::to_string(static_cast<int64_t>(value));
-  Decimal d = ToDecimal(value, 15);
+  Decimal d = ToDecimal(value);
   RoundKeep(d, precision);
   if (d.IsZero()) return "0";
   if (d.exp > precision || d.exp < -3) return Scientific(d, precision, expDigits, false, fs, true);
