@@ -302,35 +302,45 @@ Section ParseSection(const std::string& s) {
   return sec;
 }
 
+// The digit at position k of a decimal (0 is its first), '0' outside its digits.
+char DigitAt(const Decimal& d, int k) {
+  return k >= 0 && k < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(k)] : '0';
+}
+
 std::string RenderSection(const Section& sec, const Decimal& value, bool minus, const TFormatSettings& fs) {
-  std::string intPart;
-  std::string fracPart;
   int exponent = 0;
+  Decimal mantissa;  // scientific: the digits with the point after the leading placeholders
+  const Decimal* shown = &value;
   if (sec.scientific) {
     Decimal d = value;
     const int lead = std::max(1, sec.intDigits);
     RoundKeep(d, lead + sec.fracMax);
     exponent = d.IsZero() ? 0 : d.exp - lead;
-    Decimal m = d;
-    m.exp = d.IsZero() ? 0 : lead;
-    SplitDigits(m, sec.fracMax, intPart, fracPart);
-  } else {
-    SplitDigits(value, sec.fracMax, intPart, fracPart);
+    mantissa = d;
+    mantissa.exp = d.IsZero() ? 0 : lead;
+    shown = &mantissa;
   }
-  while (static_cast<int>(fracPart.size()) > sec.fracMin && fracPart.back() == '0') fracPart.pop_back();
-  // Leading zeros of the integer part carry no value.
-  size_t nz = intPart.find_first_not_of('0');
-  intPart = nz == std::string::npos ? "" : intPart.substr(nz);
-  while (static_cast<int>(intPart.size()) < sec.intMin) intPart.insert(intPart.begin(), '0');
+  // The integer and fraction digits are read from the value in place (every formatted
+  // number passes here): the integer digits are those before the point, leading zeros
+  // dropped (they carry no value), then zeros put before them up to intMin; the fraction
+  // digits are fracMax from the point on, trailing zeros dropped down to fracMin.
+  const Decimal& v = *shown;
+  int intFrom = 0;
+  while (intFrom < v.exp && DigitAt(v, intFrom) == '0') ++intFrom;
+  const int intDigits = std::max(v.exp, 0) - intFrom;
+  const int intPad = std::max(sec.intMin - intDigits, 0);
+  auto intDigit = [&](int k) { return k < intPad ? '0' : DigitAt(v, intFrom + k - intPad); };
+  int fracLen = sec.fracMax;
+  while (fracLen > sec.fracMin && DigitAt(v, v.exp + fracLen - 1) == '0') --fracLen;
 
   std::string out = minus ? "-" : "";
-  const int n = static_cast<int>(intPart.size());
+  const int n = intDigits + intPad;
   int slot = 0;  // integer placeholder index
   int fracIndex = 0;
   bool pointDone = false;
   auto emitInt = [&](int from, int to) {
     for (int k = from; k < to; ++k) {
-      out += intPart[static_cast<size_t>(k)];
+      out += intDigit(k);
       const int left = n - k - 1;
       if (sec.thousands && left > 0 && left % 3 == 0) out += fs.ThousandSeparator;
     }
@@ -351,14 +361,14 @@ std::string RenderSection(const Section& sec, const Decimal& value, bool minus, 
           }
           ++slot;
         } else {
-          if (fracIndex < static_cast<int>(fracPart.size())) out += fracPart[static_cast<size_t>(fracIndex)];
+          if (fracIndex < fracLen) out += DigitAt(v, v.exp + fracIndex);
           ++fracIndex;
         }
         break;
       case Token::Point:
         if (sec.intDigits == 0 && n > 0) emitInt(0, n);
         pointDone = true;
-        if (!fracPart.empty()) out += fs.DecimalSeparator;
+        if (fracLen > 0) out += fs.DecimalSeparator;
         break;
       case Token::Exponent: {
         if (!pointDone && sec.intDigits == 0 && n > 0) emitInt(0, n);
