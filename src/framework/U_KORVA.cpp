@@ -80,6 +80,7 @@ Configuracao* gConfiguracaoDoDocumento = nullptr;
 // Column names as the database takes them: the letter case does not count.
 bool MesmaColuna(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // mostly asked for as first written
   for (size_t i = 0; i < a.size(); ++i) {
     char x = a[i], y = b[i];
     if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);

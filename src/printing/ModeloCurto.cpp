@@ -33,7 +33,8 @@ using consultas_certificado::NovaQuery;
 // One document: the routine's working state and its nested trailer.
 class Impressao {
  public:
-  Impressao(TF_CertificadoInspecao* form, const Modelo& m) : f_(form), m_(m) {}
+  Impressao(TF_CertificadoInspecao* form, const Modelo& m)
+      : f_(form), m_(m), corpo_{{"DESCRICAO"}, {"PESO"}, {m.CampoQuantidade}, {m.CampoNatureza}} {}
 
   void Executa() {
     if (!m_.ObservacaoDaPrimeiraLinha) return Corre();
@@ -148,17 +149,17 @@ class Impressao {
       if (m_.QuebraPorNota && q->FieldByName("NOTAS")->AsFloat() != nota_) MudaNota();
       VerificaQuebra(limiteCorpo, m_.ContinuaNaUltimaLinha);
       int s = geo_.Deslocamento + base_;
-      const std::string descricao = Campo("DESCRICAO");
+      const std::string descricao = corpo_.Descricao(q)->AsString();
       Imp(linha_, m_.ColunaDescricao + (m_.BaseMetodoC ? base_ : 0),
           m_.CorteDescricao > 0 ? Copy(descricao, 1, m_.CorteDescricao) : descricao);
-      Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, q->FieldByName("PESO")->AsFloat()),
+      Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, corpo_.Peso(q)->AsFloat()),
           m_.AtributoCorpo);
       Imp(linha_, m_.ColunaQuantidade + s,
-          Alinha(m_.QuantidadeCorpo, q->FieldByName(m_.CampoQuantidade)->AsFloat()), m_.AtributoCorpo);
-      Imp(linha_, m_.ColunaNatureza + s, Campo(m_.CampoNatureza), m_.AtributoCorpo);
+          Alinha(m_.QuantidadeCorpo, corpo_.Quantidade(q)->AsFloat()), m_.AtributoCorpo);
+      Imp(linha_, m_.ColunaNatureza + s, corpo_.Natureza(q)->AsString(), m_.AtributoCorpo);
       if (m_.Validade && f_->CheckBox1->Checked()) LinhaValidade();
-      quantidade_ += q->FieldByName(m_.CampoQuantidade)->AsFloat();
-      peso_ += q->FieldByName("PESO")->AsFloat();
+      quantidade_ += corpo_.Quantidade(q)->AsFloat();
+      peso_ += corpo_.Peso(q)->AsFloat();
       ++impressas_;
       if (bloco) {
         ++daNota_;
@@ -868,8 +869,23 @@ class Impressao {
     return m_.CorteEditConsignatario > 0 ? Copy(t, 1, m_.CorteEditConsignatario) : t;
   }
 
+  // A goods row's column, looked up by name at its first read: the report is not reopened
+  // while its rows print, so the field found stays the one every later row reads.
+  struct Coluna {
+    const char* Nome;
+    TField* Campo = nullptr;
+    TField* operator()(const TQuery* q) {
+      if (!Campo) Campo = q->FieldByName(Nome);
+      return Campo;
+    }
+  };
+  struct Corpo {
+    Coluna Descricao, Peso, Quantidade, Natureza;
+  };
+
   TF_CertificadoInspecao* f_;
   const Modelo& m_;
+  Corpo corpo_;
   int comestivel_ = 0;
   Geometria geo_{};
   int linha_ = 0;

@@ -5,11 +5,14 @@
 std::string AlinhaDireita(const std::string& Texto, int32_t Tamanho) {
   // The padding counts the blanks that the trim then removes.
   int64_t pad = static_cast<int64_t>(Tamanho) - static_cast<int64_t>(utf8::Length(Texto));
-  size_t first = Texto.find_first_not_of(' ');
-  std::string trimmed = first == std::string::npos
-                            ? std::string()
-                            : Texto.substr(first, Texto.find_last_not_of(' ') - first + 1);
-  return (pad > 0 ? std::string(static_cast<size_t>(pad), ' ') : std::string()) + trimmed;
+  const size_t first = Texto.find_first_not_of(' ');
+  const size_t kept = first == std::string::npos ? 0 : Texto.find_last_not_of(' ') - first + 1;
+  const size_t blanks = pad > 0 ? static_cast<size_t>(pad) : 0;
+  std::string out;
+  out.reserve(blanks + kept);
+  out.append(blanks, ' ');
+  if (kept > 0) out.append(Texto, first, kept);
+  return out;
 }
 
 std::string ReplicaCaractere(char16_t Caractere, int32_t Quantidade) {

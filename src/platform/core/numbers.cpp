@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "platform/core/sysutils.h"
@@ -25,17 +27,42 @@ void StripTrailingZeros(Decimal& d) {
   if (d.digits.empty()) d.exp = 0;
 }
 
+// A value with a short decimal form (counts, weights, money): m / 10^k with m of at most
+// 15 digits reads back as the value, so that decimal lies within half a unit of the value's
+// last place, nearer than half a step of 15 significant digits: it is the value's 15-digit
+// expansion, found without working the expansion out.
+bool ShortDecimal(double a, Decimal& d) {
+  constexpr double kPow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  for (int k = 0; k < static_cast<int>(std::size(kPow10)); ++k) {
+    const double scaled = a * kPow10[k];
+    if (!(scaled < 1e15)) return false;
+    // A rounding off by one only misses the short form; the test below is exact.
+    const auto m = static_cast<int64_t>(scaled + 0.5);
+    if (static_cast<double>(m) / kPow10[k] != a) continue;
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, m);
+    d.digits.assign(buf, r.ptr);
+    d.exp = static_cast<int>(r.ptr - buf) - k;
+    StripTrailingZeros(d);
+    return true;
+  }
+  return false;
+}
+
 // The value's decimal expansion at 15 significant digits, which is what the original's
 // formatting routines work from.
-Decimal ToDecimal(double v, int significant = 15) {
+Decimal ToDecimal(double v) {
+  constexpr int kSignificant = 15;
   Decimal d;
   d.negative = std::signbit(v) && v != 0;
   if (v == 0) return d;
+  if (ShortDecimal(std::fabs(v), d)) return d;
   // to_chars rounds exactly as printf's %e does, without its locale and stream work.
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, significant - 1);
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, kSignificant - 1);
   const char* e = std::find(buf, r.ptr, 'e');
-  d.digits.reserve(static_cast<size_t>(significant));
+  d.digits.reserve(kSignificant);
   for (const char* p = buf; p < e; ++p) {
     if (*p >= '0' && *p <= '9') d.digits += *p;
   }
@@ -138,7 +165,7 @@ std::string General(double value, int precision, int expDigits, const TFormatSet
   // the digit work.
   if (precision == 15 && std::fabs(value) < 1e15 && value == std::trunc(value))
     return std::to_string(static_cast<int64_t>(value));
-  Decimal d = ToDecimal(value, 15);
+  Decimal d = ToDecimal(value);
   RoundKeep(d, precision);
   if (d.IsZero()) return "0";
   if (d.exp > precision || d.exp < -3) return Scientific(d, precision, expDigits, false, fs, true);
@@ -275,35 +302,45 @@ Section ParseSection(const std::string& s) {
   return sec;
 }
 
+// The digit at position k of a decimal (0 is its first), '0' outside its digits.
+char DigitAt(const Decimal& d, int k) {
+  return k >= 0 && k < static_cast<int>(d.digits.size()) ? d.digits[static_cast<size_t>(k)] : '0';
+}
+
 std::string RenderSection(const Section& sec, const Decimal& value, bool minus, const TFormatSettings& fs) {
-  std::string intPart;
-  std::string fracPart;
   int exponent = 0;
+  Decimal mantissa;  // scientific: the digits with the point after the leading placeholders
+  const Decimal* shown = &value;
   if (sec.scientific) {
     Decimal d = value;
     const int lead = std::max(1, sec.intDigits);
     RoundKeep(d, lead + sec.fracMax);
     exponent = d.IsZero() ? 0 : d.exp - lead;
-    Decimal m = d;
-    m.exp = d.IsZero() ? 0 : lead;
-    SplitDigits(m, sec.fracMax, intPart, fracPart);
-  } else {
-    SplitDigits(value, sec.fracMax, intPart, fracPart);
+    mantissa = d;
+    mantissa.exp = d.IsZero() ? 0 : lead;
+    shown = &mantissa;
   }
-  while (static_cast<int>(fracPart.size()) > sec.fracMin && fracPart.back() == '0') fracPart.pop_back();
-  // Leading zeros of the integer part carry no value.
-  size_t nz = intPart.find_first_not_of('0');
-  intPart = nz == std::string::npos ? "" : intPart.substr(nz);
-  while (static_cast<int>(intPart.size()) < sec.intMin) intPart.insert(intPart.begin(), '0');
+  // The integer and fraction digits are read from the value in place (every formatted
+  // number passes here): the integer digits are those before the point, leading zeros
+  // dropped (they carry no value), then zeros put before them up to intMin; the fraction
+  // digits are fracMax from the point on, trailing zeros dropped down to fracMin.
+  const Decimal& v = *shown;
+  int intFrom = 0;
+  while (intFrom < v.exp && DigitAt(v, intFrom) == '0') ++intFrom;
+  const int intDigits = std::max(v.exp, 0) - intFrom;
+  const int intPad = std::max(sec.intMin - intDigits, 0);
+  auto intDigit = [&](int k) { return k < intPad ? '0' : DigitAt(v, intFrom + k - intPad); };
+  int fracLen = sec.fracMax;
+  while (fracLen > sec.fracMin && DigitAt(v, v.exp + fracLen - 1) == '0') --fracLen;
 
   std::string out = minus ? "-" : "";
-  const int n = static_cast<int>(intPart.size());
+  const int n = intDigits + intPad;
   int slot = 0;  // integer placeholder index
   int fracIndex = 0;
   bool pointDone = false;
   auto emitInt = [&](int from, int to) {
     for (int k = from; k < to; ++k) {
-      out += intPart[static_cast<size_t>(k)];
+      out += intDigit(k);
       const int left = n - k - 1;
       if (sec.thousands && left > 0 && left % 3 == 0) out += fs.ThousandSeparator;
     }
@@ -324,14 +361,14 @@ std::string RenderSection(const Section& sec, const Decimal& value, bool minus, 
           }
           ++slot;
         } else {
-          if (fracIndex < static_cast<int>(fracPart.size())) out += fracPart[static_cast<size_t>(fracIndex)];
+          if (fracIndex < fracLen) out += DigitAt(v, v.exp + fracIndex);
           ++fracIndex;
         }
         break;
       case Token::Point:
         if (sec.intDigits == 0 && n > 0) emitInt(0, n);
         pointDone = true;
-        if (!fracPart.empty()) out += fs.DecimalSeparator;
+        if (fracLen > 0) out += fs.DecimalSeparator;
         break;
       case Token::Exponent: {
         if (!pointDone && sec.intDigits == 0 && n > 0) emitInt(0, n);

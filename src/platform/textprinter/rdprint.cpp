@@ -97,8 +97,9 @@ void TRDprint::Append(TRDOperation op, std::string call, std::string refusal) {
 
 void TRDprint::AppendPrint(TRDOperation op, int linha, int coluna, const std::string& texto, int atributos,
                            int cor) {
-  TRDprintLogEntry e;
-  e.Pagina = PaginaAtual();
+  const int pagina = PaginaAtual();
+  TRDprintLogEntry& e = log_.emplace_back();  // made in place: every printed cell passes here
+  e.Pagina = pagina;
   e.Operacao = op;
   e.Ordem = ++ordem_das_chamadas;
   e.Linha = linha;
@@ -106,7 +107,6 @@ void TRDprint::AppendPrint(TRDOperation op, int linha, int coluna, const std::st
   e.Atributos = atributos;
   e.Cor = cor;
   e.Texto = texto;
-  log_.push_back(std::move(e));
 }
 
 void TRDprint::SettingWritten(const TRDprintSetting& setting) {
@@ -127,6 +127,8 @@ void TRDprint::StartPage() {
   page.Colunas = TamanhoQteColunas;
   page.LPP = TamanhoQteLPP;
   page.Fonte = FonteTamanhoPadrao;
+  // A document's pages mostly hold about as many items as the one before.
+  if (!pages_.empty()) page.Itens.reserve(pages_.back().Itens.size());
   pages_.push_back(std::move(page));
 }
 
@@ -171,7 +173,7 @@ bool TRDprint::CheckPosition(int linha, int coluna, const std::string& texto, in
 
 void TRDprint::Place(int linha, int coluna, const std::string& texto, int atributos, int cor) {
   if (texto.empty()) return;
-  pages_.back().Itens.push_back(TRDprintItem{linha, coluna, texto, atributos, cor});
+  pages_.back().Itens.emplace_back(linha, coluna, texto, atributos, cor);
 }
 
 bool TRDprint::ImpF(int Linha, int Coluna, const std::string& Texto, int Atributos, int Cor) {
@@ -204,7 +206,10 @@ int TRDprint::NovaPagina() {
 std::string TRDprint::LogText() const {
   std::string out;
   for (const TRDprintLogEntry& e : log_) {
-    out += "[" + std::to_string(e.Pagina) + "] " + e.Chamada();
+    out += '[';
+    out += std::to_string(e.Pagina);
+    out += "] ";
+    out += e.Chamada();
     if (!e.Recusa.empty()) out += " -> " + e.Recusa;
     out += "\n";
   }

@@ -44,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{"0", -2.5, "-3"}, FloatCase{"0", 0.5, "1"}, FloatCase{",0.000", 0.0005, "0,001"},
         FloatCase{"0.0", 0.05, "0,1"}, FloatCase{"#0.00", 3.14159, "3,14"},
         FloatCase{"0.00", 99.995, "100,00"},
+        // the 15-digit expansion, not the exact value, past 15 digits and beside short decimals
+        FloatCase{"0.00000000", 12345678.123456789, "12345678,12345680"},
+        FloatCase{"0.0000000000000000", 0.1 + 0.2, "0,3000000000000000"},
+        FloatCase{"0.0000000000000000", 1.0000000000000002, "1,0000000000000000"},
+        FloatCase{",0.000", 999999999999999.9, "1.000.000.000.000.000,000"},
+        FloatCase{"0.00000000", 0.00000001, "0,00000001"}, FloatCase{"0.0000", 1e-9, "0,0000"},
         // integer digits
         FloatCase{"00", 5, "05"}, FloatCase{"00", 123, "123"}, FloatCase{"000000", 42, "000042"},
         FloatCase{"0", 0, "0"}, FloatCase{"000", 7.6, "008"}, FloatCase{"##0", 0, "0"}, FloatCase{"#", 0, ""},
