@@ -2,7 +2,10 @@
 # clang (the libFuzzer build) names GCC's -Wshadow=local apart.
 set(KORVA_WARNINGS -Wall -Wextra -Wpedantic
     $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local> -Wnon-virtual-dtor
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough
+    # GCC 12 at -O3 takes std::string concatenation for an overlapping copy (a false alarm
+    # in the standard library's own code); the other builds keep the warning.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-Wno-restrict>)
 
 # float-cast-overflow is named apart: GCC's "undefined" leaves it out.
 if(KORVA_SANITIZE)

@@ -523,8 +523,11 @@ TEST_F(Invoices, IntegracaoDefineOsControlesHabilitados) {
       TF_OrdemVendaExportacaoDetalheInvoice* f = F_OrdemVendaExportacaoDetalheInvoice;
       EXPECT_EQ(f->Parametro_DARA, 2);
       for (const char* n : {"B_Novo", "B_Grava", "TabSheet1", "TabSheet2", "btnInserirDespesasPrevisao",
-                            "b_Add_Documento", "b_exl_Documento", "b_adiciona"})
-        EXPECT_EQ(dynamic_cast<TControl*>(e.Find(n))->Enabled(), c.invoice == 1) << n;
+                            "b_Add_Documento", "b_exl_Documento", "b_adiciona"}) {
+        const auto* control = dynamic_cast<TControl*>(e.Find(n));
+        ASSERT_NE(control, nullptr) << n;
+        EXPECT_EQ(control->Enabled(), c.invoice == 1) << n;
+      }
       EXPECT_EQ(f->Grava1->Enabled(), c.invoice == 1);
       EXPECT_EQ(f->IncluirAplicacao1->Enabled(), c.invoice == 1);
       EXPECT_EQ(f->Adiciona1->Enabled(), c.invoice == 1);
