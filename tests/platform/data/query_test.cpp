@@ -27,6 +27,16 @@ class QueryTest : public DbTest {
     q->FieldByName("NOME")->SetAsString(nome);
     q->Post();
   }
+  // Cached items with Dora appended and the first row renamed Ana Maria: two changes pending.
+  TQuery* CachedItemsWithTwoChanges() {
+    TQuery* q = CachedItems();
+    AppendItem(q, 4, "Dora");
+    q->First();
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString("Ana Maria");
+    q->Post();
+    return q;
+  }
 };
 
 }  // namespace
@@ -216,12 +226,7 @@ TEST_F(QueryTest, ReadOnlyWithoutCacheOrUpdateObject) {
 // ---------------------------------------------------------------- cached updates
 
 TEST_F(QueryTest, ApplyInsideTransactionThenCommitCache) {
-  TQuery* q = CachedItems();
-  AppendItem(q, 4, "Dora");
-  q->First();
-  q->Edit();
-  q->FieldByName("NOME")->SetAsString("Ana Maria");
-  q->Post();
+  TQuery* q = CachedItemsWithTwoChanges();
   EXPECT_TRUE(q->UpdatesPending());
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM"), "3");  // nothing written yet
   database->StartTransaction();
@@ -236,12 +241,7 @@ TEST_F(QueryTest, ApplyInsideTransactionThenCommitCache) {
 }
 
 TEST_F(QueryTest, CommittedCacheKeepsThePostedRowsAndDropsTheDeleted) {
-  TQuery* q = CachedItems();
-  AppendItem(q, 4, "Dora");
-  q->First();
-  q->Edit();
-  q->FieldByName("NOME")->SetAsString("Ana Maria");
-  q->Post();
+  TQuery* q = CachedItemsWithTwoChanges();
   q->Locate("ID", 2);
   q->Delete();
   q->ApplyUpdates();
