@@ -11,6 +11,8 @@
 #include "platform/data/fields.h"
 
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
+// Whether a parameter of this type takes a value back from the statement.
+inline bool TakesValueBack(TParamType t) { return t == ptOutput || t == ptInputOutput || t == ptResult; }
 
 class TParams;
 
@@ -100,10 +102,8 @@ class TParams : public TObject {
   TParam* FindParam(const std::string& name) const;  // case-insensitive
   // Whether a parameter takes a value back from the statement (output, input/output, result).
   bool HasOutput() const {
-    for (const auto& p : items_) {
-      const TParamType t = p->ParamType();
-      if (t == ptOutput || t == ptInputOutput || t == ptResult) return true;
-    }
+    for (const auto& p : items_)
+      if (TakesValueBack(p->ParamType())) return true;
     return false;
   }
   // EDatabaseError "Parameter 'X' not found"

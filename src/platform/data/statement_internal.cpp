@@ -73,8 +73,7 @@ void ReadOutParams(sql::Statement& st, TParams& params) {
   const int n = params.Count();
   for (int i = 0; i < n; ++i) {
     TParam* p = params.Items(i);
-    const TParamType t = p->ParamType();
-    if (t == ptOutput || t == ptInputOutput || t == ptResult) ReadOutParam(st, p);
+    if (TakesValueBack(p->ParamType())) ReadOutParam(st, p);
   }
 }
 
