@@ -369,13 +369,19 @@ TEST(FieldText, DisplayFormatsAndConversions) {
   EXPECT_EQ(d->RecNo(), 2);
 }
 
-TEST(FieldBlob, ModifiedFlagAndFiles) {
-  TComponent owner(nullptr);
-  auto* d = new TClientDataSet(&owner);
+// A client dataset of an ID and a blob DOC, holding one row with no document.
+static TClientDataSet* BlobDataSet(TComponent* owner) {
+  auto* d = new TClientDataSet(owner);
   d->FieldDefs()->Add("ID", ftInteger);
   d->FieldDefs()->Add("DOC", ftBlob);
   d->CreateDataSet();
   d->AppendRecord({1, Null});
+  return d;
+}
+
+TEST(FieldBlob, ModifiedFlagAndFiles) {
+  TComponent owner(nullptr);
+  TClientDataSet* d = BlobDataSet(&owner);
   auto* blob = static_cast<TBlobField*>(d->FieldByName("DOC"));
   EXPECT_FALSE(blob->Modified());
   std::string in =
@@ -409,11 +415,7 @@ TEST(FieldBlob, ModifiedFlagAndFiles) {
 // whichever way the first ended.
 TEST(FieldBlob, ModifiedMarkEndsWithItsEdit) {
   TComponent owner(nullptr);
-  auto* d = new TClientDataSet(&owner);
-  d->FieldDefs()->Add("ID", ftInteger);
-  d->FieldDefs()->Add("DOC", ftBlob);
-  d->CreateDataSet();
-  d->AppendRecord({1, Null});
+  TClientDataSet* d = BlobDataSet(&owner);
   auto* blob = static_cast<TBlobField*>(d->FieldByName("DOC"));
   struct Case {
     const char* name;
