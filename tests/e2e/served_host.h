@@ -21,10 +21,11 @@ namespace e2e {
 class ServedHost {
  public:
   // Starts the host with the arguments (host_run.h's HostFolder::Args) and --serve, on the
-  // loopback and a free port (without listen: as the host chooses by default).
-  explicit ServedHost(const std::string& args, bool listen = true) {
+  // loopback and a free port, or at the address given (without listen: as the host chooses
+  // by default).
+  explicit ServedHost(const std::string& args, bool listen = true, const std::string& at = "127.0.0.1:0") {
     const std::string cmd =
-        "exec " + BuildDir() + "/bin/korva-host " + args + " --serve" + (listen ? " --listen 127.0.0.1:0" : "") + " 2>&1";
+        "exec " + BuildDir() + "/bin/korva-host " + args + " --serve" + (listen ? " --listen " + at : "") + " 2>&1";
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -38,7 +39,7 @@ class ServedHost {
     close(fds[1]);
     pipe_ = fdopen(fds[0], "r");
     // Read a byte at a time up to the address: what follows is the reader's.
-    const std::regex address(R"(open (http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+)))");
+    const std::regex address(R"(open ((https?)://([^/ ]+):(\d+)/\?token=([0-9a-f]+)))");
     std::string l;
     char c;
     while (pipe_ && ::read(fileno(pipe_), &c, 1) == 1) {
@@ -50,8 +51,10 @@ class ServedHost {
       std::smatch m;
       if (std::regex_search(l, m, address)) {
         url_ = m[1];
-        port_ = std::stoi(m[2]);
-        token_ = m[3];
+        scheme_ = m[2];
+        host_ = m[3];
+        port_ = std::stoi(m[4]);
+        token_ = m[5];
         break;
       }
       l.clear();
@@ -83,7 +86,7 @@ class ServedHost {
   const std::string& Url() const { return url_; }
   int Port() const { return port_; }
   const std::string& Token() const { return token_; }
-  std::string Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Origin() const { return scheme_ + "://" + host_ + ":" + std::to_string(port_); }
 
   // A client as the page is: its token, its origin.
   httplib::Headers PageHeaders() const { return {{"X-Korva-Token", token_}, {"Origin", Origin()}}; }
@@ -135,7 +138,7 @@ class ServedHost {
   pid_t pid_ = -1;
   std::thread reader_;
   std::mutex mutex_;
-  std::string out_, url_, token_;
+  std::string out_, url_, token_, scheme_, host_;
   int port_ = 0;
 };
 

@@ -789,6 +789,7 @@ int HostMain(int argc, char** argv) {
         "usage: korva-host [--demo] [--fresh] --db FILE|postgresql://... --library SO [--out DIR] "
         "[--script FILE]... [--rows FILE]... [--user NAME] [--company N] [--serve [--listen ADDR:PORT]]");
   if (listenGiven && !serve) throw std::runtime_error("--listen goes with --serve");
+  if (serve) PrepareServe(listen);
   if (demo) {
     // A demo runs on a fresh database with the rows kept beside its script.
     o.Fresh = true;

@@ -14,6 +14,7 @@
 #include "platform/ui/stdctrls.h"
 #include "platform/ui/window_tree.h"
 #include "suite/host/host/host_app.h"
+#include "suite/host/host/web_server.h"
 
 namespace host {
 
@@ -361,20 +362,22 @@ json LiveSession::Login(const json& r) {
   const std::string password = r["password"].get<std::string>();
   int company = 1, language = 1;
   if (r.contains("company")) {
-    if (!r["company"].is_number_integer() || r["company"].get<int>() < 1) return Refuse("the company is a number");
-    company = r["company"].get<int>();
+    // a code of the company table's NUMBER(4) (an unsigned one past 63 bits reads negative)
+    if (!r["company"].is_number_integer() || r["company"].get<long long>() < 1 || r["company"].get<long long>() > 9999)
+      return Refuse("the company is a whole number from 1 to 9999");
+    company = static_cast<int>(r["company"].get<long long>());
   }
   if (r.contains("language")) {
-    if (!r["language"].is_number_integer() || r["language"].get<int>() < 1 || r["language"].get<int>() > 3)
+    if (!r["language"].is_number_integer() || r["language"].get<long long>() < 1 || r["language"].get<long long>() > 3)
       return Refuse("the language is 1 (Português), 2 (Español) or 3 (English)");
-    language = r["language"].get<int>();
+    language = static_cast<int>(r["language"].get<long long>());
   }
   // The embedded database knows the suite's user by the host's settings: the name and the
   // password typed must be those (no password set: an empty one).
   const std::string expectedUser = KorvaSetting(kSettingUser).empty() ? "KORVA" : KorvaSetting(kSettingUser);
   const bool sameUser = SameText(user, expectedUser);
   if (!(SameSecret(password, KorvaSetting(kSettingPassword)) && sameUser)) {
-    app_.Print("host: login refused for " + user);
+    app_.Print("host: login refused for " + OneLine(user));
     json s = Refuse("The user name or the password is wrong.");
     s["refused"] = true;
     return s;
@@ -508,7 +511,7 @@ json LiveSession::Act(const json& r) {
                               : dynamic_cast<TWinControl*>(FindOwnedComponent(window, line.Args[0]));
     if (auto* e = dynamic_cast<TCustomEdit*>(target); e && e->PasswordChar != 0) shown = line.Command + " ****";
   }
-  app_.Print("person: " + name + ": " + shown);
+  app_.Print("person: " + name + ": " + OneLine(shown));
   TScriptRunner runner(ScriptedUser());
   runner.RunLineIn(line, window);
   // The window closed: the code that showed it goes on (a list reads its rows again), and
