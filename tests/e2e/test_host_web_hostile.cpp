@@ -227,7 +227,7 @@ TEST_F(HostileClients, ACompanyOrLanguageOutsideItsRangeIsRefused) {
   for (const auto& c : cases) {
     const json desk = LogIn(h, c.extra);
     EXPECT_EQ(desk["phase"], "login") << c.extra.dump();
-    EXPECT_EQ(desk["error"], c.error) << c.extra.dump();
+    EXPECT_EQ(desk.value("error", ""), c.error) << c.extra.dump();
   }
   EXPECT_EQ(LogIn(h, {{"company", 9999}})["phase"], "desk");
   h.Send("/api/logout", json::object());
@@ -298,7 +298,13 @@ class TlsHost : public HostileClients {
   }
   std::string Cert() const { return (dir_ / "cert.pem").string(); }
   std::string Key() const { return (dir_ / "key.pem").string(); }
-  HostRun Refused() { return RunHost(ServeArgs() + " --serve --listen 0.0.0.0:0"); }
+  // A host that should not start: one that serves all the same is stopped.
+  HostRun Refused() {
+    ServedHost h(ServeArgs(), true, "0.0.0.0:0");
+    EXPECT_FALSE(h.Serving()) << h.Url();
+    if (h.Serving()) h.Stop();
+    return h.Finish();
+  }
 };
 
 TEST_F(TlsHost, BeyondTheLoopbackItServesOnlyOverTls) {
