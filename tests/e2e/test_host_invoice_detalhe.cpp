@@ -325,4 +325,46 @@ sql-check "SELECT NUMERO_COURRIER || '|' || ID_INVOICE FROM KORVA_VEN.INVOICE_EN
   EXPECT_TRUE(r.Has("ok: SELECT NUMERO_COURRIER || '|' || ID_INVOICE")) << r.out;
 }
 
+// A row typed into the new-item row of a new invoice's sending grid stays through a visit to
+// another tab (entering the tab again reads nothing anew while rows wait) and is written when
+// the close box's question is answered Yes.
+TEST_F(HostInvoiceDetalhe, EnvioDeUmaInvoiceNovaFicaAoVoltarAAbaEGravaComAInvoice) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    focus cxGrid1
+    on F_OrdemVendaExportacaoDetalheInvoice
+      type DBEdit3 "INV-72"
+      page PageControl1 TabSheet3
+      cell DTVInvoiceEnvioBanco new NUMERO_COURRIER "DHL-7"
+      cell DTVInvoiceEnvioBanco new DETALHES "Cópias"
+      page PageControl1 TabSheet1
+      page PageControl1 TabSheet3
+      expect-rows DTVInvoiceEnvioBanco "DHL-7 | Cópias"
+      expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice state insert
+      sql-check "SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO" "0"
+      answer "Dados alterados. Deseja gravar o registro?" yes
+      closebox
+    end
+    click b_adiciona
+    answer-always "Deseja gravar" no
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT I.NUMERO_INVOICE || ':' || B.NUMERO_COURRIER || ':' || B.DETALHES FROM KORVA_VEN.INVOICE_ENVIO_BANCO B, KORVA_VEN.INVOICE I WHERE I.ID_INVOICE = B.ID_INVOICE" "INV-72:DHL-7:Cópias"
+unused
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT I.NUMERO_INVOICE || ':' || B.NUMERO_COURRIER")) << r.out;
+}
+
 }  // namespace
