@@ -72,4 +72,43 @@ sql-check "SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM" "0"
   EXPECT_TRUE(r.Has("ok: SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM")) << r.out;
 }
 
+// A mark added to an order the clerk has not otherwise changed: the order row, posted for its
+// checks, waits in the list's cache in editing, so leaving the window asks whether to save
+// it; No leaves the order as stored and the mark written by its own window.
+TEST_F(HostContraMarca, ContraMarcaDeOrdemSemOutraAlteracaoPerguntaAoSair) {
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+auto-ok on
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    expect-property tbContraMarca TabVisible true
+    expect-dataset F_OrdemVendaExportacao.MainTable pending no
+    page PageControl1 tbContraMarca
+    on F_OrdemVendaExportacaoDetalheContraMarca
+      type edtContraMarca "CM 1"
+      click B_Grava
+    end
+    click AddContraMarca
+    expect-dataset F_OrdemVendaExportacao.MainTable state edit
+    expect-dataset F_OrdemVendaExportacao.MainTable pending yes
+    answer "Dados alterados. Deseja gravar o registro?" no
+    click B_Sair
+    expect-box "Dados alterados. Deseja gravar o registro?"
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT COUNT(*) || '|' || MAX(CM.CONTRA_MARCA) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA CM" "1|CM 1"
+unused
+)S",
+                     std::string(e2e::kOrderRows) + kCadastros +
+                         "UPDATE KORVA_VEN.ORDEM_VENDA SET ID_DESTINO_ABATE = 2 WHERE ID_ORDEM_VENDA = 500;\n");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT COUNT(*) || '|' || MAX(CM.CONTRA_MARCA)")) << r.out;
+}
+
 }  // namespace

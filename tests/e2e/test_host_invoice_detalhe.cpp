@@ -325,4 +325,113 @@ sql-check "SELECT NUMERO_COURRIER || '|' || ID_INVOICE FROM KORVA_VEN.INVOICE_EN
   EXPECT_TRUE(r.Has("ok: SELECT NUMERO_COURRIER || '|' || ID_INVOICE")) << r.out;
 }
 
+// A row typed into the new-item row of a new invoice's sending grid stays through a visit to
+// another tab (entering the tab again reads nothing anew while rows wait) and is written when
+// the close box's question is answered Yes.
+TEST_F(HostInvoiceDetalhe, EnvioDeUmaInvoiceNovaFicaAoVoltarAAbaEGravaComAInvoice) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabInvoices
+    focus cxGrid1
+    on F_OrdemVendaExportacaoDetalheInvoice
+      type DBEdit3 "INV-72"
+      page PageControl1 TabSheet3
+      cell DTVInvoiceEnvioBanco new NUMERO_COURRIER "DHL-7"
+      cell DTVInvoiceEnvioBanco new DETALHES "Cópias"
+      page PageControl1 TabSheet1
+      page PageControl1 TabSheet3
+      expect-rows DTVInvoiceEnvioBanco "DHL-7 | Cópias"
+      expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice state insert
+      sql-check "SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO" "0"
+      answer "Dados alterados. Deseja gravar o registro?" yes
+      closebox
+    end
+    click b_adiciona
+    answer-always "Deseja gravar" no
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT I.NUMERO_INVOICE || ':' || B.NUMERO_COURRIER || ':' || B.DETALHES FROM KORVA_VEN.INVOICE_ENVIO_BANCO B, KORVA_VEN.INVOICE I WHERE I.ID_INVOICE = B.ID_INVOICE" "INV-72:DHL-7:Cópias"
+unused
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT I.NUMERO_INVOICE || ':' || B.NUMERO_COURRIER")) << r.out;
+}
+
+// Branch company 2 numbers its invoices with head office 1's counter: the save of a new
+// invoice with the inactive default agent takes a number, which its own block commits, then
+// shows the box and stops; the next save, with an active agent, takes the next number.
+TEST_F(HostInvoiceDetalhe, AgenteInativoNaFilialRecusadoComONumeroDaMatrizTomado) {
+  const char* const filial = R"(
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CIDADE, UF) VALUES (2, 'Korva Filial Ltda', 'Korva Filial', 'Chapecó', 'SC');
+INSERT INTO KORVA_FIS.FILIAL (CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL) VALUES (1, 2);
+UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET ULTIMO_NUMERO_INVOICE = 10, SUFIXO_NUMERACAO_INVOICE = 'KV', NUMERACAO_AUTOMATICA_INVOICE = 1 WHERE CODIGO_EMPRESA = 1;
+INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, NUMERACAO_AUTOMATICA_INVOICE, CODIGO_AGENTE_PADRAO) VALUES (2, 1, 8);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
+INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (601, 'Agente Ativo', 1);
+INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (602, 'Agente Inativo', 0);
+INSERT INTO KORVA_FIN.TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO) VALUES (1, 'Padrão');
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (7, 'Agente Ativo', 601, 1);
+INSERT INTO KORVA_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, ID_ENTIDADE, ID_TIPO_COMISSAO) VALUES (8, 'Agente Inativo', 602, 1);
+INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, CATEGORIA, CODIGO_CLIENTE, TIPO_COMISSAO) VALUES (502, 2, 'Pedido Filial', 20, 'C', 100, 'S');
+)";
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=2"
+dbsync
+sql "BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); END;"
+answer-always "Deseja gravar" no
+answer-always "Esse Comag encontra-se inativado" ok
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    expect DBEdit1 "Pedido Filial"
+    page PageControl1 TabInvoices
+    focus cxGrid1
+    on F_OrdemVendaExportacaoDetalheInvoice
+      expect-state DBEdit3 readonly
+      page PageControl1 TabSheet2
+      expect DBEdit14 "8"
+      note "grava com o agente inativo"
+      click B_Grava
+      expect-window F_OrdemVendaExportacaoDetalheInvoice shown
+      expect-dataset F_OrdemVendaExportacaoDetalhe.Q_Invoice state insert
+      expect-transaction none
+      sql-check "SELECT COUNT(*) FROM KORVA_VEN.INVOICE" "0"
+      sql-check "SELECT ULTIMO_NUMERO_INVOICE FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1" "11"
+      type DBEdit14 "7"
+      click B_Grava
+    end
+    click b_adiciona
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+transcript
+sql-check "SELECT NUMERO_INVOICE || '|' || CODIGO_AGENTE || '|' || ID_ORDEM_VENDA FROM KORVA_VEN.INVOICE" "12/KV|7|502"
+sql-check "SELECT NVL(ULTIMO_NUMERO_INVOICE, 0) FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 2" "0"
+unused
+)S",
+                          std::string(e2e::kOrderRows) + filial);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("FAILED"), std::string::npos) << r.out;
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+  const size_t gravacao = r.out.find("Note grava com o agente inativo");
+  ASSERT_NE(gravacao, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("MessageDlg [Erro] Atenção! Esse Comag encontra-se inativado no Sistema.", gravacao),
+            std::string::npos)
+      << "the box at the save\n"
+      << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT NUMERO_INVOICE || '|' || CODIGO_AGENTE")) << r.out;
+}
+
 }  // namespace

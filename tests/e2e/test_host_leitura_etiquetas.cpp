@@ -84,4 +84,76 @@ sql-check "SELECT LISTAGG(ID_LOTE_ENTRADA || ':' || ID_ORDEM_VENDA, ' ') WITHIN 
   EXPECT_TRUE(r.Has("ok: SELECT LISTAGG(ID_LOTE_ENTRADA")) << r.out;
 }
 
+// The reading window may be opened again and again: twice from one transfer window, which
+// stays open, and once more after that window was closed and opened again; each showing
+// makes its own message box and each box code moves its box.
+TEST_F(HostLeitura, LeituraRepetidaNaMesmaJanelaEDepoisDeReabrirATransferencia) {
+  e2e::HostRun r = Script(R"S(serial-port COM3
+session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+every F_ImpressaoEtiquetasMensagem
+  expect Panel1 "Etiqueta não localizada!"
+  tick Timer2
+end
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabLinhaProducao
+    on F_OrdemVendaExportacaoTransferenciaEtq
+      on F_OrdemVendaLeituraEtiquetas
+        serial-send "00010000000001000000"
+        serial-send "00010000000099000000"
+        expect Label4 "Total de Caixas transferidas: 1"
+        click B_Sair
+      end
+      on F_OrdemVendaLeituraEtiquetas
+        expect Label4 "Total de Caixas transferidas: "
+        serial-send "00010000000098000000"
+        serial-send "00010000000002000000"
+        expect Label4 "Total de Caixas transferidas: 1"
+        click B_Sair
+      end
+      type edtOrdemVenda "501"
+      type edtProduto "1001"
+      choose rgCriterio "Ler Etiqueta"
+      click B_Transferencia
+      expect-window F_OrdemVendaLeituraEtiquetas freed
+      expect-variable F_ImpressaoEtiquetasMensagem empty
+      click B_Transferencia
+      expect-window F_OrdemVendaLeituraEtiquetas freed
+      click B_Sair
+    end
+    on F_OrdemVendaExportacaoTransferenciaEtq
+      on F_OrdemVendaLeituraEtiquetas
+        check checkManual on
+        type EdtCodBar "00010000000097000000\n"
+        type EdtCodBar "00010000000003000000\n"
+        expect Label4 "Total de Caixas transferidas: 1"
+        click B_Sair
+      end
+      type edtOrdemVenda "501"
+      type edtProduto "1001"
+      choose rgCriterio "Ler Etiqueta"
+      click B_Transferencia
+      click B_Sair
+    end
+    click btnTransfEtqOV
+    click btnTransfEtqOV
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT LISTAGG(ID_LOTE_ENTRADA || ':' || ID_ORDEM_VENDA, ' ') WITHIN GROUP (ORDER BY ID_LOTE_ENTRADA) FROM KORVA_PCP.LOTE_ENTRADA" "2001:501 2002:501 2003:501 2004:500"
+unused
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_FALSE(r.Has("already exists")) << r.out;
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT LISTAGG(ID_LOTE_ENTRADA")) << r.out;
+}
+
 }  // namespace

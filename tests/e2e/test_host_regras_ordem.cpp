@@ -410,4 +410,88 @@ call Ex_F_OrdemVendaExportacao modal
   EXPECT_EQ(segunda.find("P-1"), std::string::npos) << segunda;
 }
 
+// A country with one active market: the show writes and locks that market and shows the tab
+// "Contra Marca" by it; a country without markets empties it and hides the tab, and the first
+// country again brings the market with its limits and the tab back.
+TEST_F(HostRegrasOrdem, PaisComUmMercadoMostraAAbaNaExibicaoENaSaida) {
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+auto-ok on
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    expect DBEdit6 "160"
+    expect dbedtDestinoAbate "2"
+    expect-state dbedtDestinoAbate readonly
+    expect-state btnDestinoAbate disabled
+    expect-property tbContraMarca TabVisible true
+    type DBEdit6 "276\n"
+    expect dbedtDestinoAbate ""
+    expect-state dbedtDestinoAbate editable
+    expect-property tbContraMarca TabVisible false
+    type DBEdit6 "160"
+    focus DBEdit1
+    expect dbedtDestinoAbate "2"
+    expect-dataset F_OrdemVendaExportacao.MainTable field QUANTIDADE_MAXIMA_PESO "10000"
+    expect-property tbContraMarca TabVisible true
+    page PageControl1 tbContraMarca
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+unused
+)S",
+                     std::string(e2e::kOrderRows) + R"(
+INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, SIGLA, TIPO_DESTINO, ATIVO, EXIGE_CONTROLE_CONTRA_MARCA, VOLUME_MAXIMO_CONTRA_MARCA, PESO_MAXIMO_CONTRA_MARCA)
+  VALUES (2, 'União Europeia', 'UE', 'D', 1, 1, 100, 10000);
+INSERT INTO KORVA_PEC.DESTINO_ABATE_PAIS (ID_DESTINO_ABATE, ID_PAIS) VALUES (2, 20);
+INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (22, 276, 'Japão');
+)");
+  Passa(r);
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+}
+
+// An order linked to a proforma: Ins in the items grid (the short cut of "Adiciona") opens
+// nothing, while "Altera Item" still opens the item window.
+TEST_F(HostRegrasOrdem, InsNaGradeDeItensDaOrdemComProformaNaoAbreOItem) {
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+auto-ok on
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabProdutos
+    expect-state b_AdicionaProduto disabled
+    expect-state SpeedButton8 enabled
+    pick DTVProduto 0
+    key cxGrid3 Ins
+    note "Ins sem janela"
+    on F_OrdemVendaExportacaoDetalheProduto
+      note "janela do item"
+      click B_Sair
+    end
+    click SpeedButton8
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+transcript
+unused
+)S",
+                     std::string(e2e::kOrderRows) + e2e::kProformaRows + R"(
+INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES (901, 'P-1', 'Picanha');
+INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, TIPO_UNIDADE, QUANTIDADE) VALUES (51, 500, 901, 'P', 600);
+UPDATE KORVA_VEN.ORDEM_VENDA SET ID_PROFORMA = 7, CODIGO_CLIENTE = 100 WHERE ID_ORDEM_VENDA = 500;
+)");
+  Passa(r);
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+  EXPECT_TRUE(r.Has("Note Ins sem janela\nShowModal [Detalhes do Produto]")) << r.out;
+}
+
 }  // namespace

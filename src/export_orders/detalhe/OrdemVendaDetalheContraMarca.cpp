@@ -166,17 +166,9 @@ void Detalhe::Q_ContraMarcaAfterInsert(TDataSet* DataSet) {
 // ---- actions ------------------------------------------------------------------------------
 
 void Detalhe::PreparaContraMarca() {
-  if (MainTable->State() == dsInsert) {
-    // Posted for the order's checks only: a new order is not written here.
-    MainTable->Post();
-  } else if (EmEdicao(MainTable)) {
-    // A stored order is posted for its checks; an unchanged one leaves nothing to save.
-    MainTable->UpdateRecord();
-    const bool inalterada =
-        MainTable->State() == dsEdit && !MainTable->UpdatesPending() && !RegistroAlterado(MainTable);
-    MainTable->Post();
-    if (inalterada) MainTable->CancelUpdates();
-  }
+  // Posted for the order's checks only: the row waits in the list's cache for the order's
+  // save (a new order is not written here), so leaving the window asks about it.
+  if (EmEdicao(MainTable)) MainTable->Post();
   MainTable->Edit();
   if (!abriuProdutosInvoice) {
     Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");

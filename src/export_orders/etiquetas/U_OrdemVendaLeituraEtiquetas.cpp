@@ -142,6 +142,7 @@ const Consulta<Janela> kConsultas[] = {
 const Evento<Janela> kEventos[] = {
     {"", ao<&TCustomForm::OnCreate, &Janela::FormCreate>},
     {"", ao<&TCustomForm::OnShow, &Janela::FormShow>},
+    {"", ao<&TCustomForm::OnDestroy, &Janela::FormDestroy>},
     {"B_Configurar", Clique<&Janela::B_ConfigurarClick>},
     {"checkManual", Clique<&Janela::checkManualClick>},
     {"EdtCodBar", TeclaBaixa<&Janela::EdtCodBarKeyDown>},
@@ -182,10 +183,23 @@ void Janela::FormShow(TObject* Sender) {
   Q_Parametros->ParamByName("codigo_empresa")->SetValue(EmpresaAtual());
   Q_Parametros->Open();
   tot_caixas = 0;
+  LiberaMensagem();
   LibraryApplication->CreateForm(F_ImpressaoEtiquetasMensagem);
   ConfiguraPortaLeitor();
   lblOrigem->SetCaption(Ordem(OrdemVendaOrigem));
   lblDestino->SetCaption(Ordem(OrdemVendaDestino));
+}
+
+void Janela::FormDestroy(TObject*) {
+  LiberaMensagem();
+}
+
+// The box made at each show goes with this window: the application keeps one name once.
+void Janela::LiberaMensagem() {
+  if (F_ImpressaoEtiquetasMensagem == nullptr) return;
+  Timer2->SetEnabled(false);
+  F_ImpressaoEtiquetasMensagem->Free();
+  F_ImpressaoEtiquetasMensagem = nullptr;
 }
 
 std::string Janela::Ordem(double Id) {

@@ -42,6 +42,7 @@ class TF_OrdemVendaLeituraEtiquetas : public TF_DetailGrid5 {
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
+  void FormDestroy(TObject* Sender);
   void B_ConfigurarClick(TObject* Sender);
   void checkManualClick(TObject* Sender);
   void EdtCodBarKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
@@ -60,6 +61,7 @@ class TF_OrdemVendaLeituraEtiquetas : public TF_DetailGrid5 {
  private:
   // A warning in the message box (only "&OK"; closes itself when the company says so).
   void Aviso(const std::string& Texto);
+  void LiberaMensagem();
   std::string Ordem(double Id);
   bool ProdutoDifere(const Variant& Codigo);
 };

@@ -1264,6 +1264,9 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormActivate(TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalheInvoice::PageControl1Change(TObject*) {
   TTabSheet* aba = PageControl1->ActivePage();
   if (aba == TabSheet3) {
+    // The rows of a new invoice wait for its save in the cache: reading again would drop them.
+    PostaEnvio();
+    if (Q_InvoiceEnvioBanco->Active() && Q_InvoiceEnvioBanco->UpdatesPending()) return;
     Q_InvoiceEnvioBanco->Close();
     Q_InvoiceEnvioBanco->ParamByName("Id_Invoice")->SetValue(Campo("ID_INVOICE")->Value());
     Q_InvoiceEnvioBanco->Open();

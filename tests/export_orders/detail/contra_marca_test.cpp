@@ -64,10 +64,12 @@ class ContraMarca : public DetalheOrdem {
     TField* f = lista->MainTable->FieldByName(coluna);
     return f->IsNull() ? "<null>" : f->AsString();
   }
-  // Leaves the order as it was and the window without the closing question.
+  // Leaves the order as it was (also the row a mark's button posted into the list's cache)
+  // and the window without the closing question.
   void Sai(TUser& u) {
     u.Do([&] {
       lista->MainTable->Cancel();
+      lista->MainTable->CancelUpdates();
       lista->MainTable->Edit();
     });
     u.Click("B_Sair");
@@ -257,6 +259,9 @@ TEST_F(ContraMarca, NovaContraMarcaGravaAsDuasTabelasERecarregaAAba) {
     });
     // Mark 1 from its sequence with the order's limits; items 1 and 2 from theirs.
     EXPECT_EQ(Valor(kTabelas), "1 CM 1 100/10000:61=350,62=300,40 CM Antiga 100/10000:61=200");
+    // The order, posted for its checks, waits in the list's cache and is edited again.
+    EXPECT_TRUE(lista->MainTable->UpdatesPending());
+    EXPECT_EQ(lista->MainTable->State(), dsEdit);
     EXPECT_EQ(
         Valor("SELECT WM_CONCAT(ID_OV_CONTRA_MARCA_ITEM) FROM (SELECT ID_OV_CONTRA_MARCA_ITEM FROM "
               "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM WHERE ID_ORDEM_VENDA_CONTRA_MARCA = 1 ORDER BY 1)"),
