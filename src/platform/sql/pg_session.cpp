@@ -3,6 +3,7 @@
 #include "platform/sql/pg_session.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <cmath>
@@ -348,24 +349,16 @@ class PgSession final : public PostgresSession, public BlockHost {
  public:
   PgSession(const std::string& url, const std::string& user, const std::string& password)
       : url_(url), password_(password), user_(UpperCase(user)) {
-    const char* keys[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
-    const char* vals[] = {url.c_str(), password.empty() ? nullptr : password.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keys, vals, /*expand_dbname=*/1);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-      std::string why = conn_ ? PQerrorMessage(conn_) : "";
-      PQfinish(conn_);
-      conn_ = nullptr;
+    conn_ = Connect();
+    if (!conn_) {
+      const std::string why = lostWhy_;
       if (why.find("password") != std::string::npos || why.find("authentication") != std::string::npos)
         throw OracleError(1017, "invalid username/password; logon denied");
       throw OracleError(12541, "TNS:no listener");
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     serverId_ = ServerIdentity(std::string(PQhost(conn_)) + ":" + PQport(conn_) + "/" + PQdb(conn_));
     try {
-      // the Oracle user the server's routines see as USER
-      Exec("SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; SELECT set_config('korva.user', " +
-           QuoteStr(user_) + ", false)");
-      InstallSupport();
+      AfterConnect();
     } catch (...) {
       PQfinish(conn_);
       throw;
@@ -407,6 +400,11 @@ class PgSession final : public PostgresSession, public BlockHost {
     }
     if (!txOpen_) return;
     txOpen_ = false;
+    blockInTransaction_ = false;
+    if (doomed_) {  // it went with the connection
+      doomed_ = false;
+      ThrowLost(3114);
+    }
     Exec("COMMIT");
   }
   void Rollback() override {
@@ -420,7 +418,16 @@ class PgSession final : public PostgresSession, public BlockHost {
     }
     if (!txOpen_) return;
     txOpen_ = false;
-    Exec("ROLLBACK");
+    if (doomed_) {  // the server undid it when the connection went
+      doomed_ = false;
+      return;
+    }
+    // a block's settings go back with the transaction
+    if (blockInTransaction_)
+      ExecKeeping("ROLLBACK");
+    else
+      Exec("ROLLBACK");
+    blockInTransaction_ = false;
   }
   bool InTransaction() const override { return txOpen_; }
   std::string UserName() const override { return user_; }
@@ -456,7 +463,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void SetDateFormat(const std::string& f) override {
     dateFormat_ = f;
     const char* p[] = {f.c_str()};
-    Result r(PQexecParams(conn_, "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
+    Result r(PQexecParams(Live(), "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
                           nullptr, 0));
     Check(r.get(), nullptr);
   }
@@ -482,6 +489,23 @@ class PgSession final : public PostgresSession, public BlockHost {
   }
 
   PGconn* Conn() const { return conn_; }
+  // The connection, before anything is sent on it: made again when it was lost and no
+  // transaction of the session went with it. The first call to find it lost says so
+  // (ORA-03113), with the reason; calls that cannot connect again say the session is not
+  // connected (ORA-03114).
+  PGconn* Live() {
+    if (!lost_ && EndedWhileIdle()) {
+      MarkLost(Reason(PQerrorMessage(conn_)));
+      const std::string why = lostWhy_;
+      if (doomed_ || !Reconnect()) {
+        lostWhy_ = why;
+        ThrowLost(3113);
+      }
+      return conn_;
+    }
+    if (lost_ && (doomed_ || !Reconnect())) ThrowLost(3114);
+    return conn_;
+  }
   TDateTime SysDate() const override {
     if (clock_) return clock_();
     return std::round(Now() * 86400.0) / 86400.0;
@@ -490,21 +514,21 @@ class PgSession final : public PostgresSession, public BlockHost {
   // value's own (`typed` then says so). The result is checked by the caller.
   Result ExecValues(const std::string& text, const ServerValues& v, bool retry, bool* typed = nullptr) {
     const int n = static_cast<int>(v.values.size());
-    Result r(PQexecParams(conn_, text.c_str(), n, v.untyped.data(), v.values.data(), nullptr, nullptr, 0));
+    Result r(PQexecParams(Live(), text.c_str(), n, v.untyped.data(), v.values.data(), nullptr, nullptr, 0));
     if (!retry || !UntypedBind(r.get())) return r;
     if (typed) *typed = true;
-    return Result(PQexecParams(conn_, text.c_str(), n, v.typed.data(), v.values.data(), nullptr, nullptr, 0));
+    return Result(PQexecParams(Live(), text.c_str(), n, v.typed.data(), v.values.data(), nullptr, nullptr, 0));
   }
   // Runs text without binds; a failure is the Oracle error.
   void Exec(const std::string& text, const Translation* tr = nullptr) {
-    Result r(PQexec(conn_, text.c_str()));
+    Result r(PQexec(Live(), text.c_str()));
     Check(r.get(), tr);
   }
   // Throws the Oracle error of a failed result.
-  void Check(const PGresult* r, const Translation* tr) const {
+  void Check(const PGresult* r, const Translation* tr) {
     ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return;
-    if (!r) throw OracleError(3113, "end-of-file on communication channel");
+    if (!r || PQstatus(conn_) == CONNECTION_BAD) Lost(r);
     throw PostgresError(Field(r, PG_DIAG_SQLSTATE), Field(r, PG_DIAG_MESSAGE_PRIMARY),
                         Field(r, PG_DIAG_CONSTRAINT_NAME), Field(r, PG_DIAG_TABLE_NAME),
                         Field(r, PG_DIAG_COLUMN_NAME), tr && tr->kind == ast::Statement::Update);
@@ -515,6 +539,7 @@ class PgSession final : public PostgresSession, public BlockHost {
     namesLoaded_ = false;
     routines_.clear();
     routinesLoaded_ = false;
+    keptNamesLoaded_ = false;
     cache_.clear();
   }
   // Inside a transaction a failed statement undoes only itself, as Oracle's.
@@ -531,14 +556,114 @@ class PgSession final : public PostgresSession, public BlockHost {
     std::string now = DateText(SysDate());
     if (now == sharedNow_) return;
     const char* p[] = {now.c_str()};
-    Result r(PQexecParams(conn_, "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
+    Result r(PQexecParams(Live(), "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
     Check(r.get(), nullptr);
     sharedNow_ = now;
   }
 
  private:
+  // A new connection on the session's server, or nullptr with why in lostWhy_. A server that
+  // does not answer is given up after a while rather than holding the window that waits.
+  PGconn* Connect() {
+    const char* keys[] = {"connect_timeout", "dbname", password_.empty() ? nullptr : "password", nullptr};
+    const char* vals[] = {"10", url_.c_str(), password_.empty() ? nullptr : password_.c_str(), nullptr};
+    PGconn* c = PQconnectdbParams(keys, vals, /*expand_dbname=*/1);
+    if (c && PQstatus(c) == CONNECTION_OK) {
+      PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+      return c;
+    }
+    lostWhy_ = Reason(c ? PQerrorMessage(c) : "out of memory");
+    PQfinish(c);
+    return nullptr;
+  }
+  // What a connection needs before its first statement, at the first connect and at every
+  // reconnection alike: the Oracle user its routines see, the lock wait, the support
+  // functions, and (again) what the session's routines had set.
+  void AfterConnect() {
+    std::string text = "SET lock_timeout = " + std::to_string(lockTimeoutMs_) +
+                       "; SELECT set_config('korva.user', " + QuoteStr(user_) + ", false)";
+    for (const auto& [name, value] : kept_)
+      text += "; SELECT set_config(" + QuoteStr(name) + ", " + QuoteStr(value) + ", false)";
+    Exec(text);
+    InstallSupport();
+    ++connection_;  // statements prepared on an earlier connection are prepared again
+    sharedNow_.clear();
+  }
+  // The first line of a libpq or server text, without its severity.
+  static std::string Reason(std::string why) {
+    why = why.substr(0, why.find('\n'));
+    for (const char* p : {"FATAL:  ", "ERROR:  ", "PANIC:  "})
+      if (why.rfind(p, 0) == 0) why.erase(0, std::strlen(p));
+    return Trim(why);
+  }
+  [[noreturn]] void ThrowLost(int code) const {
+    const std::string why = lostWhy_.empty() ? "" : " (" + lostWhy_ + ")";
+    throw OracleError(code, (code == 3113 ? "end-of-file on communication channel" : "not connected to ORACLE") + why);
+  }
+  void MarkLost(const std::string& why) {
+    lostWhy_ = why.empty() ? "the server closed the connection" : why;
+    lost_ = true;
+    doomed_ = txOpen_;
+  }
+  // The connection went away, and the session's transaction with it: what was sent on it is
+  // lost. The next call connects again, unless a transaction of the session waits for its end.
+  [[noreturn]] void Lost(const PGresult* r) {
+    const std::string why = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+    MarkLost(why.empty() ? Reason(PQerrorMessage(conn_)) : why);
+    ThrowLost(3113);
+  }
+  // Whether the server ended the connection while it was idle: it says so on the socket, which
+  // is looked at without waiting and without sending anything.
+  bool EndedWhileIdle() {
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    if (p.fd < 0) return true;
+    if (::poll(&p, 1, 0) <= 0) return false;
+    return !PQconsumeInput(conn_) || PQstatus(conn_) == CONNECTION_BAD;
+  }
+  // A new connection in the place of the lost one, set up as the lost one was.
+  bool Reconnect() {
+    PGconn* c = Connect();
+    if (!c) return false;
+    PQfinish(conn_);
+    conn_ = c;
+    lost_ = false;
+    AfterConnect();
+    lostWhy_.clear();
+    return true;
+  }
+  // The session's settings the server's routines keep (set_config of a name of their own),
+  // read back after a block and a rollback, for a reconnection to give them again.
+  const std::string& KeptQuery() {
+    if (keptNamesLoaded_) return keptQuery_;
+    Result r(PQexec(Live(),
+                    "SELECT DISTINCT (regexp_matches(prosrc, 'set_config\\(''(korva\\.[a-z0-9_]+)''', 'g'))[1] "
+                    "FROM pg_proc WHERE prosrc LIKE '%set_config%'"));
+    Check(r.get(), nullptr);
+    keptQuery_.clear();
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      const std::string n = PQgetvalue(r.get(), i, 0);
+      if (n == "korva.user" || n == "korva.sysdate") continue;  // the session's own
+      keptQuery_ += (keptQuery_.empty() ? "SELECT " : ", ") + QuoteStr(n) + ", current_setting(" + QuoteStr(n) +
+                    ", true)";
+    }
+    keptNamesLoaded_ = true;
+    return keptQuery_;
+  }
+  // Runs `text` and, in the same round trip, reads the kept settings back.
+  void ExecKeeping(const std::string& text) {
+    const std::string& q = KeptQuery();
+    if (q.empty()) return Exec(text);
+    Result r(PQexec(Live(), (text + "; " + q).c_str()));
+    Check(r.get(), nullptr);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return;
+    kept_.clear();
+    for (int i = 0; i + 1 < PQnfields(r.get()); i += 2)
+      if (!PQgetisnull(r.get(), 0, i + 1) && *PQgetvalue(r.get(), 0, i + 1))
+        kept_.emplace_back(PQgetvalue(r.get(), 0, i), PQgetvalue(r.get(), 0, i + 1));
+  }
+
   void InstallSupport() {
-    Result r(PQexec(conn_, "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
+    Result r(PQexec(Live(), "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
     if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
         std::strcmp(PQgetvalue(r.get(), 0, 0), kPgSupportVersion) == 0)
       return;
@@ -550,13 +675,13 @@ class PgSession final : public PostgresSession, public BlockHost {
       Exec(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
       Exec("COMMIT");
     } catch (...) {
-      PQclear(PQexec(conn_, "ROLLBACK"));
+      if (!lost_) PQclear(PQexec(conn_, "ROLLBACK"));
       throw;
     }
   }
   void LoadTableNames() {
     tableNames_.clear();
-    Result r(PQexec(conn_,
+    Result r(PQexec(Live(),
                     "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'p') AND pg_table_is_visible(oid)"));
     Check(r.get(), nullptr);
     for (int i = 0; i < PQntuples(r.get()); ++i) tableNames_.emplace_back(PQgetvalue(r.get(), i, 0));
@@ -594,6 +719,14 @@ class PgSession final : public PostgresSession, public BlockHost {
 
   std::string url_, password_, user_;
   PGconn* conn_ = nullptr;
+  long connection_ = 0;      // counts the connections made: what was prepared on which
+  bool lost_ = false;        // the connection went away; the next call makes another
+  bool doomed_ = false;      // the session's transaction went with it: ended by its commit or rollback
+  std::string lostWhy_;      // the server's or libpq's reason
+  std::vector<std::pair<std::string, std::string>> kept_;  // settings the routines keep
+  std::string keptQuery_;
+  bool keptNamesLoaded_ = false;
+  bool blockInTransaction_ = false;  // a block ran in the open transaction
   const void* serverId_ = nullptr;
   bool txOpen_ = false;
   int lockTimeoutMs_ = 2000;
@@ -631,7 +764,7 @@ const TableMeta* PgSession::Table(const std::string& folded) {
   if (it != tables_.end()) return it->second.get();
   std::string reg = QuoteIdent(folded);
   const char* p[] = {reg.c_str()};
-  Result r(PQexecParams(conn_,
+  Result r(PQexecParams(Live(),
                         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                         "coalesce(col_description(c.oid, a.attnum), ''), c.relkind "
                         "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
@@ -753,7 +886,7 @@ void PgStatement::Execute() {
 void PgSession::LoadRoutines() {
   routines_.clear();
   // the routines of dotted names the session sees; a function of no result is a procedure
-  Result r(PQexec(conn_,
+  Result r(PQexec(Live(),
                   "SELECT p.proname, format_type(p.prorettype, NULL), "
                   "coalesce(array_to_string(p.proargnames, ',', ''), ''), "
                   "coalesce(array_to_string(p.proargmodes, ','), ''), "
@@ -833,17 +966,17 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
   const bool savepoint = pieceSavepoints_ || !state.known;
   if (savepoint) Exec("SAVEPOINT ora_piece");
   const int n = static_cast<int>(sv.values.size());
-  Result r(PQexecParams(conn_, tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
+  Result r(PQexecParams(Live(), tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
                         sv.values.data(), nullptr, nullptr, 0));
   if (!state.known && UntypedBind(r.get())) {
     Exec("ROLLBACK TO SAVEPOINT ora_piece");
     state.typed = true;
-    r.reset(PQexecParams(conn_, tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
+    r.reset(PQexecParams(Live(), tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
   }
   try {
     Check(r.get(), &tr);
   } catch (...) {
-    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
+    if (savepoint && !lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
     throw;
   }
   state.known = true;
@@ -925,17 +1058,19 @@ void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds)
     RunProgram(*this, prog, binds);
   } catch (...) {
     inBlock_ = false;
-    if (blockOwns_) {
+    if (lost_) {
+    } else if (blockOwns_) {
       PQclear(PQexec(conn_, "ROLLBACK"));
     } else {
-      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block"));
-      PQclear(PQexec(conn_, "RELEASE SAVEPOINT ora_block"));
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block; RELEASE SAVEPOINT ora_block"));
     }
     sharedNow_.clear();
     throw;
   }
   inBlock_ = false;
-  Exec(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+  if (!blockOwns_) blockInTransaction_ = true;
+  // what the block's routines set is read back with its end, for a reconnection
+  ExecKeeping(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
 }
 
 }  // namespace
