@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <set>
@@ -263,6 +265,14 @@ struct Compiled {
   std::vector<std::string> params, upperParams;
   std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
   std::shared_ptr<PlProgram> prog;  // a block's, built at its first run
+  // Its prepared statements on the server: the one of binds of no type, and those of binds
+  // of their values' types (by those types), each with the connection it was prepared on.
+  struct Prepared {
+    std::string name;
+    long connection = -1;
+  };
+  std::map<std::vector<Oid>, Prepared> prepared;  // by the binds' types sent
+  bool bindsTyped = false;  // nothing in the statement tells the binds' types
 };
 
 // What a block's piece learned at its first run: whether its binds must go typed.
@@ -305,14 +315,39 @@ class PgStatement final : public Statement {
   }
   void Execute() override;
   bool IsQuery() const override { return c_->tr.isQuery; }
+  ~PgStatement() override { Abandon(); }
   bool Fetch() override {
-    if (!res_ || !c_->tr.isQuery || row_ + 1 >= PQntuples(res_.get())) {
-      row_ = res_ ? PQntuples(res_.get()) : 0;
+    if (!res_ || !c_->tr.isQuery) return false;
+    if (row_ + 1 < PQntuples(res_.get())) {
+      ++row_;
+      return true;
+    }
+    // read row by row: the next from the connection, or from what was set aside
+    Result next;
+    if (!aside_.empty()) {
+      next = std::move(aside_.front());
+      aside_.pop_front();
+    } else if (asideError_) {
+      std::exception_ptr e = asideError_;
+      asideError_ = nullptr;
+      std::rethrow_exception(e);
+    } else if (streaming_) {
+      next = ReadNextRow();
+    }
+    if (!next) {
+      row_ = PQntuples(res_.get());
       return false;
     }
-    ++row_;
+    res_ = std::move(next);
+    row_ = 0;
     return true;
   }
+  // Rows still to be read of an earlier run: read and dropped.
+  void Abandon();
+  Result ReadNextRow();
+  bool streaming_ = false;          // the rest of its rows are on the connection
+  std::deque<Result> aside_;        // rows read off the connection for another statement
+  std::exception_ptr asideError_;   // and the failure that ended them
   int ColumnCount() const override { return static_cast<int>(cols_.size()); }
   const ColumnInfo& Column(int i) const override { return cols_.at(static_cast<size_t>(i)); }
   Variant Value(int i) const override {
@@ -364,7 +399,10 @@ class PgSession final : public PostgresSession, public BlockHost {
       throw;
     }
   }
-  ~PgSession() override { PQfinish(conn_); }
+  ~PgSession() override {
+    if (running_) running_->streaming_ = false;
+    PQfinish(conn_);
+  }
 
   // Session
   std::unique_ptr<Statement> Prepare(const std::string& text) override {
@@ -488,14 +526,14 @@ class PgSession final : public PostgresSession, public BlockHost {
     return c.prog;
   }
 
-  PGconn* Conn() const { return conn_; }
   // The connection, before anything is sent on it: made again when it was lost and no
   // transaction of the session went with it. The first call to find it lost says so
   // (ORA-03113), with the reason; calls that cannot connect again say the session is not
   // connected (ORA-03114).
   PGconn* Live() {
+    if (running_) SetAside();
     if (!lost_ && EndedWhileIdle()) {
-      MarkLost(Reason(PQerrorMessage(conn_)));
+      MarkLost(lastWord_.empty() ? Reason(PQerrorMessage(conn_)) : lastWord_);
       const std::string why = lostWhy_;
       if (doomed_ || !Reconnect()) {
         lostWhy_ = why;
@@ -509,15 +547,6 @@ class PgSession final : public PostgresSession, public BlockHost {
   TDateTime SysDate() const override {
     if (clock_) return clock_();
     return std::round(Now() * 86400.0) / 86400.0;
-  }
-  // Runs a statement with its values; where nothing tells a bind's type, again with each
-  // value's own (`typed` then says so). The result is checked by the caller.
-  Result ExecValues(const std::string& text, const ServerValues& v, bool retry, bool* typed = nullptr) {
-    const int n = static_cast<int>(v.values.size());
-    Result r(PQexecParams(Live(), text.c_str(), n, v.untyped.data(), v.values.data(), nullptr, nullptr, 0));
-    if (!retry || !UntypedBind(r.get())) return r;
-    if (typed) *typed = true;
-    return Result(PQexecParams(Live(), text.c_str(), n, v.typed.data(), v.values.data(), nullptr, nullptr, 0));
   }
   // Runs text without binds; a failure is the Oracle error.
   void Exec(const std::string& text, const Translation* tr = nullptr) {
@@ -540,15 +569,32 @@ class PgSession final : public PostgresSession, public BlockHost {
     routines_.clear();
     routinesLoaded_ = false;
     keptNamesLoaded_ = false;
+    ForgetPrepared();
     cache_.clear();
   }
-  // Inside a transaction a failed statement undoes only itself, as Oracle's.
-  void BeforeStatement() {
-    if (txOpen_) Exec("SAVEPOINT ora_stmt");
+  // The server's prepared statements go with the translations they were made of.
+  void ForgetPrepared() {
+    if (lost_) return;
+    if (running_) SetAside();
+    PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+    ++connection_;
   }
-  void AfterStatement(bool ok) {
-    if (!txOpen_) return;
-    Exec(ok ? "RELEASE SAVEPOINT ora_stmt" : "ROLLBACK TO SAVEPOINT ora_stmt");
+  // Runs a statement's translation with its values, prepared on this connection once (by its
+  // text: the compiled statement is the session's for that text). In a transaction it goes
+  // between a savepoint and its release in the same round trip, so that a failure undoes only
+  // itself. A query outside a transaction is read row by row as the caller fetches (`st`
+  // then reads the rest: ReadNext); else the whole result comes back, checked.
+  Result RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st);
+  // The next row of the running query (nullptr at its end), read off the connection.
+  Result ReadNext();
+  // What another statement needs first: the running query's rows read into its own store.
+  void SetAside();
+  // The query whose rows are still on the connection, if any.
+  PgStatement* running_ = nullptr;
+
+  // Inside a transaction a failed statement undoes only itself, as Oracle's.
+  void UndoStatement() {
+    if (!lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_stmt; RELEASE SAVEPOINT ora_stmt"));
   }
   // A clock of the session's own is the server's SYSDATE too (column defaults, views).
   void ShareClock() {
@@ -569,7 +615,17 @@ class PgSession final : public PostgresSession, public BlockHost {
     const char* vals[] = {"10", url_.c_str(), password_.empty() ? nullptr : password_.c_str(), nullptr};
     PGconn* c = PQconnectdbParams(keys, vals, /*expand_dbname=*/1);
     if (c && PQstatus(c) == CONNECTION_OK) {
-      PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+      // notices are not shown; the server's last word before it ends an idle connection
+      // (a FATAL error, which libpq gives as a notice) is its reason
+      PQsetNoticeReceiver(
+          c,
+          [](void* self, const PGresult* r) {
+            const std::string severity = Field(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity == "FATAL" || severity == "PANIC")
+              static_cast<PgSession*>(self)->lastWord_ = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+          },
+          this);
+      lastWord_.clear();
       return c;
     }
     lostWhy_ = Reason(c ? PQerrorMessage(c) : "out of memory");
@@ -608,7 +664,8 @@ class PgSession final : public PostgresSession, public BlockHost {
   // The connection went away, and the session's transaction with it: what was sent on it is
   // lost. The next call connects again, unless a transaction of the session waits for its end.
   [[noreturn]] void Lost(const PGresult* r) {
-    const std::string why = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+    std::string why = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (why.empty()) why = lastWord_;
     MarkLost(why.empty() ? Reason(PQerrorMessage(conn_)) : why);
     ThrowLost(3113);
   }
@@ -618,7 +675,9 @@ class PgSession final : public PostgresSession, public BlockHost {
     pollfd p{PQsocket(conn_), POLLIN, 0};
     if (p.fd < 0) return true;
     if (::poll(&p, 1, 0) <= 0) return false;
-    return !PQconsumeInput(conn_) || PQstatus(conn_) == CONNECTION_BAD;
+    if (!PQconsumeInput(conn_)) return true;
+    PQisBusy(conn_);  // reads what came: the server's FATAL notice, as it ends the connection
+    return PQstatus(conn_) == CONNECTION_BAD || !lastWord_.empty();
   }
   // A new connection in the place of the lost one, set up as the lost one was.
   bool Reconnect() {
@@ -711,7 +770,10 @@ class PgSession final : public PostgresSession, public BlockHost {
       c->slotParam.push_back(idx);
     }
     if (k != ast::Statement::SetRole) {  // its text carries a password: never kept
-      if (cache_.size() > 2000) cache_.clear();
+      if (cache_.size() > 2000) {
+        ForgetPrepared();
+        cache_.clear();
+      }
       cache_[text] = c;
     }
     return c;
@@ -719,10 +781,12 @@ class PgSession final : public PostgresSession, public BlockHost {
 
   std::string url_, password_, user_;
   PGconn* conn_ = nullptr;
-  long connection_ = 0;      // counts the connections made: what was prepared on which
+  long connection_ = 0;      // grows with each connection and DEALLOCATE: what is prepared on the server
+  long statementNames_ = 0;  // the last prepared statement's number
   bool lost_ = false;        // the connection went away; the next call makes another
   bool doomed_ = false;      // the session's transaction went with it: ended by its commit or rollback
   std::string lostWhy_;      // the server's or libpq's reason
+  std::string lastWord_;     // the server's FATAL notice on the connection, if any
   std::vector<std::pair<std::string, std::string>> kept_;  // settings the routines keep
   std::string keptQuery_;
   bool keptNamesLoaded_ = false;
@@ -808,7 +872,145 @@ void PgStatement::ResolveColumns() {
   }
 }
 
+namespace {
+bool Succeeded(const PGresult* r) {
+  const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+// One step's result in a pipeline: its first, the rest up to its end dropped.
+Result Step(PGconn* conn) {
+  Result first(PQgetResult(conn));
+  if (first)
+    while (PGresult* more = PQgetResult(conn)) PQclear(more);
+  return first;
+}
+}  // namespace
+
+Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st) {
+  const int n = static_cast<int>(sv.values.size());
+  for (int attempt = 0;; ++attempt) {
+    PGconn* conn = Live();
+    const std::vector<Oid>& types_sent = c.bindsTyped ? sv.typed : sv.untyped;
+    Compiled::Prepared& p = c.prepared[types_sent];
+    const Oid* types = types_sent.data();
+    const bool prepare = p.connection != connection_;
+    if (prepare) p.name = "ora_" + std::to_string(++statementNames_);
+    Result failed;
+    bool prepareFailed = false;
+    if (!txOpen_) {
+      if (prepare) {
+        Result r(PQprepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types));
+        if (Succeeded(r.get()))
+          p.connection = connection_;
+        else
+          failed = std::move(r), prepareFailed = true;
+      }
+      if (!failed && st) {
+        if (!PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0)) Lost(nullptr);
+        PQsetSingleRowMode(conn);
+        Result r(PQgetResult(conn));
+        if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) {
+          running_ = st;
+          st->streaming_ = true;
+          return r;
+        }
+        if (r)
+          while (PGresult* more = PQgetResult(conn)) PQclear(more);
+        if (Succeeded(r.get())) return r;
+        failed = std::move(r);
+      } else if (!failed) {
+        Result r(PQexecPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0));
+        if (Succeeded(r.get())) return r;
+        failed = std::move(r);
+      }
+    } else {
+      // one round trip: the savepoint, the statement (prepared first where it is not yet) and
+      // the savepoint's release
+      if (!PQenterPipelineMode(conn)) Lost(nullptr);
+      const bool sent = PQsendQueryParams(conn, "SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                        (!prepare || PQsendPrepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types)) &&
+                        PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
+                        PQsendQueryParams(conn, "RELEASE SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr,
+                                          0) &&
+                        PQpipelineSync(conn);
+      if (!sent) Lost(nullptr);
+      Result savepoint = Step(conn);
+      Result prepared = prepare ? Step(conn) : nullptr;
+      Result result = Step(conn);
+      Result release = Step(conn);
+      Result sync(PQgetResult(conn));
+      PQexitPipelineMode(conn);
+      if (prepare && Succeeded(prepared.get())) p.connection = connection_;
+      if (!Succeeded(savepoint.get()))
+        failed = std::move(savepoint);
+      else if (prepare && !Succeeded(prepared.get()))
+        failed = std::move(prepared), prepareFailed = true;
+      else if (!Succeeded(result.get()))
+        failed = std::move(result);
+      else if (!Succeeded(release.get()))
+        failed = std::move(release);
+      else
+        return result;
+      if (PQstatus(conn) != CONNECTION_BAD) UndoStatement();
+    }
+    if (!failed || PQstatus(conn_) == CONNECTION_BAD) Lost(failed.get());
+    // binds nothing in the statement types go with their values' types from now on
+    if (prepareFailed && !c.bindsTyped && UntypedBind(failed.get())) {
+      c.bindsTyped = true;
+      continue;
+    }
+    // a table changed under the prepared statement (its result's shape), or the server no
+    // longer has it: prepared again, once
+    const std::string state = Field(failed.get(), PG_DIAG_SQLSTATE);
+    if (attempt == 0 && !prepare && (state == "0A000" || state == "26000")) {
+      p.connection = -1;
+      continue;
+    }
+    Check(failed.get(), &c.tr);
+    return failed;
+  }
+}
+
+Result PgSession::ReadNext() {
+  Result r(PQgetResult(conn_));
+  if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) return r;
+  // the query's end: its last result, then the one that ends its results
+  PgStatement* owner = running_;
+  running_ = nullptr;
+  if (owner) owner->streaming_ = false;
+  if (r)
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+  if (!Succeeded(r.get())) Check(r.get(), nullptr);
+  return nullptr;
+}
+
+Result PgStatement::ReadNextRow() {
+  return s_.ReadNext();
+}
+
+void PgStatement::Abandon() {
+  // the session is looked at only while this holds its connection: a statement may outlive it
+  if (streaming_ && s_.running_ == this) s_.SetAside();
+  aside_.clear();
+  asideError_ = nullptr;
+  streaming_ = false;
+}
+
+void PgSession::SetAside() {
+  PgStatement* st = running_;
+  try {
+    while (running_ == st) {
+      Result r = ReadNext();
+      if (!r) break;
+      st->aside_.push_back(std::move(r));
+    }
+  } catch (...) {
+    st->asideError_ = std::current_exception();
+  }
+}
+
 void PgStatement::Execute() {
+  Abandon();
   rows_ = 0;
   row_ = -1;
   res_.reset();
@@ -854,21 +1056,7 @@ void PgStatement::Execute() {
   const ServerValues sv = ToServer(vals);
   for (auto& p : tr.pre) s_.Exec(p, &tr);
   s_.ShareClock();
-  s_.BeforeStatement();
-  res_ = s_.ExecValues(tr.sql, sv, false);
-  if (UntypedBind(res_.get())) {
-    s_.AfterStatement(false);
-    s_.BeforeStatement();
-    res_ = s_.ExecValues(tr.sql, sv, true);
-  }
-  try {
-    s_.Check(res_.get(), &tr);
-  } catch (...) {
-    res_.reset();
-    s_.AfterStatement(false);
-    throw;
-  }
-  s_.AfterStatement(true);
+  res_ = s_.RunCompiled(*c_, sv, tr.isQuery ? this : nullptr);
   if (tr.isQuery) {
     ResolveColumns();
     return;
