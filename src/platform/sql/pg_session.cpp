@@ -649,7 +649,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   static std::string Reason(std::string why) {
     why = why.substr(0, why.find('\n'));
     for (const char* p : {"FATAL:  ", "ERROR:  ", "PANIC:  "})
-      if (why.rfind(p, 0) == 0) why.erase(0, std::strlen(p));
+      for (size_t at; (at = why.find(p)) != std::string::npos;) why.erase(at, std::strlen(p));
     return Trim(why);
   }
   [[noreturn]] void ThrowLost(int code) const {
