@@ -42,6 +42,9 @@ void TF_Erro::Translate(TObject* /*Sender*/, Exception& E) {
     TraduzContabilizacaoOnline();
     return;
   }
+  // What this window's own closing sets off (the window under it coming back) and fails in
+  // turn is not one more error window: with the database gone, each close would open another.
+  if (bMostrando) return;
   sMensagemTecnica = E.Message;
   std::string texto;
   try {
@@ -56,6 +59,11 @@ void TF_Erro::Translate(TObject* /*Sender*/, Exception& E) {
     texto = E.Message;
   }
   Memo1->SetText(texto);
+  bMostrando = true;
+  struct Fim {
+    bool& b;
+    ~Fim() { b = false; }
+  } fim{bMostrando};
   ShowModal();
 }
 

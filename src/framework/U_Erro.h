@@ -34,4 +34,5 @@ class TF_Erro : public TForm {
  private:
   void TraduzContabilizacaoOnline();
   std::string sMensagemTecnica;
+  bool bMostrando = false;  // shown: from ShowModal until it returns
 };

@@ -60,6 +60,28 @@ class ServerDatabase {
   // Why there is no server; empty when there is one.
   const std::string& Missing() const { return why_; }
   const std::string& Url() const { return url_; }
+  // The server goes away for this database (every session on it is ended as a stopping
+  // server ends them, and none is let in), or comes back.
+  void Away(bool away) const {
+    PGconn* c = PQconnectdb(base_.c_str());
+    struct Close {
+      PGconn* c;
+      ~Close() { PQfinish(c); }
+    } close{c};
+    if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(std::string("test server: ") + PQerrorMessage(c));
+    Exec(c, "ALTER DATABASE " + name_ + " ALLOW_CONNECTIONS " + (away ? "false" : "true"));
+    if (!away) return;
+    for (int i = 0; i < 500; ++i) {
+      PGresult* r = PQexec(c, ("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '" + name_ +
+                               "' AND pid <> pg_backend_pid()")
+                                  .c_str());
+      const bool none = PQresultStatus(r) == PGRES_TUPLES_OK && std::string(PQgetvalue(r, 0, 0)) == "0";
+      PQclear(r);
+      if (none) return;
+      usleep(10000);
+    }
+    throw std::runtime_error("the sessions on " + name_ + " did not end");
+  }
   // Runs a script of rows on the database, as korva-host's --rows does on a new one.
   void Load(const std::string& rows) const {
     if (rows.empty()) return;

@@ -3,11 +3,14 @@
 #include "platform/sql/pg_session.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <set>
@@ -262,6 +265,14 @@ struct Compiled {
   std::vector<std::string> params, upperParams;
   std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
   std::shared_ptr<PlProgram> prog;  // a block's, built at its first run
+  // Its prepared statements on the server: the one of binds of no type, and those of binds
+  // of their values' types (by those types), each with the connection it was prepared on.
+  struct Prepared {
+    std::string name;
+    long connection = -1;
+  };
+  std::map<std::vector<Oid>, Prepared> prepared;  // by the binds' types sent
+  bool bindsTyped = false;  // nothing in the statement tells the binds' types
 };
 
 // What a block's piece learned at its first run: whether its binds must go typed.
@@ -304,14 +315,39 @@ class PgStatement final : public Statement {
   }
   void Execute() override;
   bool IsQuery() const override { return c_->tr.isQuery; }
+  ~PgStatement() override { Abandon(); }
   bool Fetch() override {
-    if (!res_ || !c_->tr.isQuery || row_ + 1 >= PQntuples(res_.get())) {
-      row_ = res_ ? PQntuples(res_.get()) : 0;
+    if (!res_ || !c_->tr.isQuery) return false;
+    if (row_ + 1 < PQntuples(res_.get())) {
+      ++row_;
+      return true;
+    }
+    // read row by row: the next from the connection, or from what was set aside
+    Result next;
+    if (!aside_.empty()) {
+      next = std::move(aside_.front());
+      aside_.pop_front();
+    } else if (asideError_) {
+      std::exception_ptr e = asideError_;
+      asideError_ = nullptr;
+      std::rethrow_exception(e);
+    } else if (streaming_) {
+      next = ReadNextRow();
+    }
+    if (!next) {
+      row_ = PQntuples(res_.get());
       return false;
     }
-    ++row_;
+    res_ = std::move(next);
+    row_ = 0;
     return true;
   }
+  // Rows still to be read of an earlier run: read and dropped.
+  void Abandon();
+  Result ReadNextRow();
+  bool streaming_ = false;          // the rest of its rows are on the connection
+  std::deque<Result> aside_;        // rows read off the connection for another statement
+  std::exception_ptr asideError_;   // and the failure that ended them
   int ColumnCount() const override { return static_cast<int>(cols_.size()); }
   const ColumnInfo& Column(int i) const override { return cols_.at(static_cast<size_t>(i)); }
   Variant Value(int i) const override {
@@ -348,30 +384,25 @@ class PgSession final : public PostgresSession, public BlockHost {
  public:
   PgSession(const std::string& url, const std::string& user, const std::string& password)
       : url_(url), password_(password), user_(UpperCase(user)) {
-    const char* keys[] = {"dbname", password.empty() ? nullptr : "password", nullptr};
-    const char* vals[] = {url.c_str(), password.empty() ? nullptr : password.c_str(), nullptr};
-    conn_ = PQconnectdbParams(keys, vals, /*expand_dbname=*/1);
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-      std::string why = conn_ ? PQerrorMessage(conn_) : "";
-      PQfinish(conn_);
-      conn_ = nullptr;
+    conn_ = Connect();
+    if (!conn_) {
+      const std::string why = lostWhy_;
       if (why.find("password") != std::string::npos || why.find("authentication") != std::string::npos)
         throw OracleError(1017, "invalid username/password; logon denied");
       throw OracleError(12541, "TNS:no listener");
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
     serverId_ = ServerIdentity(std::string(PQhost(conn_)) + ":" + PQport(conn_) + "/" + PQdb(conn_));
     try {
-      // the Oracle user the server's routines see as USER
-      Exec("SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; SELECT set_config('korva.user', " +
-           QuoteStr(user_) + ", false)");
-      InstallSupport();
+      AfterConnect();
     } catch (...) {
       PQfinish(conn_);
       throw;
     }
   }
-  ~PgSession() override { PQfinish(conn_); }
+  ~PgSession() override {
+    if (running_) running_->streaming_ = false;
+    PQfinish(conn_);
+  }
 
   // Session
   std::unique_ptr<Statement> Prepare(const std::string& text) override {
@@ -407,6 +438,11 @@ class PgSession final : public PostgresSession, public BlockHost {
     }
     if (!txOpen_) return;
     txOpen_ = false;
+    blockInTransaction_ = false;
+    if (doomed_) {  // it went with the connection
+      doomed_ = false;
+      ThrowLost(3114);
+    }
     Exec("COMMIT");
   }
   void Rollback() override {
@@ -420,7 +456,16 @@ class PgSession final : public PostgresSession, public BlockHost {
     }
     if (!txOpen_) return;
     txOpen_ = false;
-    Exec("ROLLBACK");
+    if (doomed_) {  // the server undid it when the connection went
+      doomed_ = false;
+      return;
+    }
+    // a block's settings go back with the transaction
+    if (blockInTransaction_)
+      ExecKeeping("ROLLBACK");
+    else
+      Exec("ROLLBACK");
+    blockInTransaction_ = false;
   }
   bool InTransaction() const override { return txOpen_; }
   std::string UserName() const override { return user_; }
@@ -456,7 +501,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void SetDateFormat(const std::string& f) override {
     dateFormat_ = f;
     const char* p[] = {f.c_str()};
-    Result r(PQexecParams(conn_, "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
+    Result r(PQexecParams(Live(), "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
                           nullptr, 0));
     Check(r.get(), nullptr);
   }
@@ -481,30 +526,38 @@ class PgSession final : public PostgresSession, public BlockHost {
     return c.prog;
   }
 
-  PGconn* Conn() const { return conn_; }
+  // The connection, before anything is sent on it: made again when it was lost and no
+  // transaction of the session went with it. The first call to find it lost says so
+  // (ORA-03113), with the reason; calls that cannot connect again say the session is not
+  // connected (ORA-03114).
+  PGconn* Live() {
+    if (running_) SetAside();
+    if (!lost_ && EndedWhileIdle()) {
+      MarkLost(lastWord_.empty() ? Reason(PQerrorMessage(conn_)) : lastWord_);
+      const std::string why = lostWhy_;
+      if (doomed_ || !Reconnect()) {
+        lostWhy_ = why;
+        ThrowLost(3113);
+      }
+      return conn_;
+    }
+    if (lost_ && (doomed_ || !Reconnect())) ThrowLost(3114);
+    return conn_;
+  }
   TDateTime SysDate() const override {
     if (clock_) return clock_();
     return std::round(Now() * 86400.0) / 86400.0;
   }
-  // Runs a statement with its values; where nothing tells a bind's type, again with each
-  // value's own (`typed` then says so). The result is checked by the caller.
-  Result ExecValues(const std::string& text, const ServerValues& v, bool retry, bool* typed = nullptr) {
-    const int n = static_cast<int>(v.values.size());
-    Result r(PQexecParams(conn_, text.c_str(), n, v.untyped.data(), v.values.data(), nullptr, nullptr, 0));
-    if (!retry || !UntypedBind(r.get())) return r;
-    if (typed) *typed = true;
-    return Result(PQexecParams(conn_, text.c_str(), n, v.typed.data(), v.values.data(), nullptr, nullptr, 0));
-  }
   // Runs text without binds; a failure is the Oracle error.
   void Exec(const std::string& text, const Translation* tr = nullptr) {
-    Result r(PQexec(conn_, text.c_str()));
+    Result r(PQexec(Live(), text.c_str()));
     Check(r.get(), tr);
   }
   // Throws the Oracle error of a failed result.
-  void Check(const PGresult* r, const Translation* tr) const {
+  void Check(const PGresult* r, const Translation* tr) {
     ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return;
-    if (!r) throw OracleError(3113, "end-of-file on communication channel");
+    if (!r || PQstatus(conn_) == CONNECTION_BAD) Lost(r);
     throw PostgresError(Field(r, PG_DIAG_SQLSTATE), Field(r, PG_DIAG_MESSAGE_PRIMARY),
                         Field(r, PG_DIAG_CONSTRAINT_NAME), Field(r, PG_DIAG_TABLE_NAME),
                         Field(r, PG_DIAG_COLUMN_NAME), tr && tr->kind == ast::Statement::Update);
@@ -515,15 +568,33 @@ class PgSession final : public PostgresSession, public BlockHost {
     namesLoaded_ = false;
     routines_.clear();
     routinesLoaded_ = false;
+    keptNamesLoaded_ = false;
+    ForgetPrepared();
     cache_.clear();
   }
-  // Inside a transaction a failed statement undoes only itself, as Oracle's.
-  void BeforeStatement() {
-    if (txOpen_) Exec("SAVEPOINT ora_stmt");
+  // The server's prepared statements go with the translations they were made of.
+  void ForgetPrepared() {
+    if (lost_) return;
+    if (running_) SetAside();
+    PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+    ++connection_;
   }
-  void AfterStatement(bool ok) {
-    if (!txOpen_) return;
-    Exec(ok ? "RELEASE SAVEPOINT ora_stmt" : "ROLLBACK TO SAVEPOINT ora_stmt");
+  // Runs a statement's translation with its values, prepared on this connection once (by its
+  // text: the compiled statement is the session's for that text). In a transaction it goes
+  // between a savepoint and its release in the same round trip, so that a failure undoes only
+  // itself. A query outside a transaction is read row by row as the caller fetches (`st`
+  // then reads the rest: ReadNext); else the whole result comes back, checked.
+  Result RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st);
+  // The next row of the running query (nullptr at its end), read off the connection.
+  Result ReadNext();
+  // What another statement needs first: the running query's rows read into its own store.
+  void SetAside();
+  // The query whose rows are still on the connection, if any.
+  PgStatement* running_ = nullptr;
+
+  // Inside a transaction a failed statement undoes only itself, as Oracle's.
+  void UndoStatement() {
+    if (!lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_stmt; RELEASE SAVEPOINT ora_stmt"));
   }
   // A clock of the session's own is the server's SYSDATE too (column defaults, views).
   void ShareClock() {
@@ -531,14 +602,127 @@ class PgSession final : public PostgresSession, public BlockHost {
     std::string now = DateText(SysDate());
     if (now == sharedNow_) return;
     const char* p[] = {now.c_str()};
-    Result r(PQexecParams(conn_, "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
+    Result r(PQexecParams(Live(), "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
     Check(r.get(), nullptr);
     sharedNow_ = now;
   }
 
  private:
+  // A new connection on the session's server, or nullptr with why in lostWhy_. A server that
+  // does not answer is given up after a while rather than holding the window that waits.
+  PGconn* Connect() {
+    const char* keys[] = {"connect_timeout", "dbname", password_.empty() ? nullptr : "password", nullptr};
+    const char* vals[] = {"10", url_.c_str(), password_.empty() ? nullptr : password_.c_str(), nullptr};
+    PGconn* c = PQconnectdbParams(keys, vals, /*expand_dbname=*/1);
+    if (c && PQstatus(c) == CONNECTION_OK) {
+      // notices are not shown; the server's last word before it ends an idle connection
+      // (a FATAL error, which libpq gives as a notice) is its reason
+      PQsetNoticeReceiver(
+          c,
+          [](void* self, const PGresult* r) {
+            const std::string severity = Field(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity == "FATAL" || severity == "PANIC")
+              static_cast<PgSession*>(self)->lastWord_ = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+          },
+          this);
+      lastWord_.clear();
+      return c;
+    }
+    lostWhy_ = Reason(c ? PQerrorMessage(c) : "out of memory");
+    PQfinish(c);
+    return nullptr;
+  }
+  // What a connection needs before its first statement, at the first connect and at every
+  // reconnection alike: the Oracle user its routines see, the lock wait, the support
+  // functions, and (again) what the session's routines had set.
+  void AfterConnect() {
+    std::string text = "SET lock_timeout = " + std::to_string(lockTimeoutMs_) +
+                       "; SELECT set_config('korva.user', " + QuoteStr(user_) + ", false)";
+    for (const auto& [name, value] : kept_)
+      text += "; SELECT set_config(" + QuoteStr(name) + ", " + QuoteStr(value) + ", false)";
+    Exec(text);
+    InstallSupport();
+    ++connection_;  // statements prepared on an earlier connection are prepared again
+    sharedNow_.clear();
+  }
+  // The first line of a libpq or server text, without its severity.
+  static std::string Reason(std::string why) {
+    why = why.substr(0, why.find('\n'));
+    for (const char* p : {"FATAL:  ", "ERROR:  ", "PANIC:  "})
+      for (size_t at; (at = why.find(p)) != std::string::npos;) why.erase(at, std::strlen(p));
+    return Trim(why);
+  }
+  [[noreturn]] void ThrowLost(int code) const {
+    const std::string why = lostWhy_.empty() ? "" : " (" + lostWhy_ + ")";
+    throw OracleError(code, (code == 3113 ? "end-of-file on communication channel" : "not connected to ORACLE") + why);
+  }
+  void MarkLost(const std::string& why) {
+    lostWhy_ = why.empty() ? "the server closed the connection" : why;
+    lost_ = true;
+    doomed_ = txOpen_;
+  }
+  // The connection went away, and the session's transaction with it: what was sent on it is
+  // lost. The next call connects again, unless a transaction of the session waits for its end.
+  [[noreturn]] void Lost(const PGresult* r) {
+    std::string why = Field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (why.empty()) why = lastWord_;
+    MarkLost(why.empty() ? Reason(PQerrorMessage(conn_)) : why);
+    ThrowLost(3113);
+  }
+  // Whether the server ended the connection while it was idle: it says so on the socket, which
+  // is looked at without waiting and without sending anything.
+  bool EndedWhileIdle() {
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    if (p.fd < 0) return true;
+    if (::poll(&p, 1, 0) <= 0) return false;
+    if (!PQconsumeInput(conn_)) return true;
+    PQisBusy(conn_);  // reads what came: the server's FATAL notice, as it ends the connection
+    return PQstatus(conn_) == CONNECTION_BAD || !lastWord_.empty();
+  }
+  // A new connection in the place of the lost one, set up as the lost one was.
+  bool Reconnect() {
+    PGconn* c = Connect();
+    if (!c) return false;
+    PQfinish(conn_);
+    conn_ = c;
+    lost_ = false;
+    AfterConnect();
+    lostWhy_.clear();
+    return true;
+  }
+  // The session's settings the server's routines keep (set_config of a name of their own),
+  // read back after a block and a rollback, for a reconnection to give them again.
+  const std::string& KeptQuery() {
+    if (keptNamesLoaded_) return keptQuery_;
+    Result r(PQexec(Live(),
+                    "SELECT DISTINCT (regexp_matches(prosrc, 'set_config\\(''(korva\\.[a-z0-9_]+)''', 'g'))[1] "
+                    "FROM pg_proc WHERE prosrc LIKE '%set_config%'"));
+    Check(r.get(), nullptr);
+    keptQuery_.clear();
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      const std::string n = PQgetvalue(r.get(), i, 0);
+      if (n == "korva.user" || n == "korva.sysdate") continue;  // the session's own
+      keptQuery_ += (keptQuery_.empty() ? "SELECT " : ", ") + QuoteStr(n) + ", current_setting(" + QuoteStr(n) +
+                    ", true)";
+    }
+    keptNamesLoaded_ = true;
+    return keptQuery_;
+  }
+  // Runs `text` and, in the same round trip, reads the kept settings back.
+  void ExecKeeping(const std::string& text) {
+    const std::string& q = KeptQuery();
+    if (q.empty()) return Exec(text);
+    Result r(PQexec(Live(), (text + "; " + q).c_str()));
+    Check(r.get(), nullptr);
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return;
+    kept_.clear();
+    for (int i = 0; i + 1 < PQnfields(r.get()); i += 2)
+      if (!PQgetisnull(r.get(), 0, i + 1) && *PQgetvalue(r.get(), 0, i + 1))
+        kept_.emplace_back(PQgetvalue(r.get(), 0, i), PQgetvalue(r.get(), 0, i + 1));
+  }
+
   void InstallSupport() {
-    Result r(PQexec(conn_, "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
+    Result r(PQexec(Live(), "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
     if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
         std::strcmp(PQgetvalue(r.get(), 0, 0), kPgSupportVersion) == 0)
       return;
@@ -550,13 +734,13 @@ class PgSession final : public PostgresSession, public BlockHost {
       Exec(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
       Exec("COMMIT");
     } catch (...) {
-      PQclear(PQexec(conn_, "ROLLBACK"));
+      if (!lost_) PQclear(PQexec(conn_, "ROLLBACK"));
       throw;
     }
   }
   void LoadTableNames() {
     tableNames_.clear();
-    Result r(PQexec(conn_,
+    Result r(PQexec(Live(),
                     "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'p') AND pg_table_is_visible(oid)"));
     Check(r.get(), nullptr);
     for (int i = 0; i < PQntuples(r.get()); ++i) tableNames_.emplace_back(PQgetvalue(r.get(), i, 0));
@@ -586,7 +770,10 @@ class PgSession final : public PostgresSession, public BlockHost {
       c->slotParam.push_back(idx);
     }
     if (k != ast::Statement::SetRole) {  // its text carries a password: never kept
-      if (cache_.size() > 2000) cache_.clear();
+      if (cache_.size() > 2000) {
+        ForgetPrepared();
+        cache_.clear();
+      }
       cache_[text] = c;
     }
     return c;
@@ -594,6 +781,16 @@ class PgSession final : public PostgresSession, public BlockHost {
 
   std::string url_, password_, user_;
   PGconn* conn_ = nullptr;
+  long connection_ = 0;      // grows with each connection and DEALLOCATE: what is prepared on the server
+  long statementNames_ = 0;  // the last prepared statement's number
+  bool lost_ = false;        // the connection went away; the next call makes another
+  bool doomed_ = false;      // the session's transaction went with it: ended by its commit or rollback
+  std::string lostWhy_;      // the server's or libpq's reason
+  std::string lastWord_;     // the server's FATAL notice on the connection, if any
+  std::vector<std::pair<std::string, std::string>> kept_;  // settings the routines keep
+  std::string keptQuery_;
+  bool keptNamesLoaded_ = false;
+  bool blockInTransaction_ = false;  // a block ran in the open transaction
   const void* serverId_ = nullptr;
   bool txOpen_ = false;
   int lockTimeoutMs_ = 2000;
@@ -631,7 +828,7 @@ const TableMeta* PgSession::Table(const std::string& folded) {
   if (it != tables_.end()) return it->second.get();
   std::string reg = QuoteIdent(folded);
   const char* p[] = {reg.c_str()};
-  Result r(PQexecParams(conn_,
+  Result r(PQexecParams(Live(),
                         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                         "coalesce(col_description(c.oid, a.attnum), ''), c.relkind "
                         "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
@@ -675,7 +872,145 @@ void PgStatement::ResolveColumns() {
   }
 }
 
+namespace {
+bool Succeeded(const PGresult* r) {
+  const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+  return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+// One step's result in a pipeline: its first, the rest up to its end dropped.
+Result Step(PGconn* conn) {
+  Result first(PQgetResult(conn));
+  if (first)
+    while (PGresult* more = PQgetResult(conn)) PQclear(more);
+  return first;
+}
+}  // namespace
+
+Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st) {
+  const int n = static_cast<int>(sv.values.size());
+  for (int attempt = 0;; ++attempt) {
+    PGconn* conn = Live();
+    const std::vector<Oid>& types_sent = c.bindsTyped ? sv.typed : sv.untyped;
+    Compiled::Prepared& p = c.prepared[types_sent];
+    const Oid* types = types_sent.data();
+    const bool prepare = p.connection != connection_;
+    if (prepare) p.name = "ora_" + std::to_string(++statementNames_);
+    Result failed;
+    bool prepareFailed = false;
+    if (!txOpen_) {
+      if (prepare) {
+        Result r(PQprepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types));
+        if (Succeeded(r.get()))
+          p.connection = connection_;
+        else
+          failed = std::move(r), prepareFailed = true;
+      }
+      if (!failed && st) {
+        if (!PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0)) Lost(nullptr);
+        PQsetSingleRowMode(conn);
+        Result r(PQgetResult(conn));
+        if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) {
+          running_ = st;
+          st->streaming_ = true;
+          return r;
+        }
+        if (r)
+          while (PGresult* more = PQgetResult(conn)) PQclear(more);
+        if (Succeeded(r.get())) return r;
+        failed = std::move(r);
+      } else if (!failed) {
+        Result r(PQexecPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0));
+        if (Succeeded(r.get())) return r;
+        failed = std::move(r);
+      }
+    } else {
+      // one round trip: the savepoint, the statement (prepared first where it is not yet) and
+      // the savepoint's release
+      if (!PQenterPipelineMode(conn)) Lost(nullptr);
+      const bool sent = PQsendQueryParams(conn, "SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                        (!prepare || PQsendPrepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types)) &&
+                        PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
+                        PQsendQueryParams(conn, "RELEASE SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr,
+                                          0) &&
+                        PQpipelineSync(conn);
+      if (!sent) Lost(nullptr);
+      Result savepoint = Step(conn);
+      Result prepared = prepare ? Step(conn) : nullptr;
+      Result result = Step(conn);
+      Result release = Step(conn);
+      Result sync(PQgetResult(conn));
+      PQexitPipelineMode(conn);
+      if (prepare && Succeeded(prepared.get())) p.connection = connection_;
+      if (!Succeeded(savepoint.get()))
+        failed = std::move(savepoint);
+      else if (prepare && !Succeeded(prepared.get()))
+        failed = std::move(prepared), prepareFailed = true;
+      else if (!Succeeded(result.get()))
+        failed = std::move(result);
+      else if (!Succeeded(release.get()))
+        failed = std::move(release);
+      else
+        return result;
+      if (PQstatus(conn) != CONNECTION_BAD) UndoStatement();
+    }
+    if (!failed || PQstatus(conn_) == CONNECTION_BAD) Lost(failed.get());
+    // binds nothing in the statement types go with their values' types from now on
+    if (prepareFailed && !c.bindsTyped && UntypedBind(failed.get())) {
+      c.bindsTyped = true;
+      continue;
+    }
+    // a table changed under the prepared statement (its result's shape), or the server no
+    // longer has it: prepared again, once
+    const std::string state = Field(failed.get(), PG_DIAG_SQLSTATE);
+    if (attempt == 0 && !prepare && (state == "0A000" || state == "26000")) {
+      p.connection = -1;
+      continue;
+    }
+    Check(failed.get(), &c.tr);
+    return failed;
+  }
+}
+
+Result PgSession::ReadNext() {
+  Result r(PQgetResult(conn_));
+  if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) return r;
+  // the query's end: its last result, then the one that ends its results
+  PgStatement* owner = running_;
+  running_ = nullptr;
+  if (owner) owner->streaming_ = false;
+  if (r)
+    while (PGresult* more = PQgetResult(conn_)) PQclear(more);
+  if (!Succeeded(r.get())) Check(r.get(), nullptr);
+  return nullptr;
+}
+
+Result PgStatement::ReadNextRow() {
+  return s_.ReadNext();
+}
+
+void PgStatement::Abandon() {
+  // the session is looked at only while this holds its connection: a statement may outlive it
+  if (streaming_ && s_.running_ == this) s_.SetAside();
+  aside_.clear();
+  asideError_ = nullptr;
+  streaming_ = false;
+}
+
+void PgSession::SetAside() {
+  PgStatement* st = running_;
+  try {
+    while (running_ == st) {
+      Result r = ReadNext();
+      if (!r) break;
+      st->aside_.push_back(std::move(r));
+    }
+  } catch (...) {
+    st->asideError_ = std::current_exception();
+  }
+}
+
 void PgStatement::Execute() {
+  Abandon();
   rows_ = 0;
   row_ = -1;
   res_.reset();
@@ -721,21 +1056,7 @@ void PgStatement::Execute() {
   const ServerValues sv = ToServer(vals);
   for (auto& p : tr.pre) s_.Exec(p, &tr);
   s_.ShareClock();
-  s_.BeforeStatement();
-  res_ = s_.ExecValues(tr.sql, sv, false);
-  if (UntypedBind(res_.get())) {
-    s_.AfterStatement(false);
-    s_.BeforeStatement();
-    res_ = s_.ExecValues(tr.sql, sv, true);
-  }
-  try {
-    s_.Check(res_.get(), &tr);
-  } catch (...) {
-    res_.reset();
-    s_.AfterStatement(false);
-    throw;
-  }
-  s_.AfterStatement(true);
+  res_ = s_.RunCompiled(*c_, sv, tr.isQuery ? this : nullptr);
   if (tr.isQuery) {
     ResolveColumns();
     return;
@@ -753,7 +1074,7 @@ void PgStatement::Execute() {
 void PgSession::LoadRoutines() {
   routines_.clear();
   // the routines of dotted names the session sees; a function of no result is a procedure
-  Result r(PQexec(conn_,
+  Result r(PQexec(Live(),
                   "SELECT p.proname, format_type(p.prorettype, NULL), "
                   "coalesce(array_to_string(p.proargnames, ',', ''), ''), "
                   "coalesce(array_to_string(p.proargmodes, ','), ''), "
@@ -833,17 +1154,17 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
   const bool savepoint = pieceSavepoints_ || !state.known;
   if (savepoint) Exec("SAVEPOINT ora_piece");
   const int n = static_cast<int>(sv.values.size());
-  Result r(PQexecParams(conn_, tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
+  Result r(PQexecParams(Live(), tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
                         sv.values.data(), nullptr, nullptr, 0));
   if (!state.known && UntypedBind(r.get())) {
     Exec("ROLLBACK TO SAVEPOINT ora_piece");
     state.typed = true;
-    r.reset(PQexecParams(conn_, tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
+    r.reset(PQexecParams(Live(), tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
   }
   try {
     Check(r.get(), &tr);
   } catch (...) {
-    if (savepoint) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
+    if (savepoint && !lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
     throw;
   }
   state.known = true;
@@ -925,17 +1246,19 @@ void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds)
     RunProgram(*this, prog, binds);
   } catch (...) {
     inBlock_ = false;
-    if (blockOwns_) {
+    if (lost_) {
+    } else if (blockOwns_) {
       PQclear(PQexec(conn_, "ROLLBACK"));
     } else {
-      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block"));
-      PQclear(PQexec(conn_, "RELEASE SAVEPOINT ora_block"));
+      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block; RELEASE SAVEPOINT ora_block"));
     }
     sharedNow_.clear();
     throw;
   }
   inBlock_ = false;
-  Exec(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+  if (!blockOwns_) blockInTransaction_ = true;
+  // what the block's routines set is read back with its end, for a reconnection
+  ExecKeeping(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
 }
 
 }  // namespace

@@ -476,6 +476,85 @@ TEST_F(PgTest, TransactionsAndAFailedStatementUndoingOnlyItself) {
   EXPECT_EQ(FirstColumn(*pg, "SELECT COUNT(*) FROM KORVA.T"), std::vector<std::string>{"2"});
 }
 
+// In a transaction each statement carries its own savepoint to the server: a failure, at its
+// first run (a bind of no type, prepared again with its value's type) or later, undoes only
+// that statement.
+TEST_F(PgTest, InATransactionEachStatementUndoesOnlyItselfWhateverFails) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6) PRIMARY KEY, V NUMBER(6));");
+  pg->StartTransaction();
+  auto ins = pg->Prepare("INSERT INTO KORVA.T (ID, V) VALUES (:id, :v)");
+  ins->Bind("id", Variant(1));
+  ins->Bind("v", Variant(10));
+  ins->Execute();
+  auto sum = pg->Prepare("SELECT :a + :b FROM DUAL");  // nothing tells the binds' types
+  sum->Bind("a", Variant(2));
+  sum->Bind("b", Variant(3));
+  sum->Execute();
+  ASSERT_TRUE(sum->Fetch());
+  EXPECT_EQ(Str(sum->Value(0)), "5");
+  ins->Bind("v", Variant(11));
+  EXPECT_THROW(ins->Execute(), sql::OracleError);  // the key again
+  EXPECT_EQ(Error("UPDATE KORVA.T SET V = V / 0"), "ORA-01476: divisor is equal to zero");
+  ins->Bind("id", Variant(2));
+  ins->Execute();
+  pg->Commit();
+  EXPECT_EQ(FirstColumn(*pg, "SELECT ID || ':' || V FROM KORVA.T ORDER BY ID"),
+            (std::vector<std::string>{"1:10", "2:11"}));
+}
+
+// A statement is prepared on the server once and run by its name; when its table changes
+// under it (another session alters a column's type), it is prepared again and runs, in a
+// transaction or not.
+TEST_F(PgTest, APreparedStatementSurvivesATableChange) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6), NOME VARCHAR2(10));\nINSERT INTO KORVA.T VALUES (1, 'um');");
+  auto other = pg->OpenSibling("KORVA");
+  auto q = pg->Prepare("SELECT ID, NOME FROM KORVA.T WHERE NOME = :n");
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "outside one");
+    q->Bind("n", Variant("um"));
+    q->Execute();
+    ASSERT_TRUE(q->Fetch());
+    EXPECT_EQ(Str(q->Value(0)), "1");
+    EXPECT_FALSE(q->Fetch());
+    sql::AsPostgresSession(other.get())->ExecuteNative(inTransaction ? "ALTER TABLE \"KORVA.T\" ALTER COLUMN \"NOME\" TYPE varchar(20)"
+                                       : "ALTER TABLE \"KORVA.T\" ALTER COLUMN \"ID\" TYPE numeric(9,2)");
+    if (inTransaction) pg->StartTransaction();
+    q->Execute();
+    ASSERT_TRUE(q->Fetch());
+    EXPECT_EQ(Str(q->Value(0)), "1");
+    EXPECT_FALSE(q->Fetch());
+    if (inTransaction) pg->Commit();
+  }
+}
+
+// A query's rows come off the connection as they are read; another statement in between
+// finds them set aside, and a query left half read is no hindrance.
+TEST_F(PgTest, RowsReadAsFetchedAndSetAsideForAnotherStatement) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6));");
+  pg->ExecuteNative("INSERT INTO \"KORVA.T\" SELECT generate_series(1, 3000)");
+  auto q = pg->Prepare("SELECT ID FROM KORVA.T ORDER BY ID");
+  q->Execute();
+  long total = 0;
+  int rows = 0;
+  while (q->Fetch()) {
+    total += q->Value(0).AsInt64();
+    if (++rows == 10) {
+      EXPECT_EQ(FirstColumn(*pg, "SELECT COUNT(*) FROM KORVA.T"), std::vector<std::string>{"3000"});
+    }
+  }
+  EXPECT_EQ(rows, 3000);
+  EXPECT_EQ(total, 3000L * 3001 / 2);
+  q->Execute();
+  ASSERT_TRUE(q->Fetch());
+  auto half = pg->Prepare("SELECT ID FROM KORVA.T WHERE ID > 1000");
+  half->Execute();
+  ASSERT_TRUE(half->Fetch());
+  half.reset();
+  EXPECT_EQ(Error("SELECT 1 / 0 FROM KORVA.T"), "ORA-01476: divisor is equal to zero");
+  ASSERT_TRUE(q->Fetch());
+  EXPECT_EQ(Str(q->Value(0)), "2");
+}
+
 TEST_F(PgTest, ServerErrorsAreOracleErrors) {
   pg->ExecuteScript(R"(
 CREATE TABLE KORVA_VEN.PAI (ID NUMBER(4) NOT NULL, NOME VARCHAR2(5), VALOR NUMBER(4,2), CONSTRAINT PK_PAI PRIMARY KEY (ID));
