@@ -340,8 +340,8 @@ TEST_F(Norte, FillerLinesAsTheMemoShowsThemWidened) {
     std::string primeira, segunda;  // the first two memo lines as printed
     std::string texto;              // Memo1 after the print
   } cases[] = {
-      {"empty memo", "", " " + times("  ", 1) + times("X  ", 8) + times("X ", 24), " " + times("X  ", 10) + times("X ", 22),
-       times(" X", 256) + " "},
+      {"empty memo", "", " " + times("  ", 1) + times("X  ", 8) + times("X ", 24),
+       " " + times("X  ", 10) + times("X ", 22), times(" X", 256) + " "},
       {"a memo of two words", "  MANTER REFRIGERADO ",
        " MANTER  REFRIGERADO  " + times("X  ", 7) + times("X ", 16), " " + times("X  ", 10) + times("X ", 22),
        "MANTER REFRIGERADO" + times(" X", 23) + " " + times("X ", 32 * 7)},

@@ -133,8 +133,8 @@ class WriteWatch {
         const std::string name = NativeName(*es_, tables[i]);
         if (name.empty()) continue;
         es_->ExecuteNative("CREATE TEMP TRIGGER " + Trigger(i) + " AFTER UPDATE ON main.\"" + name +
-                           "\" BEGIN SELECT ora_call('" + kWrittenRoutine + "', " +
-                           std::to_string(i) + ", NEW.rowid); END");
+                           "\" BEGIN SELECT ora_call('" + kWrittenRoutine + "', " + std::to_string(i) +
+                           ", NEW.rowid); END");
         armed_.push_back(i);
       } catch (const Exception&) {
         // not a table of the database: nothing to watch
@@ -204,7 +204,8 @@ void Compare(const std::string& table, size_t index, const WriteWatch& watch, co
       ++n.Changed;
       ++n.Written;
     } else if (watch.WasWritten(index, id, before, after)) {
-      lines.push_back(table + " written unchanged " + before.Columns[0] + "=" + row[0] + ": " + Values(after, row));
+      lines.push_back(table + " written unchanged " + before.Columns[0] + "=" + row[0] + ": " +
+                      Values(after, row));
       ++n.Written;
     }
   }
@@ -244,7 +245,8 @@ class TracingStatement : public sql::Statement {
   }
   void Execute() override {
     log_.RunBefore(Fold(text_));
-    LoggedStatement e{"execute", MaskRolePassword(Fold(text_)), binds_, "", label_, std::nullopt, std::nullopt, {}};
+    LoggedStatement e{
+        "execute", MaskRolePassword(Fold(text_)), binds_, "", label_, std::nullopt, std::nullopt, {}};
     std::vector<std::pair<std::string, Snapshot>> before;
     const bool rows = log_.RecordingRows() && !inner_->IsQuery();
     std::vector<std::string> tables = rows ? TablesWritten(text_) : std::vector<std::string>{};
@@ -263,7 +265,8 @@ class TracingStatement : public sql::Statement {
     if (!before.empty()) {
       Counts n;
       for (size_t i = 0; i < before.size(); ++i)
-        Compare(before[i].first, i, *watch, before[i].second, Take(session_, before[i].first), e.ChangedRows, n);
+        Compare(before[i].first, i, *watch, before[i].second, Take(session_, before[i].first), e.ChangedRows,
+                n);
       e.Changed = n.Changed;
       e.Written = n.Written;
     }
@@ -431,7 +434,14 @@ std::unique_ptr<sql::Statement> TracingSession::Prepare(const std::string& oracl
   } catch (const Exception& x) {
     // a statement that does not even translate was still run by its caller
     if (log_.Recording())
-      log_.Add({"execute", MaskRolePassword(Fold(oracleText)), {}, x.Message, label_, std::nullopt, std::nullopt, {}});
+      log_.Add({"execute",
+                MaskRolePassword(Fold(oracleText)),
+                {},
+                x.Message,
+                label_,
+                std::nullopt,
+                std::nullopt,
+                {}});
     throw;
   }
 }

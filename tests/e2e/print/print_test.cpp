@@ -1920,15 +1920,19 @@ TEST_P(HostPrintOnBoth, RowsLogListsALotStampedAgainWithTheValuesItHeld) {
   }
   ASSERT_EQ(stamps.size(), 3u) << out;
   const std::string lot1000 =
-      "ID_LOTE_ENTRADA=1000, ID_ITEM_PEDIDO_LOTE=1000, CODIGO_SIF='1234', TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815";
+      "ID_LOTE_ENTRADA=1000, ID_ITEM_PEDIDO_LOTE=1000, CODIGO_SIF='1234', TIPO_DOCUMENTO='C', "
+      "NUMERO_DOCUMENTO=815";
   EXPECT_EQ(stamps[0],
-            " [SEQUENCIAL_PEDIDO=1, SEQUENCIAL_PRODUTO=10, TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815] (rows changed: 1) "
+            " [SEQUENCIAL_PEDIDO=1, SEQUENCIAL_PRODUTO=10, TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815] (rows "
+            "changed: 1) "
             "(rows written: 1)\n"
-            "      KORVA_PCP.LOTE_ENTRADA updated ID_LOTE_ENTRADA=1000: TIPO_DOCUMENTO NULL -> 'C', NUMERO_DOCUMENTO "
+            "      KORVA_PCP.LOTE_ENTRADA updated ID_LOTE_ENTRADA=1000: TIPO_DOCUMENTO NULL -> 'C', "
+            "NUMERO_DOCUMENTO "
             "NULL -> 815")
       << out;
   EXPECT_EQ(stamps[2],
-            " [SEQUENCIAL_PEDIDO=1, SEQUENCIAL_PRODUTO=10, TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815] (rows changed: 0) "
+            " [SEQUENCIAL_PEDIDO=1, SEQUENCIAL_PRODUTO=10, TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815] (rows "
+            "changed: 0) "
             "(rows written: 1)\n"
             "      KORVA_PCP.LOTE_ENTRADA written unchanged ID_LOTE_ENTRADA=1000: " +
                 lot1000)

@@ -402,8 +402,9 @@ TEST_F(QueryTest, ChangesApplyInTheOrderMadeWhereverTheRowsStand) {
   std::vector<std::string> ran;
   q->OnUpdateRecord = [&](TDataSet* ds, TUpdateKind kind, TUpdateAction& action) {
     const char* k = kind == ukInsert ? "I" : (kind == ukDelete ? "D" : "U");
-    ran.push_back(k + (kind == ukDelete ? ds->FieldByName("ID")->OldValue() : ds->FieldByName("ID")->Value())
-                          .AsString());
+    ran.push_back(
+        k +
+        (kind == ukDelete ? ds->FieldByName("ID")->OldValue() : ds->FieldByName("ID")->Value()).AsString());
     upd->Apply(kind);
     action = uaApplied;
   };
