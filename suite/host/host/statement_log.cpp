@@ -140,6 +140,7 @@ class WriteWatch {
         // not a table of the database: nothing to watch
       }
     }
+    outer_ = g_written;
     g_written = &written_;
   }
   ~WriteWatch() { Disarm(); }
@@ -147,7 +148,7 @@ class WriteWatch {
   WriteWatch& operator=(const WriteWatch&) = delete;
   void Disarm() {
     if (!es_) return;
-    g_written = nullptr;
+    g_written = outer_;  // back to the statement this one ran inside, if any
     for (size_t i : armed_) {
       try {
         es_->ExecuteNative("DROP TRIGGER IF EXISTS temp." + Trigger(i));
@@ -166,9 +167,15 @@ class WriteWatch {
   }
 
  private:
-  static std::string Trigger(size_t i) { return "KORVA_HOST_LOG_W" + std::to_string(i); }
+  // A name of its own, also for a statement run from inside another one.
+  std::string Trigger(size_t i) const {
+    return "KORVA_HOST_LOG_W" + std::to_string(serial_) + "_" + std::to_string(i);
+  }
+  static inline uint64_t next_serial_ = 0;
+  uint64_t serial_ = ++next_serial_;
   sql::EngineSession* es_;
   Written written_;
+  Written* outer_ = nullptr;
   std::vector<size_t> armed_;
 };
 
