@@ -1,5 +1,6 @@
 // The data layer against direct engine calls: opening and walking a 10,000-row query,
-// and 1,000 cached inserts applied in one transaction.
+// and 1,000 cached inserts applied in one transaction; and one row's save in a list of
+// 100,000 rows against the same save in a list of 100.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kInserts = 1000;
+constexpr int kLongList = 100000;
+constexpr int kShortList = 100;
 
 // A database file of its own, removed at exit.
 struct BenchDb {
@@ -41,6 +44,7 @@ BenchDb& Db() {
         "CREATE TABLE BIG (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(12,2), "
         "DATA DATE)");
     s.ExecuteDirect("CREATE TABLE INS (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(12,2))");
+    s.ExecuteDirect("CREATE TABLE LISTA (ID NUMBER(10) PRIMARY KEY, NOME VARCHAR2(40), VALOR NUMBER(12,2))");
     s.StartTransaction();
     auto st = s.Prepare("INSERT INTO BIG VALUES (:1, :2, :3, SYSDATE)");
     for (int i = 0; i < kRows; ++i) {
@@ -49,6 +53,14 @@ BenchDb& Db() {
       st->Bind(1, Variant("Nome " + std::to_string(i)));
       st->Bind(2, Variant(i * 1.5));
       st->Execute();
+    }
+    auto lista = s.Prepare("INSERT INTO LISTA VALUES (:1, :2, :3)");
+    for (int i = 0; i < kLongList; ++i) {
+      lista->ClearBindings();
+      lista->Bind(0, Variant(i));
+      lista->Bind(1, Variant("Nome " + std::to_string(i)));
+      lista->Bind(2, Variant(i * 1.5));
+      lista->Execute();
     }
     s.Commit();
     return d;
@@ -212,8 +224,46 @@ void DirectInserts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kInserts);
 }
 
+// One row of an open cached-update list changed and saved as a window saves it: posted,
+// applied in a transaction, committed, the cache cleared. Both lists read the same table,
+// so the statements cost the same; only the rows held differ.
+void SaveInList(benchmark::State& state, int rows) {
+  Attached a;
+  auto* q = new TQuery(&a.owner);
+  q->SetDatabaseName("Data_Base");
+  q->SQL()->SetText("SELECT ID, NOME, VALOR FROM LISTA WHERE ID < " + std::to_string(rows) + " ORDER BY ID");
+  auto* upd = new TUpdateSQL(&a.owner);
+  upd->ModifySQL()->SetText("UPDATE LISTA SET NOME = :NOME, VALOR = :VALOR WHERE ID = :OLD_ID");
+  q->SetCachedUpdates(true);
+  q->SetUpdateObject(upd);
+  q->Open();
+  q->First();
+  TField* valor = q->FieldByName("VALOR");
+  int n = 0;
+  for (auto _ : state) {
+    q->Edit();
+    valor->SetAsFloat(++n % 1000);
+    q->Post();
+    a.db->StartTransaction();
+    q->ApplyUpdates();
+    a.db->Commit();
+    q->CommitUpdates();
+  }
+  delete q;
+  delete upd;
+}
+
+void SaveInLongList(benchmark::State& state) {
+  SaveInList(state, kLongList);
+}
+void SaveInShortList(benchmark::State& state) {
+  SaveInList(state, kShortList);
+}
+
 }  // namespace
 
+BENCHMARK(SaveInLongList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveInShortList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WalkQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkQueryByName)->Unit(benchmark::kMillisecond);
 BENCHMARK(WalkNewQuery)->Unit(benchmark::kMillisecond);
@@ -228,7 +278,9 @@ int main(int argc, char** argv) {
       {{"dataset open and walk of 10,000 rows", "WalkQuery", "WalkDirect", 1.3},
        {"the same finding the fields by name on every row", "WalkQueryByName", "WalkDirect", 0},
        {"the same with a new query for each open", "WalkNewQuery", "WalkDirect", 0},
-       {"1,000 cached inserts applied", "CachedInserts", "DirectInserts", 1.3}});
+       {"1,000 cached inserts applied", "CachedInserts", "DirectInserts", 1.3},
+       {"one row saved in a list of 100,000 rows against a list of 100", "SaveInLongList", "SaveInShortList",
+        1.2}});
   delete &Db();
   return rc;
 }

@@ -325,6 +325,38 @@ TEST_F(Norte, ClosingLineMemoRewrittenAndWidened) {
   EXPECT_EQ(Linhas(2, 9, 22), (std::vector<int>{11, 11, 12, 13, 14, 15}));
 }
 
+// The memo breaks its lines at the last blank that fits and keeps that blank at the end of
+// the line, so the lines of " X" are 65 characters (the first) and 64 (the others) long; the
+// widening to 74 then doubles the first 9 and the first 10 blanks of each.
+TEST_F(Norte, FillerLinesAsTheMemoShowsThemWidened) {
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* nome;
+    std::string memo;
+    std::string primeira, segunda;  // the first two memo lines as printed
+    std::string texto;              // Memo1 after the print
+  } cases[] = {
+      {"empty memo", "", " " + times("  ", 1) + times("X  ", 8) + times("X ", 24),
+       " " + times("X  ", 10) + times("X ", 22), times(" X", 256) + " "},
+      {"a memo of two words", "  MANTER REFRIGERADO ",
+       " MANTER  REFRIGERADO  " + times("X  ", 7) + times("X ", 16), " " + times("X  ", 10) + times("X ", 22),
+       "MANTER REFRIGERADO" + times(" X", 23) + " " + times("X ", 32 * 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nome);
+    Rows(0, c.memo);
+    ASSERT_EQ(c.primeira.size(), 75u);
+    EXPECT_EQ(Em(1, 11, 9), (V{"OBS:", c.primeira}));
+    EXPECT_EQ(Em(1, 12, 9), V{c.segunda});
+    EXPECT_EQ(form->Memo1->Lines().Count(), 8);
+    EXPECT_EQ(form->Memo1->Text(), c.texto);
+  }
+}
+
 TEST_F(Norte, TrailerOfTheRowAtHand) {
   Rows(13, "");
   // Between rows: the 13th row's sender and shipper, the establishment at 24.
@@ -424,6 +456,19 @@ TEST_F(RuvendalGuia, InvoicesPagesAndTheirTrailers) {
   EXPECT_TRUE(Onde("OBS:").empty()) << "an empty memo";
   EXPECT_EQ(form->Memo1->Text(), "");
   EXPECT_TRUE(Onde("CONTINUA").empty());
+}
+
+// Ten lines kept as the memo shows them, each broken blank kept at its line's end: the first
+// line runs to the blank at character 65, the other nine hold 64 characters.
+TEST_F(RuvendalGuia, MemoKeepsItsFirstTenLinesWithTheirBlanks) {
+  Nota(5001, 1);
+  Seleciona({5001});
+  Imprime("nota");
+  std::string x;
+  for (int i = 0; i < 30 + 32 * 9; ++i) x += " X";
+  EXPECT_EQ(form->Memo1->Text(), "nota" + x + " ");
+  EXPECT_EQ(form->Memo1->Text().size(), 65u + 9 * 64);
+  EXPECT_EQ(form->Memo1->Lines().Count(), 10);
 }
 
 TEST_F(RuvendalGuia, MemoSlicesByPosition) {

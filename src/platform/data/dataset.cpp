@@ -337,6 +337,7 @@ void TDataSet::ClearData() {
   insert_pos_ = -1;
   change_seq_ = 0;
   pending_ = 0;
+  changes_.clear();
 }
 
 void TDataSet::DoOpen() {
@@ -1070,7 +1071,7 @@ void TDataSet::Post() {
     edit_blobs_.clear();
     if (cached_updates_ && !WritesThrough()) {
       r->status = usInserted;
-      r->seq = ++change_seq_;
+      NoteChange(r);
       r->applied = false;
       ++pending_;
     } else {
@@ -1091,7 +1092,7 @@ void TDataSet::Post() {
       if (original->status == usUnmodified) {
         original->old = original->values;
         original->status = usModified;
-        original->seq = ++change_seq_;
+        NoteChange(original);
         ++pending_;
       }
       original->applied = false;
@@ -1155,10 +1156,11 @@ void TDataSet::Delete() {
       ++pending_;
     }
     r->status = usDeleted;
-    r->seq = ++change_seq_;
+    NoteChange(r);
     r->applied = false;
   } else {
     if (r->status != usUnmodified) --pending_;
+    ForgetChange(r);
     int ri = FindInRecords(r);
     if (ri >= 0) records_.erase(records_.begin() + ri);
   }
@@ -1416,22 +1418,15 @@ int TDataSet::ApplyPending(bool stopOnError, int maxErrors, std::vector<TRecordD
                            std::vector<std::string>* errors) {
   CheckActive();
   CheckBrowseMode();
-  std::vector<std::shared_ptr<TRecordData>> pending;
-  pending.reserve(static_cast<size_t>(pending_));
-  for (auto& r : records_)
-    if (r->status != usUnmodified && !r->applied) pending.push_back(r);
-  // Rows appended one after another are already in change order.
-  auto bySeq = [](const auto& a, const auto& b) { return a->seq < b->seq; };
-  if (!std::is_sorted(pending.begin(), pending.end(), bySeq))
-    std::stable_sort(pending.begin(), pending.end(), bySeq);
+  const std::vector<TRecordData*> pending = PendingInOrder(true);
   std::vector<TRecordData*> done;
   done.reserve(pending.size());
   int failures = 0;
-  for (auto& r : pending) {
+  for (TRecordData* r : pending) {
     try {
-      RunApply(r.get(), KindOf(r.get()));
+      RunApply(r, KindOf(r));
       r->applied = true;
-      done.push_back(r.get());
+      done.push_back(r);
     } catch (Exception& e) {
       if (stopOnError) {
         UnmarkApplied(done);
@@ -1444,6 +1439,25 @@ int TDataSet::ApplyPending(bool stopOnError, int maxErrors, std::vector<TRecordD
   }
   if (appliedOut) *appliedOut = done;
   return failures;
+}
+
+void TDataSet::NoteChange(TRecordData* r) {
+  r->seq = ++change_seq_;
+  changes_.emplace_back(r, r->seq);
+}
+
+void TDataSet::ForgetChange(const TRecordData* r) {
+  std::erase_if(changes_, [r](const auto& c) { return c.first == r; });
+}
+
+// The rows with a pending change in change order: an entry counts while its row still holds
+// its number (numbers are given in rising order and never twice before they are reset).
+std::vector<TRecordData*> TDataSet::PendingInOrder(bool unappliedOnly) const {
+  std::vector<TRecordData*> out;
+  out.reserve(static_cast<size_t>(pending_));
+  for (const auto& [r, seq] : changes_)
+    if (r->seq == seq && r->status != usUnmodified && !(unappliedOnly && r->applied)) out.push_back(r);
+  return out;
 }
 
 void TDataSet::UnmarkApplied(const std::vector<TRecordData*>& rows) {
@@ -1488,48 +1502,51 @@ void TDataSet::SortRecords(const std::vector<TField*>& fields) {
 }
 
 void TDataSet::ForgetApplied() {
-  for (auto& r : records_) r->applied = false;
+  for (TRecordData* r : PendingInOrder(false)) r->applied = false;
 }
 
+// A finished row no longer counts as pending; a deleted one keeps its status, without its
+// number, until DropFinished takes it out of the list.
 void TDataSet::FinishRecord(TRecordData* r) {
   if (r->status != usUnmodified) --pending_;
-  if (r->status == usDeleted) {
-    int ri = FindInRecords(r);
-    if (ri >= 0) records_.erase(records_.begin() + ri);
-    return;
+  if (r->status != usDeleted) {
+    r->status = usUnmodified;
+    r->old.clear();
+    r->applied = false;
   }
-  r->status = usUnmodified;
-  r->old.clear();
-  r->applied = false;
   r->seq = 0;
+}
+
+// The finished deleted rows leave the list, and their entries the change list, in one pass.
+void TDataSet::DropFinished() {
+  auto finished = [](const TRecordData* r) { return r->status == usDeleted && r->seq == 0; };
+  std::erase_if(changes_, [&](const auto& c) { return finished(c.first); });
+  std::erase_if(records_, [&](const auto& r) { return finished(r.get()); });
 }
 
 void TDataSet::CommitPending(bool runUnapplied) {
   CheckActive();
-  if (runUnapplied) {
-    std::vector<std::shared_ptr<TRecordData>> pending;
-    for (auto& r : records_)
-      if (r->status != usUnmodified && !r->applied) pending.push_back(r);
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const auto& a, const auto& b) { return a->seq < b->seq; });
-    for (auto& r : pending) {
-      RunApply(r.get(), KindOf(r.get()));
-      FinishRecord(r.get());
-    }
-  }
-  // Rows deleted leave the list: they are finished apart, after the others.
+  const std::vector<TRecordData*> rows = PendingInOrder(false);
   bool deleted = false;
-  for (auto& r : records_) {
-    if (r->status == usDeleted)
-      deleted = true;
-    else if (r->status != usUnmodified)
-      FinishRecord(r.get());
+  try {
+    if (runUnapplied)
+      for (TRecordData* r : rows) {
+        if (r->applied) continue;
+        RunApply(r, KindOf(r));
+        deleted = deleted || r->status == usDeleted;
+        FinishRecord(r);
+      }
+  } catch (...) {
+    if (deleted) DropFinished();
+    throw;
   }
-  if (deleted) {
-    std::vector<std::shared_ptr<TRecordData>> all = records_;
-    for (auto& r : all)
-      if (r->status == usDeleted) FinishRecord(r.get());
+  for (TRecordData* r : rows) {
+    if (r->seq == 0) continue;  // finished above
+    deleted = deleted || r->status == usDeleted;
+    FinishRecord(r);
   }
+  if (deleted) DropFinished();
+  changes_.clear();
   change_seq_ = 0;
 }
 
@@ -1539,14 +1556,9 @@ void TDataSet::CancelUpdates() {
   TRecordData* current =
       (cur_ >= 0 && cur_ < static_cast<int>(view_.size())) ? view_[static_cast<size_t>(cur_)] : nullptr;
   // Rows inserted go; the others take their values as read back. Only the pending rows
-  // have anything to undo: the search stops once all of them are found (from the end,
-  // where appended rows are).
-  int seen = 0;
+  // have anything to undo.
   bool inserted = false, deleted = false;
-  for (size_t i = records_.size(); i-- > 0 && seen < pending_;) {
-    TRecordData* r = records_[i].get();
-    if (r->status == usUnmodified) continue;
-    ++seen;
+  for (TRecordData* r : PendingInOrder(false)) {
     if (r->status == usInserted) {
       inserted = true;
       continue;
@@ -1566,6 +1578,7 @@ void TDataSet::CancelUpdates() {
     records_.erase(std::remove_if(records_.begin(), records_.end(),
                                   [](const auto& r) { return r->status == usInserted; }),
                    records_.end());
+  changes_.clear();
   if (HasCalcFields())
     for (auto& r : records_) CalcRecord(r.get());
   change_seq_ = 0;
@@ -1587,6 +1600,7 @@ void TDataSet::RevertRecord() {
   if (r->status == usInserted) {
     --pending_;
     view_.erase(view_.begin() + cur_);
+    ForgetChange(r);
     int ri = FindInRecords(r);
     if (ri >= 0) records_.erase(records_.begin() + ri);
     if (cur_ >= static_cast<int>(view_.size())) cur_ = static_cast<int>(view_.size()) - 1;

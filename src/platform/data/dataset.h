@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/classes.h"
@@ -310,6 +311,7 @@ class TDataSet : public TComponent {
                  TLocateOptions options) const;
   void RunApply(TRecordData* r, TUpdateKind kind);
   void FinishRecord(TRecordData* r);
+  void DropFinished();
   void CheckRequiredFields();
   void ParseFilter();
   void Refilter();  // a changed filter shows at once on an open, filtered dataset
@@ -353,6 +355,13 @@ class TDataSet : public TComponent {
   bool cached_updates_ = false;
   long change_seq_ = 0;
   int pending_ = 0;  // rows of records_ with a pending change
+  // Each change number given, with its row, in the order given: a row given a new number is
+  // listed again and its older entry no longer counts. Apply and commit walk these, not every
+  // row of a long list; a row that leaves records_ while pending leaves this list too.
+  std::vector<std::pair<TRecordData*, long>> changes_;
+  void NoteChange(TRecordData* r);
+  void ForgetChange(const TRecordData* r);
+  std::vector<TRecordData*> PendingInOrder(bool unappliedOnly) const;
 
  protected:
   bool default_fields_ = true;

@@ -204,6 +204,11 @@ void TCustomMemo::SetWrapColumns(int columns) {
   lines_dirty_ = true;
 }
 
+void TCustomMemo::SetBreakKeepsBlank(bool b) {
+  break_keeps_blank_ = b;
+  lines_dirty_ = true;
+}
+
 void TCustomMemo::Change() {
   lines_dirty_ = true;
   TCustomEdit::Change();
@@ -231,8 +236,9 @@ std::vector<Piece> HardLines(const std::string& text) {
   return out;
 }
 
-// Breaks one line at the last blank that fits (the blank is dropped), else at the width.
-void Wrap(const Piece& line, size_t width, std::vector<Piece>& out) {
+// Breaks one line at the last blank that fits, else at the width. The blank is dropped, or
+// kept at the end of the line (keep), which may then hold one character past the width.
+void Wrap(const Piece& line, size_t width, bool keep, std::vector<Piece>& out) {
   std::u32string rest = utf8::Decode(line.Line);
   size_t at = line.Start;
   auto take = [&](size_t n, size_t skip) {
@@ -250,12 +256,14 @@ void Wrap(const Piece& line, size_t width, std::vector<Piece>& out) {
         break;
       }
     cutAtBlank = !(cut == std::u32string::npos || cut == 0);
-    if (cutAtBlank)
+    if (cutAtBlank && keep)
+      take(cut + 1, 0);
+    else if (cutAtBlank)
       take(cut, 1);
     else
       take(width, 0);
   }
-  // A blank that the break took ends the line; it opens no empty one.
+  // A blank that the break took or kept ends the line; it opens no empty one.
   if (rest.empty() && cutAtBlank) return;
   std::string t = utf8::Encode(rest);
   out.push_back({t, at, at + t.size()});
@@ -267,7 +275,7 @@ void TCustomMemo::Rewrap() const {
   std::vector<Piece> visual;
   for (const Piece& l : HardLines(Text())) {
     if (word_wrap_ && wrap_columns_ > 0)
-      Wrap(l, static_cast<size_t>(wrap_columns_), visual);
+      Wrap(l, static_cast<size_t>(wrap_columns_), break_keeps_blank_, visual);
     else
       visual.push_back(l);
   }

@@ -85,9 +85,11 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(TComponent* owner) : TForm(owner)
   DBMemo1->SetDataSource(dsPedidos);
   DBMemo1->SetDataField("OBSERVACAO_CERTIFICADO");
   Memo1 = NewLabelled<TMemo>(this, "Memo1", "Observações Corpo");
-  // The memo as designed shows 64 characters a line and wraps longer ones.
+  // The memo as designed shows 64 characters a line and wraps longer ones; a blank at a
+  // break stays at the end of its line.
   Memo1->SetWordWrap(true);
   Memo1->SetWrapColumns(kMemoColunas);
+  Memo1->SetBreakKeepsBlank(true);
   edObsGeral = NewLabelled<TEdit>(this, "edObsGeral", "Observação Geral");
   edit_embarcador = NewLabelled<TEdit>(this, "edit_embarcador", "Embarcador");
   edit_remetente = NewLabelled<TEdit>(this, "edit_remetente", "Remetente");

@@ -319,6 +319,8 @@ void PrintRoad::SetMemo(const std::string& name, const std::string& value, const
     memo->SetWordWrap(false);
   } else if (value == "on") {
     memo->SetWordWrap(true);
+  } else if (value == "keep" || value == "drop") {
+    memo->SetBreakKeepsBlank(value == "keep");
   } else {
     int width = ToInt(value, line);
     if (width <= 0) Fail(line, "a memo's width is a number of characters above 0");
@@ -404,11 +406,12 @@ std::vector<std::string> PrintRoad::MemoLines(const std::string& name) const {
   std::vector<std::string> out;
   out.push_back(name + " = " + RDQuote(m->Text()));
   const TStringList& l = m->Lines();
-  // The width, and the memo's rule at a wrap: a break at a blank takes the blank, so the
-  // line shown ends before it (TCustomMemo's wrap).
+  // The width, and the memo's rule at a wrap: a break at a blank keeps the blank at the end
+  // of the line (the platform's memo), or takes it, so the line shown ends before it.
   out.push_back(name + " lines (" + std::to_string(l.Count()) + ", " +
                 (m->WordWrap() && m->WrapColumns() > 0
-                     ? "wrapped at " + std::to_string(m->WrapColumns()) + ", the blank at a break dropped"
+                     ? "wrapped at " + std::to_string(m->WrapColumns()) + ", the blank at a break " +
+                           (m->BreakKeepsBlank() ? "kept" : "dropped")
                      : std::string("not wrapped")) +
                 "):");
   for (int i = 0; i < l.Count(); ++i) out.push_back("  | " + l[i]);
@@ -825,8 +828,9 @@ bool PrintRoad::Command(const TScriptLine& line) {
     if (row < 1) Fail(line, "a row number starts at 1");
     rows_[a[0]] = row;
   } else if (c == "print-memo") {
-    // print-memo MEMO WIDTH|on|off: the memo's width in characters, or its word wrap
-    if (a.size() != 2) Fail(line, "print-memo wants a memo and a width (or on, off)");
+    // print-memo MEMO WIDTH|on|off|keep|drop: the memo's width in characters, its word wrap,
+    // or whether a break at a blank keeps the blank at the end of the line
+    if (a.size() != 2) Fail(line, "print-memo wants a memo and a width (or on, off, keep, drop)");
     EnsureWindow(kind_, line);
     SetMemo(a[0], a[1], line);
   } else if (c == "print-format") {

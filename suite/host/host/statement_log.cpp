@@ -3,8 +3,11 @@
 #include <cctype>
 #include <cstddef>
 #include <map>
+#include <optional>
+#include <set>
 
 #include "platform/core/sysutils.h"
+#include "platform/sql/engine.h"
 #include "platform/sql/pg_session.h"
 
 namespace host {
@@ -58,6 +61,8 @@ struct Snapshot {
   bool Read = false;
   std::vector<std::string> Columns;
   std::map<int64_t, std::vector<std::string>> Rows;
+  // On a server, each row's address: an update writes the row anew, values changed or not.
+  std::map<int64_t, std::string> Addresses;
 };
 
 Snapshot Take(sql::Session& session, const std::string& table) {
@@ -65,19 +70,20 @@ Snapshot Take(sql::Session& session, const std::string& table) {
   try {
     // A server's row address changes with every update: there a row is known by its key,
     // the first column of the suite's tables (a table whose first column repeats is not
-    // compared).
+    // compared), and its address tells a row written from one left alone.
     const bool byKey = sql::AsPostgresSession(&session) != nullptr;
-    const int first = byKey ? 0 : 1;
-    auto st = session.Prepare(byKey ? "SELECT X.* FROM " + table + " X" : "SELECT X.ROWID, X.* FROM " + table + " X");
+    auto st = session.Prepare("SELECT X.ROWID, X.* FROM " + table + " X");
     st->Execute();
-    for (int i = first; i < st->ColumnCount(); ++i) snap.Columns.push_back(st->Column(i).Name);
+    for (int i = 1; i < st->ColumnCount(); ++i) snap.Columns.push_back(st->Column(i).Name);
     while (st->Fetch()) {
       std::vector<std::string> row;
-      for (int i = first; i < st->ColumnCount(); ++i)
-        row.push_back(IsSecretName(snap.Columns[static_cast<size_t>(i - first)]) && !st->Value(i).IsNullOrEmpty()
+      for (int i = 1; i < st->ColumnCount(); ++i)
+        row.push_back(IsSecretName(snap.Columns[static_cast<size_t>(i - 1)]) && !st->Value(i).IsNullOrEmpty()
                           ? std::string("****")
                           : ValueText(st->Value(i)));
-      if (!snap.Rows.emplace(st->Value(0).AsInt64(), std::move(row)).second) return Snapshot{};
+      const int64_t id = st->Value(byKey ? 1 : 0).AsInt64();
+      if (byKey) snap.Addresses[id] = st->Value(0).AsString();
+      if (!snap.Rows.emplace(id, std::move(row)).second) return Snapshot{};
     }
     snap.Read = true;
   } catch (const Exception&) {
@@ -85,6 +91,93 @@ Snapshot Take(sql::Session& session, const std::string& table) {
   }
   return snap;
 }
+
+// The rows an update on the engine writes, values changed or not, as the engine's own row
+// ids: a temporary trigger per table written hands each one to the routine below while the
+// statement runs. Each table is known by its index in the statement's list.
+struct Written {
+  std::vector<std::set<int64_t>> Rows;  // per table
+};
+Written* g_written = nullptr;  // of the statement running with its rows recorded
+constexpr const char* kWrittenRoutine = "KORVA_HOST_LOG.LINHA_GRAVADA";
+
+// The table's name as the engine stores it, from the translation of a query on it.
+std::string NativeName(sql::EngineSession& es, const std::string& table) {
+  const std::string t = es.Translate("SELECT 1 FROM " + table);
+  const size_t from = t.find("FROM \"");
+  if (from == std::string::npos) return {};
+  const size_t end = t.find('"', from + 6);
+  return end == std::string::npos ? std::string() : t.substr(from + 6, end - from - 6);
+}
+
+// Arms the triggers for the tables (none on a server, whose row addresses tell the same);
+// Disarm drops them, whatever the statement did.
+class WriteWatch {
+ public:
+  WriteWatch(sql::Session& session, const std::vector<std::string>& tables)
+      : es_(sql::AsEngineSession(&session)) {
+    if (!es_) return;
+    sql::Engine engine = es_->GetEngine();
+    if (!engine.FindRoutine(kWrittenRoutine))
+      engine.RegisterFunction(kWrittenRoutine, {}, [](sql::CallContext& c) {
+        if (g_written) {
+          const int64_t t = c.Arg(0).AsInt64();
+          if (t >= 0 && t < static_cast<int64_t>(g_written->Rows.size()))
+            g_written->Rows[static_cast<size_t>(t)].insert(c.Arg(1).AsInt64());
+        }
+        return Variant::Null();
+      });
+    written_.Rows.resize(tables.size());
+    for (size_t i = 0; i < tables.size(); ++i) {
+      try {
+        const std::string name = NativeName(*es_, tables[i]);
+        if (name.empty()) continue;
+        es_->ExecuteNative("CREATE TEMP TRIGGER " + Trigger(i) + " AFTER UPDATE ON main.\"" + name +
+                           "\" BEGIN SELECT ora_call('" + kWrittenRoutine + "', " + std::to_string(i) +
+                           ", NEW.rowid); END");
+        armed_.push_back(i);
+      } catch (const Exception&) {
+        // not a table of the database: nothing to watch
+      }
+    }
+    outer_ = g_written;
+    g_written = &written_;
+  }
+  ~WriteWatch() { Disarm(); }
+  WriteWatch(const WriteWatch&) = delete;
+  WriteWatch& operator=(const WriteWatch&) = delete;
+  void Disarm() {
+    if (!es_) return;
+    g_written = outer_;  // back to the statement this one ran inside, if any
+    for (size_t i : armed_) {
+      try {
+        es_->ExecuteNative("DROP TRIGGER IF EXISTS temp." + Trigger(i));
+      } catch (const Exception&) {
+        // the session is gone with its temporary triggers
+      }
+    }
+    armed_.clear();
+    es_ = nullptr;
+  }
+  // Whether the engine saw the table's row written; on a server, whether its address moved.
+  bool WasWritten(size_t table, int64_t id, const Snapshot& before, const Snapshot& after) const {
+    if (table < written_.Rows.size() && written_.Rows[table].count(id) > 0) return true;
+    auto b = before.Addresses.find(id), a = after.Addresses.find(id);
+    return b != before.Addresses.end() && a != after.Addresses.end() && b->second != a->second;
+  }
+
+ private:
+  // A name of its own, also for a statement run from inside another one.
+  std::string Trigger(size_t i) const {
+    return "KORVA_HOST_LOG_W" + std::to_string(serial_) + "_" + std::to_string(i);
+  }
+  static inline uint64_t next_serial_ = 0;
+  uint64_t serial_ = ++next_serial_;
+  sql::EngineSession* es_;
+  Written written_;
+  Written* outer_ = nullptr;
+  std::vector<size_t> armed_;
+};
 
 // "A=1, B='x'": the columns that hold a value.
 std::string Values(const Snapshot& s, const std::vector<std::string>& row) {
@@ -94,16 +187,20 @@ std::string Values(const Snapshot& s, const std::vector<std::string>& row) {
   return out;
 }
 
-// The rows that differ between two readings of a table; the first column names an updated row.
-int64_t Compare(const std::string& table, const Snapshot& before, const Snapshot& after,
-                std::vector<std::string>& lines) {
-  int64_t n = 0;
-  if (!before.Read || !after.Read || before.Columns != after.Columns) return n;
+// The rows written between two readings of a table: those that differ, and those the
+// statement wrote again with the values they held. The first column names an updated row.
+struct Counts {
+  int64_t Changed = 0, Written = 0;
+};
+void Compare(const std::string& table, size_t index, const WriteWatch& watch, const Snapshot& before,
+             const Snapshot& after, std::vector<std::string>& lines, Counts& n) {
+  if (!before.Read || !after.Read || before.Columns != after.Columns) return;
   for (const auto& [id, row] : before.Rows) {
     auto it = after.Rows.find(id);
     if (it == after.Rows.end()) {
       lines.push_back(table + " deleted: " + Values(before, row));
-      ++n;
+      ++n.Changed;
+      ++n.Written;
     } else if (it->second != row) {
       std::string changes;
       for (size_t i = 0; i < row.size(); ++i)
@@ -111,15 +208,20 @@ int64_t Compare(const std::string& table, const Snapshot& before, const Snapshot
           changes +=
               (changes.empty() ? "" : ", ") + before.Columns[i] + " " + row[i] + " -> " + it->second[i];
       lines.push_back(table + " updated " + before.Columns[0] + "=" + row[0] + ": " + changes);
-      ++n;
+      ++n.Changed;
+      ++n.Written;
+    } else if (watch.WasWritten(index, id, before, after)) {
+      lines.push_back(table + " written unchanged " + before.Columns[0] + "=" + row[0] + ": " +
+                      Values(after, row));
+      ++n.Written;
     }
   }
   for (const auto& [id, row] : after.Rows)
     if (before.Rows.find(id) == before.Rows.end()) {
       lines.push_back(table + " inserted: " + Values(after, row));
-      ++n;
+      ++n.Changed;
+      ++n.Written;
     }
-  return n;
 }
 
 class TracingStatement : public sql::Statement {
@@ -150,22 +252,30 @@ class TracingStatement : public sql::Statement {
   }
   void Execute() override {
     log_.RunBefore(Fold(text_));
-    LoggedStatement e{"execute", MaskRolePassword(Fold(text_)), binds_, "", label_, std::nullopt, {}};
+    LoggedStatement e{
+        "execute", MaskRolePassword(Fold(text_)), binds_, "", label_, std::nullopt, std::nullopt, {}};
     std::vector<std::pair<std::string, Snapshot>> before;
-    if (log_.RecordingRows() && !inner_->IsQuery())
-      for (const std::string& t : TablesWritten(text_)) before.emplace_back(t, Take(session_, t));
+    const bool rows = log_.RecordingRows() && !inner_->IsQuery();
+    std::vector<std::string> tables = rows ? TablesWritten(text_) : std::vector<std::string>{};
+    for (const std::string& t : tables) before.emplace_back(t, Take(session_, t));
+    std::optional<WriteWatch> watch;
+    if (!tables.empty()) watch.emplace(session_, tables);
     try {
       inner_->Execute();
     } catch (const Exception& x) {
+      if (watch) watch->Disarm();
       e.Error = x.Message;
       if (log_.Recording()) log_.Add(std::move(e));
       throw;
     }
+    if (watch) watch->Disarm();
     if (!before.empty()) {
-      int64_t n = 0;
-      for (const auto& [table, snap] : before)
-        n += Compare(table, snap, Take(session_, table), e.ChangedRows);
-      e.Changed = n;
+      Counts n;
+      for (size_t i = 0; i < before.size(); ++i)
+        Compare(before[i].first, i, *watch, before[i].second, Take(session_, before[i].first), e.ChangedRows,
+                n);
+      e.Changed = n.Changed;
+      e.Written = n.Written;
     }
     if (log_.Recording()) log_.Add(std::move(e));
   }
@@ -309,6 +419,7 @@ std::string StatementLog::Line(size_t number, const LoggedStatement& e) {
   }
   if (!e.Error.empty()) s += " -> " + e.Error;
   if (e.Changed) s += " (rows changed: " + std::to_string(*e.Changed) + ")";
+  if (e.Written) s += " (rows written: " + std::to_string(*e.Written) + ")";
   return s;
 }
 
@@ -330,7 +441,14 @@ std::unique_ptr<sql::Statement> TracingSession::Prepare(const std::string& oracl
   } catch (const Exception& x) {
     // a statement that does not even translate was still run by its caller
     if (log_.Recording())
-      log_.Add({"execute", MaskRolePassword(Fold(oracleText)), {}, x.Message, label_, std::nullopt, {}});
+      log_.Add({"execute",
+                MaskRolePassword(Fold(oracleText)),
+                {},
+                x.Message,
+                label_,
+                std::nullopt,
+                std::nullopt,
+                {}});
     throw;
   }
 }
@@ -340,7 +458,7 @@ void TracingSession::Step(const char* kind, void (sql::Session::*step)()) {
   ((*inner_).*step)();
   // only steps that did something: a commit with nothing open is no step
   if (log_.Recording() && was != inner_->InTransaction())
-    log_.Add({kind, "", {}, "", label_, std::nullopt, {}});
+    log_.Add({kind, "", {}, "", label_, std::nullopt, std::nullopt, {}});
 }
 
 void TracingSession::StartTransaction() {

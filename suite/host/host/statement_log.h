@@ -20,10 +20,13 @@ struct LoggedStatement {
   std::vector<std::pair<std::string, Variant>> Binds;  // name (or :N) and value, bind order
   std::string Error;                                   // the error it raised, if any
   std::string Session;  // empty: the host's session; else the session it ran on
-  // Recorded with the rows: how many rows of the tables the statement writes to it changed,
-  // and one line per row ("KORVA.T updated ID=5: A 'x' -> 'y'"); none for a query, a
-  // statement that names no table it writes to, or one that failed.
+  // Recorded with the rows: how many rows of the tables the statement writes to it changed
+  // and how many it wrote (the changed ones and those written with the values they held),
+  // and one line per row written ("KORVA.T updated ID=5: A 'x' -> 'y'", "KORVA.T written
+  // unchanged ID=6: ID=6, A='x'"); none for a query, a statement that names no table it
+  // writes to, or one that failed.
   std::optional<int64_t> Changed;
+  std::optional<int64_t> Written;
   std::vector<std::string> ChangedRows;
 };
 
@@ -39,8 +42,8 @@ class StatementLog {
   void Add(LoggedStatement entry);
   const std::vector<LoggedStatement>& Entries() const { return entries_; }
   // One line per entry: "#3 UPDATE T SET A = :A WHERE B = :B [A='x', B=5]", with
-  // "[second connection] " before what another session ran and " (rows changed: 2)" after
-  // a statement recorded with its rows, whose rows follow it indented. Values of binds and
+  // "[second connection] " before what another session ran and " (rows changed: 1) (rows
+  // written: 2)" after a statement recorded with its rows, whose rows follow it indented. Values of binds and
   // columns named like a password are "****", and so is a role's password in the text.
   std::vector<std::string> Lines(size_t from = 0) const;
   static std::string Line(size_t number, const LoggedStatement& e);

@@ -520,15 +520,23 @@ TEST_F(HostPrintRoad, MemoLinesAreTheLinesItShows) {
       "Carga inspecionada e lacrada na origem, mantida congelada a menos dezoito graus.\n"
       "Sem avarias.";
   std::string out = Run("print-set Memo1 " + Q(text) +
-                        "\nprint-get Memo1\nprint-memo Memo1 40\nprint-get Memo1\nprint-memo Memo1 off\n"
-                        "print-get Memo1\n");
+                        "\nprint-get Memo1\nprint-memo Memo1 40\nprint-get Memo1\nprint-memo Memo1 drop\n"
+                        "print-get Memo1\nprint-memo Memo1 64\nprint-get Memo1\nprint-memo Memo1 keep\n"
+                        "print-get Memo1\nprint-memo Memo1 off\nprint-get Memo1\n");
   EXPECT_EQ(failed_, 0) << out;
   const std::string quoted =
       "host: Memo1 = \"Carga inspecionada e lacrada na origem, mantida congelada a menos dezoito graus.\\r\\n"
       "Sem avarias.\"\n";
-  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 64, the blank at a break dropped):\n"
-                                "host:   | Carga inspecionada e lacrada na origem, mantida congelada a\n"
-                                "host:   | menos dezoito graus.\n"
+  // As designed, the platform's rule: the blank at a break stays at the end of its line.
+  const std::string kept64 = quoted +
+                             "host: Memo1 lines (3, wrapped at 64, the blank at a break kept):\n"
+                             "host:   | Carga inspecionada e lacrada na origem, mantida congelada a \n"
+                             "host:   | menos dezoito graus.\n"
+                             "host:   | Sem avarias.\n";
+  EXPECT_TRUE(Has(out, kept64 + "host: Memo1 = ")) << out;
+  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 40, the blank at a break kept):\n"
+                                "host:   | Carga inspecionada e lacrada na origem, \n"
+                                "host:   | mantida congelada a menos dezoito graus.\n"
                                 "host:   | Sem avarias.\n"))
       << out;
   EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 40, the blank at a break dropped):\n"
@@ -536,6 +544,12 @@ TEST_F(HostPrintRoad, MemoLinesAreTheLinesItShows) {
                                 "host:   | mantida congelada a menos dezoito graus.\n"
                                 "host:   | Sem avarias.\n"))
       << out;
+  EXPECT_TRUE(Has(out, quoted + "host: Memo1 lines (3, wrapped at 64, the blank at a break dropped):\n"
+                                "host:   | Carga inspecionada e lacrada na origem, mantida congelada a\n"
+                                "host:   | menos dezoito graus.\n"
+                                "host:   | Sem avarias.\n"))
+      << out;
+  EXPECT_NE(out.find(kept64), out.rfind(kept64)) << "the designed rule again after keep\n" << out;
   EXPECT_TRUE(Has(out, "host: Memo1 lines (2, not wrapped):\n")) << out;
   out = Run("print-memo Memo1 0\n");
   EXPECT_EQ(failed_, 1);
@@ -627,7 +641,7 @@ print-get Q_SIF
                   "host:   | SELECT 'CORTE' DESCRICAO FROM DUAL\n"))
       << out;
   EXPECT_TRUE(Has(out, "host: Edit7 = \"03\"\n")) << out;
-  EXPECT_TRUE(Has(out, "host: Memo1 lines (0, wrapped at 64, the blank at a break dropped):\n")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 lines (0, wrapped at 64, the blank at a break kept):\n")) << out;
 }
 
 TEST_F(HostPrintRoad, BillingDateOfTheSuite) {
@@ -1301,27 +1315,27 @@ TEST_F(HostPrintGuias, NorthPlantGuideRewritesTheMemo) {
           "print ex_impressao_guia_transito_solvaronorte on RDprint2 as norte_guia\nprint-get Memo1\n");
   EXPECT_EQ(failed_, 0) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_solvaronorte: returned")) << out;
-  // The memo: its trimmed text and the run of " X", cut to 8 shown lines of 64.
-  std::string x31;
-  for (int i = 0; i < 31; ++i) x31 += " X";
+  // The memo: its trimmed text and the run of " X", cut to 8 shown lines, each ending with
+  // the blank it was broken at: the first at the 65th character, the others of 64.
   std::string kept = "MANTER REFRIGERADO";
-  for (int i = 0; i < 23; ++i) kept += " X";
-  for (int i = 0; i < 7; ++i) kept += " X" + x31;
+  for (int i = 0; i < 23 + 7 * 32; ++i) kept += " X";
+  kept += " ";
   EXPECT_TRUE(Has(out, "host: Memo1 = \"" + kept +
-                           "\"\nhost: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
+                           "\"\nhost: Memo1 lines (8, wrapped at 64, the blank at a break kept):\n"))
       << out;
   std::vector<std::string> r = Report("norte_guia");
   EXPECT_EQ(Em(r, 1, 11), Colunas({{9, "CORTE 1"}, {84, "100,000"}, {102, "2,00"}, {110, "CX"}}));
   EXPECT_EQ(Em(r, 1, 14), Colunas({{9, std::string(74, '*')}}));
+  // 65 characters widened by 9: the blanks after the two words and the first 7 "X" doubled.
   std::string primeira = "MANTER  REFRIGERADO";
-  for (int i = 0; i < 9; ++i) primeira += "  X";
-  for (int i = 0; i < 14; ++i) primeira += " X";
+  for (int i = 0; i < 8; ++i) primeira += "  X";
+  for (int i = 0; i < 15; ++i) primeira += " X";
   EXPECT_EQ(Em(r, 1, 15), Colunas({{10, primeira}})) << "the label covered by the widened line";
-  std::string outra = "X";  // 32 X, 31 blanks, widened by 11
-  for (int i = 0; i < 11; ++i) outra += "  X";
-  for (int i = 0; i < 20; ++i) outra += " X";
+  std::string outra = "X";  // 32 X and 32 blanks, widened by 10
+  for (int i = 0; i < 10; ++i) outra += "  X";
+  for (int i = 0; i < 21; ++i) outra += " X";
   EXPECT_EQ(Em(r, 1, 16), Colunas({{10, outra}}));
-  // The deleted lines took the blank before them along: the last kept line is widened as the others.
+  // The deleted lines left the blank before them: the last kept line is widened as the others.
   EXPECT_EQ(Em(r, 1, 22), Colunas({{10, outra}}));
   EXPECT_EQ(Em(r, 1, 24),
             Colunas({{22, "501 a 503"}, {52, "1"}, {84, "600,000"}, {101, "12,00"}, {116, "0 GRAUS"}}));
@@ -1344,7 +1358,7 @@ TEST_F(HostPrintGuias, RuvendalGuideOneDocumentPerInvoice) {
       "sql-check \"SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 0\" \"2\"\nprint-get Memo1\n");
   EXPECT_EQ(failed_, 0) << out;
   EXPECT_TRUE(Has(out, "host: print ex_impressao_guia_transito_ruvendalbeef: returned")) << out;
-  EXPECT_TRUE(Has(out, "host: Memo1 lines (10, wrapped at 64, the blank at a break dropped):\n")) << out;
+  EXPECT_TRUE(Has(out, "host: Memo1 lines (10, wrapped at 64, the blank at a break kept):\n")) << out;
   std::vector<std::string> r = Report("ruvendal_guia");
   EXPECT_EQ(Em(r, 1, 12), Corpo(1));
   EXPECT_EQ(Em(r, 1, 13), Corpo(2));
@@ -1725,7 +1739,7 @@ TEST_F(HostPrintObservacao, NorthPlantGuideKeepsEightLinesOfALongerMemo) {
       Has(out,
           "host: Memo1 = \"Lacre 778899 conferido.\\r\\nManter a menos 18 graus durante todo o "
           "transporte ate o destino final.\\r\\n\\r\\nLinha 4\\r\\nLinha 5\\r\\nLinha 6\\r\\nLinha 7\"\n"
-          "host: Memo1 lines (8, wrapped at 64, the blank at a break dropped):\n"))
+          "host: Memo1 lines (8, wrapped at 64, the blank at a break kept):\n"))
       << out;
   Folha f;
   for (int i = 1; i <= 3; ++i)
@@ -1737,8 +1751,8 @@ TEST_F(HostPrintObservacao, NorthPlantGuideKeepsEightLinesOfALongerMemo) {
   // "OBS:" on the first memo line, then each line after a blank, widened to 74: one more
   // blank after each blank from the left, the rest before the last word.
   f.F(15, 9, "OBS:", 16).F(15, 9, " Lacre" + B(2, "778899") + B(51, "conferido."), 16);
-  // eleven blanks, eleven more: each doubled
-  f.F(16, 9, " Manter  a  menos  18  graus  durante  todo  o  transporte  ate  o  destino", 16);
+  // the line keeps the blank it was broken at: 64 characters, ten more blanks for the first ten
+  f.F(16, 9, " Manter  a  menos  18  graus  durante  todo  o  transporte  ate  o destino ", 16);
   f.F(17, 9, " final.", 16);
   f.F(18, 9, " ", 16);
   for (int k = 4; k <= 7; ++k) f.F(15 + k, 9, " Linha" + B(68, std::to_string(k)), 16);
@@ -1879,6 +1893,51 @@ TEST_P(HostPrintOnBoth, OsmaltaCertificateCutsItsSlicesFromTheUntrimmedMemoAndSt
       .F(34, 135, "2026", 16);
   EXPECT_EQ(Chamadas(out, "RDprint1"), f.Calls) << out;
   EXPECT_EQ(Lotes(), "1000:C:4711\n");
+}
+
+// A full-page certificate stamps the lots of each report row: the third row, of the first
+// row's product, writes lot 1000 again with the values it already holds, and the log lists
+// it as written.
+TEST_P(HostPrintOnBoth, RowsLogListsALotStampedAgainWithTheValuesItHeld) {
+  Pedido(1, {{10, 1}, {11, 1}});
+  std::vector<Linha> rows;
+  for (int i = 1; i <= 3; ++i) {
+    Linha l{"MIUDO BOVINO " + std::to_string(i), 250.25 * i, 5.0 * i, "CAIXA"};
+    l.Produto = 10 + (i - 1) % 2;
+    rows.push_back(l);
+  }
+  std::string out = Run(std::string(kJanela) + "print-query Q_Relatorio " + Q(RelatorioSql(rows)) +
+                        "\nprint-set NumeroDocumento 815\nstatement-log rows\n"
+                        "print ex_impressao_certificado_sanitario_quistal as quistal\nstatement-log print\n");
+  EXPECT_EQ(failed_, 0) << out;
+  std::vector<std::string> stamps;
+  for (size_t at = out.find("(SELECT /*PRG# 6111*/"); at != std::string::npos;
+       at = out.find("(SELECT /*PRG# 6111*/", at + 1)) {
+    const size_t from = out.find(" [", at), next = out.find("\n  #", at);
+    std::string stamp = out.substr(from, next == std::string::npos ? std::string::npos : next - from);
+    while (!stamp.empty() && stamp.back() == '\n') stamp.pop_back();
+    stamps.push_back(stamp);
+  }
+  ASSERT_EQ(stamps.size(), 3u) << out;
+  const std::string lot1000 =
+      "ID_LOTE_ENTRADA=1000, ID_ITEM_PEDIDO_LOTE=1000, CODIGO_SIF='1234', TIPO_DOCUMENTO='C', "
+      "NUMERO_DOCUMENTO=815";
+  EXPECT_EQ(stamps[0],
+            " [SEQUENCIAL_PEDIDO=1, SEQUENCIAL_PRODUTO=10, TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815] (rows "
+            "changed: 1) "
+            "(rows written: 1)\n"
+            "      KORVA_PCP.LOTE_ENTRADA updated ID_LOTE_ENTRADA=1000: TIPO_DOCUMENTO NULL -> 'C', "
+            "NUMERO_DOCUMENTO "
+            "NULL -> 815")
+      << out;
+  EXPECT_EQ(stamps[2],
+            " [SEQUENCIAL_PEDIDO=1, SEQUENCIAL_PRODUTO=10, TIPO_DOCUMENTO='C', NUMERO_DOCUMENTO=815] (rows "
+            "changed: 0) "
+            "(rows written: 1)\n"
+            "      KORVA_PCP.LOTE_ENTRADA written unchanged ID_LOTE_ENTRADA=1000: " +
+                lot1000)
+      << out;
+  EXPECT_EQ(Lotes(), "1000:C:815\n1001:C:815\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, HostPrintOnBoth, ::testing::Values(e2e::Backend::Engine, e2e::Backend::Postgres),

@@ -389,6 +389,78 @@ TEST_F(QueryTest, CancelUpdatesDropsEveryChange) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE NOME IN ('Ana','Bruno','Carla')"), "3");
 }
 
+// A longer list with changes spread over it: the statements run in the order the rows
+// changed (a row edited twice keeps its place, a row deleted after an edit goes last), the
+// deleted rows leave the list, a reverted insert runs nothing, and a cancel leaves nothing
+// to apply.
+TEST_F(QueryTest, ChangesApplyInTheOrderMadeWhereverTheRowsStand) {
+  for (int id = 4; id <= 30; ++id)
+    tdb.Sess().ExecuteDirect("INSERT INTO ITEM (ID, NOME) VALUES (" + std::to_string(id) + ", 'N" +
+                             std::to_string(id) + "')");
+  TQuery* q = CachedItems();
+  TUpdateSQL* upd = q->UpdateObject();
+  std::vector<std::string> ran;
+  q->OnUpdateRecord = [&](TDataSet* ds, TUpdateKind kind, TUpdateAction& action) {
+    const char* k = kind == ukInsert ? "I" : (kind == ukDelete ? "D" : "U");
+    ran.push_back(
+        k +
+        (kind == ukDelete ? ds->FieldByName("ID")->OldValue() : ds->FieldByName("ID")->Value()).AsString());
+    upd->Apply(kind);
+    action = uaApplied;
+  };
+  auto rename = [&](int id, const std::string& nome) {
+    ASSERT_TRUE(q->Locate("ID", id));
+    q->Edit();
+    q->FieldByName("NOME")->SetAsString(nome);
+    q->Post();
+  };
+  auto remove = [&](int id) {
+    ASSERT_TRUE(q->Locate("ID", id));
+    q->Delete();
+  };
+  rename(20, "Vinte");
+  AppendItem(q, 100, "Cem");
+  remove(5);
+  rename(10, "Dez");
+  rename(20, "Vinte de novo");
+  remove(10);
+  AppendItem(q, 101, "Cento e um");
+  q->RevertRecord();  // the insert just posted goes
+  EXPECT_EQ(q->RecordCount(), 29);
+  database->StartTransaction();
+  q->ApplyUpdates();
+  database->Commit();
+  EXPECT_EQ(Join(ran), "U20 I100 D5 D10");
+  q->CommitUpdates();
+  EXPECT_EQ(Join(ran), "U20 I100 D5 D10") << "applied once";
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(q->RecordCount(), 29);
+  EXPECT_FALSE(q->Locate("ID", 5));
+  EXPECT_FALSE(q->Locate("ID", 10));
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 20"), "Vinte de novo");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM WHERE ID IN (5, 10, 101)"), "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM"), "29");
+
+  // Cancelled changes leave nothing behind; the next save runs only its own change, and the
+  // rows never applied run when the cache is committed.
+  ran.clear();
+  rename(1, "Mudou");
+  remove(2);
+  AppendItem(q, 102, "Nova");
+  q->CancelUpdates();
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(q->RecordCount(), 29);
+  EXPECT_TRUE(q->Locate("ID", 2));
+  EXPECT_FALSE(q->Locate("ID", 102));
+  remove(30);
+  rename(3, "Tres");
+  q->CommitUpdates();
+  EXPECT_EQ(Join(ran), "D30 U3");
+  EXPECT_EQ(q->RecordCount(), 28);
+  EXPECT_EQ(Scalar("SELECT NOME FROM ITEM WHERE ID = 1"), "Ana");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ITEM"), "28");
+}
+
 TEST_F(QueryTest, CommentUpdateStatementsKeepRowsInMemory) {
   TQuery* q = NewQuery(
       "SELECT CAST(NULL AS VARCHAR2(2)) CONECTOR, CAST(NULL AS VARCHAR2(30)) CAMPO "
