@@ -179,7 +179,8 @@ class TCustomMemo : public TCustomEdit {
   int WrapColumns() const { return wrap_columns_; }
   void SetWrapColumns(int columns);  // 0 = no wrapping
   // A line broken at a blank keeps the blank at its end (one past the width when the blank
-  // stands there), as the platform's own memo does; off, the break takes the blank.
+  // stands there), as the platform's own memo does; off (the host's older rule), the break
+  // takes the blank.
   bool BreakKeepsBlank() const { return break_keeps_blank_; }
   void SetBreakKeepsBlank(bool b);
   bool WantReturns = true;
@@ -200,7 +201,7 @@ class TCustomMemo : public TCustomEdit {
   void LinesChanged();
   bool word_wrap_ = true;
   int wrap_columns_ = 0;
-  bool break_keeps_blank_ = false;
+  bool break_keeps_blank_ = true;
   mutable TStringList lines_;
   // Where each shown line stands in the text (bytes), so deleting one removes its characters only.
   struct Shown {

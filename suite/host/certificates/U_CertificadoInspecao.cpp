@@ -89,7 +89,6 @@ TF_CertificadoInspecao::TF_CertificadoInspecao(TComponent* owner) : TForm(owner)
   // break stays at the end of its line.
   Memo1->SetWordWrap(true);
   Memo1->SetWrapColumns(kMemoColunas);
-  Memo1->SetBreakKeepsBlank(true);
   edObsGeral = NewLabelled<TEdit>(this, "edObsGeral", "Observação Geral");
   edit_embarcador = NewLabelled<TEdit>(this, "edit_embarcador", "Embarcador");
   edit_remetente = NewLabelled<TEdit>(this, "edit_remetente", "Remetente");

@@ -51,7 +51,6 @@ TF_CertificadoInspecaoAvulsa::TF_CertificadoInspecaoAvulsa(TComponent* owner) : 
   Memo1 = NewControl<TMemo>(this, this, "Memo1");
   Memo1->SetWordWrap(true);
   Memo1->SetWrapColumns(kMemoColunas);
-  Memo1->SetBreakKeepsBlank(true);
   TLabel* l = NewControl<TLabel>(this, this, "lbl_Memo1");
   l->SetCaption("Observação");
   l->FocusControl = Memo1;

@@ -588,6 +588,9 @@ TEST_F(UiTest, MemoWrapsCountsLinesAndInsertsAtTheCaret) {
   TMemo* m = form->Memo1;
   m->SetWrapColumns(10);
   m->SetText("abc def ghi jkl\r\nxyzxyzxyzxyz");
+  // the blank a break falls on stays at the end of its line
+  EXPECT_EQ(m->Lines().Text(), "abc def \r\nghi jkl\r\nxyzxyzxyzx\r\nyz\r\n");
+  m->SetBreakKeepsBlank(false);
   EXPECT_EQ(m->Lines().Text(), "abc def\r\nghi jkl\r\nxyzxyzxyzx\r\nyz\r\n");
   m->SetWordWrap(false);
   EXPECT_EQ(m->Lines().Count(), 2);
@@ -609,6 +612,7 @@ TEST_F(UiTest, MemoWrapsCountsLinesAndInsertsAtTheCaret) {
 TEST_F(UiTest, DeletingAShownLineRemovesItWithItsBreak) {
   TMemo* m = form->Memo1;
   m->SetWrapColumns(10);
+  m->SetBreakKeepsBlank(false);
   struct Case {
     const char* text;
     int line;
