@@ -501,7 +501,7 @@ bool HostApp::SessionCommand(const TScriptLine& line) {
     if (a.size() != 1) fail("statement-log wants on, rows, off, clear or print");
     if (a[0] == "on" || a[0] == "rows") {
       log_.Start(a[0] == "rows");
-      Print(a[0] == "rows" ? "host: statement log on, with the rows changed" : "host: statement log on");
+      Print(a[0] == "rows" ? "host: statement log on, with the rows written" : "host: statement log on");
     } else if (a[0] == "off") {
       log_.Stop();
       Print("host: statement log off");
