@@ -242,6 +242,63 @@ expect-transaction none
   EXPECT_TRUE(r.Has("ok: SELECT CODIGO_FORNECEDOR")) << r.out;
 }
 
+// Save is refused for instalments that do not add up, after the order itself was saved;
+// leaving the supplier's code for the freight checks nothing in the saved row, typing the
+// missing freight puts the row back into editing, and the second save is taken.
+TEST_F(HostCompra, AfterASaveRefusedForTheInstalmentsTheUserTypesOnAndSavesAgain) {
+  const std::string linhas = std::string(kCompraRows) + R"(
+INSERT INTO KORVA_MAT.FORNECEDOR (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CGC, CIDADE) VALUES (10, 'Embalagens Sul', '12345678000190', 'Pelotas');
+INSERT INTO KORVA_MAT.MATERIAL (CODIGO_MATERIAL, NOME) VALUES (100, 'Caixa de papelão');
+INSERT INTO KORVA_MAT.ORDEM_COMPRA (SEQUENCIAL_ORDEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, NUMERO_ORDEM,
+  CODIGO_EMPRESA, DIRETA, WORKFLOW, ENVIADA, ORIGEM, ID_ORDEM_VENDA, ID_CATEGORIA_COMPRA_DIRETA, DATA_EMISSAO,
+  CODIGO_INDICE, CODIGO_FORNECEDOR, PREVISAO_ENTREGA, TIPO_DESCONTO, TIPO_ACRESCIMO, TIPO_FRETE, DESCONTO, ACRESCIMOS, FRETE, VALOR_TOTAL, REDESPACHO)
+  VALUES (40, 2026, 40, '2026/40', 1, 1, 0, 0, 'O', 502, 2, TO_DATE('02/03/2026', 'DD/MM/YYYY'), 1, 10,
+  TO_DATE('20/03/2026', 'DD/MM/YYYY'), 'P', 'P', 'C', 0, 0, 0, 900, 0);
+INSERT INTO KORVA_MAT.ITEM_COMPRA (ID_ITEM_COMPRA, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_MATERIAL, QUANTIDADE, VALOR_TOTAL, VALOR_IPI, VALOR_ICMS_ST)
+  VALUES (1, 2026, 40, 100, 10, 900, 0, 0);
+INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM (ID_PAGAMENTO_ORDEM, ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, VALOR_PARCELA)
+  VALUES (1, 2026, 40, 950);
+)";
+  HostRun r = Script(
+      std::string("session-login\nsession \"DEFAULT COMPANY=1\"\ndbsync\n") + R"S(clock "05/03/2026 09:30"
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 tabOrdemCompra
+    on F_OrdemCompraDiretaDetalhe
+      expect-state edtFornecedor focused
+      type edtFornecedor "10"
+      answer "ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ 950,00) está divergente do Valor Total da Compra(R$ 900,00). Por favor verifique." ok
+      click B_Grava
+      expect-window F_OrdemCompraDiretaDetalhe shown
+      expect-dataset F_OrdemCompraDireta.MainTable state browse
+      expect edtRazaoSocialFornecedor "Embalagens Sul"
+      page PageControl1 tabEntrega
+      type edtValorFrete "50"
+      expect-dataset F_OrdemCompraDireta.MainTable state edit
+      expect edtValorFrete "50"
+      focus edtLocalEntrega
+      click B_Grava
+    end
+    click b_AlteraOrdemCompra
+    click B_Sair
+  end
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+sql-check "SELECT FRETE || ' ' || VALOR_TOTAL FROM KORVA_MAT.ORDEM_COMPRA" "50 950"
+expect-transaction none
+transcript
+unused
+)S",
+      std::string(e2e::kOrderRows) + linhas);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT FRETE")) << r.out;
+  EXPECT_FALSE(r.Has("not in edit or insert mode")) << r.out;
+  EXPECT_FALSE(r.Has("F_Erro")) << r.out;
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+}
+
 // A user chooses the order's payment condition, changes both instalments in the grid,
 // closes the order with the company's authority and reopens it; after each block the
 // second connection holds no transaction and the host's session sees what it wrote.

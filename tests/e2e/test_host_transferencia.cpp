@@ -52,4 +52,45 @@ sql-check "SELECT LISTAGG(ID_LOTE_ENTRADA || ':' || ID_ORDEM_VENDA, ' ') WITHIN 
   EXPECT_TRUE(r.Has("ok: SELECT LISTAGG(ID_LOTE_ENTRADA")) << r.out;
 }
 
+// A weight that is no number: the warning sends the clerk back to the weight edit, where
+// a good weight is then typed and moves two 20 kg boxes.
+TEST_F(HostTransferencia, UmPesoQueNaoENumeroDeixaOFocoNoPeso) {
+  e2e::HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+answer-always "Deseja gravar" no
+answer "Processo finalizado!" ok
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    page PageControl1 TabLinhaProducao
+    on F_OrdemVendaExportacaoTransferenciaEtq
+      type edtOrdemVenda "501"
+      choose rgCriterio "Peso Líquido"
+      expect-state edtPesoEtq focused
+      type edtPesoEtq ",,5"
+      answer "Informe um valor numérico válido!" ok
+      focus edtProduto
+      expect-state edtPesoEtq focused
+      expect edtPesoEtq ",,5"
+      type edtPesoEtq "40"
+      type edtProduto "P-1"
+      click B_Transferencia
+    end
+    click btnTransfEtqOV
+    click B_Sair
+  end
+  pick grdOV 1
+  click B_Altera
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+expect-box "Informe um valor numérico válido!"
+sql-check "SELECT LISTAGG(ID_LOTE_ENTRADA || ':' || ID_ORDEM_VENDA, ' ') WITHIN GROUP (ORDER BY ID_LOTE_ENTRADA) FROM KORVA_PCP.LOTE_ENTRADA" "2001:501 2002:501 2003:500"
+unused
+)S",
+                          std::string(e2e::kOrderRows) + kRows);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(r.Has("ok: SELECT LISTAGG(ID_LOTE_ENTRADA")) << r.out;
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+}
+
 }  // namespace

@@ -1496,6 +1496,13 @@ TEST_F(CompraDiretaLinha, TheCommitmentFollowsTheMaterialsGroupAndTheCostObjectM
         u.Do([] { F_OrdemCompraDiretaDetalheItem->Q_Distrib->FieldByName("CODIGO_EMPENHO")->Clear(); });
       u.Type("dbObjCusto", c.objeto);
       u.Focus("dbValor");
+      // A cost-object warning sends the user back to the field; the typed code stays.
+      const bool avisoObjeto =
+          !c.caixas.empty() && c.caixas.back().find("Objeto de Custo") != std::string::npos;
+      EXPECT_EQ(u.Form()->ActiveControl() == janela->dbObjCusto, avisoObjeto);
+      if (avisoObjeto) {
+        EXPECT_EQ(DaLinha("CODIGO_OBJETO_CUSTO"), c.objeto);
+      }
       EXPECT_EQ(DaLinha("DESCRICAO_EMPENHO"), c.descEmpenho);
       EXPECT_EQ(DaLinha("DESCRICAO_OBJ"), c.descObjeto);
       u.Click("B_Sair");
@@ -1719,13 +1726,15 @@ TEST_F(CompraDiretaPlano, UnderTheUnifiedChartALineNeedsACostObjectOfItsAccountA
     const char* empenho;
     Lines caixas;
     std::string gravado;
+    bool objetoPorUltimo = false;  // typed after it, and saved from there
   };
   const Caso casos[] = {
       {"the account's one cost object, filled in", "", "10", {}, "100:10:5"},
       {"a cost object the account allows", "7", "11", {}, "100:11:7"},
       {"none where the account asks for one", "", "11", {naoPermitido}, ""},
       {"one the account does not allow", "8", "11", {naoPermitido}, ""},
-      {"an inactive one of the account", "6", "11", {inativo, naoPermitido}, ""},
+      // Its warning sends the user back to the field: Save is clicked from there.
+      {"an inactive one of the account", "6", "11", {inativo, naoPermitido}, "", true},
       {"an account asking for no cost centre", "5", "13", {}, "100:13:"},
       {"the head office's account", "", "17", {}, "100:17:"},
       {"an account with sub-accounts", "", "15", {invalida}, ""},
@@ -1740,10 +1749,15 @@ TEST_F(CompraDiretaPlano, UnderTheUnifiedChartALineNeedsACostObjectOfItsAccountA
     ScriptedUser().AnswerAlways("Conta Contábil inválida", mrOk);
     Linha("B_Adiciona", [&](TUser& u) {
       u.Type("dbValor", "100");
-      u.Type("dbObjCusto", c.objeto);
-      u.Focus("dbEmpenho");
-      u.Type("dbEmpenho", c.empenho);
-      u.Focus("dbValor");
+      if (c.objetoPorUltimo) {
+        u.Type("dbEmpenho", c.empenho);
+        u.Type("dbObjCusto", c.objeto);
+      } else {
+        u.Type("dbObjCusto", c.objeto);
+        u.Focus("dbEmpenho");
+        u.Type("dbEmpenho", c.empenho);
+        u.Focus("dbValor");
+      }
       u.Click("B_Grava");
       // A refused line stays in editing and its window open.
       const TDataSetState estado = F_OrdemCompraDiretaDetalheItem->Q_Distrib->State();

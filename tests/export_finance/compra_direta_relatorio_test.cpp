@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "platform/core/datetime.h"
 #include "platform/report/quickrpt.h"
 #include "platform/ui/script.h"
+#include "tests/report_fit_check.h"
+#include "tests/report_pdf_check.h"
 
 namespace fs = std::filesystem;
 
@@ -105,17 +108,6 @@ std::string Le(const fs::path& arquivo) {
   return s.str();
 }
 
-std::string Comando(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
 }  // namespace
 
 class RelatorioCompraDireta : public CompraDiretaFixture {
@@ -189,6 +181,8 @@ TEST_F(RelatorioCompraDireta, PagesAsExpected) {
     if (*c.sql) db->Run(c.sql);
     DataModule_Library->siLangDispatcher_Main->SetActiveLanguage(c.idioma);
     const std::string log = Paginas(c.numero, c.ano);
+    // No box cuts its text: the column titles and every value print whole.
+    EXPECT_EQ(report_fit::CutTexts(rel->ppReport1->Pages()), std::vector<std::string>{});
     for (auto [ext, obtido] : {std::pair{".log", log}, std::pair{".txt", Texto()}}) {
       const fs::path esperado =
           fs::path(KORVA_TEST_SOURCE_DIR) / "relatorio_expected" / (std::string(c.nome) + ext);
@@ -215,11 +209,20 @@ TEST_F(RelatorioCompraDireta, PdfIsWrittenAndMarksTheOrderSent) {
   rel->ImprimePdf(arquivo.string());
   const std::string pdf = Le(arquivo);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
-  const std::string lido = Comando("pdftotext -layout '" + arquivo.string() + "' -");
+  const std::string lido = report_pdf::Text(arquivo.string());
+  // An italic title set against its box's right edge ("ST") leans past it by under a point.
+  const report_pdf::Glyphs tinta = report_pdf::CheckGlyphs(arquivo.string(), 1.0);
   fs::remove(arquivo);
   for (const char* w : {"Ordem de Compra", "2024/31", "Casa do Frio Ltda", "Data Vencimento", "Valor Parcela",
                         "30/05/2024", "250,40", "Total USD:", "740,33", "TAVONARA Software"})
     EXPECT_NE(lido.find(w), std::string::npos) << w << "\n" << lido;
+  // The item columns' titles read whole, in their order, and no glyph is cut by its box.
+  const std::vector<std::string> linhas = report_pdf::Lines(lido);
+  EXPECT_NE(std::find(linhas.begin(), linhas.end(),
+                      "SEQ. QTDE UND COD. INTERNO MARCA PRODUTO VALOR UNITÁRIO IPI ST TOTAL"),
+            linhas.end())
+      << lido;
+  EXPECT_TRUE(tinta.outside.empty()) << report_pdf::Faults(tinta);
   EXPECT_EQ(Enviada("2024/31"), "1 10/06/2024");
   for (const char* o : {"2024/32", "2024/33", "2023/31"}) EXPECT_EQ(Enviada(o), "0 -") << o;
 }

@@ -504,13 +504,14 @@ void TRelatorioOrdemCompraDireta::MontaRelatorio() {
     double left, width;
     TAlignment alinhamento;
   };
+  // Each title's box holds its whole text in the titles' font.
   const Coluna colunas[] = {{"Seq", "SEQ.", 0, 0.35, taLeftJustify},
-                            {"Qtde", "QTDE", 0.4, 0.65, taRightJustify},
-                            {"Und", "UND", 1.1, 0.4, taLeftJustify},
-                            {"CodInterno", "COD. INTERNO", 1.55, 0.75, taLeftJustify},
-                            {"Marca", "MARCA", 2.35, 0.8, taLeftJustify},
-                            {"Produto", "PRODUTO", 3.2, 1.95, taLeftJustify},
-                            {"ValorUnitario", "VALOR UNITÁRIO", 5.15, 0.9, taRightJustify},
+                            {"Qtde", "QTDE", 0.4, 0.6, taRightJustify},
+                            {"Und", "UND", 1.05, 0.4, taLeftJustify},
+                            {"CodInterno", "COD. INTERNO", 1.5, 0.95, taLeftJustify},
+                            {"Marca", "MARCA", 2.5, 0.75, taLeftJustify},
+                            {"Produto", "PRODUTO", 3.3, 1.6, taLeftJustify},
+                            {"ValorUnitario", "VALOR UNITÁRIO", 4.95, 1.12, taRightJustify},
                             {"Ipi", "IPI", 6.1, 0.4, taRightJustify},
                             {"St", "ST", 6.55, 0.5, taRightJustify},
                             {"Total", "TOTAL", 7.07, 0.7, taRightJustify}};
@@ -551,16 +552,18 @@ void TRelatorioOrdemCompraDireta::MontaRelatorio() {
     ppDetailBand2 = m.Faixa<TppDetailBand>(r, "ppDetailBand2", 0.34);
     ppDetailBand2->BeforePrint = [this](TObject* s) { ppDetailBand2BeforePrint(s); };
     TppBand* b = ppDetailBand2;
-    Traduz(m.Rotulo(b, "ppLabelSolicitacao", 0, 0, 0.7, "Solicitação:", 7), "Solicitud:");
-    m.Campo(b, "ppDBTextSolicitacao", DBPipeline2, "SOLICITACAO", 0.7, 0, 0.75, 7);
-    Traduz(m.Rotulo(b, "ppLabelQuantidadeSolicitacao", 1.5, 0, 0.7, "Quantidade:", 7), "Cantidad:");
-    m.Campo(b, "ppDBTextQuantidadeSolicitacao", DBPipeline2, "QUANTIDADE", 2.2, 0, 0.6, 7, 0, kValor);
-    m.Rotulo(b, "ppLabelObjetoCusto", 2.85, 0, 0.65, "Obj. Custo:", 7);
-    m.Campo(b, "ppDBTextObjetoCusto", DBPipeline2, "OBJETO", 3.5, 0, 1.45, 7);
-    ppLabelEmpenho = m.Rotulo(b, "ppLabelEmpenho", 5.0, 0, 0.8, "Empenho:", 7);
-    m.Campo(b, "ppDBTextEmpenho", DBPipeline2, "EMPENHO", 5.8, 0, 1.57, 7);
-    m.Rotulo(b, "ppLabelSolicitante", 0, 0.17, 0.7, "Solicitante:", 7);
-    m.Campo(b, "ppDBTextSolicitante", DBPipeline2, "NOME_SOLICITANTE", 0.7, 0.17, 3.0, 7);
+    // The short values keep narrow boxes, so the cost object and the account, the long ones,
+    // get the rest of the line.
+    Traduz(m.Rotulo(b, "ppLabelSolicitacao", 0, 0, 0.55, "Solicitação:", 7), "Solicitud:");
+    m.Campo(b, "ppDBTextSolicitacao", DBPipeline2, "SOLICITACAO", 0.55, 0, 0.6, 7);
+    Traduz(m.Rotulo(b, "ppLabelQuantidadeSolicitacao", 1.2, 0, 0.58, "Quantidade:", 7), "Cantidad:");
+    m.Campo(b, "ppDBTextQuantidadeSolicitacao", DBPipeline2, "QUANTIDADE", 1.78, 0, 0.52, 7, 0, kValor);
+    m.Rotulo(b, "ppLabelObjetoCusto", 2.35, 0, 0.53, "Obj. Custo:", 7);
+    m.Campo(b, "ppDBTextObjetoCusto", DBPipeline2, "OBJETO", 2.88, 0, 1.67, 7);
+    ppLabelEmpenho = m.Rotulo(b, "ppLabelEmpenho", 4.6, 0, 0.72, "Empenho:", 7);
+    m.Campo(b, "ppDBTextEmpenho", DBPipeline2, "EMPENHO", 5.32, 0, 2.05, 7);
+    m.Rotulo(b, "ppLabelSolicitante", 0, 0.17, 0.55, "Solicitante:", 7);
+    m.Campo(b, "ppDBTextSolicitante", DBPipeline2, "NOME_SOLICITANTE", 0.55, 0.17, 3.15, 7);
     // The requisition's observation, after it.
     ppGroupFooterBand2 = new TppBand(this, bkDetail);
     ppGroupFooterBand2->SetName("ppGroupFooterBand2");

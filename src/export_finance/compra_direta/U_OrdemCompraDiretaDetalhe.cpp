@@ -1099,9 +1099,12 @@ void TF_OrdemCompraDiretaDetalhe::btnTransportadoraClick(TObject*) {
 }
 
 // ---- code checks --------------------------------------------------------------------------
+// A row that is not being edited (a save refused after the order itself was saved) holds the
+// codes it was saved with and their descriptions: leaving an editor then checks nothing, and
+// writes nothing into the saved row.
 
 void TF_OrdemCompraDiretaDetalhe::edtFornecedorExit(TObject*) {
-  if (!edtFornecedor->Enabled() || MainTable == nullptr) return;
+  if (!edtFornecedor->Enabled() || !EmEdicaoOrdem()) return;
   TField* codigo = MainTable->FieldByName("CODIGO_FORNECEDOR");
   TField* nome = MainTable->FieldByName("RAZAO_SOCIAL_FORNECEDOR");
   if (SemCodigo(codigo)) {
@@ -1119,7 +1122,7 @@ void TF_OrdemCompraDiretaDetalhe::edtFornecedorExit(TObject*) {
 }
 
 void TF_OrdemCompraDiretaDetalhe::edtCategoriaExit(TObject*) {
-  if (!edtCategoria->Enabled() || MainTable == nullptr) return;
+  if (!edtCategoria->Enabled() || !EmEdicaoOrdem()) return;
   TField* codigo = MainTable->FieldByName("CODIGO_CATEGORIA");
   const std::vector<TField*> colunas = {
       MainTable->FieldByName("ID_CATEGORIA_COMPRA_DIRETA"), MainTable->FieldByName("DESCRICAO_CATEGORIA"),
@@ -1150,7 +1153,7 @@ void TF_OrdemCompraDiretaDetalhe::edtCategoriaExit(TObject*) {
 }
 
 void TF_OrdemCompraDiretaDetalhe::edtMoedaExit(TObject*) {
-  if (!edtMoeda->Enabled() || MainTable == nullptr) return;
+  if (!edtMoeda->Enabled() || !EmEdicaoOrdem()) return;
   TField* codigo = MainTable->FieldByName("CODIGO_INDICE");
   TField* descricao = MainTable->FieldByName("DESCRICAO_MOEDA_CIFRA");
   if (SemCodigo(codigo)) {
@@ -1167,7 +1170,7 @@ void TF_OrdemCompraDiretaDetalhe::edtMoedaExit(TObject*) {
 }
 
 void TF_OrdemCompraDiretaDetalhe::edtLocalEntregaExit(TObject*) {
-  if (!edtLocalEntrega->Enabled() || MainTable == nullptr) return;
+  if (!edtLocalEntrega->Enabled() || !EmEdicaoOrdem()) return;
   TField* codigo = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
   TField* descricao = MainTable->FieldByName("LOCAL_ENTREGA");
   if (SemCodigo(codigo)) {
@@ -1184,7 +1187,7 @@ void TF_OrdemCompraDiretaDetalhe::edtLocalEntregaExit(TObject*) {
 }
 
 void TF_OrdemCompraDiretaDetalhe::edtTransportadoraExit(TObject*) {
-  if (!edtTransportadora->Enabled() || MainTable == nullptr) return;
+  if (!edtTransportadora->Enabled() || !EmEdicaoOrdem()) return;
   TField* codigo = MainTable->FieldByName("SEQUENCIAL_TRANSPORTADORA");
   TField* nome = MainTable->FieldByName("RAZAO_SOCIAL_TRANSPORTADORA");
   if (SemCodigo(codigo)) {

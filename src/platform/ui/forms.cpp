@@ -242,7 +242,8 @@ void TCustomForm::Activate() {
     active_control_ = nullptr;
     active_control_ = FindNextControl(nullptr, true, true, false);
   }
-  if (active_control_) ChangeFocus(active_control_);
+  // Back from a box or window that an exit handler showed, the move in progress goes on.
+  if (active_control_ && exiting_ == nullptr) ChangeFocus(active_control_);
 }
 
 void TCustomForm::Deactivate() {
@@ -257,10 +258,14 @@ void TCustomForm::ChangeFocus(TWinControl* c) {
   TWinControl*& entered = entered_;
   // A move asked for from inside an exit handler (a search button's click that clears the
   // focus, say) is carried out at once, without running the running exit again, and the move
-  // that ran the handler stops there.
+  // that ran the handler stops there. Asking for the control being left keeps the focus in
+  // it (a check that sends the user back to the field), entering nothing.
   if (exiting_ != nullptr) {
-    if (c == exiting_) return;  // keeping the focus on the control being left changes nothing
     moved_ = true;
+    if (c == exiting_) {
+      active_control_ = c;
+      return;
+    }
     if (entered == exiting_ && !(c && exiting_->ContainsControl(c)))
       entered = exiting_->Parent() == this ? nullptr : exiting_->Parent();
   }

@@ -164,6 +164,18 @@ TEST_F(Transferencia, JanelaAbreVaziaEFiltraAsTeclas) {
       t.Focus("edtProduto");
       EXPECT_EQ(j->edtQtdEtq->Text(), "0") << "a blank count becomes 0";
       EXPECT_EQ(j->QuantidadeCaixas, 0);
+      // A count that is no number (pasted, the keys let none through) is refused with the
+      // focus kept in its edit, and the count keeps its value.
+      t.Focus("edtQtdEtq");
+      u.Do([&] { j->edtQtdEtq->SetText("3.2.1"); });
+      ScriptedUser().Answer("Informe um valor numérico válido!", mrOk);
+      t.Focus("edtProduto");
+      EXPECT_EQ(j->ActiveControl(), j->edtQtdEtq);
+      EXPECT_EQ(j->QuantidadeCaixas, 0);
+      t.Type("edtQtdEtq", "4");
+      t.Focus("edtProduto");
+      EXPECT_EQ(j->ActiveControl(), j->edtProduto);
+      EXPECT_EQ(j->QuantidadeCaixas, 4);
       // "Ler Etiqueta" hides both panels.
       t.Choose("rgCriterio", 3);
       EXPECT_EQ(j->rgCriterio->ItemIndex(), 3);

@@ -17,6 +17,7 @@
 #include "framework/U_Preview.h"
 #include "platform/ui/script.h"
 #include "support/frame_fixture.h"
+#include "tests/report_fit_check.h"
 
 namespace {
 
@@ -304,6 +305,8 @@ TEST_F(FichaTecnica, LayoutsAsExpected) {
     ASSERT_EQ(PrintJobs().size(), 1u) << c.nome;
     std::string log;
     for (const TQRPreparedPage& p : PrintJobs()[0].PageList) log += ReportPageLog(p) + "--\n";
+    // No box cuts its text.
+    EXPECT_EQ(report_fit::CutTexts(PrintJobs()[0].PageList), std::vector<std::string>{}) << c.nome;
     const std::string texto = ReportPagesText(PrintJobs()[0].PageList);
     for (auto [ext, obtido] : {std::pair{".log", log}, std::pair{".txt", texto}}) {
       const fs::path esperado = fs::path(KORVA_TEST_SOURCE_DIR) / "expected" / (std::string(c.nome) + ext);

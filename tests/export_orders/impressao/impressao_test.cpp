@@ -14,6 +14,7 @@
 #include "framework/U_Preview.h"
 #include "platform/report/ppreport.h"
 #include "tests/export_orders/detail/detalhe_fixture.h"
+#include "tests/report_fit_check.h"
 
 namespace {
 
@@ -326,6 +327,8 @@ TEST_F(Impressao, PaginasDosDoisLayouts) {
       d.Click("B_Imprime");
       ASSERT_EQ(PrintJobs().size(), 1u) << c.nome;
       const std::string log = Log(PrintJobs()[0].PageList);
+      // No box cuts its text.
+      EXPECT_EQ(report_fit::CutTexts(PrintJobs()[0].PageList), std::vector<std::string>{}) << c.nome;
       const std::string texto = ReportPagesText(PrintJobs()[0].PageList);
       for (auto [ext, obtido] : {std::pair{".log", log}, std::pair{".txt", texto}}) {
         const fs::path esperado = fs::path(KORVA_TEST_SOURCE_DIR) / "expected" / (std::string(c.nome) + ext);

@@ -1,6 +1,7 @@
 // Windows, focus, keys, menus, exception routing, boxes and the scripted user.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/ui_test_window.h"
@@ -109,7 +110,7 @@ TEST_F(UiTest, AMoveAskedForInsideOnExitTakesOverTheMoveInProgress) {
   const Case cases[] = {
       {"", false, "exit Edit1, exit Group", ""},
       {"Memo1", false, "exit Edit1, exit Group, enter Memo1", "Memo1"},
-      {"Edit1", false, "exit Edit1, enter Edit2", "Edit2"},
+      {"Edit1", false, "exit Edit1", "Edit1"},
       {"Memo1", true, "exit Edit1, exit Group, enter Memo1", "Memo1"},
   };
   ShowClean();
@@ -132,6 +133,63 @@ TEST_F(UiTest, AMoveAskedForInsideOnExitTakesOverTheMoveInProgress) {
     EXPECT_EQ(errors.size(), c.refuses ? 1u : 0u) << c.asked;
     errors.clear();
   }
+}
+
+// A check in an exit handler that warns and focuses its own control keeps the user in the
+// field, however the user was leaving it; a window shown by an exit lets the move go on.
+TEST_F(UiTest, AnExitHandlerFocusingItsOwnControlKeepsTheUserThere) {
+  struct Case {
+    const char* name;
+    std::function<void(TUser&)> leave;
+    bool refocus;     // the handler focuses Edit1 again
+    const char* log;  // from the exit on
+    const char* ends;
+  };
+  bool clicked = false;
+  form->B_OK->OnClick = [&](TObject*) { clicked = true; };
+  const Case cases[] = {
+      {"to another edit", [](TUser& u) { u.Focus("Edit2"); }, true, "exit Edit1, activate, box", "Edit1"},
+      {"by Tab", [](TUser& u) { u.Press("Tab"); }, true, "exit Edit1, activate, box", "Edit1"},
+      {"into another container", [](TUser& u) { u.Focus("Memo1"); }, true, "exit Edit1, activate, box",
+       "Edit1"},
+      {"clicking a button, whose click is lost", [](TUser& u) { u.Click("B_OK"); }, true,
+       "exit Edit1, activate, box", "Edit1"},
+      {"typing elsewhere", [](TUser& u) { u.Type("Edit2", "x"); }, true, "exit Edit1, activate, box",
+       "Edit1"},
+      {"without the refocus", [](TUser& u) { u.Focus("Edit2"); }, false,
+       "exit Edit1, activate, box, enter Edit2", "Edit2"},
+  };
+  ShowClean();
+  TUser user(form);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    user.Focus("Edit1");
+    const bool refocus = c.refocus;
+    form->Edit1->OnExit = [this, refocus](TObject*) {
+      form->Add("exit Edit1");
+      // The warning is a window of its own: showing it deactivates this one for a while.
+      auto* aviso = CreateForm<TF_Teste>(app);
+      aviso->SetName("F_Aviso");
+      ScriptedUser().OnShowModal("F_Aviso", [](TUser& a) { a.Close(mrOk); });
+      aviso->ShowModal();
+      delete aviso;
+      form->Add("box");
+      if (refocus) form->Edit1->SetFocus();
+    };
+    form->log.clear();
+    clicked = false;
+    c.leave(user);
+    EXPECT_EQ(form->Log(), c.log);
+    EXPECT_EQ(form->ActiveControl()->Name(), c.ends);
+    EXPECT_FALSE(clicked);
+    EXPECT_TRUE(form->Edit2->Text().empty());
+    form->Edit1->OnExit = [this](TObject*) { form->Add("exit Edit1"); };
+  }
+  // Once the handler lets it go, the next move leaves as usual.
+  user.Focus("Edit1");
+  form->log.clear();
+  user.Focus("Edit2");
+  EXPECT_EQ(form->Log(), "exit Edit1, enter Edit2");
 }
 
 TEST_F(UiTest, FocusRulesForHiddenDisabledAndInvisibleWindows) {

@@ -1,6 +1,7 @@
 // Data-aware controls, the data grid and the grid suite's views over in-memory datasets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/data/db.h"
@@ -121,6 +122,70 @@ TEST_F(DataUiTest, PostTakesTheTextStillBeingTypedAndFieldErrorsKeepTheFocus) {
   u.Type("edNome", "nada");
   EXPECT_EQ(nome->Text(), "Zeca");
   EXPECT_EQ(rows->State(), dsBrowse);
+}
+
+// A row saved and left browsing (a save that was refused after the row itself was saved, say)
+// goes back into editing as soon as the user changes it in any data-aware control, and the
+// change is taken; a source without AutoEdit refuses the change.
+TEST_F(DataUiTest, AUserChangeInAnyDataControlPutsABrowsingRowIntoEditing) {
+  Bound<TDBEdit>("edNome", "NOME");
+  Bound<TDBMemo>("mmNome", "NOME");
+  Bound<TDBNumEdit>("neValor", "VALOR", [](TDBNumEdit* c) { c->Decimals = 2; });
+  Bound<TDBCheckBox>("cbAtivo", "ATIVO", [](TDBCheckBox* c) {
+    c->ValueChecked = "S";
+    c->ValueUnchecked = "N";
+  });
+  Bound<TDBRadioGroup>("rgTipo", "TIPO", [](TDBRadioGroup* c) {
+    c->Items().SetCommaText("Normal,Portador,Ordem");
+    c->Values.SetCommaText("N,P,O");
+  });
+  Bound<TDBLookupComboBox>("lkCodigo", "CODIGO", [this](TDBLookupComboBox* c) {
+    c->ListSource = listDs;
+    c->KeyField = "ID";
+    c->ListField = "DESCRICAO";
+  });
+  auto* cxNome = NewControl<TcxDBTextEdit>(form, form, "cxNome");
+  cxNome->DataBinding.SetDataSource(ds);
+  cxNome->DataBinding.SetDataField("NOME");
+  auto* cxAtivo = NewControl<TcxDBCheckBox>(form, form, "cxAtivo");
+  cxAtivo->Properties.ValueChecked = "S";
+  cxAtivo->Properties.ValueUnchecked = "N";
+  cxAtivo->DataBinding.SetDataSource(ds);
+  cxAtivo->DataBinding.SetDataField("ATIVO");
+  NewControl<TEdit>(form, form, "edOutro");
+  struct Case {
+    const char* control;
+    std::function<void(TUser&)> change;
+    const char* field;
+    const char* taken;
+  };
+  const Case cases[] = {
+      {"edNome", [](TUser& u) { u.Type("edNome", "Ana Maria"); }, "NOME", "Ana Maria"},
+      {"mmNome", [](TUser& u) { u.Type("mmNome", "Ana Paula"); }, "NOME", "Ana Paula"},
+      {"neValor", [](TUser& u) { u.Type("neValor", "7,25"); }, "VALOR", "7,25"},
+      {"cbAtivo", [](TUser& u) { u.Check("cbAtivo", false); }, "ATIVO", "N"},
+      {"rgTipo", [](TUser& u) { u.Choose("rgTipo", "Ordem"); }, "TIPO", "O"},
+      {"lkCodigo", [](TUser& u) { u.Choose("lkCodigo", "Dois"); }, "CODIGO", "2"},
+      {"cxNome", [](TUser& u) { u.Type("cxNome", "Beatriz"); }, "NOME", "Beatriz"},
+      {"cxAtivo", [](TUser& u) { u.Check("cxAtivo", false); }, "ATIVO", "N"},
+  };
+  form->Show();
+  TUser u(form);
+  for (const bool autoEdit : {true, false}) {
+    ds->AutoEdit = autoEdit;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.control) + (autoEdit ? "" : " without AutoEdit"));
+      u.Focus("edOutro");
+      ASSERT_EQ(rows->State(), dsBrowse);
+      const std::string before = rows->FieldByName(c.field)->AsString();
+      c.change(u);
+      EXPECT_EQ(rows->State(), autoEdit ? dsEdit : dsBrowse);
+      u.Focus("edOutro");  // the control writes its field as the focus leaves
+      EXPECT_EQ(rows->FieldByName(c.field)->AsString(), autoEdit ? std::string(c.taken) : before);
+      if (rows->State() == dsEdit) rows->Cancel();
+    }
+  }
+  EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 TEST_F(DataUiTest, FieldFocusControlFocusesItsControl) {
