@@ -88,19 +88,24 @@ std::string FirstTyped(CallWriter& w, ColumnInfo& t, const char* fn) {
 
 // GREATEST and LEAST compare as their first argument: after a date, text converts to a
 // date and a number is ORA-00932 (there is no number to date conversion).
+// A NULL argument makes the answer NULL, as SQLite's max and min of many give it; where the
+// server's function takes the others', a pair at a time (the server's SQL functions of two,
+// which it writes in place).
 std::string Extreme(CallWriter& w, ColumnInfo& t, const char* fn) {
   ColumnInfo a0;
   std::string out = w.Arg(0, a0);
+  const bool pairs = w.Dia().Is(Dialect::Postgres);
   for (size_t i = 1; i < w.Count(); ++i) {
     ColumnInfo ai;
     std::string x = w.Arg(i, ai);
     if (a0.Type == DataType::Date && ai.Type != DataType::Date && IsNumber(w.ArgExpr(i), ai))
       throw OracleError(932, "inconsistent datatypes: expected DATE got NUMBER");
-    out += ", " + (a0.Type == DataType::Date ? w.Coerce(w.ArgExpr(i), x, ai, a0) : x);
+    x = a0.Type == DataType::Date ? w.Coerce(w.ArgExpr(i), x, ai, a0) : x;
+    out = pairs ? w.Fn(fn) + "(" + out + ", " + x + ")" : out + ", " + x;
   }
   t = a0;
   // SQLite's max(x) of one argument is the aggregate
-  return w.Count() == 1 ? out : w.Fn(fn) + "(" + out + ")";
+  return w.Count() == 1 || pairs ? out : w.Fn(fn) + "(" + out + ")";
 }
 
 // ------------------------------------------------------------ conversions

@@ -16,6 +16,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/sql/functions.h"
+#include "platform/sql/pg_setup.h"
 #include "platform/sql/pg_support_sql.h"
 #include "platform/sql/plsql.h"
 #include "platform/sql/translator.h"
@@ -366,6 +367,7 @@ class PgSession final : public PostgresSession, public BlockHost {
       Exec("SET lock_timeout = " + std::to_string(lockTimeoutMs_) + "; SELECT set_config('korva.user', " +
            QuoteStr(user_) + ", false)");
       InstallSupport();
+      PostgresConnectionSetup(conn_);
     } catch (...) {
       PQfinish(conn_);
       throw;

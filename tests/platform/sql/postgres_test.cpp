@@ -126,6 +126,47 @@ std::string Answer(sql::Session& s, const std::string& text) {
   }
 }
 
+// A global temporary table's rows are the session's that wrote them, on both back ends: a
+// session opened later has its own table under the same name, with the declared types, the
+// index and the transactions of the template's.
+TEST_F(BothBackEnds, TemporaryTablesAreEachSessionsOwn) {
+  for (sql::Session* s : {local_.get(), static_cast<sql::Session*>(pg.get())}) {
+    SCOPED_TRACE(s == local_.get() ? "engine" : "server");
+    auto run = [](sql::Session& on, const std::string& text) { return Answer(on, text); };
+    EXPECT_EQ(run(*s,
+                  "CREATE GLOBAL TEMPORARY TABLE KORVA.TMP (K NUMBER(5) NOT NULL, V VARCHAR2(3)) "
+                  "ON COMMIT PRESERVE ROWS"),
+              "");
+    EXPECT_EQ(run(*s, "CREATE INDEX KORVA.IX_TMP ON KORVA.TMP (K)"), "");
+    EXPECT_EQ(run(*s, "INSERT INTO KORVA.TMP (K, V) VALUES (1, 'a')"), "");
+    auto other = s->OpenSibling("KORVA");
+    EXPECT_EQ(run(*other, "SELECT COUNT(*) FROM KORVA.TMP"), "0");
+    EXPECT_EQ(run(*other, "INSERT INTO KORVA.TMP (K, V) VALUES (2, 'b')"), "");
+    EXPECT_EQ(run(*other, "INSERT INTO KORVA.TMP (K, V) VALUES (3, 'abcd')"), "ORA-12899");
+    EXPECT_EQ(run(*other, "INSERT INTO KORVA.TMP (V) VALUES ('c')"), "ORA-01400");
+    EXPECT_EQ(run(*s, "SELECT K FROM KORVA.TMP"), "1");
+    EXPECT_EQ(run(*other, "DELETE FROM KORVA.TMP"), "");
+    EXPECT_EQ(run(*s, "SELECT K FROM KORVA.TMP"), "1");
+    // the rows stay through a commit; a rollback undoes what its transaction wrote
+    s->StartTransaction();
+    EXPECT_EQ(run(*s, "INSERT INTO KORVA.TMP (K, V) VALUES (4, 'd')"), "");
+    s->Rollback();
+    s->StartTransaction();
+    EXPECT_EQ(run(*s, "INSERT INTO KORVA.TMP (K, V) VALUES (5, 'e')"), "");
+    s->Commit();
+    EXPECT_EQ(run(*s, "SELECT K FROM KORVA.TMP ORDER BY K"), "1|5");
+    // no column is added under the sessions' own tables; the session's rows go only at its end
+    EXPECT_EQ(run(*s, "ALTER TABLE KORVA.TMP ADD (W NUMBER)"), "ORA-14450");
+    EXPECT_EQ(run(*s, "CREATE GLOBAL TEMPORARY TABLE KORVA.TMP2 (A NUMBER)"), "ORA-14451");
+    EXPECT_EQ(run(*s, "CREATE GLOBAL TEMPORARY TABLE KORVA.TMP2 (A NUMBER) ON COMMIT DELETE ROWS"),
+              "ORA-14451");
+    other.reset();
+    EXPECT_EQ(run(*s, "DROP TABLE KORVA.TMP"), "");
+    EXPECT_EQ(run(*s, "SELECT COUNT(*) FROM KORVA.TMP"), "ORA-00942");
+    EXPECT_EQ(run(*s->OpenSibling("KORVA"), "SELECT COUNT(*) FROM KORVA.TMP"), "ORA-00942");
+  }
+}
+
 // The engine's rules on their table, statement by statement on both back ends.
 class BothBackEndsRules : public BothBackEnds {
  protected:
@@ -164,6 +205,14 @@ TEST_F(BothBackEndsRules, Ordering) {
 
 TEST_F(BothBackEndsRules, Dates) {
   Check(DateRules());
+}
+
+TEST_F(BothBackEndsRules, GreatestAndLeastAreNullWithANullArgument) {
+  Check(GreatestLeastRules());
+}
+
+TEST_F(BothBackEndsRules, LikeHasNoEscapeUnlessGiven) {
+  Check(LikeRules());
 }
 
 // Anonymous blocks run in the library's block runner on both back ends; their routines are
