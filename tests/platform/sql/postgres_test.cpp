@@ -1,5 +1,7 @@
 // The PostgreSQL back end on a real server: the embedded engine's table-driven cases give
 // the same results there, and the server's failures are Oracle's errors.
+#include <libpq-fe.h>
+
 #include <functional>
 
 #include "platform/sql/parcelas_case.h"
@@ -165,6 +167,34 @@ TEST_F(BothBackEnds, TemporaryTablesAreEachSessionsOwn) {
     EXPECT_EQ(run(*s, "SELECT COUNT(*) FROM KORVA.TMP"), "ORA-00942");
     EXPECT_EQ(run(*s->OpenSibling("KORVA"), "SELECT COUNT(*) FROM KORVA.TMP"), "ORA-00942");
   }
+}
+
+// A text's SUBSTR from a literal place is the server's own substr: the planner calls no
+// function per row for it, even over a sub-query (the order list's product descriptions).
+TEST_F(BothBackEnds, SubstrOfASubQueryCallsNoFunctionPerRow) {
+  const std::string list =
+      "SELECT E.CODIGO_EMPRESA, SUBSTR((SELECT WM_CONCAT(P.OBS) FROM KORVA_VEN.PEDIDO P "
+      "WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA), 1, 500) D, SUBSTR(E.RAZAO_SOCIAL, 2) R, "
+      "SUBSTR(E.RAZAO_SOCIAL, 70, 3) V FROM KORVA_FIS.EMPRESA E ORDER BY 1";
+  Compare({{list.c_str(), {"1", "2", "3"}},
+           {"SELECT NVL(SUBSTR(RAZAO_SOCIAL, 70, 3), 'null') || SUBSTR(RAZAO_SOCIAL, 1, 4) FROM "
+            "KORVA_FIS.EMPRESA ORDER BY 1",
+            {}},
+           {"SELECT SUBSTR((SELECT WM_CONCAT(P.OBS) FROM KORVA_VEN.PEDIDO P WHERE P.CODIGO_EMPRESA = "
+            "E.CODIGO_EMPRESA), 1, 500) FROM KORVA_FIS.EMPRESA E ORDER BY E.CODIGO_EMPRESA",
+            {}},
+           {"SELECT SUBSTR(SEQUENCIAL_PEDIDO, 1, 1) || SUBSTR(DATA, 1, 2) FROM KORVA_VEN.PEDIDO ORDER BY 1",
+            {}}});
+  PGconn* c = PQconnectdb(url_.c_str());
+  ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+  PGresult* r = PQexec(c, ("EXPLAIN (VERBOSE, COSTS OFF) " + pg->Translate(list)).c_str());
+  std::string plan;
+  for (int i = 0; i < PQntuples(r); ++i) plan += std::string(PQgetvalue(r, i, 0)) + "\n";
+  EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+  PQclear(r);
+  PQfinish(c);
+  EXPECT_EQ(plan.find("ora_substr"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("substr("), std::string::npos) << plan;
 }
 
 // The engine's rules on their table, statement by statement on both back ends.
