@@ -95,9 +95,6 @@ INSERT INTO KORVA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, ID_TABELA_BASE,
 INSERT INTO KORVA_GER.HISTORICO_WORKFLOW (ID_HISTORICO_WORKFLOW, ID_TABELA_BASE, CHAVE, USUARIO, RESPOSTA, DATA) VALUES (4, 1, 4, 'PAULO', 'A', TO_DATE('03/12/2023', 'DD/MM/YYYY'));
 INSERT INTO KORVA_MAT.CATEGORIA_COMPRA_DIRETA (ID_CATEGORIA_COMPRA_DIRETA, CODIGO, DESCRICAO) VALUES (2, 'EXP', 'Exportação');
 UPDATE KORVA_MAT.ORDEM_COMPRA SET ID_CATEGORIA_COMPRA_DIRETA = 2;
-INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 31);
-INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 32);
-INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 33);
 )";
 }
 
@@ -117,6 +114,8 @@ class RelatorioCompraDireta : public CompraDiretaFixture {
     CompraDiretaFixture::SetUp();
     SetReportClock([] { return EncodeDate(2024, 6, 10) + EncodeTime(10, 31, 0, 0); });
     lista = CriaLista();
+    // the orders to lay out, listed by the second connection as the sending window lists them
+    for (double numero : {31, 32, 33}) InsereClausulaInXE(1, Variant(numero));
     rel = new TRelatorioOrdemCompraDireta(lista, lista);
   }
   void TearDown() override {

@@ -44,6 +44,14 @@ class AppFixture : public ::testing::Test {
   void Sql(const std::string& script) { db->Run(script); }
   // First value of a query on an independent session, as text ("<null>", "<none>").
   std::string Valor(const std::string& query) { return db->FirstValue(query); }
+  // The same on the test's session, which sees its own scratch list (KORVA.CLAUSULA_IN).
+  std::string ValorDaSessao(const std::string& query) {
+    auto st = db->Sess().Prepare(query);
+    st->Execute();
+    if (!st->Fetch()) return "<none>";
+    const Variant v = st->Value(0);
+    return v.IsNull() ? "<null>" : v.AsString();
+  }
   // The boxes shown, "kind|title|text".
   static std::vector<std::string> Caixas();
   // Whether the error window was shown.

@@ -21,6 +21,7 @@
 #include "framework/U_NotifyXE.h"
 #include "framework/U_PreviewXE.h"
 #include "platform/core/sysutils.h"
+#include "platform/os/tempfolder.h"
 #include "platform/ui/dialogs.h"
 
 TF_OrdemCompraDiretaEnviar* F_OrdemCompraDiretaEnviar = nullptr;
@@ -300,9 +301,8 @@ void TF_OrdemCompraDiretaEnviar::DBTVFornecedorENVIAR_ORDEMPropertiesEditValueCh
 
 std::string TF_OrdemCompraDiretaEnviar::PastaTrabalho() {
   std::error_code ec;
-  std::string tmp = std::filesystem::temp_directory_path(ec).string();
-  if (ec || tmp.empty()) tmp = "/tmp";
-  if (tmp.back() != '/') tmp += '/';
+  std::string tmp = GetTempPath();
+  if (tmp.empty()) tmp = "/tmp/";
   // The temporary folder may be shared: the file goes into a folder of the user's own, never
   // through a link or a folder another user left there.
   for (const std::string& pasta : {tmp + "KORVA", tmp + "KORVA-" + std::to_string(::getuid())}) {

@@ -22,6 +22,7 @@
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
+#include "platform/os/tempfolder.h"
 
 TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe = nullptr;
 TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
@@ -380,9 +381,7 @@ bool CriaPastaPropria(const std::string& pasta) {
 
 void TF_OrdemVendaExportacaoDetalhe::PreparaPastaTrabalho() {
   const std::string anterior = TempKorva;
-  std::error_code ec;
-  std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
-  TempDir = ec ? std::string() : tmp.string();
+  TempDir = GetTempPath();
   if (TempDir.empty()) TempDir = "/tmp/";
   if (TempDir.back() != '/') TempDir += '/';
   TempKorva = TempDir + "KORVA/";

@@ -14,6 +14,7 @@
 #include "framework/U_PesquisaGlobal5.h"
 #include "framework/U_Preview.h"
 #include "platform/core/utf8.h"
+#include "platform/os/tempfolder.h"
 
 TF_RFichaTecnica* F_RFichaTecnica = nullptr;
 
@@ -820,9 +821,7 @@ void TF_RFichaTecnica::B_VisualizaClick(TObject* Sender) {
 
 std::string TF_RFichaTecnica::PastaTrabalho() {
   std::error_code ec;
-  std::string tmp = std::filesystem::temp_directory_path(ec).string();
-  if (ec) tmp.clear();
-  if (!tmp.empty() && tmp.back() != '/') tmp += '/';
+  std::string tmp = GetTempPath();
   // The temporary folder may be shared: the file goes into a folder of the user's own, never
   // through a link or a folder another user left there.
   for (const std::string& pasta : {tmp + "KORVA", tmp + "KORVA-" + std::to_string(::getuid())}) {

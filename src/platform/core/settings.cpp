@@ -84,7 +84,8 @@ std::string KorvaSetting(const std::string& name) {
   if (path.empty()) return "";
   mode_t mode = 0;
   const std::string text = ReadSettingsFile(path, mode);
-  size_t from = 0;
+  // a file saved "as UTF-8" by some editors starts with the byte-order mark: not a name
+  size_t from = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (from < text.size()) {
     size_t end = text.find('\n', from);
     if (end == std::string::npos) end = text.size();

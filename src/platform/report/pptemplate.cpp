@@ -1,6 +1,7 @@
 #include "platform/report/pptemplate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -86,7 +87,8 @@ class Leitor {
     try {
       size_t fim = 0;
       const double v = std::stod(s, &fim);
-      if (fim == s.size()) return v;
+      // "nan" and "inf" read as numbers, but are no size or place on a page
+      if (fim == s.size() && std::isfinite(v)) return v;
     } catch (const std::exception&) {
     }
     Falha(l_.numero, "\"" + chave + "\" não é um número: \"" + s + "\"");

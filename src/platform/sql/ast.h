@@ -219,6 +219,7 @@ struct Statement {
   std::vector<Constraint> constraints;
   std::vector<std::string> viewCols;
   bool orReplace = false, unique = false, ifExists = false;
+  bool temporary = false;  // CREATE GLOBAL TEMPORARY TABLE ... ON COMMIT PRESERVE ROWS
   std::string dropKind;  // TABLE, VIEW, SEQUENCE, INDEX
   bool cascadeConstraints = false;  // DROP TABLE ... CASCADE CONSTRAINTS
   long long seqStart = 1, seqIncrement = 1;

@@ -88,19 +88,24 @@ std::string FirstTyped(CallWriter& w, ColumnInfo& t, const char* fn) {
 
 // GREATEST and LEAST compare as their first argument: after a date, text converts to a
 // date and a number is ORA-00932 (there is no number to date conversion).
+// A NULL argument makes the answer NULL, as SQLite's max and min of many give it; where the
+// server's function takes the others', a pair at a time (the server's SQL functions of two,
+// which it writes in place).
 std::string Extreme(CallWriter& w, ColumnInfo& t, const char* fn) {
   ColumnInfo a0;
   std::string out = w.Arg(0, a0);
+  const bool pairs = w.Dia().Is(Dialect::Postgres);
   for (size_t i = 1; i < w.Count(); ++i) {
     ColumnInfo ai;
     std::string x = w.Arg(i, ai);
     if (a0.Type == DataType::Date && ai.Type != DataType::Date && IsNumber(w.ArgExpr(i), ai))
       throw OracleError(932, "inconsistent datatypes: expected DATE got NUMBER");
-    out += ", " + (a0.Type == DataType::Date ? w.Coerce(w.ArgExpr(i), x, ai, a0) : x);
+    x = a0.Type == DataType::Date ? w.Coerce(w.ArgExpr(i), x, ai, a0) : x;
+    out = pairs ? w.Fn(fn) + "(" + out + ", " + x + ")" : out + ", " + x;
   }
   t = a0;
   // SQLite's max(x) of one argument is the aggregate
-  return w.Count() == 1 ? out : w.Fn(fn) + "(" + out + ")";
+  return w.Count() == 1 || pairs ? out : w.Fn(fn) + "(" + out + ")";
 }
 
 // ------------------------------------------------------------ conversions
@@ -183,6 +188,40 @@ std::string TextFn(CallWriter& w, ColumnInfo& t, const char* fn, Width width) {
         a.substr(a.find(',') == std::string::npos ? a.size() : a.find(','));
   }
   return w.Fn(fn) + "(" + a + ")";
+}
+
+// A whole-number literal of 1 or more.
+bool PositiveLiteral(const Expr& e) {
+  if (e.kind != Expr::Number || e.text.empty() || e.text.size() > 9) return false;
+  for (char c : e.text)
+    if (c < '0' || c > '9') return false;
+  return std::strtol(e.text.c_str(), nullptr, 10) >= 1;
+}
+
+// SUBSTR. Of a text from a literal place of 1 or more, for a literal length of 1 or more,
+// the server's own substr means the same once an empty answer is NULL: written so, the
+// planner has no function to call per row (its support function, with its argument used
+// more than once, is not written in place when that argument is a sub-query).
+std::string Substr(CallWriter& w, ColumnInfo& t) {
+  const bool literal = w.Dia().Is(Dialect::Postgres) && PositiveLiteral(*w.ArgExpr(1)) &&
+                       (w.Count() < 3 || PositiveLiteral(*w.ArgExpr(2)));
+  if (!literal) return TextFn(w, t, "ora_substr", Width::First);
+  ColumnInfo a0;
+  const std::string x = w.Arg(0, a0);
+  if (a0.Type != DataType::Varchar && a0.Type != DataType::Char && a0.Type != DataType::Clob) {
+    // a number or a date becomes text first, as the support function does it
+    std::vector<ColumnInfo> ts;
+    const std::string rest = w.Args(1, ts);
+    t = Typed(DataType::Varchar);
+    t.Size = a0.Size;
+    const std::string text = a0.Type == DataType::Date ? "ora_tochar_date(" + x + ")" : x;
+    return w.Fn("ora_substr") + "(" + text + ", " + rest + ")";
+  }
+  t = Typed(DataType::Varchar);
+  t.Size = a0.Size;
+  std::string out = "nullif(substr(" + x + ", " + w.ArgExpr(1)->text;
+  if (w.Count() > 2) out += ", " + w.ArgExpr(2)->text;
+  return out + "), '')";
 }
 
 // ------------------------------------------------------------ aggregates and analytics
@@ -304,7 +343,7 @@ const Builtin kBuiltins[] = {
 
     {"LPAD", 2, 3, "VNV", V, GEN(TextFn(w, t, "ora_lpad", Width::Pad))},
     {"RPAD", 2, 3, "VNV", V, GEN(TextFn(w, t, "ora_rpad", Width::Pad))},
-    {"SUBSTR", 2, 3, "VNN", V, GEN(TextFn(w, t, "ora_substr", Width::First))},
+    {"SUBSTR", 2, 3, "VNN", V, Substr},
     {"UPPER", 1, 1, "V", V, GEN(TextFn(w, t, "ora_upper", Width::First))},
     {"LOWER", 1, 1, "V", V, GEN(TextFn(w, t, "ora_lower", Width::First))},
     {"INITCAP", 1, 1, "V", V, GEN(TextFn(w, t, "ora_initcap", Width::First))},

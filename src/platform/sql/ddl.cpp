@@ -126,12 +126,20 @@ void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr)
         }
       }
       tr.sql = "CREATE TABLE " + QuoteIdent(name) + " (" + Join(defs, ", ") + ")";
+      if (st.temporary) {
+        // The table is the template each connection makes its own temporary table from (at
+        // its start, under the same name, which is found first); this one's is made at once.
+        tr.post.push_back("INSERT INTO \"ORA$TEMPTABLES\" (NAME) VALUES (" + QuoteStr(name) + ")");
+        tr.post.push_back("CREATE TEMP TABLE " + QuoteIdent(name) + " (" + Join(defs, ", ") + ")");
+      }
       break;
     }
     case ast::Statement::AlterTable: {
       std::string name = g.env.ResolveTable(st.schema, st.table);
       tr.table = name;
       tr.catalogChange = true;
+      if (const TableMeta* m = g.env.Table(name); m && m->temporary)
+        throw OracleError(14450, "attempt to access a transactional temp table already in use");
       std::vector<std::string> stmts;
       for (auto& c : st.colDefs) {
         if (ParseOracleType(c.typeText).Type == DataType::Unknown) throw OracleError(902, "invalid datatype");
@@ -215,8 +223,15 @@ void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr)
       tr.table = table;
       std::vector<std::string> qc;
       for (auto& c : st.indexCols) qc.push_back(QuoteIdent(c));
-      tr.sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " + QuoteIdent(st.indexName) +
-               " ON " + QuoteIdent(table) + " (" + Join(qc, ", ") + ")";
+      const TableMeta* m = g.env.Table(table);
+      const bool temporary = m && m->temporary;
+      auto index = [&](const char* in) {
+        return std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " + in +
+               QuoteIdent(st.indexName) + " ON " + QuoteIdent(table) + " (" + Join(qc, ", ") + ")";
+      };
+      // a temporary table's index goes on the template and on this connection's own table
+      tr.sql = index(temporary ? "main." : "");
+      if (temporary) tr.post.push_back(index("temp."));
       if (st.unique)
         tr.post.push_back(ConstraintRow(table, QualifiedConstraint(table, st.indexName), "U", st.indexCols));
       break;
@@ -227,7 +242,12 @@ void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr)
       tr.table = name;
       tr.catalogChange = true;
       if (st.dropKind == "TABLE") {
-        tr.sql = "DROP TABLE " + QuoteIdent(name);
+        const TableMeta* m = g.env.Table(name);
+        if (m && m->temporary) {
+          tr.pre.push_back("DROP TABLE temp." + QuoteIdent(name));
+          tr.post.push_back("DELETE FROM \"ORA$TEMPTABLES\" WHERE NAME = " + QuoteStr(name));
+        }
+        tr.sql = std::string("DROP TABLE ") + (m && m->temporary ? "main." : "") + QuoteIdent(name);
         tr.post.push_back("DELETE FROM \"ORA$CONSTRAINTS\" WHERE TABLE_NAME = " + QuoteStr(name));
       } else if (st.dropKind == "VIEW") {
         tr.sql = "DROP VIEW " + QuoteIdent(name);
@@ -235,6 +255,8 @@ void GenerateDdl(const ast::Statement& st, const Generation& g, Translation& tr)
       } else if (st.dropKind == "SEQUENCE") {
         tr.sql = "DELETE FROM \"ORA$SEQUENCES\" WHERE NAME = " + QuoteStr(name);
       } else if (st.dropKind == "INDEX") {
+        // a temporary table's: this connection's own first, then the template's
+        tr.pre.push_back("DROP INDEX IF EXISTS temp." + QuoteIdent(FoldName(st.schema, st.table)));
         tr.sql = "DROP INDEX " + QuoteIdent(FoldName(st.schema, st.table));
       } else {
         throw OracleError(950, "invalid DROP option");

@@ -2,6 +2,7 @@
 // itself; each column's Oracle type is kept as its comment, for the translator's catalog.
 #include "platform/core/sysutils.h"
 #include "platform/sql/generate.h"
+#include "platform/sql/pg_setup.h"
 #include "platform/sql/typing.h"
 
 namespace sql {
@@ -121,12 +122,20 @@ void GeneratePostgresDdl(const ast::Statement& st, const Generation& g, Translat
         if (!cs.empty()) defs.push_back(cs);
       }
       tr.sql = "CREATE TABLE " + QuoteIdent(name) + " (" + Join(defs, ", ") + ")";
+      if (st.temporary) {
+        // the template each connection makes its own temporary table from when it starts
+        // (PostgresConnectionSetup); this one's is made at once
+        tr.post.push_back("COMMENT ON TABLE " + QuoteIdent(name) + " IS " + QuoteStr(kTemporaryTemplate));
+        tr.post.push_back("CREATE TEMP TABLE " + QuoteIdent(name) + " (LIKE " + QuoteIdent(name) +
+                          " INCLUDING ALL) ON COMMIT PRESERVE ROWS");
+      }
       break;
     }
     case ast::Statement::AlterTable: {
       std::string name = g.env.ResolveTable(st.schema, st.table);
       tr.table = name;
       tr.catalogChange = true;
+      tr.pre.push_back("SELECT ora_not_temporary(" + QuoteStr(name) + ")");
       std::vector<std::string> parts;
       for (auto& c : st.colDefs) {
         ColumnInfo ti = ParseOracleType(c.typeText);
@@ -189,9 +198,15 @@ void GeneratePostgresDdl(const ast::Statement& st, const Generation& g, Translat
     case ast::Statement::CreateIndex: {
       std::string table = g.env.ResolveTable(st.schema, st.table);
       tr.table = table;
-      tr.sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " +
-               QuoteIdent(FoldName(st.schema.empty() ? SchemaOf(table) : st.schema, st.indexName)) + " ON " +
+      const std::string index =
+          QuoteIdent(FoldName(st.schema.empty() ? SchemaOf(table) : st.schema, st.indexName));
+      tr.sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " + index + " ON " +
                QuoteIdent(table) + " (" + Columns(st.indexCols) + ")";
+      // on a temporary table that was this connection's own: the template's too
+      tr.post.push_back("SELECT ora_temporary_index(" + QuoteStr(table) + ", " +
+                        QuoteStr(std::string(st.unique ? "UNIQUE " : "") + "INDEX " + index + " ON %s (" +
+                                 Columns(st.indexCols) + ")") +
+                        ")");
       break;
     }
     case ast::Statement::Drop: {
@@ -200,9 +215,14 @@ void GeneratePostgresDdl(const ast::Statement& st, const Generation& g, Translat
                                                               : g.env.ResolveTable(st.schema, st.table);
       tr.table = name;
       tr.catalogChange = true;
-      if (st.dropKind == "TABLE")
+      if (st.dropKind == "TABLE") {
+        // a temporary table's: this connection's own, then the template
+        tr.pre.push_back("DROP TABLE IF EXISTS pg_temp." + QuoteIdent(name));
         tr.sql = "DROP TABLE " + QuoteIdent(name) + (st.cascadeConstraints ? " CASCADE" : "");
-      else if (st.dropKind == "VIEW" || st.dropKind == "SEQUENCE" || st.dropKind == "INDEX")
+      } else if (st.dropKind == "INDEX") {
+        tr.pre.push_back("DROP INDEX IF EXISTS pg_temp." + QuoteIdent(name));
+        tr.sql = "DROP INDEX " + QuoteIdent(name);
+      } else if (st.dropKind == "VIEW" || st.dropKind == "SEQUENCE")
         tr.sql = "DROP " + st.dropKind + " " + QuoteIdent(name);
       else
         throw OracleError(950, "invalid DROP option");

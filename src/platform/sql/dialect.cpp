@@ -11,12 +11,15 @@ namespace {
 // never writes one). The rest are the support functions of pg_support.sql, of the
 // generator's own names.
 constexpr FunctionRule kPostgresFunctions[] = {
-    {"ifnull", "coalesce"},  {"max", "greatest"},    {"min", "least"},       {"ora_upper", "upper"},
-    {"ora_lower", "lower"},  {"ora_initcap", "initcap"}, {"ora_length", "char_length"},
-    {"ora_ascii", "ascii"},  {"ora_floor", "floor"},  {"ora_ceil", "ceil"},   {"ora_sign", "sign"},
-    {"ora_sqrt", "sqrt"},    {"ora_power", "power"},  {"ora_trunc", "trunc"}, {"ora_round", "round"},
-    {"ora_chr", "chr"},      {"instr", "strpos"},     {"ora_ADD_MONTHS", "ora_add_months"},
+    {"ifnull", "coalesce"},     {"ora_upper", "upper"},   {"ora_lower", "lower"},
+    {"ora_initcap", "initcap"}, {"ora_length", "char_length"},
+    {"ora_ascii", "ascii"},     {"ora_floor", "floor"},   {"ora_ceil", "ceil"},   {"ora_sign", "sign"},
+    {"ora_sqrt", "sqrt"},       {"ora_power", "power"},   {"ora_trunc", "trunc"}, {"ora_round", "round"},
+    {"ora_chr", "chr"},         {"instr", "strpos"},      {"ora_ADD_MONTHS", "ora_add_months"},
     {"ora_LAST_DAY", "ora_last_day"},
+    // GREATEST and LEAST are NULL with a NULL argument, the server's take the others': its
+    // support functions of two
+    {"max", "ora_greatest"},    {"min", "ora_least"},
 };
 
 const Dialect kSqlite{Dialect::Sqlite, "SQLite", '?', "rowid", "IS", "MIN", "-1",

@@ -21,6 +21,7 @@ const char* kCatalogDdl =
     "TEXT,"
     " REF_TABLE TEXT, PRIMARY KEY (TABLE_NAME, CONSTRAINT_NAME));"
     "CREATE TABLE IF NOT EXISTS \"ORA$VIEWCOLS\" (VIEW_NAME TEXT, COL TEXT, TYPE TEXT);"
+    "CREATE TABLE IF NOT EXISTS \"ORA$TEMPTABLES\" (NAME TEXT PRIMARY KEY);"
     "CREATE TABLE IF NOT EXISTS \"DUAL\" (\"DUMMY\" VARCHAR2(1));"
     "INSERT INTO \"DUAL\" SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM \"DUAL\");";
 
@@ -609,10 +610,11 @@ EngineSessionImpl::EngineSessionImpl(std::shared_ptr<EngineCore> core, const std
       sqlite3_finalize(st);
       return row;
     };
-    if (!one("SELECT COUNT(*) = 4 FROM sqlite_master WHERE type = 'table' AND name IN "
-             "('ORA$SEQUENCES', 'ORA$CONSTRAINTS', 'ORA$VIEWCOLS', 'DUAL')") ||
+    if (!one("SELECT COUNT(*) = 5 FROM sqlite_master WHERE type = 'table' AND name IN "
+             "('ORA$SEQUENCES', 'ORA$CONSTRAINTS', 'ORA$VIEWCOLS', 'ORA$TEMPTABLES', 'DUAL')") ||
         !one("SELECT COUNT(*) FROM \"DUAL\""))
       sqlite3_exec(db_, kCatalogDdl, nullptr, nullptr, nullptr);
+    MakeTemporaryTables();
   } catch (...) {
     // a file that is no database (or cannot be read) fails here: the handle goes with it
     sqlite3_close_v2(db_);
@@ -633,6 +635,36 @@ EngineSessionImpl::~EngineSessionImpl() {
     sqlite3_close_v2(db_);
   }
   if (seqDb_) sqlite3_close_v2(seqDb_);
+}
+
+// The connection's own table of each temporary table, made from its template as the
+// template's text gives it; under the same name, the own one is found first.
+void EngineSessionImpl::MakeTemporaryTables() {
+  std::vector<std::string> made;
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(
+          db_,
+          "SELECT m.type, m.sql FROM \"ORA$TEMPTABLES\" t JOIN sqlite_schema m ON m.tbl_name = t.NAME "
+          "WHERE m.type IN ('table', 'index') AND m.sql IS NOT NULL ORDER BY m.type DESC",
+          -1, &q, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(q);
+    return;  // a database of an engine before temporary tables: it has none
+  }
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+    std::string text = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+    // the stored text starts "CREATE TABLE " or "CREATE [UNIQUE ]INDEX ", without a schema
+    if (type == "table") {
+      text.insert(std::strlen("CREATE "), "TEMP ");
+    } else {
+      size_t at = text.find("INDEX ");
+      if (at == std::string::npos) continue;
+      text.insert(at + std::strlen("INDEX "), "temp.");
+    }
+    made.push_back(std::move(text));
+  }
+  sqlite3_finalize(q);
+  for (auto& text : made) Exec(text);
 }
 
 sqlite3* EngineSessionImpl::OpenConnection(const std::string& file) {
@@ -929,10 +961,18 @@ void EngineSessionImpl::FinalizeKept() {
 void EngineSessionImpl::LoadTableNames() {
   tableNames_.clear();
   sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_schema WHERE type IN ('table','view')", -1, &q,
-                         nullptr) == SQLITE_OK) {
-    while (sqlite3_step(q) == SQLITE_ROW)
-      tableNames_.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  tempNames_.clear();
+  if (sqlite3_prepare_v2(db_,
+                         "SELECT name, 0 FROM sqlite_schema WHERE type IN ('table','view') "
+                         "UNION ALL SELECT name, 1 FROM sqlite_temp_schema WHERE type = 'table'",
+                         -1, &q, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      const char* name = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+      if (sqlite3_column_int(q, 1))
+        tempNames_.insert(name);
+      else
+        tableNames_.emplace_back(name);
+    }
   }
   sqlite3_finalize(q);
   tablesLoaded_ = true;
@@ -971,6 +1011,7 @@ const TableMeta* EngineSessionImpl::Table(const std::string& folded) {
   }
   auto meta = std::make_unique<TableMeta>();
   meta->name = folded;
+  meta->temporary = tempNames_.count(folded) > 0;
   sqlite3_stmt* q = nullptr;
   std::string pr = "PRAGMA table_info(" + QuoteIdent(folded) + ")";
   if (sqlite3_prepare_v2(db_, pr.c_str(), -1, &q, nullptr) == SQLITE_OK) {

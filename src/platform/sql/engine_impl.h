@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -132,6 +133,7 @@ class EngineSessionImpl : public EngineSession, public BlockHost {
   char decimal_ = '.', group_ = ',';
   std::map<std::string, std::unique_ptr<TableMeta>> tables_;  // folded name -> meta (null = absent)
   std::vector<std::string> tableNames_;
+  std::set<std::string> tempNames_;  // the connection's own temporary tables
   bool tablesLoaded_ = false;
   std::unordered_map<std::string, std::shared_ptr<Compiled>> cache_;
   std::unordered_map<std::string, std::shared_ptr<PlProgram>> blocks_;
@@ -146,6 +148,7 @@ class EngineSessionImpl : public EngineSession, public BlockHost {
   static constexpr size_t kMaxKeptValues = 4096;  // per execution
   void FinalizeKept();
   void LoadTableNames();
+  void MakeTemporaryTables();
   bool txOpen_ = false;  // StartTransaction called, not yet ended
   int blockDepth_ = 0;
   std::map<std::string, int64_t> taken_;  // sequence values taken inside the write transaction

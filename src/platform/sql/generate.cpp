@@ -618,6 +618,8 @@ class Writer {
         if (e.args.size() > 2) {
           ColumnInfo c;
           out += " ESCAPE " + ExprSql(e.args[2], sc, c);
+        } else if (d_.Is(Dialect::Postgres)) {
+          out += " ESCAPE ''";  // Oracle's LIKE has no escape character unless given one
         }
         return "(" + out + ")";
       }

@@ -266,7 +266,10 @@ class Parser {
     }
     if (Accept("FORCE") || Accept("NOFORCE")) {
     }
-    if (Accept("GLOBAL")) Expect("TEMPORARY");
+    if (Accept("GLOBAL")) {
+      Expect("TEMPORARY");
+      st.temporary = true;
+    }
     if (Accept("UNIQUE")) st.unique = true;
     if (Accept("TABLE")) {
       st.kind = Statement::CreateTable;
@@ -280,6 +283,18 @@ class Parser {
         }
       } while (Accept(","));
       Expect(")");
+      // a session's rows stay until it ends: the rows going at each COMMIT (Oracle's
+      // default) is not kept by the engine
+      if (st.temporary) {
+        bool preserve = false;
+        if (Accept("ON")) {
+          Expect("COMMIT");
+          preserve = Accept("PRESERVE");
+          if (!preserve) Expect("DELETE");
+          Expect("ROWS");
+        }
+        if (!preserve) throw OracleError(14451, "unsupported feature with temporary table");
+      }
       SkipToEnd();
     } else if (Accept("VIEW")) {
       st.kind = Statement::CreateView;

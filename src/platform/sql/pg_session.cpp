@@ -19,6 +19,7 @@
 
 #include "platform/core/sysutils.h"
 #include "platform/sql/functions.h"
+#include "platform/sql/pg_setup.h"
 #include "platform/sql/pg_support_sql.h"
 #include "platform/sql/plsql.h"
 #include "platform/sql/translator.h"
@@ -642,6 +643,7 @@ class PgSession final : public PostgresSession, public BlockHost {
       text += "; SELECT set_config(" + QuoteStr(name) + ", " + QuoteStr(value) + ", false)";
     Exec(text);
     InstallSupport();
+    PostgresConnectionSetup(conn_);  // the session's own temporary tables, again after a reconnection
     ++connection_;  // statements prepared on an earlier connection are prepared again
     sharedNow_.clear();
   }

@@ -207,6 +207,13 @@ BEGIN
   RETURN 0;
 END $f$;
 
+-- GREATEST and LEAST of two: NULL when either is (the server's own take the other); SQL
+-- functions the planner writes in place.
+CREATE OR REPLACE FUNCTION ora_greatest(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql
+IMMUTABLE AS $f$ SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE greatest(a, b) END $f$;
+CREATE OR REPLACE FUNCTION ora_least(a anycompatible, b anycompatible) RETURNS anycompatible LANGUAGE sql
+IMMUTABLE AS $f$ SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL ELSE least(a, b) END $f$;
+
 -- SUBSTR: position 0 is 1, a negative one counts from the end.
 CREATE OR REPLACE FUNCTION ora_substr(s text, pos numeric, len numeric DEFAULT NULL) RETURNS text LANGUAGE sql IMMUTABLE AS $f$
   SELECT CASE
@@ -269,6 +276,28 @@ BEGIN
     PERFORM ora_raise(1438, 'value larger than specified precision allowed for this column');
   END IF;
   RETURN true;
+END $f$;
+
+-- A temporary table is a template (a table marked by its comment) of which every connection
+-- makes its own temporary table when it starts; under the same name the own one is found
+-- first. An index made on the own one goes on the template too (def: "[UNIQUE ]INDEX name
+-- ON %s (cols)"); the template is not altered while connections hold their own.
+CREATE OR REPLACE FUNCTION ora_template_of(tbl text) RETURNS regclass LANGUAGE sql STABLE AS $f$
+  SELECT c.oid::regclass FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+   WHERE c.relname = tbl AND c.relpersistence = 'p' AND n.nspname = ANY (current_schemas(false))
+   ORDER BY array_position(current_schemas(false), n.nspname) LIMIT 1 $f$;
+CREATE OR REPLACE FUNCTION ora_temporary_index(tbl text, def text) RETURNS void LANGUAGE plpgsql AS $f$
+DECLARE t regclass;
+BEGIN
+  IF to_regclass(format('pg_temp.%I', tbl)) IS NULL THEN RETURN; END IF;
+  t := ora_template_of(tbl);
+  IF t IS NOT NULL THEN EXECUTE 'CREATE ' || format(def, t); END IF;
+END $f$;
+CREATE OR REPLACE FUNCTION ora_not_temporary(tbl text) RETURNS void LANGUAGE plpgsql AS $f$
+BEGIN
+  IF to_regclass(format('pg_temp.%I', tbl)) IS NOT NULL THEN
+    PERFORM ora_raise(14450, 'attempt to access a transactional temp table already in use');
+  END IF;
 END $f$;
 
 CREATE TABLE IF NOT EXISTS "DUAL" ("DUMMY" varchar(1));

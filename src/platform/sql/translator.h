@@ -20,6 +20,7 @@ struct ColMeta {
 struct TableMeta {
   std::string name;  // folded: "KORVA_VEN.ORDEM_VENDA"
   bool isView = false;
+  bool temporary = false;  // the session's own rows (a temporary table of the connection)
   std::vector<ColMeta> cols;
   const ColMeta* Find(const std::string& col) const;
 };

@@ -7,13 +7,13 @@ CREATE TABLE KORVA.KORVA_SESSION (
   D_VALUE  DATE
 );
 
--- Keyed scratch lists behind SQL IN clauses.
-CREATE TABLE KORVA.CLAUSULA_IN (
+-- Keyed scratch lists behind SQL IN clauses: a session's rows are its own and stay until it ends.
+CREATE GLOBAL TEMPORARY TABLE KORVA.CLAUSULA_IN (
   CHAVE     NUMBER(10) NOT NULL,
   NUMERO    NUMBER,
   DATA      DATE,
   CARACTER  VARCHAR2(4000)
-);
+) ON COMMIT PRESERVE ROWS;
 CREATE INDEX KORVA.IX_CLAUSULA_IN_CHAVE ON KORVA.CLAUSULA_IN (CHAVE);
 
 -- One row: the suite's configuration.

@@ -186,6 +186,30 @@ TEST_F(EnvioDocumentos, ImpressoraProduzELogaCadaDocumentoDeCadaInvoice) {
             "Certificado da INV-71\n");
 }
 
+// A relative TMPDIR names the folder under the current one at the window's show: the
+// documents are filled and handed over there, by its whole path.
+TEST_F(EnvioDocumentos, UmTmpdirRelativoEhTomadoDaPastaAtual) {
+  const fs::path antes = fs::current_path();
+  fs::current_path(raiz_);
+  ::setenv("TMPDIR", "tmp", 1);
+  std::string pasta;
+  AbreLista();
+  Documentos([&](TUser& d, TF_OrdemVendaExportacaoDocumentos* w) {
+    pasta = w->TempKorva;
+    ScriptedUser().ChooseFile(stub_.string());
+    d.Click("B_Enviar");
+  });
+  fs::current_path(antes);
+  EXPECT_TRUE(erros_.empty()) << erros_.front();
+  EXPECT_EQ(pasta.rfind((raiz_ / "tmp").string() + "/", 0), 0u) << pasta;
+  EXPECT_EQ(Log(), "70I,70I,70I,71I,71I,71I");
+  ASSERT_EQ(Argumentos().size(), 4u);
+  EXPECT_EQ(Argumentos()[0], pasta + "packing.docx");
+  TWordApplication word;
+  EXPECT_EQ(word.Documents.Open((raiz_ / "vistos" / "0-packing.docx").string())->Text(),
+            "Fatura INV-70\nCliente: A < B & C\n");
+}
+
 TEST_F(EnvioDocumentos, EmailUmDialogoPorDocumentoELogaSoOEnviado) {
   std::vector<std::string> anexos;
   ScriptedUser().OnEveryShowModal("F_OrdemVendaExportacaoDocumentosEmail", [&](TUser& e) {

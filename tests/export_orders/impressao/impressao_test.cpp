@@ -271,7 +271,7 @@ TEST_F(Impressao, FichasTecnicasDeTodosOsProdutosDepoisDaOrdem) {
     EXPECT_EQ(fichas.find("Descrição de Tipo:"), std::string::npos);
     EXPECT_EQ(fichas.find("INFORMAÇÃO NUTRICIONAL"), std::string::npos);  // the export layout
     EXPECT_TRUE(detalhe->Q_Produto->Eof());
-    EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "3");
+    EXPECT_EQ(ValorDaSessao("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "3");
 
     previas.clear();
     ScriptedUser().AnswerPrintDialog(true);

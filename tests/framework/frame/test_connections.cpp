@@ -131,13 +131,14 @@ TEST_F(Connections, TwinsOnTheSecondConnection) {
   InsereClausulaInXE(20, Variant(3));
   InsereClausulaInXE(20, Variant("PO-7"));
   EXPECT_THROW(InsereClausulaInXE(20, Variant(int64_t{1} << 40)), Exception);
-  // The second connection commits each statement outside a transaction: the host sees them.
-  EXPECT_EQ(
-      One("SELECT TO_CHAR(DATA, 'DD/MM/YYYY') FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20 AND DATA IS NOT NULL"),
-      "31/01/2026");
-  EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20"), "3");
-  LimpaClausulaInXE(20);
+  // The scratch list is the second connection's own: the host's session sees none of it.
+  EXPECT_EQ(BuscaValorXE("KORVA.CLAUSULA_IN", "TO_CHAR(DATA, 'DD/MM/YYYY')", "CHAVE", "DATA IS NOT NULL", 20)
+                .AsString(),
+            "31/01/2026");
+  EXPECT_EQ(BuscaValorXE("KORVA.CLAUSULA_IN", "COUNT(*)", "CHAVE", "", 20).AsString(), "3");
   EXPECT_EQ(One("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 20"), "0");
+  LimpaClausulaInXE(20);
+  EXPECT_EQ(BuscaValorXE("KORVA.CLAUSULA_IN", "COUNT(*)", "CHAVE", "", 20).AsString(), "0");
   EXPECT_EQ(LogotipoEmpresaXE(), nullptr);
 }
 

@@ -72,6 +72,9 @@ TEST_F(Template, LinhaComFalhaDizALinhaENaoMudaORelatorio) {
       {"report\nlabel caption=x", "linha 2: \"label\" fora de uma band"},
       {"report\nband kind=detail\nimage", "linha 3: \"image\" desconhecido"},
       {"report\nband kind=detail\nlabel left=dois", "linha 3: \"left\" não é um número"},
+      {"report\nband kind=detail\nlabel left=nan", "linha 3: \"left\" não é um número: \"nan\""},
+      {"report\nband kind=detail\nlabel caption=x\nlabel width=inf", "linha 4: \"width\" não é um número"},
+      {"report\nband kind=detail\nlabel top=-INFINITY", "linha 3: \"top\" não é um número"},
       {"report\nband kind=detail\nband kind=detail", "linha 3: band \"detail\" repetida"},
   };
   for (const Caso& c : casos) {

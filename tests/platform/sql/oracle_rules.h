@@ -90,3 +90,40 @@ inline std::vector<OracleRule> DateRules() {
       {"SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI') FROM KORVA.T WHERE ID = 1", "15/12/2026 12:00"},
   };
 }
+
+// GREATEST and LEAST: a NULL argument makes the answer NULL.
+inline std::vector<OracleRule> GreatestLeastRules() {
+  return {
+      {"SELECT GREATEST(1, NULL) FROM DUAL", "NULL"},
+      {"SELECT LEAST(NULL, 1) FROM DUAL", "NULL"},
+      {"SELECT GREATEST(3, 7, NULL) FROM DUAL", "NULL"},
+      {"SELECT LEAST(NULL, 'a', 'b') FROM DUAL", "NULL"},
+      {"SELECT GREATEST(3, 7, 5) || LEAST('b', 'a') || GREATEST(4) FROM DUAL", "7a4"},
+      {"SELECT LEAST('b', NOME) FROM KORVA.T ORDER BY ID", "b|NULL|a"},
+      {"SELECT GREATEST(VALOR, 2) FROM KORVA.T ORDER BY ID", "2.5|2|NULL"},
+      {"SELECT GREATEST(ID, VALOR, 2) FROM KORVA.T ORDER BY ID", "2.5|2|NULL"},
+      {"SELECT LEAST(ID, VALOR, 2, ID + 1) FROM KORVA.T ORDER BY ID", "1|1|NULL"},
+      {"SELECT TO_CHAR(LEAST(DATA, DATA - 1), 'DD/MM/YYYY') FROM KORVA.T WHERE ID = 1", "14/12/2026"},
+      {"SELECT LEAST(DATA, NULL) FROM KORVA.T WHERE ID = 1", "NULL"},
+      {"SELECT ID FROM KORVA.T WHERE GREATEST(VALOR, 0) > 0 ORDER BY ID", "1|2"},
+      {"SELECT ID FROM KORVA.T WHERE LEAST(NOME, 'z') IS NULL", "2"},
+      {"SELECT GREATEST((SELECT MAX(VALOR) FROM KORVA.T), (SELECT MIN(ID) FROM KORVA.T WHERE ID > 5)) FROM "
+       "DUAL",
+       "NULL"},
+  };
+}
+
+// LIKE has no escape character unless ESCAPE gives one: a backslash is a character as any.
+inline std::vector<OracleRule> LikeRules() {
+  return {
+      {"SELECT COUNT(*) FROM DUAL WHERE 'LOTE A\\B' LIKE '%A\\B%'", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'LOTE AB' LIKE '%A\\B%'", "0"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'A\\' LIKE '%\\'", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE '\\%' LIKE '\\%'", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'X%' LIKE '\\%'", "0"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'A\\B' NOT LIKE 'A\\B'", "0"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'a_b' LIKE 'a!_b' ESCAPE '!'", "1"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'axb' LIKE 'a!_b' ESCAPE '!'", "0"},
+      {"SELECT COUNT(*) FROM DUAL WHERE 'a%b' LIKE 'a\\%b' ESCAPE '\\'", "1"},
+  };
+}

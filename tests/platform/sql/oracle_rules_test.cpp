@@ -44,6 +44,14 @@ TEST_F(OracleRules, ImplicitConversions) {
   Check(ImplicitConversionRules());
 }
 
+TEST_F(OracleRules, GreatestAndLeastAreNullWithANullArgument) {
+  Check(GreatestLeastRules());
+}
+
+TEST_F(OracleRules, LikeHasNoEscapeUnlessGiven) {
+  Check(LikeRules());
+}
+
 TEST_F(OracleRules, DeclaredTypesHoldOnEveryWrite) {
   Check(DeclaredTypeRules());
   // bound values too; nothing of a refused statement is written

@@ -1,5 +1,7 @@
 // The PostgreSQL back end on a real server: the embedded engine's table-driven cases give
 // the same results there, and the server's failures are Oracle's errors.
+#include <libpq-fe.h>
+
 #include <functional>
 
 #include "platform/sql/parcelas_case.h"
@@ -126,6 +128,75 @@ std::string Answer(sql::Session& s, const std::string& text) {
   }
 }
 
+// A global temporary table's rows are the session's that wrote them, on both back ends: a
+// session opened later has its own table under the same name, with the declared types, the
+// index and the transactions of the template's.
+TEST_F(BothBackEnds, TemporaryTablesAreEachSessionsOwn) {
+  for (sql::Session* s : {local_.get(), static_cast<sql::Session*>(pg.get())}) {
+    SCOPED_TRACE(s == local_.get() ? "engine" : "server");
+    auto run = [](sql::Session& on, const std::string& text) { return Answer(on, text); };
+    EXPECT_EQ(run(*s,
+                  "CREATE GLOBAL TEMPORARY TABLE KORVA.TMP (K NUMBER(5) NOT NULL, V VARCHAR2(3)) "
+                  "ON COMMIT PRESERVE ROWS"),
+              "");
+    EXPECT_EQ(run(*s, "CREATE INDEX KORVA.IX_TMP ON KORVA.TMP (K)"), "");
+    EXPECT_EQ(run(*s, "INSERT INTO KORVA.TMP (K, V) VALUES (1, 'a')"), "");
+    auto other = s->OpenSibling("KORVA");
+    EXPECT_EQ(run(*other, "SELECT COUNT(*) FROM KORVA.TMP"), "0");
+    EXPECT_EQ(run(*other, "INSERT INTO KORVA.TMP (K, V) VALUES (2, 'b')"), "");
+    EXPECT_EQ(run(*other, "INSERT INTO KORVA.TMP (K, V) VALUES (3, 'abcd')"), "ORA-12899");
+    EXPECT_EQ(run(*other, "INSERT INTO KORVA.TMP (V) VALUES ('c')"), "ORA-01400");
+    EXPECT_EQ(run(*s, "SELECT K FROM KORVA.TMP"), "1");
+    EXPECT_EQ(run(*other, "DELETE FROM KORVA.TMP"), "");
+    EXPECT_EQ(run(*s, "SELECT K FROM KORVA.TMP"), "1");
+    // the rows stay through a commit; a rollback undoes what its transaction wrote
+    s->StartTransaction();
+    EXPECT_EQ(run(*s, "INSERT INTO KORVA.TMP (K, V) VALUES (4, 'd')"), "");
+    s->Rollback();
+    s->StartTransaction();
+    EXPECT_EQ(run(*s, "INSERT INTO KORVA.TMP (K, V) VALUES (5, 'e')"), "");
+    s->Commit();
+    EXPECT_EQ(run(*s, "SELECT K FROM KORVA.TMP ORDER BY K"), "1|5");
+    // no column is added under the sessions' own tables; the session's rows go only at its end
+    EXPECT_EQ(run(*s, "ALTER TABLE KORVA.TMP ADD (W NUMBER)"), "ORA-14450");
+    EXPECT_EQ(run(*s, "CREATE GLOBAL TEMPORARY TABLE KORVA.TMP2 (A NUMBER)"), "ORA-14451");
+    EXPECT_EQ(run(*s, "CREATE GLOBAL TEMPORARY TABLE KORVA.TMP2 (A NUMBER) ON COMMIT DELETE ROWS"),
+              "ORA-14451");
+    other.reset();
+    EXPECT_EQ(run(*s, "DROP TABLE KORVA.TMP"), "");
+    EXPECT_EQ(run(*s, "SELECT COUNT(*) FROM KORVA.TMP"), "ORA-00942");
+    EXPECT_EQ(run(*s->OpenSibling("KORVA"), "SELECT COUNT(*) FROM KORVA.TMP"), "ORA-00942");
+  }
+}
+
+// A text's SUBSTR from a literal place is the server's own substr: the planner calls no
+// function per row for it, even over a sub-query (the order list's product descriptions).
+TEST_F(BothBackEnds, SubstrOfASubQueryCallsNoFunctionPerRow) {
+  const std::string list =
+      "SELECT E.CODIGO_EMPRESA, SUBSTR((SELECT WM_CONCAT(P.OBS) FROM KORVA_VEN.PEDIDO P "
+      "WHERE P.CODIGO_EMPRESA = E.CODIGO_EMPRESA), 1, 500) D, SUBSTR(E.RAZAO_SOCIAL, 2) R, "
+      "SUBSTR(E.RAZAO_SOCIAL, 70, 3) V FROM KORVA_FIS.EMPRESA E ORDER BY 1";
+  Compare({{list.c_str(), {"1", "2", "3"}},
+           {"SELECT NVL(SUBSTR(RAZAO_SOCIAL, 70, 3), 'null') || SUBSTR(RAZAO_SOCIAL, 1, 4) FROM "
+            "KORVA_FIS.EMPRESA ORDER BY 1",
+            {}},
+           {"SELECT SUBSTR((SELECT WM_CONCAT(P.OBS) FROM KORVA_VEN.PEDIDO P WHERE P.CODIGO_EMPRESA = "
+            "E.CODIGO_EMPRESA), 1, 500) FROM KORVA_FIS.EMPRESA E ORDER BY E.CODIGO_EMPRESA",
+            {}},
+           {"SELECT SUBSTR(SEQUENCIAL_PEDIDO, 1, 1) || SUBSTR(DATA, 1, 2) FROM KORVA_VEN.PEDIDO ORDER BY 1",
+            {}}});
+  PGconn* c = PQconnectdb(url_.c_str());
+  ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+  PGresult* r = PQexec(c, ("EXPLAIN (VERBOSE, COSTS OFF) " + pg->Translate(list)).c_str());
+  std::string plan;
+  for (int i = 0; i < PQntuples(r); ++i) plan += std::string(PQgetvalue(r, i, 0)) + "\n";
+  EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+  PQclear(r);
+  PQfinish(c);
+  EXPECT_EQ(plan.find("ora_substr"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("substr("), std::string::npos) << plan;
+}
+
 // The engine's rules on their table, statement by statement on both back ends.
 class BothBackEndsRules : public BothBackEnds {
  protected:
@@ -164,6 +235,14 @@ TEST_F(BothBackEndsRules, Ordering) {
 
 TEST_F(BothBackEndsRules, Dates) {
   Check(DateRules());
+}
+
+TEST_F(BothBackEndsRules, GreatestAndLeastAreNullWithANullArgument) {
+  Check(GreatestLeastRules());
+}
+
+TEST_F(BothBackEndsRules, LikeHasNoEscapeUnlessGiven) {
+  Check(LikeRules());
 }
 
 // Anonymous blocks run in the library's block runner on both back ends; their routines are

@@ -311,6 +311,33 @@ TEST_P(Routines, SalesOrderItemCopy) {
             "1:50:3,2:51:4.5");
 }
 
+// The scratch list is each session's own: another session's rows under the same key, written
+// or deleted just before the copy, neither join the clerk's list nor empty it.
+TEST_P(Routines, TheScratchListIsEachSessionsOwn) {
+  auto db = Db();
+  if (!skip_.empty()) GTEST_SKIP() << "no PostgreSQL server: " << skip_;
+  auto clerk = db->Open(), other = db->Open();
+  // the statements the copy window sends
+  const char* limpa = "DELETE KORVA.CLAUSULA_IN WHERE CHAVE = :Chave";
+  const char* insere = "INSERT INTO KORVA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )";
+  const char* copia =
+      "BEGIN\n  korva_ven.pkg_ordem_venda.copiar_itens_ordem_venda(:p_id_ordem_venda_destino);\nEND;";
+  ASSERT_EQ(Run(*clerk, limpa, {{"Chave", Variant(1)}}), "");
+  for (int item : {12, 13})
+    ASSERT_EQ(Run(*clerk, insere, {{"CHAVE", Variant(1)}, {"DADOS", Variant(item)}}), "");
+  ASSERT_EQ(Run(*other, limpa, {{"Chave", Variant(1)}}), "");
+  ASSERT_EQ(Run(*other, insere, {{"CHAVE", Variant(1)}, {"DADOS", Variant(12)}}), "");
+  other->Commit();
+  EXPECT_EQ(Value(*other, "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "1");
+  EXPECT_EQ(Value(*clerk, "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "2");
+  EXPECT_EQ(Run(*clerk, copia, {{"p_id_ordem_venda_destino", Variant(2)}}), "");
+  clerk->Commit();
+  EXPECT_EQ(db->FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_ITEM WHERE ID_ORDEM_VENDA = 2"), "2");
+  // the rows stay through the commit, as the session's own
+  EXPECT_EQ(Value(*clerk, "SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "2");
+  EXPECT_EQ(db->FirstValue("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN"), "0");
+}
+
 // The accounting's inconsistency calls are accepted and change nothing but what the block does.
 TEST_P(Routines, AccountingInconsistencyCallsStayValid) {
   auto db = Db();
