@@ -42,9 +42,14 @@ TEST_F(HostDemoDay, TheClerksDayRunsOnTheShippedDemoAndEverySaveIsInTheDatabase)
   EXPECT_FALSE(r.Has("Exception [")) << r.out;
   // every check of the day after its save: the four order types, the move, the copy, the
   // labels, the purchase order, the parameters, the payment order, the certificate's lots
-  size_t checks = 0;
-  for (size_t i = r.out.find("\nok: SELECT"); i != std::string::npos; i = r.out.find("\nok: SELECT", i + 1)) ++checks;
-  EXPECT_EQ(checks, 17u) << r.out;
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t i = text.find(what); i != std::string::npos; i = text.find(what, i + 1)) ++n;
+    return n;
+  };
+  const size_t checks = count(ReadAll(kDemo + "/day.script"), "\nsql-check ");
+  EXPECT_GE(checks, 15u);
+  EXPECT_EQ(count(r.out, "\nok: SELECT"), checks) << r.out;
   for (const char* t : {"= ED|100|110|110|7|20|2|3|2|1|2|2", "= 1001:12000:7,9:1,1002:8000:9,25:1",
                         "= KV-1/01|Cap San Lorenzo|MSKU 900001-2|SL-50001", "= IE|KV-2/01|ONEU 900002-3|1003|5000|8,4",
                         "= IC|KV-3/01|HLXU 900003-4|2001|12000|2,35", "= FE|KV-4/01|MSKU 900004-5|2002|3000|5,6",
@@ -63,16 +68,23 @@ TEST_F(HostDemoDay, TheClerksDayRunsOnTheShippedDemoAndEverySaveIsInTheDatabase)
   const Paper papers[] = {
       {"RB_Relatorio.pdf",
        {"Frigorífico Korva Ltda", "Shanghai Prime Foods Co.", "Nanjing Road", "Qingdao Cold Chain Logistics",
-        "Orient Agency Ltd.", "Frozen beef rump cap", "Frozen beef striploin", "12.000,000", "94.800,00"}},
+        "Orient Agency Ltd.", "Frozen beef rump cap", "Frozen beef striploin", "12.000,000", "94.800,00",
+        "168.800,00", "Cash against documents"}},
       {"ppRelatorio.pdf",
-       {"FICHA TÉCNICA DE CORTES", "PICANHA BOVINA CONGELADA", "CONTRAFILÉ BOVINO CONGELADO", "4321/0001",
-        "Saco plástico a vácuo", "pH final até 5,8", "Salmonella: ausência em 25 g"}},
-      {"certificado_demo.pdf", {"CORTE BOVINO CONGELADO - CONTRAFILE", "Mercado São José Ltda"}},
+       {"FICHA TÉCNICA DE CORTES", "Código Produto: 1001", "Código Produto: 1002", "4321/0001", "4321/0002",
+        "Saco plástico a vácuo", "pH final até 5,8", "Salmonella: ausência em 25 g",
+        "Corte do quarto traseiro"}},
+      {"certificado_demo.pdf", {"CORTE BOVINO CONGELADO - CONTRAFILE", "Manter congelado a -18 graus.", "1.513,250"}},
   };
   for (const Paper& p : papers) {
     SCOPED_TRACE(p.file);
     ASSERT_TRUE(fs::exists(out / p.file));
-    const std::string text = report_pdf::Text((out / p.file).string());
+    // the words as laid out, each run of blanks and line ends read as one blank
+    std::string text;
+    for (char ch : report_pdf::Text((out / p.file).string())) {
+      const bool blank = ch == ' ' || ch == '\n' || ch == '\f';
+      if (!blank || (!text.empty() && text.back() != ' ')) text += blank ? ' ' : ch;
+    }
     for (const std::string& t : p.texts) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
   }
 }
@@ -137,6 +149,9 @@ TEST_F(HostDemoDay, AClerkAtABrowserMakesADirectExportOrderDownToItsContainerIte
                         std::to_string(row++) + "\"]')"))
         << c.Text() << h.Output();
   }
+  // the README's picture (docs/images/order-window.png) is taken here
+  if (const char* shot = std::getenv("KORVA_DEMO_SCREENSHOT"))
+    std::ofstream(shot, std::ios::binary) << clerk::Base64Decode(b.Screenshot());
   c.Click(detail, "B_Grava");
   ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
   EXPECT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido do navegador")) << c.Text() << h.Output();
@@ -192,7 +207,8 @@ TEST_F(HostDemoDay, AClerkAtABrowserMakesADirectExportOrderDownToItsContainerIte
     ASSERT_NO_FATAL_FAILURE(c.Shown(item));
     c.Type(item, "dbCodProduto", i.code);
     c.Click(item, "dbQtd");
-    c.Type(item, "dbQtd", i.quantity);
+    // the edit shows 0 before the quantity: typed over, as a person selects it first
+    c.Type(item, "dbQtd", clerk::kSelectAll + i.quantity);
     c.Click(item, "DBEdit2");
     c.Click(item, "B_Grava");
     ASSERT_NO_FATAL_FAILURE(c.Gone(item));
