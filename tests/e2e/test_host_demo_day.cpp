@@ -264,5 +264,170 @@ TEST_F(HostDemoDay, AClerkAtABrowserMakesADirectExportOrderDownToItsContainerIte
   EXPECT_NE(Sql("SELECT 'ORDENS ' || COUNT(*) FROM KORVA_VEN.ORDEM_VENDA").find("ORDENS 9\n"), std::string::npos);
 }
 
+// The rest of a clerk's day at the browser, on order 500 of the shipped demo: a container moved
+// to the order's other invoice and copied back by the grid's popup menu; two boxes read into
+// order 507 with the label reading window, the codes typed with "Manual" (the serial reader is
+// not wired to the page); the order printed with its technical sheets, each previewed.
+TEST_F(HostDemoDay, AClerkAtABrowserMovesAndCopiesAContainerReadsLabelsAndPrintsTheTechnicalSheets) {
+  ServedHost h(DemoArgs("browser.script"));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  ASSERT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido China")) << c.Text();
+  const std::string china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
+                                  "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
+                                  "return Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China').dataset.record");
+  const std::string row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china + "\"] td:nth-child(2)";
+  b.Click(row);
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
+                      " tbody tr.focused'); return !!r && r.dataset.record === '" + china + "'"));
+  c.Click(list, "B_Altera");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+
+  // the container MSKU 765432-1 of invoice KV-500/01 moved to KV-500/02
+  ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabInvoices"));
+  const std::string invoices = Clerk::Win(detail) + " table[data-view=DTVInvoice]";
+  ASSERT_FALSE(b.Find(invoices).empty()) << c.Text();
+  // the container's row under its invoice, as drawn now
+  auto containerRow = [&](int invoice) {
+    b.Click(invoices + " > tbody > tr[data-record=\"" + std::to_string(invoice) + "\"] > td.expander");
+    EXPECT_TRUE(b.Until("return Array.from(document.querySelectorAll('" + Clerk::Win(detail) +
+                        " table[data-view=DTVContainer] tr[data-record]')).some(r => r.textContent.includes('MSKU 765432-1'))"))
+        << c.Text();
+    const json r = b.Run("const r = Array.from(document.querySelectorAll('" + Clerk::Win(detail) +
+                         " table[data-view=DTVContainer] tr[data-record]')).find(r => r.textContent.includes('MSKU 765432-1'));"
+                         "return r ? r.dataset.record : null");
+    return Clerk::Win(detail) + " table[data-view=DTVContainer] tr[data-record=\"" + (r.is_string() ? r.get<std::string>() : "") +
+           "\"] td:nth-child(3)";
+  };
+  std::string cell = containerRow(0);
+  b.Click(cell);
+  c.Click(detail, "b_MoverContainer");
+  const std::string move = "F_OrdemVendaExportacaoDetalheMoverContainer";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(move));
+  c.Type(move, "edInvoice", "KV-500/02");
+  c.Click(move, "SpeedButton2");
+  EXPECT_EQ(c.Box(), "Container movido de invoice com sucesso !") << h.Output();
+  ASSERT_NO_FATAL_FAILURE(c.Answer("OK"));
+  ASSERT_NO_FATAL_FAILURE(c.Gone(move));
+  EXPECT_NE(Sql("SELECT I.NUMERO_INVOICE FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I WHERE I.ID_INVOICE = "
+                "C.ID_INVOICE AND C.ID_CONTAINER = 802")
+                .find("\n  KV-500/02\n"),
+            std::string::npos)
+      << h.Output();
+  // copied back into KV-500/01 from the container grid's popup menu
+  cell = containerRow(1);
+  b.Click(cell);
+  // the menu is opened on the row once it is the focused one (a later redraw would close it)
+  ASSERT_TRUE(b.Until("const d = document.querySelector('" + cell + "'); return !!d && d.parentElement.classList.contains('focused')"))
+      << c.Text();
+  b.RightClick(cell);
+  ASSERT_FALSE(b.Find(".menu button[data-name=CopiarContainer1]").empty()) << c.Text();
+  b.Click(".menu button[data-name=CopiarContainer1]");
+  const std::string copy = "F_OrdemVendaExportacaoDetalheCopiarContainer";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(copy));
+  c.Type(copy, "edInvoice", "KV-500/01");
+  c.Click(copy, "SpeedButton2");
+  EXPECT_EQ(c.Box(), "Cópia efetuada com sucesso !") << h.Output();
+  ASSERT_NO_FATAL_FAILURE(c.Answer("OK"));
+  ASSERT_NO_FATAL_FAILURE(c.Gone(copy));
+  EXPECT_NE(Sql("SELECT 'COPIAS ' || COUNT(*) || '|' || SUM(P.QUANTIDADE) FROM KORVA_VEN.CONTAINER C, "
+                "KORVA_VEN.CONTAINER_PRODUTO P WHERE P.ID_CONTAINER = C.ID_CONTAINER AND C.ID_INVOICE = 701 AND "
+                "C.NUMERO_CONTAINER = 'MSKU 765432-1'")
+                .find("COPIAS 1|8000\n"),
+            std::string::npos)
+      << h.Output();
+
+  // two boxes read into order 507: the transfer window, then the label reading window, whose
+  // message box first says the reader's port is not configured
+  ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabLinhaProducao"));
+  c.Click(detail, "btnTransfEtqOV");
+  const std::string transfer = "F_OrdemVendaExportacaoTransferenciaEtq", reading = "F_OrdemVendaLeituraEtiquetas",
+                    message = "F_ImpressaoEtiquetasMensagem";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(transfer));
+  c.Type(transfer, "edtOrdemVenda", "507");
+  c.Type(transfer, "edtProduto", "1001");
+  b.Click(Clerk::At(transfer, "rgCriterio") + " input[data-item=\"3\"]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(transfer, "rgCriterio") +
+                      " input[data-item=\"3\"]').checked"))
+      << h.Output();
+  c.Click(transfer, "B_Transferencia");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(message));
+  EXPECT_NE(b.Run("return document.querySelector('" + Clerk::Win(message) + "').textContent").dump().find(
+                "configurar a porta do Leitor"),
+            std::string::npos)
+      << c.Text();
+  c.Click(message, "SpeedButton1");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(message));
+  ASSERT_NO_FATAL_FAILURE(c.Shown(reading));
+  b.Click(Clerk::At(reading, "checkManual") + " input");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(reading, "checkManual") + " input').checked"))
+      << h.Output();
+  for (const char* code : {"00010000000001000000", "00010000000003000000"}) {
+    ASSERT_TRUE(b.Until("return !document.querySelector('" + Clerk::At(reading, "EdtCodBar") + "').disabled"))
+        << c.Text();
+    // typed over what the edit shows: the page keeps showing the code read before, which the
+    // window emptied
+    c.Type(reading, "EdtCodBar", clerk::kSelectAll + code + clerk::kEnter);
+  }
+  EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(reading, "Label4") +
+                      "').textContent === 'Total de Caixas transferidas: 2'"))
+      << c.Text() << h.Output();
+  c.Click(reading, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(reading));
+  c.Click(transfer, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(transfer));
+  const std::string boxes = Sql("SELECT LISTAGG(NUMERO_CAIXA || ':' || ID_ORDEM_VENDA, ' ') WITHIN GROUP (ORDER BY "
+                                "ID_LOTE_ENTRADA) FROM KORVA_PCP.LOTE_ENTRADA WHERE ID_LOTE_ENTRADA BETWEEN 901 AND 904");
+  EXPECT_NE(boxes.find("0000000001:507 0000000002:500 0000000003:507 0000000004:500"), std::string::npos) << boxes;
+
+  // the printout and, ticked, the technical sheets of its two products, each in its preview
+  c.Click(detail, "B_Imprimir");
+  const std::string print = "F_OrdemVendaImpressao", preview = "F_Preview";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(print));
+  b.Click(Clerk::At(print, "chkImpressaoFichaTecnica") + " input");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(print, "chkImpressaoFichaTecnica") + " input').checked"))
+      << h.Output();
+  c.Click(print, "B_Visualiza");
+  for (int pages : {1, 2}) {
+    ASSERT_NO_FATAL_FAILURE(c.Shown(preview));
+    const std::string shown = Clerk::At(preview, "ppViewer1") + " img.page";
+    ASSERT_TRUE(b.Until("const p = document.querySelectorAll('" + shown + "'); return p.length === " +
+                        std::to_string(pages)))
+        << c.Text() << h.Output();
+    if (pages == 2) {
+      const std::string sheets =
+          b.Run("return Array.from(document.querySelectorAll('" + shown + "')).map(i => i.alt).join('')").dump();
+      EXPECT_NE(sheets.find("FICHA TÉCNICA DE CORTES"), std::string::npos) << sheets;
+    }
+    // closed by its close box; the sheets' preview follows the printout's under the same name
+    b.Click(Clerk::Win(preview) + " .wtitle button");
+  }
+  ASSERT_NO_FATAL_FAILURE(c.Gone(preview));
+  ASSERT_NO_FATAL_FAILURE(c.Shown(print));
+  c.Click(print, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(print));
+  // leaving: the order's unsaved changes, when the window asks, are not saved (the moves are)
+  c.Click(detail, "B_Sair");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('.box') || !document.querySelector('" + Clerk::Win(detail) + "')"));
+  if (b.Run("return !!document.querySelector('.box')") == true) {
+    EXPECT_NE(c.Box().find("Deseja gravar"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(c.Answer("Não"));
+  }
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('.closed')"));
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("Exception ["), std::string::npos) << run.out;
+  EXPECT_TRUE(run.Has("report ppRelatorio device=Screen pages=2 file=-")) << run.out;
+}
+
 }  // namespace
 }  // namespace e2e
