@@ -51,8 +51,8 @@ TEST_F(HostDemoDay, TheClerksDayRunsOnTheShippedDemoAndEverySaveIsInTheDatabase)
   EXPECT_GE(checks, 15u);
   EXPECT_EQ(count(r.out, "\nok: SELECT"), checks) << r.out;
   for (const char* t : {"= ED|100|110|110|7|20|2|3|2|1|2|2", "= 1001:12000:7,9:1,1002:8000:9,25:1",
-                        "= KV-1/01|Cap San Lorenzo|MSKU 900001-2|SL-50001", "= IE|KV-2/01|ONEU 900002-3|1003|5000|8,4",
-                        "= IC|KV-3/01|HLXU 900003-4|2001|12000|2,35", "= FE|KV-4/01|MSKU 900004-5|2002|3000|5,6",
+                        "= KV-1/01|Cap San Lorenzo|MSKU 900001-2|SL-50001", "= IE|1003:5000:8,4|KV-2/01|ONEU 900002-3|1003|5000|8,4",
+                        "= IC|2001:12000:2,35|KV-3/01|HLXU 900003-4|2001|12000|2,35", "= FE|2002:3000:5,6|KV-4/01|MSKU 900004-5|2002|3000|5,6",
                         "= 0000000001:507 0000000002:500 0000000003:507 0000000004:500", "= 2026/2|O|",
                         "= 1|1|41|2|18500", "= L2026-0301:C,L2026-0302:C"})
     EXPECT_TRUE(r.Has(t)) << t << "\n" << r.out;
