@@ -109,5 +109,102 @@ TEST_F(PageRoad, ASaveThenAnActionActsOnTheRowShownAndAChangedDeskRefusesTheActi
   EXPECT_EQ(h.Finish().code, 0);
 }
 
+// The texts of the list's Descrição column as the page shows them, top to bottom.
+json Descriptions(Browser& b, const std::string& window = "F_OrdemVendaExportacao", const std::string& grid = "grdOV",
+                  const std::string& caption = "Descrição") {
+  return b.Run("const t = document.querySelector('" + Clerk::At(window, grid) + " table'); if (!t) return null;"
+               "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent.replace(/ [▲▼]$/, '')).indexOf('" +
+               caption + "');"
+               "return Array.from(t.tBodies[0].rows).filter(r => r.dataset.record !== undefined).map(r => r.cells[i].textContent)");
+}
+
+// A title sorts the grid suite's view by its column, a second click reverses it, Shift adds
+// a column; the host's script reads the same order. A double click on the focused row of
+// the read-only list never opens a cell editor: each one opens the order.
+TEST_F(PageRoad, ATitleSortsTheListAndADoubleClickOnItsFocusedRowAlwaysOpensTheOrder) {
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kAlfaRow));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  const std::string titles = Clerk::At(list, "grdOV") + " thead th";
+  EXPECT_EQ(Descriptions(b), json({"Alfa", "Pedido Japão", "Pedido China"}));
+  b.Click(titles + "[data-column$=DESCRICAO]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição ▲'"));
+  EXPECT_EQ(Descriptions(b), json({"Alfa", "Pedido China", "Pedido Japão"}));
+  b.Click(titles + "[data-column$=DESCRICAO]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição ▼'"));
+  EXPECT_EQ(Descriptions(b), json({"Pedido Japão", "Pedido China", "Alfa"}));
+  // another title alone: one sorted column; with Shift: both
+  b.Click(titles + "[data-column$=ID_ORDEM_VENDA]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição'"));
+  EXPECT_EQ(Descriptions(b), json({"Pedido China", "Pedido Japão", "Alfa"}));
+  b.ShiftClick(titles + "[data-column$=DESCRICAO]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição ▲'"))
+      << h.Output();
+  EXPECT_EQ(b.Run("return document.querySelector('" + titles + "[data-column$=ID_ORDEM_VENDA]').textContent"), "Nº. Ordem V. ▲");
+  EXPECT_TRUE(h.Output().find("person: F_OrdemVendaExportacao: title grdOVDBTableView1 grdOVDBTableView1DESCRICAO shift") !=
+              std::string::npos)
+      << h.Output();
+  // the keys go down the rows as shown
+  b.Click(Clerk::At(list, "grdOV") + " tbody tr td:nth-child(2)");
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") + " tbody tr.focused'); return !!r && r === r.parentNode.rows[0]"));
+  b.Keys({"\xEE\x80\x95"});  // Down
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") + " tbody tr.focused'); return !!r && r === r.parentNode.rows[1]"))
+      << c.Text() << h.Output();
+
+  // the read-only list: twenty double clicks on its focused row, each opening that order
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE("double click " + std::to_string(i + 1));
+    const json shown = Highlighted(b);
+    ASSERT_TRUE(shown.is_string());
+    b.DoubleClick(Clerk::At(list, "grdOV") + " tbody tr.focused td:nth-child(3)");
+    ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+    EXPECT_EQ(b.Run("return document.querySelectorAll('.cell-editor').length"), 0);
+    EXPECT_EQ(c.Value(detail, "DBEdit1"), shown.get<std::string>());
+    c.Click(detail, "B_Sair");
+    ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+    ASSERT_TRUE(b.Until("return !document.querySelector('" + Clerk::Win(list) + "').classList.contains('waiting')"));
+  }
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("person: F_OrdemVendaExportacao: cell"), std::string::npos) << run.out;
+}
+
+// The host's own script sorts the same way: rows reads the view as it shows them.
+TEST_F(PageRoad, AScriptsTitleClicksSortTheViewsRows) {
+  const HostRun run = Script(R"(session "DEFAULT COMPANY=1" LANGUAGE=1
+session-login
+dbsync
+on F_OrdemVendaExportacao
+  expect-rows grdOVDBTableView1 DESCRICAO "Alfa" "Pedido Japão" "Pedido China"
+  title grdOV DESCRICAO
+  expect-rows grdOVDBTableView1 DESCRICAO "Alfa" "Pedido China" "Pedido Japão"
+  title grdOV DESCRICAO
+  expect-rows grdOVDBTableView1 DESCRICAO "Pedido Japão" "Pedido China" "Alfa"
+  title grdOV CODIGO_CLIENTE
+  title grdOV ID_ORDEM_VENDA shift
+  expect-rows grdOVDBTableView1 ID_ORDEM_VENDA "500" "501" "502"
+  pick grdOVDBTableView1 ID_ORDEM_VENDA=500
+  press Down
+  expect-dataset MainTable field DESCRICAO "Pedido Japão"
+  press Up
+  expect-dataset MainTable field DESCRICAO "Pedido China"
+  close
+end
+call Ex_F_OrdemVendaExportacao modal
+unused
+)",
+                             std::string(kOrderRows) + kAlfaRow);
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -816,7 +816,9 @@
       cols.forEach(({ col }) => {
         const th = el('th', col.focused ? 'focused-col' : '', col.caption + (col.sort === 'asc' ? ' ▲' : col.sort === 'desc' ? ' ▼' : ''));
         th.dataset.column = col.name;
-        if (!disabled) th.addEventListener('click', () => act(w.name, 'title ' + word(viewName) + ' ' + word(col.name || col.caption)));
+        // with Shift the column is added to the sorting
+        if (!disabled) th.addEventListener('click', (e) => act(w.name, 'title ' + word(viewName) + ' ' +
+          word(col.name || col.caption) + (e.shiftKey ? ' shift' : '')));
         tr.appendChild(th);
       });
       head.appendChild(tr);
