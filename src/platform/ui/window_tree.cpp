@@ -396,7 +396,13 @@ void KindDetails(json& j, const TControl* c) {
         if (r == cur) row["focused"] = true;
         rows.push_back(row);
       }
-      if (ds->State() == dsInsert) j["inserting"] = true;
+      if (ds->State() == dsInsert) {
+        // the row being added, not yet among the stored ones
+        json cells = json::array();
+        for (int i = 0; i < g->ControlCount(); ++i)
+          if (!g->Controls(i)->BoundField().empty()) cells.push_back(g->Controls(i)->DisplayValue());
+        rows.push_back({{"record", "new"}, {"cells", cells}, {"focused", true}});
+      }
     }
     j["rows"] = rows;
   } else if (kind == "grid") {

@@ -441,11 +441,11 @@ std::vector<TCustomForm*> LiveSession::ActionableWindows() const {
   return out;
 }
 
-json LiveSession::Unchanged(const std::string& why) {
+json LiveSession::Unchanged(const std::string& why, bool stale) {
   // a refused request changes nothing, not even the version the page compares with
   version_ = jobVersion_;
   json s = Refuse(why);
-  s["stale"] = true;
+  if (stale) s["stale"] = true;
   return s;
 }
 
@@ -579,15 +579,15 @@ json LiveSession::Login(const json& r) {
 }
 
 json LiveSession::Open(const json& r) {
-  if (!loggedIn_) return Refuse(Say(kLogInFirst));
-  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why);
-  if (!r.is_object() || !r.contains("entry") || !r["entry"].is_string()) return Refuse(Say(kWhichEntry));
+  if (!loggedIn_) return Unchanged(Say(kLogInFirst));
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (!r.is_object() || !r.contains("entry") || !r["entry"].is_string()) return Unchanged(Say(kWhichEntry));
   const std::string entry = r["entry"].get<std::string>();
   const auto& entries = Entries();
   if (std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == entry; }))
-    return Refuse(Say(kNoEntry, {entry}));
-  if (box_.open || ModalDepth() > 0) return Refuse(Say(kAWindowWaits));
-  if (!Offered(entry)) return Refuse(Say(kLibraryLacks, {entry}));
+    return Unchanged(Say(kNoEntry, {entry}));
+  if (box_.open || ModalDepth() > 0) return Unchanged(Say(kAWindowWaits));
+  if (!Offered(entry)) return Unchanged(Say(kLibraryLacks, {entry}));
   app_.Print("person: call " + entry);
   if (entry == kCertificateWindow) return OpenCertificateWindow();
   app_.RunText("call " + entry + " modal\n", "person");
@@ -615,28 +615,28 @@ json LiveSession::OpenCertificateWindow() {
 }
 
 json LiveSession::Print(const json& r) {
-  if (!loggedIn_) return Refuse(Say(kLogInFirst));
-  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why);
-  if (box_.open) return Refuse(Say(kBoxWaits));
+  if (!loggedIn_) return Unchanged(Say(kLogInFirst));
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (box_.open) return Unchanged(Say(kBoxWaits));
   TCustomForm* window = CertificateWindow();
   const std::vector<TCustomForm*> actionable = ActionableWindows();
   if (!window || std::find(actionable.begin(), actionable.end(), window) == actionable.end())
-    return Refuse(Say(kCertificateNotOpen));
+    return Unchanged(Say(kCertificateNotOpen));
   if (!r.is_object() || !r.contains("entry") || !r["entry"].is_string() || !r.contains("orders") ||
       !r["orders"].is_array())
-    return Refuse(Say(kPrintWants));
+    return Unchanged(Say(kPrintWants));
   const std::string entry = r["entry"].get<std::string>();
   if (std::none_of(PrintEntries().begin(), PrintEntries().end(), [&](const auto& p) { return p.first == entry; }) ||
       !app_.Library()->Has(entry))
-    return Refuse(Say(kNoEdition, {entry}));
+    return Unchanged(Say(kNoEdition, {entry}));
   std::string orders;
   for (const json& o : r["orders"]) {
     if (!o.is_number_integer() || o.get<long long>() < 1 || o.get<long long>() > 2147483647LL)
-      return Refuse(Say(kOrdersAreNumbers));
+      return Unchanged(Say(kOrdersAreNumbers));
     orders += " " + std::to_string(o.get<long long>());
   }
-  if (orders.empty()) return Refuse(Say(kWhichOrders));
-  if (app_.OutDir().empty()) return Refuse(Say(kNoOutFolder));
+  if (orders.empty()) return Unchanged(Say(kWhichOrders));
+  if (app_.OutDir().empty()) return Unchanged(Say(kNoOutFolder));
   const std::string name = "certificado-" + std::to_string(++prints_);
   app_.Print("person: print" + orders + " on " + entry);
   report_ = nullptr;
@@ -659,12 +659,12 @@ json LiveSession::Print(const json& r) {
 }
 
 json LiveSession::Act(const json& r) {
-  if (!loggedIn_) return Refuse(Say(kLogInFirst));
+  if (!loggedIn_) return Unchanged(Say(kLogInFirst));
   if (!r.is_object() || !r.contains("window") || !r["window"].is_string() || !r.contains("line") ||
       !r["line"].is_string())
-    return Refuse(Say(kActionWants));
-  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why);
-  if (box_.open) return Refuse(Say(kBoxWaits));
+    return Unchanged(Say(kActionWants));
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (box_.open) return Unchanged(Say(kBoxWaits));
   TScriptLine line;
   line.Source = "page";
   line.Number = ++lines_;
@@ -672,25 +672,25 @@ json LiveSession::Act(const json& r) {
   try {
     line.Args = SplitScriptLine(line.Raw, &line.Quoted);
   } catch (const EScriptedUserError& e) {
-    return Refuse(Say(kMalformed, {e.what()}));
+    return Unchanged(Say(kMalformed, {e.what()}));
   }
-  if (line.Args.empty()) return Refuse(Say(kEmptyAction));
+  if (line.Args.empty()) return Unchanged(Say(kEmptyAction));
   line.Command = LowerCase(line.Args[0]);
   line.Args.erase(line.Args.begin());
   line.Quoted.erase(line.Quoted.begin());
   const auto& commands = ActionCommands();
   if (std::find(commands.begin(), commands.end(), line.Command) == commands.end())
-    return Refuse(Say(kUnknownAction, {line.Command}));
+    return Unchanged(Say(kUnknownAction, {line.Command}));
   const std::string name = r["window"].get<std::string>();
   TCustomForm* window = nullptr;
   for (TCustomForm* f : ActionableWindows())
     if (f->Name() == name) window = f;
   if (window == nullptr) {
     for (TCustomForm* f : ShownWindows())
-      if (f->Name() == name) return Refuse(Say(kWindowWaits, {f->Caption()}));
-    return Refuse(Say(kNoWindow));
+      if (f->Name() == name) return Unchanged(Say(kWindowWaits, {f->Caption()}));
+    return Unchanged(Say(kNoWindow));
   }
-  if (std::string why = ControlRefusal(line, window); !why.empty()) return Refuse(why);
+  if (std::string why = ControlRefusal(line, window); !why.empty()) return Unchanged(why);
   // What the person typed into a password edit stays out of the host's output.
   std::string shown = line.Raw;
   if ((line.Command == "type" || line.Command == "typehere") && !line.Args.empty()) {
@@ -732,9 +732,9 @@ json LiveSession::PagePicture(const std::string& window, const std::string& cont
 }
 
 json LiveSession::Answer(const json& r) {
-  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why);
-  if (!box_.open || box_.answered) return Refuse(Say(kNoBoxWaits));
-  if (!r.is_object()) return Refuse(Say(kAnswerWants));
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (!box_.open || box_.answered) return Unchanged(Say(kNoBoxWaits));
+  if (!r.is_object()) return Unchanged(Say(kAnswerWants));
   if (box_.file) {
     if (r.contains("cancel") && r["cancel"] == true) {
       box_.result = mrCancel;
@@ -742,13 +742,13 @@ json LiveSession::Answer(const json& r) {
       box_.fileName = r["file"].get<std::string>();
       box_.result = mrOk;
     } else {
-      return Refuse(Say(kFileWants));
+      return Unchanged(Say(kFileWants));
     }
   } else {
-    if (!r.contains("result") || !r["result"].is_number_integer()) return Refuse(Say(kAnswerWants));
+    if (!r.contains("result") || !r["result"].is_number_integer()) return Unchanged(Say(kAnswerWants));
     const int result = r["result"].get<int>();
     if (std::find(box_.results.begin(), box_.results.end(), result) == box_.results.end())
-      return Refuse(Say(kNoButton, {std::to_string(result)}));
+      return Unchanged(Say(kNoButton, {std::to_string(result)}));
     box_.result = result;
   }
   box_.answered = true;

@@ -112,7 +112,7 @@ class LiveSession : public TLiveUser {
   std::vector<TCustomForm*> modal_;  // modal windows being served, innermost last
   nlohmann::json Refuse(const std::string& why);
   // Refuses a request that came too late: it counts as no change at all.
-  nlohmann::json Unchanged(const std::string& why);
+  nlohmann::json Unchanged(const std::string& why, bool stale = false);
   // The session's interface language: 1 Portuguese (also before the login), 2 Spanish, 3 English.
   int Language() const;
   // A text of the page's own in the session's language, %1, %2... replaced by the args.
