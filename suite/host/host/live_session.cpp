@@ -480,7 +480,8 @@ std::string LiveSession::ControlRefusal(const TScriptLine& l, TCustomForm* windo
   if (auto* v = dynamic_cast<TcxCustomGridTableView*>(c)) count = v->DataController().RecordCount();
   if (auto* g = dynamic_cast<TCustomDBGrid*>(c))
     count = g->DataSet() && g->DataSet()->Active() ? g->DataSet()->RecordCount() : 0;
-  if (count >= 0 && (row < 0 || row >= count)) return Say(kNoRow, {std::to_string(row + 1), std::to_string(count)});
+  if (count >= 0 && (row < 0 || row >= count))
+    return Say(kNoRow, {row < 0 ? l.Args[1] : std::to_string(row + 1), std::to_string(count)});
   return "";
 }
 

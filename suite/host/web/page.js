@@ -38,7 +38,7 @@
         First: 'First', Prior: 'Prior', Next: 'Next', Last: 'Last', Insert: 'Insert', Delete: 'Delete',
         Edit: 'Edit', Post: 'Post', Cancel: 'Cancel', Refresh: 'Refresh' } },
   };
-  function t(key) {
+  function say(key) {
     return (words[state && state.language] || words[1])[key];
   }
 
@@ -54,10 +54,10 @@
       try {
         return await answer.json();
       } catch (e) {
-        return { error: t('noAnswer') + ' (' + answer.status + ')' };
+        return { error: say('noAnswer') + ' (' + answer.status + ')' };
       }
     } catch (e) {
-      return { error: t('unreachable') };
+      return { error: say('unreachable') };
     }
   }
 
@@ -231,11 +231,11 @@
     closeMenu();
     desk.textContent = '';
     logoutButton.hidden = state.phase !== 'desk';
-    logoutButton.textContent = t('logout');
+    logoutButton.textContent = say('logout');
     document.documentElement.lang = { 1: 'pt-BR', 2: 'es', 3: 'en' }[state.language] || 'pt-BR';
     who.textContent = state.phase === 'desk' ? state.user : '';
     if (state.phase === 'login') renderLogin();
-    else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', t('closed')));
+    else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', say('closed')));
     else renderDesk();
     letPicturesGo();
     // The focus is where the host says it is; text being typed there stays. While more
@@ -307,28 +307,28 @@
   let loginFocused = false;
   function renderLogin() {
     const f = el('form', 'login');
-    f.appendChild(el('h2', null, t('login')));
+    f.appendChild(el('h2', null, say('login')));
     const field = (label, input) => {
       const l = el('label', null, label);
       l.appendChild(input);
       f.appendChild(l);
       return input;
     };
-    const user = field(t('user'), el('input'));
+    const user = field(say('user'), el('input'));
     user.name = 'user';
     user.value = loginTyped.user !== undefined ? loginTyped.user : state.user || '';
     user.autocomplete = 'username';
-    const password = field(t('password'), el('input'));
+    const password = field(say('password'), el('input'));
     password.type = 'password';
     password.name = 'password';
     password.autocomplete = 'current-password';
     password.value = loginTyped.password || '';
-    const company = field(t('company'), el('input'));
+    const company = field(say('company'), el('input'));
     company.name = 'company';
     company.type = 'number';
     company.min = '1';
     company.value = String(state.company || 1);
-    const language = field(t('language'), el('select'));
+    const language = field(say('language'), el('select'));
     language.name = 'language';
     [['1', 'Português'], ['2', 'Español'], ['3', 'English']].forEach(([v, t]) => {
       const o = el('option', null, t);
@@ -337,7 +337,7 @@
     });
     // What is typed here outlives a new drawing of the form.
     [user, password].forEach((i) => i.addEventListener('input', () => { loginTyped[i.name] = i.value; }));
-    const go = el('button', null, t('login'));
+    const go = el('button', null, say('login'));
     go.type = 'submit';
     f.appendChild(go);
     f.addEventListener('submit', (e) => {
@@ -354,7 +354,7 @@
 
   function renderDesk() {
     const entries = el('nav', 'entries');
-    entries.appendChild(el('h2', null, t('windows')));
+    entries.appendChild(el('h2', null, say('windows')));
     (state.entries || []).forEach((en) => {
       const b = el('button', null, en.caption);
       b.type = 'button';
@@ -374,7 +374,7 @@
   let dismissedReport = null;
   function printBar(w) {
     const bar = el('div', 'printbar');
-    const label = el('label', null, t('orders'));
+    const label = el('label', null, say('orders'));
     const orders = el('input');
     orders.name = 'orders';
     orders.value = printOrders;
@@ -402,10 +402,10 @@
     const win = el('section', 'report');
     win.dataset.report = r.name;
     const title = el('div', 'wtitle');
-    title.appendChild(el('span', 'caption', r.name + ' (' + r.pages.length + ' ' + (r.pages.length === 1 ? t('page') : t('pages')) + ')'));
+    title.appendChild(el('span', 'caption', r.name + ' (' + r.pages.length + ' ' + (r.pages.length === 1 ? say('page') : say('pages')) + ')'));
     const close = el('button', null, '×');
     close.type = 'button';
-    close.title = t('close');
+    close.title = say('close');
     close.addEventListener('click', () => {
       dismissedReport = r.name;
       render(false);
@@ -437,13 +437,13 @@
     title.appendChild(el('span', 'caption', w.caption));
     // The list's filter, which its own window does not show: a mark on the frame.
     if (w.filter && w.filter.length) {
-      const mark = el('span', 'filtermark', t('filter'));
+      const mark = el('span', 'filtermark', say('filter'));
       mark.title = w.filter.join('\n');
       title.appendChild(mark);
     }
     const close = el('button', null, '×');
     close.type = 'button';
-    close.title = t('close');
+    close.title = say('close');
     close.dataset.closebox = '1';
     close.disabled = !w.actionable;
     close.addEventListener('click', () => act(w.name, 'closebox'));
@@ -691,13 +691,13 @@
       return s;
     },
     image() {
-      return el('span', 'k-image', t('picture'));
+      return el('span', 'k-image', say('picture'));
     },
     // A navigator's buttons, each its action on the dataset (choose NAVIGATOR Insert).
     navigator(c, w, disabled) {
       const n = el('div', 'k-navigator');
       (c.buttons || []).forEach((b) => {
-        const e = el('button', null, t('navigator')[b.name] || b.name);
+        const e = el('button', null, say('navigator')[b.name] || b.name);
         e.type = 'button';
         e.dataset.button = b.name;
         e.disabled = disabled || !b.enabled;
@@ -785,7 +785,7 @@
         })
         .catch(() => {
           // a window closed meanwhile takes its pages with it
-          if (pictures.get(key) === p) notice(t('pageMissing').replace('%1', n).replace('%2', control), true);
+          if (pictures.get(key) === p) notice(say('pageMissing').replace('%1', n).replace('%2', control), true);
         });
     }
     if (p.url) img.src = p.url;
@@ -888,7 +888,7 @@
           if (!(d.rows || []).length && !d.newItemRow && !disabled) {
             const under = el('div', 'under', '(none)');
             under.dataset.under = String(r.record);
-            under.textContent = t('none');
+            under.textContent = say('none');
             under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
             td.appendChild(under);
           }
@@ -1004,9 +1004,9 @@
       input.value = b.fileName || '';
       text.appendChild(input);
       box.appendChild(text);
-      const ok = el('button', null, t('ok'));
+      const ok = el('button', null, say('ok'));
       ok.addEventListener('click', () => send('/api/answer', { file: input.value }));
-      const cancel = el('button', null, t('cancel'));
+      const cancel = el('button', null, say('cancel'));
       cancel.addEventListener('click', () => send('/api/answer', { cancel: true }));
       buttons.appendChild(ok);
       buttons.appendChild(cancel);
