@@ -1,6 +1,7 @@
 #pragma once
-// A clerk at a real browser: Debian's chromium, headless, driven through chromedriver by the
-// WebDriver protocol, on the page korva-host --serve shows (served_host.h).
+// A clerk at a real browser: Debian's chromium, headless, driven through chromedriver by
+// the WebDriver protocol (scripts/setup installs both), on the page korva-host --serve
+// shows; the steps a person takes, by the names the page gives the windows and controls.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,7 +15,7 @@
 #include "e2e/served_host.h"
 
 namespace e2e {
-namespace clerk {
+namespace browser {
 
 using nlohmann::json;
 
@@ -111,6 +112,35 @@ class Browser {
   // popup menu), a double click.
   void RightClick(const std::string& css) { Pointer(css, {2}); }
   void DoubleClick(const std::string& css) { Pointer(css, {0, 0}); }
+  // Keys as a person types them into whatever has the page's focus: each chord's keys
+  // pressed in order and let go in reverse (kAlt + "a" is Alt+A).
+  void Keys(const std::vector<std::string>& chord) {
+    json steps = json::array();
+    for (const std::string& k : chord) steps.push_back({{"type", "keyDown"}, {"value", k}});
+    for (auto k = chord.rbegin(); k != chord.rend(); ++k) steps.push_back({{"type", "keyUp"}, {"value", *k}});
+    json r = Call("POST", Path("/actions"),
+                  {{"actions", json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", steps}}})}});
+    ASSERT_FALSE(r["value"].is_object() && r["value"].contains("error")) << r.dump();
+    Call("DELETE", Path("/actions"), nullptr);
+  }
+  // A click with Shift held.
+  void ShiftClick(const std::string& css) {
+    const std::string e = Find(css);
+    ASSERT_FALSE(e.empty()) << "no element at " << css;
+    json keys = json::array({{{"type", "keyDown"}, {"value", "\xEE\x80\x88"}}, {{"type", "pause"}, {"duration", 0}},
+                             {{"type", "pause"}, {"duration", 0}}, {{"type", "pause"}, {"duration", 0}},
+                             {{"type", "keyUp"}, {"value", "\xEE\x80\x88"}}});
+    json mouse = json::array(
+        {{{"type", "pause"}, {"duration", 0}},
+         {{"type", "pointerMove"}, {"duration", 0}, {"origin", {{"element-6066-11e4-a52e-4f735466cecf", e}}}, {"x", 0}, {"y", 0}},
+         {{"type", "pointerDown"}, {"button", 0}}, {{"type", "pointerUp"}, {"button", 0}}, {{"type", "pause"}, {"duration", 0}}});
+    json r = Call("POST", Path("/actions"),
+                  {{"actions", json::array({{{"type", "key"}, {"id", "keyboard"}, {"actions", keys}},
+                                            {{"type", "pointer"}, {"id", "mouse"}, {"parameters", {{"pointerType", "mouse"}}},
+                                             {"actions", mouse}}})}});
+    ASSERT_FALSE(r["value"].is_object() && r["value"].contains("error")) << r.dump();
+    Call("DELETE", Path("/actions"), nullptr);
+  }
 
  private:
   void Step(const std::string& css, const std::string& what, const json& body) {
@@ -168,6 +198,8 @@ inline const std::string kEnter = "\xEE\x80\x87";
 inline const std::string kSelectAll = "\xEE\x80\x89" "a" "\xEE\x80\x80";
 inline const std::string kF3 = "\xEE\x80\xB3", kEsc = "\xEE\x80\x8C";
 inline const std::string kCtrlP = "\xEE\x80\x89" "p" "\xEE\x80\x80";
+// Single keys for Browser::Keys.
+inline const std::string kAlt = "\xEE\x80\x8A", kTab = "\xEE\x80\x84", kCtrl = "\xEE\x80\x89";
 
 // A clerk at one browser page of one served host: the steps a person takes, by the names
 // the page gives the windows and controls.
@@ -176,7 +208,8 @@ class Clerk {
   Clerk(Browser& b, ServedHost& h) : b_(b), h_(h) {}
   static std::string Win(const std::string& w) { return ".window[data-window=" + w + "]"; }
   static std::string At(const std::string& w, const std::string& c) { return Win(w) + " [data-name=" + c + "]"; }
-  void LogIn() {
+  // The suite's login; language: 1 Português, 2 Español, 3 English.
+  void LogIn(int language = 1) {
     b_.Go(h_.Url());
     ASSERT_FALSE(b_.Find("form.login input[name=password]").empty()) << h_.Output();
     // typed again should the form be drawn anew while typing
@@ -185,6 +218,7 @@ class Clerk {
       b_.Run("document.querySelector('input[name=password]').value = ''");
       b_.Type("input[name=password]", "Db-Secret-5519");
     }
+    b_.Run("document.querySelector('form.login select[name=language]').value = '" + std::to_string(language) + "'");
     b_.Click("form.login button[type=submit]");
     ASSERT_FALSE(b_.Find("nav.entries").empty()) << b_.Run("return document.body.innerText").dump() << h_.Output();
   }
@@ -259,5 +293,5 @@ class Clerk {
   ServedHost& h_;
 };
 
-}  // namespace clerk
+}  // namespace browser
 }  // namespace e2e

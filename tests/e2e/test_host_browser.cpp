@@ -2,15 +2,13 @@
 // the WebDriver protocol, on the page korva-host --serve shows. What the clerk reads is
 // read from the page; what the road leaves is read from the database.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "e2e/browser_clerk.h"
 #include "e2e/host_both.h"
 #include "e2e/served_host.h"
 
@@ -18,150 +16,7 @@ namespace e2e {
 namespace {
 
 using nlohmann::json;
-
-// A port nobody listens on now, for chromedriver.
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  int port = 0;
-  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-    port = ntohs(a.sin_port);
-  close(s);
-  return port;
-}
-
-std::string Base64Decode(const std::string& in) {
-  std::string out;
-  int bits = 0, value = 0;
-  for (char c : in) {
-    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const char* p = std::strchr(digits, c);
-    if (c == '=' || p == nullptr || c == '\0') continue;
-    value = (value << 6) | static_cast<int>(p - digits);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((value >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
-// chromedriver and one headless chromium session.
-class Browser {
- public:
-  explicit Browser(const fs::path& profile) {
-    port_ = FreePort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      execl("/usr/bin/chromedriver", "chromedriver", ("--port=" + std::to_string(port_)).c_str(), "--silent",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 200 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    json caps = {{"capabilities",
-                  {{"alwaysMatch",
-                    {{"browserName", "chrome"},
-                     {"goog:chromeOptions",
-                      {{"binary", "/usr/bin/chromium"},
-                       {"args", {"--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                                 "--window-size=1400,900", "--user-data-dir=" + profile.string()}}}}}}}}};
-    json s = Call("POST", "/session", caps);
-    session_ = s["value"].value("sessionId", "");
-  }
-  ~Browser() {
-    if (!session_.empty()) Call("DELETE", "/session/" + session_, nullptr);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Open() const { return !session_.empty(); }
-  void Go(const std::string& url) { Call("POST", Path("/url"), {{"url", url}}); }
-  // The first element the selector finds within the time (an empty id when none).
-  std::string Find(const std::string& css, int seconds = 60) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      json r = Call("POST", Path("/element"), {{"using", "css selector"}, {"value", css}});
-      if (r["value"].is_object())
-        for (auto& [k, v] : r["value"].items())
-          if (k.rfind("element-", 0) == 0) return v;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
-  }
-  // The page draws the desk anew with every answer: an element found just before may be gone
-  // (stale), so the step is tried again on the element as drawn now.
-  void Click(const std::string& css) { Step(css, "/click", json::object()); }
-  void Type(const std::string& css, const std::string& text) { Step(css, "/value", {{"text", text}}); }
-  json Run(const std::string& script) {
-    return Call("POST", Path("/execute/sync"), {{"script", script}, {"args", json::array()}})["value"];
-  }
-  // Waits until the script gives true.
-  bool Until(const std::string& script, int seconds = 60) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (Run(script) == true) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  std::string Screenshot() { return Call("GET", Path("/screenshot"), nullptr)["value"]; }
-  // The mouse as a person uses it, through the actions of the protocol: a right click (the
-  // popup menu), a double click.
-  void RightClick(const std::string& css) { Pointer(css, {2}); }
-  void DoubleClick(const std::string& css) { Pointer(css, {0, 0}); }
-
- private:
-  void Step(const std::string& css, const std::string& what, const json& body) {
-    std::string error;
-    for (int i = 0; i < 20; ++i) {
-      const std::string e = Find(css);
-      ASSERT_FALSE(e.empty()) << "no element at " << css;
-      json r = Call("POST", Path("/element/" + e + what), body);
-      if (!r["value"].is_object() || !r["value"].contains("error")) return;
-      error = r["value"].value("error", "");
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    FAIL() << what << " at " << css << ": " << error;
-  }
-  void Pointer(const std::string& css, const std::vector<int>& buttons) {
-    const std::string e = Find(css);
-    ASSERT_FALSE(e.empty()) << "no element at " << css;
-    json steps = json::array();
-    steps.push_back({{"type", "pointerMove"}, {"duration", 0}, {"origin", {{"element-6066-11e4-a52e-4f735466cecf", e}}},
-                     {"x", 0}, {"y", 0}});
-    for (int button : buttons) {
-      steps.push_back({{"type", "pointerDown"}, {"button", button}});
-      steps.push_back({{"type", "pointerUp"}, {"button", button}});
-    }
-    json r = Call("POST", Path("/actions"),
-                  {{"actions", json::array({{{"type", "pointer"}, {"id", "mouse"},
-                                             {"parameters", {{"pointerType", "mouse"}}}, {"actions", steps}}})}});
-    ASSERT_FALSE(r["value"].is_object() && r["value"].contains("error")) << r.dump();
-    Call("DELETE", Path("/actions"), nullptr);
-  }
-  bool Ready() {
-    httplib::Client c("127.0.0.1", port_);
-    auto r = c.Get("/status");
-    return r && r->status == 200;
-  }
-  std::string Path(const std::string& p) const { return "/session/" + session_ + p; }
-  json Call(const std::string& method, const std::string& path, const json& body) {
-    httplib::Client c("127.0.0.1", port_);
-    c.set_read_timeout(60, 0);
-    httplib::Result r = method == "GET"      ? c.Get(path.c_str())
-                        : method == "DELETE" ? c.Delete(path.c_str())
-                                             : c.Post(path.c_str(), body.dump(), "application/json");
-    if (!r) return json{{"value", nullptr}};
-    json j = json::parse(r->body, nullptr, false);
-    return j.is_discarded() ? json{{"value", nullptr}} : j;
-  }
-  int port_ = 0;
-  pid_t pid_ = -1;
-  std::string session_;
-};
+using namespace browser;
 
 // The roads on a database of the embedded engine (HostFolder) or of the test server
 // (HostOnBoth); Sql reads the road's database as a script's sql does.
@@ -177,103 +32,6 @@ class BrowserRoads : public Folder {
 };
 class BrowserRoad : public BrowserRoads<HostFolder> {};
 class BrowserRoadOnServer : public BrowserRoads<HostOnBoth> {};
-
-// WebDriver's keys, as send-keys takes them.
-const std::string kEnter = "\xEE\x80\x87";
-// Ctrl+A (all the text, typed over), the modifier let go after it.
-const std::string kSelectAll = "\xEE\x80\x89" "a" "\xEE\x80\x80";
-const std::string kF3 = "\xEE\x80\xB3", kEsc = "\xEE\x80\x8C";
-const std::string kCtrlP = "\xEE\x80\x89" "p" "\xEE\x80\x80";
-
-// A clerk at one browser page of one served host: the steps a person takes, by the names
-// the page gives the windows and controls.
-class Clerk {
- public:
-  Clerk(Browser& b, ServedHost& h) : b_(b), h_(h) {}
-  static std::string Win(const std::string& w) { return ".window[data-window=" + w + "]"; }
-  static std::string At(const std::string& w, const std::string& c) { return Win(w) + " [data-name=" + c + "]"; }
-  void LogIn() {
-    b_.Go(h_.Url());
-    ASSERT_FALSE(b_.Find("form.login input[name=password]").empty()) << h_.Output();
-    // typed again should the form be drawn anew while typing
-    for (int i = 0; i < 3 && b_.Run("return document.querySelector('input[name=password]').value") != "Db-Secret-5519";
-         ++i) {
-      b_.Run("document.querySelector('input[name=password]').value = ''");
-      b_.Type("input[name=password]", "Db-Secret-5519");
-    }
-    b_.Click("form.login button[type=submit]");
-    ASSERT_FALSE(b_.Find("nav.entries").empty()) << b_.Run("return document.body.innerText").dump() << h_.Output();
-  }
-  void Open(const std::string& entry, const std::string& window) {
-    // the entries stay disabled until the previous entry point has returned
-    const std::string button = "nav.entries button[data-entry=" + entry + "]";
-    ASSERT_TRUE(b_.Until("const b = document.querySelector('" + button + "'); return !!b && !b.disabled"))
-        << entry << " is not offered\n" << Text() << h_.Output();
-    b_.Click(button);
-    Shown(window);
-  }
-  void Shown(const std::string& window) {
-    ASSERT_TRUE(b_.Until("return !!document.querySelector('" + Win(window) + ":not(.waiting)')"))
-        << window << " is not shown\n" << Text() << h_.Output();
-  }
-  void Gone(const std::string& window) {
-    ASSERT_TRUE(b_.Until("return !document.querySelector('" + Win(window) + "')"))
-        << window << " is still shown\n" << Text() << h_.Output();
-  }
-  void Click(const std::string& w, const std::string& c) { b_.Click(At(w, c)); }
-  void Type(const std::string& w, const std::string& c, const std::string& text) { b_.Type(At(w, c), text); }
-  void Tab(const std::string& w, const std::string& sheet) {
-    b_.Click(Win(w) + " [data-tab=" + sheet + "]");
-    ASSERT_TRUE(b_.Until("return !!document.querySelector('" + Win(w) + " [data-tab=" + sheet + "].active')"))
-        << sheet << "\n" << h_.Output();
-  }
-  // The text of the control as the page shows it (an edit's value).
-  std::string Value(const std::string& w, const std::string& c) {
-    json v = b_.Run("const e = document.querySelector('" + At(w, c) + "'); return e ? e.value : null");
-    return v.is_string() ? v.get<std::string>() : "(none)";
-  }
-  // Types into a cell of a grid's view (a record, or "new": the new-item row) and presses
-  // Enter, as the clerk does in the cell's editor.
-  void Cell(const std::string& w, const std::string& view, const std::string& record, const std::string& column,
-            const std::string& text) {
-    const std::string cell = Win(w) + " table[data-view=" + view + "] > tbody > tr[data-record=\"" + record +
-                             "\"] > td[data-column$=" + column + "]";
-    b_.Click(cell);
-    b_.Type(cell + " .cell-editor", text + kEnter);
-    ASSERT_TRUE(b_.Until("return !document.querySelector('" + cell + " .cell-editor')")) << h_.Output();
-  }
-  // The box waiting: its text; the button with the caption answers it.
-  std::string Box() {
-    if (b_.Find(".box .btext", 30).empty()) return "(no box)";
-    return b_.Run("return document.querySelector('.box .btext').textContent");
-  }
-  void Answer(const std::string& caption) {
-    const json result = b_.Run("const b = Array.from(document.querySelectorAll('.box .bbuttons button'))"
-                               ".find(b => b.textContent === " + json(caption).dump() + "); return b ? b.dataset.result : null");
-    ASSERT_TRUE(result.is_string()) << "no button " << caption << " in the box\n" << Text();
-    b_.Click(".box .bbuttons button[data-result=\"" + result.get<std::string>() + "\"]");
-    ASSERT_TRUE(b_.Until("return !document.querySelector('.box')")) << h_.Output();
-  }
-  // The texts of a grid's column by caption, as the page shows them.
-  json Column(const std::string& w, const std::string& grid, const std::string& caption) {
-    return b_.Run("const t = document.querySelector('" + At(w, grid) + " table');"
-                  "if (!t) return null;"
-                  "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('" + caption + "');"
-                  "return Array.from(t.tBodies[0].rows).filter(r => r.dataset.record !== undefined && r.dataset.record !== 'new')"
-                  ".map(r => r.cells[i] ? r.cells[i].textContent : null)");
-  }
-  bool ListShows(const std::string& w, const std::string& grid, const std::string& caption, const std::string& text) {
-    return b_.Until("const t = document.querySelector('" + At(w, grid) + " table'); if (!t) return false;"
-                    "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('" + caption + "');"
-                    "return Array.from(t.tBodies[0].rows).some(r => r.cells[i] && r.cells[i].textContent === " +
-                    json(text).dump() + ")");
-  }
-  std::string Text() { return b_.Run("return document.body.innerText").dump(); }
-
- private:
-  Browser& b_;
-  ServedHost& h_;
-};
 
 // What the roads need besides the orders of kOrderRows: an importer, an agent, a
 // slaughter destination for China, a production line, a product; a branch (company 2);

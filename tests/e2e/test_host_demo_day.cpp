@@ -13,8 +13,8 @@
 namespace e2e {
 namespace {
 
-using clerk::Browser;
-using clerk::Clerk;
+using browser::Browser;
+using browser::Clerk;
 using nlohmann::json;
 
 const std::string kDemo = KORVA_DEMO_DIR;
@@ -144,14 +144,14 @@ TEST_F(HostDemoDay, AClerkAtABrowserMakesADirectExportOrderDownToItsContainerIte
     ASSERT_NO_FATAL_FAILURE(c.Cell(detail, view, "new", "CODIGO_PRODUTO", i.code));
     ASSERT_NO_FATAL_FAILURE(c.Cell(detail, view, "new", "QUANTIDADE", i.quantity));
     ASSERT_NO_FATAL_FAILURE(c.Cell(detail, view, "new", "VALOR_UNITARIO", i.price));
-    b.Type(Clerk::At(detail, "cxGrid3"), clerk::kEnter);
+    b.Type(Clerk::At(detail, "cxGrid3"), browser::kEnter);
     ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::At(detail, "cxGrid3") + " tr[data-record=\"" +
                         std::to_string(row++) + "\"]')"))
         << c.Text() << h.Output();
   }
   // the README's picture (docs/images/order-window.png) is taken here
   if (const char* shot = std::getenv("KORVA_DEMO_SCREENSHOT"))
-    std::ofstream(shot, std::ios::binary) << clerk::Base64Decode(b.Screenshot());
+    std::ofstream(shot, std::ios::binary) << browser::Base64Decode(b.Screenshot());
   c.Click(detail, "B_Grava");
   ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
   EXPECT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido do navegador")) << c.Text() << h.Output();
@@ -208,7 +208,7 @@ TEST_F(HostDemoDay, AClerkAtABrowserMakesADirectExportOrderDownToItsContainerIte
     c.Type(item, "dbCodProduto", i.code);
     c.Click(item, "dbQtd");
     // the edit shows 0 before the quantity: typed over, as a person selects it first
-    c.Type(item, "dbQtd", clerk::kSelectAll + i.quantity);
+    c.Type(item, "dbQtd", browser::kSelectAll + i.quantity);
     c.Click(item, "DBEdit2");
     c.Click(item, "B_Grava");
     ASSERT_NO_FATAL_FAILURE(c.Gone(item));
@@ -372,7 +372,7 @@ TEST_F(HostDemoDay, AClerkAtABrowserMovesAndCopiesAContainerReadsLabelsAndPrints
         << c.Text();
     // typed over what the edit shows: the page keeps showing the code read before, which the
     // window emptied
-    c.Type(reading, "EdtCodBar", clerk::kSelectAll + code + clerk::kEnter);
+    c.Type(reading, "EdtCodBar", browser::kSelectAll + code + browser::kEnter);
   }
   EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(reading, "Label4") +
                       "').textContent === 'Total de Caixas transferidas: 2'"))

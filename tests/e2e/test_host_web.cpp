@@ -93,7 +93,7 @@ TEST_F(WebHost, EveryRequestCarriesTheTokenFromTheServedOriginAndHost) {
   auto picture = h.Get("/api/page?window=F_Preview&control=ppViewer1&page=1", h.PageHeaders());
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->status, 404);
-  EXPECT_EQ(ServedHost::Json(picture)["error"], "log in first");
+  EXPECT_EQ(ServedHost::Json(picture)["error"], "Entre no sistema primeiro.");
   auto local = h.Get("/api/state", {{"X-Korva-Token", h.Token()}, {"Host", "localhost:" + std::to_string(h.Port())}});
   ASSERT_TRUE(local);
   EXPECT_EQ(local->status, 200);
@@ -134,7 +134,7 @@ TEST_F(WebHost, TheLoginIsTheSuitesAndHandsTheSessionOver) {
   EXPECT_EQ(wrong["error"], "The user name or the password is wrong.");
   json other = h.Send("/api/login", {{"user", "outro"}, {"password", "Db-Secret-5519"}});
   EXPECT_EQ(other["phase"], "login");
-  EXPECT_EQ(h.Send("/api/act", {{"window", "F_X"}, {"line", "click B"}})["error"], "log in first");
+  EXPECT_EQ(h.Send("/api/act", {{"window", "F_X"}, {"line", "click B"}})["error"], "Entre no sistema primeiro.");
   json desk = LogIn(h);
   ASSERT_EQ(desk["phase"], "desk") << desk.dump();
   EXPECT_EQ(desk["user"], "KORVA");
@@ -175,22 +175,22 @@ TEST_F(WebHost, AMalformedOrUnknownActionIsRefusedAndChangesNothing) {
     json body;
     const char* error;
   } cases[] = {
-      {"no line", {{"window", "F_OrdemVendaExportacao"}}, "an action names its window and its line"},
-      {"a number for a line", {{"window", "F_OrdemVendaExportacao"}, {"line", 5}}, "an action names its window and its line"},
+      {"no line", {{"window", "F_OrdemVendaExportacao"}}, "Uma ação indica a sua janela e o que fazer nela."},
+      {"a number for a line", {{"window", "F_OrdemVendaExportacao"}, {"line", 5}}, "Uma ação indica a sua janela e o que fazer nela."},
       {"an unterminated quote", {{"window", "F_OrdemVendaExportacao"}, {"line", "type DBEdit1 \"abc"}},
-       "malformed action: unterminated quoted text"},
+       "Ação malformada: unterminated quoted text"},
       {"a host command", {{"window", "F_OrdemVendaExportacao"}, {"line", "sql \"DELETE FROM KORVA_VEN.ORDEM_VENDA\""}},
-       "unknown action 'sql'"},
-      {"a call", {{"window", "F_OrdemVendaExportacao"}, {"line", "call Ex_F_OrdemPagamento"}}, "unknown action 'call'"},
-      {"a window not shown", {{"window", "F_Nada"}, {"line", "click B_Sair"}}, "no window F_Nada is shown"},
+       "Ação desconhecida: \"sql\"."},
+      {"a call", {{"window", "F_OrdemVendaExportacao"}, {"line", "call Ex_F_OrdemPagamento"}}, "Ação desconhecida: \"call\"."},
+      {"a window not shown", {{"window", "F_Nada"}, {"line", "click B_Sair"}}, "Esta janela já foi fechada."},
       {"a missing control", {{"window", "F_OrdemVendaExportacao"}, {"line", "click B_Nada"}},
-       "window F_OrdemVendaExportacao (TF_OrdemVendaExportacao) has no component 'B_Nada'"},
+       "A janela \"Ordem Venda de Exportação\" não tem \"B_Nada\"."},
       {"a hidden control", {{"window", "F_OrdemVendaExportacao"}, {"line", "click B_Print"}},
-       "cannot click 'B_Print': it is not visible"},
+       "\"Imprime\" não está à vista na janela."},
       {"a row the grid lacks", {{"window", "F_OrdemVendaExportacao"}, {"line", "pick grdOV 99"}},
-       "'grdOV' has no row 99 (3 rows)"},
+       "A lista não tem a linha 100 (tem 3)."},
       {"a row of a view it lacks", {{"window", "F_OrdemVendaExportacao"}, {"line", "pick grdOVDBTableView1 -2"}},
-       "'grdOVDBTableView1' has no row -2 (3 rows)"},
+       "A lista não tem a linha -2 (tem 3)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,8 +209,8 @@ TEST_F(WebHost, AMalformedOrUnknownActionIsRefusedAndChangesNothing) {
     const char* error;
   } prints[] = {
       {"from another window", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {900}}},
-       "the certificate window is not open"},
-      {"no body", json::array(), "the certificate window is not open"},
+       "A janela de certificados não está aberta."},
+      {"no body", json::array(), "A janela de certificados não está aberta."},
   };
   for (const auto& c : prints) {
     SCOPED_TRACE(c.what);
@@ -219,12 +219,12 @@ TEST_F(WebHost, AMalformedOrUnknownActionIsRefusedAndChangesNothing) {
     EXPECT_EQ(*ShownWindow(answer, "F_OrdemVendaExportacao"), before);
   }
   EXPECT_EQ(h.Send("/api/open", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}})["error"],
-            "no entry point ex_impressao_certificado_sanitario_kelvina in the host's list");
-  EXPECT_EQ(h.Send("/api/open", {{"entry", "Ex_F_OrdemPagamento"}})["error"], "a window is waiting for your answer");
-  EXPECT_EQ(h.Send("/api/answer", {{"result", 1}})["error"], "no box is waiting for an answer");
+            "A lista de janelas não tem \"ex_impressao_certificado_sanitario_kelvina\".");
+  EXPECT_EQ(h.Send("/api/open", {{"entry", "Ex_F_OrdemPagamento"}})["error"], "Uma janela espera a sua resposta.");
+  EXPECT_EQ(h.Send("/api/answer", {{"result", 1}})["error"], "Nenhuma mensagem espera resposta.");
   // open windows keep the session: their own close roads come first
   EXPECT_EQ(h.Send("/api/logout", json::object())["error"],
-            "close the open windows first (their own Sair, or the close box)");
+            "Feche primeiro as janelas abertas (o Sair de cada uma, ou o botão de fechar).");
   json closed = h.Act("F_OrdemVendaExportacao", "click B_Sair");
   EXPECT_EQ(closed["windows"].size(), 0u) << closed.dump();
   EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
@@ -252,19 +252,19 @@ TEST_F(WebHost, APrintFromTheCertificateWindowWantsAnEditionAndOrdersAndElseChan
     json body;
     const char* error;
   } cases[] = {
-      {"no orders", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}}, "a print names its edition and its orders"},
+      {"no orders", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}}, "Uma impressão indica a sua edição e as suas ordens."},
       {"orders as text", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", "900"}},
-       "a print names its edition and its orders"},
+       "Uma impressão indica a sua edição e as suas ordens."},
       {"an order that is no number", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {"900"}}},
-       "the orders are numbers"},
+       "As ordens são números."},
       {"a negative order", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {-1}}},
-       "the orders are numbers"},
+       "As ordens são números."},
       {"an empty list", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", json::array()}},
-       "which orders? (their numbers)"},
+       "Quais ordens? (os seus números)"},
       {"another entry point", {{"entry", "Ex_F_OrdemPagamento"}, {"orders", {900}}},
-       "no edition Ex_F_OrdemPagamento prints from the certificate window"},
+       "A edição \"Ex_F_OrdemPagamento\" não se imprime pela janela de certificados."},
       {"a file name for an edition", {{"entry", "../transcript"}, {"orders", {900}}},
-       "no edition ../transcript prints from the certificate window"},
+       "A edição \"../transcript\" não se imprime pela janela de certificados."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -280,7 +280,7 @@ TEST_F(WebHost, APrintFromTheCertificateWindowWantsAnEditionAndOrdersAndElseChan
   EXPECT_EQ(desk["windows"].size(), 0u) << desk.dump();
   EXPECT_FALSE(desk.contains("prints"));
   EXPECT_EQ(h.Send("/api/print", {{"entry", "ex_impressao_certificado_sanitario_kelvina"}, {"orders", {900}}})["error"],
-            "the certificate window is not open");
+            "A janela de certificados não está aberta.");
   EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
   const HostRun run = h.Finish();
   EXPECT_EQ(run.code, 0) << run.out;
@@ -307,14 +307,14 @@ TEST_F(WebHost, AClerkSavesANewOrderAnsweringTheBoxOnTheWay) {
   EXPECT_EQ((*detail)["actionable"], true);
   EXPECT_EQ((*ShownWindow(desk, "F_OrdemVendaExportacao"))["actionable"], false);
   EXPECT_EQ(h.Act("F_OrdemVendaExportacao", "click B_Sair")["error"],
-            "window F_OrdemVendaExportacao waits until the window above it closes");
+            "A janela \"Ordem Venda de Exportação\" espera até que a janela aberta sobre ela seja fechada.");
   // saving without a description shows the warning, which waits for its answer
   desk = h.Act("F_OrdemVendaExportacaoDetalhe", "click B_Grava");
   ASSERT_TRUE(desk.contains("box")) << desk.dump();
   EXPECT_EQ(desk["box"]["text"], "ATENÇÃO: É necessário informar o Descrição da Ordem de Venda.");
   EXPECT_EQ(h.Act("F_OrdemVendaExportacaoDetalhe", "type DBEdit1 \"x\"")["error"],
-            "a message box is waiting for your answer");
-  EXPECT_EQ(h.Send("/api/answer", {{"result", 7}})["error"], "the box has no button 7");
+            "Uma mensagem espera a sua resposta.");
+  EXPECT_EQ(h.Send("/api/answer", {{"result", 7}})["error"], "A mensagem não tem o botão 7.");
   const int ok = desk["box"]["buttons"][0]["result"];
   h.Send("/api/answer", {{"result", ok}});
   desk = h.State();

@@ -634,11 +634,50 @@ uint16_t KeyOfChar(char32_t ch) {
   if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ') return static_cast<uint16_t>(ch);
   return 0;
 }
+
+// The key of the letter a caption marks with '&' ("&Altera": A); 0 when none.
+uint16_t AcceleratorOf(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i)
+    if (caption[i] == '&') {
+      if (caption[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      const uint16_t k = KeyOfChar(static_cast<unsigned char>(caption[i + 1]));
+      return k == ' ' ? 0 : k;
+    }
+  return 0;
+}
+
+// Alt and a caption's marked letter, as the platform hands it to the window's controls in
+// their order: the first shown, enabled button, check box or radio button marked so is
+// clicked; a label marked so focuses the control it names. False when no control has it.
+bool DialogChar(TWinControl* parent, uint16_t key) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (!c->Visible() || !c->Enabled()) continue;
+    const bool clickable =
+        dynamic_cast<TButtonControl*>(c) || dynamic_cast<TSpeedButton*>(c) || dynamic_cast<TToolButton*>(c);
+    if (clickable && AcceleratorOf(c->Caption()) == key) {
+      c->UserClick();
+      return true;
+    }
+    if (auto* l = dynamic_cast<TLabel*>(c); l && l->FocusControl && AcceleratorOf(l->Caption()) == key) {
+      if (TCustomForm* f = l->FocusControl->ParentForm(); f && l->FocusControl->CanFocus()) f->FocusControl(l->FocusControl);
+      return true;
+    }
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && DialogChar(w, key)) return true;
+  }
+  return false;
+}
 }  // namespace
 
 void TWinControl::UserKey(uint16_t key, TShiftState shift) {
   TCustomForm* form = KeyWindow(this);
   if (IsMenuKey(key, shift)) return;
+  // Alt and a letter no menu took: a caption's short cut.
+  if (form && shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && key >= '0' && key <= 'Z' && DialogChar(form, key))
+    return;
   // The window's dialog keys, unless the control wants the key itself.
   if (!WantsKey(key, shift)) {
     if (key == VK_TAB && form && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {

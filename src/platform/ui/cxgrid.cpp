@@ -979,11 +979,25 @@ void TcxCustomGridTableView::UserDblClickCell(int recordIndex, int columnIndex) 
   if (OnDblClick) OnDblClick(this);
 }
 
-void TcxCustomGridTableView::UserClickHeader(int columnIndex) {
+void TcxCustomGridTableView::UserClickHeader(int columnIndex, TShiftState shift) {
   TcxCustomGridColumn* c = Columns(columnIndex);
   PostEditor();
   controller_.pressed_ = c;
-  if (c->Options.Sorting) c->SetSortOrder(c->SortOrder() == soAscending ? soDescending : soAscending);
+  if (c->Options.Sorting) {
+    const TcxDataSortOrder next = c->SortOrder() == soAscending ? soDescending : soAscending;
+    if (shift.Contains(ssShift)) {
+      // one more column to sort by, after those already sorted by
+      if (c->SortOrder() == soNone) c->SortIndex = static_cast<int>(SortingColumns().size());
+    } else {
+      for (TcxCustomGridColumn* o : columns_)
+        if (o != c && o->GroupIndex < 0) {
+          o->SetSortOrder(soNone);
+          o->SortIndex = -1;
+        }
+      c->SortIndex = 0;
+    }
+    c->SetSortOrder(next);
+  }
   if (OnColumnHeaderClick) OnColumnHeaderClick(this, c);
 }
 
@@ -999,6 +1013,21 @@ void TcxCustomGridTableView::UserKey(uint16_t key, TShiftState shift) {
     vi = std::clamp(vi + delta, 0, vc - 1);
     controller_.SetFocusedColumn(VisibleColumns(vi));
   };
+  // In a sorted view the next row is the next one shown, not the dataset's next.
+  if ((key == VK_DOWN || key == VK_UP) && Sorted() && GroupedColumnCount() == 0 && cur >= 0 &&
+      !(bound_ && ds && ds->State() == dsInsert)) {
+    PostEditor();
+    const std::vector<int> order = SortedRecords();
+    const long p = std::find(order.begin(), order.end(), cur) - order.begin();
+    const long to = key == VK_DOWN ? p + 1 : p - 1;
+    if (to < 0 || to >= static_cast<long>(order.size())) return;
+    const int target = order[static_cast<size_t>(to)];
+    if (!AllowFocus(target)) return;
+    controller_.new_item_row_ = false;
+    if (bound_ && ds) ds->CheckBrowseMode();
+    data_.SetFocusedRecordIndex(target);
+    return;
+  }
   switch (key) {
     case VK_DOWN:
       PostEditor();
@@ -1175,8 +1204,12 @@ void TcxCustomGridTableView::DumpRows(std::vector<std::string>& lines, int maxRo
   }
   const int n = data_.RecordCount();
   const int cur = data_.FocusedRecordIndex();
-  const int start = std::max(0, std::min(cur - maxRows / 2, n - maxRows));
-  for (int r = start; r < n && r < start + maxRows; ++r) {
+  // the rows around the focused one, in the order shown
+  const std::vector<int> order = SortedRecords();
+  const int at = static_cast<int>(std::find(order.begin(), order.end(), cur) - order.begin());
+  const int start = std::max(0, std::min((at < n ? at : cur) - maxRows / 2, n - maxRows));
+  for (int i = start; i < n && i < start + maxRows; ++i) {
+    const int r = order[static_cast<size_t>(i)];
     std::string s =
         std::string(r == cur ? "  > " : "    ") + (IsSelected(r) && OptionsSelection.MultiSelect ? "* " : "");
     bool f = true;
@@ -1298,7 +1331,7 @@ std::vector<std::string> TcxCustomGridTableView::RowTexts(
   };
   std::vector<std::string> out;
   if (!grouped) {
-    for (int r = 0; r < data_.RecordCount(); ++r) out.push_back(record(r));
+    for (int r : SortedRecords()) out.push_back(record(r));
     return out;
   }
   for (const TcxGridViewRow& row : AllGroupedRows())
@@ -1605,12 +1638,14 @@ struct RegisterCxGridHooks {
       v->UserClickCellButton(row, col, button);
       return true;
     });
-    UserHooks().ClickTitle.push_back([](TComponent* c, const std::string& column) {
+    UserHooks().ClickTitle.push_back([](TComponent* c, const std::string& column, bool shift) {
       TcxCustomGridTableView* v = ViewOf(c);
       if (!v) return false;
       const int col = ColumnOf(v, column);
       if (col < 0) throw EScriptedUserError("no column named");
-      v->UserClickHeader(col);
+      TShiftState s;
+      if (shift) s << ssShift;
+      v->UserClickHeader(col, s);
       return true;
     });
   }

@@ -486,7 +486,9 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   // The small button of a cell's button editor (its OnButtonClick), after focusing the cell.
   void UserClickCellButton(int recordIndex, int columnIndex, int buttonIndex = 0);
   void UserDblClickCell(int recordIndex, int columnIndex);
-  void UserClickHeader(int columnIndex);
+  // A column's title: the view sorts its rows by that column alone (a second click on it
+  // reverses the order); with Shift the column is added to the columns already sorted by.
+  void UserClickHeader(int columnIndex, TShiftState shift = {});
   void UserKey(uint16_t key, TShiftState shift);
   void UserChar(char32_t ch);
   void PostEditor();  // writes the cell being typed into its field or record
@@ -549,6 +551,13 @@ class TcxCustomGridTableView : public TcxCustomGridView {
   TcxCustomGridColumn* GroupedColumns(int index) const;  // by GroupIndex
   TcxGridViewData ViewData() { return TcxGridViewData(this); }
   std::vector<TcxGridViewRow> ViewRows() const;  // the rows shown, top to bottom
+  // ---- sorting (cxgrid_grouping.cpp): the columns whose SortOrder is set (by SortIndex)
+  // order the rows shown, within their groups in a grouped view; the dataset keeps its order.
+  bool Sorted() const;
+  std::vector<TcxCustomGridColumn*> SortingColumns() const;
+  // The records, in the order the sorting columns give them (as they are without any).
+  void SortRecords(std::vector<int>& records) const;
+  std::vector<int> SortedRecords() const;  // every record, as the view shows them
   void ExpandAllGroups(bool expand);
   void ExpandGroupRow(int rowIndex, bool expand, bool recursive);
   // "Caption: value", then the group-row summaries' texts in parentheses.

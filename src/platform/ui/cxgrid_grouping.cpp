@@ -110,6 +110,7 @@ std::vector<TcxGridViewRow> TcxCustomGridTableView::AllGroupedRows() const {
   std::vector<std::vector<Variant>> values(order.size());
   for (int i = 0; i < n; ++i)
     for (TcxCustomGridColumn* c : groups) values[static_cast<size_t>(i)].push_back(CellValue(i, c));
+  SortRecords(order);  // within each group, the sorted columns' order
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     for (size_t k = 0; k < groups.size(); ++k) {
       int cmp = CompareGroupValues(values[static_cast<size_t>(a)][k], values[static_cast<size_t>(b)][k]);
@@ -157,10 +158,57 @@ std::vector<TcxGridViewRow> TcxCustomGridTableView::AllGroupedRows() const {
   return rows;
 }
 
+std::vector<TcxCustomGridColumn*> TcxCustomGridTableView::SortingColumns() const {
+  std::vector<TcxCustomGridColumn*> s;
+  for (TcxCustomGridColumn* c : columns_)
+    if (c->SortOrder() != soNone && c->GroupIndex < 0) s.push_back(c);
+  std::stable_sort(s.begin(), s.end(), [](auto* a, auto* b) {
+    const int x = a->SortIndex < 0 ? 1 << 20 : a->SortIndex, y = b->SortIndex < 0 ? 1 << 20 : b->SortIndex;
+    return x < y;
+  });
+  return s;
+}
+
+bool TcxCustomGridTableView::Sorted() const {
+  return !SortingColumns().empty();
+}
+
+void TcxCustomGridTableView::SortRecords(std::vector<int>& records) const {
+  const std::vector<TcxCustomGridColumn*> by = SortingColumns();
+  if (by.empty()) return;
+  // What each record shows in each column, read once.
+  std::map<int, std::vector<Variant>> values;
+  for (int r : records)
+    for (TcxCustomGridColumn* c : by) values[r].push_back(CellValue(r, c));
+  std::stable_sort(records.begin(), records.end(), [&](int a, int b) {
+    for (size_t k = 0; k < by.size(); ++k) {
+      const Variant &x = values[a][k], &y = values[b][k];
+      int cmp = 0;
+      const bool nx = x.IsNullOrEmpty(), ny = y.IsNullOrEmpty();
+      if (nx || ny)
+        cmp = nx == ny ? 0 : (nx ? -1 : 1);
+      else if ((x.IsNumeric() || x.VarType() == varDate) && (y.IsNumeric() || y.VarType() == varDate))
+        cmp = x.AsFloat() < y.AsFloat() ? -1 : (x.AsFloat() > y.AsFloat() ? 1 : 0);
+      else
+        cmp = CompareText(x.AsString(), y.AsString());
+      if (by[k]->SortOrder() == soDescending) cmp = -cmp;
+      if (cmp != 0) return cmp < 0;
+    }
+    return false;
+  });
+}
+
+std::vector<int> TcxCustomGridTableView::SortedRecords() const {
+  std::vector<int> order(static_cast<size_t>(std::max(0, data_.RecordCount())));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  SortRecords(order);
+  return order;
+}
+
 std::vector<TcxGridViewRow> TcxCustomGridTableView::ViewRows() const {
   std::vector<TcxGridViewRow> shown;
   if (GroupedColumnCount() == 0) {
-    for (int r = 0; r < data_.RecordCount(); ++r) {
+    for (int r : SortedRecords()) {
       TcxGridViewRow d;
       d.RecordIndex = r;
       shown.push_back(d);

@@ -513,7 +513,7 @@ struct RegisterGridHooks {
       g->UserClickCell(row, col, add);
       return true;
     });
-    UserHooks().ClickTitle.push_back([](TComponent* c, const std::string& column) {
+    UserHooks().ClickTitle.push_back([](TComponent* c, const std::string& column, bool) {
       auto* g = dynamic_cast<TCustomDBGrid*>(c);
       if (!g) return false;
       const int col = g->ColumnIndexOf(column);

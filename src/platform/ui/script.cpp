@@ -596,12 +596,12 @@ void TUser::ClickCellButton(const std::string& grid, int row, const std::string&
   });
 }
 
-void TUser::ClickTitle(const std::string& grid, const std::string& column) {
+void TUser::ClickTitle(const std::string& grid, const std::string& column, bool shift) {
   TComponent* c = Find(grid);
   Require(c, "click a title of");
-  Run(c, [c, column] {
+  Run(c, [c, column, shift] {
     if (!std::any_of(UserHooks().ClickTitle.begin(), UserHooks().ClickTitle.end(),
-                     [&](auto& h) { return h(c, column); }))
+                     [&](auto& h) { return h(c, column, shift); }))
       throw EScriptedUserError("'" + c->Name() + "' is no grid");
   });
 }
@@ -1118,7 +1118,8 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
       u.Collapse(a[0], row);
   } else if (c == "title") {
     NeedArgs(l, 2);
-    u.ClickTitle(a[0], a[1]);
+    if (a.size() > 2 && a[2] != "shift") throw EScriptedUserError("title GRID COLUMN [shift]: '" + a[2] + "'");
+    u.ClickTitle(a[0], a[1], a.size() > 2);
   } else if (c == "expand-group" || c == "collapse-group") {
     NeedArgs(l, 2);
     int row = -1;

@@ -198,7 +198,7 @@ class TUser {
   void ClickCellButton(const std::string& grid, int row, const std::string& column, int button = 0);
   // Grids with cells: the user opens a cell's drop-down and chooses an item of its list.
   void ChooseCell(const std::string& grid, int row, const std::string& column, const std::string& item);
-  void ClickTitle(const std::string& grid, const std::string& column);
+  void ClickTitle(const std::string& grid, const std::string& column, bool shift = false);
   // Grid views by name (a detail view too): the user clicks a record's expand button; a
   // grid named by one of its views takes the cell commands above too, and picking a record
   // of a view makes that view the grid's focused one.

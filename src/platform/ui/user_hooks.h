@@ -12,7 +12,8 @@ struct TUserHooks {
   std::vector<std::function<int(TComponent*, const std::string& text)>> ItemIndex;
   std::vector<std::function<bool(TComponent*, int index)>> Choose;
   std::vector<std::function<bool(TComponent*, int row, const std::string& column, bool add)>> PickRow;
-  std::vector<std::function<bool(TComponent*, const std::string& column)>> ClickTitle;
+  // shift: the title is clicked with Shift held (a grid suite's view adds it to its sorting)
+  std::vector<std::function<bool(TComponent*, const std::string& column, bool shift)>> ClickTitle;
   // A record of a master view expanded (true) or collapsed.
   std::vector<std::function<bool(TComponent*, int row, bool expand)>> Expand;
   // A click into a detail view under a record of its master view that shows none of its records.

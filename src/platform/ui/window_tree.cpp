@@ -107,6 +107,8 @@ json GridColumns(const TcxCustomGridTableView* v) {
     if (c->GroupIndex >= 0) col["groupIndex"] = c->GroupIndex;
     if (c->SortOrder() != soNone) col["sort"] = c->SortOrder() == soAscending ? "asc" : "desc";
     if (c->PropertiesClassName() == "TcxCheckBoxProperties") col["editor"] = "check";
+    // the person types into its cell of the focused record (the dump's editing line)
+    if (!const_cast<TcxCustomGridTableView*>(v)->ColumnEditable(c)) col["readOnly"] = true;
     if (auto* b = c->PropertiesAs<TcxButtonEditProperties>()) {
       json buttons = json::array();
       for (const TcxEditButton& eb : b->Buttons)
@@ -158,7 +160,9 @@ json ViewTree(const TcxCustomGridTableView* v, const std::vector<int>* records) 
   if (v->Control() && v->Control()->FocusedView() == v) j["focusedView"] = true;
   json rows = json::array();
   if (records) {
-    for (int r : *records) rows.push_back(RecordRow(v, r));
+    std::vector<int> sorted = *records;
+    v->SortRecords(sorted);
+    for (int r : sorted) rows.push_back(RecordRow(v, r));
   } else if (v->GroupedColumnCount() > 0) {
     int shown = 0;
     for (const TcxGridViewRow& row : v->ViewRows()) {
@@ -174,8 +178,10 @@ json ViewTree(const TcxCustomGridTableView* v, const std::vector<int>* records) 
         rows.push_back(RecordRow(v, row.RecordIndex));
     }
   } else {
-    const int n = v->DataController().RecordCount();
-    for (int r = 0; r < n && r < kTreeMaxRows; ++r) rows.push_back(RecordRow(v, r));
+    // in the order shown (a sorted view's), the dataset's order kept
+    const std::vector<int> order = v->SortedRecords();
+    const int n = static_cast<int>(order.size());
+    for (int i = 0; i < n && i < kTreeMaxRows; ++i) rows.push_back(RecordRow(v, order[static_cast<size_t>(i)]));
     if (n > kTreeMaxRows) j["moreRows"] = n - kTreeMaxRows;
   }
   j["rows"] = rows;
@@ -237,11 +243,20 @@ json DBGridTree(const TCustomDBGrid* g) {
       rows.push_back(row);
     }
   }
-  return json{{"class", "TDBGrid"}, {"name", g->Name()}, {"columns", cols}, {"rows", rows}};
+  json j{{"class", "TDBGrid"}, {"name", g->Name()}, {"columns", cols}, {"rows", rows}};
+  // no cell of it takes typing: its double click is never an editor's
+  if (g->ReadOnly() || !(g->Options & dgEditing) || !ds || !ds->CanModify()) j["readOnly"] = true;
+  return j;
 }
+
+// The navigator's buttons by their names in a script line (choose NAVIGATOR Insert).
+const char* const kNavigatorButtons[] = {"First", "Prior", "Next", "Last", "Insert",
+                                         "Delete", "Edit", "Post", "Cancel", "Refresh"};
 
 std::string Kind(const TControl* c) {
   if (dynamic_cast<const IPagedView*>(c)) return "preview";
+  if (dynamic_cast<const TDBNavigator*>(c)) return "navigator";
+  if (dynamic_cast<const TDBCtrlGrid*>(c)) return "ctrlgrid";
   if (dynamic_cast<const TcxGrid*>(c) || dynamic_cast<const TCustomDBGrid*>(c)) return "grid";
   if (dynamic_cast<const TPageControl*>(c)) return "pages";
   if (dynamic_cast<const TTabSheet*>(c)) return "page";
@@ -352,6 +367,44 @@ void KindDetails(json& j, const TControl* c) {
       j["pages"] = texts;
       j["page"] = p->PagedViewShown();
     }
+  } else if (kind == "navigator") {
+    auto* n = dynamic_cast<const TDBNavigator*>(c);
+    json buttons = json::array();
+    for (int b = nbFirst; b <= nbRefresh; ++b)
+      if (n->VisibleButtons & (1u << b))
+        buttons.push_back({{"name", kNavigatorButtons[b]}, {"enabled", n->ButtonEnabled(static_cast<TNavigateBtn>(b))}});
+    j["buttons"] = buttons;
+  } else if (kind == "ctrlgrid") {
+    // Each row as its panel shows it (the values of the panel's data-aware controls); the
+    // current row's panel is the controls themselves.
+    auto* g = dynamic_cast<const TDBCtrlGrid*>(c);
+    json rows = json::array();
+    TDataSet* ds = g->DataSource() ? g->DataSource()->DataSet() : nullptr;
+    if (ds && ds->Active()) {
+      const int cur = ds->State() == dsInsert ? -1 : ds->RecNo() - 1;
+      for (int r = 0; r < ds->RecordCount() && r < kTreeMaxRows; ++r) {
+        json cells = json::array();
+        for (int i = 0; i < g->ControlCount(); ++i) {
+          const TControl* k = g->Controls(i);
+          TField* f = k->BoundField().empty() ? nullptr : ds->FindField(k->BoundField());
+          if (!f) continue;
+          std::string v = r == cur ? k->DisplayValue() : ds->RowDisplayText(r, f);
+          while (!v.empty() && v.back() == ' ') v.pop_back();
+          cells.push_back(v);
+        }
+        json row{{"record", r}, {"cells", cells}};
+        if (r == cur) row["focused"] = true;
+        rows.push_back(row);
+      }
+      if (ds->State() == dsInsert) {
+        // the row being added, not yet among the stored ones
+        json cells = json::array();
+        for (int i = 0; i < g->ControlCount(); ++i)
+          if (!g->Controls(i)->BoundField().empty()) cells.push_back(g->Controls(i)->DisplayValue());
+        rows.push_back({{"record", "new"}, {"cells", cells}, {"focused", true}});
+      }
+    }
+    j["rows"] = rows;
   } else if (kind == "grid") {
     if (auto* g = dynamic_cast<const TcxGrid*>(c)) {
       if (const TcxCustomGridTableView* v = g->ActiveTableView()) j["view"] = ViewTree(v, nullptr);

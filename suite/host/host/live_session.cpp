@@ -23,23 +23,11 @@ using nlohmann::json;
 namespace {
 
 // The host's menu: the window entry points of subsystems 1, 2 and 5.
-const std::vector<std::pair<std::string, std::string>>& Entries() {
-  static const std::vector<std::pair<std::string, std::string>> entries = {
-      {"Ex_F_OrdemVendaExportacao", "Export sales orders"},
-      {"Ex_F_ParametroExportacao", "Export parameters"},
-      {"Ex_F_OrdemPagamento", "Payment orders"},
-      {"F_CertificadoInspecao", "Sanitary certificates"}};
-  return entries;
-}
+const std::vector<std::pair<std::string, int>>& Entries();
 
 // The host's own certificate window (the print road's) and the editions printed from it.
 const char* const kCertificateWindow = "F_CertificadoInspecao";
-const std::vector<std::pair<std::string, std::string>>& PrintEntries() {
-  static const std::vector<std::pair<std::string, std::string>> prints = {
-      {"ex_impressao_certificado_sanitario_kelvina", "Kelvina sanitary certificate"},
-      {"ex_impressao_certificado_sanitario_quistal", "Quistal sanitary certificate"}};
-  return prints;
-}
+const std::vector<std::pair<std::string, int>>& PrintEntries();
 
 TCustomForm* CertificateWindow() {
   for (int i = 0; i < Screen->FormCount(); ++i)
@@ -89,6 +77,153 @@ int CancellingAnswer(const std::vector<int>& results) {
   return results.empty() ? mrCancel : results.back();
 }
 
+// The page's own words, in the languages of the suite's login: Portuguese, Spanish, English.
+enum Text {
+  kChanged,
+  kLogInFirst,
+  kBoxWaits,
+  kWindowWaits,
+  kNoWindow,
+  kNoControl,
+  kHidden,
+  kDisabled,
+  kNoRow,
+  kActionWants,
+  kMalformed,
+  kEmptyAction,
+  kUnknownAction,
+  kBusy,
+  kEnded,
+  kWhichEntry,
+  kNoEntry,
+  kAWindowWaits,
+  kLibraryLacks,
+  kCertificateNotMade,
+  kCertificateNotOpen,
+  kPrintWants,
+  kNoEdition,
+  kOrdersAreNumbers,
+  kWhichOrders,
+  kNoOutFolder,
+  kNothingPrinted,
+  kNoBoxWaits,
+  kAnswerWants,
+  kNoButton,
+  kFileWants,
+  kCloseFirst,
+  kNoPages,
+  kVersionWants,
+  kEntryOrders,
+  kEntryParameters,
+  kEntryPayments,
+  kEntryCertificates,
+  kPrintKelvina,
+  kPrintQuistal,
+};
+const char* const kTexts[][3] = {
+    {"A janela mudou; confira e repita.", "La ventana cambió; revise y repita.",
+     "The window changed; check it and try again."},
+    {"Entre no sistema primeiro.", "Inicie la sesión primero.", "Log in first."},
+    {"Uma mensagem espera a sua resposta.", "Un mensaje espera su respuesta.", "A message is waiting for your answer."},
+    {"A janela \"%1\" espera até que a janela aberta sobre ela seja fechada.",
+     "La ventana \"%1\" espera hasta que se cierre la ventana abierta sobre ella.",
+     "The window \"%1\" waits until the window above it is closed."},
+    {"Esta janela já foi fechada.", "Esta ventana ya se cerró.", "This window has been closed."},
+    {"A janela \"%1\" não tem \"%2\".", "La ventana \"%1\" no tiene \"%2\".", "The window \"%1\" has no \"%2\"."},
+    {"\"%1\" não está à vista na janela.", "\"%1\" no está a la vista en la ventana.", "\"%1\" is not shown in the window."},
+    {"\"%1\" está desabilitado.", "\"%1\" está deshabilitado.", "\"%1\" is disabled."},
+    {"A lista não tem a linha %1 (tem %2).", "La lista no tiene la fila %1 (tiene %2).",
+     "The list has no row %1 (it has %2)."},
+    {"Uma ação indica a sua janela e o que fazer nela.", "Una acción indica su ventana y qué hacer en ella.",
+     "An action names its window and what to do in it."},
+    {"Ação malformada: %1", "Acción mal formada: %1", "Malformed action: %1"},
+    {"Ação vazia.", "Acción vacía.", "An empty action."},
+    {"Ação desconhecida: \"%1\".", "Acción desconocida: \"%1\".", "Unknown action: \"%1\"."},
+    {"O sistema está ocupado; tente de novo.", "El sistema está ocupado; intente de nuevo.",
+     "The system is busy; try again."},
+    {"A sessão terminou.", "La sesión terminó.", "The session has ended."},
+    {"Qual janela?", "¿Qué ventana?", "Which window?"},
+    {"A lista de janelas não tem \"%1\".", "La lista de ventanas no tiene \"%1\".", "The list of windows has no \"%1\"."},
+    {"Uma janela espera a sua resposta.", "Una ventana espera su respuesta.", "A window is waiting for your answer."},
+    {"O sistema não oferece a janela \"%1\".", "El sistema no ofrece la ventana \"%1\".",
+     "The system does not offer the window \"%1\"."},
+    {"A janela de certificados não pôde ser aberta (veja a saída do sistema).",
+     "La ventana de certificados no se pudo abrir (vea la salida del sistema).",
+     "The certificate window could not be opened (see the system's output)."},
+    {"A janela de certificados não está aberta.", "La ventana de certificados no está abierta.",
+     "The certificate window is not open."},
+    {"Uma impressão indica a sua edição e as suas ordens.", "Una impresión indica su edición y sus órdenes.",
+     "A print names its edition and its orders."},
+    {"A edição \"%1\" não se imprime pela janela de certificados.",
+     "La edición \"%1\" no se imprime desde la ventana de certificados.",
+     "The edition \"%1\" does not print from the certificate window."},
+    {"As ordens são números.", "Las órdenes son números.", "The orders are numbers."},
+    {"Quais ordens? (os seus números)", "¿Qué órdenes? (sus números)", "Which orders? (their numbers)"},
+    {"O sistema não tem pasta de saída (--out) para gravar o certificado.",
+     "El sistema no tiene carpeta de salida (--out) para grabar el certificado.",
+     "The system has no out folder (--out) to write the certificate into."},
+    {"Nada foi impresso (veja a saída do sistema).", "No se imprimió nada (vea la salida del sistema).",
+     "Nothing was printed (see the system's output)."},
+    {"Nenhuma mensagem espera resposta.", "Ningún mensaje espera respuesta.", "No message is waiting for an answer."},
+    {"A resposta indica um botão da mensagem.", "La respuesta indica un botón del mensaje.",
+     "An answer names a button of the message."},
+    {"A mensagem não tem o botão %1.", "El mensaje no tiene el botón %1.", "The message has no button %1."},
+    {"Indique um arquivo, ou cancele.", "Indique un archivo, o cancele.", "Give a file name, or cancel."},
+    {"Feche primeiro as janelas abertas (o Sair de cada uma, ou o botão de fechar).",
+     "Cierre primero las ventanas abiertas (el Salir de cada una, o el botón de cerrar).",
+     "Close the open windows first (their own Exit, or the close box)."},
+    {"A janela \"%1\" não mostra páginas em \"%2\".", "La ventana \"%1\" no muestra páginas en \"%2\".",
+     "The window \"%1\" shows no pages in \"%2\"."},
+    {"A versão da janela é um número.", "La versión de la ventana es un número.", "The window's version is a number."},
+    {"Ordens de venda de exportação", "Órdenes de venta de exportación", "Export sales orders"},
+    {"Parâmetros de exportação", "Parámetros de exportación", "Export parameters"},
+    {"Ordens de pagamento", "Órdenes de pago", "Payment orders"},
+    {"Certificados sanitários", "Certificados sanitarios", "Sanitary certificates"},
+    {"Certificado sanitário Kelvina", "Certificado sanitario Kelvina", "Kelvina sanitary certificate"},
+    {"Certificado sanitário Quistal", "Certificado sanitario Quistal", "Quistal sanitary certificate"},
+};
+
+const std::vector<std::pair<std::string, int>>& Entries() {
+  static const std::vector<std::pair<std::string, int>> entries = {{"Ex_F_OrdemVendaExportacao", kEntryOrders},
+                                                                   {"Ex_F_ParametroExportacao", kEntryParameters},
+                                                                   {"Ex_F_OrdemPagamento", kEntryPayments},
+                                                                   {"F_CertificadoInspecao", kEntryCertificates}};
+  return entries;
+}
+const std::vector<std::pair<std::string, int>>& PrintEntries() {
+  static const std::vector<std::pair<std::string, int>> prints = {
+      {"ex_impressao_certificado_sanitario_kelvina", kPrintKelvina},
+      {"ex_impressao_certificado_sanitario_quistal", kPrintQuistal}};
+  return prints;
+}
+
+// What the person reads of a control: its caption without the accelerator, else its name.
+std::string ShownName(const TControl* c) {
+  std::string s;
+  for (size_t i = 0; i < c->Caption().size(); ++i) {
+    if (c->Caption()[i] == '&' && i + 1 < c->Caption().size()) ++i;
+    s += c->Caption()[i];
+  }
+  return Trim(s).empty() ? c->Name() : Trim(s);
+}
+
+// The criteria of a list window's filter while one is on (the criteria the list keeps
+// between uses of its filter dialog), one text each: "E CAMPO OPERADOR VALOR1 VALOR2".
+json FilterOf(const TCustomForm* f) {
+  json out = json::array();
+  auto* q = dynamic_cast<TDataSet*>(FindOwnedComponent(f, "Q_Criterio_Filtro2"));
+  if (!q || !q->Active() || q->State() != dsBrowse) return out;
+  for (int r = 0; r < q->RecordCount(); ++r) {
+    std::string text;
+    for (int i = 0; i < q->FieldCount(); ++i) {
+      const std::string v = Trim(q->RowDisplayText(r, q->Fields()->Fields(i)));
+      if (!v.empty()) text += (text.empty() ? "" : " ") + v;
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
 }  // namespace
 
 LiveSession::LiveSession(HostApp& app) : app_(app) {
@@ -98,7 +233,7 @@ LiveSession::LiveSession(HostApp& app) : app_(app) {
 LiveSession::~LiveSession() {
   if (ScriptedUser().Live == this) ScriptedUser().Live = nullptr;
   std::lock_guard<std::mutex> lock(mutex_);
-  for (Job& j : queue_) j.answer->set_value(json{{"error", "the session has ended"}});
+  for (Job& j : queue_) j.answer->set_value(json{{"error", Say(kEnded)}});
   queue_.clear();
 }
 
@@ -121,7 +256,7 @@ json LiveSession::Call(std::function<json()> work, std::chrono::milliseconds tim
   auto taken = job.taken;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (finished_) return json{{"error", "the session has ended"}};
+    if (finished_) return json{{"error", Say(kEnded)}};
     queue_.push_back(std::move(job));
   }
   wake_.notify_all();
@@ -130,7 +265,7 @@ json LiveSession::Call(std::function<json()> work, std::chrono::milliseconds tim
   // running answers all the same).
   taken->store(false);
   if (answer.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) return answer.get();
-  return json{{"error", "the windows are busy; try again"}};
+  return json{{"error", Say(kBusy)}};
 }
 
 void LiveSession::Stop() {
@@ -154,19 +289,20 @@ void LiveSession::RunJob(Job& job) {
   running_.push_back(&job);
   // The state the work answers with carries the version of what it changed; a mere read
   // of the state changes nothing, so the page's polls see "unchanged" until something does.
+  jobVersion_ = version_;
   if (job.changes) ++version_;
   json result;
   try {
     result = job.work();
   } catch (const ESessionEnded&) {
     running_.pop_back();
-    if (!job.answered) job.answer->set_value(json{{"error", "the session has ended"}});
+    if (!job.answered) job.answer->set_value(json{{"error", Say(kEnded)}});
     throw;
   } catch (const EScriptedUserError& e) {
     // while the session ends, a window unwinding carries its error in any wrapping
     if (stop_) {
       running_.pop_back();
-      if (!job.answered) job.answer->set_value(json{{"error", "the session has ended"}});
+      if (!job.answered) job.answer->set_value(json{{"error", Say(kEnded)}});
       throw ESessionEnded(e.what());
     }
     result = Refuse(WithoutPlace(e.what()));
@@ -177,37 +313,43 @@ void LiveSession::RunJob(Job& job) {
   }
   running_.pop_back();
   // answered before it ended (it waited for the person): what it did since is news
-  if (job.changes && (job.answered || result.value("deferred", false))) ++version_;
-  if (result.value("deferred", false) && !job.answered) {
-    // an answer to a box, or an action that closed a modal window: its request waits for
-    // what the code does next
-    job.answered = true;
-    deferred_.push_back(job.answer);
-    return;
-  }
+  if (job.changes && job.answered) ++version_;
   if (!job.answered) {
     job.answered = true;
-    job.answer->set_value(result);
+    if (!job.changes) {
+      // a read: what it read is the answer (the thread was idle while it ran)
+      job.answer->set_value(result);
+      return;
+    }
+    // What the work said rides on the desk it is answered with, once the thread is idle:
+    // never the desk in between (a record window closed, its list not yet read again).
+    json said = json::object();
+    for (const char* key : {"error", "refused", "stale"})
+      if (result.contains(key)) said[key] = result[key];
+    owed_.push_back({job.answer, said});
   } else if (result.contains("error")) {
     // its answer went when it began to wait; what it says now shows with the next state
     notices_.push_back(result["error"].get<std::string>());
   }
-  AnswerDeferred();
 }
 
 void LiveSession::AnswerWaitingRequest() {
   ++version_;
-  AnswerDeferred();
   if (running_.empty() || running_.back()->answered) return;
   running_.back()->answered = true;
-  running_.back()->answer->set_value(State());
+  owed_.push_back({running_.back()->answer, json::object()});
 }
 
-void LiveSession::AnswerDeferred() {
-  if (deferred_.empty()) return;
+void LiveSession::AnswerOwed() {
+  if (owed_.empty()) return;
   const json s = State();
-  for (auto& a : deferred_) a->set_value(s);
-  deferred_.clear();
+  std::vector<Owed> owed;
+  owed.swap(owed_);
+  for (Owed& o : owed) {
+    json a = s;
+    for (auto& [key, value] : o.said.items()) a[key] = value;
+    o.answer->set_value(a);
+  }
 }
 
 void LiveSession::ServeUntil(const std::function<bool()>& done, TCustomForm* window) {
@@ -229,6 +371,8 @@ void LiveSession::ServeUntil(const std::function<bool()>& done, TCustomForm* win
       throw ESessionEnded("the session ended while " + window->Name() +
                           " was open; what it had not saved was not saved");
     }
+    // Idle: no window's code runs but this loop, so the desk is as it will stay.
+    AnswerOwed();
     Job job;
     if (NextJob(job)) RunJob(job);
   }
@@ -243,10 +387,10 @@ void LiveSession::Run() {
     app_.Print(std::string("host: ") + e.what());
   }
   ScriptedUser().OnTranscriptLine = print;
-  AnswerDeferred();
+  AnswerOwed();
   std::lock_guard<std::mutex> lock(mutex_);
   finished_ = true;
-  for (Job& j : queue_) j.answer->set_value(json{{"error", "the session has ended"}});
+  for (Job& j : queue_) j.answer->set_value(json{{"error", Say(kEnded)}});
   queue_.clear();
 }
 
@@ -254,6 +398,29 @@ json LiveSession::Refuse(const std::string& why) {
   json s = State();
   s["error"] = why;
   return s;
+}
+
+int LiveSession::Language() const {
+  const int l = loggedIn_ ? app_.LibraryLanguage() : 1;
+  return l >= 1 && l <= 3 ? l : 1;
+}
+
+std::string LiveSession::Say(int text, const std::vector<std::string>& args) const {
+  std::string s = kTexts[text][Language() - 1];
+  for (size_t i = args.size(); i > 0; --i) {
+    const std::string mark = "%" + std::to_string(i);
+    for (size_t p = s.find(mark); p != std::string::npos; p = s.find(mark, p + args[i - 1].size()))
+      s.replace(p, mark.size(), args[i - 1]);
+  }
+  return s;
+}
+
+std::string LiveSession::StaleRefusal(const json& r) const {
+  // A request without a version (a program's, not the page's) is taken as made on the desk
+  // as it is; the page sends the version of the desk the person acted on.
+  if (!r.is_object() || !r.contains("version")) return "";
+  if (!r["version"].is_number_integer()) return Say(kVersionWants);
+  return r["version"].get<long>() == jobVersion_ ? "" : Say(kChanged);
 }
 
 std::vector<TCustomForm*> LiveSession::ShownWindows() const {
@@ -275,31 +442,52 @@ std::vector<TCustomForm*> LiveSession::ActionableWindows() const {
   return out;
 }
 
-namespace {
+json LiveSession::Unchanged(const std::string& why, bool stale) {
+  // a refused request changes nothing, not even the version the page compares with
+  version_ = jobVersion_;
+  json s = Refuse(why);
+  if (stale) s["stale"] = true;
+  return s;
+}
 
-// A row an action names must be one of its grid's: a click beside the rows would still
-// move the focus, and a refused action changes nothing.
-std::string RowRefusal(const TScriptLine& l, TCustomForm* window) {
+std::string LiveSession::ControlRefusal(const TScriptLine& l, TCustomForm* window) const {
+  // The control an action names must be in the window, shown and enabled there: a click
+  // on what the person no longer sees changes nothing.
+  static const std::vector<std::string> named = {
+      "type",  "click", "dblclick", "mouse",  "check",    "choose",     "page",         "pick",
+      "select", "cell", "cellbutton", "cellchoose", "title", "expand", "collapse", "expand-group",
+      "collapse-group", "focus", "caret", "clear", "key"};
+  if (l.Args.empty() || std::find(named.begin(), named.end(), l.Command) == named.end()) return "";
+  if (l.Command == "key" && l.Args.size() < 2) return "";  // a key to the focused control
+  const std::string& n = l.Args[0];
+  if (n.rfind('@', 0) == 0) return "";  // a view named by its dataset: the scripted user finds it
+  TComponent* c = FindOwnedComponent(window, n);
+  if (c == nullptr) return Say(kNoControl, {window->Caption(), n});
+  const TControl* control = dynamic_cast<const TControl*>(c);
+  if (auto* v = dynamic_cast<const TcxCustomGridView*>(c)) control = v->Control();
+  for (const TControl* p = control; p != nullptr && p != window; p = p->Parent()) {
+    if (!p->Visible()) return Say(kHidden, {ShownName(control)});
+    if (!p->Enabled()) return Say(kDisabled, {ShownName(control)});
+  }
+  // A row it names must be one of its grid's: a click beside the rows would still move the
+  // focus.
   static const std::vector<std::string> withRow = {"pick", "select", "cell", "cellbutton", "cellchoose", "expand",
                                                    "collapse"};
   if (std::find(withRow.begin(), withRow.end(), l.Command) == withRow.end() || l.Args.size() < 2) return "";
   int row = 0;
   if (!TryStrToInt(l.Args[1], row)) return "";  // new, under, key=VALUE: the scripted user checks them first
-  TComponent* c = FindOwnedComponent(window, l.Args[0]);
   int count = -1;
   if (auto* g = dynamic_cast<TcxGrid*>(c)) c = g->ActiveTableView();
   if (auto* v = dynamic_cast<TcxCustomGridTableView*>(c)) count = v->DataController().RecordCount();
   if (auto* g = dynamic_cast<TCustomDBGrid*>(c))
     count = g->DataSet() && g->DataSet()->Active() ? g->DataSet()->RecordCount() : 0;
   if (count >= 0 && (row < 0 || row >= count))
-    return "'" + l.Args[0] + "' has no row " + l.Args[1] + " (" + std::to_string(count) + " rows)";
+    return Say(kNoRow, {row < 0 ? l.Args[1] : std::to_string(row + 1), std::to_string(count)});
   return "";
 }
 
-}  // namespace
-
 json LiveSession::State() {
-  json s{{"version", version_}};
+  json s{{"version", version_}, {"language", Language()}};
   if (closed_) {
     s["phase"] = "closed";
     return s;
@@ -314,7 +502,7 @@ json LiveSession::State() {
   s["user"] = user_;
   json entries = json::array();
   for (const auto& [name, caption] : Entries())
-    if (Offered(name)) entries.push_back({{"entry", name}, {"caption", caption}});
+    if (Offered(name)) entries.push_back({{"entry", name}, {"caption", Say(caption)}});
   s["entries"] = entries;
   s["entriesOpen"] = ModalDepth() == 0 && !box_.open;
   const std::vector<TCustomForm*> actionable = ActionableWindows();
@@ -323,6 +511,7 @@ json LiveSession::State() {
   for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
     json w = WindowTree(*it);
     w["actionable"] = !box_.open && std::find(actionable.begin(), actionable.end(), *it) != actionable.end();
+    if (json f = FilterOf(*it); !f.empty()) w["filter"] = f;
     windows.push_back(w);
   }
   s["windows"] = windows;
@@ -342,7 +531,7 @@ json LiveSession::State() {
   if (TCustomForm* c = CertificateWindow(); c && std::find(shown.begin(), shown.end(), c) != shown.end()) {
     json prints = json::array();
     for (const auto& [name, caption] : PrintEntries())
-      if (app_.Library() && app_.Library()->Has(name)) prints.push_back({{"entry", name}, {"caption", caption}});
+      if (app_.Library() && app_.Library()->Has(name)) prints.push_back({{"entry", name}, {"caption", Say(caption)}});
     s["prints"] = prints;
     if (!report_.is_null()) s["report"] = report_;
   }
@@ -394,14 +583,15 @@ json LiveSession::Login(const json& r) {
 }
 
 json LiveSession::Open(const json& r) {
-  if (!loggedIn_) return Refuse("log in first");
-  if (!r.is_object() || !r.contains("entry") || !r["entry"].is_string()) return Refuse("which entry point?");
+  if (!loggedIn_) return Unchanged(Say(kLogInFirst));
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (!r.is_object() || !r.contains("entry") || !r["entry"].is_string()) return Unchanged(Say(kWhichEntry));
   const std::string entry = r["entry"].get<std::string>();
   const auto& entries = Entries();
   if (std::none_of(entries.begin(), entries.end(), [&](const auto& e) { return e.first == entry; }))
-    return Refuse("no entry point " + entry + " in the host's list");
-  if (box_.open || ModalDepth() > 0) return Refuse("a window is waiting for your answer");
-  if (!Offered(entry)) return Refuse("the library has no entry point " + entry);
+    return Unchanged(Say(kNoEntry, {entry}));
+  if (box_.open || ModalDepth() > 0) return Unchanged(Say(kAWindowWaits));
+  if (!Offered(entry)) return Unchanged(Say(kLibraryLacks, {entry}));
   app_.Print("person: call " + entry);
   if (entry == kCertificateWindow) return OpenCertificateWindow();
   app_.RunText("call " + entry + " modal\n", "person");
@@ -420,7 +610,7 @@ bool LiveSession::Offered(const std::string& entry) {
 json LiveSession::OpenCertificateWindow() {
   if (!CertificateWindow()) app_.RunText("print-window certificate\n", "person");
   TCustomForm* f = CertificateWindow();
-  if (!f) return Refuse("the certificate window could not be made (see the host's output)");
+  if (!f) return Refuse(Say(kCertificateNotMade));
   report_ = nullptr;
   // The print road shows its new window modeless; the person's desk shows it modal.
   if (f->Visible()) f->Hide();
@@ -429,33 +619,34 @@ json LiveSession::OpenCertificateWindow() {
 }
 
 json LiveSession::Print(const json& r) {
-  if (!loggedIn_) return Refuse("log in first");
-  if (box_.open) return Refuse("a message box is waiting for your answer");
+  if (!loggedIn_) return Unchanged(Say(kLogInFirst));
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (box_.open) return Unchanged(Say(kBoxWaits));
   TCustomForm* window = CertificateWindow();
   const std::vector<TCustomForm*> actionable = ActionableWindows();
   if (!window || std::find(actionable.begin(), actionable.end(), window) == actionable.end())
-    return Refuse("the certificate window is not open");
+    return Unchanged(Say(kCertificateNotOpen));
   if (!r.is_object() || !r.contains("entry") || !r["entry"].is_string() || !r.contains("orders") ||
       !r["orders"].is_array())
-    return Refuse("a print names its edition and its orders");
+    return Unchanged(Say(kPrintWants));
   const std::string entry = r["entry"].get<std::string>();
   if (std::none_of(PrintEntries().begin(), PrintEntries().end(), [&](const auto& p) { return p.first == entry; }) ||
       !app_.Library()->Has(entry))
-    return Refuse("no edition " + entry + " prints from the certificate window");
+    return Unchanged(Say(kNoEdition, {entry}));
   std::string orders;
   for (const json& o : r["orders"]) {
     if (!o.is_number_integer() || o.get<long long>() < 1 || o.get<long long>() > 2147483647LL)
-      return Refuse("the orders are numbers");
+      return Unchanged(Say(kOrdersAreNumbers));
     orders += " " + std::to_string(o.get<long long>());
   }
-  if (orders.empty()) return Refuse("which orders? (their numbers)");
-  if (app_.OutDir().empty()) return Refuse("the host has no out folder (--out) to write the certificate into");
+  if (orders.empty()) return Unchanged(Say(kWhichOrders));
+  if (app_.OutDir().empty()) return Unchanged(Say(kNoOutFolder));
   const std::string name = "certificado-" + std::to_string(++prints_);
   app_.Print("person: print" + orders + " on " + entry);
   report_ = nullptr;
   app_.RunText("print-orders" + orders + "\nprint " + entry + " as " + name + "\n", "person");
   std::ifstream in(app_.OutDir() + "/" + name + ".txt", std::ios::binary);
-  if (!in) return Refuse("nothing was printed (see the host's output)");
+  if (!in) return Refuse(Say(kNothingPrinted));
   std::ostringstream read;
   read << in.rdbuf();
   const std::string text = read.str();
@@ -472,11 +663,12 @@ json LiveSession::Print(const json& r) {
 }
 
 json LiveSession::Act(const json& r) {
-  if (!loggedIn_) return Refuse("log in first");
+  if (!loggedIn_) return Unchanged(Say(kLogInFirst));
   if (!r.is_object() || !r.contains("window") || !r["window"].is_string() || !r.contains("line") ||
       !r["line"].is_string())
-    return Refuse("an action names its window and its line");
-  if (box_.open) return Refuse("a message box is waiting for your answer");
+    return Unchanged(Say(kActionWants));
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (box_.open) return Unchanged(Say(kBoxWaits));
   TScriptLine line;
   line.Source = "page";
   line.Number = ++lines_;
@@ -484,25 +676,25 @@ json LiveSession::Act(const json& r) {
   try {
     line.Args = SplitScriptLine(line.Raw, &line.Quoted);
   } catch (const EScriptedUserError& e) {
-    return Refuse(std::string("malformed action: ") + e.what());
+    return Unchanged(Say(kMalformed, {e.what()}));
   }
-  if (line.Args.empty()) return Refuse("an empty action");
+  if (line.Args.empty()) return Unchanged(Say(kEmptyAction));
   line.Command = LowerCase(line.Args[0]);
   line.Args.erase(line.Args.begin());
   line.Quoted.erase(line.Quoted.begin());
   const auto& commands = ActionCommands();
   if (std::find(commands.begin(), commands.end(), line.Command) == commands.end())
-    return Refuse("unknown action '" + line.Command + "'");
+    return Unchanged(Say(kUnknownAction, {line.Command}));
   const std::string name = r["window"].get<std::string>();
   TCustomForm* window = nullptr;
   for (TCustomForm* f : ActionableWindows())
     if (f->Name() == name) window = f;
   if (window == nullptr) {
     for (TCustomForm* f : ShownWindows())
-      if (f->Name() == name) return Refuse("window " + name + " waits until the window above it closes");
-    return Refuse("no window " + name + " is shown");
+      if (f->Name() == name) return Unchanged(Say(kWindowWaits, {f->Caption()}));
+    return Unchanged(Say(kNoWindow));
   }
-  if (std::string why = RowRefusal(line, window); !why.empty()) return Refuse(why);
+  if (std::string why = ControlRefusal(line, window); !why.empty()) return Unchanged(why);
   // What the person typed into a password edit stays out of the host's output.
   std::string shown = line.Raw;
   if ((line.Command == "type" || line.Command == "typehere") && !line.Args.empty()) {
@@ -516,8 +708,7 @@ json LiveSession::Act(const json& r) {
   runner.RunLineIn(line, window);
   // The window closed: the code that showed it goes on (a list reads its rows again), and
   // the person sees the desk once it did, not the one in between.
-  if (ModalEnding()) return json{{"deferred", true}};
-  return State();
+  return json::object();
 }
 
 bool LiveSession::ModalEnding() const {
@@ -528,14 +719,14 @@ bool LiveSession::ModalEnding() const {
 
 json LiveSession::PagePicture(const std::string& window, const std::string& control, const std::string& page,
                               std::string& png) {
-  if (!loggedIn_) return json{{"error", "log in first"}};
+  if (!loggedIn_) return json{{"error", Say(kLogInFirst)}};
   TCustomForm* form = nullptr;
   for (TCustomForm* f : ShownWindows())
     if (f->Name() == window) form = f;
-  if (form == nullptr) return json{{"error", "no window " + window + " is shown"}};
+  if (form == nullptr) return json{{"error", Say(kNoWindow)}};
   auto* c = dynamic_cast<TControl*>(FindOwnedComponent(form, control));
   auto* view = dynamic_cast<const IPagedView*>(c);
-  if (view == nullptr) return json{{"error", "window " + window + " shows no report pages in '" + control + "'"}};
+  if (view == nullptr) return json{{"error", Say(kNoPages, {form->Caption(), control})}};
   int n = 0;
   if (!TryStrToInt(page, n) || std::to_string(n) != page || n < 1 || n > view->PagedViewCount())
     return json{{"error", "'" + control + "' has no page '" + page + "' (" + std::to_string(view->PagedViewCount()) +
@@ -545,8 +736,9 @@ json LiveSession::PagePicture(const std::string& window, const std::string& cont
 }
 
 json LiveSession::Answer(const json& r) {
-  if (!box_.open || box_.answered) return Refuse("no box is waiting for an answer");
-  if (!r.is_object()) return Refuse("an answer names a button");
+  if (std::string why = StaleRefusal(r); !why.empty()) return Unchanged(why, true);
+  if (!box_.open || box_.answered) return Unchanged(Say(kNoBoxWaits));
+  if (!r.is_object()) return Unchanged(Say(kAnswerWants));
   if (box_.file) {
     if (r.contains("cancel") && r["cancel"] == true) {
       box_.result = mrCancel;
@@ -554,17 +746,17 @@ json LiveSession::Answer(const json& r) {
       box_.fileName = r["file"].get<std::string>();
       box_.result = mrOk;
     } else {
-      return Refuse("a file dialog wants a file name, or cancel");
+      return Unchanged(Say(kFileWants));
     }
   } else {
-    if (!r.contains("result") || !r["result"].is_number_integer()) return Refuse("an answer names a button");
+    if (!r.contains("result") || !r["result"].is_number_integer()) return Unchanged(Say(kAnswerWants));
     const int result = r["result"].get<int>();
     if (std::find(box_.results.begin(), box_.results.end(), result) == box_.results.end())
-      return Refuse("the box has no button " + std::to_string(result));
+      return Unchanged(Say(kNoButton, {std::to_string(result)}));
     box_.result = result;
   }
   box_.answered = true;
-  return json{{"deferred", true}};
+  return json::object();
 }
 
 json LiveSession::Logout() {
@@ -573,7 +765,7 @@ json LiveSession::Logout() {
     return State();
   }
   if (!ShownWindows().empty())
-    return Refuse("close the open windows first (their own Sair, or the close box)");
+    return Refuse(Say(kCloseFirst));
   closed_ = true;
   app_.Print("host: " + user_ + " logged out");
   return State();

@@ -91,20 +91,36 @@ class LiveSession : public TLiveUser {
     bool answered = false;
     bool changes = true;  // may change the desk: the version grows
   };
+  // A request whose work is done (or waits for the person): answered with the desk once the
+  // thread is idle again, with what its work said (an error) on top.
+  struct Owed {
+    std::shared_ptr<std::promise<nlohmann::json>> answer;
+    nlohmann::json said;
+  };
   // Runs jobs until done() holds; while the session ends, gives the window its close box.
   void ServeUntil(const std::function<bool()>& done, TCustomForm* window);
   bool NextJob(Job& job);
   void RunJob(Job& job);
-  // The person's request that led here now waits: it is answered with the state as it is.
+  // The person's request that led here now waits: it is answered once the thread is idle.
   void AnswerWaitingRequest();
-  // The answers to boxes and to actions that closed a modal window, answered with the state
-  // once the code waits again or ends.
-  void AnswerDeferred();
-  std::vector<std::shared_ptr<std::promise<nlohmann::json>>> deferred_;
+  // Answers the requests owed with the desk as it is (the thread is idle: no code of a
+  // window runs but the loop that waits for the person).
+  void AnswerOwed();
+  std::vector<Owed> owed_;
   // Whether the innermost modal window served is done: its loop ends at the next turn.
   bool ModalEnding() const;
   std::vector<TCustomForm*> modal_;  // modal windows being served, innermost last
   nlohmann::json Refuse(const std::string& why);
+  // Refuses a request that came too late: it counts as no change at all.
+  nlohmann::json Unchanged(const std::string& why, bool stale = false);
+  // The session's interface language: 1 Portuguese (also before the login), 2 Spanish, 3 English.
+  int Language() const;
+  // A text of the page's own in the session's language, %1, %2... replaced by the args.
+  std::string Say(int text, const std::vector<std::string>& args = {}) const;
+  // Why the request may not run on the desk as it is now: it was made on another version.
+  std::string StaleRefusal(const nlohmann::json& request) const;
+  // Why an action's control may not take it: gone, hidden or disabled (empty: it may).
+  std::string ControlRefusal(const TScriptLine& line, TCustomForm* window) const;
   nlohmann::json OpenCertificateWindow();
   bool Offered(const std::string& entry);
   std::vector<TCustomForm*> ShownWindows() const;
@@ -122,6 +138,7 @@ class LiveSession : public TLiveUser {
   std::string user_;
   int lines_ = 0;  // the person's actions so far (their line numbers)
   long version_ = 0;
+  long jobVersion_ = 0;  // the version the job now running found (before it counts itself)
   std::vector<std::string> notices_;
   int prints_ = 0;            // certificates printed in this session (their file names)
   nlohmann::json report_;     // the last one's pages, shown while its window is

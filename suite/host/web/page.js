@@ -14,6 +14,34 @@
   let rendering = false;
   let menu = null;
 
+  // The page's own words, in the session's language (Portuguese until the login says else).
+  const words = {
+    1: { windows: 'Janelas', logout: 'Sair do sistema', login: 'Entrar', user: 'Usuário', password: 'Senha',
+      company: 'Empresa', language: 'Idioma', closed: 'A sessão foi encerrada. Pode fechar esta página.',
+      orders: 'Ordens ', close: 'Fechar', page: 'página', pages: 'páginas', picture: '(imagem)', none: '(nenhum)',
+      unreachable: 'O sistema não responde.', noAnswer: 'O sistema não deu resposta', ok: 'OK', cancel: 'Cancelar',
+      pageMissing: 'A página %1 de %2 não pôde ser lida.', filter: 'Filtro ativo', navigator: {
+        First: 'Primeiro', Prior: 'Anterior', Next: 'Próximo', Last: 'Último', Insert: 'Incluir', Delete: 'Excluir',
+        Edit: 'Alterar', Post: 'Gravar', Cancel: 'Cancelar', Refresh: 'Atualizar' } },
+    2: { windows: 'Ventanas', logout: 'Salir del sistema', login: 'Entrar', user: 'Usuario', password: 'Contraseña',
+      company: 'Empresa', language: 'Idioma', closed: 'La sesión terminó. Puede cerrar esta página.',
+      orders: 'Órdenes ', close: 'Cerrar', page: 'página', pages: 'páginas', picture: '(imagen)', none: '(ninguno)',
+      unreachable: 'El sistema no responde.', noAnswer: 'El sistema no dio respuesta', ok: 'OK', cancel: 'Cancelar',
+      pageMissing: 'La página %1 de %2 no se pudo leer.', filter: 'Filtro activo', navigator: {
+        First: 'Primero', Prior: 'Anterior', Next: 'Siguiente', Last: 'Último', Insert: 'Incluir', Delete: 'Borrar',
+        Edit: 'Editar', Post: 'Grabar', Cancel: 'Cancelar', Refresh: 'Actualizar' } },
+    3: { windows: 'Windows', logout: 'Log out', login: 'Log in', user: 'User', password: 'Password',
+      company: 'Company', language: 'Language', closed: 'The session is closed. You may close this page.',
+      orders: 'Orders ', close: 'Close', page: 'page', pages: 'pages', picture: '(picture)', none: '(none)',
+      unreachable: 'The system cannot be reached.', noAnswer: 'The system gave no answer', ok: 'OK', cancel: 'Cancel',
+      pageMissing: 'Page %1 of %2 could not be read.', filter: 'Filter on', navigator: {
+        First: 'First', Prior: 'Prior', Next: 'Next', Last: 'Last', Insert: 'Insert', Delete: 'Delete',
+        Edit: 'Edit', Post: 'Post', Cancel: 'Cancel', Refresh: 'Refresh' } },
+  };
+  function say(key) {
+    return (words[state && state.language] || words[1])[key];
+  }
+
   // ---- talking to the host ----
   async function request(path, body) {
     const options = { method: body === undefined ? 'GET' : 'POST', headers: { 'X-Korva-Token': token } };
@@ -26,19 +54,34 @@
       try {
         return await answer.json();
       } catch (e) {
-        return { error: 'the host gave no answer (' + answer.status + ')' };
+        return { error: say('noAnswer') + ' (' + answer.status + ')' };
       }
     } catch (e) {
-      return { error: 'the host cannot be reached' };
+      return { error: say('unreachable') };
     }
   }
 
-  // Requests go one after the other, in the order the person made them.
+  // Requests go one after the other, in the order the person made them. Each carries the
+  // version of the desk the person acted on: one made while the page still waited for the
+  // answer to an earlier one of its own was made on top of that answer. When the host says
+  // the desk changed meanwhile, what the person did after it on the old desk is not sent.
+  let lastAnswered = -1;
+  let generation = 0;
   function send(path, body) {
+    const made = state && typeof state.version === 'number' ? state.version : -1;
+    const gen = generation;
     pending++;
     chain = chain.then(async () => {
-      const answer = await request(path, body);
+      if (gen !== generation) {
+        pending--;
+        return;
+      }
+      const b = Object.assign({}, body);
+      if (made >= 0 && path !== '/api/login' && path !== '/api/logout') b.version = Math.max(made, lastAnswered);
+      const answer = await request(path, b);
       pending--;
+      if (answer && typeof answer.version === 'number') lastAnswered = answer.version;
+      if (answer && answer.stale) generation++;
       take(answer, true);
     });
     return chain;
@@ -102,7 +145,7 @@
   function keyText(e) {
     const names = { Enter: 'Enter', Escape: 'Esc', Tab: 'Tab', Insert: 'Ins', Delete: 'Del', ArrowUp: 'Up',
       ArrowDown: 'Down', PageUp: 'PgUp', PageDown: 'PgDn', Home: 'Home', End: 'End', ArrowLeft: 'Left',
-      ArrowRight: 'Right', Backspace: 'BkSp' };
+      ArrowRight: 'Right', Backspace: 'BkSp', ' ': 'Space' };
     let k = names[e.key];
     if (!k && /^F([1-9]|1[0-2])$/.test(e.key)) k = e.key;
     if (!k && e.key.length === 1 && /[a-z0-9]/i.test(e.key)) k = e.key.toUpperCase();
@@ -117,13 +160,15 @@
     const k = keyText(e);
     if (!k) return;
     const plainChar = !e.ctrlKey && !e.altKey && e.key.length === 1;
-    if (plainChar) return;
+    // Space on a check box, radio, button or grid is the control's own (the host's)
+    if (plainChar && !(e.key === ' ' && !text && kind !== 'combo' && kind !== 'lookup' && kind !== 'list')) return;
+    if (['combo', 'lookup', 'list'].includes(kind) && ['Up', 'Down', 'Left', 'Right', 'Home', 'End', 'PgUp', 'PgDn'].includes(k)) return;
     if (text && ['Left', 'Right', 'Home', 'End', 'BkSp', 'Del', 'Shift+Left', 'Shift+Right', 'Shift+Home',
       'Shift+End'].includes(k)) return;
     if (text && e.ctrlKey && !e.altKey && ['C', 'V', 'X', 'A', 'Z'].includes(e.key.toUpperCase())) return;
     if (kind === 'memo' && k === 'Enter') return;
-    if (kind === 'grid' && !['Up', 'Down', 'Enter', 'Esc', 'Tab', 'Shift+Tab', 'Ins', 'Del', 'PgUp', 'PgDn', 'Home',
-      'End'].includes(k) && !/^F|Ctrl|Alt/.test(k)) return;
+    if (kind === 'grid' && !['Up', 'Down', 'Left', 'Right', 'Enter', 'Esc', 'Tab', 'Shift+Tab', 'Ins', 'Del', 'PgUp',
+      'PgDn', 'Home', 'End', 'Space'].includes(k) && !/^F|Ctrl|Alt/.test(k)) return;
     e.preventDefault();
     act(windowName, 'press ' + k);
   }
@@ -186,20 +231,27 @@
     closeMenu();
     desk.textContent = '';
     logoutButton.hidden = state.phase !== 'desk';
+    logoutButton.textContent = say('logout');
+    document.documentElement.lang = { 1: 'pt-BR', 2: 'es', 3: 'en' }[state.language] || 'pt-BR';
     who.textContent = state.phase === 'desk' ? state.user : '';
     if (state.phase === 'login') renderLogin();
-    else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', 'The session is closed. You may close this page.'));
+    else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', say('closed')));
     else renderDesk();
     letPicturesGo();
     // The focus is where the host says it is; text being typed there stays. While more
     // answers are to come (the person is ahead of the host), the focus stays where the
     // person is.
     const top = (state.windows || []).filter((w) => w.actionable).pop();
+    const topWindow = top ? desk.querySelector('.window[data-window="' + cssName(top.name) + '"]') : null;
     let target = null;
-    if (top && top.focused) target = desk.querySelector('.window[data-window="' + cssName(top.name) + '"] [data-name="' + cssName(top.focused) + '"]');
-    const again = keep && keep.window
-      ? desk.querySelector('.window[data-window="' + cssName(keep.window) + '"] [data-name="' + cssName(keep.name) + '"]')
+    if (top && top.focused) target = focusTarget(topWindow.querySelector('[data-name="' + cssName(top.focused) + '"]'));
+    // a control the host focuses that the page does not show (on a hidden tab): the window
+    // itself takes the keys, never the page under it
+    if (!target) target = topWindow;
+    let again = keep && keep.window
+      ? desk.querySelector('.window[data-window="' + cssName(keep.window) + '"]:not(.waiting) [data-name="' + cssName(keep.name) + '"]')
       : null;
+    if (again && !('value' in again)) again = null;
     if (again && keep.dirty && 'value' in again && !again.disabled) {
       again.value = keep.value;
       markDirty(keep.window, keep.name, again);
@@ -241,33 +293,42 @@
   function cssName(s) {
     return String(s).replace(/["\\]/g, '\\$&');
   }
+  // The element of a control that takes the page's focus: the control itself, or what it
+  // holds (a radio group's chosen item, a check box's box, a page control's active tab).
+  function focusTarget(e) {
+    if (!e) return null;
+    if (e.matches('input, select, textarea, button, [tabindex]')) return e.disabled ? null : e;
+    if (e.dataset.kind === 'pages') return e.querySelector(':scope > .tabs > button.active:not([disabled])');
+    return e.querySelector('input:checked:not([disabled]), input:not([disabled]), select:not([disabled]), ' +
+      'textarea:not([disabled]), button:not([disabled]), [tabindex]');
+  }
 
   const loginTyped = {};
   let loginFocused = false;
   function renderLogin() {
     const f = el('form', 'login');
-    f.appendChild(el('h2', null, 'Log in'));
+    f.appendChild(el('h2', null, say('login')));
     const field = (label, input) => {
       const l = el('label', null, label);
       l.appendChild(input);
       f.appendChild(l);
       return input;
     };
-    const user = field('User', el('input'));
+    const user = field(say('user'), el('input'));
     user.name = 'user';
     user.value = loginTyped.user !== undefined ? loginTyped.user : state.user || '';
     user.autocomplete = 'username';
-    const password = field('Password', el('input'));
+    const password = field(say('password'), el('input'));
     password.type = 'password';
     password.name = 'password';
     password.autocomplete = 'current-password';
     password.value = loginTyped.password || '';
-    const company = field('Company', el('input'));
+    const company = field(say('company'), el('input'));
     company.name = 'company';
     company.type = 'number';
     company.min = '1';
     company.value = String(state.company || 1);
-    const language = field('Language', el('select'));
+    const language = field(say('language'), el('select'));
     language.name = 'language';
     [['1', 'Português'], ['2', 'Español'], ['3', 'English']].forEach(([v, t]) => {
       const o = el('option', null, t);
@@ -276,7 +337,7 @@
     });
     // What is typed here outlives a new drawing of the form.
     [user, password].forEach((i) => i.addEventListener('input', () => { loginTyped[i.name] = i.value; }));
-    const go = el('button', null, 'Log in');
+    const go = el('button', null, say('login'));
     go.type = 'submit';
     f.appendChild(go);
     f.addEventListener('submit', (e) => {
@@ -293,7 +354,7 @@
 
   function renderDesk() {
     const entries = el('nav', 'entries');
-    entries.appendChild(el('h2', null, 'Windows'));
+    entries.appendChild(el('h2', null, say('windows')));
     (state.entries || []).forEach((en) => {
       const b = el('button', null, en.caption);
       b.type = 'button';
@@ -313,7 +374,7 @@
   let dismissedReport = null;
   function printBar(w) {
     const bar = el('div', 'printbar');
-    const label = el('label', null, 'Orders ');
+    const label = el('label', null, say('orders'));
     const orders = el('input');
     orders.name = 'orders';
     orders.value = printOrders;
@@ -341,10 +402,10 @@
     const win = el('section', 'report');
     win.dataset.report = r.name;
     const title = el('div', 'wtitle');
-    title.appendChild(el('span', 'caption', r.name + ' (' + r.pages.length + (r.pages.length === 1 ? ' page)' : ' pages)')));
+    title.appendChild(el('span', 'caption', r.name + ' (' + r.pages.length + ' ' + (r.pages.length === 1 ? say('page') : say('pages')) + ')'));
     const close = el('button', null, '×');
     close.type = 'button';
-    close.title = 'Close';
+    close.title = say('close');
     close.addEventListener('click', () => {
       dismissedReport = r.name;
       render(false);
@@ -363,6 +424,9 @@
 
   function renderWindow(w, i) {
     const win = el('section', 'window' + (w.actionable ? '' : ' waiting'));
+    // a window under a modal one takes neither the focus nor keys, as on the desktop
+    if (!w.actionable) win.inert = true;
+    win.tabIndex = -1;
     win.dataset.window = w.name;
     win.dataset.class = w.class;
     win.style.left = (250 + i * 28) + 'px';
@@ -371,9 +435,15 @@
     win.setAttribute('aria-label', w.caption);
     const title = el('div', 'wtitle');
     title.appendChild(el('span', 'caption', w.caption));
+    // The list's filter, which its own window does not show: a mark on the frame.
+    if (w.filter && w.filter.length) {
+      const mark = el('span', 'filtermark', say('filter'));
+      mark.title = w.filter.join('\n');
+      title.appendChild(mark);
+    }
     const close = el('button', null, '×');
     close.type = 'button';
-    close.title = 'Close';
+    close.title = say('close');
     close.dataset.closebox = '1';
     close.disabled = !w.actionable;
     close.addEventListener('click', () => act(w.name, 'closebox'));
@@ -621,7 +691,41 @@
       return s;
     },
     image() {
-      return el('span', 'k-image', '(picture)');
+      return el('span', 'k-image', say('picture'));
+    },
+    // A navigator's buttons, each its action on the dataset (choose NAVIGATOR Insert).
+    navigator(c, w, disabled) {
+      const n = el('div', 'k-navigator');
+      (c.buttons || []).forEach((b) => {
+        const e = el('button', null, say('navigator')[b.name] || b.name);
+        e.type = 'button';
+        e.dataset.button = b.name;
+        e.disabled = disabled || !b.enabled;
+        e.addEventListener('mousedown', (ev) => ev.preventDefault());
+        e.addEventListener('click', () => act(w.name, 'choose ' + word(c.name) + ' ' + b.name));
+        n.appendChild(e);
+      });
+      return n;
+    },
+    // A control grid: a line a row (a click makes it the current one), then the current
+    // row's controls, which edit it.
+    ctrlgrid(c, w, disabled) {
+      const g = el('div', 'k-ctrlgrid');
+      const t2 = el('table');
+      const body = el('tbody');
+      (c.rows || []).forEach((r) => {
+        const tr = el('tr', r.focused ? 'focused' : '');
+        tr.dataset.record = String(r.record);
+        r.cells.forEach((x) => tr.appendChild(el('td', null, x)));
+        if (!disabled && !r.focused) tr.addEventListener('click', () => act(w.name, 'pick ' + word(c.name) + ' ' + r.record));
+        body.appendChild(tr);
+      });
+      t2.appendChild(body);
+      g.appendChild(t2);
+      const editors = el('div', 'current');
+      layout(editors, c.controls || [], w, disabled);
+      g.appendChild(editors);
+      return g;
     },
     bevel() {
       return null;
@@ -681,7 +785,7 @@
         })
         .catch(() => {
           // a window closed meanwhile takes its pages with it
-          if (pictures.get(key) === p) notice('page ' + n + ' of ' + control + ' could not be fetched', true);
+          if (pictures.get(key) === p) notice(say('pageMissing').replace('%1', n).replace('%2', control), true);
         });
     }
     if (p.url) img.src = p.url;
@@ -701,6 +805,9 @@
     const t = el('table');
     t.dataset.view = v.name;
     const cols = (v.columns || []).map((col, i) => ({ col, i })).filter((x) => x.col.visible && x.col.groupIndex === undefined);
+    // a cell the person cannot type into never shows an editor: a click on the focused
+    // record is the first click of a double click
+    const typable = (col) => !v.readOnly && !grid.readOnly && !col.readOnly;
     const hasExpand = (v.rows || []).some((r) => r.expanded !== undefined || r.group);
     if (v.header !== false) {
       const head = el('thead');
@@ -709,7 +816,9 @@
       cols.forEach(({ col }) => {
         const th = el('th', col.focused ? 'focused-col' : '', col.caption + (col.sort === 'asc' ? ' ▲' : col.sort === 'desc' ? ' ▼' : ''));
         th.dataset.column = col.name;
-        if (!disabled) th.addEventListener('click', () => act(w.name, 'title ' + word(viewName) + ' ' + word(col.name || col.caption)));
+        // with Shift the column is added to the sorting
+        if (!disabled) th.addEventListener('click', (e) => act(w.name, 'title ' + word(viewName) + ' ' +
+          word(col.name || col.caption) + (e.shiftKey ? ' shift' : '')));
         tr.appendChild(th);
       });
       head.appendChild(tr);
@@ -758,6 +867,7 @@
               act(w.name, 'dblclick ' + word(grid.name));
               return;
             }
+            if (r.focused && col.editor !== 'check' && !typable(col)) return;
             if (r.focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
             else if (!r.focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
               (col.editor === 'check' ? ' ' + word(col.name) : ''));
@@ -778,6 +888,7 @@
           if (!(d.rows || []).length && !d.newItemRow && !disabled) {
             const under = el('div', 'under', '(none)');
             under.dataset.under = String(r.record);
+            under.textContent = say('none');
             under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
             td.appendChild(under);
           }
@@ -893,9 +1004,9 @@
       input.value = b.fileName || '';
       text.appendChild(input);
       box.appendChild(text);
-      const ok = el('button', null, 'OK');
+      const ok = el('button', null, say('ok'));
       ok.addEventListener('click', () => send('/api/answer', { file: input.value }));
-      const cancel = el('button', null, 'Cancel');
+      const cancel = el('button', null, say('cancel'));
       cancel.addEventListener('click', () => send('/api/answer', { cancel: true }));
       buttons.appendChild(ok);
       buttons.appendChild(cancel);
@@ -956,6 +1067,15 @@
   }
   document.addEventListener('click', (e) => {
     if (menu && !menu.contains(e.target)) closeMenu();
+  });
+
+  // A key whose focus is on no window (the page itself) goes to the window that takes
+  // actions, as the desktop gives it to the active window.
+  document.addEventListener('keydown', (e) => {
+    if (e.defaultPrevented || !state || state.phase !== 'desk' || state.box) return;
+    if (e.target.closest && e.target.closest('.window, .box, .menu, form.login, .printbar, #bar, nav.entries')) return;
+    const top = (state.windows || []).filter((w) => w.actionable).pop();
+    if (top) onKey(e, top.name, '');
   });
 
   logoutButton.addEventListener('click', () => send('/api/logout', {}));

@@ -1,0 +1,432 @@
+// The page's own rules, in a real browser (browser_clerk.h): what the clerk does on the page
+// is what happens on the desktop, and the page never shows a desk the host does not hold.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "e2e/browser_clerk.h"
+#include "e2e/served_host.h"
+
+namespace e2e {
+namespace {
+
+using nlohmann::json;
+using namespace browser;
+
+class PageRoad : public HostFolder {
+ protected:
+  std::string Sql(const std::string& query) {
+    std::ofstream(dir_ / "q.script") << "sql \"" << query << "\"\n";
+    return RunHost(DbArgs("", false, "q") + Library() + " --script " + (dir_ / "q.script").string()).out;
+  }
+};
+
+
+// A third order, first in the list's own order, for the sorting roads.
+const char* const kAlfaRow =
+    "INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, CATEGORIA) "
+    "VALUES (502, 1, 'Alfa', 20, 'C');\n";
+
+// The record of the list's row the page highlights, and its description.
+json Highlighted(Browser& b) {
+  return b.Run("const t = document.querySelector('" + Clerk::At("F_OrdemVendaExportacao", "grdOV") + " table');"
+               "if (!t) return null; const r = t.querySelector('tbody tr.focused'); if (!r) return null;"
+               "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent.replace(/ [▲▼]$/, '')).indexOf('Descrição');"
+               "return r.cells[i].textContent");
+}
+
+// Twenty times a new order saved, then Exclui at once on the row the page highlights: the
+// order deleted is always the one highlighted (the page never shows the list before it was
+// read again). Then a desk changed behind the page (another program's pick): the page's
+// next action is refused with the clerk's notice and changes nothing.
+TEST_F(PageRoad, ASaveThenAnActionActsOnTheRowShownAndAChangedDeskRefusesTheAction) {
+  ServedHost h(Args("note \"preparado\"\n", kOrderRows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  std::vector<std::string> deleted;
+  for (int i = 1; i <= 20; ++i) {
+    SCOPED_TRACE("round " + std::to_string(i));
+    c.Click(list, "B_Novo");
+    ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+    b.Click(Clerk::At(detail, "rdgTipo") + " input[data-item='1']");
+    ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(detail, "rdgTipo") + " input[data-item=\"1\"]').checked"));
+    c.Type(detail, "DBEdit1", "Ordem " + std::to_string(i));
+    c.Type(detail, "DBEdit6", "160");
+    c.Click(detail, "B_Grava");
+    // the moment the record window is gone, the clerk acts on the row highlighted
+    ASSERT_TRUE(b.Until("return !document.querySelector('" + Clerk::Win(detail) + "') && !!document.querySelector('" +
+                        Clerk::At(list, "grdOV") + " tbody tr.focused')", 30))
+        << h.Output();
+    const json shown = Highlighted(b);
+    ASSERT_TRUE(shown.is_string()) << c.Text();
+    c.Click(list, "B_Exclui");
+    ASSERT_EQ(c.Box(), "Deseja excluir registro?") << c.Text() << h.Output();
+    ASSERT_NO_FATAL_FAILURE(c.Answer("Sim"));
+    deleted.push_back(shown.get<std::string>());
+    ASSERT_TRUE(b.Until("return !Array.from(document.querySelectorAll('" + Clerk::At(list, "grdOV") +
+                        " tbody td')).some(td => td.textContent === " + json(shown).dump() + ")"))
+        << c.Text();
+    // the database lost exactly the order shown
+    EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = '" + shown.get<std::string>() + "'")
+                  .find("\n  0\n"),
+              std::string::npos);
+    EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA").find("\n  2\n"), std::string::npos) << deleted.back();
+  }
+  EXPECT_EQ(h.Output().find("A janela mudou"), std::string::npos);
+
+  // The page stops asking for news; another program picks the other row behind it.
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('" + Clerk::At(list, "grdOV") + " tbody tr').length === 2"));
+  const json before = Highlighted(b);
+  b.Run("window.setTimeout = () => 0;");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const json desk = h.State();
+  const json* w = ShownWindow(desk, list);
+  ASSERT_NE(w, nullptr);
+  const json* grid = TreeNode(*w, "grdOV");
+  ASSERT_NE(grid, nullptr);
+  std::string other;
+  for (const json& r : (*grid)["view"]["rows"])
+    if (!r.value("focused", false)) other = std::to_string(r["record"].get<int>());
+  ASSERT_FALSE(other.empty()) << grid->dump();
+  ASSERT_FALSE(h.Act(list, "pick grdOVDBTableView1 " + other).contains("error"));
+  // the clerk's Exclui was made on the desk the page shows: refused, nothing asked nor deleted
+  EXPECT_EQ(Highlighted(b), before);
+  c.Click(list, "B_Exclui");
+  ASSERT_TRUE(b.Until("return Array.from(document.querySelectorAll('.notice')).some(n => n.textContent === "
+                      "'A janela mudou; confira e repita.')"))
+      << c.Text() << h.Output();
+  EXPECT_FALSE(b.Until("return !!document.querySelector('.box')", 2));
+  EXPECT_NE(Highlighted(b), before) << "the page shows the desk as the host holds it now";
+  EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA").find("\n  2\n"), std::string::npos);
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  EXPECT_EQ(h.Finish().code, 0);
+}
+
+// The texts of the list's Descrição column as the page shows them, top to bottom.
+json Descriptions(Browser& b, const std::string& window = "F_OrdemVendaExportacao", const std::string& grid = "grdOV",
+                  const std::string& caption = "Descrição") {
+  return b.Run("const t = document.querySelector('" + Clerk::At(window, grid) + " table'); if (!t) return null;"
+               "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent.replace(/ [▲▼]$/, '')).indexOf('" +
+               caption + "');"
+               "return Array.from(t.tBodies[0].rows).filter(r => r.dataset.record !== undefined).map(r => r.cells[i].textContent)");
+}
+
+// A title sorts the grid suite's view by its column, a second click reverses it, Shift adds
+// a column; the host's script reads the same order. A double click on the focused row of
+// the read-only list never opens a cell editor: each one opens the order.
+TEST_F(PageRoad, ATitleSortsTheListAndADoubleClickOnItsFocusedRowAlwaysOpensTheOrder) {
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kAlfaRow));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  const std::string titles = Clerk::At(list, "grdOV") + " thead th";
+  EXPECT_EQ(Descriptions(b), json({"Alfa", "Pedido Japão", "Pedido China"}));
+  b.Click(titles + "[data-column$=DESCRICAO]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição ▲'"));
+  EXPECT_EQ(Descriptions(b), json({"Alfa", "Pedido China", "Pedido Japão"}));
+  b.Click(titles + "[data-column$=DESCRICAO]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição ▼'"));
+  EXPECT_EQ(Descriptions(b), json({"Pedido Japão", "Pedido China", "Alfa"}));
+  // another title alone: one sorted column; with Shift: both
+  b.Click(titles + "[data-column$=ID_ORDEM_VENDA]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição'"));
+  EXPECT_EQ(Descriptions(b), json({"Pedido China", "Pedido Japão", "Alfa"}));
+  b.ShiftClick(titles + "[data-column$=DESCRICAO]");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + titles + "[data-column$=DESCRICAO]').textContent === 'Descrição ▲'"))
+      << h.Output();
+  EXPECT_EQ(b.Run("return document.querySelector('" + titles + "[data-column$=ID_ORDEM_VENDA]').textContent"), "Nº. Ordem V. ▲");
+  EXPECT_TRUE(h.Output().find("person: F_OrdemVendaExportacao: title grdOVDBTableView1 grdOVDBTableView1DESCRICAO shift") !=
+              std::string::npos)
+      << h.Output();
+  // the keys go down the rows as shown
+  b.Click(Clerk::At(list, "grdOV") + " tbody tr td:nth-child(2)");
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") + " tbody tr.focused'); return !!r && r === r.parentNode.rows[0]"));
+  b.Keys({"\xEE\x80\x95"});  // Down
+  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") + " tbody tr.focused'); return !!r && r === r.parentNode.rows[1]"))
+      << c.Text() << h.Output();
+
+  // the read-only list: twenty double clicks on its focused row, each opening that order
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE("double click " + std::to_string(i + 1));
+    const json shown = Highlighted(b);
+    ASSERT_TRUE(shown.is_string());
+    b.DoubleClick(Clerk::At(list, "grdOV") + " tbody tr.focused td:nth-child(3)");
+    ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+    EXPECT_EQ(b.Run("return document.querySelectorAll('.cell-editor').length"), 0);
+    EXPECT_EQ(c.Value(detail, "DBEdit1"), shown.get<std::string>());
+    c.Click(detail, "B_Sair");
+    ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+    ASSERT_TRUE(b.Until("return !document.querySelector('" + Clerk::Win(list) + "').classList.contains('waiting')"));
+  }
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("person: F_OrdemVendaExportacao: cell"), std::string::npos) << run.out;
+}
+
+// The host's own script sorts the same way: rows reads the view as it shows them.
+TEST_F(PageRoad, AScriptsTitleClicksSortTheViewsRows) {
+  const HostRun run = Script(R"(session "DEFAULT COMPANY=1" LANGUAGE=1
+session-login
+dbsync
+on F_OrdemVendaExportacao
+  expect-rows grdOVDBTableView1 DESCRICAO "Alfa" "Pedido Japão" "Pedido China"
+  title grdOV DESCRICAO
+  expect-rows grdOVDBTableView1 DESCRICAO "Alfa" "Pedido China" "Pedido Japão"
+  title grdOV DESCRICAO
+  expect-rows grdOVDBTableView1 DESCRICAO "Pedido Japão" "Pedido China" "Alfa"
+  title grdOV CODIGO_CLIENTE
+  title grdOV ID_ORDEM_VENDA shift
+  expect-rows grdOVDBTableView1 ID_ORDEM_VENDA "500" "501" "502"
+  pick grdOVDBTableView1 ID_ORDEM_VENDA=500
+  press Down
+  expect-dataset MainTable field DESCRICAO "Pedido Japão"
+  press Up
+  expect-dataset MainTable field DESCRICAO "Pedido China"
+  close
+end
+call Ex_F_OrdemVendaExportacao modal
+unused
+)",
+                             std::string(kOrderRows) + kAlfaRow);
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("FAILED"), std::string::npos) << run.out;
+}
+
+// Whether the page's focus is in the control the host holds as focused, in the window.
+std::string FocusCheck(const std::string& window) {
+  return "const w = document.querySelector('" + Clerk::Win(window) +
+         "'); const f = w && w.querySelector('.focused'); const a = document.activeElement;"
+         "return !!f && !!a && (f === a || f.contains(a))";
+}
+
+// The keyboard as on the desktop: Enter in the description moves the host's focus, and the
+// page's with it, to a radio group, a Tab onwards, a tab change; keys typed there reach the
+// window on top, never the list under it; Alt and a caption's letter clicks it; Esc closes.
+TEST_F(PageRoad, TheFocusFollowsTheHostAndKeysReachTheWindowOnTop) {
+  ServedHost h(Args("note \"preparado\"\n", kOrderRows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  // Enter on a list row goes to the window, as a script's press does
+  b.Click(Clerk::At(list, "grdOV") + " tbody tr[data-record='1'] td:nth-child(2)");
+  ASSERT_TRUE(b.Until(FocusCheck(list))) << c.Text();
+  b.Keys({kEnter});
+  ASSERT_TRUE(b.Until("return true", 1));
+  for (int i = 0; i < 50 && h.Output().find("person: F_OrdemVendaExportacao: press Enter") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(h.Output().find("person: F_OrdemVendaExportacao: press Enter"), std::string::npos) << h.Output();
+  // Alt+A: the list's &Altera opens the order highlighted
+  const json shown = Highlighted(b);
+  b.Keys({kAlt, "a"});
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  EXPECT_EQ(c.Value(detail, "DBEdit1"), shown.get<std::string>());
+  ASSERT_TRUE(b.Until(FocusCheck(detail))) << c.Text();
+  // Alt+S: its &Sair closes it
+  b.Keys({kAlt, "s"});
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+
+  // a new order: Enter in its description moves the focus on, the page's with it
+  c.Click(list, "B_Novo");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  c.Click(detail, "DBEdit1");
+  b.Keys({"N", "o", "v", "a", kEnter});
+  ASSERT_TRUE(b.Until("const f = document.querySelector('" + Clerk::Win(detail) +
+                      " .focused'); return !!f && f.dataset.name !== 'DBEdit1'"))
+      << c.Text();
+  ASSERT_TRUE(b.Until(FocusCheck(detail))) << c.Text() << b.Run("return document.activeElement.outerHTML").dump();
+  // Tab after Tab: the focus moves within the record window, never to the list under it
+  for (int i = 0; i < 6; ++i) {
+    const json at = b.Run("return document.querySelector('" + Clerk::Win(detail) + " .focused').dataset.name");
+    b.Keys({kTab});
+    ASSERT_TRUE(b.Until("const f = document.querySelector('" + Clerk::Win(detail) + " .focused'); return !!f && f.dataset.name !== " +
+                        at.dump()))
+        << c.Text();
+    ASSERT_TRUE(b.Until(FocusCheck(detail))) << "after Tab " << i + 1 << " at " << at.dump()
+                                              << b.Run("return document.activeElement.outerHTML").dump();
+    EXPECT_EQ(b.Run("return !!document.activeElement.closest('" + Clerk::Win(list) + "')"), false);
+  }
+  // a click on a Tipo radio: its group takes the page's focus
+  b.Click(Clerk::At(detail, "rdgTipo") + " input[data-item='1']");
+  ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(detail, "rdgTipo") + " input[data-item=\"1\"]').checked"));
+  ASSERT_TRUE(b.Until(FocusCheck(detail))) << b.Run("return document.activeElement.outerHTML").dump();
+  // a tab change: the keys still reach the record window
+  const json sheet = b.Run("const t = document.querySelector('" + Clerk::Win(detail) + " [data-tab]:not(.active)'); return t ? t.dataset.tab : null");
+  ASSERT_TRUE(sheet.is_string()) << c.Text();
+  b.Click(Clerk::Win(detail) + " [data-tab=" + sheet.get<std::string>() + "]");
+  // what the tab's own handler says first has the focus; then the window again
+  if (b.Until("return !!document.querySelector('.box')", 3)) {
+    EXPECT_TRUE(b.Until("return !!document.activeElement.closest('.box')"));
+    ASSERT_NO_FATAL_FAILURE(c.Answer("OK"));
+  }
+  ASSERT_TRUE(b.Until("return !!document.activeElement.closest('" + Clerk::Win(detail) + "')"))
+      << b.Run("return document.activeElement.outerHTML").dump();
+  // a window under a modal one says why it waits, in the clerk's words
+  const json refused = h.Act(list, "click B_Sair");
+  EXPECT_EQ(refused["error"], "A janela \"Ordem Venda de Exportação\" espera até que a janela aberta sobre ela seja fechada.");
+  // Esc: the record window's Sair asks what its close road asks
+  b.Keys({kEsc});
+  EXPECT_EQ(c.Box(), "Dados alterados. Deseja gravar o registro?") << c.Text() << h.Output();
+  ASSERT_NO_FATAL_FAILURE(c.Answer("Não"));
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  EXPECT_EQ(h.Finish().code, 0);
+}
+
+// A bank for the payment order's lookup, and a company that works with payment orders.
+const char* const kBankRows = R"(
+INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');
+INSERT INTO KORVA.CONFIG_KORVA (CALCULO_FATURAMENTO, NOME_SISTEMA) VALUES ('PESO', 'Korva');
+INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Itaú');
+INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
+INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, ATIVA_CONTROLE_FINANCEIRO_OP) VALUES (1, 0);
+)";
+
+// The bank lookup of a new payment order, one row highlighted: Enter on its grid returns
+// it, and so does OK; the field fills in each time.
+TEST_F(PageRoad, EnterOnTheLookupsGridAndItsOkReturnTheHighlightedRow) {
+  ServedHost h(Args("note \"preparado\"\n", kBankRows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemPagamento", detail = "F_OrdemPagamentoDetalhe", lookup = "F_PesquisaGlobal5";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemPagamento", list));
+  c.Click(list, "B_Novo");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  for (const char* how : {"enter", "ok"}) {
+    SCOPED_TRACE(how);
+    b.Run("const e = document.querySelector('" + Clerk::At(detail, "edtBancoRecebedor") + "'); e.value = ''; e.dispatchEvent(new Event('input'))");
+    c.Click(detail, "edtBancoRecebedor");
+    b.Type(Clerk::At(detail, "edtBancoRecebedor"), kF3);
+    ASSERT_NO_FATAL_FAILURE(c.Shown(lookup));
+    ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::At(lookup, "DBGrid1") + " tbody tr.focused')")) << c.Text();
+    if (std::string(how) == "enter") {
+      b.Click(Clerk::At(lookup, "DBGrid1") + " tbody tr.focused td:nth-child(2)");
+      ASSERT_TRUE(b.Until(FocusCheck(lookup))) << b.Run("return document.activeElement.outerHTML").dump();
+      EXPECT_EQ(b.Run("return document.querySelectorAll('.cell-editor').length"), 0);
+      b.Keys({kEnter});
+    } else {
+      c.Click(lookup, "B_OK");
+    }
+    ASSERT_NO_FATAL_FAILURE(c.Gone(lookup));
+    EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(detail, "edtBancoRecebedor") + "').value === '341'"))
+        << c.Text() << h.Output();
+  }
+  c.Click(detail, "B_Sair");
+  if (c.Box() != "(no box)") {
+    ASSERT_NO_FATAL_FAILURE(c.Answer("Não"));
+  }
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  EXPECT_EQ(h.Finish().code, 0);
+}
+
+// The criteria filter: its navigator adds a criterion and deletes it; while one is on, the
+// list's frame says so; a criterion removed, the list shows every order again.
+TEST_F(PageRoad, TheFilterDialogsNavigatorAddsAndDeletesCriteriaAndTheListShowsAFilterIsOn) {
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kAlfaRow));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", filter = "F_FiltroGlobal2";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  EXPECT_FALSE(b.Until("return !!document.querySelector('" + Clerk::Win(list) + " .filtermark')", 1));
+  c.Click(list, "B_Filtro");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(filter));
+  const std::string nav = Clerk::At(filter, "DBNavigator1");
+  ASSERT_FALSE(b.Find(nav + " button[data-button=Insert]", 10).empty()) << c.Text();
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + nav + " button')).map(b => b.textContent)"),
+            json({"Incluir", "Excluir"}));
+  b.Click(nav + " button[data-button=Insert]");
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('" + Clerk::At(filter, "DBCtrlGrid1") + " tbody tr').length === 1"))
+      << c.Text() << h.Output();
+  b.Run("const s = document.querySelector('" + Clerk::At(filter, "DBComboBox1") + "');"
+        "s.value = Array.from(s.options).find(o => o.textContent === 'DESCRICAO').value; s.dispatchEvent(new Event('change'))");
+  ASSERT_TRUE(b.Until("const s = document.querySelector('" + Clerk::At(filter, "DBComboBox1") + "'); return s.options[s.selectedIndex].textContent === 'DESCRICAO'"))
+      << c.Text() << h.Output();
+  c.Type(filter, "DBEdit1", "Alfa");
+  c.Click(filter, "B_OK");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(filter));
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('" + Clerk::At(list, "grdOV") + " tbody tr').length === 1")) << c.Text() << h.Output();
+  EXPECT_EQ(Descriptions(b), json({"Alfa"}));
+  ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::Win(list) + " .wtitle .filtermark')")) << c.Text();
+  EXPECT_EQ(b.Run("return document.querySelector('" + Clerk::Win(list) + " .filtermark').textContent"), "Filtro ativo");
+  EXPECT_NE(b.Run("return document.querySelector('" + Clerk::Win(list) + " .filtermark').title").dump().find("DESCRICAO"),
+            std::string::npos);
+  // the criterion deleted with the navigator: every order again, no mark
+  c.Click(list, "B_Filtro");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(filter));
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('" + Clerk::At(filter, "DBCtrlGrid1") + " tbody tr').length === 1"));
+  b.Click(nav + " button[data-button=Delete]");
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('" + Clerk::At(filter, "DBCtrlGrid1") + " tbody tr').length === 0"))
+      << c.Text() << h.Output();
+  c.Click(filter, "B_OK");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(filter));
+  ASSERT_TRUE(b.Until("return document.querySelectorAll('" + Clerk::At(list, "grdOV") + " tbody tr').length === 3")) << c.Text();
+  EXPECT_TRUE(b.Until("return !document.querySelector('" + Clerk::Win(list) + " .filtermark')"));
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  EXPECT_EQ(h.Finish().code, 0);
+}
+
+// The page's words in the session's language: Portuguese before the login and by default,
+// Spanish when the login says so (the desk, its entries, its notices).
+TEST_F(PageRoad, ThePagesWordsAreInTheSessionsLanguage) {
+  ServedHost h(Args("note \"preparado\"\n", kOrderRows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  b.Go(h.Url());
+  ASSERT_FALSE(b.Find("form.login h2").empty());
+  EXPECT_EQ(b.Run("return document.querySelector('form.login h2').textContent"), "Entrar");
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('form.login label')).map(l => l.firstChild.textContent)"),
+            json({"Usuário", "Senha", "Empresa", "Idioma"}));
+  ASSERT_NO_FATAL_FAILURE(c.LogIn(2));
+  EXPECT_EQ(b.Run("return document.querySelector('nav.entries h2').textContent"), "Ventanas");
+  EXPECT_EQ(b.Run("return document.querySelector('nav.entries button[data-entry=Ex_F_OrdemVendaExportacao]').textContent"),
+            "Órdenes de venta de exportación");
+  EXPECT_EQ(b.Run("return document.querySelector('#logout').textContent"), "Salir del sistema");
+  EXPECT_EQ(b.Run("return document.documentElement.lang"), "es");
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", "F_OrdemVendaExportacao"));
+  EXPECT_EQ(h.Act("F_OrdemVendaExportacao", "click B_Nada")["error"],
+            "La ventana \"" + b.Run("return document.querySelector('" + Clerk::Win("F_OrdemVendaExportacao") +
+                                    " .wtitle .caption').textContent").get<std::string>() +
+                "\" no tiene \"B_Nada\".");
+  EXPECT_EQ(h.Act("F_OrdemVendaExportacao", "click B_Print")["error"], "\"Imprime\" no está a la vista en la ventana.");
+  c.Click("F_OrdemVendaExportacao", "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone("F_OrdemVendaExportacao"));
+  b.Click("#logout");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('.closed')"));
+  EXPECT_EQ(b.Run("return document.querySelector('.closed').textContent"), "La sesión terminó. Puede cerrar esta página.");
+  EXPECT_EQ(h.Finish().code, 0);
+}
+
+}  // namespace
+}  // namespace e2e
