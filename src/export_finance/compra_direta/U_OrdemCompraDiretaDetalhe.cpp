@@ -710,35 +710,69 @@ void TF_OrdemCompraDiretaDetalhe::Reabre() {
   permiteAlteracao = true;
 }
 
+namespace {
+
+// What the closing checks read, taken once the totals and instalments are fresh.
+struct Fechamento {
+  double parcelas;  // the instalments' total, to the cent
+  double total;     // the order's total, to the cent
+  bool pedeJustificativa;
+  std::size_t justificativa;  // characters typed
+  bool semPrevisao;
+};
+
+// The closing checks, in the order their boxes show; every failing one shows its box.
+struct Checagem {
+  bool (*falha)(const Fechamento&);
+  std::string (*mensagem)(const Fechamento&);
+  TMsgDlgType tipo;
+};
+
+const Checagem kChecagensFechamento[] = {
+    {[](const Fechamento& f) { return f.parcelas != f.total; },
+     [](const Fechamento& f) {
+       return "ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ " +
+              FormatFloat("###,###,##0.00", f.parcelas) + ") está divergente do Valor Total da Compra(R$ " +
+              FormatFloat("###,###,##0.00", f.total) + "). Por favor verifique.";
+     },
+     mtError},
+    {[](const Fechamento& f) { return f.pedeJustificativa && f.justificativa <= 10; },
+     [](const Fechamento&) {
+       return std::string(
+           "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais de 10 "
+           "caracteres. Por favor verifique.");
+     },
+     mtWarning},
+    {[](const Fechamento& f) { return f.semPrevisao; },
+     [](const Fechamento&) {
+       return std::string("ATENÇÃO! É obrigatório informar o Prazo Entrega. Por favor verifique");
+     },
+     mtError},
+};
+const Checagem& kParcelasDivergentes = kChecagensFechamento[0];
+
+}  // namespace
+
 bool TF_OrdemCompraDiretaDetalhe::ValidaFechamento() {
   if (!permiteAlteracao) return true;
   auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-  bool valido = true;
   CalculaTotais();
   AbreParcelas();
-  const double parcelas = Q_CondicaoPagamento->IsEmpty()
-                              ? 0
-                              : RoundTo(Q_CondicaoPagamento->FieldByName("TOTAL_PARCELAS")->AsFloat(), -2);
-  const double total = RoundTo(campo("VALOR_TOTAL")->AsFloat(), -2);
-  if (parcelas != total) {
+  const Fechamento f{
+      .parcelas = Q_CondicaoPagamento->IsEmpty()
+                      ? 0
+                      : RoundTo(Q_CondicaoPagamento->FieldByName("TOTAL_PARCELAS")->AsFloat(), -2),
+      .total = RoundTo(campo("VALOR_TOTAL")->AsFloat(), -2),
+      .pedeJustificativa = campo("SOLICITA_JUSTIFICATIVA")->AsInteger() == 1,
+      .justificativa = Caracteres(observacao.edtJustificativa->Text()),
+      .semPrevisao = campo("PREVISAO_ENTREGA")->IsNull() || campo("PREVISAO_ENTREGA")->AsFloat() < 0};
+  // Divergent instalments save the recomputed total before any box shows.
+  if (kParcelasDivergentes.falha(f) && EmEdicaoOrdem()) Grava();
+  bool valido = true;
+  for (const Checagem& c : kChecagensFechamento) {
+    if (!c.falha(f)) continue;
     valido = false;
-    if (EmEdicaoOrdem()) Grava();
-    MessageDlg("ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ " +
-                   FormatFloat("###,###,##0.00", parcelas) +
-                   ") está divergente do Valor Total da Compra(R$ " + FormatFloat("###,###,##0.00", total) +
-                   "). Por favor verifique.",
-               mtError, {mbOK}, 0);
-  }
-  if (campo("SOLICITA_JUSTIFICATIVA")->AsInteger() == 1 && Caracteres(observacao.edtJustificativa->Text()) <= 10) {
-    valido = false;
-    MessageDlg(
-        "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais de 10 "
-        "caracteres. Por favor verifique.",
-        mtWarning, {mbOK}, 0);
-  }
-  if (campo("PREVISAO_ENTREGA")->IsNull() || campo("PREVISAO_ENTREGA")->AsFloat() < 0) {
-    valido = false;
-    MessageDlg("ATENÇÃO! É obrigatório informar o Prazo Entrega. Por favor verifique", mtError, {mbOK}, 0);
+    MessageDlg(c.mensagem(f), c.tipo, {mbOK}, 0);
   }
   return valido;
 }
