@@ -483,10 +483,12 @@ void Atribui(W& w, const Membro<W>& m, TComponent* c, const std::string& linha) 
 }
 }  // namespace detalhe
 
+// A part of a window (a tab's components and handlers in a struct of their own): the rows'
+// members and handlers are the part's, the components are owned by, and found by name in,
+// the window `janela`.
 template <class W>
-void Monta(W* janela, const Tabelas<W>& t) {
+void Monta(TComponent* janela, W& w, const Tabelas<W>& t) {
   using namespace detalhe;
-  W& w = *janela;
   auto cria = [&](const Membro<W>& m, TWinControl* pai, const char* nome, const std::string& linha) {
     if (m.cria == nullptr) Recusa(janela, linha, "linha sem componente");
     return m.cria(w, janela, pai, nome);
@@ -608,6 +610,11 @@ void Monta(W* janela, const Tabelas<W>& t) {
     if (r.ligacao.liga == nullptr) Recusa(janela, linha, "evento sem manipulador");
     liga(r.ligacao, r.controle[0] != '\0' ? Componente(janela, r.controle, linha) : janela, linha);
   }
+}
+
+template <class W>
+void Monta(W* janela, const Tabelas<W>& t) {
+  Monta(static_cast<TComponent*>(janela), *janela, t);
 }
 
 // Hands a data source another window owns to the bound controls of a window built with

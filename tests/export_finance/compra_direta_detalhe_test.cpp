@@ -308,8 +308,8 @@ TEST_F(CompraDiretaDetalhe, ASituationSetsTheButtonTheColourAndTheLock) {
       EXPECT_EQ(f->edtFornecedor->ReadOnly(), !c.altera);
       EXPECT_EQ(f->edtFornecedor->Color, c.altera ? clWindow : clBtnFace);
       EXPECT_EQ(f->edtPrevisaoEntrega->Properties.ReadOnly, !c.altera);
-      EXPECT_EQ(f->rgFretePorConta->Enabled(), c.altera);
-      EXPECT_EQ(f->edtJustificativa->ReadOnly(), !c.altera);
+      EXPECT_EQ(f->entrega.rgFretePorConta->Enabled(), c.altera);
+      EXPECT_EQ(f->observacao.edtJustificativa->ReadOnly(), !c.altera);
       EXPECT_EQ(f->btnFornecedor->Enabled(), c.altera);
       EXPECT_EQ(f->B_Adiciona->Enabled(), c.altera);
       EXPECT_EQ(f->B_Exclui->Enabled(), c.altera);
@@ -376,7 +376,7 @@ INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_LOG (ID_NOTA_ENTRADA_OCORR_LOG, ID_NOTA
     TF_OrdemCompraDiretaDetalhe* f = F_OrdemCompraDiretaDetalhe;
     ASSERT_TRUE(f->tabOcorrenciasDivergencias->TabVisible());
     u.SelectPage("PageControl1", "tabOcorrenciasDivergencias");
-    TFDQuery* itens = f->Q_ItensOcorencias;
+    TFDQuery* itens = f->divergencias.Q_ItensOcorencias;
     ASSERT_EQ(itens->RecordCount(), 2);  // the other order's occurrence is left out
     EXPECT_EQ(itens->FieldByName("TIPO")->AsString(), "Nota Entrada x Ordem Compra");
     EXPECT_EQ(itens->FieldByName("SITUACAO")->AsString(), "Aguardando Aprovação");
@@ -387,10 +387,10 @@ INSERT INTO KORVA_MAT.NOTA_ENTRADA_OCORR_LOG (ID_NOTA_ENTRADA_OCORR_LOG, ID_NOTA
     EXPECT_EQ(itens->FieldByName("TIPO")->AsString(), "Nota Entrada x Físico");
     EXPECT_EQ(itens->FieldByName("SITUACAO")->AsString(), "Reprovada");
     EXPECT_EQ(itens->FieldByName("SITUACAO_OCORRENCIA")->AsString(), "Pendente");
-    EXPECT_EQ(f->Q_Historico->FieldByName("DESCRICAO")->AsString(),
+    EXPECT_EQ(f->divergencias.Q_Historico->FieldByName("DESCRICAO")->AsString(),
               "Enviada para aprovação");  // newest first
     // Both grids grouped by occurrence and situation, every group open.
-    for (TcxGridDBBandedTableView* v : {f->view_ItensOcorrencias, f->view_ConsultaLog}) {
+    for (TcxGridDBBandedTableView* v : {f->divergencias.view_ItensOcorrencias, f->divergencias.view_ConsultaLog}) {
       SCOPED_TRACE(v->Name());
       EXPECT_EQ(v->GroupedColumnCount(), 2);
       int dados = 0;

@@ -12,6 +12,23 @@
 
 TF_OrdemCompraDiretaDetalhe* F_OrdemCompraDiretaDetalhe = nullptr;
 
+namespace compra_direta {
+
+bool SemCodigo(TField* f) {
+  const std::string s = Trim(f->AsString());
+  return f->IsNull() || s.empty() || s == "0";
+}
+
+void Recusa(const std::string& texto) {
+  MessageDlg(texto, mtError, {mbOK}, 0);
+  Abort();
+}
+
+}  // namespace compra_direta
+
+using compra_direta::Recusa;
+using compra_direta::SemCodigo;
+
 namespace {
 
 // ---- layout -----------------------------------------------------------------------------
@@ -86,44 +103,6 @@ const Consulta<W> kConsultas[] = {
 UNION ALL
 SELECT 'V' TIPO, '$' DESCRICAO FROM DUAL)SQL",
      "", kDireta, em<&W::DS_TipoAcrescimoDesconto>, "DS_TipoAcrescimoDesconto"},
-    // The occurrence's situation as its group shows it; any other value counts as pending.
-    {em<&W::Q_ItensOcorencias>, "Q_ItensOcorencias",
-     R"SQL(select oc.id_nota_entrada_ocorrencia id_ocorrencias,
-       DECODE(oc.situacao, 'A', 'Aguardando Aprovação', 'R', 'Resolvida', 'Pendente') situacao_ocorrencia,
-       d.descricao divergencia,
-       DECODE(d.tipo, 'NO', 'Nota Entrada x Ordem Compra', 'NF', 'Nota Entrada x Físico') tipo,
-       i.id_ocorrencia ocorrencia,
-       o.descricao descricao_ocorrencia,
-       i.justificativa,
-       DECODE(i.situacao, 'P', 'Pendente', 'N', 'Aguardando Aprovação', 'A', 'Aprovada', 'R', 'Reprovada') situacao,
-       i.usuario_criacao,
-       TO_CHAR(i.data_criacao, 'dd/mm/yyyy') data_criacao,
-       i.usuario_aprovacao,
-       TO_CHAR(i.data_aprovacao, 'dd/mm/yyyy') data_aprovacao
-  from korva_mat.nota_entrada_ocorr_item i,
-       korva_mat.nota_entrada_divergencia d,
-       korva_mat.ocorrencias_compras o,
-       korva_mat.nota_entrada_ocorrencia oc
- where d.id_divergencia = i.id_divergencia
-   and o.id_ocorrencia(+) = i.id_ocorrencia
-   and oc.id_nota_entrada_ocorrencia = i.id_nota_entrada_ocorrencia
-   and oc.ano_ordem_compra = :ano_ordem_compra
-   and oc.numero_ordem_compra = :numero_ordem_compra
- order by oc.id_nota_entrada_ocorrencia, i.id_nota_entrada_ocorr_item)SQL",
-     "", kDireta, em<&W::DS_ItensOcorencias>, "DS_ItensOcorencias"},
-    {em<&W::Q_Historico>, "Q_Historico", R"SQL(select l.id_nota_entrada_ocorrencia id_ocorrencias,
-       DECODE(oc.situacao, 'A', 'Aguardando Aprovação', 'R', 'Resolvida', 'Pendente') situacao_ocorrencia,
-       l.descricao,
-       l.data,
-       l.usuario,
-       l.nome
-  from korva_mat.nota_entrada_ocorr_log l,
-       korva_mat.nota_entrada_ocorrencia oc
- where oc.id_nota_entrada_ocorrencia = l.id_nota_entrada_ocorrencia
-   and oc.ano_ordem_compra = :ano_ordem_compra
-   and oc.numero_ordem_compra = :numero_ordem_compra
- order by data DESC)SQL",
-     "", kDireta, em<&W::DS_Historico>, "DS_Historico"},
     {em<&W::Q_ListaCondicaoPagamento>, "Q_ListaCondicaoPagamento",
      R"SQL(SELECT DISTINCT P.ID_CONDICAO_PAGAMENTO_COMPRA,
        P.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,
@@ -276,30 +255,6 @@ const Controle<W> kControles[] = {
     {em<&W::btnAlteraParcela>, "btnAlteraParcela", "gbParcelas", "", "", "Altera Parcela"},
     {em<&W::btnGeraParcelas>, "btnGeraParcelas", "gbParcelas", "", "", "Regerar Parcelas"},
     {em<&W::PopupMenu3>, "PopupMenu3"},
-    // "Entrega"
-    {em<&W::lblLocalEntrega>, "lblLocalEntrega", "tabEntrega", "Local de Entrega"},
-    {em<&W::edtLocalEntrega>, "edtLocalEntrega", "tabEntrega", "", "SEQUENCIAL_LOCAL_ENTREGA"},
-    {em<&W::btnLocalEntrega>, "btnLocalEntrega", "tabEntrega", "", "", "Local de Entrega"},
-    {em<&W::edtDescricaoLocalEntrega>, "edtDescricaoLocalEntrega", "tabEntrega", "", "LOCAL_ENTREGA", "",
-     kMostra},
-    {em<&W::lblTransportadora>, "lblTransportadora", "tabEntrega", "Transportadora"},
-    {em<&W::edtTransportadora>, "edtTransportadora", "tabEntrega", "", "SEQUENCIAL_TRANSPORTADORA"},
-    {em<&W::btnTransportadora>, "btnTransportadora", "tabEntrega", "", "", "Transportadora"},
-    {em<&W::edtRazaoSocialTransportadora>, "edtRazaoSocialTransportadora", "tabEntrega", "",
-     "RAZAO_SOCIAL_TRANSPORTADORA", "", kMostra},
-    {em<&W::rgFretePorConta>, "rgFretePorConta", "tabEntrega", "Frete por Conta", "TIPO_FRETE"},
-    {em<&W::lblValorFrete>, "lblValorFrete", "tabEntrega", "Valor Frete"},
-    {em<&W::edtValorFrete>, "edtValorFrete", "tabEntrega", "", "FRETE"},
-    // "Observação"
-    {em<&W::gbJustificativa>, "gbJustificativa", "tabObservacao", "Justificativa", "", "", kCliente},
-    {em<&W::edtJustificativa>, "edtJustificativa", "gbJustificativa", "", "OBSERVACAO", "", kCliente},
-    // "Ocorrências de Divergências"
-    {em<&W::gbDetalhesDivergencias>, "gbDetalhesDivergencias", "tabOcorrenciasDivergencias",
-     " Detalhes das Divergências "},
-    {em<&W::cxGridItensOcorrencias>, "cxGridItensOcorrencias", "gbDetalhesDivergencias", "", "", "",
-     kCliente},
-    {em<&W::gbHistorico>, "gbHistorico", "tabOcorrenciasDivergencias", " Histórico "},
-    {em<&W::cxGridConsultaLog>, "cxGridConsultaLog", "gbHistorico", "", "", "", kCliente},
 };
 
 const Aba<W> kAbas[] = {
@@ -322,37 +277,7 @@ const Visao<W> kVisoes[] = {
      kSemEditar | kSemIncluir | kSemExcluir},
     {em<&W::cxGridParcelasDBTV>, "cxGridParcelasDBTV", "cxGridParcelas", "DS_CondicaoPagamento",
      kSemIncluir | kSemExcluir | kRodape | kSemAgrupar},
-    {em<&W::view_ItensOcorrencias>,
-     "view_ItensOcorrencias",
-     "cxGridItensOcorrencias",
-     "DS_ItensOcorencias",
-     kSemEditar | kSemIncluir | kSemExcluir,
-     "",
-     "",
-     "",
-     {"Divergência", "Ocorrência de Resolução", "Criação", "Aprovação"}},
-    {em<&W::view_ConsultaLog>,
-     "view_ConsultaLog",
-     "cxGridConsultaLog",
-     "DS_Historico",
-     kSemEditar | kSemIncluir | kSemExcluir,
-     "",
-     "",
-     "",
-     {"Ocorrência", "Estação de Trabalho"}},
 };
-
-// The divergence grids' columns: read-only, each in its band, the first two grouping.
-constexpr Coluna<W> Banda(const char* visao, const char* campo, const char* titulo, int banda, int grupo = -1,
-                          Editor editor = kTexto) {
-  return {.visao = visao,
-          .campo = campo,
-          .titulo = titulo,
-          .marcas = kSemEdicao,
-          .editor = editor,
-          .banda = banda,
-          .grupo = grupo};
-}
 
 const Coluna<W> kColunas[] = {
     {.visao = "cxGridItemDBTV", .campo = "CODIGO_MATERIAL", .titulo = "Material", .marcas = kSemEdicao},
@@ -374,24 +299,6 @@ const Coluna<W> kColunas[] = {
      .marcas = kSoma,
      .editor = kMoeda,
      .rodape = "###,###,##0.00"},
-    Banda("view_ItensOcorrencias", "ID_OCORRENCIAS", "ID Ocorrências", 0, 0),
-    Banda("view_ItensOcorrencias", "SITUACAO_OCORRENCIA", "Situação", 0, 1),
-    Banda("view_ItensOcorrencias", "DIVERGENCIA", "Divergência", 0),
-    Banda("view_ItensOcorrencias", "TIPO", "Tipo", 0),
-    Banda("view_ItensOcorrencias", "OCORRENCIA", "Ocorrência", 1, -1, kBotao),
-    Banda("view_ItensOcorrencias", "DESCRICAO_OCORRENCIA", "Descrição", 1),
-    Banda("view_ItensOcorrencias", "JUSTIFICATIVA", "Justificativa", 1),
-    Banda("view_ItensOcorrencias", "SITUACAO", "Situação", 1),
-    Banda("view_ItensOcorrencias", "USUARIO_CRIACAO", "Usuário", 2),
-    Banda("view_ItensOcorrencias", "DATA_CRIACAO", "Data", 2),
-    Banda("view_ItensOcorrencias", "USUARIO_APROVACAO", "Usuário", 3),
-    Banda("view_ItensOcorrencias", "DATA_APROVACAO", "Data", 3),
-    Banda("view_ConsultaLog", "ID_OCORRENCIAS", "ID Ocorrências", 0, 0),
-    Banda("view_ConsultaLog", "SITUACAO_OCORRENCIA", "Situação", 0, 1),
-    Banda("view_ConsultaLog", "DESCRICAO", "Descrição", 0),
-    Banda("view_ConsultaLog", "DATA", "Data", 0),
-    Banda("view_ConsultaLog", "USUARIO", "Usuário", 0),
-    Banda("view_ConsultaLog", "NOME", "Nome", 1),
 };
 
 const Evento<W> kEventos[] = {
@@ -434,12 +341,6 @@ const Evento<W> kEventos[] = {
     {"btnGeraParcelas", Clique<&W::btnGeraParcelasClick>},
     {"Adiciona3", CliqueMenu<&W::Adiciona3Click>},
     {"Modifica3", CliqueMenu<&W::Modifica3Click>},
-    {"edtLocalEntrega", Saida<&W::edtLocalEntregaExit>},
-    {"edtLocalEntrega", TeclaBaixa<&W::edtLocalEntregaKeyDown>},
-    {"btnLocalEntrega", Clique<&W::btnLocalEntregaClick>},
-    {"edtTransportadora", Saida<&W::edtTransportadoraExit>},
-    {"edtTransportadora", TeclaBaixa<&W::edtTransportadoraKeyDown>},
-    {"btnTransportadora", Clique<&W::btnTransportadoraClick>},
 };
 
 }  // namespace
@@ -545,17 +446,6 @@ void Texto(TFDQuery* q, const char* const (&linhas)[N]) {
   for (const char* l : linhas) q->SQL()->Add(l);
 }
 
-// A code of 0, or none, means no code: the descriptions are cleared without a word.
-bool SemCodigo(TField* f) {
-  const std::string s = Trim(f->AsString());
-  return f->IsNull() || s.empty() || s == "0";
-}
-
-void Recusa(const std::string& texto) {
-  MessageDlg(texto, mtError, {mbOK}, 0);
-  Abort();
-}
-
 // A statement of its own on the order's connection, freed when it goes.
 std::unique_ptr<TFDQuery> ConsultaSegunda(TFDQuery* ordem) {
   auto q = std::make_unique<TFDQuery>(nullptr);
@@ -596,6 +486,10 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
                .eventos = kEventos,
                .fonte = lista_ != nullptr ? lista_->dsMainTable : nullptr,
                .conexao = MainTable != nullptr ? MainTable->Connection() : nullptr});
+  // The tabs' parts, in page order, each on its page.
+  entrega.Monta();
+  observacao.Monta();
+  divergencias.Monta();
 
   Q_ItemCompra->UpdateOptions.UpdateTableName = "KORVA_MAT.ITEM_COMPRA";
   Q_CondicaoPagamento->UpdateOptions.UpdateTableName = "KORVA_MAT.PAGAMENTO_ORDEM";
@@ -611,14 +505,11 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
     c->ListField = "DESCRICAO";
   }
   cxGridParcelas->PopupMenu = PopupMenu3;
-  rgFretePorConta->Columns = 3;
-  for (const char* item : {"Emitente", "Destinatário", "A Retirar"}) rgFretePorConta->Items().Add(item);
-  for (const char* valor : {"C", "F", "R"}) rgFretePorConta->Values.Add(valor);
   if (lista_ != nullptr) {
     edtDestino->SetDataSource(lista_->dsEmpresa);
     cxGridItemDBTV->Styles.StyleSheet = lista_->Default;
-    view_ItensOcorrencias->Styles.StyleSheet = lista_->Default2;
-    view_ConsultaLog->Styles.StyleSheet = lista_->Default2;
+    divergencias.view_ItensOcorrencias->Styles.StyleSheet = lista_->Default2;
+    divergencias.view_ConsultaLog->Styles.StyleSheet = lista_->Default2;
   }
   FirstTabField = edtFornecedor;
   SetActiveControl(edtFornecedor);
@@ -635,14 +526,6 @@ void TF_OrdemCompraDiretaDetalhe::edtCategoriaKeyDown(TObject*, uint16_t& Key, T
 
 void TF_OrdemCompraDiretaDetalhe::edtMoedaKeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (Key == VK_F3) btnMoeda->Click();
-}
-
-void TF_OrdemCompraDiretaDetalhe::edtLocalEntregaKeyDown(TObject*, uint16_t& Key, TShiftState) {
-  if (Key == VK_F3) btnLocalEntrega->Click();
-}
-
-void TF_OrdemCompraDiretaDetalhe::edtTransportadoraKeyDown(TObject*, uint16_t& Key, TShiftState) {
-  if (Key == VK_F3) btnTransportadora->Click();
 }
 
 void TF_OrdemCompraDiretaDetalhe::Adiciona3Click(TObject* Sender) {
@@ -827,35 +710,69 @@ void TF_OrdemCompraDiretaDetalhe::Reabre() {
   permiteAlteracao = true;
 }
 
+namespace {
+
+// What the closing checks read, taken once the totals and instalments are fresh.
+struct Fechamento {
+  double parcelas;  // the instalments' total, to the cent
+  double total;     // the order's total, to the cent
+  bool pedeJustificativa;
+  std::size_t justificativa;  // characters typed
+  bool semPrevisao;
+};
+
+// The closing checks, in the order their boxes show; every failing one shows its box.
+struct Checagem {
+  bool (*falha)(const Fechamento&);
+  std::string (*mensagem)(const Fechamento&);
+  TMsgDlgType tipo;
+};
+
+const Checagem kChecagensFechamento[] = {
+    {[](const Fechamento& f) { return f.parcelas != f.total; },
+     [](const Fechamento& f) {
+       return "ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ " +
+              FormatFloat("###,###,##0.00", f.parcelas) + ") está divergente do Valor Total da Compra(R$ " +
+              FormatFloat("###,###,##0.00", f.total) + "). Por favor verifique.";
+     },
+     mtError},
+    {[](const Fechamento& f) { return f.pedeJustificativa && f.justificativa <= 10; },
+     [](const Fechamento&) {
+       return std::string(
+           "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais de 10 "
+           "caracteres. Por favor verifique.");
+     },
+     mtWarning},
+    {[](const Fechamento& f) { return f.semPrevisao; },
+     [](const Fechamento&) {
+       return std::string("ATENÇÃO! É obrigatório informar o Prazo Entrega. Por favor verifique");
+     },
+     mtError},
+};
+const Checagem& kParcelasDivergentes = kChecagensFechamento[0];
+
+}  // namespace
+
 bool TF_OrdemCompraDiretaDetalhe::ValidaFechamento() {
   if (!permiteAlteracao) return true;
   auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-  bool valido = true;
   CalculaTotais();
   AbreParcelas();
-  const double parcelas = Q_CondicaoPagamento->IsEmpty()
-                              ? 0
-                              : RoundTo(Q_CondicaoPagamento->FieldByName("TOTAL_PARCELAS")->AsFloat(), -2);
-  const double total = RoundTo(campo("VALOR_TOTAL")->AsFloat(), -2);
-  if (parcelas != total) {
+  const Fechamento f{
+      .parcelas = Q_CondicaoPagamento->IsEmpty()
+                      ? 0
+                      : RoundTo(Q_CondicaoPagamento->FieldByName("TOTAL_PARCELAS")->AsFloat(), -2),
+      .total = RoundTo(campo("VALOR_TOTAL")->AsFloat(), -2),
+      .pedeJustificativa = campo("SOLICITA_JUSTIFICATIVA")->AsInteger() == 1,
+      .justificativa = Caracteres(observacao.edtJustificativa->Text()),
+      .semPrevisao = campo("PREVISAO_ENTREGA")->IsNull() || campo("PREVISAO_ENTREGA")->AsFloat() < 0};
+  // Divergent instalments save the recomputed total before any box shows.
+  if (kParcelasDivergentes.falha(f) && EmEdicaoOrdem()) Grava();
+  bool valido = true;
+  for (const Checagem& c : kChecagensFechamento) {
+    if (!c.falha(f)) continue;
     valido = false;
-    if (EmEdicaoOrdem()) Grava();
-    MessageDlg("ATENÇÃO! O Valor Total das Parcelas das Condições Comerciais(R$ " +
-                   FormatFloat("###,###,##0.00", parcelas) +
-                   ") está divergente do Valor Total da Compra(R$ " + FormatFloat("###,###,##0.00", total) +
-                   "). Por favor verifique.",
-               mtError, {mbOK}, 0);
-  }
-  if (campo("SOLICITA_JUSTIFICATIVA")->AsInteger() == 1 && Caracteres(edtJustificativa->Text()) <= 10) {
-    valido = false;
-    MessageDlg(
-        "ATENÇÃO! A Categoria da Compra solicita que seja informado uma justificativa com mais de 10 "
-        "caracteres. Por favor verifique.",
-        mtWarning, {mbOK}, 0);
-  }
-  if (campo("PREVISAO_ENTREGA")->IsNull() || campo("PREVISAO_ENTREGA")->AsFloat() < 0) {
-    valido = false;
-    MessageDlg("ATENÇÃO! É obrigatório informar o Prazo Entrega. Por favor verifique", mtError, {mbOK}, 0);
+    MessageDlg(c.mensagem(f), c.tipo, {mbOK}, 0);
   }
   return valido;
 }
@@ -1001,6 +918,10 @@ void TF_OrdemCompraDiretaDetalhe::btnAlteraParcelaClick(TObject*) {
   q->Edit();
 }
 
+TDataSource* TF_OrdemCompraDiretaDetalhe::FonteOrdem() {
+  return lista_ != nullptr ? lista_->dsMainTable : nullptr;
+}
+
 bool TF_OrdemCompraDiretaDetalhe::EmEdicaoOrdem() const {
   return MainTable != nullptr && (MainTable->State() == dsEdit || MainTable->State() == dsInsert);
 }
@@ -1010,8 +931,7 @@ bool TF_OrdemCompraDiretaDetalhe::EmEdicaoOrdem() const {
 void TF_OrdemCompraDiretaDetalhe::HabilitaCamposOrdem() {
   const bool pode = permiteAlteracao;
   const TColor cor = pode ? clWindow : clBtnFace;
-  for (TDBEdit* e : {edtFornecedor, edtCategoria, edtMoeda, edtLocalEntrega, edtTransportadora, edtAcrescimo,
-                     edtDesconto, edtValorFrete}) {
+  for (TDBEdit* e : {edtFornecedor, edtCategoria, edtMoeda, edtAcrescimo, edtDesconto}) {
     e->SetReadOnly(!pode);
     e->Color = cor;
   }
@@ -1025,16 +945,12 @@ void TF_OrdemCompraDiretaDetalhe::HabilitaCamposOrdem() {
     c->ReadOnly = !pode;
     c->Color = cor;
   }
-  rgFretePorConta->ReadOnly = !pode;
-  rgFretePorConta->Color = cor;
-  rgFretePorConta->SetEnabled(pode);
-  edtJustificativa->SetReadOnly(!pode);
-  edtJustificativa->Color = cor;
-  for (TSpeedButton* b : {btnFornecedor, btnCategoria, btnMoeda, btnLocalEntrega, btnTransportadora,
-                          btnGeraParcelas, btnAlteraParcela, B_Adiciona, B_Exclui})
+  for (TSpeedButton* b : {btnFornecedor, btnCategoria, btnMoeda, btnGeraParcelas, btnAlteraParcela, B_Adiciona, B_Exclui})
     b->SetEnabled(pode);
   DBCkB_Redespacho->SetEnabled(pode);
   cxGridParcelasDBTV->OptionsData.Editing = pode;
+  entrega.Habilita(pode);
+  observacao.Habilita(pode);
 }
 
 void TF_OrdemCompraDiretaDetalhe::AtualizaCorSituacao() {
@@ -1051,21 +967,21 @@ void TF_OrdemCompraDiretaDetalhe::DBCkB_RedespachoClick(TObject*) {
 // ---- lookups ------------------------------------------------------------------------------
 
 void TF_OrdemCompraDiretaDetalhe::Pesquisa(TSpeedButton* botao, TDBEdit* editor, const std::string& sql,
-                                           Verificacao verifica) {
+                                           const std::function<void()>& verifica) {
   if (!botao->Enabled()) return;
   if (editor->CanFocus()) editor->SetFocus();
   const Variant valor = F_PesquisaGlobalXE->Open(sql, 1, 2, 1, pgWordSearch, "");
   if (valor.IsNullOrEmpty()) return;
   if (!EmEdicaoOrdem()) MainTable->Edit();
   editor->Field()->SetValue(valor);
-  (this->*verifica)(botao);
+  verifica();
 }
 
 void TF_OrdemCompraDiretaDetalhe::btnFornecedorClick(TObject*) {
   Pesquisa(btnFornecedor, edtFornecedor,
            "SELECT F.CODIGO_FORNECEDOR \"Código\", F.RAZAO_SOCIAL \"Razão Social\", F.CGC \"CNPJ\", F.CIDADE "
            "\"Cidade\" FROM KORVA_MAT.FORNECEDOR F ORDER BY F.RAZAO_SOCIAL",
-           &TF_OrdemCompraDiretaDetalhe::edtFornecedorExit);
+           [this] { edtFornecedorExit(btnFornecedor); });
 }
 
 void TF_OrdemCompraDiretaDetalhe::btnCategoriaClick(TObject*) {
@@ -1073,7 +989,7 @@ void TF_OrdemCompraDiretaDetalhe::btnCategoriaClick(TObject*) {
       btnCategoria, edtCategoria,
       "SELECT CCD.CODIGO \"Código\", CCD.DESCRICAO \"Descrição\" FROM KORVA_MAT.CATEGORIA_COMPRA_DIRETA CCD "
       "WHERE CCD.ID_CATEGORIA_COMPRA_DIRETA > 1 ORDER BY CCD.CODIGO",
-      &TF_OrdemCompraDiretaDetalhe::edtCategoriaExit);
+      [this] { edtCategoriaExit(btnCategoria); });
 }
 
 void TF_OrdemCompraDiretaDetalhe::btnMoedaClick(TObject*) {
@@ -1081,22 +997,9 @@ void TF_OrdemCompraDiretaDetalhe::btnMoedaClick(TObject*) {
            "SELECT I.CODIGO_INDICE \"Código\", I.CIFRA \"Cifra\", I.DESCRICAO \"Descrição\" FROM "
            "KORVA_FIN.INDICE I "
            "ORDER BY I.CODIGO_INDICE",
-           &TF_OrdemCompraDiretaDetalhe::edtMoedaExit);
+           [this] { edtMoedaExit(btnMoeda); });
 }
 
-void TF_OrdemCompraDiretaDetalhe::btnLocalEntregaClick(TObject*) {
-  Pesquisa(btnLocalEntrega, edtLocalEntrega,
-           "SELECT LE.SEQUENCIAL_LOCAL_ENTREGA \"Código\", LE.DESCRICAO_LOCAL \"Descrição\" FROM "
-           "KORVA_MAT.LOCAL_ENTREGA LE ORDER BY LE.DESCRICAO_LOCAL",
-           &TF_OrdemCompraDiretaDetalhe::edtLocalEntregaExit);
-}
-
-void TF_OrdemCompraDiretaDetalhe::btnTransportadoraClick(TObject*) {
-  Pesquisa(btnTransportadora, edtTransportadora,
-           "SELECT TR.SEQUENCIAL_TRANSPORTADORA \"Código\", TR.RAZAO_SOCIAL \"Razão Social\" FROM "
-           "KORVA_VEN.TRANSPORTADORA TR ORDER BY TR.RAZAO_SOCIAL",
-           &TF_OrdemCompraDiretaDetalhe::edtTransportadoraExit);
-}
 
 // ---- code checks --------------------------------------------------------------------------
 // A row that is not being edited (a save refused after the order itself was saved) holds the
@@ -1167,40 +1070,6 @@ void TF_OrdemCompraDiretaDetalhe::edtMoedaExit(TObject*) {
   }
   descricao->SetAsString("(" + moeda->ParamByName("CIFRA")->AsString() + ") " +
                          moeda->ParamByName("DESCRICAO")->AsString());
-}
-
-void TF_OrdemCompraDiretaDetalhe::edtLocalEntregaExit(TObject*) {
-  if (!edtLocalEntrega->Enabled() || !EmEdicaoOrdem()) return;
-  TField* codigo = MainTable->FieldByName("SEQUENCIAL_LOCAL_ENTREGA");
-  TField* descricao = MainTable->FieldByName("LOCAL_ENTREGA");
-  if (SemCodigo(codigo)) {
-    descricao->Clear();
-    return;
-  }
-  auto local = BuscaRegistroXE("KORVA_MAT.LOCAL_ENTREGA", "DESCRICAO_LOCAL", "SEQUENCIAL_LOCAL_ENTREGA", "",
-                               codigo->Value());
-  if (local == nullptr) {
-    descricao->Clear();
-    Recusa("ATENÇÃO! Local de Entrega não localizado. Por favor verifique.");
-  }
-  descricao->SetValue(local->ParamByName("DESCRICAO_LOCAL")->Value());
-}
-
-void TF_OrdemCompraDiretaDetalhe::edtTransportadoraExit(TObject*) {
-  if (!edtTransportadora->Enabled() || !EmEdicaoOrdem()) return;
-  TField* codigo = MainTable->FieldByName("SEQUENCIAL_TRANSPORTADORA");
-  TField* nome = MainTable->FieldByName("RAZAO_SOCIAL_TRANSPORTADORA");
-  if (SemCodigo(codigo)) {
-    nome->Clear();
-    return;
-  }
-  auto transportadora = BuscaRegistroXE("KORVA_VEN.TRANSPORTADORA", "RAZAO_SOCIAL",
-                                        "SEQUENCIAL_TRANSPORTADORA", "", codigo->Value());
-  if (transportadora == nullptr) {
-    nome->Clear();
-    Recusa("ATENÇÃO! Transportadora não localizada. Por favor verifique.");
-  }
-  nome->SetValue(transportadora->ParamByName("RAZAO_SOCIAL")->Value());
 }
 
 // ---- totals -------------------------------------------------------------------------------
@@ -1338,18 +1207,5 @@ void TF_OrdemCompraDiretaDetalhe::cmbTipoAcrescimoExit(TObject*) {
 
 void TF_OrdemCompraDiretaDetalhe::PageControl1Change(TObject*) {
   if (PageControl1->ActivePage() == tabItensComprados) CalculaTotais();
-  if (PageControl1->ActivePage() == tabOcorrenciasDivergencias) AbreDivergencias();
-}
-
-void TF_OrdemCompraDiretaDetalhe::AbreDivergencias() {
-  for (TFDQuery* q : {Q_ItensOcorencias, Q_Historico}) {
-    q->Close();
-    q->ParamByName("ano_ordem_compra")->SetAsFloat(MainTable->FieldByName("ANO_ORDEM_COMPRA")->AsFloat());
-    q->ParamByName("numero_ordem_compra")
-        ->SetAsFloat(MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat());
-    q->Open();
-  }
-  view_ItensOcorrencias->ApplyBestFit();
-  view_ItensOcorrencias->DataController().Groups().FullExpand();
-  view_ConsultaLog->DataController().Groups().FullExpand();
+  if (PageControl1->ActivePage() == tabOcorrenciasDivergencias) divergencias.Abre();
 }

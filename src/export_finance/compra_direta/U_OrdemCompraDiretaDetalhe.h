@@ -3,8 +3,13 @@
 // Its header, condition and delivery controls edit the list window's current row; the
 // items, their totals and the divergences receiving raised come from queries of its own
 // on the second connection.
+#include <functional>
 #include <string>
 
+#include "export_finance/compra_direta/OrdemCompraDiretaAba.h"
+#include "export_finance/compra_direta/OrdemCompraDiretaDivergencias.h"
+#include "export_finance/compra_direta/OrdemCompraDiretaEntrega.h"
+#include "export_finance/compra_direta/OrdemCompraDiretaObservacao.h"
 #include "framework/C_DetailGridXE.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
@@ -12,7 +17,7 @@
 
 class TF_OrdemCompraDireta;
 
-class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
+class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE, public OrdemCompraDiretaJanela {
   KORVA_CLASS(TF_OrdemCompraDiretaDetalhe)
  public:
   // AOwner is the list window, whose data sources the editors show.
@@ -104,40 +109,11 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   TMenuItem* Adiciona3;    // regenerates, as btnGeraParcelas
   TMenuItem* Modifica3;    // changes the current instalment, as btnAlteraParcela
 
-  // "Entrega"
-  TLabel* lblLocalEntrega;
-  TDBEdit* edtLocalEntrega;
-  TSpeedButton* btnLocalEntrega;
-  TDBEdit* edtDescricaoLocalEntrega;
-  TLabel* lblTransportadora;
-  TDBEdit* edtTransportadora;
-  TSpeedButton* btnTransportadora;
-  TDBEdit* edtRazaoSocialTransportadora;
-  TDBRadioGroup* rgFretePorConta;
-  TLabel* lblValorFrete;
-  TDBEdit* edtValorFrete;
-
-  // "Observação"
-  TGroupBox* gbJustificativa;
-  TDBMemo* edtJustificativa;
-
-  // "Ocorrências de Divergências"
-  TGroupBox* gbDetalhesDivergencias;
-  TcxGrid* cxGridItensOcorrencias;
-  TcxGridDBBandedTableView* view_ItensOcorrencias;
-  TGroupBox* gbHistorico;
-  TcxGrid* cxGridConsultaLog;
-  TcxGridDBBandedTableView* view_ConsultaLog;
-
   // Queries
   TFDQuery* Q_ItemCompra;
   TDataSource* DS_ItemCompra;
   TFDQuery* Q_TipoAcrescimoDesconto;
   TDataSource* DS_TipoAcrescimoDesconto;
-  TFDQuery* Q_ItensOcorencias;
-  TDataSource* DS_ItensOcorencias;
-  TFDQuery* Q_Historico;
-  TDataSource* DS_Historico;
   TFDQuery* Q_FornecedorHomologBRC;    // the supplier's homologations, the latest first
   TFDQuery* Q_TipoMaterialHomologBRC;  // a material type within a homologation
   TFDQuery* Q_ListaCondicaoPagamento;  // the conditions offered to the order's supplier
@@ -154,20 +130,14 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void btnFornecedorClick(TObject* Sender);
   void btnCategoriaClick(TObject* Sender);
   void btnMoedaClick(TObject* Sender);
-  void btnLocalEntregaClick(TObject* Sender);
-  void btnTransportadoraClick(TObject* Sender);
   void edtFornecedorExit(TObject* Sender);
   void edtCategoriaExit(TObject* Sender);
   // Fills the currency's description; an unknown currency refuses with its message.
   void edtMoedaExit(TObject* Sender);
-  void edtLocalEntregaExit(TObject* Sender);
-  void edtTransportadoraExit(TObject* Sender);
   // F3 in a code editor clicks its lookup button.
   void edtFornecedorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void edtCategoriaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void edtMoedaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void edtLocalEntregaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void edtTransportadoraKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void Q_ItemCompraAfterOpen(TDataSet* DataSet);
   void Q_ItemCompraAfterInsert(TDataSet* DataSet);
   // The traceability rules; a refused item stays in editing.
@@ -194,6 +164,19 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   void B_AlteraClick(TObject* Sender);
   void B_ExcluiClick(TObject* Sender);
 
+  // The tabs' parts, each on its page.
+  OrdemCompraDiretaEntrega entrega{*this};
+  OrdemCompraDiretaObservacao observacao{*this};
+  OrdemCompraDiretaDivergencias divergencias{*this};
+
+  // What the tabs are given.
+  TComponent* Dono() override { return this; }
+  TFDQuery* Ordem() const override { return MainTable; }
+  TDataSource* FonteOrdem() override;
+  bool EmEdicaoOrdem() const override;
+  void Pesquisa(TSpeedButton* botao, TDBEdit* editor, const std::string& sql,
+                const std::function<void()>& verifica) override;
+
   int ItensRastreados() const { return FItensRastreados; }
   void CalculaTotais();
 
@@ -210,11 +193,6 @@ class TF_OrdemCompraDiretaDetalhe : public TCF_DetailGridXE {
   // Closing after the question; False when a closing check failed.
   bool Fecha();
   void Reabre();
-  void AbreDivergencias();
-  // The lookup dialog on the statement; the chosen value into the field, then the check.
-  using Verificacao = void (TF_OrdemCompraDiretaDetalhe::*)(TObject*);
-  void Pesquisa(TSpeedButton* botao, TDBEdit* editor, const std::string& sql, Verificacao verifica);
-  bool EmEdicaoOrdem() const;
   // 0 new item, 1 change the current one, 2 delete it.
   void OperacaoItem(TSpeedButton* Botao, int Operacao);
 

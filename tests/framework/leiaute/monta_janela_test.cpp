@@ -912,4 +912,58 @@ TEST(MontaJanela, ItensEBandasRecusadosOndeNaoCabem) {
   });
 }
 
+// A tab's part: its members and handlers in a struct of its own, its components owned by
+// the window and placed on the window's page; names resolve among the window's components.
+struct ParteAmostra {
+  TcxGrid* Grade = nullptr;
+  TcxGridDBTableView* Visao1 = nullptr;
+  TSpeedButton* b_parte = nullptr;
+  TFDQuery* Q_Parte = nullptr;
+  TDataSource* DS_Parte = nullptr;
+  int cliques = 0;
+  void b_parteClick(TObject*) { ++cliques; }
+};
+
+TEST(MontaJanela, APartHoldsItsMembersAndHandlersAndTheWindowOwnsItsComponents) {
+  using P = ParteAmostra;
+  static const Consulta<P> consultas[] = {
+      {em<&P::Q_Parte>, "Q_Parte", "SELECT 1 FROM DUAL", "", kDireta, em<&P::DS_Parte>, "DS_Parte"}};
+  static const Controle<P> controles[] = {
+      {em<&P::Grade>, "GradeParte", "Aba1", "", "", "", kCliente},
+      {em<&P::b_parte>, "b_parte", "Aba2", "", "", "Parte"},
+      {so<TLabel>, "Rotulo", "Aba2", "Valor"},
+  };
+  static const Visao<P> visoes[] = {{em<&P::Visao1>, "VisaoParte", "GradeParte", "DS_Parte"}};
+  static const Evento<P> eventos[] = {{"b_parte", Clique<&P::b_parteClick>}};
+  auto* w = new TF_Amostra(nullptr);
+  Monta(w, {.controles = kControles, .abas = kAbas, .fonte = w->Fonte});
+  auto* conexao = new TFDConnection(w);
+  ParteAmostra parte;
+  Monta(w, parte,
+        {.consultas = consultas,
+         .controles = controles,
+         .visoes = visoes,
+         .eventos = eventos,
+         .fonte = w->Fonte,
+         .conexao = conexao});
+  ASSERT_NE(parte.Grade, nullptr);
+  EXPECT_EQ(parte.Grade->Parent(), w->Aba1);
+  EXPECT_EQ(w->FindComponent("VisaoParte"), parte.Visao1);
+  EXPECT_EQ(parte.b_parte->Owner(), w);
+  EXPECT_EQ(parte.b_parte->Parent(), w->Aba2);
+  EXPECT_EQ(w->FindComponent("b_parte"), parte.b_parte);
+  EXPECT_EQ(parte.Q_Parte->Owner(), w);
+  EXPECT_EQ(parte.Q_Parte->Connection(), conexao);
+  EXPECT_EQ(parte.DS_Parte->DataSet(), parte.Q_Parte);
+  EXPECT_EQ(w->FindComponent("Rotulo")->Owner(), w);
+  parte.b_parte->Click();
+  EXPECT_EQ(parte.cliques, 1);
+  EXPECT_EQ(w->cliques, 0);
+  // A row naming what neither the window nor an earlier row has is refused with the window named.
+  static const Controle<P> perdido[] = {{em<&P::b_parte>, "b_outro", "Aba9"}};
+  ParteAmostra outra;
+  EXPECT_THROW(Monta(w, outra, {.controles = perdido}), Exception);
+  w->Free();
+}
+
 }  // namespace
