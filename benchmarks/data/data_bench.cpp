@@ -275,10 +275,10 @@ int main(int argc, char** argv) {
   Db();  // the rows are written before any benchmark runs
   int rc = bench::RunWithRatios(
       argc, argv,
-      {{"dataset open and walk of 10,000 rows", "WalkQuery", "WalkDirect", 1.3},
+      {{"dataset open and walk of 10,000 rows", "WalkQuery", "WalkDirect", 1.1},
        {"the same finding the fields by name on every row", "WalkQueryByName", "WalkDirect", 0},
        {"the same with a new query for each open", "WalkNewQuery", "WalkDirect", 0},
-       {"1,000 cached inserts applied", "CachedInserts", "DirectInserts", 1.3},
+       {"1,000 cached inserts applied", "CachedInserts", "DirectInserts", 1.1},
        {"one row saved in a list of 100,000 rows against a list of 100", "SaveInLongList", "SaveInShortList",
         1.2}});
   delete &Db();

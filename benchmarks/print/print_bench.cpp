@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   TheHost();  // the fixture is built before any benchmark runs
   const std::string label = "Kelvina certificate of " + std::to_string(kRows) + " report rows";
   int rc = bench::RunWithRatios(
-      argc, argv, {{label.c_str(), "PrintCertificate", "WalkReportRows", kRows == 1000 ? 2.0 : 0}});
+      argc, argv, {{label.c_str(), "PrintCertificate", "WalkReportRows", kRows == 1000 ? 1.2 : 0}});
   delete &TheHost();
   return rc;
 }

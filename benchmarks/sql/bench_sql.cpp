@@ -175,7 +175,7 @@ BENCHMARK(BM_InsertLoopSqlite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return bench::RunWithRatios(
       argc, argv,
-      {{"engine select of 10,000 rows against SQLite", "BM_SelectEngine", "BM_SelectSqlite", 1.1},
+      {{"engine select of 10,000 rows against SQLite", "BM_SelectEngine", "BM_SelectSqlite", 1.0},
        {"engine insert loop of 1,000 rows against SQLite", "BM_InsertLoopEngine", "BM_InsertLoopSqlite",
-        1.3}});
+        1.15}});
 }

@@ -201,8 +201,9 @@ int main(int argc, char** argv) {
   const std::string detail =
       "order detail window show (" + std::to_string(kItems) + " items, 20 invoices, 60 containers)";
   int rc = bench::RunWithRatios(argc, argv,
-                                {{list.c_str(), "ListSearch", "ListSearchEngine", kOrders == 10000 ? 1.2 : 0},
-                                 {detail.c_str(), "DetailShow", "DetailShowEngine", 1.5}});
+                                {{list.c_str(), "ListSearch", "ListSearchEngine", kOrders == 10000 ? 1.05 : 0},
+                                 {detail.c_str(), "DetailShow", "DetailShowEngine",
+                                  kItems == 200 ? 1.2 : kItems == 20 ? 1.3 : 1.5}});
   delete &TheP();
   rusage u{};
   getrusage(RUSAGE_SELF, &u);

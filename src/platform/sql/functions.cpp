@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/utf8.h"
@@ -191,10 +192,16 @@ struct DateTok {
   bool literal = false;
 };
 
-std::vector<DateTok> DateTokens(const std::string& fmt) {
+std::vector<DateTok> TokenizeDate(const std::string& fmt) {
   static const char* toks[] = {"YYYY", "RRRR", "HH24", "HH12", "MONTH", "YYY", "MON", "DAY", "SSSSS",
                                "YY",   "RR",   "MM",   "DD",   "HH",    "MI",  "SS",  "DY",  "AM",
                                "PM",   "FM",   "D",    "Y",    "Q",     "WW",  "J"};
+  // the format's letters compared with a token's without letter case (tokens are ASCII)
+  auto at = [&fmt](size_t i, const char* t, size_t n) {
+    for (size_t k = 0; k < n; ++k)
+      if (std::toupper(static_cast<unsigned char>(fmt[i + k])) != static_cast<unsigned char>(t[k])) return false;
+    return true;
+  };
   std::vector<DateTok> out;
   size_t i = 0;
   while (i < fmt.size()) {
@@ -208,7 +215,7 @@ std::vector<DateTok> DateTokens(const std::string& fmt) {
     bool found = false;
     for (auto* t : toks) {
       size_t n = std::strlen(t);
-      if (fmt.size() - i >= n && UpperCase(fmt.substr(i, n)) == t) {
+      if (fmt.size() - i >= n && at(i, t, n)) {
         out.push_back({t, false});
         i += n;
         found = true;
@@ -221,6 +228,16 @@ std::vector<DateTok> DateTokens(const std::string& fmt) {
     }
   }
   return out;
+}
+
+// A report converts every row's date with the same few formats: each format is split once
+// per thread. The reference holds until the next call on the thread.
+const std::vector<DateTok>& DateTokens(const std::string& fmt) {
+  thread_local std::unordered_map<std::string, std::vector<DateTok>> split;
+  auto it = split.find(fmt);
+  if (it != split.end()) return it->second;
+  if (split.size() >= 64) split.clear();  // formats built from data: kept few
+  return split.emplace(fmt, TokenizeDate(fmt)).first->second;
 }
 
 std::string Pad(int v, int w) {

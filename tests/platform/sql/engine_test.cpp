@@ -35,6 +35,28 @@ TEST_F(EngineTest, SchemaQualifiedNamesFoldInAnyLetterCase) {
   EXPECT_EQ(One("SELECT korva_ven.ordem_venda.cliente FROM korva_ven.ordem_venda"), "A");
 }
 
+// Each date format is split once and kept: the same format in another letter case, used again,
+// and used after more formats than are kept, gives the same text.
+TEST_F(EngineTest, DateFormatsGiveTheSameTextWhenUsedAgain) {
+  const std::string d = "TO_DATE('05/03/2026 14:07:09', 'DD/MM/YYYY HH24:MI:SS')";
+  const struct {
+    const char* fmt;
+    const char* text;
+  } cases[] = {{"YYYY-MM-DD HH24:MI:SS", "2026-03-05 14:07:09"},
+               {"yyyy-mm-dd hh24:mi:ss", "2026-03-05 14:07:09"},
+               {"Dd\"/\"Mm\"/\"yyyy", "05/03/2026"},
+               {"FMDD/MM/YYYY", "5/3/2026"},
+               {"DD.MM.RR", "05.03.26"}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases)
+      EXPECT_EQ(One("SELECT TO_CHAR(" + d + ", '" + c.fmt + "') FROM DUAL"), c.text) << c.fmt;
+    for (int i = 0; i < 70; ++i)  // more formats than are kept
+      EXPECT_EQ(One("SELECT TO_CHAR(" + d + ", 'DD\"" + std::to_string(i) + "\"') FROM DUAL"),
+                "05" + std::to_string(i));
+  }
+  EXPECT_EQ(One("SELECT TO_CHAR(TO_DATE('2026-03-05', 'yyyy-mm-dd'), 'DD/MM/YYYY') FROM DUAL"), "05/03/2026");
+}
+
 TEST_F(EngineTest, NamedAndNumberedBindsAndParamNames) {
   auto st = s->Prepare(
       "INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE, VALOR) VALUES (:Numero, :cli, :numero * 2)");
