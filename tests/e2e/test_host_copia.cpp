@@ -42,6 +42,7 @@ on F_OrdemVendaExportacao
     end
     click btnCopiar
     dump
+    answer "Deseja gravar" no
     click B_Sair
   end
   click B_Altera

@@ -41,6 +41,7 @@ on F_OrdemVendaExportacao
     answer "Deseja excluir registro?" yes
     click b_ExcluiProduto
     dump
+    answer "Deseja gravar" no
     click B_Sair
   end
   click B_Altera

@@ -105,6 +105,7 @@ on F_OrdemVendaExportacao
     end
     pick cxGrid3 0
     click SpeedButton8
+    answer "Deseja gravar" no
     click B_Sair
   end
   pick grdOV 1

@@ -494,4 +494,63 @@ UPDATE KORVA_VEN.ORDEM_VENDA SET ID_PROFORMA = 7, CODIGO_CLIENTE = 100 WHERE ID_
   EXPECT_TRUE(r.Has("Note Ins sem janela\nShowModal [Detalhes do Produto]")) << r.out;
 }
 
+// A new order's country picked with its button, among whose markets only one is active: the
+// market, its counter-mark flag and limits are written, and the dump shows the tab "Contra
+// Marca" among the tabs that show (inactive like every page but "Venda", not "[tab hidden]");
+// a country without markets takes them away and the dump says the tab is hidden.
+TEST_F(HostRegrasOrdem, PaisPelaPesquisaComUmMercadoAtivoMostraAAbaNoDump) {
+  HostRun r = Script(R"S(session "DEFAULT COMPANY=1"
+dbsync
+auto-ok on
+answer-always "Deseja gravar" no
+on F_OrdemVendaExportacao
+  on F_OrdemVendaExportacaoDetalhe
+    expect-property tbContraMarca TabVisible false
+    on F_PesquisaGlobal5
+      type Word_Search "China"
+      press F3
+    end
+    click b_pais
+    expect DBEdit6 "160"
+    expect dbedtDestinoAbate "2"
+    expect-state btnDestinoAbate disabled
+    expect-dataset F_OrdemVendaExportacao.MainTable field EXIGE_CONTROLE_CONTRA_MARCA "1"
+    expect-dataset F_OrdemVendaExportacao.MainTable field QUANTIDADE_MAXIMA_VOLUME "100"
+    expect-dataset F_OrdemVendaExportacao.MainTable field QUANTIDADE_MAXIMA_PESO "10000"
+    dump
+    type DBEdit6 "276"
+    click DBEdit1
+    expect dbedtDestinoAbate ""
+    dump
+    click B_Sair
+  end
+  click B_Novo
+  click B_Sair
+end
+call Ex_F_OrdemVendaExportacao modal
+unused
+)S",
+                     std::string(e2e::kOrderRows) + R"(
+INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, SIGLA, TIPO_DESTINO, ATIVO, EXIGE_CONTROLE_CONTRA_MARCA, VOLUME_MAXIMO_CONTRA_MARCA, PESO_MAXIMO_CONTRA_MARCA)
+  VALUES (2, 'União Europeia', 'UE', 'D', 1, 1, 100, 10000);
+INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, SIGLA, TIPO_DESTINO, ATIVO, EXIGE_CONTROLE_CONTRA_MARCA) VALUES (3, 'Antigo', 'AN', 'D', 0, 0);
+INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO, SIGLA, TIPO_DESTINO, ATIVO, EXIGE_CONTROLE_CONTRA_MARCA) VALUES (4, 'Antigo Dois', 'A2', 'D', 0, 1);
+INSERT INTO KORVA_PEC.DESTINO_ABATE_PAIS (ID_DESTINO_ABATE, ID_PAIS) VALUES (2, 20);
+INSERT INTO KORVA_PEC.DESTINO_ABATE_PAIS (ID_DESTINO_ABATE, ID_PAIS) VALUES (3, 20);
+INSERT INTO KORVA_PEC.DESTINO_ABATE_PAIS (ID_DESTINO_ABATE, ID_PAIS) VALUES (4, 20);
+INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (22, 276, 'Japão');
+)");
+  Passa(r);
+  EXPECT_FALSE(r.Has("unused:")) << r.out;
+  // The first dump is the one with the market.
+  const size_t primeiro = r.out.find("TTabSheet tbContraMarca");
+  ASSERT_NE(primeiro, std::string::npos) << r.out;
+  const size_t segundo = r.out.find("TTabSheet tbContraMarca", primeiro + 1);
+  ASSERT_NE(segundo, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(primeiro, r.out.find('\n', primeiro) - primeiro),
+            "TTabSheet tbContraMarca \"Contra Marca\" [hidden]");
+  EXPECT_EQ(r.out.substr(segundo, r.out.find('\n', segundo) - segundo),
+            "TTabSheet tbContraMarca \"Contra Marca\" [hidden] [tab hidden]");
+}
+
 }  // namespace

@@ -903,13 +903,9 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
   TTabSheet* aba = PageControl1->ActivePage();
   if (aba == TabProdutos) {
     if (EmEdicao(MainTable)) {
-      // An unchanged stored order is posted for its checks alone: the post leaves nothing
-      // behind to save, so leaving the window asks nothing.
-      MainTable->UpdateRecord();  // what the focused control holds counts as a change
-      const bool inalterada =
-          MainTable->State() == dsEdit && !MainTable->UpdatesPending() && !RegistroAlterado(MainTable);
+      // Posted for the order's checks: the row waits in the list's cache for the order's
+      // save, so leaving the window asks about it.
       MainTable->Post();
-      if (inalterada) MainTable->CancelUpdates();
       MainTable->Edit();
     }
     if (!abriuProdutosInvoice) {

@@ -1184,7 +1184,12 @@ void TScriptRunner::RunAction(const TScriptLine& l, TUser& u) {
       throw EScriptedUserError("unknown state '" + a[1] + "'");
     if (!ok) {
       ++failures_;
-      Output(l.Where() + ": expected " + a[0] + " " + s + "\n");
+      // A page is visible only while it is the active one: say whether its tab shows.
+      std::string aba;
+      if (auto* ts = dynamic_cast<TTabSheet*>(comp); ts && (s == "visible" || s == "hidden"))
+        aba = std::string(" (a page shows only while active; its tab ") + (ts->TabVisible() ? "shows" : "is hidden") +
+              ": expect-property " + a[0] + " TabVisible)";
+      Output(l.Where() + ": expected " + a[0] + " " + s + aba + "\n");
     }
   } else if (c == "expect-color") {
     // expect-color NAME COLOR [TEXTCOLOR]: the control's colour and its text colour by name

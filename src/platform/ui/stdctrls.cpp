@@ -959,6 +959,13 @@ void TTabSheet::SetTabVisible(bool b) {
   tab_visible_ = b;
 }
 
+// Every page but the active one is hidden; whether its tab shows is told apart.
+std::string TTabSheet::DumpLine() const {
+  std::string s = TWinControl::DumpLine();
+  if (!tab_visible_) s += " [tab hidden]";
+  return s;
+}
+
 int TTabSheet::PageIndex() const {
   if (!page_control_) return -1;
   for (int i = 0; i < page_control_->PageCount(); ++i)

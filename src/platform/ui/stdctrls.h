@@ -529,6 +529,7 @@ class TTabSheet : public TWinControl {
   bool TabVisible() const { return tab_visible_; }
   void SetTabVisible(bool b);
   int PageIndex() const;
+  std::string DumpLine() const override;
   int ImageIndex = -1;
   TNotifyEvent OnShow;
   TNotifyEvent OnHide;

@@ -94,7 +94,8 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_TRUE(detalhe->Q_Produto->Active());
     EXPECT_EQ(lista->MainTable->State(), dsEdit) << "posted for the items, then back to editing";
-    EXPECT_FALSE(lista->MainTable->UpdatesPending()) << "an unchanged order leaves nothing to save";
+    EXPECT_TRUE(lista->MainTable->UpdatesPending()) << "the posted order waits in the list's cache";
+    ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
     u.Click("B_Sair");
   });
   // The close closes the invoice tab's queries.

@@ -52,6 +52,8 @@ class Copia : public DetalheOrdem {
       });
       u.SelectPage("PageControl1", "TabProdutos");
       u.Click("btnCopiar");
+      // Showing the tab left the order posted in the list's cache.
+      ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
       u.Click("B_Sair");
     });
   }

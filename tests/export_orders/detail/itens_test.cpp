@@ -401,16 +401,16 @@ TEST_F(ItensDaOrdem, QuantidadeQueNaoENumeroEDescricaoLongaPreservada) {
 
 namespace {
 
-// Showing the tab posts the order row for its checks: an unchanged order leaves nothing to
-// save behind, while a change typed before or after the tab is still asked about.
-TEST_F(ItensDaOrdem, MostrarAAbaNaoDeixaAOrdemAlterada) {
+// Showing the tab posts the order into the list's cache, changed or not, so leaving the
+// window always asks; No leaves the stored order as it was.
+TEST_F(ItensDaOrdem, MostrarAAbaPostaAOrdemEOFechamentoPergunta) {
   struct Caso {
     const char* nome;
     const char* antes;   // typed into the description before the tab ("" nothing)
     const char* depois;  // typed after it
     bool pergunta;
   };
-  const Caso casos[] = {{"inalterada", "", "", false},
+  const Caso casos[] = {{"inalterada", "", "", true},
                         {"alterada antes da aba", "Mudou antes", "", true},
                         {"alterada depois da aba", "", "Mudou depois", true}};
   const std::string descricao = "SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 500";

@@ -126,6 +126,35 @@ type Edit2 "depois"
   EXPECT_NE(output.find("s.txt:3: expected Edit1 = \"abd\", found \"abc\""), std::string::npos) << output;
 }
 
+// A page is visible only while it is the active one: a failed state check of a page says
+// whether its tab shows, the other property a reader may have meant.
+TEST_F(ScriptTest, AFailedStateOfAPageSaysWhetherItsTabShows) {
+  auto* pc = new TPageControl(dlg);
+  pc->SetName("Pages");
+  pc->SetParent(dlg);
+  for (const char* nome : {"Tab1", "Tab2", "Tab3"}) {
+    auto* t = new TTabSheet(dlg);
+    t->SetName(nome);
+    t->SetPageControl(pc);
+  }
+  dynamic_cast<TTabSheet*>(dlg->FindComponent("Tab3"))->SetTabVisible(false);
+  const char* script = R"(show F_Pedido
+expect-state Tab1 visible
+expect-state Tab2 hidden
+expect-property Tab2 TabVisible true
+expect-state Tab2 visible
+expect-state Tab3 visible
+)";
+  EXPECT_EQ(runner.RunText(script, "s.txt"), 2);
+  EXPECT_NE(output.find("s.txt:5: expected Tab2 visible (a page shows only while active; its tab shows: "
+                        "expect-property Tab2 TabVisible)"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("s.txt:6: expected Tab3 visible (a page shows only while active; its tab is hidden"),
+            std::string::npos)
+      << output;
+}
+
 TEST_F(ScriptTest, ScriptErrorsNameTheLine) {
   struct Case {
     const char* script;

@@ -798,6 +798,24 @@ TEST_F(UiTest, WindowDumpListsControlsStatesAndMenus) {
     EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d;
 }
 
+// Every page but the active one is hidden; a page whose tab is hidden says so too.
+TEST_F(UiTest, WindowDumpTellsAPageWithoutItsTabFromAnInactivePage) {
+  auto* pc = NewControl<TPageControl>(form, form, "Pages");
+  TTabSheet* abas[3];
+  for (int i = 0; i < 3; ++i) {
+    abas[i] = new TTabSheet(form);
+    abas[i]->SetName("Tab" + std::to_string(i + 1));
+    abas[i]->SetPageControl(pc);
+  }
+  abas[2]->SetTabVisible(false);
+  ShowClean();
+  const std::string d = form->Dump();
+  for (const char* part : {"    TTabSheet Tab1\n", "    TTabSheet Tab2 [hidden]\n", "    TTabSheet Tab3 [hidden] [tab hidden]\n"})
+    EXPECT_NE(d.find(part), std::string::npos) << part << "\n" << d;
+  abas[2]->SetTabVisible(true);
+  EXPECT_EQ(form->Dump().find("[tab hidden]"), std::string::npos);
+}
+
 // Colours show only where they differ from what the control's class starts with.
 TEST_F(UiTest, WindowDumpShowsColoursOtherThanTheDefault) {
   form->Edit2->Color = clMenu;
