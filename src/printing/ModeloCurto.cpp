@@ -30,14 +30,22 @@ constexpr auto kCarimbo =
 
 using consultas_certificado::NovaQuery;
 
+const Ganchos kPadrao;
+
 // One document: the routine's working state and its nested trailer.
 class Impressao {
  public:
   Impressao(TF_CertificadoInspecao* form, const Modelo& m)
-      : f_(form), m_(m), corpo_{{"DESCRICAO"}, {"PESO"}, {m.CampoQuantidade}, {m.CampoNatureza}} {}
+      : f_(form),
+        m_(m),
+        g_(m.Planta ? *m.Planta : kPadrao),
+        corpo_{{"DESCRICAO"}, {"PESO"}, {g_.ColunaCorpo("QUANTIDADE")}, {g_.ColunaCorpo("NATUREZA_VOLUME")}} {}
 
   void Executa() {
-    if (!m_.ObservacaoDaPrimeiraLinha) return Corre();
+    if (!m_.ObservacaoDaPrimeiraLinha) {
+      Corre();
+      return g_.Concluido(f_);
+    }
     // The run's observation is joined to Memo1 for the print only; every way out leaves
     // Memo1 as the run's end does.
     const std::string guardada = m_.MemoComoEstava ? f_->Memo1->Text() : JuntaLinhas(f_->Memo1->Text());
@@ -50,7 +58,7 @@ class Impressao {
       f_->Memo1->SetText(volta);
       throw;
     }
-    if (m_.LimpaDiversos) f_->Diversos = f_->DiversosVerificado = false;
+    g_.Concluido(f_);
     f_->Memo1->SetText(volta);
   }
 
@@ -59,7 +67,7 @@ class Impressao {
     AjustaPagina();
     comestivel_ = m_.PrimeiraLinhaVerificacao ? VerificaComestivel() : 1;
     geo_ = (!m_.EscolheLayout || comestivel_ == 1) ? m_.Comestivel : m_.NaoComestivel;
-    base_ = m_.BaseMetodoC && rodape_janela::MetodoC() ? -10 : 0;
+    base_ = g_.Base();
     linha_ = geo_.PrimeiraLinha;
     ZeraTotais();
 
@@ -69,7 +77,7 @@ class Impressao {
       MontaObservacaoGuia();
       obsLinhas_ = Trim(f_->Memo1->Text()).empty() ? 0 : (Length(obs_) + kLinhaBloco - 1) / kLinhaBloco;
     }
-    if (m_.AbreConsulta) m_.AbreConsulta(f_);
+    g_.AbreConsulta(f_);
     if (m_.Preparacao == Preparo::RefazBase) {
       U_RelatorioAgrupado::RefazPedidos(f_);
       U_RelatorioAgrupado::AbreRelatorio(f_, U_RelatorioAgrupado::Forma::Base);
@@ -81,7 +89,7 @@ class Impressao {
       MontaObservacao();
       obsLinhas_ = obsVazia_ ? 0 : (Length(obs_) + kLinhaBloco - 1) / kLinhaBloco;
     }
-    if (m_.TresFatias || m_.ObservacaoFixa)
+    if (m_.ObservacaoFixa)
       obsFixa_ =
           Trim(f_->Memo1->Text() + " " + f_->Q_Pedidos->FieldByName("OBSERVACAO_CERTIFICADO")->AsString());
     q->First();
@@ -89,10 +97,9 @@ class Impressao {
     destino1_ = q->IsEmpty() ? std::string() : Campo("DESTINO");
     if (m_.Consignatario != Regra::PrimeiraLinha)
       consignatario1_ = PeloEdit(f_->edit_consignatario, "CONSIGNATARIO");
-    if (m_.CorteConsignatario > 0) consignatario1_ = Copy(consignatario1_, 1, m_.CorteConsignatario);
     if (m_.RemetenteDoEdit) {
       remetente_ = PeloEdit(f_->edit_remetente, "REMETENTE");
-      if (!m_.SoRemetente) embarcador_ = PeloEdit(f_->edit_embarcador, "EMBARCADOR");
+      embarcador_ = PeloEdit(f_->edit_embarcador, "EMBARCADOR");
       emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : Date();
     }
     if (m_.Emissao == Faturamento::NaFaltaDoEdit) {
@@ -104,11 +111,13 @@ class Impressao {
       emissao_ = DataDeFaturamento() ? q->FieldByName("DATA_EMISSAO")->AsDateTime() : Date();
       datado_ = true;
     }
+    bool boravesca = false;
     if (m_.Boravesca) {
       const U_RelatorioAgrupado::Partes p = U_RelatorioAgrupado::Remetentes(f_);
       remetente_ = p.Remetente;
       embarcador_ = p.Embarcador;
-      if ((bloco || m_.EditsForaBoravesca) && !p.Boravesca) {
+      boravesca = p.Boravesca;
+      if (bloco && !p.Boravesca) {
         if (!Trim(f_->edit_remetente->Text()).empty()) remetente_ = f_->edit_remetente->Text();
         if (!Trim(f_->edit_embarcador->Text()).empty()) embarcador_ = f_->edit_embarcador->Text();
       }
@@ -129,34 +138,36 @@ class Impressao {
         emissao_ = q->IsEmpty() ? TDateTime(0) : q->FieldByName("data_emissao")->AsDateTime();
       datado_ = true;
     }
-    if (m_.EmissaoDoEdit) {
-      emissao_ = f_->edit_data_emissao->Date() > 0 ? f_->edit_data_emissao->Date() : Date();
-      datado_ = true;
-    }
+    Partes partes{consignatario1_, remetente_, embarcador_, emissao_, datado_, boravesca};
+    g_.AjustaPartes(f_, partes);
+    consignatario1_ = partes.Consignatario;
+    remetente_ = partes.Remetente;
+    embarcador_ = partes.Embarcador;
+    emissao_ = partes.Emissao;
+    datado_ = partes.Datado;
     if (m_.QuebraPorNota && !q->IsEmpty()) nota_ = q->FieldByName("NOTAS")->AsFloat();
     if (m_.ObservacaoDaPrimeiraLinha && !q->IsEmpty()) {
       std::string obs = Trim(Campo("OBSERVACAO_CERTIFICADO"));
       if (!obs.empty()) {
-        const std::string memo = m_.JuntaMemoComoEsta ? f_->Memo1->Text() : Trim(f_->Memo1->Text());
+        const std::string memo = g_.MemoAJuntar(f_);
         f_->Memo1->SetText(Trim(memo + " " + Campo("OBSERVACAO_CERTIFICADO")));
       }
     }
     tipo_ = f_->AdrockRadioGroup1->ItemIndex() == 0 ? "G" : "C";
     if (!q->IsEmpty() && !m_.SemCarimbo) CarimbaLotes();
 
-    const int limiteCorpo = m_.LimiteCorpo > 0 ? m_.LimiteCorpo : geo_.TamanhoCorpo;
+    const int limiteCorpo = g_.LimiteCorpo(geo_.TamanhoCorpo);
     while (!q->Eof()) {
       if (m_.QuebraPorNota && q->FieldByName("NOTAS")->AsFloat() != nota_) MudaNota();
       VerificaQuebra(limiteCorpo, m_.ContinuaNaUltimaLinha);
       int s = geo_.Deslocamento + base_;
       const std::string descricao = corpo_.Descricao(q)->AsString();
-      Imp(linha_, m_.ColunaDescricao + (m_.BaseMetodoC ? base_ : 0),
-          m_.CorteDescricao > 0 ? Copy(descricao, 1, m_.CorteDescricao) : descricao);
-      Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, corpo_.Peso(q)->AsFloat()),
-          m_.AtributoCorpo);
-      Imp(linha_, m_.ColunaQuantidade + s,
-          Alinha(m_.QuantidadeCorpo, corpo_.Quantidade(q)->AsFloat()), m_.AtributoCorpo);
-      Imp(linha_, m_.ColunaNatureza + s, corpo_.Natureza(q)->AsString(), m_.AtributoCorpo);
+      const int atributo = g_.Atributo(kAtributo);
+      Imp(linha_, m_.ColunaDescricao + base_, g_.Descricao(descricao));
+      Imp(linha_, m_.ColunaPeso + s, Alinha(m_.PesoCorpo, corpo_.Peso(q)->AsFloat()), atributo);
+      Imp(linha_, m_.ColunaQuantidade + s, Alinha(m_.QuantidadeCorpo, corpo_.Quantidade(q)->AsFloat()),
+          atributo);
+      Imp(linha_, m_.ColunaNatureza + s, corpo_.Natureza(q)->AsString(), atributo);
       if (m_.Validade && f_->CheckBox1->Checked()) LinhaValidade();
       quantidade_ += corpo_.Quantidade(q)->AsFloat();
       peso_ += corpo_.Peso(q)->AsFloat();
@@ -195,7 +206,10 @@ class Impressao {
         LinhasMemo();
         break;
       case Fecho::FatiasMemo:
-        if (m_.Finalizado && impressas_ >= 10) Imp(ultimaLinha_, m_.ColunaContinua + base_, "FINALIZADO   ");
+        {
+          Andamento a{f_, Impressora(), linha_, ultimaLinha_, impressas_, base_};
+          g_.AntesDoFecho(m_, a);
+        }
         Separador();
         FatiasMemo();
         break;
@@ -208,7 +222,7 @@ class Impressao {
         break;
       case Fecho::FatiasTemperatura:
         Separador();
-        if (m_.TresFatias)
+        if (m_.ObservacaoFixa)
           TresFatias();
         else
           FatiasSemLimite();
@@ -332,7 +346,7 @@ class Impressao {
   void ReescreveMemo() {
     if (m_.RepeticoesX == 0) return;
     TMemo* memo = f_->Memo1;
-    if (!m_.ReescreveVazio && memo->Text().empty()) return;
+    if (!g_.ReescreveVazio() && memo->Text().empty()) return;
     memo->SetText(Trim(memo->Text()) + ReplicaTexto(" X", m_.RepeticoesX));
     // Each deletion takes a line with its break, so the memo ends with exactly the lines kept;
     // the stop on a deletion that took nothing only guards against a hang.
@@ -354,8 +368,7 @@ class Impressao {
     linhasMemo_ = true;
     for (size_t i = 0; i < linhas.size(); ++i) {
       Rotulo(static_cast<int>(i));
-      const std::string linha = m_.CorteSemJustificar ? Copy(linhas[i], 1, m_.LarguraJustificada)
-                                                      : JustificaTexto(linhas[i], m_.LarguraJustificada);
+      const std::string linha = g_.LinhaMemo(linhas[i], m_.LarguraJustificada);
       Imp(linha_, m_.ColunaLinhaMemo ? m_.ColunaLinhaMemo : m_.ColunaRotulo, " " + linha,
           m_.AtributoLinhaMemo);
       ++linha_;
@@ -412,7 +425,7 @@ class Impressao {
     int p = 1;
     for (int i = 0; i < n; ++i) {
       Rotulo(i);
-      if (p < 1 + m_.FatiasPorPosicao * kLinhaBloco)
+      if (p < 1 + g_.FatiasPorPosicao() * kLinhaBloco)
         Imp(linha_, m_.ColunaObservacao, RemoveQuebraLinha(f_, Trim(Copy(f_->Memo1->Text(), p, kLinhaBloco))),
             kAtributoData);
       p += kLinhaBloco;
@@ -423,10 +436,10 @@ class Impressao {
   // Each invoice is a document of its own: its trailer shows the finished invoice's number.
   void MudaNota() {
     notaFinalizada_ = FloatToStr(nota_);
-    if (m_.RodapeNota.empty())
-      RodapePagina();
+    if (const TabelaRodape* t = g_.RodapeNota())
+      Rodape(t->Itens, t->Quantidade);
     else
-      Rodape(m_.RodapeNota, m_.QuantidadeRodapeNota);
+      RodapePagina();
     notaFinalizada_.reset();
     Impressora()->NovaPagina();
     linha_ = geo_.PrimeiraLinha;
@@ -445,11 +458,11 @@ class Impressao {
     noFecho_ = false;
     if (linha_ == geo_.PrimeiraLinha) return;
     Imp(linha_, m_.ColunaSeparador + base_, ReplicaCaractere(u'*', m_.LarguraSeparador),
-        m_.AtributoSeparador);
+        g_.Atributo(kAtributoData));
     ++linha_;
   }
 
-  bool Fixa() const { return m_.TresFatias || m_.ObservacaoFixa; }
+  bool Fixa() const { return m_.ObservacaoFixa; }
 
   // The company's billing date for the first row's company code; no row, a NULL answer or
   // any error: none. A NULL answer (an empty report has no company) would read as date zero.
@@ -492,7 +505,7 @@ class Impressao {
       fatia_ = k + 1;
       VerificaQuebra();
       Imp(linha_, m_.ColunaObservacao + base_,
-          RemoveQuebraLinha(f_, Trim(Copy(obs, k * largura + 1, largura))), m_.AtributoObservacao);
+          RemoveQuebraLinha(f_, Trim(Copy(obs, k * largura + 1, largura))), g_.Atributo(kAtributo));
       ++linha_;
     }
     fatia_ = 0;
@@ -507,8 +520,7 @@ class Impressao {
 
   void VerificaQuebra() { VerificaQuebra(geo_.TamanhoCorpo, m_.ContinuaNaUltimaLinha); }
   void VerificaQuebra(int limite, bool naUltimaLinha) {
-    if (!m_.QuebraPagina) return;
-    if (m_.Teste == Quebra::AoPassar ? Usadas() >= limite : Usadas() == limite) QuebraPagina(naUltimaLinha);
+    if (g_.Quebra(Usadas(), limite)) QuebraPagina(naUltimaLinha);
   }
 
   void RodapePagina() {
@@ -557,10 +569,8 @@ class Impressao {
   void QuebraPagina(bool naUltimaLinha) {
     RodapePagina();
     if (m_.ColunaContinua != 0 && !(m_.ContinuaSoComLinhas && naUltimaLinha && ultimaLinha_ == 0))
-      Imp(m_.LinhaContinua ? m_.LinhaContinua
-          : naUltimaLinha  ? ultimaLinha_
-                           : linha_,
-          m_.ColunaContinua + base_, "CONTINUA...", m_.AtributoContinua);
+      Imp(g_.LinhaContinua(naUltimaLinha ? ultimaLinha_ : linha_), m_.ColunaContinua + base_, "CONTINUA...",
+          g_.Atributo(kAtributo));
     linha_ = geo_.PrimeiraLinha;
     Impressora()->NovaPagina();
     ZeraTotais();
@@ -866,7 +876,7 @@ class Impressao {
 
   std::string ConsignatarioDigitado() const {
     const std::string t = f_->edit_consignatario->Text();
-    return m_.CorteEditConsignatario > 0 ? Copy(t, 1, m_.CorteEditConsignatario) : t;
+    return g_.ConsignatarioDigitado(t);
   }
 
   // A goods row's column, looked up by name at its first read: the report is not reopened
@@ -885,6 +895,7 @@ class Impressao {
 
   TF_CertificadoInspecao* f_;
   const Modelo& m_;
+  const Ganchos& g_;
   Corpo corpo_;
   int comestivel_ = 0;
   Geometria geo_{};
@@ -915,6 +926,12 @@ class Impressao {
 };
 
 }  // namespace
+
+std::string Ganchos::MemoAJuntar(TF_CertificadoInspecao* Form) const { return Trim(Form->Memo1->Text()); }
+
+std::string Ganchos::LinhaMemo(const std::string& Linha, int Largura) const {
+  return JustificaTexto(Linha, Largura);
+}
 
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
   TConfiguracaoDoDocumento configuracao;  // read once for the document, not at every row

@@ -162,11 +162,6 @@ enum class Fontes {
   SoMemo,     // Memo1 alone
 };
 
-enum class Quebra {
-  Igual,     // the page breaks when the lines used equal the limit
-  AoPassar,  // when they reach or pass it
-};
-
 enum class Preparo {
   Nenhum,
   RefazBase,           // the order refill, then the grouped report query in its base form
@@ -185,6 +180,74 @@ enum class Faturamento {
   Nenhum,
   NaFaltaDoEdit,  // edit_data_emissao above zero, else the billing date, else today
   DaLinha,        // the first row's DATA_EMISSAO when the billing date answers, else today
+};
+
+struct Modelo;
+
+// The run's parties and issue date, once the model's rules have fixed them.
+struct Partes {
+  std::string Consignatario;
+  std::string Remetente;
+  std::string Embarcador;
+  TDateTime Emissao = 0;
+  bool Datado = false;  // the issue date, not today, on the date line
+  bool Boravesca = false;  // the Boravesca rule found its sender
+};
+
+// Where the walk stands when it calls a hook.
+struct Andamento {
+  TF_CertificadoInspecao* Form;
+  TRDprint* Impressora;
+  int& Linha;       // the current line; a hook that prints a line moves it on
+  int UltimaLinha;  // the last goods line
+  int Impressas;    // the goods rows printed
+  int Base;         // the column base
+};
+
+struct TabelaRodape {
+  std::span<const ItemRodape> Itens;
+  Numero Quantidade;
+};
+
+// What only one plant does, in that plant's unit: the walker calls these at their points, and
+// the defaults are what every other edition does.
+class Ganchos {
+ public:
+  virtual ~Ganchos() = default;
+  // Before the first row: the edition's own report query.
+  virtual void AbreConsulta(TF_CertificadoInspecao* /*Form*/) const {}
+  // The report's column for a goods column (QUANTIDADE, NATUREZA_VOLUME).
+  virtual const char* ColunaCorpo(const char* Nome) const { return Nome; }
+  // The column base of the run, read once.
+  virtual int Base() const { return 0; }
+  virtual void AjustaPartes(TF_CertificadoInspecao* /*Form*/, Partes& /*p*/) const {}
+  // Memo1's text as the first row's observation is joined to it.
+  virtual std::string MemoAJuntar(TF_CertificadoInspecao* Form) const;
+  // The page breaks when this holds (by default when the lines used equal the limit).
+  virtual bool Quebra(int Usadas, int Limite) const { return Usadas == Limite; }
+  // The goods loop's page-break limit.
+  virtual int LimiteCorpo(int Tamanho) const { return Tamanho; }
+  virtual std::string Descricao(const std::string& Texto) const { return Texto; }
+  // The attribute of the body's numbers, the separator, the memo slices and "CONTINUA...".
+  virtual int Atributo(int Designado) const { return Designado; }
+  // After a goods row is printed.
+  virtual void AposLinha(const Modelo& /*m*/, Andamento& /*a*/) const {}
+  // The line of "CONTINUA..." (designed: the current or the last goods line).
+  virtual int LinhaContinua(int Linha) const { return Linha; }
+  // Before the closing block of FatiasMemo.
+  virtual void AntesDoFecho(const Modelo& /*m*/, Andamento& /*a*/) const {}
+  // The typed consignee as the trailer prints it.
+  virtual std::string ConsignatarioDigitado(const std::string& Texto) const { return Texto; }
+  // Memo1 is rewritten even when empty.
+  virtual bool ReescreveVazio() const { return false; }
+  // MemoFatiado: the slices printed, the later lines left empty.
+  virtual int FatiasPorPosicao() const { return 0; }
+  // The trailer at an invoice change (none: the page trailer).
+  virtual const TabelaRodape* RodapeNota() const { return nullptr; }
+  // MemoJustificado: a memo line as printed.
+  virtual std::string LinhaMemo(const std::string& Linha, int Largura) const;
+  // A completed print.
+  virtual void Concluido(TF_CertificadoInspecao* /*Form*/) const {}
 };
 
 struct Modelo {
@@ -211,10 +274,7 @@ struct Modelo {
   RodapeJanela RodapePagina = nullptr;  // set: this instead of the table above
   const char* LinhaCarimbo = nullptr;   // set: the lot stamp's loop line
   Regra Consignatario = Regra::PrimeiraLinha;
-  bool QuebraPagina = true;                // off: every row on one page, totals never reset
   bool ContinuaNaUltimaLinha = false;      // "CONTINUA..." at the last goods line (0 column: none)
-  bool BaseMetodoC = false;                // every column −10 under METODO_C, read once
-  bool Finalizado = false;                 // "FINALIZADO   " after 10 rows or more
   bool ObservacaoDaPrimeiraLinha = false;  // Memo1 takes the first row's observation for the run
   bool RemetenteDoEdit = false;            // sender, shipper and issue date of the run
   Fecho Fim = Fecho::FatiasPreenchidas;
@@ -224,14 +284,10 @@ struct Modelo {
 
   // The Nordisca, Hervoset and Feltrano editions.
   const Modelo* SegundoLayout = nullptr;  // set: this model when the window's SegundoLayout is set
-  Quebra Teste = Quebra::Igual;
-  int LimiteCorpo = 0;      // the body loop's page-break limit (0: the body size)
   bool RodapeFixo = false;  // trailer lines are page lines (else lines below the base line)
   int RodapeAvanca = 0;     // lines the trailer moves the current line on after its first row
   bool Validade = false;    // a goods row's expiry line when CheckBox1 is ticked
   Fontes Observacao = Fontes::Juntas;
-  int CorteConsignatario = 0;      // the run's consignee keeps this many characters (0: all)
-  int CorteEditConsignatario = 0;  // the trailer's typed consignee keeps this many (0: all)
 
   // The second-printer certificates.
   bool SegundaImpressora = false;  // RDprint2
@@ -242,18 +298,11 @@ struct Modelo {
   Preparo Preparacao = Preparo::Nenhum;
 
   // The second-printer guides.
-  void (*AbreConsulta)(TF_CertificadoInspecao* Form) = nullptr;  // the edition's own report query
-  bool EditsForaBoravesca = false;  // outside the Boravesca rule, the sender and shipper edits when filled
-  bool EmissaoDoEdit = false;       // the date line shows edit_data_emissao above zero, else today, fixed
-  std::span<const ItemRodape> RodapeNota = {};  // set: the trailer at an invoice change
-  Numero QuantidadeRodapeNota{};
   int RepeticoesX = 0;          // Memo1 becomes its trimmed text and " X" this many times
-  bool ReescreveVazio = false;  // also an empty memo
   int LinhasMantidas = 0;       // then its shown lines past these are deleted
   int ColunaRotulo = 0;         // "OBS:"
   int AtributoRotulo = kAtributo;
   int LarguraJustificada = 0;  // MemoJustificado: each line widened to this
-  int FatiasPorPosicao = 0;    // MemoFatiado: the slices printed, the later lines left empty
 
   // The Vantor editions.
   std::span<const AjustePagina> Pagina = {};  // written first, in order, never restored
@@ -265,28 +314,17 @@ struct Modelo {
   int AtributoLinhaMemo = kAtributoData;
 
   // The Vantor Para editions.
-  bool TresFatias = false;   // FatiasTemperatura: the observation fixed before the walk decides the
-                             // closing line; at most three slices, the third followed by the bare
-                             // temperature line
   bool MemoAparado = false;  // ObservacaoDaPrimeiraLinha puts Memo1's trimmed text back
 
   // The billing-date editions.
   Faturamento Emissao = Faturamento::Nenhum;
-  bool ObservacaoFixa = false;      // FatiasMemo: Memo1 and Q_Pedidos' observation taken before the walk
-  bool SoRemetente = false;         // RemetenteDoEdit takes no shipper
-  bool JuntaMemoComoEsta = false;   // ObservacaoDaPrimeiraLinha joins Memo1 untrimmed
-  bool LimpaDiversos = false;       // a completed print clears Diversos and DiversosVerificado
-  bool CorteSemJustificar = false;  // MemoJustificado: the lines cut to LarguraJustificada, not widened
-  int CorteDescricao = 0;           // the body's description keeps this many characters (0: all)
-  int AtributoCorpo = kAtributo;    // the body's weight, quantity and package
-  int AtributoSeparador = kAtributoData;
-  int AtributoObservacao = kAtributo;  // FatiasMemo's slices
-  int LinhaContinua = 0;               // set: "CONTINUA..." on this page line
-  int AtributoContinua = kAtributo;
-  const char* CampoQuantidade = "QUANTIDADE";  // the body's quantity, summed into the page total
-  const char* CampoNatureza = "NATUREZA_VOLUME";
+  bool ObservacaoFixa = false;  // Memo1 and Q_Pedidos' observation taken before the walk; it decides
+                                // the closing line; FatiasTemperatura prints at most three slices of
+                                // it, the third followed by the bare temperature line
   const char* Firma = "";
   const char* RegistroSif = "";  // the plant's registration number
+
+  const Ganchos* Planta = nullptr;  // set: the plant's own hooks
 };
 
 // Prints one document of the window's report with the template m.

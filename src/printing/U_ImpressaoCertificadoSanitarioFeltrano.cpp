@@ -24,6 +24,16 @@ constexpr ItemRodape kRodape[] = {
     {10, 132, false, Conteudo::Ano, D, S},
 };
 
+// The plant's own: the run's consignee keeps 34 characters, and so does a typed one.
+class Feltrano final : public Ganchos {
+ public:
+  void AjustaPartes(TF_CertificadoInspecao*, Partes& p) const override {
+    p.Consignatario = Copy(p.Consignatario, 1, 34);
+  }
+  std::string ConsignatarioDigitado(const std::string& Texto) const override { return Copy(Texto, 1, 34); }
+};
+const Feltrano kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = "SELECT /*PRG#8992*/ DISTINCT NVL(PROD.COMESTIVEL, 0) COMESTIVEL ",
     .EscolheLayout = false,
@@ -46,8 +56,7 @@ constexpr Modelo kModelo{
     .RemetenteDoEdit = true,
     .RodapeAvanca = 1,
     .Observacao = Fontes::ComBranco,
-    .CorteConsignatario = 34,
-    .CorteEditConsignatario = 34,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

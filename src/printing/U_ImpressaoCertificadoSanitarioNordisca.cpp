@@ -32,6 +32,13 @@ constexpr ItemRodape kRodape[] = {
     {51, 152, false, Conteudo::AnoLongo, D, S},
 };
 
+// The plant's own: the page breaks when the lines used reach or pass the limit.
+class Nordisca final : public Ganchos {
+ public:
+  bool Quebra(int Usadas, int Limite) const override { return Usadas >= Limite; }
+};
+const Nordisca kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -54,12 +61,14 @@ constexpr Modelo kModelo{
     .Consignatario = Regra::Edit,
     .ContinuaNaUltimaLinha = true,
     .RemetenteDoEdit = true,
-    .Teste = Quebra::AoPassar,
     .RodapeFixo = true,
     .Validade = true,
     .Observacao = Fontes::SoMemo,
+    .Planta = &kPlanta,
 };
 }  // namespace
+
+const Modelo& ModeloCertificado() { return kModelo; }
 
 void ImprimeCertificado(TF_CertificadoInspecao*& Form) {
   Imprime(Form, kModelo);

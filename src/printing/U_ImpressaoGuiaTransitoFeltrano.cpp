@@ -36,6 +36,13 @@ constexpr ItemRodape kRodape[] = {
     {9, 132, false, Conteudo::Ano, D, S},
 };
 
+// The plant's own: a typed consignee keeps 34 characters.
+class Feltrano final : public Ganchos {
+ public:
+  std::string ConsignatarioDigitado(const std::string& Texto) const override { return Copy(Texto, 1, 34); }
+};
+const Feltrano kPlanta;
+
 constexpr Modelo Layout(const Modelo* segundo) {
   return Modelo{
       .PrimeiraLinhaVerificacao = nullptr,
@@ -58,7 +65,7 @@ constexpr Modelo Layout(const Modelo* segundo) {
       .Consignatario = Regra::Edit,
       .RemetenteDoEdit = true,
       .SegundoLayout = segundo,
-      .CorteEditConsignatario = 34,
+      .Planta = &kPlanta,
   };
 }
 

@@ -1,6 +1,7 @@
 #include "printing/U_ImpressaoGuiaTransitoNordisca.h"
 
 #include "printing/ModeloCurto.h"
+#include "printing/U_ImpressaoCertificadoSanitarioNordisca.h"
 
 namespace U_ImpressaoGuiaTransitoNordisca {
 namespace {
@@ -34,37 +35,33 @@ constexpr ItemRodape kRodape[] = {
     {51, 152, false, Conteudo::AnoLongo, D, S},
 };
 
-constexpr Modelo kModelo{
-    .PrimeiraLinhaVerificacao = nullptr,
-    .EscolheLayout = false,
-    .Comestivel = {15, 22, 0},
-    .NaoComestivel = {15, 22, 0},
-    .RodapeSempreDesce = false,
-    .ColunaDescricao = 7,
-    .ColunaPeso = 93,
-    .ColunaQuantidade = 113,
-    .ColunaNatureza = 130,
-    .PesoCorpo = {",0.000", 15},
-    .QuantidadeCorpo = {",0.00", 9},
-    .PesoRodape = {",0.000", 15},
-    .QuantidadeRodape = {",0.000", 9},
-    .ColunaContinua = 135,
-    .ColunaObservacao = 7,
-    .LarguraObservacao = 150,
-    .Rodape = kRodape,
-    .Consignatario = Regra::Edit,
-    .ContinuaNaUltimaLinha = false,
-    .RemetenteDoEdit = true,
-    .Teste = Quebra::AoPassar,
-    .LimiteCorpo = 21,
-    .RodapeFixo = true,
-    .Validade = true,
-    .Observacao = Fontes::SoMemo,
+// The plant's own: the page breaks when the lines used reach or pass the limit; the goods
+// break at 21 lines.
+class Nordisca final : public Ganchos {
+ public:
+  bool Quebra(int Usadas, int Limite) const override { return Usadas >= Limite; }
+  int LimiteCorpo(int) const override { return 21; }
 };
+const Nordisca kPlanta;
+
+// The certificate with the guide's changes: its trailer (the SIF list reopened), the volumes'
+// width, no stamp line of its own, "CONTINUA..." on the current line.
+const Modelo& Guia() {
+  static const Modelo m = [] {
+    Modelo g = U_ImpressaoCertificadoSanitarioNordisca::ModeloCertificado();
+    g.Rodape = kRodape;
+    g.QuantidadeCorpo = {",0.00", 9};
+    g.LinhaCarimbo = nullptr;
+    g.ContinuaNaUltimaLinha = false;
+    g.Planta = &kPlanta;
+    return g;
+  }();
+  return m;
+}
 }  // namespace
 
 void ImprimeGuia(TF_CertificadoInspecao*& Form) {
-  Imprime(Form, kModelo);
+  Imprime(Form, Guia());
 }
 
 }  // namespace U_ImpressaoGuiaTransitoNordisca

@@ -36,6 +36,24 @@ constexpr AjustePagina kPagina[] = {
     {false, Configuracao::FonteTamanhoPadrao, 1},
 };
 
+// The plant's own: the run's sender from edit_remetente when filled, else the first row's, and
+// no shipper; the description cut to 50; the body, separator, slices and "CONTINUA..." printed
+// without attributes; "CONTINUA..." on line 22.
+class Ambrela final : public Ganchos {
+ public:
+  void AjustaPartes(TF_CertificadoInspecao* Form, Partes& p) const override {
+    const std::string t = Form->edit_remetente->Text();
+    if (!Trim(t).empty())
+      p.Remetente = t;
+    else if (!Form->Q_Relatorio->IsEmpty())
+      p.Remetente = Form->Q_Relatorio->FieldByName("REMETENTE")->AsString();
+  }
+  std::string Descricao(const std::string& Texto) const override { return Copy(Texto, 1, 50); }
+  int Atributo(int) const override { return N; }
+  int LinhaContinua(int) const override { return 22; }
+};
+const Ambrela kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -55,7 +73,6 @@ constexpr Modelo kModelo{
     .LarguraObservacao = 86,
     .Rodape = kRodape,
     .Consignatario = Regra::Edit,
-    .RemetenteDoEdit = true,
     .Fim = Fecho::FatiasMemo,
     .ColunaSeparador = 3,
     .LarguraSeparador = 90,
@@ -66,14 +83,8 @@ constexpr Modelo kModelo{
     .Pagina = kPagina,
     .Emissao = Faturamento::NaFaltaDoEdit,
     .ObservacaoFixa = true,
-    .SoRemetente = true,
-    .CorteDescricao = 50,
-    .AtributoCorpo = N,
-    .AtributoSeparador = N,
-    .AtributoObservacao = N,
-    .LinhaContinua = 22,
-    .AtributoContinua = N,
     .Firma = "AMBRELA",
+    .Planta = &kPlanta,
 };
 }  // namespace
 

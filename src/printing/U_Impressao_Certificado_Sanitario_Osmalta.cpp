@@ -9,6 +9,19 @@ void Rodape(TF_CertificadoInspecao* f, rodape_janela::Contexto&) {
   ImprimeRodapeCertificadoOsmalta(f);
 }
 
+// The plant's own: every column −10 under METODO_C, and "FINALIZADO   " over the last goods
+// line after 10 rows or more.
+class Osmalta final : public Ganchos {
+ public:
+  int Base() const override { return rodape_janela::MetodoC() ? -10 : 0; }
+  void AntesDoFecho(const Modelo& m, Andamento& a) const override {
+    if (a.Impressas >= 10)
+      a.Impressora->ImpF(a.UltimaLinha, m.ColunaContinua + a.Base, "FINALIZADO   ", kAtributo,
+                         TRDprint::DefaultColor);
+  }
+};
+const Osmalta kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -30,12 +43,11 @@ constexpr Modelo kModelo{
     .RodapePagina = Rodape,
     .LinhaCarimbo = "FOR REG IN (SELECT /*PRG# 6111*/ LE.ID_LOTE_ENTRADA",
     .ContinuaNaUltimaLinha = true,
-    .BaseMetodoC = true,
-    .Finalizado = true,
     .Fim = Fecho::FatiasMemo,
     .ColunaSeparador = 15,
     .LarguraSeparador = 89,
     .SeparadorAbaixoDe = 10,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

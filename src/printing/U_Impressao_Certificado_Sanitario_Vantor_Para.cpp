@@ -63,7 +63,7 @@ constexpr Modelo kModelo{
     .ContinuaSoComLinhas = true,
     .RemetenteComSif = true,
     .EmissaoDaLinha = true,
-    .TresFatias = true,
+    .ObservacaoFixa = true,
 };
 }  // namespace
 

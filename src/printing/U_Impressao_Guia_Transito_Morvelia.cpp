@@ -38,6 +38,20 @@ constexpr AjustePagina kPagina[] = {
     {true, Configuracao::TamanhoQteLinhas, 68},
 };
 
+// The plant's own: volumes and package from NUMERO_VOLUMES and EMBALAGEM, the row's observation
+// joined to Memo1 untrimmed, and a completed print clears Diversos and DiversosVerificado.
+class Morvelia final : public Ganchos {
+ public:
+  const char* ColunaCorpo(const char* Nome) const override {
+    return std::string_view(Nome) == "QUANTIDADE" ? "NUMERO_VOLUMES" : "EMBALAGEM";
+  }
+  std::string MemoAJuntar(TF_CertificadoInspecao* Form) const override { return Form->Memo1->Text(); }
+  void Concluido(TF_CertificadoInspecao* Form) const override {
+    Form->Diversos = Form->DiversosVerificado = false;
+  }
+};
+const Morvelia kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -74,12 +88,9 @@ constexpr Modelo kModelo{
     .AtributoLinhaMemo = A,
     .MemoAparado = true,
     .Emissao = Faturamento::NaFaltaDoEdit,
-    .JuntaMemoComoEsta = true,
-    .LimpaDiversos = true,
-    .CampoQuantidade = "NUMERO_VOLUMES",
-    .CampoNatureza = "EMBALAGEM",
     .Firma = "MORVELIA",
     .RegistroSif = "3187",
+    .Planta = &kPlanta,
 };
 }  // namespace
 

@@ -36,6 +36,13 @@ constexpr ItemRodape kRodape[] = {
 
 constexpr AjustePagina kPagina[] = {{true, Configuracao::FonteTamanhoPadrao, 3}};
 
+// The plant's own: the memo lines cut to the width, not widened.
+class Pelgrano final : public Ganchos {
+ public:
+  std::string LinhaMemo(const std::string& Linha, int Largura) const override { return Copy(Linha, 1, Largura); }
+};
+const Pelgrano kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -71,9 +78,9 @@ constexpr Modelo kModelo{
     .ColunaLinhaMemo = 12,
     .AtributoLinhaMemo = A,
     .Emissao = Faturamento::DaLinha,
-    .CorteSemJustificar = true,
     .Firma = "PELGRANO",
     .RegistroSif = "2512",
+    .Planta = &kPlanta,
 };
 }  // namespace
 

@@ -53,6 +53,15 @@ constexpr ItemRodape kRodapeNota[] = {
     {34, 126, false, Conteudo::Ano, D, S},
 };
 
+// The plant's own: the invoice trailer at an invoice change, and five slices of the memo.
+constexpr TabelaRodape kNota{kRodapeNota, {",0.00", 10}};
+class Ruvendal final : public Ganchos {
+ public:
+  int FatiasPorPosicao() const override { return 5; }
+  const TabelaRodape* RodapeNota() const override { return &kNota; }
+};
+const Ruvendal kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -82,12 +91,10 @@ constexpr Modelo kModelo{
     .QuebraPorNota = true,
     .Boravesca = true,
     .Preparacao = Preparo::RefazBase,
-    .RodapeNota = kRodapeNota,
-    .QuantidadeRodapeNota = {",0.00", 10},
     .RepeticoesX = 2016,
     .LinhasMantidas = 10,
     .ColunaRotulo = 5,
-    .FatiasPorPosicao = 5,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

@@ -125,6 +125,22 @@ void Abre(TF_CertificadoInspecao* Form) {
   AbreRelatorioGuia(Form->Q_Relatorio);
 }
 
+// The plant's own: its report query; outside the Boravesca rule the sender and shipper edits
+// when filled; the issue date from edit_data_emissao above zero, else today, fixed.
+class Solvaro final : public Ganchos {
+ public:
+  void AbreConsulta(TF_CertificadoInspecao* Form) const override { Abre(Form); }
+  void AjustaPartes(TF_CertificadoInspecao* Form, Partes& p) const override {
+    if (!p.Boravesca) {
+      if (!Trim(Form->edit_remetente->Text()).empty()) p.Remetente = Form->edit_remetente->Text();
+      if (!Trim(Form->edit_embarcador->Text()).empty()) p.Embarcador = Form->edit_embarcador->Text();
+    }
+    p.Emissao = Form->edit_data_emissao->Date() > 0 ? Form->edit_data_emissao->Date() : Date();
+    p.Datado = true;
+  }
+};
+const Solvaro kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -152,9 +168,7 @@ constexpr Modelo kModelo{
     .SemCarimbo = true,
     .DevolveTotais = false,
     .Boravesca = true,
-    .AbreConsulta = Abre,
-    .EditsForaBoravesca = true,
-    .EmissaoDoEdit = true,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

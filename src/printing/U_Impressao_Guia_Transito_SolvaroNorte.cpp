@@ -31,6 +31,13 @@ constexpr ItemRodape kRodape[] = {
     {34, 128, false, Conteudo::Ano, D, S},
 };
 
+// The plant's own: an empty memo is rewritten too.
+class SolvaroNorte final : public Ganchos {
+ public:
+  bool ReescreveVazio() const override { return true; }
+};
+const SolvaroNorte kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -58,11 +65,11 @@ constexpr Modelo kModelo{
     .SemCarimbo = true,
     .DevolveTotais = false,
     .RepeticoesX = 584,
-    .ReescreveVazio = true,
     .LinhasMantidas = 8,
     .ColunaRotulo = 9,
     .AtributoRotulo = D,
     .LarguraJustificada = 74,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

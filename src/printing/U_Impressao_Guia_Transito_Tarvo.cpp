@@ -9,6 +9,13 @@ void Rodape(TF_CertificadoInspecao* f, rodape_janela::Contexto&) {
   ImprimeRodapeTarvo(f);
 }
 
+// The plant's own: every row on one page, totals never reset.
+class Tarvo final : public Ganchos {
+ public:
+  bool Quebra(int, int) const override { return false; }
+};
+const Tarvo kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinhaVerificacao = nullptr,
     .EscolheLayout = false,
@@ -29,12 +36,12 @@ constexpr Modelo kModelo{
     .Rodape = {},
     .RodapePagina = Rodape,
     .Consignatario = Regra::EditAparado,
-    .QuebraPagina = false,
     .ObservacaoDaPrimeiraLinha = true,
     .Fim = Fecho::LinhasMemo,
     .ColunaSeparador = 6,
     .LarguraSeparador = 73,
     .SeparadorAbaixoDe = 9,
+    .Planta = &kPlanta,
 };
 }  // namespace
 
