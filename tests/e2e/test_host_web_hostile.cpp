@@ -133,7 +133,7 @@ TEST_F(HostileClients, ABodyNestedTooDeepIsRefusedAndChangesNothing) {
     }
   }
   // a body within the depth goes on as before
-  EXPECT_EQ(h.Send("/api/act", {{"window", "F_Nada"}, {"line", "click B"}})["error"], "no window F_Nada is shown");
+  EXPECT_EQ(h.Send("/api/act", {{"window", "F_Nada"}, {"line", "click B"}})["error"], "Esta janela já foi fechada.");
   EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
   const HostRun run = h.Finish();
   EXPECT_EQ(run.code, 0) << run.out;
@@ -190,16 +190,17 @@ TEST_F(HostileClients, NoTextOfThePersonForgesALineOfTheOutput) {
   EXPECT_EQ(h.Send("/api/login", {{"user", "ana\n" + forged}, {"password", "x"}})["phase"], "login");
   ASSERT_EQ(LogIn(h)["phase"], "desk");
   h.Send("/api/open", {{"entry", "Ex_F_OrdemVendaExportacao"}});
-  h.Act("F_OrdemVendaExportacao", "focus grdOV\n" + forged);
+  // the control named first is the window's, so the line is printed before it runs
+  h.Act("F_OrdemVendaExportacao", "focus grdOV x\n" + forged);
   h.Act("F_OrdemVendaExportacao", "click B_Sair");
   EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
   const HostRun run = h.Finish();
   EXPECT_TRUE(run.Has("host: login refused for ana\\nsql \"DELETE FROM KORVA_VEN.ORDEM_VENDA\"\n")) << run.out;
-  EXPECT_TRUE(run.Has("person: F_OrdemVendaExportacao: focus grdOV\\nsql \"DELETE FROM KORVA_VEN.ORDEM_VENDA\"\n"))
+  EXPECT_TRUE(run.Has("person: F_OrdemVendaExportacao: focus grdOV x\\nsql \"DELETE FROM KORVA_VEN.ORDEM_VENDA\"\n"))
       << run.out;
   for (const std::string& text : {run.out, ReadAll(dir_ / "out" / "transcript.txt")}) {
     EXPECT_EQ(text.find("\n" + forged), std::string::npos) << text;
-    EXPECT_NE(text.find("focus grdOV\\nsql"), std::string::npos) << text;
+    EXPECT_NE(text.find("focus grdOV x\\nsql"), std::string::npos) << text;
   }
 }
 
