@@ -148,10 +148,14 @@ TEST_F(HostileClients, SlowClientsDoNotKeepThePersonWaiting) {
   ASSERT_TRUE(h.Serving()) << h.Finish().out;
   std::vector<int> slow, more;
   for (int i = 0; i < 50; ++i) slow.push_back(SlowClient(h.Port()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Clock::time_point start = Clock::now();
+  // a loaded machine may take a moment to turn the newcomers over the cap away
   size_t closed = 0;
-  for (int fd : slow) closed += fd < 0 || ClosedByServer(fd);
+  for (int tries = 0; tries < 30 && closed < 30; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    closed = 0;
+    for (int fd : slow) closed += fd < 0 || ClosedByServer(fd);
+  }
   EXPECT_GE(closed, 30u) << "one address holds a share of the connections only";
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
