@@ -501,8 +501,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void SetDateFormat(const std::string& f) override {
     dateFormat_ = f;
     const char* p[] = {f.c_str()};
-    Result r(PQexecParams(Live(), "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
-                          nullptr, 0));
+    Result r(AskParams(Live(), "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p));
     Check(r.get(), nullptr);
   }
 
@@ -548,9 +547,37 @@ class PgSession final : public PostgresSession, public BlockHost {
     if (clock_) return clock_();
     return std::round(Now() * 86400.0) / 86400.0;
   }
+  // Every request the session waits on goes through these or is counted where it is sent.
+  PGresult* Ask(PGconn* c, const std::string& text) {
+    Note(text, 0, nullptr, nullptr);
+    ++roundTrips_;
+    return PQexec(c, text.c_str());
+  }
+  PGresult* AskParams(PGconn* c, const char* text, int n, const Oid* types, const char* const* values) {
+    Note(text, n, types, values);
+    ++roundTrips_;
+    return PQexecParams(c, text, n, types, values, nullptr, nullptr, 0);
+  }
+  // A statement sent, into the log when one is kept (the session's own savepoints left out).
+  void Note(const std::string& text, int n, const Oid* types, const char* const* values) {
+    if (!sentLog_) return;
+    for (const char* own : {"SAVEPOINT ora_", "RELEASE SAVEPOINT ora_", "ROLLBACK TO SAVEPOINT ora_"})
+      if (text.rfind(own, 0) == 0) return;
+    SentStatement sent{text, {}, {}};
+    for (int i = 0; i < n; ++i) {
+      sent.values.push_back(values[i] ? std::optional<std::string>(values[i]) : std::nullopt);
+      sent.types.push_back(types ? types[i] : 0);
+    }
+    sentLog_->push_back(std::move(sent));
+  }
+  long RoundTrips() const override { return roundTrips_; }
+  void SetSentLog(std::vector<SentStatement>* log) override { sentLog_ = log; }
+  long roundTrips_ = 0;
+  std::vector<SentStatement>* sentLog_ = nullptr;
+
   // Runs text without binds; a failure is the Oracle error.
   void Exec(const std::string& text, const Translation* tr = nullptr) {
-    Result r(PQexec(Live(), text.c_str()));
+    Result r(Ask(Live(), text));
     Check(r.get(), tr);
   }
   // Throws the Oracle error of a failed result.
@@ -576,7 +603,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void ForgetPrepared() {
     if (lost_) return;
     if (running_) SetAside();
-    PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+    PQclear(Ask(conn_, "DEALLOCATE ALL"));
     ++connection_;
   }
   // Runs a statement's translation with its values, prepared on this connection once (by its
@@ -594,7 +621,7 @@ class PgSession final : public PostgresSession, public BlockHost {
 
   // Inside a transaction a failed statement undoes only itself, as Oracle's.
   void UndoStatement() {
-    if (!lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_stmt; RELEASE SAVEPOINT ora_stmt"));
+    if (!lost_) PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT ora_stmt; RELEASE SAVEPOINT ora_stmt"));
   }
   // A clock of the session's own is the server's SYSDATE too (column defaults, views).
   void ShareClock() {
@@ -602,7 +629,7 @@ class PgSession final : public PostgresSession, public BlockHost {
     std::string now = DateText(SysDate());
     if (now == sharedNow_) return;
     const char* p[] = {now.c_str()};
-    Result r(PQexecParams(Live(), "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
+    Result r(AskParams(Live(), "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p));
     Check(r.get(), nullptr);
     sharedNow_ = now;
   }
@@ -694,8 +721,8 @@ class PgSession final : public PostgresSession, public BlockHost {
   // read back after a block and a rollback, for a reconnection to give them again.
   const std::string& KeptQuery() {
     if (keptNamesLoaded_) return keptQuery_;
-    Result r(PQexec(Live(),
-                    "SELECT DISTINCT (regexp_matches(prosrc, 'set_config\\(''(korva\\.[a-z0-9_]+)''', 'g'))[1] "
+    Result r(Ask(Live(),
+                 "SELECT DISTINCT (regexp_matches(prosrc, 'set_config\\(''(korva\\.[a-z0-9_]+)''', 'g'))[1] "
                     "FROM pg_proc WHERE prosrc LIKE '%set_config%'"));
     Check(r.get(), nullptr);
     keptQuery_.clear();
@@ -712,7 +739,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void ExecKeeping(const std::string& text) {
     const std::string& q = KeptQuery();
     if (q.empty()) return Exec(text);
-    Result r(PQexec(Live(), (text + "; " + q).c_str()));
+    Result r(Ask(Live(), text + "; " + q));
     Check(r.get(), nullptr);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return;
     kept_.clear();
@@ -722,7 +749,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   }
 
   void InstallSupport() {
-    Result r(PQexec(Live(), "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
+    Result r(Ask(Live(), "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
     if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
         std::strcmp(PQgetvalue(r.get(), 0, 0), kPgSupportVersion) == 0)
       return;
@@ -734,14 +761,14 @@ class PgSession final : public PostgresSession, public BlockHost {
       Exec(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
       Exec("COMMIT");
     } catch (...) {
-      if (!lost_) PQclear(PQexec(conn_, "ROLLBACK"));
+      if (!lost_) PQclear(Ask(conn_, "ROLLBACK"));
       throw;
     }
   }
   void LoadTableNames() {
     tableNames_.clear();
-    Result r(PQexec(Live(),
-                    "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'p') AND pg_table_is_visible(oid)"));
+    Result r(Ask(Live(),
+                 "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'p') AND pg_table_is_visible(oid)"));
     Check(r.get(), nullptr);
     for (int i = 0; i < PQntuples(r.get()); ++i) tableNames_.emplace_back(PQgetvalue(r.get(), i, 0));
     namesLoaded_ = true;
@@ -828,12 +855,12 @@ const TableMeta* PgSession::Table(const std::string& folded) {
   if (it != tables_.end()) return it->second.get();
   std::string reg = QuoteIdent(folded);
   const char* p[] = {reg.c_str()};
-  Result r(PQexecParams(Live(),
-                        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+  Result r(AskParams(Live(),
+                     "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                         "coalesce(col_description(c.oid, a.attnum), ''), c.relkind "
                         "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
                         "WHERE c.oid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-                        1, nullptr, p, nullptr, nullptr, 0));
+                     1, nullptr, p));
   Check(r.get(), nullptr);
   if (PQntuples(r.get()) == 0) {
     tables_[folded] = nullptr;
@@ -899,11 +926,16 @@ Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* 
     bool prepareFailed = false;
     if (!txOpen_) {
       if (prepare) {
+        ++roundTrips_;
         Result r(PQprepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types));
         if (Succeeded(r.get()))
           p.connection = connection_;
         else
           failed = std::move(r), prepareFailed = true;
+      }
+      if (!failed) {
+        Note(c.tr.sql, n, types, sv.values.data());
+        ++roundTrips_;
       }
       if (!failed && st) {
         if (!PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0)) Lost(nullptr);
@@ -927,6 +959,8 @@ Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* 
       // one round trip: the savepoint, the statement (prepared first where it is not yet) and
       // the savepoint's release
       if (!PQenterPipelineMode(conn)) Lost(nullptr);
+      Note(c.tr.sql, n, types, sv.values.data());
+      ++roundTrips_;
       const bool sent = PQsendQueryParams(conn, "SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
                         (!prepare || PQsendPrepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types)) &&
                         PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
@@ -1074,8 +1108,8 @@ void PgStatement::Execute() {
 void PgSession::LoadRoutines() {
   routines_.clear();
   // the routines of dotted names the session sees; a function of no result is a procedure
-  Result r(PQexec(Live(),
-                  "SELECT p.proname, format_type(p.prorettype, NULL), "
+  Result r(Ask(Live(),
+               "SELECT p.proname, format_type(p.prorettype, NULL), "
                   "coalesce(array_to_string(p.proargnames, ',', ''), ''), "
                   "coalesce(array_to_string(p.proargmodes, ','), ''), "
                   "coalesce(array_to_string(p.proargtypes::regtype[], ','), '') "
@@ -1154,17 +1188,17 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
   const bool savepoint = pieceSavepoints_ || !state.known;
   if (savepoint) Exec("SAVEPOINT ora_piece");
   const int n = static_cast<int>(sv.values.size());
-  Result r(PQexecParams(Live(), tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
-                        sv.values.data(), nullptr, nullptr, 0));
+  Result r(AskParams(Live(), tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
+                     sv.values.data()));
   if (!state.known && UntypedBind(r.get())) {
     Exec("ROLLBACK TO SAVEPOINT ora_piece");
     state.typed = true;
-    r.reset(PQexecParams(Live(), tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
+    r.reset(AskParams(Live(), tr.sql.c_str(), n, sv.typed.data(), sv.values.data()));
   }
   try {
     Check(r.get(), &tr);
   } catch (...) {
-    if (savepoint && !lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
+    if (savepoint && !lost_) PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
     throw;
   }
   state.known = true;
@@ -1248,9 +1282,9 @@ void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds)
     inBlock_ = false;
     if (lost_) {
     } else if (blockOwns_) {
-      PQclear(PQexec(conn_, "ROLLBACK"));
+      PQclear(Ask(conn_, "ROLLBACK"));
     } else {
-      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block; RELEASE SAVEPOINT ora_block"));
+      PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT ora_block; RELEASE SAVEPOINT ora_block"));
     }
     sharedNow_.clear();
     throw;
