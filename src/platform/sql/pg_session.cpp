@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -258,6 +259,17 @@ Variant Cell(const PGresult* r, int row, int col, DataType type) {
   }
 }
 
+// A statement's prepared forms on the server: the one of binds of no type, and those of binds
+// of their values' types (by those types), each with the connection it was prepared on.
+struct PreparedForms {
+  struct Form {
+    std::string name;
+    long connection = -1;
+  };
+  std::map<std::vector<Oid>, Form> byTypes;  // by the binds' types sent
+  bool typed = false;  // nothing in the statement tells the binds' types: they go typed
+};
+
 struct Compiled {
   ast::StatementP tree;
   std::string text;
@@ -265,20 +277,55 @@ struct Compiled {
   std::vector<std::string> params, upperParams;
   std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
   std::shared_ptr<PlProgram> prog;  // a block's, built at its first run
-  // Its prepared statements on the server: the one of binds of no type, and those of binds
-  // of their values' types (by those types), each with the connection it was prepared on.
-  struct Prepared {
-    std::string name;
-    long connection = -1;
-  };
-  std::map<std::vector<Oid>, Prepared> prepared;  // by the binds' types sent
-  bool bindsTyped = false;  // nothing in the statement tells the binds' types
+  PreparedForms prepared;
 };
 
-// What a block's piece learned at its first run: whether its binds must go typed.
+// A block's piece on the server: its prepared forms and, for an expression of its binds
+// alone, the results of the values it was given (the same values give the same result).
 struct PieceState {
-  bool known = false, typed = false;
+  PreparedForms forms;
+  bool pure = false;
+  std::map<std::string, PlRows> results;
 };
+
+// Whether a piece is an expression of its binds alone (SELECT CASE WHEN ($1 = 1) THEN 1 ...):
+// no table, column, function or sub-query, nothing of the session's settings.
+bool PureExpression(const std::string& sql) {
+  static const std::set<std::string> kWords = {"CASE", "WHEN", "THEN", "ELSE", "END",  "NOT",
+                                               "AND",  "OR",   "IS",   "NULL", "TRUE", "FALSE",
+                                               "DISTINCT", "NUMERIC", "TEXT", "INTEGER", "BIGINT"};
+  if (sql.rfind("SELECT ", 0) != 0) return false;
+  std::string last;
+  for (size_t i = 7; i < sql.size();) {
+    const unsigned char ch = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(ch) || std::strchr("=<>!+-*/%(),|:", ch)) {
+      ++i;
+    } else if (ch == '$' || std::isdigit(ch)) {
+      for (++i; i < sql.size() && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.'); ++i) {
+      }
+    } else if (ch == '\'') {
+      for (++i; i < sql.size(); ++i)
+        if (sql[i] == '\'') {
+          if (i + 1 < sql.size() && sql[i + 1] == '\'') {
+            ++i;
+            continue;
+          }
+          break;
+        }
+      if (i++ >= sql.size()) return false;
+    } else if (std::isalpha(ch)) {
+      std::string word;
+      for (; i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'); ++i)
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+      // IS [NOT] DISTINCT FROM is the one FROM of an expression
+      if (!kWords.count(word) && !(word == "FROM" && last == "DISTINCT")) return false;
+      last = word;
+    } else {
+      return false;  // a quoted name, a parameter of another kind, anything else
+    }
+  }
+  return true;
+}
 
 // One address per server and database, whichever session asks.
 const void* ServerIdentity(const std::string& where) {
@@ -416,23 +463,24 @@ class PgSession final : public PostgresSession, public BlockHost {
     }
     return std::make_unique<PgStatement>(*this, c);
   }
+  // A transaction's BEGIN (and a block's savepoint) wait to go with the next statement.
   void StartTransaction() override {
     if (txOpen_) return;
     if (inBlock_) {
       txOpen_ = true;  // the block's transaction becomes the session's
       blockOwns_ = false;
-      Exec("SAVEPOINT ora_block");
+      pending_.push_back(kBlockSavepoint);
       return;
     }
-    Exec("BEGIN");
+    pending_.push_back("BEGIN");
     txOpen_ = true;
   }
   // Inside a block the server's transaction goes on: the rest of the block is its own.
   void Commit() override {
     if (inBlock_) {
       txOpen_ = false;
-      Exec("COMMIT");
-      Exec("BEGIN");
+      EndTransaction("COMMIT");
+      pending_.push_back("BEGIN");
       blockOwns_ = true;
       return;
     }
@@ -441,16 +489,17 @@ class PgSession final : public PostgresSession, public BlockHost {
     blockInTransaction_ = false;
     if (doomed_) {  // it went with the connection
       doomed_ = false;
+      pending_.clear();
       ThrowLost(3114);
     }
-    Exec("COMMIT");
+    EndTransaction("COMMIT");
   }
   void Rollback() override {
     sharedNow_.clear();  // a rollback undoes the settings made in the transaction too
     if (inBlock_) {
       txOpen_ = false;
-      Exec("ROLLBACK");
-      Exec("BEGIN");
+      EndTransaction("ROLLBACK");
+      pending_.push_back("BEGIN");
       blockOwns_ = true;
       return;
     }
@@ -458,14 +507,25 @@ class PgSession final : public PostgresSession, public BlockHost {
     txOpen_ = false;
     if (doomed_) {  // the server undid it when the connection went
       doomed_ = false;
+      pending_.clear();
       return;
     }
     // a block's settings go back with the transaction
-    if (blockInTransaction_)
-      ExecKeeping("ROLLBACK");
-    else
-      Exec("ROLLBACK");
+    EndTransaction("ROLLBACK", blockInTransaction_);
     blockInTransaction_ = false;
+  }
+  // Sends COMMIT or ROLLBACK, but for a transaction nothing was sent in: its BEGIN, still
+  // waiting, goes unsent too. `keeping`: the kept settings read back after it.
+  void EndTransaction(const char* text, bool keeping = false) {
+    while (!pending_.empty() && pending_.back() == kBlockSavepoint) pending_.pop_back();
+    if (!pending_.empty() && pending_.back() == "BEGIN") {
+      pending_.pop_back();
+      text = "";
+    }
+    if (keeping)
+      ExecKeeping(text);
+    else if (*text)
+      Exec(text);
   }
   bool InTransaction() const override { return txOpen_; }
   std::string UserName() const override { return user_; }
@@ -561,9 +621,18 @@ class PgSession final : public PostgresSession, public BlockHost {
   // A statement sent, into the log when one is kept (the session's own savepoints left out).
   void Note(const std::string& text, int n, const Oid* types, const char* const* values) {
     if (!sentLog_) return;
-    for (const char* own : {"SAVEPOINT ora_", "RELEASE SAVEPOINT ora_", "ROLLBACK TO SAVEPOINT ora_"})
-      if (text.rfind(own, 0) == 0) return;
-    SentStatement sent{text, {}, {}};
+    size_t from = 0;
+    for (bool own = true; own;) {
+      own = false;
+      for (const char* mark : {"SAVEPOINT ora_", "RELEASE SAVEPOINT ora_", "ROLLBACK TO SAVEPOINT ora_"})
+        if (text.compare(from, std::strlen(mark), mark) == 0) {
+          const size_t end = text.find("; ", from);
+          if (end == std::string::npos) return;
+          from = end + 2;
+          own = true;
+        }
+    }
+    SentStatement sent{text.substr(from), {}, {}};
     for (int i = 0; i < n; ++i) {
       sent.values.push_back(values[i] ? std::optional<std::string>(values[i]) : std::nullopt);
       sent.types.push_back(types ? types[i] : 0);
@@ -575,11 +644,31 @@ class PgSession final : public PostgresSession, public BlockHost {
   long roundTrips_ = 0;
   std::vector<SentStatement>* sentLog_ = nullptr;
 
-  // Runs text without binds; a failure is the Oracle error.
+  // Runs text without binds, after what waits to go, in one round trip; a failure is the
+  // Oracle error.
   void Exec(const std::string& text, const Translation* tr = nullptr) {
-    Result r(Ask(Live(), text));
+    PGconn* c = Live();
+    const std::string all = WithPending(text);
+    Result r(Ask(c, all));
     Check(r.get(), tr);
   }
+  // The same for a connection being set up: nothing waiting goes with it.
+  void ExecNow(const std::string& text) {
+    Result r(Ask(Live(), text));
+    Check(r.get(), nullptr);
+  }
+  // Text after the statements waiting to go, which no longer wait.
+  std::string WithPending(const std::string& text) {
+    std::string all;
+    for (const std::string& p : pending_) all += p + "; ";
+    pending_.clear();
+    return all + text;
+  }
+  // What waits to go with the next statement: a transaction's BEGIN, a block's savepoint.
+  std::vector<std::string> pending_;
+  static constexpr const char* kBlockSavepoint = "SAVEPOINT ora_block";
+  // Whether the open transaction has anything on the server (its BEGIN may still wait).
+  bool TransactionSent() const { return txOpen_ && (pending_.empty() || pending_.front() != "BEGIN"); }
   // Throws the Oracle error of a failed result.
   void Check(const PGresult* r, const Translation* tr) {
     ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -611,7 +700,14 @@ class PgSession final : public PostgresSession, public BlockHost {
   // between a savepoint and its release in the same round trip, so that a failure undoes only
   // itself. A query outside a transaction is read row by row as the caller fetches (`st`
   // then reads the rest: ReadNext); else the whole result comes back, checked.
-  Result RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st);
+  Result RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st) {
+    return RunPrepared(c.prepared, c.tr.sql, sv, txOpen_ ? "ora_stmt" : nullptr, st, &c.tr);
+  }
+  // Runs `sql` by one of its prepared forms (prepared where it is not yet on this connection)
+  // with the values, after what waits to go and, with `savepoint`, between that savepoint and
+  // its release: one round trip. `st`: the rows read as fetched, where the statement goes alone.
+  Result RunPrepared(PreparedForms& forms, const std::string& sql, const ServerValues& sv, const char* savepoint,
+                     PgStatement* st, const Translation* tr);
   // The next row of the running query (nullptr at its end), read off the connection.
   Result ReadNext();
   // What another statement needs first: the running query's rows read into its own store.
@@ -620,8 +716,8 @@ class PgSession final : public PostgresSession, public BlockHost {
   PgStatement* running_ = nullptr;
 
   // Inside a transaction a failed statement undoes only itself, as Oracle's.
-  void UndoStatement() {
-    if (!lost_) PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT ora_stmt; RELEASE SAVEPOINT ora_stmt"));
+  void UndoStatement(const std::string& savepoint) {
+    if (!lost_) PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint));
   }
   // A clock of the session's own is the server's SYSDATE too (column defaults, views).
   void ShareClock() {
@@ -667,7 +763,7 @@ class PgSession final : public PostgresSession, public BlockHost {
                        "; SELECT set_config('korva.user', " + QuoteStr(user_) + ", false)";
     for (const auto& [name, value] : kept_)
       text += "; SELECT set_config(" + QuoteStr(name) + ", " + QuoteStr(value) + ", false)";
-    Exec(text);
+    ExecNow(text);
     InstallSupport();
     ++connection_;  // statements prepared on an earlier connection are prepared again
     sharedNow_.clear();
@@ -686,7 +782,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void MarkLost(const std::string& why) {
     lostWhy_ = why.empty() ? "the server closed the connection" : why;
     lost_ = true;
-    doomed_ = txOpen_;
+    doomed_ = TransactionSent();
   }
   // The connection went away, and the session's transaction with it: what was sent on it is
   // lost. The next call connects again, unless a transaction of the session waits for its end.
@@ -735,11 +831,16 @@ class PgSession final : public PostgresSession, public BlockHost {
     keptNamesLoaded_ = true;
     return keptQuery_;
   }
-  // Runs `text` and, in the same round trip, reads the kept settings back.
+  // Runs `text` (if any) and, in the same round trip, reads the kept settings back.
   void ExecKeeping(const std::string& text) {
     const std::string& q = KeptQuery();
-    if (q.empty()) return Exec(text);
-    Result r(Ask(Live(), text + "; " + q));
+    if (q.empty()) {
+      if (!text.empty()) Exec(text);
+      return;
+    }
+    PGconn* c = Live();
+    const std::string all = WithPending(text.empty() ? q : text + "; " + q);
+    Result r(Ask(c, all));
     Check(r.get(), nullptr);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return;
     kept_.clear();
@@ -754,12 +855,12 @@ class PgSession final : public PostgresSession, public BlockHost {
         std::strcmp(PQgetvalue(r.get(), 0, 0), kPgSupportVersion) == 0)
       return;
     // one session installs it; the others wait and find it there
-    Exec("BEGIN");
+    ExecNow("BEGIN");
     try {
-      Exec("SELECT pg_advisory_xact_lock(4242001)");
-      Exec(kPgSupportSql);
-      Exec(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
-      Exec("COMMIT");
+      ExecNow("SELECT pg_advisory_xact_lock(4242001)");
+      ExecNow(kPgSupportSql);
+      ExecNow(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
+      ExecNow("COMMIT");
     } catch (...) {
       if (!lost_) PQclear(Ask(conn_, "ROLLBACK"));
       throw;
@@ -913,28 +1014,30 @@ Result Step(PGconn* conn) {
 }
 }  // namespace
 
-Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st) {
+Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, const ServerValues& sv,
+                              const char* savepoint, PgStatement* st, const Translation* tr) {
   const int n = static_cast<int>(sv.values.size());
   for (int attempt = 0;; ++attempt) {
     PGconn* conn = Live();
-    const std::vector<Oid>& types_sent = c.bindsTyped ? sv.typed : sv.untyped;
-    Compiled::Prepared& p = c.prepared[types_sent];
+    const std::vector<Oid>& types_sent = forms.typed ? sv.typed : sv.untyped;
+    PreparedForms::Form& p = forms.byTypes[types_sent];
     const Oid* types = types_sent.data();
     const bool prepare = p.connection != connection_;
     if (prepare) p.name = "ora_" + std::to_string(++statementNames_);
     Result failed;
     bool prepareFailed = false;
-    if (!txOpen_) {
+    if (!savepoint && pending_.empty() && (st || !prepare)) {
+      // alone; a query read as fetched is prepared apart first, its rows then come one by one
       if (prepare) {
         ++roundTrips_;
-        Result r(PQprepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types));
+        Result r(PQprepare(conn, p.name.c_str(), sql.c_str(), n, types));
         if (Succeeded(r.get()))
           p.connection = connection_;
         else
           failed = std::move(r), prepareFailed = true;
       }
       if (!failed) {
-        Note(c.tr.sql, n, types, sv.values.data());
+        Note(sql, n, types, sv.values.data());
         ++roundTrips_;
       }
       if (!failed && st) {
@@ -956,41 +1059,56 @@ Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* 
         failed = std::move(r);
       }
     } else {
-      // one round trip: the savepoint, the statement (prepared first where it is not yet) and
-      // the savepoint's release
+      // one round trip: what waits to go, the savepoint, the statement (prepared first where it
+      // is not yet) and the savepoint's release
       if (!PQenterPipelineMode(conn)) Lost(nullptr);
-      Note(c.tr.sql, n, types, sv.values.data());
+      const std::vector<std::string> before = std::move(pending_);
+      pending_.clear();
+      for (const std::string& b : before) Note(b, 0, nullptr, nullptr);
+      Note(sql, n, types, sv.values.data());
       ++roundTrips_;
-      const bool sent = PQsendQueryParams(conn, "SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                        (!prepare || PQsendPrepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types)) &&
-                        PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
-                        PQsendQueryParams(conn, "RELEASE SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr,
-                                          0) &&
-                        PQpipelineSync(conn);
+      const std::string mark = savepoint ? std::string("SAVEPOINT ") + savepoint : "";
+      const std::string release = savepoint ? std::string("RELEASE SAVEPOINT ") + savepoint : "";
+      auto plain = [&](const std::string& text) {
+        return PQsendQueryParams(conn, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+      };
+      bool sent = true;
+      for (const std::string& b : before) sent = sent && plain(b);
+      sent = sent && (!savepoint || plain(mark)) &&
+             (!prepare || PQsendPrepare(conn, p.name.c_str(), sql.c_str(), n, types)) &&
+             PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
+             (!savepoint || plain(release)) && PQpipelineSync(conn);
       if (!sent) Lost(nullptr);
-      Result savepoint = Step(conn);
+      Result waited;  // the first of what waited to fail
+      for (size_t i = 0; i < before.size(); ++i) {
+        Result r = Step(conn);
+        if (!waited && !Succeeded(r.get())) waited = std::move(r);
+      }
+      Result marked = savepoint ? Step(conn) : nullptr;
       Result prepared = prepare ? Step(conn) : nullptr;
       Result result = Step(conn);
-      Result release = Step(conn);
+      Result released = savepoint ? Step(conn) : nullptr;
       Result sync(PQgetResult(conn));
       PQexitPipelineMode(conn);
       if (prepare && Succeeded(prepared.get())) p.connection = connection_;
-      if (!Succeeded(savepoint.get()))
-        failed = std::move(savepoint);
+      if (waited)
+        failed = std::move(waited);
+      else if (savepoint && !Succeeded(marked.get()))
+        failed = std::move(marked);
       else if (prepare && !Succeeded(prepared.get()))
         failed = std::move(prepared), prepareFailed = true;
       else if (!Succeeded(result.get()))
         failed = std::move(result);
-      else if (!Succeeded(release.get()))
-        failed = std::move(release);
+      else if (savepoint && !Succeeded(released.get()))
+        failed = std::move(released);
       else
         return result;
-      if (PQstatus(conn) != CONNECTION_BAD) UndoStatement();
+      if (savepoint && Succeeded(marked.get()) && PQstatus(conn) != CONNECTION_BAD) UndoStatement(savepoint);
     }
     if (!failed || PQstatus(conn_) == CONNECTION_BAD) Lost(failed.get());
     // binds nothing in the statement types go with their values' types from now on
-    if (prepareFailed && !c.bindsTyped && UntypedBind(failed.get())) {
-      c.bindsTyped = true;
+    if (prepareFailed && !forms.typed && UntypedBind(failed.get())) {
+      forms.typed = true;
       continue;
     }
     // a table changed under the prepared statement (its result's shape), or the server no
@@ -1000,7 +1118,7 @@ Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* 
       p.connection = -1;
       continue;
     }
-    Check(failed.get(), &c.tr);
+    Check(failed.get(), tr);
     return failed;
   }
 }
@@ -1180,29 +1298,24 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
     out.rows.push_back({values[0]});
     return out;
   }
-  if (!piece.prepared) piece.prepared = std::make_shared<PieceState>();
+  if (!piece.prepared) {
+    auto state = std::make_shared<PieceState>();
+    state->pure = PureExpression(tr.sql);
+    piece.prepared = state;
+  }
   auto& state = *static_cast<PieceState*>(piece.prepared.get());
   const ServerValues sv = ToServer(values);
-  // a failed piece undoes only itself where the block goes on after it (its handler), and at
-  // its first run, which may have to be sent again with typed binds
-  const bool savepoint = pieceSavepoints_ || !state.known;
-  if (savepoint) Exec("SAVEPOINT ora_piece");
-  const int n = static_cast<int>(sv.values.size());
-  Result r(AskParams(Live(), tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
-                     sv.values.data()));
-  if (!state.known && UntypedBind(r.get())) {
-    Exec("ROLLBACK TO SAVEPOINT ora_piece");
-    state.typed = true;
-    r.reset(AskParams(Live(), tr.sql.c_str(), n, sv.typed.data(), sv.values.data()));
+  std::string key;
+  if (state.pure) {
+    key = std::to_string(limit) + (state.forms.typed ? "t" : "u");
+    for (size_t i = 0; i < sv.values.size(); ++i)
+      key += std::string(1, '\0') + std::to_string(sv.typed[i]) + (sv.values[i] ? ":" + sv.texts[i] : "-");
+    auto it = state.results.find(key);
+    if (it != state.results.end()) return it->second;
   }
-  try {
-    Check(r.get(), &tr);
-  } catch (...) {
-    if (savepoint && !lost_) PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
-    throw;
-  }
-  state.known = true;
-  if (savepoint) Exec("RELEASE SAVEPOINT ora_piece");
+  // a failed piece undoes only itself (the block may catch it and go on), its savepoint in
+  // the same round trip
+  Result r = RunPrepared(state.forms, tr.sql, sv, "ora_piece", nullptr, &tr);
   if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
     out.columns = PQnfields(r.get());
     std::vector<DataType> types;
@@ -1216,6 +1329,10 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
   } else {
     const char* affected = PQcmdTuples(r.get());
     out.changes = affected && *affected ? std::atoll(affected) : 0;
+  }
+  if (state.pure) {
+    if (state.results.size() >= 64) state.results.clear();
+    state.results.emplace(std::move(key), out);
   }
   return out;
 }
@@ -1273,14 +1390,23 @@ void PgSession::CallRoutine(const Routine& r, std::vector<Variant>& args) {
 void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds) {
   ShareClock();
   blockOwns_ = !txOpen_;
-  Exec(blockOwns_ ? "BEGIN" : "SAVEPOINT ora_block");
+  // the block's transaction, or its savepoint in the session's, goes with its first statement
+  pending_.push_back(blockOwns_ ? "BEGIN" : kBlockSavepoint);
+  const long trips = roundTrips_;
   inBlock_ = true;
   pieceSavepoints_ = ProgramHandlesErrors(prog);
+  // whether nothing of the block's transaction (or of its part of the session's) went
+  auto unsent = [this] {
+    const std::string mark = blockOwns_ ? "BEGIN" : kBlockSavepoint;
+    if (pending_.empty() || pending_.back() != mark) return false;
+    pending_.pop_back();
+    return true;
+  };
   try {
     RunProgram(*this, prog, binds);
   } catch (...) {
     inBlock_ = false;
-    if (lost_) {
+    if (unsent() || lost_) {
     } else if (blockOwns_) {
       PQclear(Ask(conn_, "ROLLBACK"));
     } else {
@@ -1291,8 +1417,12 @@ void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds)
   }
   inBlock_ = false;
   if (!blockOwns_) blockInTransaction_ = true;
-  // what the block's routines set is read back with its end, for a reconnection
-  ExecKeeping(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+  // what the block's routines set is read back with its end, for a reconnection; where nothing
+  // of it waits to end, the settings are read all the same if anything went
+  if (!unsent())
+    ExecKeeping(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+  else if (roundTrips_ != trips)
+    ExecKeeping("");
 }
 
 }  // namespace
