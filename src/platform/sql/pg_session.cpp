@@ -151,10 +151,42 @@ Variant ReadNumber(const char* text) {
   return Variant(d);
 }
 
+// The server's "YYYY-MM-DD[ HH:MI:SS[.ffffff]]", read without sscanf (a list reads thousands).
+bool ReadDateFast(const char* p, int& y, int& mo, int& d, int& h, int& mi, double& s) {
+  auto digits = [](const char* at, int n, int& out) {
+    out = 0;
+    for (int i = 0; i < n; ++i) {
+      if (at[i] < '0' || at[i] > '9') return false;
+      out = out * 10 + (at[i] - '0');
+    }
+    return true;
+  };
+  if (!digits(p, 4, y) || p[4] != '-' || !digits(p + 5, 2, mo) || p[7] != '-' || !digits(p + 8, 2, d)) return false;
+  p += 10;
+  h = mi = 0;
+  s = 0;
+  if (*p == ' ') {
+    int whole = 0;
+    if (!digits(p + 1, 2, h) || p[3] != ':' || !digits(p + 4, 2, mi) || p[6] != ':' || !digits(p + 7, 2, whole))
+      return false;
+    p += 9;
+    s = whole;
+    if (*p == '.') {
+      double scale = 0.1;
+      for (++p; *p >= '0' && *p <= '9'; ++p, scale /= 10) s += (*p - '0') * scale;
+    }
+  }
+  return *p == '\0';
+}
+
 Variant ReadDate(const char* text) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0;
   double s = 0;
-  if (std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3) return Variant(std::string(text));
+  if (!ReadDateFast(text, y, mo, d, h, mi, s)) {
+    h = mi = 0;
+    s = 0;
+    if (std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3) return Variant(std::string(text));
+  }
   int whole = static_cast<int>(s);
   return Variant::FromDate(EncodeDateTime(y, mo, d, h, mi, whole, static_cast<int>(std::lround((s - whole) * 1000))));
 }

@@ -623,6 +623,20 @@ TEST_F(PgTest, ABlocksPreparedPieceSurvivesATableChange) {
   }
 }
 
+// The server's dates and times come back as the dates they are, to the second.
+TEST_F(PgTest, DatesReadBackToTheSecond) {
+  for (const char* text : {"05/03/2026 00:00:00", "31/12/1999 23:59:59", "01/01/0001 00:00:01", "29/02/2028 13:45:07"}) {
+    SCOPED_TRACE(text);
+    auto st = pg->Prepare("SELECT TO_DATE(:t, 'DD/MM/YYYY HH24:MI:SS'), TRUNC(TO_DATE(:t, 'DD/MM/YYYY HH24:MI:SS')) FROM DUAL");
+    st->Bind("t", Variant(text));
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    ASSERT_EQ(st->Value(0).VarType(), varDate);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", st->Value(0).AsDateTime()), text);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", st->Value(1).AsDateTime()), std::string(text).substr(0, 10) + " 00:00:00");
+  }
+}
+
 // A query's rows come off the connection as they are read; another statement in between
 // finds them set aside, and a query left half read is no hindrance.
 TEST_F(PgTest, RowsReadAsFetchedAndSetAsideForAnotherStatement) {
