@@ -53,6 +53,9 @@ int Size(const char* env, int fallback) {
 const int kOrders = Size("KORVA_BENCH_ORDERS", 10000);
 constexpr int kShownOrder = 1;       // 200 items, 20 invoices, 60 containers
 constexpr int kSavedOrder = 2;       // one item, as the clerks' orders after it
+// The order whose save is sent again straight through libpq: another than the library's, whose
+// row in the list would no longer be the one read (the save refuses a row changed since)
+constexpr int kSentAgainOrder = 3;
 constexpr int kClerkOrders = 64;     // the orders of one item: 2 to 65
 constexpr int kItems = 200, kInvoices = 20, kContainersPerInvoice = 3;
 
@@ -226,7 +229,8 @@ struct Plant {
     LibraryApplication->CreateForm(F_Erro);
     LibraryApplication->CreateForm(DataModule_Library);
     DataModule_Library->Database1->SetHandle(&s);
-    LibraryApplication->OnException = [](TObject* Sender, Exception& E) { F_Erro->Translate(Sender, E); };
+    // an error the library would show ends the run, saying what it was
+    LibraryApplication->OnException = [](TObject*, Exception& E) { throw std::runtime_error(E.Message); };
     LibraryApplication->CreateForm(F_OrdemVendaExportacao);
     lista = F_OrdemVendaExportacao;
     lista->Show();  // its show handler opens the list
@@ -421,9 +425,9 @@ void ServerSavePrepared(benchmark::State& state) {
   if (!run->save) {
     std::vector<sql::SentStatement> log;
     Plant& p = *run->plant;
-    p.Save(kSavedOrder);  // warm
+    p.Save(kSentAgainOrder);  // warm
     p.sent = &log;
-    p.Save(kSavedOrder);
+    p.Save(kSentAgainOrder);  // its row left as the statements sent again write it
     p.sent = nullptr;
     run->save = std::make_unique<Prepared>(run->own, std::move(log));
   }
