@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -16,14 +17,17 @@ namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}  // no colours: the output is read by scripts
+  // no colours: the output is read by scripts
+  explicit RatioReporter(bool wallClock = false) : ConsoleReporter(OO_Tabular), wall_(wallClock) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
       // CPU milliseconds, whatever unit the benchmark reports in: on a shared machine the
-      // wall clock also counts the waits for a processor
-      double t = r.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      // wall clock also counts the waits for a processor (but where another process does the
+      // work, as a database server, the wall clock is what there is)
+      double t = (wall_ ? r.GetAdjustedRealTime() : r.GetAdjustedCPUTime()) * 1e3 /
+                 benchmark::GetTimeUnitMultiplier(r.time_unit);
       auto [it, fresh] = best_.emplace(r.run_name.function_name, t);
       if (!fresh) it->second = std::min(it->second, t);
     }
@@ -35,6 +39,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> best_;
+  bool wall_;
 };
 
 struct Pair {
@@ -46,7 +51,10 @@ struct Pair {
 
 // Runs the benchmarks (10 interleaved repetitions unless the command line says otherwise) and prints
 // "ratio <label>: <x> (<library> ms / <engine> ms)" for each pair; returns 1 when a goal is missed.
-inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) {
+// With `wallClock` the times compared are wall-clock times; `more` prints goals of other
+// kinds from the best times and gives the number it missed.
+inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs, bool wallClock = false,
+                         const std::function<int(const RatioReporter&)>& more = nullptr) {
   std::vector<char*> args(argv, argv + argc);
   // Repetitions interleaved at random, so that both sides of a ratio meet the same load.
   std::string reps = "--benchmark_repetitions=10", time = "--benchmark_min_time=0.2",
@@ -62,7 +70,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) 
   if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave.data());
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
-  RatioReporter reporter;
+  RatioReporter reporter(wallClock);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   int missed = 0;
@@ -77,6 +85,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) 
     }
     std::printf("\n");
   }
+  if (more) missed += more(reporter);
   std::fflush(stdout);
   return missed > 0 ? 1 : 0;
 }

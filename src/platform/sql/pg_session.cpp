@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -151,10 +152,42 @@ Variant ReadNumber(const char* text) {
   return Variant(d);
 }
 
+// The server's "YYYY-MM-DD[ HH:MI:SS[.ffffff]]", read without sscanf (a list reads thousands).
+bool ReadDateFast(const char* p, int& y, int& mo, int& d, int& h, int& mi, double& s) {
+  auto digits = [](const char* at, int n, int& out) {
+    out = 0;
+    for (int i = 0; i < n; ++i) {
+      if (at[i] < '0' || at[i] > '9') return false;
+      out = out * 10 + (at[i] - '0');
+    }
+    return true;
+  };
+  if (!digits(p, 4, y) || p[4] != '-' || !digits(p + 5, 2, mo) || p[7] != '-' || !digits(p + 8, 2, d)) return false;
+  p += 10;
+  h = mi = 0;
+  s = 0;
+  if (*p == ' ') {
+    int whole = 0;
+    if (!digits(p + 1, 2, h) || p[3] != ':' || !digits(p + 4, 2, mi) || p[6] != ':' || !digits(p + 7, 2, whole))
+      return false;
+    p += 9;
+    s = whole;
+    if (*p == '.') {
+      double scale = 0.1;
+      for (++p; *p >= '0' && *p <= '9'; ++p, scale /= 10) s += (*p - '0') * scale;
+    }
+  }
+  return *p == '\0';
+}
+
 Variant ReadDate(const char* text) {
   int y = 0, mo = 0, d = 0, h = 0, mi = 0;
   double s = 0;
-  if (std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3) return Variant(std::string(text));
+  if (!ReadDateFast(text, y, mo, d, h, mi, s)) {
+    h = mi = 0;
+    s = 0;
+    if (std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3) return Variant(std::string(text));
+  }
   int whole = static_cast<int>(s);
   return Variant::FromDate(EncodeDateTime(y, mo, d, h, mi, whole, static_cast<int>(std::lround((s - whole) * 1000))));
 }
@@ -259,6 +292,17 @@ Variant Cell(const PGresult* r, int row, int col, DataType type) {
   }
 }
 
+// A statement's prepared forms on the server: the one of binds of no type, and those of binds
+// of their values' types (by those types), each with the connection it was prepared on.
+struct PreparedForms {
+  struct Form {
+    std::string name;
+    long connection = -1;
+  };
+  std::map<std::vector<Oid>, Form> byTypes;  // by the binds' types sent
+  bool typed = false;  // nothing in the statement tells the binds' types: they go typed
+};
+
 struct Compiled {
   ast::StatementP tree;
   std::string text;
@@ -266,20 +310,55 @@ struct Compiled {
   std::vector<std::string> params, upperParams;
   std::vector<int> slotParam;  // per translation slot: index into params, -1 for others
   std::shared_ptr<PlProgram> prog;  // a block's, built at its first run
-  // Its prepared statements on the server: the one of binds of no type, and those of binds
-  // of their values' types (by those types), each with the connection it was prepared on.
-  struct Prepared {
-    std::string name;
-    long connection = -1;
-  };
-  std::map<std::vector<Oid>, Prepared> prepared;  // by the binds' types sent
-  bool bindsTyped = false;  // nothing in the statement tells the binds' types
+  PreparedForms prepared;
 };
 
-// What a block's piece learned at its first run: whether its binds must go typed.
+// A block's piece on the server: its prepared forms and, for an expression of its binds
+// alone, the results of the values it was given (the same values give the same result).
 struct PieceState {
-  bool known = false, typed = false;
+  PreparedForms forms;
+  bool pure = false;
+  std::map<std::string, PlRows> results;
 };
+
+// Whether a piece is an expression of its binds alone (SELECT CASE WHEN ($1 = 1) THEN 1 ...):
+// no table, column, function or sub-query, nothing of the session's settings.
+bool PureExpression(const std::string& sql) {
+  static const std::set<std::string> kWords = {"CASE", "WHEN", "THEN", "ELSE", "END",  "NOT",
+                                               "AND",  "OR",   "IS",   "NULL", "TRUE", "FALSE",
+                                               "DISTINCT", "NUMERIC", "TEXT", "INTEGER", "BIGINT"};
+  if (sql.rfind("SELECT ", 0) != 0) return false;
+  std::string last;
+  for (size_t i = 7; i < sql.size();) {
+    const unsigned char ch = static_cast<unsigned char>(sql[i]);
+    if (std::isspace(ch) || std::strchr("=<>!+-*/%(),|:", ch)) {
+      ++i;
+    } else if (ch == '$' || std::isdigit(ch)) {
+      for (++i; i < sql.size() && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.'); ++i) {
+      }
+    } else if (ch == '\'') {
+      for (++i; i < sql.size(); ++i)
+        if (sql[i] == '\'') {
+          if (i + 1 < sql.size() && sql[i + 1] == '\'') {
+            ++i;
+            continue;
+          }
+          break;
+        }
+      if (i++ >= sql.size()) return false;
+    } else if (std::isalpha(ch)) {
+      std::string word;
+      for (; i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'); ++i)
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+      // IS [NOT] DISTINCT FROM is the one FROM of an expression
+      if (!kWords.count(word) && !(word == "FROM" && last == "DISTINCT")) return false;
+      last = word;
+    } else {
+      return false;  // a quoted name, a parameter of another kind, anything else
+    }
+  }
+  return true;
+}
 
 // One address per server and database, whichever session asks.
 const void* ServerIdentity(const std::string& where) {
@@ -417,23 +496,24 @@ class PgSession final : public PostgresSession, public BlockHost {
     }
     return std::make_unique<PgStatement>(*this, c);
   }
+  // A transaction's BEGIN (and a block's savepoint) wait to go with the next statement.
   void StartTransaction() override {
     if (txOpen_) return;
     if (inBlock_) {
       txOpen_ = true;  // the block's transaction becomes the session's
       blockOwns_ = false;
-      Exec("SAVEPOINT ora_block");
+      pending_.push_back(kBlockSavepoint);
       return;
     }
-    Exec("BEGIN");
+    pending_.push_back("BEGIN");
     txOpen_ = true;
   }
   // Inside a block the server's transaction goes on: the rest of the block is its own.
   void Commit() override {
     if (inBlock_) {
       txOpen_ = false;
-      Exec("COMMIT");
-      Exec("BEGIN");
+      EndTransaction("COMMIT");
+      pending_.push_back("BEGIN");
       blockOwns_ = true;
       return;
     }
@@ -442,16 +522,17 @@ class PgSession final : public PostgresSession, public BlockHost {
     blockInTransaction_ = false;
     if (doomed_) {  // it went with the connection
       doomed_ = false;
+      pending_.clear();
       ThrowLost(3114);
     }
-    Exec("COMMIT");
+    EndTransaction("COMMIT");
   }
   void Rollback() override {
     sharedNow_.clear();  // a rollback undoes the settings made in the transaction too
     if (inBlock_) {
       txOpen_ = false;
-      Exec("ROLLBACK");
-      Exec("BEGIN");
+      EndTransaction("ROLLBACK");
+      pending_.push_back("BEGIN");
       blockOwns_ = true;
       return;
     }
@@ -459,14 +540,25 @@ class PgSession final : public PostgresSession, public BlockHost {
     txOpen_ = false;
     if (doomed_) {  // the server undid it when the connection went
       doomed_ = false;
+      pending_.clear();
       return;
     }
     // a block's settings go back with the transaction
-    if (blockInTransaction_)
-      ExecKeeping("ROLLBACK");
-    else
-      Exec("ROLLBACK");
+    EndTransaction("ROLLBACK", blockInTransaction_);
     blockInTransaction_ = false;
+  }
+  // Sends COMMIT or ROLLBACK, but for a transaction nothing was sent in: its BEGIN, still
+  // waiting, goes unsent too. `keeping`: the kept settings read back after it.
+  void EndTransaction(const char* text, bool keeping = false) {
+    while (!pending_.empty() && pending_.back() == kBlockSavepoint) pending_.pop_back();
+    if (!pending_.empty() && pending_.back() == "BEGIN") {
+      pending_.pop_back();
+      text = "";
+    }
+    if (keeping)
+      ExecKeeping(text);
+    else if (*text)
+      Exec(text);
   }
   bool InTransaction() const override { return txOpen_; }
   std::string UserName() const override { return user_; }
@@ -502,8 +594,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void SetDateFormat(const std::string& f) override {
     dateFormat_ = f;
     const char* p[] = {f.c_str()};
-    Result r(PQexecParams(Live(), "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p, nullptr,
-                          nullptr, 0));
+    Result r(AskParams(Live(), "SELECT set_config('korva.nls_date_format', $1, false)", 1, nullptr, p));
     Check(r.get(), nullptr);
   }
 
@@ -549,11 +640,68 @@ class PgSession final : public PostgresSession, public BlockHost {
     if (clock_) return clock_();
     return std::round(Now() * 86400.0) / 86400.0;
   }
-  // Runs text without binds; a failure is the Oracle error.
+  // Every request the session waits on goes through these or is counted where it is sent.
+  PGresult* Ask(PGconn* c, const std::string& text) {
+    Note(text, 0, nullptr, nullptr);
+    ++roundTrips_;
+    return PQexec(c, text.c_str());
+  }
+  PGresult* AskParams(PGconn* c, const char* text, int n, const Oid* types, const char* const* values) {
+    Note(text, n, types, values);
+    ++roundTrips_;
+    return PQexecParams(c, text, n, types, values, nullptr, nullptr, 0);
+  }
+  // A statement sent, into the log when one is kept (the session's own savepoints left out).
+  void Note(const std::string& text, int n, const Oid* types, const char* const* values) {
+    if (!sentLog_) return;
+    size_t from = 0;
+    for (bool own = true; own;) {
+      own = false;
+      for (const char* mark : {"SAVEPOINT ora_", "RELEASE SAVEPOINT ora_", "ROLLBACK TO SAVEPOINT ora_"})
+        if (text.compare(from, std::strlen(mark), mark) == 0) {
+          const size_t end = text.find("; ", from);
+          if (end == std::string::npos) return;
+          from = end + 2;
+          own = true;
+        }
+    }
+    SentStatement sent{text.substr(from), {}, {}};
+    for (int i = 0; i < n; ++i) {
+      sent.values.push_back(values[i] ? std::optional<std::string>(values[i]) : std::nullopt);
+      sent.types.push_back(types ? types[i] : 0);
+    }
+    sentLog_->push_back(std::move(sent));
+  }
+  long RoundTrips() const override { return roundTrips_; }
+  void SetSentLog(std::vector<SentStatement>* log) override { sentLog_ = log; }
+  long roundTrips_ = 0;
+  std::vector<SentStatement>* sentLog_ = nullptr;
+
+  // Runs text without binds, after what waits to go, in one round trip; a failure is the
+  // Oracle error.
   void Exec(const std::string& text, const Translation* tr = nullptr) {
-    Result r(PQexec(Live(), text.c_str()));
+    PGconn* c = Live();
+    const std::string all = WithPending(text);
+    Result r(Ask(c, all));
     Check(r.get(), tr);
   }
+  // The same for a connection being set up: nothing waiting goes with it.
+  void ExecNow(const std::string& text) {
+    Result r(Ask(Live(), text));
+    Check(r.get(), nullptr);
+  }
+  // Text after the statements waiting to go, which no longer wait.
+  std::string WithPending(const std::string& text) {
+    std::string all;
+    for (const std::string& p : pending_) all += p + "; ";
+    pending_.clear();
+    return all + text;
+  }
+  // What waits to go with the next statement: a transaction's BEGIN, a block's savepoint.
+  std::vector<std::string> pending_;
+  static constexpr const char* kBlockSavepoint = "SAVEPOINT ora_block";
+  // Whether the open transaction has anything on the server (its BEGIN may still wait).
+  bool TransactionSent() const { return txOpen_ && (pending_.empty() || pending_.front() != "BEGIN"); }
   // Throws the Oracle error of a failed result.
   void Check(const PGresult* r, const Translation* tr) {
     ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
@@ -577,7 +725,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void ForgetPrepared() {
     if (lost_) return;
     if (running_) SetAside();
-    PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+    PQclear(Ask(conn_, "DEALLOCATE ALL"));
     ++connection_;
   }
   // Runs a statement's translation with its values, prepared on this connection once (by its
@@ -585,7 +733,14 @@ class PgSession final : public PostgresSession, public BlockHost {
   // between a savepoint and its release in the same round trip, so that a failure undoes only
   // itself. A query outside a transaction is read row by row as the caller fetches (`st`
   // then reads the rest: ReadNext); else the whole result comes back, checked.
-  Result RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st);
+  Result RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st) {
+    return RunPrepared(c.prepared, c.tr.sql, sv, txOpen_ ? "ora_stmt" : nullptr, st, &c.tr);
+  }
+  // Runs `sql` by one of its prepared forms (prepared where it is not yet on this connection)
+  // with the values, after what waits to go and, with `savepoint`, between that savepoint and
+  // its release: one round trip. `st`: the rows read as fetched, where the statement goes alone.
+  Result RunPrepared(PreparedForms& forms, const std::string& sql, const ServerValues& sv, const char* savepoint,
+                     PgStatement* st, const Translation* tr);
   // The next row of the running query (nullptr at its end), read off the connection.
   Result ReadNext();
   // What another statement needs first: the running query's rows read into its own store.
@@ -594,8 +749,8 @@ class PgSession final : public PostgresSession, public BlockHost {
   PgStatement* running_ = nullptr;
 
   // Inside a transaction a failed statement undoes only itself, as Oracle's.
-  void UndoStatement() {
-    if (!lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_stmt; RELEASE SAVEPOINT ora_stmt"));
+  void UndoStatement(const std::string& savepoint) {
+    if (!lost_) PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint));
   }
   // A clock of the session's own is the server's SYSDATE too (column defaults, views).
   void ShareClock() {
@@ -603,7 +758,7 @@ class PgSession final : public PostgresSession, public BlockHost {
     std::string now = DateText(SysDate());
     if (now == sharedNow_) return;
     const char* p[] = {now.c_str()};
-    Result r(PQexecParams(Live(), "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p, nullptr, nullptr, 0));
+    Result r(AskParams(Live(), "SELECT set_config('korva.sysdate', $1, false)", 1, nullptr, p));
     Check(r.get(), nullptr);
     sharedNow_ = now;
   }
@@ -641,7 +796,7 @@ class PgSession final : public PostgresSession, public BlockHost {
                        "; SELECT set_config('korva.user', " + QuoteStr(user_) + ", false)";
     for (const auto& [name, value] : kept_)
       text += "; SELECT set_config(" + QuoteStr(name) + ", " + QuoteStr(value) + ", false)";
-    Exec(text);
+    ExecNow(text);
     InstallSupport();
     PostgresConnectionSetup(conn_);  // the session's own temporary tables, again after a reconnection
     ++connection_;  // statements prepared on an earlier connection are prepared again
@@ -661,7 +816,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   void MarkLost(const std::string& why) {
     lostWhy_ = why.empty() ? "the server closed the connection" : why;
     lost_ = true;
-    doomed_ = txOpen_;
+    doomed_ = TransactionSent();
   }
   // The connection went away, and the session's transaction with it: what was sent on it is
   // lost. The next call connects again, unless a transaction of the session waits for its end.
@@ -696,8 +851,8 @@ class PgSession final : public PostgresSession, public BlockHost {
   // read back after a block and a rollback, for a reconnection to give them again.
   const std::string& KeptQuery() {
     if (keptNamesLoaded_) return keptQuery_;
-    Result r(PQexec(Live(),
-                    "SELECT DISTINCT (regexp_matches(prosrc, 'set_config\\(''(korva\\.[a-z0-9_]+)''', 'g'))[1] "
+    Result r(Ask(Live(),
+                 "SELECT DISTINCT (regexp_matches(prosrc, 'set_config\\(''(korva\\.[a-z0-9_]+)''', 'g'))[1] "
                     "FROM pg_proc WHERE prosrc LIKE '%set_config%'"));
     Check(r.get(), nullptr);
     keptQuery_.clear();
@@ -710,11 +865,16 @@ class PgSession final : public PostgresSession, public BlockHost {
     keptNamesLoaded_ = true;
     return keptQuery_;
   }
-  // Runs `text` and, in the same round trip, reads the kept settings back.
+  // Runs `text` (if any) and, in the same round trip, reads the kept settings back.
   void ExecKeeping(const std::string& text) {
     const std::string& q = KeptQuery();
-    if (q.empty()) return Exec(text);
-    Result r(PQexec(Live(), (text + "; " + q).c_str()));
+    if (q.empty()) {
+      if (!text.empty()) Exec(text);
+      return;
+    }
+    PGconn* c = Live();
+    const std::string all = WithPending(text.empty() ? q : text + "; " + q);
+    Result r(Ask(c, all));
     Check(r.get(), nullptr);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) return;
     kept_.clear();
@@ -724,26 +884,26 @@ class PgSession final : public PostgresSession, public BlockHost {
   }
 
   void InstallSupport() {
-    Result r(PQexec(Live(), "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
+    Result r(Ask(Live(), "SELECT obj_description('ora_div(numeric,numeric)'::regprocedure, 'pg_proc')"));
     if (r && PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
         std::strcmp(PQgetvalue(r.get(), 0, 0), kPgSupportVersion) == 0)
       return;
     // one session installs it; the others wait and find it there
-    Exec("BEGIN");
+    ExecNow("BEGIN");
     try {
-      Exec("SELECT pg_advisory_xact_lock(4242001)");
-      Exec(kPgSupportSql);
-      Exec(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
-      Exec("COMMIT");
+      ExecNow("SELECT pg_advisory_xact_lock(4242001)");
+      ExecNow(kPgSupportSql);
+      ExecNow(std::string("COMMENT ON FUNCTION ora_div(numeric, numeric) IS '") + kPgSupportVersion + "'");
+      ExecNow("COMMIT");
     } catch (...) {
-      if (!lost_) PQclear(PQexec(conn_, "ROLLBACK"));
+      if (!lost_) PQclear(Ask(conn_, "ROLLBACK"));
       throw;
     }
   }
   void LoadTableNames() {
     tableNames_.clear();
-    Result r(PQexec(Live(),
-                    "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'p') AND pg_table_is_visible(oid)"));
+    Result r(Ask(Live(),
+                 "SELECT relname FROM pg_class WHERE relkind IN ('r', 'v', 'm', 'p') AND pg_table_is_visible(oid)"));
     Check(r.get(), nullptr);
     for (int i = 0; i < PQntuples(r.get()); ++i) tableNames_.emplace_back(PQgetvalue(r.get(), i, 0));
     namesLoaded_ = true;
@@ -830,12 +990,12 @@ const TableMeta* PgSession::Table(const std::string& folded) {
   if (it != tables_.end()) return it->second.get();
   std::string reg = QuoteIdent(folded);
   const char* p[] = {reg.c_str()};
-  Result r(PQexecParams(Live(),
-                        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+  Result r(AskParams(Live(),
+                     "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                         "coalesce(col_description(c.oid, a.attnum), ''), c.relkind "
                         "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
                         "WHERE c.oid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
-                        1, nullptr, p, nullptr, nullptr, 0));
+                     1, nullptr, p));
   Check(r.get(), nullptr);
   if (PQntuples(r.get()) == 0) {
     tables_[folded] = nullptr;
@@ -888,24 +1048,31 @@ Result Step(PGconn* conn) {
 }
 }  // namespace
 
-Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st) {
+Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, const ServerValues& sv,
+                              const char* savepoint, PgStatement* st, const Translation* tr) {
   const int n = static_cast<int>(sv.values.size());
   for (int attempt = 0;; ++attempt) {
     PGconn* conn = Live();
-    const std::vector<Oid>& types_sent = c.bindsTyped ? sv.typed : sv.untyped;
-    Compiled::Prepared& p = c.prepared[types_sent];
+    const std::vector<Oid>& types_sent = forms.typed ? sv.typed : sv.untyped;
+    PreparedForms::Form& p = forms.byTypes[types_sent];
     const Oid* types = types_sent.data();
     const bool prepare = p.connection != connection_;
     if (prepare) p.name = "ora_" + std::to_string(++statementNames_);
     Result failed;
     bool prepareFailed = false;
-    if (!txOpen_) {
+    if (!savepoint && pending_.empty() && (st || !prepare)) {
+      // alone; a query read as fetched is prepared apart first, its rows then come one by one
       if (prepare) {
-        Result r(PQprepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types));
+        ++roundTrips_;
+        Result r(PQprepare(conn, p.name.c_str(), sql.c_str(), n, types));
         if (Succeeded(r.get()))
           p.connection = connection_;
         else
           failed = std::move(r), prepareFailed = true;
+      }
+      if (!failed) {
+        Note(sql, n, types, sv.values.data());
+        ++roundTrips_;
       }
       if (!failed && st) {
         if (!PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0)) Lost(nullptr);
@@ -926,39 +1093,56 @@ Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* 
         failed = std::move(r);
       }
     } else {
-      // one round trip: the savepoint, the statement (prepared first where it is not yet) and
-      // the savepoint's release
+      // one round trip: what waits to go, the savepoint, the statement (prepared first where it
+      // is not yet) and the savepoint's release
       if (!PQenterPipelineMode(conn)) Lost(nullptr);
-      const bool sent = PQsendQueryParams(conn, "SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
-                        (!prepare || PQsendPrepare(conn, p.name.c_str(), c.tr.sql.c_str(), n, types)) &&
-                        PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
-                        PQsendQueryParams(conn, "RELEASE SAVEPOINT ora_stmt", 0, nullptr, nullptr, nullptr, nullptr,
-                                          0) &&
-                        PQpipelineSync(conn);
+      const std::vector<std::string> before = std::move(pending_);
+      pending_.clear();
+      for (const std::string& b : before) Note(b, 0, nullptr, nullptr);
+      Note(sql, n, types, sv.values.data());
+      ++roundTrips_;
+      const std::string mark = savepoint ? std::string("SAVEPOINT ") + savepoint : "";
+      const std::string release = savepoint ? std::string("RELEASE SAVEPOINT ") + savepoint : "";
+      auto plain = [&](const std::string& text) {
+        return PQsendQueryParams(conn, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+      };
+      bool sent = true;
+      for (const std::string& b : before) sent = sent && plain(b);
+      sent = sent && (!savepoint || plain(mark)) &&
+             (!prepare || PQsendPrepare(conn, p.name.c_str(), sql.c_str(), n, types)) &&
+             PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
+             (!savepoint || plain(release)) && PQpipelineSync(conn);
       if (!sent) Lost(nullptr);
-      Result savepoint = Step(conn);
+      Result waited;  // the first of what waited to fail
+      for (size_t i = 0; i < before.size(); ++i) {
+        Result r = Step(conn);
+        if (!waited && !Succeeded(r.get())) waited = std::move(r);
+      }
+      Result marked = savepoint ? Step(conn) : nullptr;
       Result prepared = prepare ? Step(conn) : nullptr;
       Result result = Step(conn);
-      Result release = Step(conn);
+      Result released = savepoint ? Step(conn) : nullptr;
       Result sync(PQgetResult(conn));
       PQexitPipelineMode(conn);
       if (prepare && Succeeded(prepared.get())) p.connection = connection_;
-      if (!Succeeded(savepoint.get()))
-        failed = std::move(savepoint);
+      if (waited)
+        failed = std::move(waited);
+      else if (savepoint && !Succeeded(marked.get()))
+        failed = std::move(marked);
       else if (prepare && !Succeeded(prepared.get()))
         failed = std::move(prepared), prepareFailed = true;
       else if (!Succeeded(result.get()))
         failed = std::move(result);
-      else if (!Succeeded(release.get()))
-        failed = std::move(release);
+      else if (savepoint && !Succeeded(released.get()))
+        failed = std::move(released);
       else
         return result;
-      if (PQstatus(conn) != CONNECTION_BAD) UndoStatement();
+      if (savepoint && Succeeded(marked.get()) && PQstatus(conn) != CONNECTION_BAD) UndoStatement(savepoint);
     }
     if (!failed || PQstatus(conn_) == CONNECTION_BAD) Lost(failed.get());
     // binds nothing in the statement types go with their values' types from now on
-    if (prepareFailed && !c.bindsTyped && UntypedBind(failed.get())) {
-      c.bindsTyped = true;
+    if (prepareFailed && !forms.typed && UntypedBind(failed.get())) {
+      forms.typed = true;
       continue;
     }
     // a table changed under the prepared statement (its result's shape), or the server no
@@ -968,7 +1152,7 @@ Result PgSession::RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* 
       p.connection = -1;
       continue;
     }
-    Check(failed.get(), &c.tr);
+    Check(failed.get(), tr);
     return failed;
   }
 }
@@ -1076,8 +1260,8 @@ void PgStatement::Execute() {
 void PgSession::LoadRoutines() {
   routines_.clear();
   // the routines of dotted names the session sees; a function of no result is a procedure
-  Result r(PQexec(Live(),
-                  "SELECT p.proname, format_type(p.prorettype, NULL), "
+  Result r(Ask(Live(),
+               "SELECT p.proname, format_type(p.prorettype, NULL), "
                   "coalesce(array_to_string(p.proargnames, ',', ''), ''), "
                   "coalesce(array_to_string(p.proargmodes, ','), ''), "
                   "coalesce(array_to_string(p.proargtypes::regtype[], ','), '') "
@@ -1148,29 +1332,24 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
     out.rows.push_back({values[0]});
     return out;
   }
-  if (!piece.prepared) piece.prepared = std::make_shared<PieceState>();
+  if (!piece.prepared) {
+    auto state = std::make_shared<PieceState>();
+    state->pure = PureExpression(tr.sql);
+    piece.prepared = state;
+  }
   auto& state = *static_cast<PieceState*>(piece.prepared.get());
   const ServerValues sv = ToServer(values);
-  // a failed piece undoes only itself where the block goes on after it (its handler), and at
-  // its first run, which may have to be sent again with typed binds
-  const bool savepoint = pieceSavepoints_ || !state.known;
-  if (savepoint) Exec("SAVEPOINT ora_piece");
-  const int n = static_cast<int>(sv.values.size());
-  Result r(PQexecParams(Live(), tr.sql.c_str(), n, state.typed ? sv.typed.data() : sv.untyped.data(),
-                        sv.values.data(), nullptr, nullptr, 0));
-  if (!state.known && UntypedBind(r.get())) {
-    Exec("ROLLBACK TO SAVEPOINT ora_piece");
-    state.typed = true;
-    r.reset(PQexecParams(Live(), tr.sql.c_str(), n, sv.typed.data(), sv.values.data(), nullptr, nullptr, 0));
+  std::string key;
+  if (state.pure) {
+    key = std::to_string(limit) + (state.forms.typed ? "t" : "u");
+    for (size_t i = 0; i < sv.values.size(); ++i)
+      key += std::string(1, '\0') + std::to_string(sv.typed[i]) + (sv.values[i] ? ":" + sv.texts[i] : "-");
+    auto it = state.results.find(key);
+    if (it != state.results.end()) return it->second;
   }
-  try {
-    Check(r.get(), &tr);
-  } catch (...) {
-    if (savepoint && !lost_) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_piece; RELEASE SAVEPOINT ora_piece"));
-    throw;
-  }
-  state.known = true;
-  if (savepoint) Exec("RELEASE SAVEPOINT ora_piece");
+  // a failed piece undoes only itself (the block may catch it and go on), its savepoint in
+  // the same round trip
+  Result r = RunPrepared(state.forms, tr.sql, sv, "ora_piece", nullptr, &tr);
   if (PQresultStatus(r.get()) == PGRES_TUPLES_OK) {
     out.columns = PQnfields(r.get());
     std::vector<DataType> types;
@@ -1184,6 +1363,10 @@ PlRows PgSession::RunPiece(PlPiece& piece, const std::vector<Variant>& values, l
   } else {
     const char* affected = PQcmdTuples(r.get());
     out.changes = affected && *affected ? std::atoll(affected) : 0;
+  }
+  if (state.pure) {
+    if (state.results.size() >= 64) state.results.clear();
+    state.results.emplace(std::move(key), out);
   }
   return out;
 }
@@ -1241,26 +1424,39 @@ void PgSession::CallRoutine(const Routine& r, std::vector<Variant>& args) {
 void PgSession::RunBlock(PlProgram& prog, std::map<std::string, Variant>& binds) {
   ShareClock();
   blockOwns_ = !txOpen_;
-  Exec(blockOwns_ ? "BEGIN" : "SAVEPOINT ora_block");
+  // the block's transaction, or its savepoint in the session's, goes with its first statement
+  pending_.push_back(blockOwns_ ? "BEGIN" : kBlockSavepoint);
+  const long trips = roundTrips_;
   inBlock_ = true;
   pieceSavepoints_ = ProgramHandlesErrors(prog);
+  // whether nothing of the block's transaction (or of its part of the session's) went
+  auto unsent = [this] {
+    const std::string mark = blockOwns_ ? "BEGIN" : kBlockSavepoint;
+    if (pending_.empty() || pending_.back() != mark) return false;
+    pending_.pop_back();
+    return true;
+  };
   try {
     RunProgram(*this, prog, binds);
   } catch (...) {
     inBlock_ = false;
-    if (lost_) {
+    if (unsent() || lost_) {
     } else if (blockOwns_) {
-      PQclear(PQexec(conn_, "ROLLBACK"));
+      PQclear(Ask(conn_, "ROLLBACK"));
     } else {
-      PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT ora_block; RELEASE SAVEPOINT ora_block"));
+      PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT ora_block; RELEASE SAVEPOINT ora_block"));
     }
     sharedNow_.clear();
     throw;
   }
   inBlock_ = false;
   if (!blockOwns_) blockInTransaction_ = true;
-  // what the block's routines set is read back with its end, for a reconnection
-  ExecKeeping(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+  // what the block's routines set is read back with its end, for a reconnection; where nothing
+  // of it waits to end, the settings are read all the same if anything went
+  if (!unsent())
+    ExecKeeping(blockOwns_ ? "COMMIT" : "RELEASE SAVEPOINT ora_block");
+  else if (roundTrips_ != trips)
+    ExecKeeping("");
 }
 
 }  // namespace

@@ -4,12 +4,22 @@
 // the server's errors given as Oracle's.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/datetime.h"
 #include "platform/sql/session.h"
 
 namespace sql {
+
+// A statement as the session sent it to the server: its PostgreSQL text, its values (text,
+// or none for NULL) and their types (the server's type numbers, 0 for none).
+struct SentStatement {
+  std::string text;
+  std::vector<std::optional<std::string>> values;
+  std::vector<unsigned> types;
+};
 
 class PostgresSession : public Session {
  public:
@@ -25,6 +35,11 @@ class PostgresSession : public Session {
   virtual void SetLockTimeout(int milliseconds) = 0;
   // The session's NLS date format (default "DD/MM/RRRR").
   virtual void SetDateFormat(const std::string& oracleFormat) = 0;
+  // The round trips to the server so far: each time the session waited for its answer.
+  virtual long RoundTrips() const = 0;
+  // While a log is given (nullptr ends it), each statement sent to the server is added to it,
+  // but for the session's own savepoints (for the benchmarks: the same work sent again).
+  virtual void SetSentLog(std::vector<SentStatement>* log) = 0;
 };
 
 // Opens a session on the server a URL names ("postgresql://user@host:port/database", or

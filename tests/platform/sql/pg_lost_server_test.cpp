@@ -128,6 +128,15 @@ TEST(PgLostServer, OneClearErrorThenConnectedAgainAsItWas) {
   server.Halt();
   server.Resume();
   EXPECT_EQ(First(*s, "SELECT KORVA.PKG_T.GUARDADO FROM DUAL"), "empresa 7");
+  // a transaction begun once the server was gone and back had sent nothing on the lost
+  // connection: its first statement connects again by itself, and the transaction goes on
+  server.Halt();
+  server.Resume();
+  s->StartTransaction();
+  insert->Bind("n", Variant(5));
+  insert->Execute();
+  s->Commit();
+  EXPECT_EQ(First(*s, "SELECT SUM(N) FROM KORVA.T"), "12");
 }
 
 }  // namespace

@@ -606,6 +606,116 @@ TEST_F(PgTest, APreparedStatementSurvivesATableChange) {
   }
 }
 
+// A transaction's BEGIN goes with its first statement and each statement's savepoint with the
+// statement: two statements and the commit are three round trips, a transaction nothing ran
+// in is none, and a failed first statement still leaves the transaction open, undoing only
+// itself. What the session sends is logged without its own savepoints.
+TEST_F(PgTest, RoundTripsOfATransactionAndWhatItSends) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6) PRIMARY KEY, V NUMBER(6));");
+  auto ins = pg->Prepare("INSERT INTO KORVA.T (ID, V) VALUES (:id, :v)");
+  auto insert = [&](int id) {
+    ins->Bind("id", Variant(id));
+    ins->Bind("v", Variant(id * 10));
+    ins->Execute();
+  };
+  insert(1);  // prepared
+  long before = pg->RoundTrips();
+  std::vector<sql::SentStatement> sent;
+  pg->SetSentLog(&sent);
+  pg->StartTransaction();
+  insert(2);
+  insert(3);
+  pg->Commit();
+  pg->SetSentLog(nullptr);
+  EXPECT_EQ(pg->RoundTrips() - before, 3);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0].text, "BEGIN");
+  EXPECT_EQ(sent[1].text, sent[2].text);
+  EXPECT_EQ(sent[1].text.rfind("INSERT INTO", 0), 0u) << sent[1].text;
+  EXPECT_EQ(sent[2].values, (std::vector<std::optional<std::string>>{"3", "30"}));
+  EXPECT_EQ(sent[3].text, "COMMIT");
+  before = pg->RoundTrips();
+  pg->StartTransaction();
+  pg->Commit();
+  pg->StartTransaction();
+  pg->Rollback();
+  EXPECT_EQ(pg->RoundTrips() - before, 0);
+  pg->StartTransaction();
+  EXPECT_EQ(Error("INSERT INTO KORVA.T (ID, V) VALUES (1, 0)").substr(0, 9), "ORA-00001");
+  EXPECT_TRUE(pg->InTransaction());
+  insert(4);
+  EXPECT_EQ(FirstColumn(*pg->OpenSibling("KORVA"), "SELECT COUNT(*) FROM KORVA.T"), std::vector<std::string>{"3"});
+  pg->Rollback();
+  EXPECT_EQ(FirstColumn(*pg, "SELECT COUNT(*) FROM KORVA.T"), std::vector<std::string>{"3"});
+}
+
+// A block's transaction begins with its first piece. A piece that is an expression of its
+// binds alone (an IF on a variable) is asked of the server once for the same values: a block that
+// then sends nothing costs no round trip. A piece that reads a table is asked every time.
+TEST_F(PgTest, ABlocksPiecesAskTheServerOnlyWhatItAlonesKnows) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6), V NUMBER(6));\nINSERT INTO KORVA.T VALUES (1, 10);");
+  auto b = pg->Prepare(
+      "DECLARE n NUMBER := :v; BEGIN IF n = 1 THEN UPDATE KORVA.T SET V = V + 1 WHERE ID = 1; END IF; END;");
+  const auto trips = [&](int v) {
+    const long before = pg->RoundTrips();
+    b->Bind("v", Variant(v));
+    b->Execute();
+    return pg->RoundTrips() - before;
+  };
+  trips(1);
+  EXPECT_EQ(trips(1), 2);  // the UPDATE with the block's BEGIN; its COMMIT
+  EXPECT_EQ(FirstColumn(*pg, "SELECT V FROM KORVA.T"), std::vector<std::string>{"12"});
+  trips(2);
+  EXPECT_EQ(trips(2), 0);
+  EXPECT_EQ(FirstColumn(*pg, "SELECT V FROM KORVA.T"), std::vector<std::string>{"12"});
+  pg->StartTransaction();  // in a transaction as well
+  EXPECT_EQ(trips(2), 0);
+  EXPECT_EQ(trips(1), 2);  // the UPDATE with the BEGIN and the block's savepoint; its release
+  pg->Rollback();
+  EXPECT_EQ(FirstColumn(*pg, "SELECT V FROM KORVA.T"), std::vector<std::string>{"12"});
+  auto count = pg->Prepare("DECLARE n NUMBER; BEGIN SELECT COUNT(*) INTO n FROM KORVA.T WHERE V = :v; :r := n; END;");
+  for (const char* want : {"1", "2"}) {
+    count->Bind("v", Variant(12));
+    count->Execute();
+    EXPECT_EQ(Str(count->BindValue("r")), want);
+    pg->ExecuteDirect("INSERT INTO KORVA.T VALUES (2, 12)");
+  }
+}
+
+// A block's piece is prepared on the server too: when its table changes under it, it is
+// prepared again and runs, in a transaction or not.
+TEST_F(PgTest, ABlocksPreparedPieceSurvivesATableChange) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6), NOME VARCHAR2(10));\nINSERT INTO KORVA.T VALUES (1, 'um');");
+  auto other = pg->OpenSibling("KORVA");
+  auto b = pg->Prepare("DECLARE v VARCHAR2(20); BEGIN SELECT NOME INTO v FROM KORVA.T WHERE ID = 1; :r := v; END;");
+  for (const bool inTransaction : {false, true}) {
+    SCOPED_TRACE(inTransaction ? "in a transaction" : "outside one");
+    b->Execute();
+    EXPECT_EQ(Str(b->BindValue("r")), "um");
+    sql::AsPostgresSession(other.get())
+        ->ExecuteNative(std::string("ALTER TABLE \"KORVA.T\" ALTER COLUMN \"NOME\" TYPE varchar(") +
+                        (inTransaction ? "30)" : "20)"));
+    if (inTransaction) pg->StartTransaction();
+    b->Execute();
+    EXPECT_EQ(Str(b->BindValue("r")), "um");
+    if (inTransaction) pg->Commit();
+  }
+}
+
+// The server's dates and times come back as the dates they are, to the second.
+TEST_F(PgTest, DatesReadBackToTheSecond) {
+  for (const char* text : {"05/03/2026 00:00:00", "31/12/1999 23:59:59", "01/01/0001 00:00:01", "29/02/2028 13:45:07"}) {
+    SCOPED_TRACE(text);
+    auto st = pg->Prepare("SELECT TO_DATE(:t, 'DD/MM/YYYY HH24:MI:SS'), TRUNC(TO_DATE(:t, 'DD/MM/YYYY HH24:MI:SS')) FROM DUAL");
+    st->Bind("t", Variant(text));
+    st->Execute();
+    ASSERT_TRUE(st->Fetch());
+    ASSERT_EQ(st->Value(0).VarType(), varDate);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", st->Value(0).AsDateTime()), text);
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", st->Value(1).AsDateTime()), std::string(text).substr(0, 10) + " 00:00:00");
+  }
+}
+
 // A query's rows come off the connection as they are read; another statement in between
 // finds them set aside, and a query left half read is no hindrance.
 TEST_F(PgTest, RowsReadAsFetchedAndSetAsideForAnotherStatement) {
