@@ -79,30 +79,6 @@ const Consulta<W> kConsultas[] = {
     {em<&W::Q_ContainerProduto>, "Q_ContainerProduto", kSqlContainerProduto.c_str(), "Data_Base", kCache,
      em<&W::DS_ContainerProduto>, "DS_ContainerProduto", "Upd_ContainerProduto",
      em<&W::Upd_ContainerProduto>},
-    // "Certificados", "Shipping Marks", "Exportação Indireta"
-    {em<&W::Q_ContainerCertificado>, "Q_ContainerCertificado",
-     "SELECT /*PRG# 7312*/ C.*, DECODE(C.TIPO,'SA','Sanitário') DESCRICAO_TIPO\n"
-     "  FROM KORVA_VEN.CONTAINER_CERTIFICADO C\n"
-     " WHERE C.ID_CONTAINER = :ID_CONTAINER\n"
-     " ORDER BY C.ID_CONTAINER_CERTIFICADO",
-     "Data_Base", kCache, em<&W::DS_ContainerCertificado>, "DS_ContainerCertificado",
-     "Upd_ContainerCertificado", em<&W::Upd_ContainerCertificado>},
-    {em<&W::Q_ShipingMarks>, "Q_ShipingMarks",
-     "SELECT /*PRG# 7312*/ S.*\n"
-     "  FROM KORVA_VEN.CONTAINER_SHIPING S\n"
-     " WHERE S.ID_CONTAINER = :id_container\n"
-     " ORDER BY S.ID_CONTAINER_SHIPING",
-     "Data_Base", kCache, em<&W::dsShipingMarks>, "dsShipingMarks", "updShipingMarks",
-     em<&W::updShipingMarks>},
-    {em<&W::Q_ExportIndireta>, "Q_ExportIndireta",
-     "SELECT /*PRG# 7312*/ E.*, N.ESPECIE, N.SERIE, N.NOTA_ENTRADA, N.DATA_ENTRADA\n"
-     "  FROM KORVA_VEN.CONTAINER_EXPORT_INDIRETA E,\n"
-     "       KORVA_MAT.NOTA_ENTRADA N\n"
-     " WHERE N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA\n"
-     "   AND E.ID_CONTAINER = :id_container\n"
-     " ORDER BY E.ID_CONTAINER_EXPORT_INDIRETA",
-     "Data_Base", kCache, em<&W::DS_ExportIndireta>, "DS_ExportIndireta", "Upd_ExportIndireta",
-     em<&W::Upd_ExportIndireta>},
     {em<&W::Q_TituloPagar>, "Q_TituloPagar",
      "SELECT /*PRG# 7312*/ C.TITULO_PAGAR_FRETE, T.NUMERO_TITULO, T.DATA_VENCIMENTO\n"
      "  FROM KORVA_VEN.CONTAINER C,\n"
@@ -213,38 +189,8 @@ const Controle<W> kControles[] = {
     {em<&W::PageControl1>, "PageControl1", "", "", "", "", kCliente},
     // "Observação Expedição"
     {em<&W::DBMemo1>, "DBMemo1", "TabSheet2", "", "OBSERVACAO_EXPEDICAO", "", kCliente},
-    // The menus of the certificate and shipping-mark grids (shared) and of the note grid.
+    // The menu of the certificate and shipping-mark grids, which the two tabs share.
     {em<&W::PopupMenu3>, "PopupMenu3"},
-    {em<&W::PopupMenu4>, "PopupMenu4"},
-    // "Certificados"
-    {em<&W::btnAddContainerCertificado>, "btnAddContainerCertificado", "TabSheet3", "", "", "Inclui Item"},
-    {em<&W::btnExcluiContainerCertificado>, "btnExcluiContainerCertificado", "TabSheet3", "", "",
-     "Exclui Item"},
-    {.membro = em<&W::cxGrid2>, .nome = "cxGrid2", .pai = "TabSheet3", .marcas = kCliente, .menu = "PopupMenu3"},
-    // "Shipping Marks"
-    {em<&W::btnAddShiping>, "btnAddShiping", "tabShiping", "", "", "Inclui Item"},
-    {em<&W::btnExcluirShiping>, "btnExcluirShiping", "tabShiping", "", "", "Exclui Item"},
-    {.membro = em<&W::cxGridShiping>,
-     .nome = "cxGridShiping",
-     .pai = "tabShiping",
-     .marcas = kCliente,
-     .menu = "PopupMenu3"},
-    // "Exportação Indireta"
-    {em<&W::DBCB_ExportacaoIndireta>, "DBCB_ExportacaoIndireta", "TabSheet4", "Exportação Indireta",
-     "EXPORTACAO_INDIRETA"},
-    {em<&W::lbFornecedor>, "lbFornecedor", "TabSheet4", "Fornecedor"},
-    {em<&W::DBEditFornecedor>, "DBEditFornecedor", "TabSheet4", "", "CODIGO_FORNECEDOR_IND"},
-    {em<&W::b_Fornecedor>, "b_Fornecedor", "TabSheet4", "", "", "Fornecedor"},
-    {em<&W::DBFornecedor>, "DBFornecedor", "TabSheet4", "", "RAZAO_FORNECEDOR_IND"},
-    {em<&W::GB_NotasReferenciadas>, "GB_NotasReferenciadas", "TabSheet4", "Notas Fiscais Referenciadas", "",
-     "", kBase},
-    {em<&W::B_IncluiNota>, "B_IncluiNota", "GB_NotasReferenciadas", "", "", "Inclui Item"},
-    {em<&W::B_ExcluiNota>, "B_ExcluiNota", "GB_NotasReferenciadas", "", "", "Exclui Item"},
-    {.membro = em<&W::cxGrid3>,
-     .nome = "cxGrid3",
-     .pai = "GB_NotasReferenciadas",
-     .marcas = kCliente,
-     .menu = "PopupMenu4"},
     // "Produtos"
     {em<&W::b_adiciona>, "b_adiciona", "TabSheet1", "", "", "Inclui Item"},
     {em<&W::b_altera>, "b_altera", "TabSheet1", "", "", "Altera Item"},
@@ -256,9 +202,6 @@ const Item<W> kItens[] = {
     {em<&W::MenuItem1>, "MenuItem1", "PopupMenu3", "&Adiciona", "Ins"},
     {em<&W::MenuItem2>, "MenuItem2", "PopupMenu3", "&Modifica", "Enter", kOculto | kDesabilitado},
     {em<&W::MenuItem3>, "MenuItem3", "PopupMenu3", "&Exclui", "Ctrl+Del"},
-    {em<&W::MenuItem4>, "MenuItem4", "PopupMenu4", "&Adiciona", "Ins"},
-    {em<&W::MenuItem5>, "MenuItem5", "PopupMenu4", "&Modifica", "Enter", kOculto | kDesabilitado},
-    {em<&W::MenuItem6>, "MenuItem6", "PopupMenu4", "&Exclui", "Ctrl+Del"},
 };
 
 // ---- grids ------------------------------------------------------------------------------------
@@ -270,14 +213,6 @@ const Visao<W> kVisoes[] = {
      .fonte = "DS_ContainerProduto",
      .marcas = kSemIncluir | kSemExcluir | kRodape | kSemAgrupar,
      .bandas = {"", "Estufado", "Venda", "Venda (Descontos Transferência)", ""}},
-    {em<&W::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_ContainerCertificado",
-     kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_CERTIFICADO",
-     "Clique aqui para incluir um novo Registro"},
-    {em<&W::cxGridShipingDBTableView1>, "cxGridShipingDBTableView1", "cxGridShiping", "dsShipingMarks",
-     kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_SHIPING",
-     "Clique aqui para incluir um novo Registro"},
-    {em<&W::cxGrid3DBTableView1>, "cxGrid3DBTableView1", "cxGrid3", "DS_ExportIndireta",
-     kSemExcluir | kSemAgrupar | kSemEditar | kSemIncluir},
 };
 
 // The item grid's columns, read-only but "Expedir", band by band: the item, "Estufado",
@@ -418,22 +353,6 @@ const Coluna<W> kColunas[] = {
      .titulo = "Critérios",
      .marcas = kLeitura,
      .banda = 4},
-    // "Certificados": the type shows its description
-    {.membro = em<&W::cxGrid2DBTableView1TIPO>,
-     .visao = "cxGrid2DBTableView1",
-     .campo = "DESCRICAO_TIPO",
-     .titulo = "Tipo",
-     .marcas = kSemEdicao,
-     .nome = "cxGrid2DBTableView1TIPO"},
-    {em<&W::cxGrid2DBTableView1NUMERO>, "cxGrid2DBTableView1", "NUMERO", "Número"},
-    // "Shipping Marks"
-    {em<&W::cxGridShipingDBTableView1SHIPING_MARK>, "cxGridShipingDBTableView1", "SHIPING_MARK",
-     "Shipping Marks"},
-    // "Exportação Indireta": the referenced notes
-    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "ESPECIE", "Espécie"},
-    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "SERIE", "Série"},
-    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "NOTA_ENTRADA", "Documento"},
-    {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "DATA_ENTRADA", "Data Entrada"},
 };
 
 // ---- event bindings ---------------------------------------------------------------------------
@@ -464,33 +383,9 @@ const Evento<W> kEventos[] = {
     {"DBEdit10", TeclaBaixa<&W::DBEdit10KeyDown>},
     {"SpeedButton3", Clique<&W::SpeedButton3Click>},
     {"cxDBRadioGroup2", Clique<&W::cxDBRadioGroup2Click>},
-    // "Certificados", "Shipping Marks", "Exportação Indireta" (ContainerJanelaAbas.cpp).
-    {"Q_ContainerCertificado", ao<&TDataSet::AfterInsert, &W::Q_ContainerCertificadoAfterInsert>},
-    {"Q_ContainerCertificado", ao<&TDataSet::AfterPost, &W::Q_ContainerCertificadoAfterPost>},
-    {"Q_ContainerCertificado", ao<&TDataSet::AfterDelete, &W::Q_ContainerCertificadoAfterDelete>},
-    {"Q_ShipingMarks", ao<&TDataSet::AfterInsert, &W::Q_ShipingMarksAfterInsert>},
-    {"Q_ShipingMarks", ao<&TDataSet::BeforePost, &W::Q_ShipingMarksBeforePost>},
-    {"Q_ShipingMarks", ao<&TDataSet::AfterPost, &W::Q_ShipingMarksAfterPost>},
-    {"Q_ShipingMarks", ao<&TDataSet::AfterDelete, &W::Q_ShipingMarksAfterDelete>},
-    {"Q_ExportIndireta", ao<&TDataSet::AfterInsert, &W::Q_ExportIndiretaAfterInsert>},
-    {"Q_ExportIndireta", ao<&TDataSet::AfterPost, &W::Q_ExportIndiretaAfterPost>},
-    {"Q_ExportIndireta", ao<&TDataSet::AfterDelete, &W::Q_ExportIndiretaAfterDelete>},
+    // The menu the certificate and shipping-mark grids share (ContainerJanelaAbas.cpp).
     {"MenuItem1", CliqueMenu<&W::MenuItem1Click>},
     {"MenuItem3", CliqueMenu<&W::MenuItem3Click>},
-    {"MenuItem4", CliqueMenu<&W::B_IncluiNotaClick>},
-    {"MenuItem6", CliqueMenu<&W::B_ExcluiNotaClick>},
-    {"btnAddContainerCertificado", Clique<&W::btnAddContainerCertificadoClick>},
-    {"btnExcluiContainerCertificado", Clique<&W::btnExcluiContainerCertificadoClick>},
-    {"cxGrid2DBTableView1", ao<&VisaoGrade::OnCellClick, &W::cxGrid2DBTableView1CellClick>},
-    {"cxGrid2DBTableView1TIPO", ao<&PropsEditor::OnValidate, &W::cxGrid2DBTableView1TIPOPropertiesValidate>},
-    {"btnAddShiping", Clique<&W::SpeedButton4Click>},
-    {"btnExcluirShiping", Clique<&W::btnExcluirShipingClick>},
-    {"DBCB_ExportacaoIndireta", Clique<&W::DBCB_ExportacaoIndiretaClick>},
-    {"DBEditFornecedor", Saida<&W::DBEditFornecedorExit>},
-    {"DBEditFornecedor", TeclaBaixa<&W::DBEditFornecedorKeyDown>},
-    {"b_Fornecedor", Clique<&W::b_FornecedorClick>},
-    {"B_IncluiNota", Clique<&W::B_IncluiNotaClick>},
-    {"B_ExcluiNota", Clique<&W::B_ExcluiNotaClick>},
     // "Produtos"
     {"b_adiciona", Clique<&W::b_adicionaClick>},
     {"b_altera", Clique<&W::b_alteraClick>},
@@ -539,12 +434,16 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
                .colunas = kColunas,
                .eventos = kEventos,
                .fonte_posterior = true});
+  // The tabs of rows apart from the container's own, in the order of the pages' rows.
+  certificados.Monta();
+  shipping.Monta();
+  exportIndireta.Monta();
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Container());
   for (TcxDBDateEdit* e : {edtDataAbateInicial, edtDataAbateFinal, edtDataProducaoInicial,
                            edtDataProducaoFinal, edtDataValidadeInicial, edtDatavalidadeFinal})
     Habilita(e, false);
-  // The grids' levels take the grid's name.
-  for (TcxGrid* g : {cxGrid2, cxGridShiping, cxGrid3, cxGrid1}) g->Levels(0)->SetName(g->Name() + "Level1");
+  // The grid's level takes the grid's name (the tabs' grids are named by their parts).
+  cxGrid1->Levels(0)->SetName(cxGrid1->Name() + "Level1");
   cxGrid1Level1 = cxGrid1->Levels(0);
   AjustaLarguraBandas();
   SetActiveControl(DBEdit1);
@@ -564,7 +463,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::LigaContainer(TDataSource* Contain
     t->SetDataSource(Container);
   for (TDBCheckBox* c : {DBCheckDestacaValoresNota, ckbFaturamentoAntecipado}) c->SetDataSource(Container);
   DBMemo1->SetDataSource(Container);
-  LigaAbas(Container);
+  exportIndireta.Liga(Container);
 }
 
 void TF_OrdemVendaExportacaoDetalheContainer::HabilitaControlesIntegracao() {
@@ -598,10 +497,10 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
   TF_OrdemVendaExportacaoDetalhe* o = Ordem();
   if (!o->Q_ParametroExportacao->Active()) o->buscaParametrosExp();
-  AbreExportIndireta();
+  exportIndireta.Abre();
   ReabreItens();
   AtribuiIdItensContainer();
-  AbreCertificados();
+  certificados.Abre();
   TDataSet* p = Parametros();
   if (p != nullptr) {
     const std::string mascara = Trim(p->FieldByName("MASCARA_NUMERO_CONTAINER")->AsString());
@@ -616,7 +515,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
       c->SetVisible(fob);
     DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE->SetVisible(
         p->FieldByName("TIPO_TRANSFERENCIA")->AsString() == "F");
-    AbreShipingMarks();
+    shipping.Abre();
   }
   Habilita(AdrockDBDateTimeEdit3, Campo("NUMERO_NOTA")->IsNull());
   AjustaLarguraBandas();
@@ -859,7 +758,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::DBTVContainerProdutoDetalheDblClic
 
 void TF_OrdemVendaExportacaoDetalheContainer::B_GravaClick(TObject* Sender) {
   if (DBEdit1->CanFocus()) DBEdit1->SetFocus();
-  PostaShipingMark();
+  shipping.Posta();
   TF_DetailGrid5::B_GravaClick(Sender);
 }
 
@@ -871,7 +770,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::B_SairClick(TObject* Sender) {
 void TF_OrdemVendaExportacaoDetalheContainer::FormClose(TObject* Sender, TCloseAction& Action) {
   TF_DetailGrid5::FormClose(Sender, Action);
   if (Action == caNone) return;
-  VerificaExportIndireta();
+  exportIndireta.Verifica();
   // The order window's integration rule disables parts of this window for one container;
   // the next use starts with them enabled again.
   HabilitaControlesIntegracao();

@@ -5,6 +5,9 @@
 // through its global.
 #include <string>
 
+#include "export_orders/container/ContainerAbaCertificados.h"
+#include "export_orders/container/ContainerAbaExportIndireta.h"
+#include "export_orders/container/ContainerAbaShipping.h"
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
@@ -110,89 +113,19 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   TSpeedButton* b_altera;    // "Altera Item"
   TSpeedButton* b_exclui;    // "Exclui Item"
 
-  // ---- "Certificados", "Shipping Marks", "Exportação Indireta" (ContainerJanelaAbas.cpp) ----
-  TQuery* Q_ContainerCertificado;
-  TUpdateSQL* Upd_ContainerCertificado;
-  TDataSource* DS_ContainerCertificado;
-  TQuery* Q_ShipingMarks;
-  TUpdateSQL* updShipingMarks;
-  TDataSource* dsShipingMarks;
-  TQuery* Q_ExportIndireta;
-  TUpdateSQL* Upd_ExportIndireta;
-  TDataSource* DS_ExportIndireta;
-  TSpeedButton* btnAddContainerCertificado;     // "Inclui Item"
-  TSpeedButton* btnExcluiContainerCertificado;  // "Exclui Item"
-  TcxGrid* cxGrid2;
-  TcxGridDBTableView* cxGrid2DBTableView1;
-  TcxGridDBColumn* cxGrid2DBTableView1TIPO;    // DESCRICAO_TIPO
-  TcxGridDBColumn* cxGrid2DBTableView1NUMERO;  // NUMERO
-  TSpeedButton* btnAddShiping;                 // "Inclui Item"
-  TSpeedButton* btnExcluirShiping;             // "Exclui Item"
-  TcxGrid* cxGridShiping;
-  TcxGridDBTableView* cxGridShipingDBTableView1;
-  TcxGridDBColumn* cxGridShipingDBTableView1SHIPING_MARK;
-  TDBCheckBox* DBCB_ExportacaoIndireta;  // EXPORTACAO_INDIRETA
-  TLabel* lbFornecedor;
-  TDBEdit* DBEditFornecedor;  // CODIGO_FORNECEDOR_IND
-  TSpeedButton* b_Fornecedor;
-  TDBText* DBFornecedor;  // RAZAO_FORNECEDOR_IND
-  TGroupBox* GB_NotasReferenciadas;
-  TSpeedButton* B_IncluiNota;  // "Inclui Item"
-  TSpeedButton* B_ExcluiNota;  // "Exclui Item"
-  TcxGrid* cxGrid3;
-  TcxGridDBTableView* cxGrid3DBTableView1;
-  TPopupMenu* PopupMenu3;  // shared by the certificate and shipping-mark grids
-  TMenuItem* MenuItem1;    // "&Adiciona"
-  TMenuItem* MenuItem2;    // "&Modifica", hidden
-  TMenuItem* MenuItem3;    // "&Exclui"
-  TPopupMenu* PopupMenu4;  // the note grid
-  TMenuItem* MenuItem4;    // "&Adiciona"
-  TMenuItem* MenuItem5;    // "&Modifica", hidden
-  TMenuItem* MenuItem6;    // "&Exclui"
-
-  // The three tabs' binding to the container rows.
-  void LigaAbas(TDataSource* Container);
-  // Show steps: the notes and the indirect-export controls; the certificates and their
-  // mask; the shipping marks.
-  void AbreExportIndireta();
-  void AbreCertificados();
-  void AbreShipingMarks();
-  // "Grava": a shipping mark still being edited is posted (its check may refuse).
-  void PostaShipingMark();
-  // After the base close: an indirect export without notes keeps the window open.
-  void VerificaExportIndireta();
-  // The note group, its buttons and menu entries by the box; the supplier by the notes.
-  void ControlesExportIndireta(bool Marcado);
-  // The supplier can change only while no note is referenced.
-  void HabilitaFornecedor();
-  void btnAddContainerCertificadoClick(TObject* Sender);
-  void btnExcluiContainerCertificadoClick(TObject* Sender);
-  void Q_ContainerCertificadoAfterInsert(TDataSet* DataSet);
-  void Q_ContainerCertificadoAfterPost(TDataSet* DataSet);
-  void Q_ContainerCertificadoAfterDelete(TDataSet* DataSet);
-  void cxGrid2DBTableView1CellClick(TcxCustomGridTableView* Sender,
-                                    TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
-                                    TShiftState AShift, bool& AHandled);
-  void cxGrid2DBTableView1TIPOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                 std::string& ErrorText, bool& Error);
-  void SpeedButton4Click(TObject* Sender);
-  void btnExcluirShipingClick(TObject* Sender);
-  void Q_ShipingMarksAfterInsert(TDataSet* DataSet);
-  void Q_ShipingMarksBeforePost(TDataSet* DataSet);
-  void Q_ShipingMarksAfterPost(TDataSet* DataSet);
-  void Q_ShipingMarksAfterDelete(TDataSet* DataSet);
-  void DBCB_ExportacaoIndiretaClick(TObject* Sender);
-  void b_FornecedorClick(TObject* Sender);
-  void DBEditFornecedorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEditFornecedorExit(TObject* Sender);
-  void B_IncluiNotaClick(TObject* Sender);
-  void B_ExcluiNotaClick(TObject* Sender);
-  void Q_ExportIndiretaAfterInsert(TDataSet* DataSet);
-  void Q_ExportIndiretaAfterPost(TDataSet* DataSet);
-  void Q_ExportIndiretaAfterDelete(TDataSet* DataSet);
-  // "&Adiciona" and "&Exclui" of PopupMenu3, in the grid that has the focus.
+  // The menu the certificate and shipping-mark grids share (ContainerJanelaAbas.cpp).
+  TPopupMenu* PopupMenu3;
+  TMenuItem* MenuItem1;  // "&Adiciona"
+  TMenuItem* MenuItem2;  // "&Modifica", hidden
+  TMenuItem* MenuItem3;  // "&Exclui"
+  // "&Adiciona" and "&Exclui", in the grid that has the focus.
   void MenuItem1Click(TObject* Sender);
   void MenuItem3Click(TObject* Sender);
+
+  // The tabs of rows apart from the container's own, each in its own unit.
+  TAbaCertificados certificados{*this};   // "Certificados" (TabSheet3)
+  TAbaShippingMarks shipping{*this};      // "Shipping Marks" (tabShiping)
+  TAbaExportIndireta exportIndireta{*this};  // "Exportação Indireta" (TabSheet4)
 
   // Binds the container controls to the order window's container rows.
   void LigaContainer(TDataSource* Container);

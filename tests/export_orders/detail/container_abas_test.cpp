@@ -116,6 +116,34 @@ class ContainerAbas : public DetalheOrdem {
   }
 };
 
+// ---- the tabs' parts ---------------------------------------------------------------------------
+
+// Each tab's part holds the window's own components, found by the names scripts use.
+TEST_F(ContainerAbas, AsPartesDasAbasGuardamOsComponentesDaJanelaPeloNome) {
+  NaAba([&](TUser& u) {
+    u.Do([&] {
+      ASSERT_NE(J(), nullptr);
+      const std::pair<TComponent*, const char*> casos[] = {
+          {J()->certificados.Q_ContainerCertificado, "Q_ContainerCertificado"},
+          {J()->certificados.Upd_ContainerCertificado, "Upd_ContainerCertificado"},
+          {J()->certificados.cxGrid2DBTableView1TIPO, "cxGrid2DBTableView1TIPO"},
+          {J()->shipping.dsShipingMarks, "dsShipingMarks"},
+          {J()->shipping.btnAddShiping, "btnAddShiping"},
+          {J()->shipping.cxGridShipingDBTableView1SHIPING_MARK, "cxGridShipingDBTableView1SHIPING_MARK"},
+          {J()->exportIndireta.DBCB_ExportacaoIndireta, "DBCB_ExportacaoIndireta"},
+          {J()->exportIndireta.PopupMenu4, "PopupMenu4"},
+          {J()->exportIndireta.MenuItem6, "MenuItem6"},
+          {J()->exportIndireta.cxGrid3DBTableView1, "cxGrid3DBTableView1"},
+      };
+      for (const auto& [membro, nome] : casos) {
+        ASSERT_NE(membro, nullptr) << nome;
+        EXPECT_EQ(membro->Name(), nome);
+        EXPECT_EQ(J()->FindComponent(nome), membro) << nome;
+      }
+    });
+  });
+}
+
 // ---- certificates and shipping marks ----------------------------------------------------------
 
 TEST_F(ContainerAbas, CertificadoEShippingMarkGravamNaHoraEOMenuAgeNaGradeComFoco) {
@@ -127,8 +155,8 @@ TEST_F(ContainerAbas, CertificadoEShippingMarkGravamNaHoraEOMenuAgeNaGradeComFoc
   ScriptedUser().AutoAcceptOk = true;
   bool abertaComMarcaVazia = false;
   NaJanela(80, [&](TUser& e) {
-    TQuery* cert = J()->Q_ContainerCertificado;
-    TQuery* marcas = J()->Q_ShipingMarks;
+    TQuery* cert = J()->certificados.Q_ContainerCertificado;
+    TQuery* marcas = J()->shipping.Q_ShipingMarks;
     EXPECT_TRUE(marcas->Active());
     EXPECT_EQ(cert->FieldByName("NUMERO")->EditMask(), "999/9999");
     e.SelectPage("PageControl1", "TabSheet3");
@@ -191,8 +219,8 @@ TEST_F(ContainerAbas, ContainerNovoGravadoPeloPrimeiroCertificado) {
     gravado = Valor("SELECT COUNT(*) FROM KORVA_VEN.CONTAINER WHERE NUMERO_CONTAINER = 'CNT-NOVO'");
     EXPECT_EQ(Q()->State(), dsEdit);
     e.Do([&] {
-      J()->Q_ContainerCertificado->FieldByName("NUMERO")->SetAsString("HC-1");
-      J()->Q_ContainerCertificado->Post();
+      J()->certificados.Q_ContainerCertificado->FieldByName("NUMERO")->SetAsString("HC-1");
+      J()->certificados.Q_ContainerCertificado->Post();
     });
     e.Click("B_Grava");
   });
@@ -213,13 +241,13 @@ class ExportacaoIndireta : public ContainerAbas {
   // "grupo incluir fornecedor-editável fornecedor-cor" of the tab.
   std::string Controles() const {
     Janela* f = J();
-    EXPECT_EQ(f->DBEditFornecedor->Enabled(), f->b_Fornecedor->Enabled());
-    EXPECT_EQ(f->GB_NotasReferenciadas->Enabled(), f->B_ExcluiNota->Enabled());
-    EXPECT_EQ(f->B_IncluiNota->Enabled(), f->MenuItem4->Enabled());
-    EXPECT_EQ(f->B_IncluiNota->Enabled(), f->MenuItem6->Enabled());
+    EXPECT_EQ(f->exportIndireta.DBEditFornecedor->Enabled(), f->exportIndireta.b_Fornecedor->Enabled());
+    EXPECT_EQ(f->exportIndireta.GB_NotasReferenciadas->Enabled(), f->exportIndireta.B_ExcluiNota->Enabled());
+    EXPECT_EQ(f->exportIndireta.B_IncluiNota->Enabled(), f->exportIndireta.MenuItem4->Enabled());
+    EXPECT_EQ(f->exportIndireta.B_IncluiNota->Enabled(), f->exportIndireta.MenuItem6->Enabled());
     auto b = [](bool x) { return std::string(x ? "1" : "0"); };
-    return b(f->GB_NotasReferenciadas->Enabled()) + b(f->B_IncluiNota->Enabled()) +
-           b(f->DBEditFornecedor->Enabled()) + (f->DBEditFornecedor->Color == clWindow ? " window" : " menu");
+    return b(f->exportIndireta.GB_NotasReferenciadas->Enabled()) + b(f->exportIndireta.B_IncluiNota->Enabled()) +
+           b(f->exportIndireta.DBEditFornecedor->Enabled()) + (f->exportIndireta.DBEditFornecedor->Color == clWindow ? " window" : " menu");
   }
 };
 
@@ -240,7 +268,7 @@ TEST_F(ExportacaoIndireta, NotasTravamOFornecedorEDesmarcarApagaTodas) {
   std::vector<std::string> passos;
   std::string notas, depoisDeDesmarcar, container;
   NaJanela(80, [&](TUser& e) {
-    TQuery* n = J()->Q_ExportIndireta;
+    TQuery* n = J()->exportIndireta.Q_ExportIndireta;
     e.SelectPage("PageControl1", "TabSheet4");
     passos.push_back(Controles());  // one note: the supplier is fixed
     e.Type("DBEdit3", "L-80");
@@ -297,7 +325,7 @@ TEST_F(ExportacaoIndireta, FornecedorPelaBuscaENotaSemFornecedor) {
     e.SelectPage("PageControl1", "TabSheet4");
     // Without a supplier the container's save refuses before any lookup.
     e.Click("B_IncluiNota");
-    EXPECT_TRUE(J()->Q_ExportIndireta->IsEmpty());
+    EXPECT_TRUE(J()->exportIndireta.Q_ExportIndireta->IsEmpty());
     e.Key("DBEditFornecedor", "F3");
     EXPECT_EQ(Q()->FieldByName("RAZAO_FORNECEDOR_IND")->AsString(), "Frigo Parado");
     e.Type("DBEditFornecedor", "1");

@@ -1,0 +1,35 @@
+#pragma once
+// The container window's tab "Shipping Marks": the container's marks, each written right
+// after its post or delete.
+#include "platform/data/bde.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/cxgrid.h"
+#include "platform/ui/stdctrls.h"
+
+class TF_OrdemVendaExportacaoDetalheContainer;
+
+struct TAbaShippingMarks {
+  explicit TAbaShippingMarks(TF_OrdemVendaExportacaoDetalheContainer& janela) : janela(janela) {}
+  TF_OrdemVendaExportacaoDetalheContainer& janela;
+
+  TQuery* Q_ShipingMarks = nullptr;
+  TUpdateSQL* updShipingMarks = nullptr;
+  TDataSource* dsShipingMarks = nullptr;
+  TSpeedButton* btnAddShiping = nullptr;      // "Inclui Item"
+  TSpeedButton* btnExcluirShiping = nullptr;  // "Exclui Item"
+  TcxGrid* cxGridShiping = nullptr;
+  TcxGridDBTableView* cxGridShipingDBTableView1 = nullptr;
+  TcxGridDBColumn* cxGridShipingDBTableView1SHIPING_MARK = nullptr;
+
+  // The tab's rows, on the window's page tabShiping.
+  void Monta();
+  void Abre();
+  // "Grava": a mark still being edited is posted (its check may refuse).
+  void Posta();
+  void SpeedButton4Click(TObject* Sender);
+  void btnExcluirShipingClick(TObject* Sender);
+  void Q_ShipingMarksAfterInsert(TDataSet* DataSet);
+  void Q_ShipingMarksBeforePost(TDataSet* DataSet);
+  void Q_ShipingMarksAfterPost(TDataSet* DataSet);
+  void Q_ShipingMarksAfterDelete(TDataSet* DataSet);
+};
