@@ -70,7 +70,7 @@ class Browser {
                        {"args", {"--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                                  "--window-size=1400,900", "--user-data-dir=" + profile.string()}}}}}}}}};
     json s = Call("POST", "/session", caps);
-    session_ = s["value"].value("sessionId", "");
+    session_ = TextOf(s["value"], "sessionId");
   }
   ~Browser() {
     if (!session_.empty()) Call("DELETE", "/session/" + session_, nullptr);
@@ -150,7 +150,7 @@ class Browser {
       ASSERT_FALSE(e.empty()) << "no element at " << css;
       json r = Call("POST", Path("/element/" + e + what), body);
       if (!r["value"].is_object() || !r["value"].contains("error")) return;
-      error = r["value"].value("error", "");
+      error = TextOf(r["value"], "error");
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     FAIL() << what << " at " << css << ": " << error;

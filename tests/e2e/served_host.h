@@ -142,17 +142,25 @@ class ServedHost {
   int port_ = 0;
 };
 
+// A text member of an object, empty when it has none (read by reference: GCC 12's release
+// build takes the converting read for a null dereference).
+inline std::string TextOf(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return "";
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get_ref<const std::string&>() : std::string();
+}
+
 // The window of the desk by name (nullptr when not shown).
 inline const nlohmann::json* ShownWindow(const nlohmann::json& desk, const std::string& name) {
   if (!desk.contains("windows")) return nullptr;
   for (const auto& w : desk["windows"])
-    if (w.value("name", "") == name) return &w;
+    if (TextOf(w, "name") == name) return &w;
   return nullptr;
 }
 
 // A control's node anywhere in a window tree.
 inline const nlohmann::json* TreeNode(const nlohmann::json& tree, const std::string& name) {
-  if (tree.is_object() && tree.value("name", "") == name && tree.contains("kind")) return &tree;
+  if (TextOf(tree, "name") == name && tree.contains("kind")) return &tree;
   if (tree.is_object() && tree.contains("controls"))
     for (const auto& c : tree["controls"])
       if (const nlohmann::json* n = TreeNode(c, name)) return n;

@@ -379,7 +379,7 @@ void KindDetails(json& j, const TControl* c) {
     // current row's panel is the controls themselves.
     auto* g = dynamic_cast<const TDBCtrlGrid*>(c);
     json rows = json::array();
-    TDataSet* ds = g->DataSource() ? g->DataSource()->DataSet() : nullptr;
+    TDataSet* ds = g && g->DataSource() ? g->DataSource()->DataSet() : nullptr;
     if (ds && ds->Active()) {
       const int cur = ds->State() == dsInsert ? -1 : ds->RecNo() - 1;
       for (int r = 0; r < ds->RecordCount() && r < kTreeMaxRows; ++r) {
