@@ -1,5 +1,6 @@
 #include "framework/C_DetailGrid5.h"
 
+#include "framework/U_Dados.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
@@ -11,10 +12,6 @@ namespace {
 TDatabase* BancoDe(TQuery* q) {
   TDatabase* db = q->Database();
   return db != nullptr ? db : Session->OpenDatabase(q->DatabaseName());
-}
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
 }
 
 }  // namespace

@@ -3,16 +3,13 @@
 #include <memory>
 
 #include "framework/C_Global_Form5.h"
+#include "framework/U_Dados.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
 #include "platform/ui/dialogs.h"
 
 namespace {
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 TFDConnection* ConexaoDe(TFDQuery* q) {
   if (q->Connection() == nullptr) throw EDatabaseError("Connection is not defined");

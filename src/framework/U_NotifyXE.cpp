@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "framework/U_Dados.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_Global_Library.h"
 #include "framework/U_KORVAXE.h"
@@ -41,10 +42,6 @@ std::unique_ptr<TFDQuery> Consulta(const char* const (&linhas)[N]) {
   q->SetConnection(Global_Library->DBXConnection);
   for (const char* l : linhas) q->SQL()->Add(l);
   return q;
-}
-
-bool Vazio(const Variant& v) {
-  return v.IsNullOrEmpty() || Trim(v.AsString()).empty();
 }
 
 double Numero(const Variant& v, bool& ok) {

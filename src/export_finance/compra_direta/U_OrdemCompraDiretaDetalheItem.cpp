@@ -21,7 +21,7 @@ const char* const kMaterialAtivo =
     "AND G.CODIGO_GRUPO = M.CODIGO_GRUPO AND M.SITUACAO = 'D'";
 
 // A statement of its own on the item's connection, freed by its holder.
-std::unique_ptr<TFDQuery> ConsultaAvulsa(TFDConnection* conexao) {
+std::unique_ptr<TFDQuery> ConsultaNaConexao(TFDConnection* conexao) {
   auto q = std::make_unique<TFDQuery>(nullptr);
   q->SetConnection(conexao);
   return q;
@@ -288,7 +288,7 @@ void TF_OrdemCompraDiretaDetalheItem::AtualizaTotalDistribuicao() {
 }
 
 void TF_OrdemCompraDiretaDetalheItem::ExcluiDistribuicao() {
-  auto bloco = ConsultaAvulsa(MainTable->Connection());
+  auto bloco = ConsultaNaConexao(MainTable->Connection());
   for (const char* l : {" BEGIN ", "   DELETE ", "     FROM KORVA_MAT.ITEM_COMPRA_CUSTO IT",
                         "    WHERE ID_ITEM_COMPRA = :ID_ITEM_COMPRA; ", "    COMMIT; ", " END; "})
     bloco->SQL()->Add(l);
@@ -299,7 +299,7 @@ void TF_OrdemCompraDiretaDetalheItem::ExcluiDistribuicao() {
 bool TF_OrdemCompraDiretaDetalheItem::ValidaDistribuicao() {
   if (rgAplicacao->ItemIndex() == 1) {
     if (!PermiteAlteracao()) return true;
-    auto soma = ConsultaAvulsa(MainTable->Connection());
+    auto soma = ConsultaNaConexao(MainTable->Connection());
     soma->SQL()->Add(
         "SELECT TO_CHAR(NVL(SUM(IT.VALOR),0), 'FM999G999G990D00','NLS_NUMERIC_CHARACTERS=,.') "
         "VALOR_FORMATADO, "
@@ -507,7 +507,7 @@ void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforePost(TDataSet* DataSet) {
   janela->verifica_conta_contabil(empenho->AsFloat());
   TFDQuery* conta = janela->Q_ContaContabil;
   if (conta->FieldByName("possui_objeto_custo")->AsInteger() >= 1) {
-    auto q = ConsultaAvulsa(MainTable->Connection());
+    auto q = ConsultaNaConexao(MainTable->Connection());
     for (const char* l :
          {"SELECT /*PRG #1507*/ O.CODIGO_OBJETO_CUSTO", "  FROM KORVA_GER.OBJETO_CUSTO O",
           " WHERE O.ATIVO = 1", "   AND EXISTS (SELECT 1 FROM korva_fis.conta_contabil_objeto_custo CO",
@@ -525,7 +525,7 @@ void TF_OrdemCompraDiretaDetalheItem::Q_DistribBeforePost(TDataSet* DataSet) {
   }
   if (conta->FieldByName("possui_centro_custo")->AsInteger() == 0 && !objeto->IsNull()) objeto->Clear();
   if (empenho->IsNull()) return;
-  auto q = ConsultaAvulsa(MainTable->Connection());
+  auto q = ConsultaNaConexao(MainTable->Connection());
   for (const char* l :
        {"SELECT /*PRG #1754*/ E.CODIGO_EMPENHO",
         "  FROM KORVA_GER.EMPENHO E, KORVA_FIS.CONTA_CONTABIL CC, KORVA_GER.GRUPO_EMPENHO G",
@@ -595,7 +595,7 @@ void TF_OrdemCompraDiretaDetalheItem::btnGerarDistribuicaoClick(TObject*) {
     return;
   // Not a number: the conversion's error, before anything runs.
   const int tabela = StrToInt(edtTabelaDistribuicao->Text());
-  auto bloco = ConsultaAvulsa(MainTable->Connection());
+  auto bloco = ConsultaNaConexao(MainTable->Connection());
   for (const char* l :
        {" begin     ",
         "   korva_ger.pkg_tabela_rateio_item.incluir_distribuicao_compra(:p_id_tabela_rateio, "

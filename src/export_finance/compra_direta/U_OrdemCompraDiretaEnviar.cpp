@@ -64,7 +64,7 @@ TFDConnection* SegundaConexao() {
   return Global_Library->DBXConnection;
 }
 
-std::unique_ptr<TFDQuery> ConsultaAvulsa() {
+std::unique_ptr<TFDQuery> ConsultaNaSegundaConexao() {
   auto q = std::make_unique<TFDQuery>(nullptr);
   q->SetConnection(SegundaConexao());
   return q;
@@ -477,7 +477,7 @@ void TF_OrdemCompraDiretaEnviar::EnviarNotificacao(TEntidade* entidade, const st
 
   if (qryDadosEmail->IsEmpty()) {
     // Which part of the set-up is missing.
-    auto parametro = ConsultaAvulsa();
+    auto parametro = ConsultaNaSegundaConexao();
     parametro->SQL()->Add("SELECT P.ID_AUTO_TEXTO_ORDEM_COMPRA");
     parametro->SQL()->Add("  FROM KORVA_MAT.PARAMETRO_MATERIAIS P");
     parametro->SQL()->Add(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA");
@@ -485,7 +485,7 @@ void TF_OrdemCompraDiretaEnviar::EnviarNotificacao(TEntidade* entidade, const st
     parametro->Open();
     if (!parametro->IsEmpty() && parametro->FieldByName("ID_AUTO_TEXTO_ORDEM_COMPRA")->IsNull())
       Recusa(kSemAutoTextoAba, mtError);
-    auto processo = ConsultaAvulsa();
+    auto processo = ConsultaNaSegundaConexao();
     processo->SQL()->Add("SELECT (SELECT PN.ID_PROCESSO_NOTIFICACAO");
     processo->SQL()->Add("          FROM KORVA.PROCESSO_NOTIFICACAO PN");
     processo->SQL()->Add("         WHERE PN.ID_PROCESSO_NOTIFICACAO = ATXT.ID_PROCESSO_NOTIFICACAO");

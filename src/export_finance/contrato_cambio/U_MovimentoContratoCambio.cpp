@@ -5,6 +5,7 @@
 
 #include "export_finance/contrato_cambio/U_MovimentoContratoCambioDetalhe.h"
 #include "framework/C_DetailGrid5.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -102,10 +103,6 @@ const char* const kConsulta =
 [[noreturn]] void Recusa(const std::string& texto, TMsgDlgType tipo = mtError) {
   MessageDlg(texto, tipo, {mbOK}, 0);
   Abort();
-}
-
-bool Vazio(TField* f) {
-  return f->IsNull() || Trim(f->AsString()).empty();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export_finance/contrato_cambio/U_MovimentoContratoCambio.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -98,12 +99,6 @@ const Evento<W> kEventos[] = {
 
 TF_MovimentoContratoCambio* Lista() {
   return F_MovimentoContratoCambio;
-}
-
-// Numbers of the row written into a lookup statement: whole numbers as plain digits.
-std::string Inteiro(const Variant& v) {
-  if (v.IsNullOrEmpty()) return "0";
-  return FormatFloat("0", std::trunc(v.AsFloat()));
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ const char* const kColunasGravadas =
   Abort();
 }
 
-bool Vazio(TField* f) {
+// Unlike Vazio, a text of blanks counts as given.
+bool NuloOuSemTexto(TField* f) {
   return f->IsNull() || f->AsString().empty();
 }
 
@@ -239,13 +240,13 @@ void TF_OrdemPagamento::MainTableAfterOpen(TDataSet* DataSet) {
 void TF_OrdemPagamento::MainTableBeforePost(TDataSet* DataSet) {
   auto campo = [&](const char* nome) { return DataSet->FieldByName(nome); };
   TF_OrdemPagamentoDetalhe* d = F_OrdemPagamentoDetalhe;
-  if (Vazio(campo("NUMERO_ORDEM_PAGAMENTO")))
+  if (NuloOuSemTexto(campo("NUMERO_ORDEM_PAGAMENTO")))
     Recusa("Atenção! É obrigatório informar o Número da Ordem de Pagamento. Por favor verifique", mtError,
            d != nullptr ? d->edtNumero : nullptr);
   if (campo("DATA")->IsNull() || !(campo("DATA")->AsDateTime() > 0))
     Recusa("Atenção! É obrigatório informar a Data da Ordem de Pagamento. Por favor verifique", mtError,
            d != nullptr ? d->edtData : nullptr);
-  if (Vazio(campo("CODIGO_BANCO")))
+  if (NuloOuSemTexto(campo("CODIGO_BANCO")))
     Recusa("Atenção! É obrigatório informar o Banco Recebedor da Ordem de Pagamento. Por favor verifique",
            mtError, d != nullptr ? d->edtBancoRecebedor : nullptr);
   campo("DESCRICAO_BANCO")->Clear();
@@ -255,7 +256,7 @@ void TF_OrdemPagamento::MainTableBeforePost(TDataSet* DataSet) {
     Recusa("ATENÇÃO! Banco Recebedor não localizado. Por favor verifique!", mtWarning,
            d != nullptr ? d->edtBancoRecebedor : nullptr);
   campo("DESCRICAO_BANCO")->SetValue(banco);
-  if (Vazio(campo("CODIGO_INDICE")))
+  if (NuloOuSemTexto(campo("CODIGO_INDICE")))
     Recusa("Atenção! É obrigatório informar a Moeda da Ordem de Pagamento. Por favor verifique", mtError,
            d != nullptr ? d->edtMoeda : nullptr);
   campo("DESCRICAO_INDICE")->Clear();

@@ -7,6 +7,7 @@
 #include "export_finance/ordem_pagamento/U_OrdemPagamento.h"
 #include "export_finance/ordem_pagamento/U_OrdemPagamentoDetalheItem.h"
 #include "export_finance/ordem_pagamento/U_OrdemPagamentoDetalheMovimento.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal.h"
@@ -246,13 +247,6 @@ void Instrucoes(TUpdateSQL* upd, const std::string& tabela, const char* const (&
   upd->InsertSQL()->SetText("insert into " + tabela + "\n(\n" + nomes + ")\nvalues\n(\n" + valores + ")");
   upd->ModifySQL()->SetText("update " + tabela + "\nset\n" + atribuicoes + "where\n  " + chave);
   upd->DeleteSQL()->SetText("delete from " + tabela + "\nwhere\n  " + chave);
-}
-
-std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
 }
 
 // Every occurrence of a name carries the value.

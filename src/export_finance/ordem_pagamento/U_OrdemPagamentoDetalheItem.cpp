@@ -4,6 +4,7 @@
 
 #include "export_finance/ordem_pagamento/U_OrdemPagamento.h"
 #include "export_finance/ordem_pagamento/U_OrdemPagamentoDetalhe.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -69,13 +70,6 @@ const Evento<W> kEventos[] = {
     {"Q_ContratoCambioVinculados", ao<&TDataSet::AfterOpen, &W::Q_ContratoCambioVinculadosAfterOpen>},
 };
 // clang-format on
-
-std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
 
 }  // namespace
 

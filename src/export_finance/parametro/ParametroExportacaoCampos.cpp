@@ -16,7 +16,8 @@ namespace {
 
 constexpr const char* kNaoEncontrado = "Código não encontrado, por favor verifique!";
 
-bool Vazio(TWinControl* campo) {
+// An edit box with no text but blanks; any other control counts as empty.
+bool TextoVazio(TWinControl* campo) {
   auto* e = dynamic_cast<TCustomEdit*>(campo);
   return e == nullptr || Trim(e->Text()).empty();
 }
@@ -189,7 +190,7 @@ void Detalhe::SaidaDescricao(const char* Coluna, const char* Tabela, const char*
 
 void Detalhe::SaidaHistoricoOP(TWinControl* Campo, const char* Codigo, const char* Descricao,
                                const char* Especie, bool Adiantamento) {
-  if (Vazio(Campo)) {
+  if (TextoVazio(Campo)) {
     Escreve(Especie, Variant::Null());
     return;
   }
@@ -224,7 +225,7 @@ void Detalhe::MontaCamposCodigo() {
   // Auto texts: only the notification texts of process 4.
   auto autoTexto = [this, campo](TWinControl* e, const char* coluna, const char* texto) {
     return [=, this] {
-      if (Vazio(e)) {
+      if (TextoVazio(e)) {
         Escreve(texto, Variant::Null());
         return;
       }
@@ -239,7 +240,7 @@ void Detalhe::MontaCamposCodigo() {
   };
   auto especieOP = [this, campo](TWinControl* e, const char* coluna) {
     return [=, this] {
-      if (Vazio(e)) {
+      if (TextoVazio(e)) {
         Escreve(coluna, Variant::Null());
         return;
       }
@@ -330,7 +331,7 @@ void Detalhe::MontaCamposCodigo() {
   };
 
   auto saidaProvisaoCC = [this, campo] {
-    if (Vazio(DBE_ProvisaoCC)) {
+    if (TextoVazio(DBE_ProvisaoCC)) {
       Escreve("CONTA_CONTABIL_PROVISAO", Variant::Null());
       Escreve("DESC_CC_PROVISAO", Variant::Null());
       return;
@@ -353,7 +354,7 @@ void Detalhe::MontaCamposCodigo() {
     Escreve("DESC_CC_PROVISAO", d);
   };
   auto saidaProvisaoHistorico = [this, campo] {
-    if (Vazio(DBE_ProvisaoHistorico)) {
+    if (TextoVazio(DBE_ProvisaoHistorico)) {
       Escreve("HISTORICO_PROVISAO", Variant::Null());
       Escreve("DESC_HISTORICO_PROVISAO", Variant::Null());
       return;
@@ -371,7 +372,7 @@ void Detalhe::MontaCamposCodigo() {
     Escreve("DESC_HISTORICO_PROVISAO", d);
   };
   auto saidaEspecieTitulo = [this, campo] {
-    if (Vazio(DBEEspecieTitulo)) {
+    if (TextoVazio(DBEEspecieTitulo)) {
       Escreve("ESPECIE_TITULO_PAGAR", Variant::Null());
       Escreve("DESC_ESP_PAGAR", Variant::Null());
       return;
@@ -407,7 +408,7 @@ void Detalhe::MontaCamposCodigo() {
             BuscaValor("KORVA_VEN.CONDICAO_PAGAMENTO", "DESCRICAO", "CODIGO_CONDICAO_PAGAMENTO", "", codigo));
   };
   auto saidaTipoBaixaSaldo = [this, campo] {
-    if (Vazio(dbeTipoBaixaInvoiceSaldo)) {
+    if (TextoVazio(dbeTipoBaixaInvoiceSaldo)) {
       Escreve("TIPO_BAIXA_INVOICE", Variant::Null());
       Escreve("DESC_BAIXA_OP", Variant::Null());
       return;
@@ -423,7 +424,7 @@ void Detalhe::MontaCamposCodigo() {
     Escreve("DESC_BAIXA_OP", d);
   };
   auto saidaAPI = [this, campo] {
-    if (Vazio(edtCodigoAPI)) return;
+    if (TextoVazio(edtCodigoAPI)) return;
     const Variant n = BuscaValor("KORVA_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API", "",
                                  campo("INTEGRACAO_API_DARA")->Value());
     Escreve("DESC_API", n);
@@ -433,7 +434,7 @@ void Detalhe::MontaCamposCodigo() {
     }
   };
   auto saidaParceiros = [this, campo] {
-    if (Vazio(edtCodigoParceiros)) return;
+    if (TextoVazio(edtCodigoParceiros)) return;
     const Variant n = BuscaValor("KORVA_MAT.INTEGRACAO_RECURSO", "NOME_RECURSO", "ID_INTEGRACAO_RECURSO", "",
                                  campo("ID_INTEGRACAO_RECURSO_PARCEIRO")->Value());
     Escreve("NOME_RECURSO", n);

@@ -7,6 +7,7 @@
 
 #include "export_finance/parametro/U_ParametroExportacao.h"
 #include "export_finance/parametro/U_ParametroExportacaoDetalhe.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 #include "platform/ui/dialogs.h"
@@ -36,14 +37,6 @@ bool NuloOuZero(TField* f) {
 
 [[noreturn]] void Erro(const std::string& mensagem, TWinControl* campo = nullptr) {
   Recusa(mensagem, mtError, campo, campo != nullptr ? Foco::kSePuder : Foco::kNenhum);
-}
-
-// A query of its own on the host's session; the parameters are bound by name.
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
 }
 
 bool TemLinha(TQuery& q) {
@@ -176,25 +169,26 @@ void TF_ParametroExportacao::MainTableBeforePost(TDataSet* DataSet) {
   // 7. Commitment: under the unified chart a ledger account of the company's chart.
   if (!c("CODIGO_EMPENHO")->IsNull()) {
     if (plano != 0) {
-      auto q = Consulta(std::string(" SELECT /*PRG #7306*/ E.CODIGO_EMPENHO \n"
-                                    "   FROM KORVA_GER.EMPENHO E, KORVA_FIS.CONTA_CONTABIL CC, "
-                                    "KORVA_GER.GRUPO_EMPENHO G\n"
-                                    "  WHERE E.CODIGO_GRUPO_EMPENHO = G.CODIGO_GRUPO_EMPENHO\n"
-                                    "    AND E.CODIGO_EMPENHO = CC.CONTA\n"
-                                    "    AND E.ATIVO = 1\n"
-                                    "    AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
-                                    "    AND G.TIPO IN ('D','I')\n"
-                                    "    AND ") +
-                        kEmpresaOuMatriz +
-                        "\n    AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0\n"
-                        "    AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO");
+      auto q = ConsultaAvulsa(
+          std::string(" SELECT /*PRG #7306*/ E.CODIGO_EMPENHO \n"
+                      "   FROM KORVA_GER.EMPENHO E, KORVA_FIS.CONTA_CONTABIL CC, "
+                      "KORVA_GER.GRUPO_EMPENHO G\n"
+                      "  WHERE E.CODIGO_GRUPO_EMPENHO = G.CODIGO_GRUPO_EMPENHO\n"
+                      "    AND E.CODIGO_EMPENHO = CC.CONTA\n"
+                      "    AND E.ATIVO = 1\n"
+                      "    AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+                      "    AND G.TIPO IN ('D','I')\n"
+                      "    AND ") +
+          kEmpresaOuMatriz +
+          "\n    AND KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0\n"
+          "    AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO");
       empresaEEmpenho(*q);
       if (!TemLinha(*q))
         Erro(
             "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É "
             "necessário configurá-la no cadastro de Plano de Contas! ");
     } else {
-      auto q = Consulta(
+      auto q = ConsultaAvulsa(
           "select p.codigo_empenho\n"
           "  from korva_ger.empenho_conta e, korva_ger.empenho p, korva_ger.grupo_empenho g\n"
           " where e.codigo_empresa = :codigo_empresa\n"
@@ -216,7 +210,7 @@ void TF_ParametroExportacao::MainTableBeforePost(TDataSet* DataSet) {
   // 8. Cost object.
   if (!c("CODIGO_OBJETO_CUSTO")->IsNull()) {
     if (plano != 0) {
-      auto q = Consulta(
+      auto q = ConsultaAvulsa(
           "select O.codigo_objeto_custo\n"
           "  from KORVA_GER.Objeto_Custo O\n"
           " where O.Ativo = 1\n"
@@ -224,7 +218,7 @@ void TF_ParametroExportacao::MainTableBeforePost(TDataSet* DataSet) {
       q->ParamByName("codigo_objeto_custo")->SetValue(c("CODIGO_OBJETO_CUSTO")->Value());
       if (!TemLinha(*q)) Erro("Objeto custo inválido!\rVerifique se o mesmo está ativo.");
     } else {
-      auto q = Consulta(
+      auto q = ConsultaAvulsa(
           "select O.codigo_objeto_custo\n"
           "  from KORVA_GER.Objeto_Custo O\n"
           "  join KORVA_GER.Empenho_Conta E on E.Codigo_Objeto_Custo = O.Codigo_Objeto_Custo\n"
@@ -261,12 +255,12 @@ void TF_ParametroExportacao::MainTableBeforePost(TDataSet* DataSet) {
   };
   for (const Instrucao& i : instrucoes) {
     if (c(i.coluna)->IsNull()) continue;
-    auto q = Consulta(std::string("select codigo_instrucao_cobranca\n"
-                                  "  from korva_fin.instrucao_cobranca\n"
-                                  " where tipo_complemento = '") +
-                      i.complemento + "'\n   and campo_modificacao = '" + i.campo +
-                      "'\n   and tipo_modificacao = '" + i.modificacao +
-                      "'\n   and codigo_instrucao_cobranca = :codigo_instrucao_cobranca");
+    auto q = ConsultaAvulsa(std::string("select codigo_instrucao_cobranca\n"
+                                        "  from korva_fin.instrucao_cobranca\n"
+                                        " where tipo_complemento = '") +
+                            i.complemento + "'\n   and campo_modificacao = '" + i.campo +
+                            "'\n   and tipo_modificacao = '" + i.modificacao +
+                            "'\n   and codigo_instrucao_cobranca = :codigo_instrucao_cobranca");
     q->ParamByName("codigo_instrucao_cobranca")->SetValue(c(i.coluna)->Value());
     if (!TemLinha(*q)) Erro(i.mensagem);
   }
@@ -279,7 +273,7 @@ void TF_ParametroExportacao::MainTableBeforePost(TDataSet* DataSet) {
       return conta->IsEmpty() ? 0.0 : conta->FieldByName(campo)->AsFloat();
     };
     if (daConta("POSSUI_OBJETO_CUSTO") >= 1) {
-      auto q = Consulta(
+      auto q = ConsultaAvulsa(
           "select o.codigo_objeto_custo\n"
           "  from KORVA_GER.OBJETO_CUSTO O\n"
           " where O.ATIVO = 1\n"
@@ -307,10 +301,10 @@ void TF_ParametroExportacao::MainTableBeforePost(TDataSet* DataSet) {
   };
   for (const auto& [coluna, condicao, mensagem] : baixas) {
     if (c(coluna)->IsNull()) continue;
-    auto q = Consulta(std::string("SELECT TB.CODIGO_TIPO_BAIXA\n"
-                                  "  FROM KORVA_FIN.TIPO_BAIXA TB\n"
-                                  " WHERE ") +
-                      condicao + "\n   AND TB.CODIGO_TIPO_BAIXA = :CODIGO_TIPO_BAIXA");
+    auto q = ConsultaAvulsa(std::string("SELECT TB.CODIGO_TIPO_BAIXA\n"
+                                        "  FROM KORVA_FIN.TIPO_BAIXA TB\n"
+                                        " WHERE ") +
+                            condicao + "\n   AND TB.CODIGO_TIPO_BAIXA = :CODIGO_TIPO_BAIXA");
     q->ParamByName("CODIGO_TIPO_BAIXA")->SetValue(c(coluna)->Value());
     if (!TemLinha(*q)) Erro(mensagem);
   }
@@ -400,7 +394,7 @@ void TF_ParametroExportacao::MainTableBeforePost(TDataSet* DataSet) {
       c(descricao)->Clear();
       continue;
     }
-    auto q = Consulta(
+    auto q = ConsultaAvulsa(
         "SELECT H.CODIGO_HISTORICO, H.CODIGO_HISTORICO_BANCARIO, H.DESCRICAO\n"
         "  FROM KORVA_FIN.HISTORICO_BANCARIO H\n"
         " WHERE H.CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO");

@@ -1,77 +1,77 @@
 #include "export_orders/container/ContainerAbaCertificados.h"
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/container/PartesJanela.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-using W = TF_OrdemVendaExportacaoDetalheContainer;
 using A = TAbaCertificados;
 using namespace leiaute;
 
-template <auto P>
-constexpr Membro<W> m = NaParte<&W::certificados, P>();
-template <auto Evento>
-constexpr Ligacao<W> h = AoNaParte<&W::certificados, Evento>();
-
-const Consulta<W> kConsultas[] = {
-    {m<&A::Q_ContainerCertificado>, "Q_ContainerCertificado",
+const Consulta<A> kConsultas[] = {
+    {em<&A::Q_ContainerCertificado>, "Q_ContainerCertificado",
      "SELECT /*PRG# 7312*/ C.*, DECODE(C.TIPO,'SA','Sanitário') DESCRICAO_TIPO\n"
      "  FROM KORVA_VEN.CONTAINER_CERTIFICADO C\n"
      " WHERE C.ID_CONTAINER = :ID_CONTAINER\n"
      " ORDER BY C.ID_CONTAINER_CERTIFICADO",
-     "Data_Base", kCache, m<&A::DS_ContainerCertificado>, "DS_ContainerCertificado", "Upd_ContainerCertificado",
-     m<&A::Upd_ContainerCertificado>},
+     "Data_Base", kCache, em<&A::DS_ContainerCertificado>, "DS_ContainerCertificado",
+     "Upd_ContainerCertificado", em<&A::Upd_ContainerCertificado>},
 };
 
 // The grid shows the window's menu shared with "Shipping Marks".
-const Controle<W> kControles[] = {
-    {m<&A::btnAddContainerCertificado>, "btnAddContainerCertificado", "TabSheet3", "", "", "Inclui Item"},
-    {m<&A::btnExcluiContainerCertificado>, "btnExcluiContainerCertificado", "TabSheet3", "", "", "Exclui Item"},
-    {.membro = m<&A::cxGrid2>, .nome = "cxGrid2", .pai = "TabSheet3", .marcas = kCliente, .menu = "PopupMenu3"},
+const Controle<A> kControles[] = {
+    {em<&A::btnAddContainerCertificado>, "btnAddContainerCertificado", "TabSheet3", "", "", "Inclui Item"},
+    {em<&A::btnExcluiContainerCertificado>, "btnExcluiContainerCertificado", "TabSheet3", "", "",
+     "Exclui Item"},
+    {.membro = em<&A::cxGrid2>,
+     .nome = "cxGrid2",
+     .pai = "TabSheet3",
+     .marcas = kCliente,
+     .menu = "PopupMenu3"},
 };
 
-const Visao<W> kVisoes[] = {
-    {m<&A::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_ContainerCertificado",
+const Visao<A> kVisoes[] = {
+    {em<&A::cxGrid2DBTableView1>, "cxGrid2DBTableView1", "cxGrid2", "DS_ContainerCertificado",
      kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_CERTIFICADO",
      "Clique aqui para incluir um novo Registro"},
 };
 
 // The type shows its description.
-const Coluna<W> kColunas[] = {
-    {.membro = m<&A::cxGrid2DBTableView1TIPO>,
+const Coluna<A> kColunas[] = {
+    {.membro = em<&A::cxGrid2DBTableView1TIPO>,
      .visao = "cxGrid2DBTableView1",
      .campo = "DESCRICAO_TIPO",
      .titulo = "Tipo",
      .marcas = kSemEdicao,
      .nome = "cxGrid2DBTableView1TIPO"},
-    {m<&A::cxGrid2DBTableView1NUMERO>, "cxGrid2DBTableView1", "NUMERO", "Número"},
+    {em<&A::cxGrid2DBTableView1NUMERO>, "cxGrid2DBTableView1", "NUMERO", "Número"},
 };
 
-const Evento<W> kEventos[] = {
-    {"Q_ContainerCertificado", h<ao<&TDataSet::AfterInsert, &A::Q_ContainerCertificadoAfterInsert>>},
-    {"Q_ContainerCertificado", h<ao<&TDataSet::AfterPost, &A::Q_ContainerCertificadoAfterPost>>},
-    {"Q_ContainerCertificado", h<ao<&TDataSet::AfterDelete, &A::Q_ContainerCertificadoAfterDelete>>},
-    {"btnAddContainerCertificado", h<Clique<&A::btnAddContainerCertificadoClick>>},
-    {"btnExcluiContainerCertificado", h<Clique<&A::btnExcluiContainerCertificadoClick>>},
-    {"cxGrid2DBTableView1", h<ao<&TcxCustomGridTableView::OnCellClick, &A::cxGrid2DBTableView1CellClick>>},
+const Evento<A> kEventos[] = {
+    {"Q_ContainerCertificado", ao<&TDataSet::AfterInsert, &A::Q_ContainerCertificadoAfterInsert>},
+    {"Q_ContainerCertificado", ao<&TDataSet::AfterPost, &A::Q_ContainerCertificadoAfterPost>},
+    {"Q_ContainerCertificado", ao<&TDataSet::AfterDelete, &A::Q_ContainerCertificadoAfterDelete>},
+    {"btnAddContainerCertificado", Clique<&A::btnAddContainerCertificadoClick>},
+    {"btnExcluiContainerCertificado", Clique<&A::btnExcluiContainerCertificadoClick>},
+    {"cxGrid2DBTableView1", ao<&TcxCustomGridTableView::OnCellClick, &A::cxGrid2DBTableView1CellClick>},
     {"cxGrid2DBTableView1TIPO",
-     h<ao<&TcxCustomEditProperties::OnValidate, &A::cxGrid2DBTableView1TIPOPropertiesValidate>>},
+     ao<&TcxCustomEditProperties::OnValidate, &A::cxGrid2DBTableView1TIPOPropertiesValidate>},
 };
 
 }  // namespace
 
 void TAbaCertificados::Monta() {
-  leiaute::Monta(&janela, {.consultas = kConsultas,
-                           .controles = kControles,
-                           .visoes = kVisoes,
-                           .colunas = kColunas,
-                           .eventos = kEventos,
-                           .fonte_posterior = true});
+  leiaute::Monta(&janela, *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   cxGrid2->Levels(0)->SetName(cxGrid2->Name() + "Level1");
 }
 

@@ -5,87 +5,81 @@
 #include <string>
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/container/PartesJanela.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-using W = TF_OrdemVendaExportacaoDetalheContainer;
 using A = TAbaExportIndireta;
 using namespace leiaute;
-using container_abas::EmEdicao;
 
-template <auto P>
-constexpr Membro<W> m = NaParte<&W::exportIndireta, P>();
-template <auto Evento>
-constexpr Ligacao<W> h = AoNaParte<&W::exportIndireta, Evento>();
-
-const Consulta<W> kConsultas[] = {
-    {m<&A::Q_ExportIndireta>, "Q_ExportIndireta",
+const Consulta<A> kConsultas[] = {
+    {em<&A::Q_ExportIndireta>, "Q_ExportIndireta",
      "SELECT /*PRG# 7312*/ E.*, N.ESPECIE, N.SERIE, N.NOTA_ENTRADA, N.DATA_ENTRADA\n"
      "  FROM KORVA_VEN.CONTAINER_EXPORT_INDIRETA E,\n"
      "       KORVA_MAT.NOTA_ENTRADA N\n"
      " WHERE N.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA\n"
      "   AND E.ID_CONTAINER = :id_container\n"
      " ORDER BY E.ID_CONTAINER_EXPORT_INDIRETA",
-     "Data_Base", kCache, m<&A::DS_ExportIndireta>, "DS_ExportIndireta", "Upd_ExportIndireta",
-     m<&A::Upd_ExportIndireta>},
+     "Data_Base", kCache, em<&A::DS_ExportIndireta>, "DS_ExportIndireta", "Upd_ExportIndireta",
+     em<&A::Upd_ExportIndireta>},
 };
 
 // The bound controls edit the container row the window hands over (Liga).
-const Controle<W> kControles[] = {
-    {m<&A::PopupMenu4>, "PopupMenu4"},
-    {m<&A::DBCB_ExportacaoIndireta>, "DBCB_ExportacaoIndireta", "TabSheet4", "Exportação Indireta",
+const Controle<A> kControles[] = {
+    {em<&A::PopupMenu4>, "PopupMenu4"},
+    {em<&A::DBCB_ExportacaoIndireta>, "DBCB_ExportacaoIndireta", "TabSheet4", "Exportação Indireta",
      "EXPORTACAO_INDIRETA"},
-    {m<&A::lbFornecedor>, "lbFornecedor", "TabSheet4", "Fornecedor"},
-    {m<&A::DBEditFornecedor>, "DBEditFornecedor", "TabSheet4", "", "CODIGO_FORNECEDOR_IND"},
-    {m<&A::b_Fornecedor>, "b_Fornecedor", "TabSheet4", "", "", "Fornecedor"},
-    {m<&A::DBFornecedor>, "DBFornecedor", "TabSheet4", "", "RAZAO_FORNECEDOR_IND"},
-    {m<&A::GB_NotasReferenciadas>, "GB_NotasReferenciadas", "TabSheet4", "Notas Fiscais Referenciadas", "", "",
-     kBase},
-    {m<&A::B_IncluiNota>, "B_IncluiNota", "GB_NotasReferenciadas", "", "", "Inclui Item"},
-    {m<&A::B_ExcluiNota>, "B_ExcluiNota", "GB_NotasReferenciadas", "", "", "Exclui Item"},
-    {.membro = m<&A::cxGrid3>,
+    {em<&A::lbFornecedor>, "lbFornecedor", "TabSheet4", "Fornecedor"},
+    {em<&A::DBEditFornecedor>, "DBEditFornecedor", "TabSheet4", "", "CODIGO_FORNECEDOR_IND"},
+    {em<&A::b_Fornecedor>, "b_Fornecedor", "TabSheet4", "", "", "Fornecedor"},
+    {em<&A::DBFornecedor>, "DBFornecedor", "TabSheet4", "", "RAZAO_FORNECEDOR_IND"},
+    {em<&A::GB_NotasReferenciadas>, "GB_NotasReferenciadas", "TabSheet4", "Notas Fiscais Referenciadas", "",
+     "", kBase},
+    {em<&A::B_IncluiNota>, "B_IncluiNota", "GB_NotasReferenciadas", "", "", "Inclui Item"},
+    {em<&A::B_ExcluiNota>, "B_ExcluiNota", "GB_NotasReferenciadas", "", "", "Exclui Item"},
+    {.membro = em<&A::cxGrid3>,
      .nome = "cxGrid3",
      .pai = "GB_NotasReferenciadas",
      .marcas = kCliente,
      .menu = "PopupMenu4"},
 };
 
-const Item<W> kItens[] = {
-    {m<&A::MenuItem4>, "MenuItem4", "PopupMenu4", "&Adiciona", "Ins"},
-    {m<&A::MenuItem5>, "MenuItem5", "PopupMenu4", "&Modifica", "Enter", kOculto | kDesabilitado},
-    {m<&A::MenuItem6>, "MenuItem6", "PopupMenu4", "&Exclui", "Ctrl+Del"},
+const Item<A> kItens[] = {
+    {em<&A::MenuItem4>, "MenuItem4", "PopupMenu4", "&Adiciona", "Ins"},
+    {em<&A::MenuItem5>, "MenuItem5", "PopupMenu4", "&Modifica", "Enter", kOculto | kDesabilitado},
+    {em<&A::MenuItem6>, "MenuItem6", "PopupMenu4", "&Exclui", "Ctrl+Del"},
 };
 
-const Visao<W> kVisoes[] = {
-    {m<&A::cxGrid3DBTableView1>, "cxGrid3DBTableView1", "cxGrid3", "DS_ExportIndireta",
+const Visao<A> kVisoes[] = {
+    {em<&A::cxGrid3DBTableView1>, "cxGrid3DBTableView1", "cxGrid3", "DS_ExportIndireta",
      kSemExcluir | kSemAgrupar | kSemEditar | kSemIncluir},
 };
 
 // The referenced notes.
-const Coluna<W> kColunas[] = {
+const Coluna<A> kColunas[] = {
     {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "ESPECIE", "Espécie"},
     {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "SERIE", "Série"},
     {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "NOTA_ENTRADA", "Documento"},
     {so<TcxGridDBColumn>, "cxGrid3DBTableView1", "DATA_ENTRADA", "Data Entrada"},
 };
 
-const Evento<W> kEventos[] = {
-    {"Q_ExportIndireta", h<ao<&TDataSet::AfterInsert, &A::Q_ExportIndiretaAfterInsert>>},
-    {"Q_ExportIndireta", h<ao<&TDataSet::AfterPost, &A::Q_ExportIndiretaAfterPost>>},
-    {"Q_ExportIndireta", h<ao<&TDataSet::AfterDelete, &A::Q_ExportIndiretaAfterDelete>>},
-    {"MenuItem4", h<CliqueMenu<&A::B_IncluiNotaClick>>},
-    {"MenuItem6", h<CliqueMenu<&A::B_ExcluiNotaClick>>},
-    {"DBCB_ExportacaoIndireta", h<Clique<&A::DBCB_ExportacaoIndiretaClick>>},
-    {"DBEditFornecedor", h<Saida<&A::DBEditFornecedorExit>>},
-    {"DBEditFornecedor", h<TeclaBaixa<&A::DBEditFornecedorKeyDown>>},
-    {"b_Fornecedor", h<Clique<&A::b_FornecedorClick>>},
-    {"B_IncluiNota", h<Clique<&A::B_IncluiNotaClick>>},
-    {"B_ExcluiNota", h<Clique<&A::B_ExcluiNotaClick>>},
+const Evento<A> kEventos[] = {
+    {"Q_ExportIndireta", ao<&TDataSet::AfterInsert, &A::Q_ExportIndiretaAfterInsert>},
+    {"Q_ExportIndireta", ao<&TDataSet::AfterPost, &A::Q_ExportIndiretaAfterPost>},
+    {"Q_ExportIndireta", ao<&TDataSet::AfterDelete, &A::Q_ExportIndiretaAfterDelete>},
+    {"MenuItem4", CliqueMenu<&A::B_IncluiNotaClick>},
+    {"MenuItem6", CliqueMenu<&A::B_ExcluiNotaClick>},
+    {"DBCB_ExportacaoIndireta", Clique<&A::DBCB_ExportacaoIndiretaClick>},
+    {"DBEditFornecedor", Saida<&A::DBEditFornecedorExit>},
+    {"DBEditFornecedor", TeclaBaixa<&A::DBEditFornecedorKeyDown>},
+    {"b_Fornecedor", Clique<&A::b_FornecedorClick>},
+    {"B_IncluiNota", Clique<&A::B_IncluiNotaClick>},
+    {"B_ExcluiNota", Clique<&A::B_ExcluiNotaClick>},
 };
 
 // Enabled edits take the window colour, disabled ones the menu colour.
@@ -101,13 +95,14 @@ std::string Numero(TField* f) {
 }  // namespace
 
 void TAbaExportIndireta::Monta() {
-  leiaute::Monta(&janela, {.consultas = kConsultas,
-                           .controles = kControles,
-                           .itens = kItens,
-                           .visoes = kVisoes,
-                           .colunas = kColunas,
-                           .eventos = kEventos,
-                           .fonte_posterior = true});
+  leiaute::Monta(&janela, *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .itens = kItens,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   cxGrid3->Levels(0)->SetName(cxGrid3->Name() + "Level1");
 }
 

@@ -1,69 +1,68 @@
 #include "export_orders/container/ContainerAbaShipping.h"
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/container/PartesJanela.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
+#include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
-using W = TF_OrdemVendaExportacaoDetalheContainer;
 using A = TAbaShippingMarks;
 using namespace leiaute;
 
-template <auto P>
-constexpr Membro<W> m = NaParte<&W::shipping, P>();
-template <auto Evento>
-constexpr Ligacao<W> h = AoNaParte<&W::shipping, Evento>();
-
-const Consulta<W> kConsultas[] = {
-    {m<&A::Q_ShipingMarks>, "Q_ShipingMarks",
+const Consulta<A> kConsultas[] = {
+    {em<&A::Q_ShipingMarks>, "Q_ShipingMarks",
      "SELECT /*PRG# 7312*/ S.*\n"
      "  FROM KORVA_VEN.CONTAINER_SHIPING S\n"
      " WHERE S.ID_CONTAINER = :id_container\n"
      " ORDER BY S.ID_CONTAINER_SHIPING",
-     "Data_Base", kCache, m<&A::dsShipingMarks>, "dsShipingMarks", "updShipingMarks", m<&A::updShipingMarks>},
+     "Data_Base", kCache, em<&A::dsShipingMarks>, "dsShipingMarks", "updShipingMarks",
+     em<&A::updShipingMarks>},
 };
 
 // The grid shows the window's menu shared with "Certificados".
-const Controle<W> kControles[] = {
-    {m<&A::btnAddShiping>, "btnAddShiping", "tabShiping", "", "", "Inclui Item"},
-    {m<&A::btnExcluirShiping>, "btnExcluirShiping", "tabShiping", "", "", "Exclui Item"},
-    {.membro = m<&A::cxGridShiping>,
+const Controle<A> kControles[] = {
+    {em<&A::btnAddShiping>, "btnAddShiping", "tabShiping", "", "", "Inclui Item"},
+    {em<&A::btnExcluirShiping>, "btnExcluirShiping", "tabShiping", "", "", "Exclui Item"},
+    {.membro = em<&A::cxGridShiping>,
      .nome = "cxGridShiping",
      .pai = "tabShiping",
      .marcas = kCliente,
      .menu = "PopupMenu3"},
 };
 
-const Visao<W> kVisoes[] = {
-    {m<&A::cxGridShipingDBTableView1>, "cxGridShipingDBTableView1", "cxGridShiping", "dsShipingMarks",
-     kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_SHIPING", "Clique aqui para incluir um novo Registro"},
+const Visao<A> kVisoes[] = {
+    {em<&A::cxGridShipingDBTableView1>, "cxGridShipingDBTableView1", "cxGridShiping", "dsShipingMarks",
+     kSemExcluir | kSemAgrupar | kLinhaNova, "ID_CONTAINER_SHIPING",
+     "Clique aqui para incluir um novo Registro"},
 };
 
-const Coluna<W> kColunas[] = {
-    {m<&A::cxGridShipingDBTableView1SHIPING_MARK>, "cxGridShipingDBTableView1", "SHIPING_MARK", "Shipping Marks"},
+const Coluna<A> kColunas[] = {
+    {em<&A::cxGridShipingDBTableView1SHIPING_MARK>, "cxGridShipingDBTableView1", "SHIPING_MARK",
+     "Shipping Marks"},
 };
 
-const Evento<W> kEventos[] = {
-    {"Q_ShipingMarks", h<ao<&TDataSet::AfterInsert, &A::Q_ShipingMarksAfterInsert>>},
-    {"Q_ShipingMarks", h<ao<&TDataSet::BeforePost, &A::Q_ShipingMarksBeforePost>>},
-    {"Q_ShipingMarks", h<ao<&TDataSet::AfterPost, &A::Q_ShipingMarksAfterPost>>},
-    {"Q_ShipingMarks", h<ao<&TDataSet::AfterDelete, &A::Q_ShipingMarksAfterDelete>>},
-    {"btnAddShiping", h<Clique<&A::SpeedButton4Click>>},
-    {"btnExcluirShiping", h<Clique<&A::btnExcluirShipingClick>>},
+const Evento<A> kEventos[] = {
+    {"Q_ShipingMarks", ao<&TDataSet::AfterInsert, &A::Q_ShipingMarksAfterInsert>},
+    {"Q_ShipingMarks", ao<&TDataSet::BeforePost, &A::Q_ShipingMarksBeforePost>},
+    {"Q_ShipingMarks", ao<&TDataSet::AfterPost, &A::Q_ShipingMarksAfterPost>},
+    {"Q_ShipingMarks", ao<&TDataSet::AfterDelete, &A::Q_ShipingMarksAfterDelete>},
+    {"btnAddShiping", Clique<&A::SpeedButton4Click>},
+    {"btnExcluirShiping", Clique<&A::btnExcluirShipingClick>},
 };
 
 }  // namespace
 
 void TAbaShippingMarks::Monta() {
-  leiaute::Monta(&janela, {.consultas = kConsultas,
-                           .controles = kControles,
-                           .visoes = kVisoes,
-                           .colunas = kColunas,
-                           .eventos = kEventos,
-                           .fonte_posterior = true});
+  leiaute::Monta(&janela, *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   cxGridShiping->Levels(0)->SetName(cxGridShiping->Name() + "Level1");
 }
 
@@ -74,7 +73,7 @@ void TAbaShippingMarks::Abre() {
 }
 
 void TAbaShippingMarks::Posta() {
-  if (container_abas::EmEdicao(Q_ShipingMarks)) Q_ShipingMarks->Post();
+  if (EmEdicao(Q_ShipingMarks)) Q_ShipingMarks->Post();
 }
 
 void TAbaShippingMarks::SpeedButton4Click(TObject*) {

@@ -6,7 +6,6 @@
 class TF_OrdemVendaExportacaoDetalheContainer;
 
 namespace container_abas {
-bool EmEdicao(const TDataSet* ds);
 bool ConfirmaExclusao();
 // A row of the tab refers to a stored container: a new one is written first.
 void GravaSeNovo(TF_OrdemVendaExportacaoDetalheContainer& janela);

@@ -3,13 +3,10 @@
 // shipping-mark grids share.
 #include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "framework/U_Dados.h"
 #include "platform/core/sysutils.h"
 
 namespace container_abas {
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 bool ConfirmaExclusao() {
   return MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes;

@@ -4,18 +4,15 @@
 #include <memory>
 #include <string>
 
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "platform/core/sysutils.h"
 
 namespace {
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
@@ -35,17 +32,6 @@ int Parametro(const char* coluna) {
 std::string TipoTransferencia() {
   TDataSet* p = Parametros();
   return p != nullptr ? p->FieldByName("TIPO_TRANSFERENCIA")->AsString() : "";
-}
-
-std::unique_ptr<TQuery> Consulta(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-bool Vazio(const TField* f) {
-  return f->IsNull() || Trim(f->AsString()).empty();
 }
 
 void Advertencia(const std::string& texto, const char* titulo = ".:: Advertência ::.") {
@@ -76,7 +62,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoAfterInsert(TDat
   F("PERMITE_CARREGAR_PRODUCAO_DIA")
       ->SetAsInteger(!calculo.IsNullOrEmpty() && VarToStr(calculo) == "METODO_J");
   // A container not yet written has no invoice to read: company and sequence stay empty.
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "SELECT /*PROG #7313*/ I.CODIGO_EMPRESA_FATURAMENTO\n"
       "  FROM KORVA_VEN.CONTAINER C,\n"
       "       KORVA_VEN.INVOICE I\n"
@@ -101,7 +87,7 @@ int TF_OrdemVendaExportacaoDetalheContainer::SugereSequenciaEmpresa(double idCon
                                                                     const std::string&) {
   // Written rows only. Where one company holds several sequences in the container, the
   // first row the database gives is taken; a row without a sequence gives none.
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "Select /*PRG #7312*/ DISTINCT cp.sequencia_embarque\n"
       "  from korva_ven.container_produto cp\n"
       " where cp.id_container = :id_container\n"
@@ -181,7 +167,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoBeforePost(TData
   }
   // 7. the product in the order
   {
-    auto q = Consulta(
+    auto q = ConsultaAvulsa(
         "select /*PRG# 7313*/ 1 \n"
         "  from korva_ven.ordem_venda_item\n"
         " where id_ordem_venda = :id_ordem_venda\n"
@@ -215,7 +201,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoBeforePost(TData
         ->SetValue(BuscaValor("KORVA_VEN.PRODUTO", "PERMITE_CARREGAR_PRODUCAO_DIA", "SEQUENCIAL_PRODUTO", "",
                               F("SEQUENCIAL_PRODUTO")->Value()));
   // 10. a sequence another company of the container already uses
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ CP.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL EMPRESA\n"
       "  FROM KORVA_VEN.CONTAINER_PRODUTO CP,\n"
       "       KORVA_FIS.EMPRESA E\n"
@@ -264,7 +250,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::AtribuiIdItensContainer() {
   // company and place (an empty one alike an empty one), so they end with the last one; the
   // criteria follow by container, product and company. The block commits what the session
   // holds.
-  auto q = Consulta(
+  auto q = ConsultaAvulsa(
       "DECLARE\n"
       "  CURSOR C_ITENS IS\n"
       "    SELECT KORVA_VEN.SQ_CONTAINER_PRODUTO.NEXTVAL NOVO_ID, CP.CODIGO_EMPRESA, CP.SEQUENCIAL_PRODUTO,\n"

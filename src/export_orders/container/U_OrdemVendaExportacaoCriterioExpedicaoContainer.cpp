@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "export_orders/detalhe/AtualizacoesOrdem.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -16,17 +17,6 @@ namespace {
 using Janela = TF_OrdemVendaExportacaoCriterioExpedicaoContainer;
 using W = Janela;
 using namespace leiaute;
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
-
-std::unique_ptr<TQuery> Instrucao(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
 
 bool MesmoValor(TField* a, TField* b) {
   return !a->IsNull() && !b->IsNull() && a->AsFloat() == b->AsFloat();
@@ -237,7 +227,7 @@ void Janela::Q_CriterioExpedicaoBeforePost(TDataSet* DataSet) {
     MessageDlg("A Data Final deverá ser maior que a Data Inicial! ", mtError, {mbOK}, 0);
     Abort();
   }
-  auto soma = Instrucao(
+  auto soma = ConsultaAvulsa(
       " SELECT /*PROG# 7537*/ SUM(C.QUANTIDADE) QUANTIDADE       \n"
       "   FROM KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER C\n"
       "  WHERE C.ID_CONTAINER_PRODUTO = :ID_CONTAINER_PRODUTO\n"
@@ -278,7 +268,7 @@ void Janela::cxGrid2DBTableView1ALTERARPropertiesChange(TObject*) {
     return;
   if (!Q_CriterioExpedicao->Active() || Q_CriterioExpedicao->IsEmpty()) return;
   const bool copia = Q_Produtos->FieldByName("ALTERAR")->AsInteger() == 1;
-  auto q = Instrucao(
+  auto q = ConsultaAvulsa(
       copia ? "INSERT /*PROG# 7537*/ INTO KORVA_VEN.CRITERIO_EXPEDICAO_CONTAINER (\n"
               "  ID_CRITERIO_EXP_CONTAINER, ID_CONTAINER_PRODUTO, ID_CONTAINER, CODIGO_EMPRESA,\n"
               "  SEQUENCIAL_PRODUTO, DATA_INICIAL, DATA_FINAL, QUANTIDADE\n"

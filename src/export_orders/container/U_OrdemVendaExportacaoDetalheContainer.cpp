@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
-#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -392,10 +393,6 @@ const Evento<W> kEventos[] = {
     {"b_exclui", Clique<&W::b_excluiClick>},
     {"DBTVContainerProdutoDetalhe", ao<&VisaoGrade::OnDblClick, &W::DBTVContainerProdutoDetalheDblClick>},
 };
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 // Enabled edits take the window colour, disabled ones the menu colour.
 void Habilita(TControl* c, bool ligado) {

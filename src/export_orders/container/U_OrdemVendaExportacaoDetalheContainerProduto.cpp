@@ -5,10 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/container/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -104,10 +105,6 @@ const Evento<W> kEventos[] = {
     {"dbVlrDescontoUnitario", Saida<&W::dbVlrDescontoUnitarioExit>},
 };
 
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
-
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
 }
@@ -146,7 +143,7 @@ void Habilita(TControl* c, bool ligado) {
 }
 
 // A key of the row written into a list's text: a whole number, or NULL (no rows).
-std::string Inteiro(const TField* f) {
+std::string InteiroOuNULL(const TField* f) {
   if (f->IsNull()) return "NULL";
   return std::to_string(std::llround(f->AsFloat()));
 }
@@ -238,7 +235,7 @@ void TF_OrdemVendaExportacaoDetalheContainerProduto::b_produtoClick(TObject*) {
                "                 FROM korva_ven.ordem_venda_item oi\n"
                "                WHERE oi.sequencial_produto = p.sequencial_produto\n"
                "                  AND oi.id_ordem_venda = " +
-                   Inteiro(Campo("ID_ORDEM_VENDA")) + ")",
+                   InteiroOuNULL(Campo("ID_ORDEM_VENDA")) + ")",
                "CODIGO_PRODUTO"))
     dbCodProdutoExit(dbCodProduto);
 }
@@ -252,7 +249,7 @@ std::string ListaPrecos(const char* coluna, const TField* produto, const TField*
          "       korva_ven.produto p\n"
          " WHERE p.sequencial_produto = oi.sequencial_produto\n"
          "   AND oi.sequencial_produto = " +
-         Inteiro(produto) + "\n   AND oi.id_ordem_venda = " + Inteiro(ordem);
+         InteiroOuNULL(produto) + "\n   AND oi.id_ordem_venda = " + InteiroOuNULL(ordem);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The sale tab of the order detail window: the lookups of its code fields, the country
 // and payment-form exits, the pre-payment choice and the text pickers.
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
-#include "export_orders/detalhe/CamposOrdem.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -373,8 +373,6 @@ const Evento<W> kEventos[] = {
     {"btnObservacaoExigencia", Clique<&W::btnObservacaoExigenciaClick>},
 };
 
-using campos_ordem::Vazio;
-
 }  // namespace
 
 // ---- layout -------------------------------------------------------------------------------
@@ -636,7 +634,7 @@ std::string MercadosDoPais(TField* Pais) {
          "                where dp.id_destino_abate = d.id_destino_abate\n"
          "                  and dp.id_pais = p.id_pais\n"
          "                  and p.codigo_pais = " +
-         TF_OrdemVendaExportacaoDetalhe::Inteiro(Pais) + ")";
+         Inteiro(Pais) + ")";
 }
 
 // Moving the focus from inside the exit leaves the field again: that exit does nothing.

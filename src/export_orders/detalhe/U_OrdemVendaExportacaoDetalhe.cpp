@@ -7,18 +7,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "export_orders/detalhe/AtualizacoesOrdem.h"
-#include "export_orders/satelites/U_OrdemVendaDetalheExigencia.h"
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
-#include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
-#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
-#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheDesconto.h"
+#include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
+#include "export_orders/detalhe/AtualizacoesOrdem.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
-#include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "export_orders/satelites/U_OrdemVendaDetalheExigencia.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoDetalheDesconto.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -296,21 +297,6 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 }
 
 // ---- helpers ------------------------------------------------------------------------------
-
-bool TF_OrdemVendaExportacaoDetalhe::EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
-
-std::unique_ptr<TQuery> TF_OrdemVendaExportacaoDetalhe::ConsultaAvulsa(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-std::string TF_OrdemVendaExportacaoDetalhe::Inteiro(TField* f) {
-  return std::to_string(f == nullptr || f->IsNull() ? 0LL : static_cast<long long>(f->AsFloat()));
-}
 
 void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;

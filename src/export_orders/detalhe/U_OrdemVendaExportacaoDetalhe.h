@@ -9,6 +9,7 @@
 
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_Form5.h"
+#include "framework/U_Dados.h"
 #include "platform/report/ppreport.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
@@ -803,11 +804,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // order is inserted once, and the later save writes only what changes after this.
   void GravaOrdemEmEdicao();
 
-  // A statement of its own on "Data_Base", freed when the caller is done.
-  static std::unique_ptr<TQuery> ConsultaAvulsa(const std::string& texto);
-  // A numeric field's whole number as text for a statement (0 for none).
-  static std::string Inteiro(TField* f);
-
  private:
   // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
   // EntreOsPassos runs between them, when the name was found.
@@ -857,8 +853,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void PerguntaComissao(TDataSet* DataSet);
   void VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela, const char* Chave,
                         const char* Papel);
-  // A dataset being edited or inserted.
-  static bool EmEdicao(const TDataSet* ds);
   // Closes q and opens it again with param := the order's column.
   void Reabre(TQuery* q, const std::string& param, const std::string& coluna);
   void MostraComplemento(TGroupBox* Grupo);

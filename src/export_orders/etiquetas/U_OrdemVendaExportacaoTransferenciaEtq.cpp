@@ -4,6 +4,7 @@
 
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/etiquetas/U_OrdemVendaLeituraEtiquetas.h"
+#include "framework/U_Dados.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -87,10 +88,6 @@ const char* const kValidaValorAdPago =
 
 void Advertencia(const std::string& Texto) {
   Application->MessageBox(Texto, kAdvertencia, MB_ICONWARNING);
-}
-
-std::string Inteiro(double v) {
-  return std::to_string(static_cast<long long>(v));
 }
 
 }  // namespace

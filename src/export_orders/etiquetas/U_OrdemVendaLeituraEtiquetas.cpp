@@ -4,6 +4,7 @@
 
 #include "export_orders/etiquetas/U_ImpressaoEtiquetasMensagem.h"
 #include "export_orders/etiquetas/U_OrdemVendaExportacaoTransferenciaEtq.h"
+#include "framework/U_Dados.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -84,17 +85,11 @@ const char* const kTransferePallet =
     "   set id_ordem_venda = :id_ordem_venda "
     " where id_pallet = :numero_pallet";
 
-// A statement of the moment, on "Data_Base".
-std::unique_ptr<TQuery> Instrucao(const std::string& Nome, const std::string& Texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
+// A statement of the moment with a name of its own.
+std::unique_ptr<TQuery> ConsultaNomeada(const std::string& Nome, const std::string& Texto) {
+  auto q = ConsultaAvulsa(Texto);
   q->SetName(Nome);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(Texto);
   return q;
-}
-
-std::string Inteiro(double v) {
-  return std::to_string(static_cast<long long>(v));
 }
 
 // Every parameter of that name (a name used twice in the text is two parameters).
@@ -372,7 +367,7 @@ void Janela::LeCaixa() {
   int posicao = temCaixa ? Q_ParametroCodigoBarras->FieldByName("POSICAO")->AsInteger() : 0;
   BuscaParametroCodigoBarras("CODIGO_FABRICA", tamanho);
   {
-    auto q = Instrucao("Q_ImprimeEmpresa", kImprimeEmpresa);
+    auto q = ConsultaNomeada("Q_ImprimeEmpresa", kImprimeEmpresa);
     q->ParamByName("codigo_empresa")->SetValue(EmpresaAtual());
     q->Open();
     if (!q->IsEmpty() && q->FieldByName("IMPRIME_EMPRESA")->AsInteger() == 1 &&
@@ -425,7 +420,7 @@ void Janela::LeCaixa() {
 void Janela::TransfereCaixa() {
   if (!numero_pallet.empty()) return TransferePallet();
   try {
-    auto q = Instrucao("Q_TransfereCaixa", kTransfereCaixa);
+    auto q = ConsultaNomeada("Q_TransfereCaixa", kTransfereCaixa);
     q->ParamByName("id_ordem_venda")->SetAsFloat(OrdemVendaDestino);
     q->ParamByName("numero_caixa")->SetAsString(Trim(numero_caixa));
     q->ParamByName("id_ordem_venda_origem")->SetAsFloat(OrdemVendaOrigem);
@@ -462,7 +457,7 @@ void Janela::TransferePallet() {
     const double pallet = StrToFloat(numero_pallet);
     if (propria) db->StartTransaction();
     for (const char* texto : {kTransferePalletCaixas, kTransferePallet}) {
-      auto q = Instrucao("Q_TransferePallet", texto);
+      auto q = ConsultaNomeada("Q_TransferePallet", texto);
       q->ParamByName("id_ordem_venda")->SetAsFloat(OrdemVendaDestino);
       q->ParamByName("numero_pallet")->SetAsFloat(pallet);
       q->ExecSQL();

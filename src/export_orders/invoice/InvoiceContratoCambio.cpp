@@ -5,9 +5,10 @@
 #include <memory>
 
 #include "export_finance/contrato_cambio/U_MovimentoContratoCambio.h"
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
@@ -22,16 +23,6 @@ const char* const kGrupoEmpresa =
     " UNION SELECT F.CODIGO_EMPRESA_FILIAL FROM KORVA_FIS.FILIAL F\n"
     "        WHERE F.CODIGO_EMPRESA IN (SELECT H.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL H\n"
     "                                    WHERE H.CODIGO_EMPRESA_FILIAL = :EMPRESA)";
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
-
-// A whole number of a row written into a statement: plain digits.
-std::string Inteiro(const Variant& v) {
-  if (v.IsNullOrEmpty()) return "0";
-  return FormatFloat("0", std::trunc(v.AsFloat()));
-}
 
 TDataSet* OrdemDaLista() {
   return F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->MainTable : nullptr;

@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -741,10 +742,6 @@ const Evento<W> kEventos[] = {
      ao<&VisaoGrade::OnDblClick, &W::grdDespesasPrevisaoDBTableView1DblClick>},
     {"cxGridDBResumoDespesas", ao<&VisaoGrade::OnCustomDrawCell, &W::cxGridDBResumoDespesasCustomDrawCell>},
 };
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -36,10 +37,6 @@ const Evento<W> kEventos[] = {
     {"edtContaContabil", Saida<&W::edtContaContabilExit>},
     {"btnContaContabil", Clique<&W::btnContaContabilClick>},
 };
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 // The active accounts without children of the company :EMPRESA and of the companies it is
 // a branch of.

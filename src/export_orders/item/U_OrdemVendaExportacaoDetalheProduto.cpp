@@ -5,9 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/ficha/U_RFichaTecnica.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -23,10 +24,6 @@ using Janela = TF_OrdemVendaExportacaoDetalheProduto;
 constexpr int kAlturaBase = 260;
 constexpr int kAlturaEspecificacao = 700;
 constexpr int kAlturaDatas = 300;
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
@@ -44,10 +41,6 @@ bool ParametrosPresentes() {
 int Parametro(const char* coluna) {
   if (!ParametrosPresentes()) return 0;
   return Parametros()->FieldByName(coluna)->AsInteger();
-}
-
-bool Vazio(const Variant& v) {
-  return v.IsNullOrEmpty() || Trim(VarToStr(v)).empty();
 }
 
 // A linked key of the template counts only when it is neither empty nor 0.

@@ -8,12 +8,12 @@
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
-#include "export_orders/detalhe/AtualizacoesOrdem.h"
-#include "export_orders/detalhe/CamposOrdem.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/lista/U_OrdemVendaLocalizaInvoice.h"
+#include "framework/U_Dados.h"
 
 TF_OrdemVendaExportacao* F_OrdemVendaExportacao = nullptr;
 
@@ -22,23 +22,9 @@ namespace {
 const char* const kTitulo = "Ordem Venda de Exportação";
 const char* const kAdvertencia = ".:: Advertência ::.";
 
-// A statement of the moment, on "Data_Base".
-std::unique_ptr<TQuery> Instrucao(const std::string& texto) {
-  auto q = std::make_unique<TQuery>(nullptr);
-  q->SetDatabaseName("Data_Base");
-  q->SQL()->SetText(texto);
-  return q;
-}
-
-using campos_ordem::Vazio;
-
 // A code typed in a party field: set and not 0.
 bool CodigoInformado(TField* f) {
   return !f->IsNull() && f->AsFloat() != 0;
-}
-
-std::string Inteiro(double v) {
-  return std::to_string(static_cast<long long>(v));
 }
 
 // ---- layout -------------------------------------------------------------------------------
@@ -556,7 +542,7 @@ void TF_OrdemVendaExportacao::MainTableAfterOpen(TDataSet* DataSet) {
   grdOVDBTableView1STATUS_INTEGRACAO->SetVisible(
       DataSet->FieldByName("utiliza_integracao_dara")->AsInteger() == 1);
   if (DataSet->IsEmpty()) return;
-  auto q = Instrucao(
+  auto q = ConsultaAvulsa(
       "select mascara_referencia_frigorifico, \n"
       "       DECODE(mascara_contrato_cambio,null,'',mascara_contrato_cambio||';0') MASCARA_CONTRATO_CAMBIO "
       "\n"
@@ -587,7 +573,7 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {
   F("TIPO")->SetAsString("ED");
   // The export-type box stores a code; its shown text is a description.
   F("TIPO_EXPORTACAO_DARA")->SetValue(F_OrdemVendaExportacaoDetalhe->dbTipoExportacao->KeyValue());
-  auto q = Instrucao(
+  auto q = ConsultaAvulsa(
       "select /*PROG# 7314*/  I.cifra from korva.config_korva C, korva_fin.indice I\n"
       " where I.codigo_indice = C.moeda_nacional ");
   q->Open();
@@ -604,7 +590,7 @@ void TF_OrdemVendaExportacao::ValidaContratoPreferencial(TDataSet* DataSet) {
   }
   TField* banco = DataSet->FieldByName("codigo_banco_preferencia");
   const bool comBanco = !banco->IsNull();
-  auto q = Instrucao(
+  auto q = ConsultaAvulsa(
       "select c.id_contrato_cambio\n"
       "  from korva_fin.contrato_cambio c\n"
       " where c.numero_contrato = :numero_contrato\n"
@@ -650,7 +636,7 @@ void TF_OrdemVendaExportacao::ValidaEntidade(TDataSet* DataSet, const std::strin
 void TF_OrdemVendaExportacao::ValidaBloqueioCliente(TDataSet* DataSet) {
   TField* cliente = DataSet->FieldByName("codigo_cliente");
   if (!CodigoInformado(cliente)) return;
-  auto q = Instrucao(
+  auto q = ConsultaAvulsa(
       "select /*PRG# 0263*/ tipo\n"
       "  from (select h.tipo\n"
       "          from korva_fin.historico_bloqueio_cliente h\n"
@@ -726,7 +712,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   // 9. production companies and their distribution
   auto* producao = dynamic_cast<TTabSheet*>(ControleDetalhe("TabLinhaProducao"));
   if (producao != nullptr && producao->TabVisible()) {
-    auto q = Instrucao(
+    auto q = ConsultaAvulsa(
         "SELECT COUNT(1) QTD_EMPRESA FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
         " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
     q->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
@@ -761,7 +747,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   if (DataSet->State() == dsEdit &&
       (VarToStr(F("ID_DESTINO_ABATE")->Value()) != VarToStr(F("ID_DESTINO_ABATE")->OldValue()) ||
        VarToStr(F("pais_destino")->Value()) != VarToStr(F("pais_destino")->OldValue()))) {
-    auto q = Instrucao(
+    auto q = ConsultaAvulsa(
         "SELECT count(1) QTD_ETQ                    FROM KORVA_PCP.LOTE_ENTRADA L           WHERE "
         "L.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
     q->ParamByName("ID_ORDEM_VENDA")->SetValue(F("ID_ORDEM_VENDA")->Value());
@@ -776,7 +762,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   }
   // 12. slaughter destination for companies enabled for the EU
   {
-    auto q = Instrucao(
+    auto q = ConsultaAvulsa(
         "select habilitado_ue from korva_pec.parametros t \n where codigo_empresa = :codigo_empresa ");
     q->ParamByName("codigo_empresa")->SetValue(empresaFiltro);
     q->Open();
@@ -834,7 +820,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
                             proforma->Value()));
   // 19. buyer
   {
-    auto q = Instrucao(
+    auto q = ConsultaAvulsa(
         "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
         "KORVA_VEN.PARAMETRO_EXPORTACAO t \n where codigo_empresa = :codigo_empresa ");
     q->ParamByName("codigo_empresa")->SetValue(empresaFiltro);

@@ -1,6 +1,7 @@
 #include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
 
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -20,15 +21,6 @@ const char* const kItens =
     " WHERE P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
     "   AND I.ID_ORDEM_VENDA = :id_ordem_venda\n"
     " ORDER BY I.ID_ORDEM_VENDA_ITEM";
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds->State() == dsEdit || ds->State() == dsInsert;
-}
-
-// A numeric field's value as the whole number written into a lookup's text.
-std::string Inteiro(TField* f) {
-  return std::to_string(static_cast<long long>(f->AsFloat()));
-}
 
 }  // namespace
 

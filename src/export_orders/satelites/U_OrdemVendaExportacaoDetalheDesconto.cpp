@@ -3,17 +3,10 @@
 #include <string>
 
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "framework/U_Dados.h"
 #include "framework/U_MontaJanela.h"
 
 TF_OrdemVendaExportacaoDetalheDesconto* F_OrdemVendaExportacaoDetalheDesconto = nullptr;
-
-namespace {
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
-
-}  // namespace
 
 // ---- layout -------------------------------------------------------------------------------
 

@@ -6,15 +6,12 @@
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "framework/U_Dados.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
 
 namespace {
-
-bool EmEdicao(const TDataSet* ds) {
-  return ds != nullptr && (ds->State() == dsEdit || ds->State() == dsInsert);
-}
 
 const char* const kCadastros = R"(
 INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (701, 'Ativa', 1);
