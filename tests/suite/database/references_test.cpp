@@ -3,6 +3,7 @@
 // its constraint, and the refused statement keeps every row.
 #include <gtest/gtest.h>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <set>
@@ -193,6 +194,51 @@ TEST_P(References, AProductionReleaseMayPrecedeItsOrder) {
       "CODIGO_EMPRESA) VALUES (1, 999, 1)");
   db->Sess().ExecuteDirect("INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (999, 1)");
   EXPECT_EQ(db->FirstValue("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 999"), "1");
+}
+
+// The order list's sub-queries, as the list writes them, on a server holding orders with
+// items, invoices and containers: each reads its rows through the index on its reference, not
+// a scan of the child table per order, and the plan calls none of the generated functions for
+// a row (the items' descriptions come through the server's own substr).
+TEST(SuiteReferencesOnServer, TheOrderListsSubQueriesReadThroughTheReferenceIndexes) {
+  SuiteDb db(Backend::Postgres);
+  if (!db.Missing().empty()) GTEST_SKIP() << "no PostgreSQL server: " << db.Missing();
+  sql::PostgresSession& pg = *sql::AsPostgresSession(&db.Sess());
+  pg.ExecuteNative(
+      "INSERT INTO \"KORVA_VEN.PRODUTO\" (\"SEQUENCIAL_PRODUTO\", \"DESCRICAO_FATURAMENTO\") "
+      "SELECT g, 'Produto ' || g FROM generate_series(1, 50) g;"
+      "INSERT INTO \"KORVA_VEN.ORDEM_VENDA\" (\"ID_ORDEM_VENDA\", \"CODIGO_EMPRESA\") "
+      "SELECT g, 1 FROM generate_series(1, 2000) g;"
+      "INSERT INTO \"KORVA_VEN.ORDEM_VENDA_ITEM\" (\"ID_ORDEM_VENDA_ITEM\", \"ID_ORDEM_VENDA\", "
+      "\"SEQUENCIAL_PRODUTO\") SELECT g, 1 + g % 2000, 1 + g % 50 FROM generate_series(1, 10000) g;"
+      "INSERT INTO \"KORVA_VEN.INVOICE\" (\"ID_INVOICE\", \"ID_ORDEM_VENDA\") "
+      "SELECT g, g FROM generate_series(1, 2000) g;"
+      "INSERT INTO \"KORVA_VEN.CONTAINER\" (\"ID_CONTAINER\", \"ID_INVOICE\") "
+      "SELECT g, 1 + g % 2000 FROM generate_series(1, 6000) g;"
+      "ANALYZE");
+  const std::string list =
+      "SELECT O.ID_ORDEM_VENDA, (SELECT COUNT(1) FROM KORVA_VEN.INVOICE I "
+      "WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) QTD_INVOICE, "
+      "(SELECT COUNT(1) FROM KORVA_VEN.CONTAINER C, KORVA_VEN.INVOICE I "
+      "WHERE C.ID_INVOICE = I.ID_INVOICE AND I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) CONTAINER, "
+      "SUBSTR((SELECT WM_CONCAT(P.DESCRICAO_FATURAMENTO) FROM KORVA_VEN.ORDEM_VENDA_ITEM OI, KORVA_VEN.PRODUTO P "
+      "WHERE OI.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA AND P.SEQUENCIAL_PRODUTO = OI.SEQUENCIAL_PRODUTO), 1, 500) "
+      "DESCRICAO_PRODUTO FROM KORVA_VEN.ORDEM_VENDA O WHERE O.CODIGO_EMPRESA = 1 ORDER BY O.ID_ORDEM_VENDA DESC";
+  PGconn* c = PQconnectdb(db.Url().c_str());
+  ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+  PGresult* r = PQexec(c, ("EXPLAIN (VERBOSE, COSTS OFF) " + pg.Translate(list)).c_str());
+  std::string plan;
+  for (int i = 0; i < PQntuples(r); ++i) plan += std::string(PQgetvalue(r, i, 0)) + "\n";
+  EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+  PQclear(r);
+  PQfinish(c);
+  for (const char* index : {"IX_OV_ITEM_OV", "IX_INVOICE_OV", "IX_CONTAINER_INVOICE"})
+    EXPECT_NE(plan.find(index), std::string::npos) << index << "\n" << plan;
+  for (const char* child : {"ORDEM_VENDA_ITEM\"", "INVOICE\"", "CONTAINER\""})
+    EXPECT_EQ(plan.find(std::string("Seq Scan on ") + db.Schema() + ".\"KORVA_VEN." + child), std::string::npos)
+        << child << "\n" << plan;
+  EXPECT_EQ(plan.find("ora_"), std::string::npos) << plan;
+  EXPECT_NE(plan.find("substr("), std::string::npos) << plan;
 }
 
 INSTANTIATE_ON_BOTH_BACK_ENDS(References);

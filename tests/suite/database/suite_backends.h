@@ -78,6 +78,8 @@ class SuiteDb {
   }
   // The server's schema that holds it (empty on the engine).
   const std::string& Schema() const { return schema_; }
+  // The server URL that opens the schema (empty on the engine).
+  const std::string& Url() const { return url_; }
   // The engine's file (empty on the server).
   std::string Path() const { return file_ ? file_->Path() : ""; }
 
