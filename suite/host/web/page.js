@@ -77,12 +77,12 @@
         return;
       }
       // a body made when it goes: on the desk the host's earlier answers left
-      const made = typeof body === 'function' ? body() : body;
-      if (made === null) {
+      const payload = typeof body === 'function' ? body() : body;
+      if (payload === null) {
         pending--;
         return;
       }
-      const b = Object.assign({}, made);
+      const b = Object.assign({}, payload);
       if (made >= 0 && path !== '/api/login' && path !== '/api/logout') b.version = Math.max(made, lastAnswered);
       const answer = await request(path, b);
       pending--;
