@@ -107,6 +107,22 @@ class Browser {
     }
     return false;
   }
+  // A slow network, as the page's script meets it (its fetch wrapped): the answer to the
+  // next action whose line starts with PREFIX comes MS milliseconds late.
+  void SlowAnswer(const std::string& prefix, int ms) {
+    Net();
+    Run("window.korvaNet.slow.push({ prefix: " + json(prefix).dump() + ", ms: " + std::to_string(ms) + " })");
+  }
+  // The page's next poll is held until it sends the action whose line starts with PREFIX:
+  // the poll then reaches the host just before that action, and its answer comes back to
+  // the page after the action's (an old desk, late). Polled() says the poll is held,
+  // Delivered() that its answer reached the page.
+  void CrossPoll(const std::string& prefix) {
+    Net();
+    Run("window.korvaNet.cross = { prefix: " + json(prefix).dump() + ", state: 'armed' }");
+  }
+  bool Polled() { return Until("return window.korvaNet.cross.state === 'held'", 10); }
+  bool Delivered() { return Until("return window.korvaNet.cross.state === 'delivered'", 10); }
   std::string Screenshot() { return Call("GET", Path("/screenshot"), nullptr)["value"]; }
   // The mouse as a person uses it, through the actions of the protocol: a right click (the
   // popup menu), a double click.
@@ -143,6 +159,32 @@ class Browser {
   }
 
  private:
+  void Net() {
+    Run(R"(if (window.korvaNet) return;
+      const real = window.fetch.bind(window);
+      const net = window.korvaNet = { slow: [], cross: { state: 'off' }, poll: null };
+      window.fetch = (u, o) => {
+        const url = String(u);
+        let line = '';
+        try { line = (o && o.body && JSON.parse(o.body).line) || ''; } catch (e) { /* no JSON */ }
+        const late = (p, ms) => p.then((a) => new Promise((r) => setTimeout(() => r(a), ms)));
+        const i = net.slow.findIndex((s) => line.startsWith(s.prefix));
+        if (i >= 0) return late(real(u, o), net.slow.splice(i, 1)[0].ms);
+        if (net.cross.state === 'armed' && url.startsWith('/api/state?')) {
+          net.cross.state = 'held';
+          return new Promise((r) => { net.poll = { url, o, r }; });
+        }
+        if (net.poll && line.startsWith(net.cross.prefix)) {
+          const p = net.poll;
+          net.poll = null;
+          return real(p.url, p.o).then((old) => real(u, o).then((a) => {
+            setTimeout(() => { p.r(old); setTimeout(() => { net.cross.state = 'delivered'; }, 100); }, 300);
+            return a;
+          }));
+        }
+        return real(u, o);
+      };)");
+  }
   void Step(const std::string& css, const std::string& what, const json& body) {
     std::string error;
     for (int i = 0; i < 20; ++i) {

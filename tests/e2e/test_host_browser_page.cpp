@@ -292,6 +292,37 @@ TEST_F(PageRoad, TheFocusFollowsTheHostAndKeysReachTheWindowOnTop) {
   EXPECT_EQ(h.Finish().code, 0);
 }
 
+// The page shows only a desk the host holds: a poll the host ran between the country's code
+// and its Tab comes back after the Tab's answer, and the page, which drew the country's name
+// by then, does not go back to the desk before it.
+TEST_F(PageRoad, AnAnswerOlderThanTheDeskShownIsNotDrawn) {
+  ServedHost h(Args("note \"preparado\"\n", kOrderRows));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  c.Click(list, "B_Novo");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabDados"));
+  b.CrossPoll("press Tab");
+  ASSERT_TRUE(b.Polled());
+  c.Click(detail, "DBEdit6");
+  c.Type(detail, "DBEdit6", "160" + kTab);
+  ASSERT_TRUE(b.Delivered()) << h.Output();
+  const std::string name = "return document.querySelector('" + Clerk::At(detail, "dbtDescricaoPais") + "').textContent";
+  EXPECT_EQ(b.Run(name), "China") << c.Text();
+  EXPECT_EQ(c.Value(detail, "DBEdit6"), "160");
+  EXPECT_NE(b.Run("return document.activeElement.dataset.name"), "DBEdit6");
+  c.Click(detail, "B_Sair");
+  if (c.Box() != "(no box)") {
+    ASSERT_NO_FATAL_FAILURE(c.Answer("Não"));
+  }
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+}
+
 // A bank for the payment order's lookup, and a company that works with payment orders.
 const char* const kBankRows = R"(
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');

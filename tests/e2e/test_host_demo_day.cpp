@@ -206,10 +206,17 @@ TEST_F(HostDemoDay, AClerkAtABrowserMakesADirectExportOrderDownToItsContainerIte
     c.Click(container, "b_adiciona");
     ASSERT_NO_FATAL_FAILURE(c.Shown(item));
     c.Type(item, "dbCodProduto", i.code);
+    // clicked, then typed at the caret as a person does: the edit shows the field's edit
+    // text once it has the focus. For the second item the answer to the click comes late,
+    // after the quantity was typed: it is typed on the host's edit text all the same.
+    if (std::string(i.code) == "1002") b.SlowAnswer("focus dbQtd", 1500);
     c.Click(item, "dbQtd");
-    // the edit shows 0 before the quantity: typed over, as a person selects it first
-    c.Type(item, "dbQtd", browser::kSelectAll + i.quantity);
+    c.Type(item, "dbQtd", i.quantity);
     c.Click(item, "DBEdit2");
+    // left, the edit shows the host's value
+    const std::string shown = std::string(i.quantity) == "12000" ? "12.000,000" : "8.000,000";
+    EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(item, "dbQtd") + "').value === '" + shown + "'"))
+        << c.Value(item, "dbQtd");
     c.Click(item, "B_Grava");
     ASSERT_NO_FATAL_FAILURE(c.Gone(item));
   }
@@ -367,12 +374,26 @@ TEST_F(HostDemoDay, AClerkAtABrowserMovesAndCopiesAContainerReadsLabelsAndPrints
   b.Click(Clerk::At(reading, "checkManual") + " input");
   ASSERT_TRUE(b.Until("return document.querySelector('" + Clerk::At(reading, "checkManual") + " input').checked"))
       << h.Output();
+  bool first = true;
   for (const char* code : {"00010000000001000000", "00010000000003000000"}) {
     ASSERT_TRUE(b.Until("return !document.querySelector('" + Clerk::At(reading, "EdtCodBar") + "').disabled"))
         << c.Text();
-    // typed over what the edit shows: the page keeps showing the code read before, which the
-    // window emptied
-    c.Type(reading, "EdtCodBar", browser::kSelectAll + code + browser::kEnter);
+    // the first code's Enter crosses a poll: the host answers the poll between the code and
+    // its Enter, and that answer reaches the page last
+    if (first) {
+      b.CrossPoll("press Enter");
+      ASSERT_TRUE(b.Polled());
+    }
+    // the window empties the edit after each code: the page shows it empty, and the next
+    // code is typed into it alone
+    c.Type(reading, "EdtCodBar", code + browser::kEnter);
+    if (first) {
+      ASSERT_TRUE(b.Delivered());
+      EXPECT_EQ(c.Value(reading, "EdtCodBar"), "");
+    }
+    EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(reading, "EdtCodBar") + "').value === ''"))
+        << c.Value(reading, "EdtCodBar");
+    first = false;
   }
   EXPECT_TRUE(b.Until("return document.querySelector('" + Clerk::At(reading, "Label4") +
                       "').textContent === 'Total de Caixas transferidas: 2'"))

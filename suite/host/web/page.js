@@ -76,7 +76,13 @@
         pending--;
         return;
       }
-      const b = Object.assign({}, body);
+      // a body made when it goes: on the desk the host's earlier answers left
+      const payload = typeof body === 'function' ? body() : body;
+      if (payload === null) {
+        pending--;
+        return;
+      }
+      const b = Object.assign({}, payload);
       if (made >= 0 && path !== '/api/login' && path !== '/api/logout') b.version = Math.max(made, lastAnswered);
       const answer = await request(path, b);
       pending--;
@@ -91,7 +97,10 @@
     if (!answer || answer.unchanged) return;
     if (answer.error) notice(answer.error, true);
     if (answer.notices) answer.notices.forEach((n) => notice(n, true));
-    if (answer.phase) {
+    // An answer older than the desk drawn (a poll the host ran before the person's last
+    // action, come back after its answer) is not drawn: it shows a desk the host left.
+    if (answer.phase && !(state && typeof state.version === 'number' && typeof answer.version === 'number' &&
+      answer.version < state.version)) {
       state = answer;
       render(fromAction);
     }
@@ -136,9 +145,16 @@
       if (d.element === keep) continue;
       dirty.delete(key);
       const text = d.element.value;
-      if (text === d.element.dataset.server) continue;
+      const base = d.element.dataset.server;
+      if (text === base) continue;
       d.element.dataset.server = text;
-      send('/api/act', { window: d.window, line: 'type ' + word(d.name) + ' ' + quote(text) });
+      // typed on the value the page showed: should the host's value have changed before
+      // this goes (an answer still on its way), the typing goes on the host's value
+      send('/api/act', () => {
+        const host = hostValue(d.window, d.name);
+        const typed = rebase(base, text, host, text.length, text.length).text;
+        return typed === host ? null : { window: d.window, line: 'type ' + word(d.name) + ' ' + quote(typed) };
+      });
     }
   }
 
@@ -225,7 +241,7 @@
     const active = document.activeElement;
     const keep = active && active.dataset && active.dataset.name
       ? { window: active.closest('.window') && active.closest('.window').dataset.window, name: active.dataset.name,
-        value: active.value, start: active.selectionStart, end: active.selectionEnd,
+        value: active.value, server: active.dataset.server, start: active.selectionStart, end: active.selectionEnd,
         dirty: dirty.has((active.closest('.window') ? active.closest('.window').dataset.window : '') + '/' + active.dataset.name) }
       : null;
     closeMenu();
@@ -252,9 +268,17 @@
       ? desk.querySelector('.window[data-window="' + cssName(keep.window) + '"]:not(.waiting) [data-name="' + cssName(keep.name) + '"]')
       : null;
     if (again && !('value' in again)) again = null;
+    let caret = null;
     if (again && keep.dirty && 'value' in again && !again.disabled) {
-      again.value = keep.value;
-      markDirty(keep.window, keep.name, again);
+      const typed = rebase(keep.server, keep.value, again.dataset.server, keep.start, keep.end);
+      again.value = typed.text;
+      caret = typed;
+      if (again.value !== again.dataset.server) markDirty(keep.window, keep.name, again);
+      else dirty.delete(keep.window + '/' + keep.name);
+    } else if (again && 'value' in again && typeof keep.start === 'number') {
+      // the host's value (an edit's text once it has the focus): the caret stays where the
+      // person put it, at the end when it was there
+      caret = keepCaret(keep.value, again.value, keep.start, keep.end);
     }
     if (again && (!fromAction || pending > 0)) target = again;
     // A cell being typed into stays open with its text, when its cell is still drawn.
@@ -284,11 +308,55 @@
     }
     if (target && target.focus && !state.box) {
       target.focus({ preventScroll: true });
-      if (target === again) {
-        try { target.setSelectionRange(keep.start, keep.end); } catch (e) { /* not a text field */ }
+      if (target === again && caret) {
+        try { target.setSelectionRange(caret.start, caret.end); } catch (e) { /* not a text field */ }
       }
     }
     rendering = false;
+  }
+  // What the person typed into an edit whose value the host changed meanwhile (its text
+  // once focused, emptied after a code was read): the same typing on the host's value, as
+  // the desktop would have taken the keys after the change. The person's text changed
+  // BASE (the host's value the page showed) into TYPED; HOST is the host's value now.
+  function rebase(base, typed, host, start, end) {
+    base = base === undefined ? '' : base;
+    if (host === undefined || host === base) return { text: typed, start, end };
+    let p = 0;
+    while (p < base.length && p < typed.length && base[p] === typed[p]) p++;
+    let q = 0;
+    while (q < base.length - p && q < typed.length - p && base[base.length - 1 - q] === typed[typed.length - 1 - q]) q++;
+    const inserted = typed.slice(p, typed.length - q);
+    const removed = base.length - p - q;
+    if (removed === 0 && q === 0) {
+      // typed at the end of what was shown: at the end of the host's value
+      const text = host + inserted;
+      return { text, start: Math.max(0, text.length - (typed.length - start)),
+        end: Math.max(0, text.length - (typed.length - end)) };
+    }
+    if (removed === 0 && p === 0) return { text: inserted + host, start, end };
+    // the shown text typed over, or changed inside: the person's whole text
+    return { text: typed, start, end };
+  }
+  // An edit's value on the desk the page holds (undefined: not there).
+  function hostValue(windowName, name) {
+    const w = state && (state.windows || []).find((x) => x.name === windowName);
+    const find = (list) => {
+      for (const c of list || []) {
+        // a password's text is not on the desk (masked): typed as it is
+        if (c.name === name && c.password) return undefined;
+        if (c.name === name && (c.kind === 'edit' || c.kind === 'memo'))
+          return c.kind === 'memo' ? String(c.value || '').replace(/\r\n/g, '\n') : String(c.value || '');
+        const inner = find(c.controls);
+        if (inner !== undefined) return inner;
+      }
+      return undefined;
+    };
+    return w ? find(w.controls) : undefined;
+  }
+  function keepCaret(before, now, start, end) {
+    if (before === now) return { start, end };
+    if (start === before.length) return { start: now.length, end: now.length };
+    return { start: Math.min(start, now.length), end: Math.min(end, now.length) };
   }
   function cssName(s) {
     return String(s).replace(/["\\]/g, '\\$&');
