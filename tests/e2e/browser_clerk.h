@@ -328,6 +328,25 @@ class Clerk {
                     "return Array.from(t.tBodies[0].rows).some(r => r.cells[i] && r.cells[i].textContent === " +
                     json(text).dump() + ")");
   }
+  // The record of the grid's row whose column (by its title) reads text; empty when none.
+  std::string RecordWhere(const std::string& w, const std::string& grid, const std::string& caption,
+                          const std::string& text) {
+    const json r = b_.Run("const t = document.querySelector('" + At(w, grid) + " table'); if (!t) return null;"
+                          "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('" + caption + "');"
+                          "const r = Array.from(t.tBodies[0].rows).find(r => r.cells[i] && r.cells[i].textContent === " +
+                          json(text).dump() + "); return r ? r.dataset.record : null");
+    return r.is_string() ? r.get<std::string>() : "";
+  }
+  static std::string Row(const std::string& w, const std::string& grid, const std::string& record) {
+    return At(w, grid) + " tbody tr[data-record=\"" + record + "\"] td:nth-child(2)";
+  }
+  // A row clicked, and the page showing it as the grid's focused row.
+  void Pick(const std::string& w, const std::string& grid, const std::string& record) {
+    b_.Click(Row(w, grid, record));
+    ASSERT_TRUE(b_.Until("const f = document.querySelector('" + At(w, grid) +
+                         " tbody tr.focused'); return !!f && f.dataset.record === '" + record + "'"))
+        << Text();
+  }
   std::string Text() { return b_.Run("return document.body.innerText").dump(); }
 
  private:

@@ -202,15 +202,9 @@ TEST_F(BrowserRoad, AnEdOrderWithItsProductionCompanyItemThenItsInvoiceAndContai
 
   // reopened from the list: its record window shows what was saved
   b.Click(Clerk::At(list, "grdOV") + " tbody tr td");
-  const json record = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
-                            "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
-                            "const r = Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido do navegador');"
-                            "return r ? r.dataset.record : null");
-  ASSERT_TRUE(record.is_string()) << c.Text();
-  b.Click(Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + record.get<std::string>() + "\"] td:nth-child(2)");
-  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") + " tbody tr.focused'); return !!r && r.dataset.record === '" +
-                      record.get<std::string>() + "'"))
-      << h.Output();
+  const std::string record = c.RecordWhere(list, "grdOV", "Descrição", "Pedido do navegador");
+  ASSERT_FALSE(record.empty()) << c.Text();
+  ASSERT_NO_FATAL_FAILURE(c.Pick(list, "grdOV", record)) << h.Output();
   c.Click(list, "B_Altera");
   ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
   EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido do navegador");
@@ -369,13 +363,10 @@ TEST_F(BrowserRoad, APopupMenuAnF3LookupThenTheOrderPrintoutPreviewedPrintedAndC
   ASSERT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido China")) << c.Text();
 
   // the list's popup menu: the order's row picked, a right click on it, "Altera" chosen
-  const std::string china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
-                                  "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
-                                  "return Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China').dataset.record");
-  const std::string row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china + "\"] td:nth-child(2)";
-  b.Click(row);
-  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
-                      " tbody tr.focused'); return !!r && r.dataset.record === '" + china + "'"));
+  const std::string china = c.RecordWhere(list, "grdOV", "Descrição", "Pedido China");
+  ASSERT_FALSE(china.empty()) << c.Text();
+  const std::string row = Clerk::Row(list, "grdOV", china);
+  ASSERT_NO_FATAL_FAILURE(c.Pick(list, "grdOV", china));
   b.RightClick(row);
   ASSERT_FALSE(b.Find(".menu button[data-name=Altera1]").empty()) << c.Text();
   EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('.menu button')).map(b => b.textContent)"),

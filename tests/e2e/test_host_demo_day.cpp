@@ -164,16 +164,9 @@ TEST_F(HostDemoDay, AClerkAtABrowserMakesADirectExportOrderDownToItsContainerIte
 
   // reopened from the list
   auto reopen = [&] {
-    const json record = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
-                              "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
-                              "const r = Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido do navegador');"
-                              "return r ? r.dataset.record : null");
-    ASSERT_TRUE(record.is_string()) << c.Text();
-    const std::string r = record.get<std::string>();
-    b.Click(Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + r + "\"] td:nth-child(2)");
-    ASSERT_TRUE(b.Until("const f = document.querySelector('" + Clerk::At(list, "grdOV") +
-                        " tbody tr.focused'); return !!f && f.dataset.record === '" + r + "'"))
-        << h.Output();
+    const std::string r = c.RecordWhere(list, "grdOV", "Descrição", "Pedido do navegador");
+    ASSERT_FALSE(r.empty()) << c.Text();
+    ASSERT_NO_FATAL_FAILURE(c.Pick(list, "grdOV", r)) << h.Output();
     c.Click(list, "B_Altera");
     ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
     EXPECT_EQ(c.Value(detail, "DBEdit1"), "Pedido do navegador");
@@ -285,13 +278,9 @@ TEST_F(HostDemoDay, AClerkAtABrowserMovesAndCopiesAContainerReadsLabelsAndPrints
   const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
   ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
   ASSERT_TRUE(c.ListShows(list, "grdOV", "Descrição", "Pedido China")) << c.Text();
-  const std::string china = b.Run("const t = document.querySelector('" + Clerk::At(list, "grdOV") + " table');"
-                                  "const i = Array.from(t.tHead.rows[0].cells).map(c => c.textContent).indexOf('Descrição');"
-                                  "return Array.from(t.tBodies[0].rows).find(r => r.cells[i].textContent === 'Pedido China').dataset.record");
-  const std::string row = Clerk::At(list, "grdOV") + " tbody tr[data-record=\"" + china + "\"] td:nth-child(2)";
-  b.Click(row);
-  ASSERT_TRUE(b.Until("const r = document.querySelector('" + Clerk::At(list, "grdOV") +
-                      " tbody tr.focused'); return !!r && r.dataset.record === '" + china + "'"));
+  const std::string china = c.RecordWhere(list, "grdOV", "Descrição", "Pedido China");
+  ASSERT_FALSE(china.empty()) << c.Text();
+  ASSERT_NO_FATAL_FAILURE(c.Pick(list, "grdOV", china));
   c.Click(list, "B_Altera");
   ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
 
