@@ -215,7 +215,10 @@ TEST(SuiteReferencesOnServer, TheOrderListsSubQueriesReadThroughTheReferenceInde
       "SELECT g, g FROM generate_series(1, 2000) g;"
       "INSERT INTO \"KORVA_VEN.CONTAINER\" (\"ID_CONTAINER\", \"ID_INVOICE\") "
       "SELECT g, 1 + g % 2000 FROM generate_series(1, 6000) g;"
-      "ANALYZE");
+      // only this test's tables: a bare ANALYZE locks every schema of the shared database,
+      // and deadlocks another test's schema load
+      "ANALYZE \"KORVA_VEN.PRODUTO\", \"KORVA_VEN.ORDEM_VENDA\", \"KORVA_VEN.ORDEM_VENDA_ITEM\", "
+      "\"KORVA_VEN.INVOICE\", \"KORVA_VEN.CONTAINER\"");
   const std::string list =
       "SELECT O.ID_ORDEM_VENDA, (SELECT COUNT(1) FROM KORVA_VEN.INVOICE I "
       "WHERE I.ID_ORDEM_VENDA = O.ID_ORDEM_VENDA) QTD_INVOICE, "
