@@ -39,7 +39,9 @@ constexpr Modelo kModelo{
 };
 }  // namespace
 
-const Modelo& ModeloGuia() { return kModelo; }
+const Modelo& ModeloGuia() {
+  return kModelo;
+}
 
 void ImprimeGuia(TF_CertificadoInspecao*& Form) {
   Imprime(Form, kModelo);

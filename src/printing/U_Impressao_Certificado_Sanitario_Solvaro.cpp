@@ -60,7 +60,9 @@ constexpr Modelo kModelo{
 };
 }  // namespace
 
-const Modelo& ModeloCertificado() { return kModelo; }
+const Modelo& ModeloCertificado() {
+  return kModelo;
+}
 
 void ImprimeCertificado(TF_CertificadoInspecao*& Form) {
   Imprime(Form, kModelo);

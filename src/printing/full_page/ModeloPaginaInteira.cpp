@@ -67,7 +67,8 @@ class Impressao {
     std::string obs = Observacao();
     const int tamanho = Length(obs);
     int reservadas = 0;
-    if (tamanho > 0 && tamanho <= largura_ * kMaximoReservadas) reservadas = (tamanho + largura_ - 1) / largura_;
+    if (tamanho > 0 && tamanho <= largura_ * kMaximoReservadas)
+      reservadas = (tamanho + largura_ - 1) / largura_;
     const int ultimaLivre = fim - 1 - reservadas;
     const int linhasAntesDaObs = lay_.TamanhoCorpo - reservadas;
 
@@ -322,7 +323,9 @@ std::string Ganchos::OrigemSif(TF_CertificadoInspecao* Form) const {
   return "SIF - " + Form->Q_Relatorio->FieldByName("SIF")->AsString();
 }
 
-std::string Ganchos::Ano(TDateTime d) const { return FormatDateTime("YYYY", d); }
+std::string Ganchos::Ano(TDateTime d) const {
+  return FormatDateTime("YYYY", d);
+}
 
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
   TConfiguracaoDoDocumento configuracao;  // read once for the document, not at every row
