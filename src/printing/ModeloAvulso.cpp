@@ -7,15 +7,16 @@ namespace modelo_avulso {
 namespace {
 
 constexpr int kFatia = 126;
+const Ganchos kPadrao;
 
 class Impressao {
  public:
-  Impressao(TF_CertificadoInspecaoAvulsa* form, const Modelo& m) : f_(form), m_(m) {}
+  Impressao(TF_CertificadoInspecaoAvulsa* form, const Modelo& m)
+      : f_(form), m_(m), g_(m.Planta ? *m.Planta : kPadrao) {}
 
   void Executa() {
     linha_ = m_.PrimeiraLinha;
-    std::string obs = Trim(f_->Memo1->Text());
-    if (m_.RotuloObs && !obs.empty()) obs = "OBS:" + obs;
+    std::string obs = g_.Observacao(Trim(f_->Memo1->Text()));
 
     TQuery* q = f_->Q_Certificado_Avulsa;
     q->First();
@@ -60,11 +61,10 @@ class Impressao {
     f_->RDprint1->ImpF(linha, coluna, texto, atributo, TRDprint::DefaultColor);
   }
 
-  // "CONTINUA..." only once a goods line was printed: before that there is no line to mark.
   void FechaPagina() {
     Rodape();
     linha_ = m_.PrimeiraLinha;
-    if (m_.ColunaContinua != 0 && ultimaLinha_ != 0) Imp(ultimaLinha_, m_.ColunaContinua, "CONTINUA...");
+    g_.Quebra(f_, ultimaLinha_);
     f_->RDprint1->NovaPagina();
     peso_ = volume_ = 0;
   }
@@ -114,6 +114,7 @@ class Impressao {
 
   TF_CertificadoInspecaoAvulsa* f_;
   const Modelo& m_;
+  const Ganchos& g_;
   int linha_ = 0;
   int ultimaLinha_ = 0;  // the last goods line printed (0: none yet)
   double peso_ = 0;

@@ -39,6 +39,10 @@ constexpr Modelo kModelo{
 };
 }  // namespace
 
+const Modelo& ModeloGuia() {
+  return kModelo;
+}
+
 void ImprimeGuia(TF_CertificadoInspecao*& Form) {
   Imprime(Form, kModelo);
 }

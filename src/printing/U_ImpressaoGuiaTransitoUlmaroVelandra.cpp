@@ -1,6 +1,7 @@
 #include "printing/U_ImpressaoGuiaTransitoUlmaroVelandra.h"
 
 #include "printing/ModeloCurto.h"
+#include "printing/U_ImpressaoGuiaTransitoUlmaro.h"
 
 namespace U_ImpressaoGuiaTransitoUlmaroVelandra {
 namespace {
@@ -59,36 +60,26 @@ void ImprimeRodape(TF_CertificadoInspecao* f, rodape_janela::Contexto& c) {
   rodape_janela::Imprime(f, kRodapeVelandra, c);
 }
 
-constexpr Modelo kModelo{
-    .PrimeiraLinhaVerificacao = nullptr,
-    .EscolheLayout = false,
-    .Comestivel = {11, 12, 0},
-    .NaoComestivel = {11, 12, 0},
-    .RodapeSempreDesce = false,
-    .ColunaDescricao = 2,
-    .ColunaPeso = 68,
-    .ColunaQuantidade = 92,
-    .ColunaNatureza = 108,
-    .PesoCorpo = {",0.000", 15},
-    .QuantidadeCorpo = {",0.00", 9},
-    .PesoRodape = {",0.000", 15},
-    .QuantidadeRodape = {",0.00", 9},
-    .ColunaContinua = 0,
-    .ColunaObservacao = 6,
-    .LarguraObservacao = 0,
-    .Rodape = {},
-    .RodapePagina = ImprimeRodape,
-    .Consignatario = Regra::Edit,
-    .RemetenteDoEdit = true,
-    .Fim = Fecho::LinhasMemo,
-    .ColunaSeparador = 2,
-    .LarguraSeparador = 76,
-    .SeparadorAbaixoDe = 12,
-};
+// The Ulmaro guide with the Velandra guide's changes: its own trailer, the run's consignee
+// from the edit and sender, shipper and issue date from the edits, the description and the
+// separator further left.
+const Modelo& Guia() {
+  static const Modelo m = [] {
+    Modelo g = U_ImpressaoGuiaTransitoUlmaro::ModeloGuia();
+    g.RodapePagina = ImprimeRodape;
+    g.Consignatario = Regra::Edit;
+    g.RemetenteDoEdit = true;
+    g.ColunaDescricao = 2;
+    g.ColunaSeparador = 2;
+    g.LarguraSeparador = 76;
+    return g;
+  }();
+  return m;
+}
 }  // namespace
 
 void ImprimeGuia(TF_CertificadoInspecao*& Form) {
-  Imprime(Form, kModelo);
+  Imprime(Form, Guia());
 }
 
 }  // namespace U_ImpressaoGuiaTransitoUlmaroVelandra

@@ -20,6 +20,16 @@ constexpr ItemRodape kRodape[] = {
     {34, 126, Conteudo::Ano, nullptr, 16},
 };
 
+// "CONTINUA..." at column 124 of the last goods line, only once one was printed: before
+// that there is no line to mark.
+class Certificado final : public Ganchos {
+ public:
+  void Quebra(TF_CertificadoInspecaoAvulsa* Form, int UltimaLinha) const override {
+    if (UltimaLinha != 0) Form->RDprint1->ImpF(UltimaLinha, 124, "CONTINUA...", 64, TRDprint::DefaultColor);
+  }
+};
+const Certificado kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinha = 11,
     .TamanhoCorpo = 12,
@@ -29,12 +39,11 @@ constexpr Modelo kModelo{
     .ColunaVolume = 97,
     .ColunaNatureza = 110,
     .LarguraVolume = 10,
-    .ColunaContinua = 124,
     .ColunaObservacao = 9,
     .ColunaSeparador = 9,
     .LarguraSeparador = 73,
-    .RotuloObs = false,
     .Rodape = kRodape,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

@@ -60,6 +60,10 @@ constexpr Modelo kModelo{
 };
 }  // namespace
 
+const Modelo& ModeloCertificado() {
+  return kModelo;
+}
+
 void ImprimeCertificado(TF_CertificadoInspecao*& Form) {
   Imprime(Form, kModelo);
 }

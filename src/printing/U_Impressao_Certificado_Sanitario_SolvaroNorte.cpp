@@ -1,6 +1,7 @@
 #include "printing/U_Impressao_Certificado_Sanitario_SolvaroNorte.h"
 
 #include "printing/ModeloCurto.h"
+#include "printing/U_Impressao_Certificado_Sanitario_Solvaro.h"
 
 namespace U_Impressao_Certificado_Sanitario_SolvaroNorte {
 namespace {
@@ -30,40 +31,23 @@ constexpr ItemRodape kRodape[] = {
     {34, 126, false, Conteudo::Ano, D, S},
 };
 
-constexpr Modelo kModelo{
-    .PrimeiraLinhaVerificacao = nullptr,
-    .EscolheLayout = false,
-    .Comestivel = {11, 12, 0},
-    .NaoComestivel = {11, 12, 0},
-    .RodapeSempreDesce = false,
-    .ColunaDescricao = 9,
-    .ColunaPeso = 76,
-    .ColunaQuantidade = 97,
-    .ColunaNatureza = 110,
-    .PesoCorpo = {",0.000", 15},
-    .QuantidadeCorpo = {",0.00", 10},
-    .PesoRodape = {",0.000", 15},
-    .QuantidadeRodape = {",0.00", 10},
-    .ColunaContinua = 124,
-    .ColunaObservacao = 9,
-    .LarguraObservacao = 126,
-    .Rodape = kRodape,
-    .ContinuaNaUltimaLinha = true,
-    .Fim = Fecho::FatiasMemo,
-    .ColunaSeparador = 9,
-    .LarguraSeparador = 73,
-    .SeparadorAbaixoDe = 12,
-    .RodapeFixo = true,
-    .SegundaImpressora = true,
-    .SemCarimbo = true,
-    .DevolveTotais = false,
-    .QuebraPorNota = true,
-    .Preparacao = Preparo::RefazBase,
-};
+// The Solvaro certificate with the north plant's changes: its trailer, no Boravesca rule,
+// key 0 rebuilt from the grid's orders with the grouped report, each invoice a document.
+const Modelo& Certificado() {
+  static const Modelo m = [] {
+    Modelo c = U_Impressao_Certificado_Sanitario_Solvaro::ModeloCertificado();
+    c.Rodape = kRodape;
+    c.Boravesca = false;
+    c.QuebraPorNota = true;
+    c.Preparacao = Preparo::RefazBase;
+    return c;
+  }();
+  return m;
+}
 }  // namespace
 
 void ImprimeCertificado(TF_CertificadoInspecao*& Form) {
-  Imprime(Form, kModelo);
+  Imprime(Form, Certificado());
 }
 
 }  // namespace U_Impressao_Certificado_Sanitario_SolvaroNorte

@@ -31,6 +31,15 @@ constexpr ItemRodape kRodape[] = {
     {39, 128, Conteudo::AnoLongo, nullptr, 16},
 };
 
+// "OBS:" before a non-empty observation, without a blank.
+class Guia final : public Ganchos {
+ public:
+  std::string Observacao(const std::string& Texto) const override {
+    return Texto.empty() ? Texto : "OBS:" + Texto;
+  }
+};
+const Guia kPlanta;
+
 constexpr Modelo kModelo{
     .PrimeiraLinha = 12,
     .TamanhoCorpo = 15,
@@ -40,12 +49,11 @@ constexpr Modelo kModelo{
     .ColunaVolume = 96,
     .ColunaNatureza = 115,
     .LarguraVolume = 9,
-    .ColunaContinua = 0,
     .ColunaObservacao = 5,
     .ColunaSeparador = 5,
     .LarguraSeparador = 74,
-    .RotuloObs = true,
     .Rodape = kRodape,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

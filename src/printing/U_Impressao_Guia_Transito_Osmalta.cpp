@@ -1,6 +1,7 @@
 #include "printing/U_Impressao_Guia_Transito_Osmalta.h"
 
 #include "printing/ModeloCurto.h"
+#include "printing/U_ImpressaoGuiaTransitoUlmaro.h"
 
 namespace U_Impressao_Guia_Transito_Osmalta {
 namespace {
@@ -13,35 +14,26 @@ void Rodape(TF_CertificadoInspecao* f, rodape_janela::Contexto&) {
   }
 }
 
-constexpr Modelo kModelo{
-    .PrimeiraLinhaVerificacao = nullptr,
-    .EscolheLayout = false,
-    .Comestivel = {13, 9, 0},
-    .NaoComestivel = {13, 9, 0},
-    .RodapeSempreDesce = false,
-    .ColunaDescricao = 10,
-    .ColunaPeso = 71,
-    .ColunaQuantidade = 92,
-    .ColunaNatureza = 108,
-    .PesoCorpo = {",0.000", 15},
-    .QuantidadeCorpo = {",0.00", 9},
-    .PesoRodape = {",0.000", 15},
-    .QuantidadeRodape = {",0.00", 9},
-    .ColunaContinua = 0,
-    .ColunaObservacao = 6,
-    .LarguraObservacao = 0,
-    .Rodape = {},
-    .RodapePagina = Rodape,
-    .Consignatario = Regra::Edit,
-    .Fim = Fecho::LinhasMemo,
-    .ColunaSeparador = 8,
-    .LarguraSeparador = 73,
-    .SeparadorAbaixoDe = 9,
-};
+// The Ulmaro guide with the Osmalta guide's changes: the window's Osmalta trailer, a body of
+// 9 lines from 13 and its separator's limit, the weight at 71, the run's consignee from the
+// edit.
+const Modelo& Guia() {
+  static const Modelo m = [] {
+    Modelo g = U_ImpressaoGuiaTransitoUlmaro::ModeloGuia();
+    g.RodapePagina = Rodape;
+    g.Comestivel = {13, 9, 0};
+    g.NaoComestivel = {13, 9, 0};
+    g.SeparadorAbaixoDe = 9;
+    g.ColunaPeso = 71;
+    g.Consignatario = Regra::Edit;
+    return g;
+  }();
+  return m;
+}
 }  // namespace
 
 void ImprimeGuia(TF_CertificadoInspecao*& Form) {
-  Imprime(Form, kModelo);
+  Imprime(Form, Guia());
 }
 
 }  // namespace U_Impressao_Guia_Transito_Osmalta

@@ -17,9 +17,14 @@ namespace {
 
 using consultas_certificado::NovaQuery;
 
+constexpr int kColunaObservacao = 8;
+constexpr int kMaximoReservadas = 8;  // lines reserved for the observation at most
+const Ganchos kPadrao;
+
 class Impressao {
  public:
-  Impressao(TF_CertificadoInspecao* form, const Modelo& m) : f_(form), m_(m) {}
+  Impressao(TF_CertificadoInspecao* form, const Modelo& m)
+      : f_(form), m_(m), g_(m.Planta ? *m.Planta : kPadrao), largura_(g_.LarguraObservacao()) {}
 
   void Executa() {
     TQuery* q = f_->Q_Relatorio;
@@ -34,8 +39,10 @@ class Impressao {
     q->First();
 
     consignatario_ = Guardado(f_->edit_consignatario, "CONSIGNATARIO");
-    embarcador_ = Embarcador();
-    if (!m_.RemetenteFixo) remetente_ = Guardado(f_->edit_remetente, "REMETENTE");
+    const std::optional<std::string> embarcador = g_.Embarcador(f_, comestivel_);
+    embarcador_ = embarcador ? *embarcador : Guardado(f_->edit_embarcador, "EMBARCADOR");
+    const std::optional<std::string> remetente = g_.Remetente();
+    remetente_ = remetente ? *remetente : Guardado(f_->edit_remetente, "REMETENTE");
     if (f_->edit_data_emissao->Date() > 0) {
       emissao_ = f_->edit_data_emissao->Date();
     } else if (m_.SemDataEmissao == DataEmissao::Hoje) {
@@ -60,8 +67,8 @@ class Impressao {
     std::string obs = Observacao();
     const int tamanho = Length(obs);
     int reservadas = 0;
-    if (tamanho > 0 && tamanho <= m_.LarguraObservacao * m_.MaximoReservadas)
-      reservadas = (tamanho + m_.LarguraObservacao - 1) / m_.LarguraObservacao;
+    if (tamanho > 0 && tamanho <= largura_ * kMaximoReservadas)
+      reservadas = (tamanho + largura_ - 1) / largura_;
     const int ultimaLivre = fim - 1 - reservadas;
     const int linhasAntesDaObs = lay_.TamanhoCorpo - reservadas;
 
@@ -98,7 +105,7 @@ class Impressao {
       if (naObservacao)
         Fatia(obs);
       else
-        Imp(linha_, m_.ColunaObservacao, ReplicaCaractere(120, m_.LarguraObservacao));
+        Imp(linha_, kColunaObservacao, ReplicaCaractere(120, largura_));
       ++linha_;
     }
     Rodape(Fecho);
@@ -123,15 +130,6 @@ class Impressao {
           break;
       }
     }
-  }
-
-  std::string Embarcador() const {
-    if (!comestivel_ && !m_.EmbarcadorNaoComestivel.empty()) {
-      const double codigo = Numero("CODIGO_EMPRESA");
-      for (const EmbarcadorFixo& e : m_.EmbarcadorNaoComestivel)
-        if (codigo == e.CodigoEmpresa) return e.Texto;
-    }
-    return Guardado(f_->edit_embarcador, "EMBARCADOR");
   }
 
   bool VerificaComestivel() {
@@ -163,9 +161,9 @@ class Impressao {
   }
 
   void Fatia(std::string& obs) {
-    std::string fatia = RemoveQuebraLinha(f_, Trim(Copy(obs, 1, m_.LarguraObservacao)));
-    obs = Delete(obs, 1, m_.LarguraObservacao);
-    Imp(linha_, m_.ColunaObservacao, fatia);
+    std::string fatia = RemoveQuebraLinha(f_, Trim(Copy(obs, 1, largura_)));
+    obs = Delete(obs, 1, largura_);
+    Imp(linha_, kColunaObservacao, fatia);
   }
 
   std::string Guardado(TEdit* edit, const char* coluna) const {
@@ -188,10 +186,6 @@ class Impressao {
 
   static bool Datado(Conteudo c) {
     return c == Conteudo::Cidade || c == Conteudo::Dia || c == Conteudo::Mes || c == Conteudo::Ano;
-  }
-
-  std::string Consignatario(const std::string& s) const {
-    return m_.LarguraConsignatario > 0 ? Copy(s, 1, m_.LarguraConsignatario) : s;
   }
 
   void Rodape(Ocasiao o) {
@@ -232,14 +226,14 @@ class Impressao {
           texto = transferencia ? f_->edtPontoEmbarque->Text() : Campo("PONTO_EMBARQUE");
           break;
         case Conteudo::Remetente:
-          texto = transferencia ? f_->edtRemetente->Text() : m_.RemetenteFixo ? m_.RemetenteFixo : remetente_;
+          texto = transferencia ? f_->edtRemetente->Text() : remetente_;
           break;
         case Conteudo::Marca:
           texto = transferencia ? f_->edtMarca->Text() : Campo("MARCA");
           break;
         case Conteudo::ConsignatarioDigitado:
           if (!digitado) continue;
-          texto = Consignatario(f_->edit_consignatario->Text());
+          texto = g_.Consignatario(f_->edit_consignatario->Text());
           break;
         case Conteudo::ConsignatarioDiversos:
           if (digitado || !f_->Diversos) continue;
@@ -247,17 +241,15 @@ class Impressao {
           break;
         case Conteudo::ConsignatarioGuardado:
           if (digitado || f_->Diversos) continue;
-          texto = Consignatario(consignatario_);
+          texto = g_.Consignatario(consignatario_);
           break;
         case Conteudo::Origem:
           if (transferencia) {
             texto = f_->edtEstabelecimentoOrigem->Text();
           } else if (!Campo("ESTABELECIMENTO_ORIGEM").empty()) {
             texto = Campo("ESTABELECIMENTO_ORIGEM");
-          } else if (m_.OrigemSifDigitado && !Trim(f_->EdtSIF->Text()).empty()) {
-            texto = "SIF - " + f_->EdtSIF->Text();
           } else {
-            texto = "SIF - " + Campo("SIF");
+            texto = g_.OrigemSif(f_);
           }
           break;
         case Conteudo::Embarcador:
@@ -278,8 +270,8 @@ class Impressao {
           TDateTime hora = f_->AdrockDateTimeEdit3->Time();
           if (hora != 0) {
             texto = TimeToStr(hora);
-          } else if (m_.HoraLacreVazia) {
-            texto = m_.HoraLacreVazia;
+          } else if (const std::optional<std::string> vazia = g_.HoraLacreVazia()) {
+            texto = *vazia;
           } else {
             continue;
           }
@@ -302,7 +294,7 @@ class Impressao {
           texto = NomeMes(static_cast<uint8_t>(DecompoeDataHora(data).Mes));
           break;
         case Conteudo::Ano:
-          texto = FormatDateTime(m_.MascaraAno, data);
+          texto = g_.Ano(data);
           break;
       }
       Imp(it.Linha[l], it.Coluna[l].Em[o], texto);
@@ -311,6 +303,8 @@ class Impressao {
 
   TF_CertificadoInspecao* f_;
   const Modelo& m_;
+  const Ganchos& g_;
+  const int largura_;  // the observation's
   bool comestivel_ = false;
   Layout lay_{};
   int linha_ = 0;
@@ -323,6 +317,15 @@ class Impressao {
 };
 
 }  // namespace
+
+std::string Ganchos::OrigemSif(TF_CertificadoInspecao* Form) const {
+  if (!Trim(Form->EdtSIF->Text()).empty()) return "SIF - " + Form->EdtSIF->Text();
+  return "SIF - " + Form->Q_Relatorio->FieldByName("SIF")->AsString();
+}
+
+std::string Ganchos::Ano(TDateTime d) const {
+  return FormatDateTime("YYYY", d);
+}
 
 void Imprime(TF_CertificadoInspecao* Form, const Modelo& m) {
   TConfiguracaoDoDocumento configuracao;  // read once for the document, not at every row

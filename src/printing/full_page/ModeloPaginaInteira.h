@@ -2,9 +2,10 @@
 // The full-page certificate template: an edible and an inedible layout, one body line per
 // report row, the observation on lines reserved at the foot of the body, 'x' filler lines,
 // lots stamped row by row and a trailer block at every page break and at the end.
-// The editions differ by the tables below only.
+// The editions differ by the tables below and by their plants' own hooks.
 #include <array>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -84,13 +85,6 @@ struct AjustePagina {
 };
 enum class MomentoAjuste { AntesDaVerificacao, AposVerificacao };
 
-// A fixed shipper of the inedible layout for a first-row CODIGO_EMPRESA, whatever
-// edit_embarcador holds.
-struct EmbarcadorFixo {
-  int CodigoEmpresa;
-  const char* Texto;
-};
-
 // The edible-check and lot-stamp texts of the Quistal family.
 inline constexpr const char* kVerificacaoQuistal[7] = {
     "SELECT DISTINCT NVL(PROD.COMESTIVEL,0) COMESTIVEL ",
@@ -119,31 +113,48 @@ constexpr Carimbo CarimboPorProduto(const char* loop, const char* update) {
   return c;
 }
 
+// What one plant does that no other does, called by the walker at its point; the defaults
+// are what every other edition does.
+class Ganchos {
+ public:
+  virtual ~Ganchos() = default;
+  // The observation's width: its slices, the filler lines and the reserved lines' brackets.
+  virtual int LarguraObservacao() const { return 120; }
+  // The run's shipper read before the first row, in place of edit_embarcador when filled,
+  // else EMBARCADOR (nothing: those).
+  virtual std::optional<std::string> Embarcador(TF_CertificadoInspecao* /*Form*/, bool /*Comestivel*/) const {
+    return std::nullopt;
+  }
+  // The run's sender read before the first row, in place of edit_remetente when filled,
+  // else REMETENTE (nothing: those).
+  virtual std::optional<std::string> Remetente() const { return std::nullopt; }
+  // The origin when neither the transfer nor ESTABELECIMENTO_ORIGEM gives it.
+  virtual std::string OrigemSif(TF_CertificadoInspecao* Form) const;
+  // The typed and the stored consignee as the trailer prints them.
+  virtual std::string Consignatario(const std::string& Texto) const { return Texto; }
+  // The trailer's seal time when the edit holds zero (nothing: the item is not printed).
+  virtual std::optional<std::string> HoraLacreVazia() const { return std::nullopt; }
+  // The trailer's year of the date d.
+  virtual std::string Ano(TDateTime d) const;
+};
+
 // The defaults are the plain Quistal edition's; the other editions name what they change.
 struct Modelo {
   std::span<const char* const> Verificacao = kVerificacaoQuistal;  // edible check, bound :SEQUENCIAL_PEDIDO
   std::span<const char* const> Carimbo = kCarimboQuistal;          // lot stamp block
   Layout Comestivel;
   Layout NaoComestivel;
-  int ColunaObservacao = 8;
-  int LarguraObservacao = 120;
-  int MaximoReservadas = 8;  // lines reserved for the observation at most
   DataEmissao SemDataEmissao = DataEmissao::DoRelatorio;
   bool DataPorVariante = false;               // the date line reads IMPRIME_DADOS_CERTIFICADO for its variant
   const char* ColunaVeiculo = "PLACAS";       // PLACAS or PLACA_VEICULO
-  const char* MascaraAno = "YYYY";            // "YYYY" or "YY"
-  const char* HoraLacreVazia = nullptr;       // printed for a zero seal time (nullptr: nothing)
-  int LarguraConsignatario = 0;               // typed and stored consignee cut to it (0: whole)
   std::span<const ItemRodape> Rodape;         // in print order
   std::span<const AjustePagina> Pagina = {};  // written in this order, never restored
   MomentoAjuste QuandoAjusta = MomentoAjuste::AntesDaVerificacao;
-  const char* RemetenteFixo = nullptr;  // the sender unless CheckBox2 (nullptr: step 3's, REMETENTE)
-  std::span<const EmbarcadorFixo> EmbarcadorNaoComestivel = {};  // by the first row's CODIGO_EMPRESA
-  bool OrigemSifDigitado = true;  // the origin tries "SIF - " EdtSIF before the report's SIF
-  bool MemoAparado = true;        // Memo1 trimmed before it is joined to the row's observation
+  bool MemoAparado = true;  // Memo1 trimmed before it is joined to the row's observation
   // Variant two of the date line shows today's date, by layout (edible, inedible) and
   // occasion; otherwise, and in variant one, the issue date.
   bool HojeNaVarianteDois[2][3] = {};
+  const Ganchos* Planta = nullptr;  // set: the plant's own hooks
 };
 
 inline constexpr int kAtributo = 64;

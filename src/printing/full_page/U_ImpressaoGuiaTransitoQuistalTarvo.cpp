@@ -1,10 +1,11 @@
 #include "printing/full_page/U_ImpressaoGuiaTransitoQuistalTarvo.h"
 
-#include "printing/full_page/QuistalTarvo.h"
+#include "printing/full_page/ModeloPaginaInteira.h"
+#include "printing/full_page/U_ImpressaoCertificadoSanitarioQuistalTarvo.h"
 
 namespace U_ImpressaoGuiaTransitoQuistalTarvo {
 namespace {
-using namespace quistal_tarvo;
+using namespace modelo_pagina_inteira;
 
 // The certificate's edible check with the guide's tag.
 constexpr const char* kVerificacao[] = {
@@ -18,11 +19,21 @@ constexpr const char* kVerificacao[] = {
 };
 constexpr Carimbo kCarimbo = CarimboPorProduto("FOR REG IN (SELECT /*PRG# 8273*/ LE.ID_LOTE_ENTRADA",
                                                "   UPDATE /*PRG# 8273*/ KORVA_PCP.LOTE_ENTRADA");
-constexpr Modelo kModelo = Tarvo(kVerificacao, kCarimbo);
+
+// The certificate with the guide's changes: its tag in the edible check and the lot stamp.
+const Modelo& Guia() {
+  static const Modelo m = [] {
+    Modelo g = U_ImpressaoCertificadoSanitarioQuistalTarvo::ModeloCertificado();
+    g.Verificacao = kVerificacao;
+    g.Carimbo = kCarimbo;
+    return g;
+  }();
+  return m;
+}
 }  // namespace
 
 void ImprimeGuia(TF_CertificadoInspecao*& Form) {
-  Imprime(Form, kModelo);
+  Imprime(Form, Guia());
 }
 
 }  // namespace U_ImpressaoGuiaTransitoQuistalTarvo

@@ -46,6 +46,17 @@ constexpr AjustePagina kPagina[] = {
 constexpr Carimbo kCarimbo = CarimboPorProduto("FOR REG IN (SELECT /*PRG# 8165*/ LE.ID_LOTE_ENTRADA",
                                                "   UPDATE KORVA_PCP.LOTE_ENTRADA");
 
+// The plant's own: its sender unless CheckBox2 is ticked (neither edit_remetente nor
+// REMETENTE read), and an origin that skips EdtSIF.
+class Brevina final : public Ganchos {
+ public:
+  std::optional<std::string> Remetente() const override { return "FRIGORIFICO BREVINA LTDA"; }
+  std::string OrigemSif(TF_CertificadoInspecao* Form) const override {
+    return "SIF - " + Form->Q_Relatorio->FieldByName("SIF")->AsString();
+  }
+};
+const Brevina kPlanta;
+
 constexpr Modelo kModelo{
     .Carimbo = kCarimbo,
     .Comestivel = {20, 16, 8, 80, 103, 122, 0},
@@ -56,12 +67,11 @@ constexpr Modelo kModelo{
     .Rodape = kRodape,
     .Pagina = kPagina,
     .QuandoAjusta = MomentoAjuste::AposVerificacao,
-    .RemetenteFixo = "FRIGORIFICO BREVINA LTDA",
-    .OrigemSifDigitado = false,
     .MemoAparado = false,
     // The edible page breaks' date follows the variant; its closing and the inedible
     // trailers keep the issue date.
     .HojeNaVarianteDois = {{true, true, false}, {false, false, false}},
+    .Planta = &kPlanta,
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Pedravel.h"
 
+#include "platform/core/sysutils.h"
 #include "printing/full_page/ModeloPaginaInteira.h"
 
 namespace U_Impressao_Certificado_Sanitario_Quistal_Pedravel {
@@ -35,14 +36,21 @@ constexpr ItemRodape kRodape[] = {
     {{53, 53}, {Col(150), Col(150)}, C::Ano},
 };
 
+// The plant's own: the consignee cut to 36, "XXXXXX" for a zero seal time, a two-digit year.
+class Pedravel final : public Ganchos {
+ public:
+  std::string Consignatario(const std::string& Texto) const override { return Copy(Texto, 1, 36); }
+  std::optional<std::string> HoraLacreVazia() const override { return "XXXXXX"; }
+  std::string Ano(TDateTime d) const override { return FormatDateTime("YY", d); }
+};
+const Pedravel kPlanta;
+
 constexpr Modelo kModelo{
     .Comestivel = {20, 16, 8, 77, 100, 130},
     .NaoComestivel = {20, 16, 8, 77, 100, 130},
     .SemDataEmissao = DataEmissao::Hoje,
-    .MascaraAno = "YY",
-    .HoraLacreVazia = "XXXXXX",
-    .LarguraConsignatario = 36,
     .Rodape = kRodape,
+    .Planta = &kPlanta,
 };
 }  // namespace
 

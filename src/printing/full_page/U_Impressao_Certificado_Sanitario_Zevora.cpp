@@ -35,11 +35,20 @@ constexpr ItemRodape kRodape[] = {
     {{49, 49}, {Col(142), Col(150)}, C::Ano},
 };
 
-// The legal names of two companies' inedible goods.
-constexpr EmbarcadorFixo kEmbarcadores[] = {
-    {2, "FRIGORIFICO CASTRELO S/A"},
-    {6, "IND. COM. ALIM. PIRENDO LTDA"},
+// The plant's own: in the inedible layout a first-row CODIGO_EMPRESA of 2 or 6 gives that
+// company's legal name as the shipper, whatever edit_embarcador holds; the column is read
+// only there.
+class Zevora final : public Ganchos {
+ public:
+  std::optional<std::string> Embarcador(TF_CertificadoInspecao* Form, bool Comestivel) const override {
+    if (Comestivel) return std::nullopt;
+    const double codigo = Form->Q_Relatorio->FieldByName("CODIGO_EMPRESA")->AsFloat();
+    if (codigo == 2) return "FRIGORIFICO CASTRELO S/A";
+    if (codigo == 6) return "IND. COM. ALIM. PIRENDO LTDA";
+    return std::nullopt;
+  }
 };
+const Zevora kPlanta;
 
 constexpr Carimbo kCarimbo = CarimboPorProduto("FOR REG IN (SELECT /*PRG# 8159*/ LE.ID_LOTE_ENTRADA",
                                                "   UPDATE KORVA_PCP.LOTE_ENTRADA");
@@ -51,9 +60,9 @@ constexpr Modelo kModelo{
     .SemDataEmissao = DataEmissao::DoRelatorio,
     .DataPorVariante = true,
     .Rodape = kRodape,
-    .EmbarcadorNaoComestivel = kEmbarcadores,
     .MemoAparado = false,
     .HojeNaVarianteDois = {{true, true, true}, {true, true, true}},
+    .Planta = &kPlanta,
 };
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "printing/full_page/U_Impressao_Guia_Transito_Quistal_Lunaris.h"
 
 #include "printing/full_page/ModeloPaginaInteira.h"
+#include "printing/full_page/U_Impressao_Certificado_Sanitario_Quistal_Lunaris.h"
 
 namespace U_Impressao_Guia_Transito_Quistal_Lunaris {
 namespace {
@@ -38,19 +39,22 @@ constexpr ItemRodape kRodape[] = {
 constexpr Carimbo kCarimbo =
     CarimboPorProduto("FOR REG IN (SELECT LE.ID_LOTE_ENTRADA", "   UPDATE KORVA_PCP.LOTE_ENTRADA");
 
-constexpr Modelo kModelo{
-    .Carimbo = kCarimbo,
-    .Comestivel = {17, 12, 8, 85, 106, 130, 0},
-    .NaoComestivel = {17, 12, 8, 85, 106, 130, 0},
-    .SemDataEmissao = DataEmissao::Hoje,
-    .DataPorVariante = true,
-    .ColunaVeiculo = "PLACA_VEICULO",
-    .Rodape = kRodape,
-};
+// The certificate with the guide's changes: its trailer, an untagged lot stamp and the
+// date line by variant.
+const Modelo& Guia() {
+  static const Modelo m = [] {
+    Modelo g = U_Impressao_Certificado_Sanitario_Quistal_Lunaris::ModeloCertificado();
+    g.Rodape = kRodape;
+    g.Carimbo = kCarimbo;
+    g.DataPorVariante = true;
+    return g;
+  }();
+  return m;
+}
 }  // namespace
 
 void ImprimeGuia(TF_CertificadoInspecao*& Form) {
-  Imprime(Form, kModelo);
+  Imprime(Form, Guia());
 }
 
 }  // namespace U_Impressao_Guia_Transito_Quistal_Lunaris

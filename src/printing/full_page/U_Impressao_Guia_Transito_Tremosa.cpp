@@ -48,16 +48,23 @@ constexpr Carimbo kCarimbo =
 
 constexpr Layout kLayout{17, 14, 8, 75, 93, 115, -7};
 
+// The plant's own: a wider observation, 131 characters a slice and a filler line.
+class Tremosa final : public Ganchos {
+ public:
+  int LarguraObservacao() const override { return 131; }
+};
+const Tremosa kPlanta;
+
 constexpr Modelo kModelo{
     .Carimbo = kCarimbo,
     .Comestivel = kLayout,
     .NaoComestivel = kLayout,
-    .LarguraObservacao = 131,
     .SemDataEmissao = DataEmissao::DoRelatorio,
     .DataPorVariante = true,
     .Rodape = kRodape,
     .Pagina = kPagina,
     .QuandoAjusta = MomentoAjuste::AntesDaVerificacao,
+    .Planta = &kPlanta,
 };
 }  // namespace
 
