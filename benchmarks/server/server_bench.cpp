@@ -197,6 +197,11 @@ std::unique_ptr<sql::PostgresSession> FillServer() {
   PGconn* c = Connect(ServerUrl());
   Exec(c, "DROP DATABASE IF EXISTS korva_bench WITH (FORCE)");
   Exec(c, "CREATE DATABASE korva_bench");
+  // the planner's settings a site's server is advised to have (docs/architecture.md): a
+  // database read from memory, where an index's page costs little more than a scan's
+  Exec(c, "ALTER DATABASE korva_bench SET random_page_cost = 1.1");
+  Exec(c, "ALTER DATABASE korva_bench SET effective_cache_size = '4GB'");
+  Exec(c, "ALTER DATABASE korva_bench SET jit = off");
   PQfinish(c);
   auto pg = sql::OpenPostgres(BenchUrl(), "KORVA");
   suite::db::LoadSchema(*pg);

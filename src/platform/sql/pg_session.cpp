@@ -301,7 +301,15 @@ struct PreparedForms {
   };
   std::map<std::vector<Oid>, Form> byTypes;  // by the binds' types sent
   bool typed = false;  // nothing in the statement tells the binds' types: they go typed
+  // A query that read many rows is planned for its values at each run, unnamed: the plan the
+  // server keeps for any values after five runs is priced by guesses the values would correct
+  // (the order list's optional filters make it one row, and its twenty lookups nested loops),
+  // and planning is little against reading the rows.
+  bool planEachRun = false;
 };
+
+// The rows a query reads from which it is planned for its values at each run.
+constexpr int64_t kManyRows = 1000;
 
 struct Compiled {
   ast::StatementP tree;
@@ -416,8 +424,10 @@ class PgStatement final : public Statement {
     }
     if (!next) {
       row_ = PQntuples(res_.get());
+      if (read_ + row_ >= kManyRows) c_->prepared.planEachRun = true;
       return false;
     }
+    read_ += PQntuples(res_.get());
     res_ = std::move(next);
     row_ = 0;
     return true;
@@ -457,6 +467,7 @@ class PgStatement final : public Statement {
   Result res_;
   int row_ = -1;
   int64_t rows_ = 0;
+  int64_t read_ = 0;  // the rows of this run's results before the one read now
   std::vector<ColumnInfo> cols_;
 };
 
@@ -1056,8 +1067,13 @@ Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, cons
     const std::vector<Oid>& types_sent = forms.typed ? sv.typed : sv.untyped;
     PreparedForms::Form& p = forms.byTypes[types_sent];
     const Oid* types = types_sent.data();
-    const bool prepare = p.connection != connection_;
+    const bool unnamed = forms.planEachRun && st;
+    const bool prepare = !unnamed && p.connection != connection_;
     if (prepare) p.name = "ora_" + std::to_string(++statementNames_);
+    auto send = [&] {
+      return unnamed ? PQsendQueryParams(conn, sql.c_str(), n, types, sv.values.data(), nullptr, nullptr, 0)
+                     : PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0);
+    };
     Result failed;
     bool prepareFailed = false;
     if (!savepoint && pending_.empty() && (st || !prepare)) {
@@ -1075,7 +1091,7 @@ Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, cons
         ++roundTrips_;
       }
       if (!failed && st) {
-        if (!PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0)) Lost(nullptr);
+        if (!send()) Lost(nullptr);
         PQsetSingleRowMode(conn);
         Result r(PQgetResult(conn));
         if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) {
@@ -1109,8 +1125,7 @@ Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, cons
       bool sent = true;
       for (const std::string& b : before) sent = sent && plain(b);
       sent = sent && (!savepoint || plain(mark)) &&
-             (!prepare || PQsendPrepare(conn, p.name.c_str(), sql.c_str(), n, types)) &&
-             PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
+             (!prepare || PQsendPrepare(conn, p.name.c_str(), sql.c_str(), n, types)) && send() &&
              (!savepoint || plain(release)) && PQpipelineSync(conn);
       if (!sent) Lost(nullptr);
       Result waited;  // the first of what waited to fail
@@ -1199,6 +1214,7 @@ void PgStatement::Execute() {
   Abandon();
   rows_ = 0;
   row_ = -1;
+  read_ = 0;
   res_.reset();
   const auto kind = c_->tr.kind;
   switch (kind) {
