@@ -593,6 +593,65 @@ TEST_F(PgTest, InATransactionEachStatementUndoesOnlyItselfWhateverFails) {
             (std::vector<std::string>{"1:10", "2:11"}));
 }
 
+// A query that changes nothing leaves its savepoint for the statements after it: whatever
+// ran before, a failed statement still undoes only itself, and what changed before it stays,
+// whether it was a write, a block, a query calling a routine that writes, or text sent as it is.
+TEST_F(PgTest, AFailedStatementUndoesOnlyItselfAfterQueriesThatChangedNothing) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6) PRIMARY KEY, V NUMBER(6));");
+  pg->ExecuteNative(
+      "CREATE FUNCTION \"KORVA.GRAVA\"(p numeric) RETURNS numeric LANGUAGE plpgsql AS $f$ "
+      "BEGIN INSERT INTO \"KORVA.T\" (\"ID\", \"V\") VALUES (p, 0); RETURN p; END $f$");
+  const std::string fails = "SELECT 1 / (ID - ID) FROM KORVA.T";  // divides by zero once a row is there
+  const struct {
+    const char* name;
+    std::vector<std::string> steps;  // each run in one transaction; `fails` fails
+    const char* kept;                // the rows after the commit
+  } cases[] = {
+      {"queries, then a failed one, then a write",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T", fails, "SELECT V FROM KORVA.T",
+        fails, "INSERT INTO KORVA.T VALUES (2, 2)"},
+       "1:1 2:2"},
+      {"a write after queries, then a failed query",
+       {"SELECT COUNT(*) FROM KORVA.T", "INSERT INTO KORVA.T VALUES (1, 1)", fails,
+        "UPDATE KORVA.T SET V = 5 WHERE ID = 1", fails},
+       "1:5"},
+      {"a failed write after queries",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T", "INSERT INTO KORVA.T VALUES (1, 9)",
+        "SELECT COUNT(*) FROM KORVA.T", "INSERT INTO KORVA.T VALUES (2, 2)"},
+       "1:1 2:2"},
+      {"a block's write between queries",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T",
+        "BEGIN UPDATE KORVA.T SET V = 7 WHERE ID = 1; END;", fails},
+       "1:7"},
+      {"a query calling a routine that writes",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T", "SELECT KORVA.GRAVA(3) FROM DUAL",
+        fails},
+       "1:1 3:0"},
+      {"a query locking rows, then a failed write",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT V FROM KORVA.T WHERE ID = 1 FOR UPDATE",
+        "INSERT INTO KORVA.T VALUES (1, 9)", "UPDATE KORVA.T SET V = 4 WHERE ID = 1"},
+       "1:4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pg->ExecuteNative("DELETE FROM \"KORVA.T\"");
+    pg->StartTransaction();
+    for (const std::string& step : c.steps) {
+      SCOPED_TRACE(step);
+      const std::string error = Error(step);
+      if (step == fails || step.find("VALUES (1, 9)") != std::string::npos)
+        EXPECT_NE(error, "");
+      else
+        EXPECT_EQ(error, "");
+    }
+    pg->Commit();
+    std::string rows;
+    for (const std::string& r : FirstColumn(*pg, "SELECT ID || ':' || V FROM KORVA.T ORDER BY ID"))
+      rows += (rows.empty() ? "" : " ") + r;
+    EXPECT_EQ(rows, c.kept);
+  }
+}
+
 // A statement is prepared on the server once and run by its name; when its table changes
 // under it (another session alters a column's type), it is prepared again and runs, in a
 // transaction or not.
