@@ -197,12 +197,27 @@ std::unique_ptr<sql::PostgresSession> FillServer() {
   PGconn* c = Connect(ServerUrl());
   Exec(c, "DROP DATABASE IF EXISTS korva_bench WITH (FORCE)");
   Exec(c, "CREATE DATABASE korva_bench");
+  // the planner's settings a site's server is advised to have (docs/architecture.md): a
+  // database read from memory, where an index's page costs little more than a scan's
+  Exec(c, "ALTER DATABASE korva_bench SET random_page_cost = 1.1");
+  Exec(c, "ALTER DATABASE korva_bench SET effective_cache_size = '4GB'");
+  Exec(c, "ALTER DATABASE korva_bench SET jit = off");
   PQfinish(c);
   auto pg = sql::OpenPostgres(BenchUrl(), "KORVA");
   suite::db::LoadSchema(*pg);
   if (pg->InTransaction()) pg->Commit();
   Fill(*pg);
-  pg->ExecuteNative("ANALYZE");
+  // the planner's statistics of the tables filled, as a site's server keeps them; the tables
+  // left empty stay unread, as a site's are not empty (read as empty, a lookup of every order
+  // into one restarts its scan per order)
+  std::string filled;
+  for (const char* t : {"KORVA_FIS.EMPRESA", "KORVA.CONFIG_KORVA", "KORVA_FIN.INDICE", "KORVA_VEN.PARAMETRO_EXPORTACAO",
+                        "KORVA_FIS.PAIS", "KORVA_VEN.INCOTERMS", "KORVA_VEN.ENTIDADE", "KORVA_FIN.CLIENTE",
+                        "KORVA_FIN.BANCO", "KORVA_PEC.DESTINO_ABATE", "KORVA_VEN.PRODUTO", "KORVA_VEN.ORDEM_VENDA",
+                        "KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO", "KORVA_VEN.ORDEM_VENDA_ITEM", "KORVA_VEN.INVOICE",
+                        "KORVA_VEN.CONTAINER"})
+    filled += std::string(filled.empty() ? "" : ", ") + "\"" + t + "\"";
+  pg->ExecuteNative("ANALYZE " + filled);
   return pg;
 }
 

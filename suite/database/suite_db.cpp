@@ -115,6 +115,9 @@ void LoadSchema(sql::Session& session) {
       });
     for (auto& [f, st] : views) InFile(f, [&, &st = st] { pg->ExecuteDirect(st); });
     for (auto& f : FilesOf(triggers, ".pgsql")) InFile(f, [&] { pg->ExecuteNative(ReadFile(f)); });
+    // What the server's planner keeps beside the tables (schema/server/*.pgsql).
+    for (auto& f : FilesOf(std::filesystem::path(SchemaDir()) / "server", ".pgsql"))
+      InFile(f, [&] { pg->ExecuteNative(ReadFile(f)); });
     return;
   }
   auto* es = sql::AsEngineSession(&session);

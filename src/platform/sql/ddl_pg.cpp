@@ -198,8 +198,11 @@ void GeneratePostgresDdl(const ast::Statement& st, const Generation& g, Translat
     case ast::Statement::CreateIndex: {
       std::string table = g.env.ResolveTable(st.schema, st.table);
       tr.table = table;
+      // an index named with its schema (KORVA_VEN.IX_X) keeps it; else it takes its table's
       const std::string index =
-          QuoteIdent(FoldName(st.schema.empty() ? SchemaOf(table) : st.schema, st.indexName));
+          QuoteIdent(st.indexName.find('.') != std::string::npos
+                         ? st.indexName
+                         : FoldName(st.schema.empty() ? SchemaOf(table) : st.schema, st.indexName));
       tr.sql = std::string("CREATE ") + (st.unique ? "UNIQUE " : "") + "INDEX " + index + " ON " +
                QuoteIdent(table) + " (" + Columns(st.indexCols) + ")";
       // on a temporary table that was this connection's own: the template's too

@@ -301,7 +301,23 @@ struct PreparedForms {
   };
   std::map<std::vector<Oid>, Form> byTypes;  // by the binds' types sent
   bool typed = false;  // nothing in the statement tells the binds' types: they go typed
+  // A query that read many rows is planned for its values at each run, unnamed: the plan the
+  // server keeps for any values after five runs is priced by guesses the values would correct
+  // (the order list's optional filters make it one row, and its twenty lookups nested loops),
+  // and planning is little against reading the rows.
+  bool planEachRun = false;
 };
+
+// The rows a query reads from which it is planned for its values at each run.
+constexpr int64_t kManyRows = 1000;
+
+// Whether a statement changes nothing a failed statement after it could undo: a query that
+// locks no rows and calls no routine of the database (a routine's name is quoted: "A.B"(...)).
+bool ChangesNothing(const Translation& tr) {
+  return tr.isQuery && !tr.lockRows && tr.pre.empty() && tr.post.empty() &&
+         tr.sql.find("\"(") == std::string::npos;
+}
+constexpr const char* kStatementSavepoint = "ora_stmt";
 
 struct Compiled {
   ast::StatementP tree;
@@ -416,8 +432,10 @@ class PgStatement final : public Statement {
     }
     if (!next) {
       row_ = PQntuples(res_.get());
+      if (read_ + row_ >= kManyRows) c_->prepared.planEachRun = true;
       return false;
     }
+    read_ += PQntuples(res_.get());
     res_ = std::move(next);
     row_ = 0;
     return true;
@@ -457,6 +475,7 @@ class PgStatement final : public Statement {
   Result res_;
   int row_ = -1;
   int64_t rows_ = 0;
+  int64_t read_ = 0;  // the rows of this run's results before the one read now
   std::vector<ColumnInfo> cols_;
 };
 
@@ -550,6 +569,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   // Sends COMMIT or ROLLBACK, but for a transaction nothing was sent in: its BEGIN, still
   // waiting, goes unsent too. `keeping`: the kept settings read back after it.
   void EndTransaction(const char* text, bool keeping = false) {
+    markOpen_ = markClean_ = false;
     while (!pending_.empty() && pending_.back() == kBlockSavepoint) pending_.pop_back();
     if (!pending_.empty() && pending_.back() == "BEGIN") {
       pending_.pop_back();
@@ -642,11 +662,13 @@ class PgSession final : public PostgresSession, public BlockHost {
   }
   // Every request the session waits on goes through these or is counted where it is sent.
   PGresult* Ask(PGconn* c, const std::string& text) {
+    markClean_ = false;
     Note(text, 0, nullptr, nullptr);
     ++roundTrips_;
     return PQexec(c, text.c_str());
   }
   PGresult* AskParams(PGconn* c, const char* text, int n, const Oid* types, const char* const* values) {
+    markClean_ = false;
     Note(text, n, types, values);
     ++roundTrips_;
     return PQexecParams(c, text, n, types, values, nullptr, nullptr, 0);
@@ -734,7 +756,7 @@ class PgSession final : public PostgresSession, public BlockHost {
   // itself. A query outside a transaction is read row by row as the caller fetches (`st`
   // then reads the rest: ReadNext); else the whole result comes back, checked.
   Result RunCompiled(Compiled& c, const ServerValues& sv, PgStatement* st) {
-    return RunPrepared(c.prepared, c.tr.sql, sv, txOpen_ ? "ora_stmt" : nullptr, st, &c.tr);
+    return RunPrepared(c.prepared, c.tr.sql, sv, txOpen_ ? kStatementSavepoint : nullptr, st, &c.tr);
   }
   // Runs `sql` by one of its prepared forms (prepared where it is not yet on this connection)
   // with the values, after what waits to go and, with `savepoint`, between that savepoint and
@@ -751,7 +773,14 @@ class PgSession final : public PostgresSession, public BlockHost {
   // Inside a transaction a failed statement undoes only itself, as Oracle's.
   void UndoStatement(const std::string& savepoint) {
     if (!lost_) PQclear(Ask(conn_, "ROLLBACK TO SAVEPOINT " + savepoint + "; RELEASE SAVEPOINT " + savepoint));
+    if (savepoint == kStatementSavepoint) markOpen_ = false;
   }
+  // A statement's savepoint after a statement that changed nothing is left in place: while
+  // nothing else changes, the state it keeps is the one before the next statement too, which
+  // then goes without a savepoint and a release of its own (a save's queries before its
+  // writes go bare). It is released with the next statement that needs its own.
+  bool markOpen_ = false;   // the statement savepoint is on the server, not released
+  bool markClean_ = false;  // and nothing was sent since it was taken but what changes nothing
   // A clock of the session's own is the server's SYSDATE too (column defaults, views).
   void ShareClock() {
     if (!clock_) return;
@@ -814,6 +843,7 @@ class PgSession final : public PostgresSession, public BlockHost {
     throw OracleError(code, (code == 3113 ? "end-of-file on communication channel" : "not connected to ORACLE") + why);
   }
   void MarkLost(const std::string& why) {
+    markOpen_ = markClean_ = false;
     lostWhy_ = why.empty() ? "the server closed the connection" : why;
     lost_ = true;
     doomed_ = TransactionSent();
@@ -1056,8 +1086,13 @@ Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, cons
     const std::vector<Oid>& types_sent = forms.typed ? sv.typed : sv.untyped;
     PreparedForms::Form& p = forms.byTypes[types_sent];
     const Oid* types = types_sent.data();
-    const bool prepare = p.connection != connection_;
+    const bool unnamed = forms.planEachRun && st;
+    const bool prepare = !unnamed && p.connection != connection_;
     if (prepare) p.name = "ora_" + std::to_string(++statementNames_);
+    auto send = [&] {
+      return unnamed ? PQsendQueryParams(conn, sql.c_str(), n, types, sv.values.data(), nullptr, nullptr, 0)
+                     : PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0);
+    };
     Result failed;
     bool prepareFailed = false;
     if (!savepoint && pending_.empty() && (st || !prepare)) {
@@ -1075,7 +1110,7 @@ Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, cons
         ++roundTrips_;
       }
       if (!failed && st) {
-        if (!PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0)) Lost(nullptr);
+        if (!send()) Lost(nullptr);
         PQsetSingleRowMode(conn);
         Result r(PQgetResult(conn));
         if (r && PQresultStatus(r.get()) == PGRES_SINGLE_TUPLE) {
@@ -1094,50 +1129,65 @@ Result PgSession::RunPrepared(PreparedForms& forms, const std::string& sql, cons
       }
     } else {
       // one round trip: what waits to go, the savepoint, the statement (prepared first where it
-      // is not yet) and the savepoint's release
+      // is not yet) and the savepoint's release. A statement's savepoint left by one that
+      // changed nothing is this one's too; this one leaves its own when it changes nothing.
+      const bool statement = savepoint && std::strcmp(savepoint, kStatementSavepoint) == 0;
+      if (!statement) markClean_ = false;  // a block's piece may change anything
+      const bool reuse = statement && markOpen_ && markClean_ && pending_.empty();
+      const bool stale = statement && markOpen_ && !reuse;
+      const bool mark = savepoint && !reuse;
+      const bool keep = statement && tr && ChangesNothing(*tr);
+      const bool release = savepoint && !keep;
       if (!PQenterPipelineMode(conn)) Lost(nullptr);
       const std::vector<std::string> before = std::move(pending_);
       pending_.clear();
       for (const std::string& b : before) Note(b, 0, nullptr, nullptr);
       Note(sql, n, types, sv.values.data());
       ++roundTrips_;
-      const std::string mark = savepoint ? std::string("SAVEPOINT ") + savepoint : "";
-      const std::string release = savepoint ? std::string("RELEASE SAVEPOINT ") + savepoint : "";
+      const std::string markText = savepoint ? std::string("SAVEPOINT ") + savepoint : "";
+      const std::string releaseText = savepoint ? std::string("RELEASE SAVEPOINT ") + savepoint : "";
       auto plain = [&](const std::string& text) {
         return PQsendQueryParams(conn, text.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 0;
       };
       bool sent = true;
       for (const std::string& b : before) sent = sent && plain(b);
-      sent = sent && (!savepoint || plain(mark)) &&
-             (!prepare || PQsendPrepare(conn, p.name.c_str(), sql.c_str(), n, types)) &&
-             PQsendQueryPrepared(conn, p.name.c_str(), n, sv.values.data(), nullptr, nullptr, 0) &&
-             (!savepoint || plain(release)) && PQpipelineSync(conn);
+      sent = sent && (!stale || plain(releaseText)) && (!mark || plain(markText)) &&
+             (!prepare || PQsendPrepare(conn, p.name.c_str(), sql.c_str(), n, types)) && send() &&
+             (!release || plain(releaseText)) && PQpipelineSync(conn);
       if (!sent) Lost(nullptr);
       Result waited;  // the first of what waited to fail
       for (size_t i = 0; i < before.size(); ++i) {
         Result r = Step(conn);
         if (!waited && !Succeeded(r.get())) waited = std::move(r);
       }
-      Result marked = savepoint ? Step(conn) : nullptr;
+      Result staleReleased = stale ? Step(conn) : nullptr;
+      Result marked = mark ? Step(conn) : nullptr;
       Result prepared = prepare ? Step(conn) : nullptr;
       Result result = Step(conn);
-      Result released = savepoint ? Step(conn) : nullptr;
+      Result released = release ? Step(conn) : nullptr;
       Result sync(PQgetResult(conn));
       PQexitPipelineMode(conn);
       if (prepare && Succeeded(prepared.get())) p.connection = connection_;
+      if (stale && Succeeded(staleReleased.get())) markOpen_ = false;
+      const bool marked_ok = reuse || (mark && Succeeded(marked.get()));
       if (waited)
         failed = std::move(waited);
-      else if (savepoint && !Succeeded(marked.get()))
+      else if (stale && !Succeeded(staleReleased.get()))
+        failed = std::move(staleReleased);
+      else if (mark && !Succeeded(marked.get()))
         failed = std::move(marked);
       else if (prepare && !Succeeded(prepared.get()))
         failed = std::move(prepared), prepareFailed = true;
       else if (!Succeeded(result.get()))
         failed = std::move(result);
-      else if (savepoint && !Succeeded(released.get()))
+      else if (release && !Succeeded(released.get()))
         failed = std::move(released);
-      else
+      else {
+        if (statement) markOpen_ = markClean_ = keep;
         return result;
-      if (savepoint && Succeeded(marked.get()) && PQstatus(conn) != CONNECTION_BAD) UndoStatement(savepoint);
+      }
+      if (statement && marked_ok) markOpen_ = true;  // the failed one's, undone below
+      if (savepoint && marked_ok && PQstatus(conn) != CONNECTION_BAD) UndoStatement(savepoint);
     }
     if (!failed || PQstatus(conn_) == CONNECTION_BAD) Lost(failed.get());
     // binds nothing in the statement types go with their values' types from now on
@@ -1199,6 +1249,7 @@ void PgStatement::Execute() {
   Abandon();
   rows_ = 0;
   row_ = -1;
+  read_ = 0;
   res_.reset();
   const auto kind = c_->tr.kind;
   switch (kind) {

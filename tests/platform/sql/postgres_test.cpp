@@ -128,6 +128,18 @@ std::string Answer(sql::Session& s, const std::string& text) {
   }
 }
 
+// An index named with its schema keeps that name, once: it is dropped and made again by it.
+TEST_F(BothBackEnds, AnIndexNamedWithItsSchemaIsDroppedByThatName) {
+  for (sql::Session* s : {local_.get(), static_cast<sql::Session*>(pg.get())}) {
+    SCOPED_TRACE(s == local_.get() ? "engine" : "server");
+    EXPECT_EQ(Answer(*s, "CREATE TABLE KORVA.T_IX (K NUMBER(5))"), "");
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(Answer(*s, "CREATE INDEX KORVA.IX_T_IX ON KORVA.T_IX (K)"), "");
+      EXPECT_EQ(Answer(*s, "DROP INDEX KORVA.IX_T_IX"), "");
+    }
+  }
+}
+
 // A global temporary table's rows are the session's that wrote them, on both back ends: a
 // session opened later has its own table under the same name, with the declared types, the
 // index and the transactions of the template's.
@@ -581,6 +593,65 @@ TEST_F(PgTest, InATransactionEachStatementUndoesOnlyItselfWhateverFails) {
             (std::vector<std::string>{"1:10", "2:11"}));
 }
 
+// A query that changes nothing leaves its savepoint for the statements after it: whatever
+// ran before, a failed statement still undoes only itself, and what changed before it stays,
+// whether it was a write, a block, a query calling a routine that writes, or text sent as it is.
+TEST_F(PgTest, AFailedStatementUndoesOnlyItselfAfterQueriesThatChangedNothing) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6) PRIMARY KEY, V NUMBER(6));");
+  pg->ExecuteNative(
+      "CREATE FUNCTION \"KORVA.GRAVA\"(p numeric) RETURNS numeric LANGUAGE plpgsql AS $f$ "
+      "BEGIN INSERT INTO \"KORVA.T\" (\"ID\", \"V\") VALUES (p, 0); RETURN p; END $f$");
+  const std::string fails = "SELECT 1 / (ID - ID) FROM KORVA.T";  // divides by zero once a row is there
+  const struct {
+    const char* name;
+    std::vector<std::string> steps;  // each run in one transaction; `fails` fails
+    const char* kept;                // the rows after the commit
+  } cases[] = {
+      {"queries, then a failed one, then a write",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T", fails, "SELECT V FROM KORVA.T",
+        fails, "INSERT INTO KORVA.T VALUES (2, 2)"},
+       "1:1 2:2"},
+      {"a write after queries, then a failed query",
+       {"SELECT COUNT(*) FROM KORVA.T", "INSERT INTO KORVA.T VALUES (1, 1)", fails,
+        "UPDATE KORVA.T SET V = 5 WHERE ID = 1", fails},
+       "1:5"},
+      {"a failed write after queries",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T", "INSERT INTO KORVA.T VALUES (1, 9)",
+        "SELECT COUNT(*) FROM KORVA.T", "INSERT INTO KORVA.T VALUES (2, 2)"},
+       "1:1 2:2"},
+      {"a block's write between queries",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T",
+        "BEGIN UPDATE KORVA.T SET V = 7 WHERE ID = 1; END;", fails},
+       "1:7"},
+      {"a query calling a routine that writes",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT COUNT(*) FROM KORVA.T", "SELECT KORVA.GRAVA(3) FROM DUAL",
+        fails},
+       "1:1 3:0"},
+      {"a query locking rows, then a failed write",
+       {"INSERT INTO KORVA.T VALUES (1, 1)", "SELECT V FROM KORVA.T WHERE ID = 1 FOR UPDATE",
+        "INSERT INTO KORVA.T VALUES (1, 9)", "UPDATE KORVA.T SET V = 4 WHERE ID = 1"},
+       "1:4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pg->ExecuteNative("DELETE FROM \"KORVA.T\"");
+    pg->StartTransaction();
+    for (const std::string& step : c.steps) {
+      SCOPED_TRACE(step);
+      const std::string error = Error(step);
+      if (step == fails || step.find("VALUES (1, 9)") != std::string::npos)
+        EXPECT_NE(error, "");
+      else
+        EXPECT_EQ(error, "");
+    }
+    pg->Commit();
+    std::string rows;
+    for (const std::string& r : FirstColumn(*pg, "SELECT ID || ':' || V FROM KORVA.T ORDER BY ID"))
+      rows += (rows.empty() ? "" : " ") + r;
+    EXPECT_EQ(rows, c.kept);
+  }
+}
+
 // A statement is prepared on the server once and run by its name; when its table changes
 // under it (another session alters a column's type), it is prepared again and runs, in a
 // transaction or not.
@@ -742,6 +813,37 @@ TEST_F(PgTest, RowsReadAsFetchedAndSetAsideForAnotherStatement) {
   EXPECT_EQ(Error("SELECT 1 / 0 FROM KORVA.T"), "ORA-01476: divisor is equal to zero");
   ASSERT_TRUE(q->Fetch());
   EXPECT_EQ(Str(q->Value(0)), "2");
+}
+
+// A statement is planned by the server once and run by that plan, but a query that read many
+// rows is planned for its values at each run: the plan for any values, which the server takes
+// after five runs, is priced by guesses the values would correct. Either way it reads the same.
+TEST_F(PgTest, AQueryOfManyRowsIsPlannedForItsValuesAtEachRun) {
+  pg->ExecuteScript("CREATE TABLE KORVA.T (ID NUMBER(6));");
+  pg->ExecuteNative("INSERT INTO \"KORVA.T\" SELECT generate_series(1, 3000)");
+  // the session's own prepared statements, by their text
+  pg->ExecuteNative("CREATE VIEW \"KORVA.PREPARADOS\" AS SELECT statement AS \"TEXTO\", "
+                    "generic_plans AS \"GENERICOS\", custom_plans AS \"PROPRIOS\" FROM pg_prepared_statements");
+  // the runs of a statement by its name
+  const auto runs = [&](const std::string& text) {
+    return FirstColumn(*pg, "SELECT SUM(GENERICOS + PROPRIOS) FROM KORVA.PREPARADOS WHERE TEXTO = '" +
+                                pg->Translate(text) + "'");
+  };
+  const std::string many = "SELECT ID FROM KORVA.T WHERE ID > :n", few = "SELECT ID FROM KORVA.T WHERE ID = :n";
+  auto qMany = pg->Prepare(many), qFew = pg->Prepare(few);
+  for (int run = 0; run < 8; ++run) {
+    if (run == 4) pg->StartTransaction();
+    for (auto* q : {qMany.get(), qFew.get()}) {
+      q->Bind("n", Variant(q == qMany.get() ? 0 : 7));
+      q->Execute();
+      int rows = 0;
+      while (q->Fetch()) ++rows;
+      EXPECT_EQ(rows, q == qMany.get() ? 3000 : 1);
+    }
+  }
+  pg->Commit();
+  EXPECT_EQ(runs(many), std::vector<std::string>{"1"});  // prepared and run once, then planned each run
+  EXPECT_EQ(runs(few), std::vector<std::string>{"8"});   // by the server's kept plan each time
 }
 
 TEST_F(PgTest, ServerErrorsAreOracleErrors) {
