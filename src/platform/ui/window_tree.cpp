@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
+#include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/utf8.h"
 #include "platform/data/dataset.h"
@@ -317,6 +319,17 @@ const TControl* NamedBy(const TControl* c) {
   return nullptr;
 }
 
+// A word in a lower-case text: anywhere, or with '^' at the start of a word (after no
+// letter), or with '=' as the whole text.
+bool HasWord(const std::string& text, std::string_view word) {
+  if (word.front() == '=') return text == word.substr(1);
+  const bool start = word.front() == '^';
+  if (start) word.remove_prefix(1);
+  for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1))
+    if (!start || p == 0 || !std::isalpha(static_cast<unsigned char>(text[p - 1]))) return true;
+  return false;
+}
+
 // What a button does, for the face the page gives it: from the picture the window gave it,
 // its kind, else its name and hint (the suite's words, in Portuguese, Spanish or English).
 // A picture button right after an edit is that edit's lookup. Empty: not known.
@@ -335,34 +348,37 @@ std::string ButtonRole(const TControl* c) {
   }
   const std::string caption = c->Caption();
   if (caption == "..." || caption == "…") return "lookup";
-  static const std::pair<const char*, std::regex> words[] = {
-      {"undo", std::regex("desfaz|deshac|undo")},
-      {"release", std::regex("libera|release")},
-      {"first", std::regex("primeir|first")},
-      {"prior", std::regex("anterior|prior|previous")},
-      {"next", std::regex("proxim|seguinte|siguiente|next")},
-      {"last", std::regex("ultim|last")},
-      {"add", std::regex("adicion|inclu|inser|agreg|(^|_)add|add[a-z_]")},
-      {"edit", std::regex("modific|altera|edita|edit|(^|_)mod_")},
-      {"delete", std::regex("exclu|excl|exl_|(^|_)exc|remov|delet|apaga|borra")},
-      {"move", std::regex("mover|move")},
-      {"copy", std::regex("copia|copiar|copy")},
-      {"mail", std::regex("mail")},
-      {"attach", std::regex("anex|adjunt|attach")},
-      {"preview", std::regex("visualiz|preview")},
-      {"print", std::regex("imprim|print")},
-      {"save", std::regex("grava|salva|graba|save")},
-      {"exit", std::regex("(^|_)sair|salir|fechar|cerrar|exit|close")},
-      {"cancel", std::regex("cancel")},
-      {"ok", std::regex("^ok$|confirm")},
-      {"refresh", std::regex("atualiz|actualiz|refresh")},
-      {"find", std::regex("localiz|pesquis|busca|procur|search|find")},
-      {"new", std::regex("novo|nova|nuevo|new")}};
+  // each role's words: found anywhere in the text, or ('^') at the start of a word, or ('=')
+  // as the whole text
+  static const std::pair<const char*, std::vector<std::string_view>> words[] = {
+      {"undo", {"desfaz", "deshac", "undo"}},
+      {"release", {"libera", "release"}},
+      {"first", {"primeir", "first"}},
+      {"prior", {"anterior", "prior", "previous"}},
+      {"next", {"proxim", "seguinte", "siguiente", "next"}},
+      {"last", {"ultim", "last"}},
+      {"add", {"adicion", "inclu", "inser", "agreg", "^add"}},
+      {"edit", {"modific", "altera", "edita", "edit", "^mod_"}},
+      {"delete", {"exclu", "excl", "exl_", "^exc", "remov", "delet", "apaga", "borra"}},
+      {"move", {"mover", "move"}},
+      {"copy", {"copia", "copy"}},
+      {"mail", {"mail"}},
+      {"attach", {"anex", "adjunt", "attach"}},
+      {"preview", {"visualiz", "preview"}},
+      {"print", {"imprim", "print"}},
+      {"save", {"grava", "salva", "graba", "save"}},
+      {"exit", {"^sair", "salir", "fechar", "^cerrar", "exit", "close"}},
+      {"cancel", {"cancel"}},
+      {"ok", {"=ok", "confirm"}},
+      {"refresh", {"atualiz", "actualiz", "refresh"}},
+      {"find", {"localiz", "pesquis", "busca", "procur", "search", "find"}},
+      {"new", {"novo", "nova", "nuevo", "new"}}};
   const auto matches = [&](const std::string& text) -> std::string {
     std::string t = utf8::ToLower(utf8::RemoveAccents(text));
     std::erase(t, '&');
-    for (const auto& [role, re] : words)
-      if (std::regex_search(t, re)) return role;
+    for (const auto& [role, list] : words)
+      for (std::string_view w : list)
+        if (HasWord(t, w)) return role;
     return "";
   };
   if (std::string r = glyph.empty() ? "" : matches(glyph); !r.empty()) return r;
@@ -383,14 +399,16 @@ std::string ButtonRole(const TControl* c) {
 // What an image shows: the kind of sign its picture names, else a picture; the error
 // window's images, given no picture, are its error sign.
 std::string ImageRole(const TImage* image) {
-  static const std::pair<const char*, std::regex> signs[] = {{"error", std::regex("err")},
-                                                             {"warning", std::regex("aviso|warn|adverten")},
-                                                             {"information", std::regex("info")},
-                                                             {"confirmation", std::regex("pergunta|question|confirm")}};
+  static const std::pair<const char*, std::vector<std::string_view>> signs[] = {
+      {"error", {"err"}},
+      {"warning", {"aviso", "warn", "adverten"}},
+      {"information", {"info"}},
+      {"confirmation", {"pergunta", "question", "confirm"}}};
   const std::string t = utf8::ToLower(image->Picture.Data.size() < 64 ? image->Picture.Data : image->Picture.FileName);
   if (image->Picture.Empty() && image->Owner() && image->Owner()->ClassName() == "TF_Erro") return "error";
-  for (const auto& [sign, re] : signs)
-    if (!t.empty() && std::regex_search(t, re)) return sign;
+  for (const auto& [sign, list] : signs)
+    for (std::string_view w : list)
+      if (!t.empty() && HasWord(t, w)) return sign;
   return "picture";
 }
 

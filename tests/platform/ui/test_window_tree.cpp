@@ -204,6 +204,8 @@ TEST_F(WindowTreeTest, AButtonsRoleComesFromItsPictureHintCaptionOrPlace) {
       {"B_Imprime", "&Imprime", "", "", "print"},
       {"b_cliente", "...", "", "", "lookup"},
       {"SpeedButton9", "Endereço Importador", "", "", ""},
+      {"SpeedButton15", "&Encerrar Expedição", "", "", ""},
+      {"B_Sair", "&Sair", "", "", "exit"},
   };
   for (const Case& c : cases) {
     auto* b = NewControl<TSpeedButton>(form, p, c.name);
@@ -221,6 +223,28 @@ TEST_F(WindowTreeTest, AButtonsRoleComesFromItsPictureHintCaptionOrPlace) {
   EXPECT_EQ(Of(t, "b_empresa")["role"], "lookup");
   EXPECT_FALSE(Of(t, "SpeedButton1").contains("role"));
   EXPECT_EQ(Of(t, "BitBtn1")["role"], "ok");
+}
+
+// An image's sign: the one its picture names, else a picture; the error window's images,
+// which the window gives no picture, are its error sign.
+class TF_Erro : public TForm {
+  KORVA_CLASS(TF_Erro)
+ public:
+  using TForm::TForm;
+};
+
+TEST_F(WindowTreeTest, AnImagesRoleIsTheSignItsPictureNames) {
+  auto* warning = NewControl<TImage>(form, form, "imgAviso");
+  warning->Picture.Data = "aviso";
+  NewControl<TImage>(form, form, "imgLogo");
+  json t = WindowTree(form);
+  EXPECT_EQ(Of(t, "imgAviso")["role"], "warning");
+  EXPECT_EQ(Of(t, "imgLogo")["role"], "picture");
+  auto* error = CreateForm<TF_Erro>(app);
+  error->SetName("F_Erro");
+  NewControl<TImage>(error, error, "Image1");
+  t = WindowTree(error);
+  EXPECT_EQ(Of(t, "Image1")["role"], "error");
 }
 
 TEST(ColorToCss, SystemAndPlainColours) {
