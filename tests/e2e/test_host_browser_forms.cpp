@@ -248,6 +248,20 @@ TEST_F(BrowserForms, EachWindowReadsAsAFormAtBothScreens) {
   ASSERT_NO_FATAL_FAILURE(c.Shown(container));
   ASSERT_NO_FATAL_FAILURE(CheckTabs(b, h, c, container));
   ASSERT_NO_FATAL_FAILURE(Leave(b, c, container));
+  // the order's printout and its preview, four windows high: the page buttons' faces
+  c.Click(detail, "B_Imprimir");
+  const std::string print = "F_OrdemVendaImpressao", preview = "F_Preview";
+  ASSERT_NO_FATAL_FAILURE(c.Shown(print));
+  ASSERT_NO_FATAL_FAILURE(Check(b, h, print, "shown"));
+  c.Click(print, "B_Visualiza");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(preview));
+  ASSERT_NO_FATAL_FAILURE(Check(b, h, preview, "shown"));
+  EXPECT_EQ(b.Run("return ['SpeedButton3', 'SpeedButton4', 'SpeedButton5', 'SpeedButton6'].map(n => document.querySelector('" +
+                  Clerk::Win(preview) + " [data-name=' + n + ']').dataset.role)"),
+            json({"first", "prior", "next", "last"}));
+  b.Type(Clerk::At(preview, "NumEdit1"), browser::kEsc);
+  ASSERT_NO_FATAL_FAILURE(c.Gone(preview));
+  ASSERT_NO_FATAL_FAILURE(Leave(b, c, print));
   ASSERT_NO_FATAL_FAILURE(Leave(b, c, detail));
   c.Click(list, "B_Sair");
   ASSERT_NO_FATAL_FAILURE(c.Gone(list));
