@@ -208,6 +208,9 @@ TEST_F(BrowserForms, EachWindowReadsAsAFormAtBothScreens) {
   // the order, every tab of it
   c.Click(list, "B_Altera");
   ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  // a field is known by its label's words
+  EXPECT_EQ(b.Run("return document.querySelector('" + Clerk::At(detail, "DBEdit1") + "').getAttribute('aria-label')"),
+            "Descrição");
   ASSERT_NO_FATAL_FAILURE(CheckTabs(b, h, c, detail));
   // the invoices with the containers of the first one
   ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabInvoices"));

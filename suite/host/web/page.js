@@ -630,7 +630,11 @@
       [label, named].forEach((x) => {
         done.add(x);
         const e = control(x, w, disabled);
-        if (e) pair.appendChild(e);
+        if (!e) return;
+        pair.appendChild(e);
+        // the field is known by its label's words, as a person reads it
+        const field = x === named && (e.matches('input, select, textarea') ? e : e.querySelector('input, select, textarea'));
+        if (field && plain(label.value || label.caption)) field.setAttribute('aria-label', plain(label.value || label.caption));
       });
       for (let k = Math.max(i, at.get(named.name), at.get(label.name)) + 1; k < list.length && attached(list[k]); k++) {
         done.add(list[k]);
