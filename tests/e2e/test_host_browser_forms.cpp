@@ -71,7 +71,7 @@ const byName = new Map(shown.map((x) => [x.c.name, x]));
 for (const { c, parent } of shown) {
   if (c.kind !== 'label' || !c.for || !byName.has(c.for) || !rects.has(c.name) || !rects.has(c.for)) continue;
   const named = byName.get(c.for);
-  if (named.parent !== parent || (named.c.kind === 'label' && !named.c.field)) continue;
+  if (named.parent !== parent || (named.c.kind === 'label' && !named.c.field && named.c.class !== 'TDBText')) continue;
   const l = rects.get(c.name).q, t = rects.get(c.for).q;
   const sameRow = l.top < t.bottom && t.top < l.bottom && l.right <= t.left + 1;
   const above = l.bottom <= t.top + 1 && l.left < t.right && t.left < l.right;

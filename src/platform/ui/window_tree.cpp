@@ -285,10 +285,15 @@ std::string Kind(const TControl* c) {
   return "control";
 }
 
+// A label that shows a field's value, bound or not yet bound to its source.
+bool BoundText(const TControl* c) {
+  return !c->BoundField().empty() || dynamic_cast<const TDBText*>(c) != nullptr;
+}
+
 // The kinds a label can name: what the person types into, picks or reads beside it.
 bool Nameable(const TControl* c) {
   const std::string kind = Kind(c);
-  if (kind == "label") return !c->BoundField().empty();  // a bound text shows a value
+  if (kind == "label") return BoundText(c);
   static const char* const kinds[] = {"edit", "memo", "combo", "lookup", "list", "check", "radiogroup", "grid",
                                       "ctrlgrid"};
   return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
@@ -307,7 +312,7 @@ int OrderIn(const TControl* c) {
 // the parent's order, when that is one a label names. A bound text names nothing.
 const TControl* NamedBy(const TControl* c) {
   if (auto* l = dynamic_cast<const TLabel*>(c); l && l->FocusControl) return l->FocusControl;
-  if (!c->BoundField().empty()) return nullptr;
+  if (BoundText(c)) return nullptr;
   const int at = OrderIn(c);
   if (at < 0) return nullptr;
   const TWinControl* p = c->Parent();
@@ -389,7 +394,7 @@ std::string ButtonRole(const TControl* c) {
   if (const int at = OrderIn(c); at > 0) {
     const std::string before = Kind(c->Parent()->Controls(at - 1));
     if (before == "edit" || before == "lookup" || before == "combo") return "lookup";
-    if (at > 1 && before == "label" && !c->Parent()->Controls(at - 1)->BoundField().empty() &&
+    if (at > 1 && before == "label" && BoundText(c->Parent()->Controls(at - 1)) &&
         Kind(c->Parent()->Controls(at - 2)) == "edit")
       return "lookup";
   }

@@ -598,6 +598,8 @@
   // after that control go with it. Group boxes, panels, tab pages and grids are blocks of
   // their own rows, grids taking the width.
   const blocks = ['group', 'panel', 'pages', 'grid', 'ctrlgrid', 'preview', 'toolbar'];
+  // a label showing a field's value (a TDBText, though not yet bound to its source)
+  const boundText = (c) => c.kind === 'label' && (!!c.field || c.class === 'TDBText');
   const under = ['grid', 'ctrlgrid', 'list'];
   function form(list, w, disabled) {
     const f = el('div', 'flow');
@@ -606,12 +608,12 @@
     list.forEach((c) => {
       if (c.kind !== 'label' || !c.for || c.for === c.name || !at.has(c.for) || labelOf.has(c.for)) return;
       const named = list[at.get(c.for)];
-      if (named.kind !== 'label' || named.field) labelOf.set(c.for, c);
+      if (named.kind !== 'label' || boundText(named)) labelOf.set(c.for, c);
     });
     const naming = new Set(labelOf.values());
     const done = new Set();
     const attached = (c) => !done.has(c) && !naming.has(c) && !labelOf.has(c.name) &&
-      (c.kind === 'label' && !!c.field || c.kind === 'button' && c.role === 'lookup' && !String(c.caption || '').replace(/[.…]/g, ''));
+      (boundText(c) || c.kind === 'button' && c.role === 'lookup' && !String(c.caption || '').replace(/[.…]/g, ''));
     list.forEach((c, i) => {
       if (done.has(c)) return;
       const label = naming.has(c) ? c : labelOf.get(c.name);
@@ -767,8 +769,9 @@
       return b;
     },
     label(c) {
-      const l = el('span', 'k-label' + (c.field ? ' boundtext' : ''));
-      captionInto(l, c.field ? String(c.value || '') : c.value);
+      const l = el('span', 'k-label' + (boundText(c) ? ' boundtext' : ''));
+      if (boundText(c)) l.textContent = String(c.value || '');
+      else captionInto(l, c.value);
       if (c.for) l.dataset.for = c.for;
       return l;
     },

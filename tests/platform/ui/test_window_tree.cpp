@@ -6,6 +6,7 @@
 
 #include "platform/data/db.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/window_tree.h"
 #include "ui_test_window.h"
@@ -171,11 +172,17 @@ TEST_F(WindowTreeTest, ALabelNamesItsFocusControlElseTheControlAfterIt) {
   NewControl<TLabel>(form, p, "lblOculto");
   NewControl<TEdit>(form, p, "edOculto")->SetVisible(false);
   NewControl<TButton>(form, p, "btOk");
+  NewControl<TLabel>(form, p, "lblEmpresa");
+  NewControl<TDBText>(form, p, "dbtEmpresa");  // not bound to its source yet
+  NewControl<TDBText>(form, p, "dbtCidade");
+  NewControl<TEdit>(form, p, "edCidade");
   NewControl<TLabel>(form, p, "lblFim");
   const json t = WindowTree(form);
   EXPECT_EQ(Of(t, "lblCodigo")["for"], "edCodigo");
   EXPECT_EQ(Of(t, "lblNome")["for"], "edNome");
-  for (const char* none : {"lblTitulo", "lblSub", "lblOculto", "lblFim"}) EXPECT_FALSE(Of(t, none).contains("for")) << none;
+  EXPECT_EQ(Of(t, "lblEmpresa")["for"], "dbtEmpresa");
+  for (const char* none : {"lblTitulo", "lblSub", "lblOculto", "lblFim", "dbtEmpresa", "dbtCidade"})
+    EXPECT_FALSE(Of(t, none).contains("for")) << none;
 }
 
 // What a button does, for its face on the page: by the picture the window gave it, its hint,
