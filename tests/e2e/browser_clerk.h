@@ -124,6 +124,13 @@ class Browser {
   bool Polled() { return Until("return window.korvaNet.cross.state === 'held'", 10); }
   bool Delivered() { return Until("return window.korvaNet.cross.state === 'delivered'", 10); }
   std::string Screenshot() { return Call("GET", Path("/screenshot"), nullptr)["value"]; }
+  // The page's viewport, in CSS pixels, as a screen of that size shows it.
+  void Viewport(int width, int height) {
+    json r = Call("POST", Path("/goog/cdp/execute"),
+                  {{"cmd", "Emulation.setDeviceMetricsOverride"},
+                   {"params", {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}}}});
+    ASSERT_FALSE(r["value"].is_object() && r["value"].contains("error")) << r.dump();
+  }
   // The mouse as a person uses it, through the actions of the protocol: a right click (the
   // popup menu), a double click.
   void RightClick(const std::string& css) { Pointer(css, {2}); }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
+#include <string_view>
+#include <vector>
 
 #include "platform/core/utf8.h"
 #include "platform/data/dataset.h"
@@ -282,6 +285,138 @@ std::string Kind(const TControl* c) {
   return "control";
 }
 
+// A label that shows a field's value, bound or not yet bound to its source.
+bool BoundText(const TControl* c) {
+  return !c->BoundField().empty() || dynamic_cast<const TDBText*>(c) != nullptr;
+}
+
+// The kinds a label can name: what the person types into, picks or reads beside it.
+bool Nameable(const TControl* c) {
+  const std::string kind = Kind(c);
+  if (kind == "label") return BoundText(c);
+  static const char* const kinds[] = {"edit", "memo", "combo", "lookup", "list", "check", "radiogroup", "grid",
+                                      "ctrlgrid"};
+  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+// Where a control stands in its parent's order (-1: on no parent).
+int OrderIn(const TControl* c) {
+  const TWinControl* p = c->Parent();
+  if (!p) return -1;
+  for (int i = 0; i < p->ControlCount(); ++i)
+    if (p->Controls(i) == c) return i;
+  return -1;
+}
+
+// The control a label names: its focus control, else the control shown right after it in
+// the parent's order, when that is one a label names. A bound text names nothing.
+const TControl* NamedBy(const TControl* c) {
+  if (auto* l = dynamic_cast<const TLabel*>(c); l && l->FocusControl) return l->FocusControl;
+  if (BoundText(c)) return nullptr;
+  const int at = OrderIn(c);
+  if (at < 0) return nullptr;
+  const TWinControl* p = c->Parent();
+  for (int i = at + 1; i < p->ControlCount(); ++i) {
+    const TControl* next = p->Controls(i);
+    if (!next->Visible() || Kind(next) == "bevel") continue;
+    return Nameable(next) ? next : nullptr;
+  }
+  return nullptr;
+}
+
+// A word in a lower-case text: anywhere, or with '^' at the start of a word (after no
+// letter), or with '=' as the whole text.
+bool HasWord(const std::string& text, std::string_view word) {
+  if (word.front() == '=') return text == word.substr(1);
+  const bool start = word.front() == '^';
+  if (start) word.remove_prefix(1);
+  for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + 1))
+    if (!start || p == 0 || !std::isalpha(static_cast<unsigned char>(text[p - 1]))) return true;
+  return false;
+}
+
+// What a button does, for the face the page gives it: from the picture the window gave it,
+// its kind, else its name and hint (the suite's words, in Portuguese, Spanish or English).
+// A picture button right after an edit is that edit's lookup. Empty: not known.
+std::string ButtonRole(const TControl* c) {
+  std::string glyph;
+  if (auto* s = dynamic_cast<const TSpeedButton*>(c)) glyph = s->Glyph.Data.size() < 64 ? s->Glyph.Data : s->Glyph.FileName;
+  if (auto* b = dynamic_cast<const TBitBtn*>(c)) {
+    switch (b->Kind()) {
+      case bkOK: case bkYes: return "ok";
+      case bkCancel: case bkNo: case bkAbort: return "cancel";
+      case bkClose: return "exit";
+      case bkHelp: return "help";
+      case bkRetry: return "refresh";
+      default: break;
+    }
+  }
+  const std::string caption = c->Caption();
+  if (caption == "..." || caption == "…") return "lookup";
+  // each role's words: found anywhere in the text, or ('^') at the start of a word, or ('=')
+  // as the whole text
+  static const std::pair<const char*, std::vector<std::string_view>> words[] = {
+      {"undo", {"desfaz", "deshac", "undo"}},
+      {"release", {"libera", "release"}},
+      {"first", {"primeir", "first"}},
+      {"prior", {"anterior", "prior", "previous"}},
+      {"next", {"proxim", "seguinte", "siguiente", "next"}},
+      {"last", {"ultim", "last"}},
+      {"add", {"adicion", "inclu", "inser", "agreg", "^add"}},
+      {"edit", {"modific", "altera", "edita", "edit", "^mod_"}},
+      {"delete", {"exclu", "excl", "exl_", "^exc", "remov", "delet", "apaga", "borra"}},
+      {"move", {"mover", "move"}},
+      {"copy", {"copia", "copy"}},
+      {"mail", {"mail"}},
+      {"attach", {"anex", "adjunt", "attach"}},
+      {"preview", {"visualiz", "preview"}},
+      {"print", {"imprim", "print"}},
+      {"save", {"grava", "salva", "graba", "save"}},
+      {"exit", {"^sair", "salir", "fechar", "^cerrar", "exit", "close"}},
+      {"cancel", {"cancel"}},
+      {"ok", {"=ok", "confirm"}},
+      {"refresh", {"atualiz", "actualiz", "refresh"}},
+      {"find", {"localiz", "pesquis", "busca", "procur", "search", "find"}},
+      {"new", {"novo", "nova", "nuevo", "new"}}};
+  const auto matches = [&](const std::string& text) -> std::string {
+    std::string t = utf8::ToLower(utf8::RemoveAccents(text));
+    std::erase(t, '&');
+    for (const auto& [role, list] : words)
+      for (std::string_view w : list)
+        if (HasWord(t, w)) return role;
+    return "";
+  };
+  if (std::string r = glyph.empty() ? "" : matches(glyph); !r.empty()) return r;
+  if (std::string r = matches(c->Hint); !r.empty()) return r;
+  if (!caption.empty()) return matches(caption);
+  if (std::string r = matches(c->Name()); !r.empty()) return r;
+  // a picture button after an edit (or the edit's description) looks up the edit's code
+  if (const int at = OrderIn(c); at > 0) {
+    const std::string before = Kind(c->Parent()->Controls(at - 1));
+    if (before == "edit" || before == "lookup" || before == "combo") return "lookup";
+    if (at > 1 && before == "label" && BoundText(c->Parent()->Controls(at - 1)) &&
+        Kind(c->Parent()->Controls(at - 2)) == "edit")
+      return "lookup";
+  }
+  return "";
+}
+
+// What an image shows: the kind of sign its picture names, else a picture; the error
+// window's images, given no picture, are its error sign.
+std::string ImageRole(const TImage* image) {
+  static const std::pair<const char*, std::vector<std::string_view>> signs[] = {
+      {"error", {"err"}},
+      {"warning", {"aviso", "warn", "adverten"}},
+      {"information", {"info"}},
+      {"confirmation", {"pergunta", "question", "confirm"}}};
+  const std::string t = utf8::ToLower(image->Picture.Data.size() < 64 ? image->Picture.Data : image->Picture.FileName);
+  if (image->Picture.Empty() && image->Owner() && image->Owner()->ClassName() == "TF_Erro") return "error";
+  for (const auto& [sign, list] : signs)
+    for (std::string_view w : list)
+      if (!t.empty() && HasWord(t, w)) return sign;
+  return "picture";
+}
+
 void KindDetails(json& j, const TControl* c) {
   const std::string& kind = j["kind"].get_ref<const std::string&>();
   if (auto* e = dynamic_cast<const TCustomEdit*>(c); e && e->PasswordChar != 0) {
@@ -351,8 +486,11 @@ void KindDetails(json& j, const TControl* c) {
   } else if (kind == "page") {
     if (auto* t = dynamic_cast<const TTabSheet*>(c)) j["tabVisible"] = t->TabVisible();
   } else if (kind == "label") {
-    if (auto* l = dynamic_cast<const TLabel*>(c); l && l->FocusControl) j["for"] = l->FocusControl->Name();
+    if (const TControl* named = NamedBy(c)) j["for"] = named->Name();
+  } else if (kind == "image") {
+    j["role"] = ImageRole(dynamic_cast<const TImage*>(c));
   } else if (kind == "button") {
+    if (std::string role = ButtonRole(c); !role.empty()) j["role"] = role;
     if (auto* b = dynamic_cast<const TButton*>(c)) {
       if (b->Default) j["default"] = true;
       if (b->Cancel) j["cancel"] = true;

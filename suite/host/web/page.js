@@ -22,21 +22,36 @@
       unreachable: 'O sistema não responde.', noAnswer: 'O sistema não deu resposta', ok: 'OK', cancel: 'Cancelar',
       pageMissing: 'A página %1 de %2 não pôde ser lida.', filter: 'Filtro ativo', navigator: {
         First: 'Primeiro', Prior: 'Anterior', Next: 'Próximo', Last: 'Último', Insert: 'Incluir', Delete: 'Excluir',
-        Edit: 'Alterar', Post: 'Gravar', Cancel: 'Cancelar', Refresh: 'Atualizar' } },
+        Edit: 'Alterar', Post: 'Gravar', Cancel: 'Cancelar', Refresh: 'Atualizar' },
+      roles: { add: 'Incluir', edit: 'Alterar', delete: 'Excluir', release: 'Liberar', undo: 'Desfazer', first: 'Primeira',
+        prior: 'Anterior', next: 'Próxima', last: 'Última', lookup: 'Pesquisar', find: 'Localizar', print: 'Imprimir',
+        preview: 'Visualizar', ok: 'OK', cancel: 'Cancelar', move: 'Mover', copy: 'Copiar', mail: 'Enviar e-mail',
+        attach: 'Anexo', save: 'Gravar', exit: 'Sair', new: 'Novo', refresh: 'Atualizar', help: 'Ajuda',
+        error: 'Erro', warning: 'Aviso', information: 'Informação', confirmation: 'Confirmação' } },
     2: { windows: 'Ventanas', logout: 'Salir del sistema', login: 'Entrar', user: 'Usuario', password: 'Contraseña',
       company: 'Empresa', language: 'Idioma', closed: 'La sesión terminó. Puede cerrar esta página.',
       orders: 'Órdenes ', close: 'Cerrar', page: 'página', pages: 'páginas', picture: '(imagen)', none: '(ninguno)',
       unreachable: 'El sistema no responde.', noAnswer: 'El sistema no dio respuesta', ok: 'OK', cancel: 'Cancelar',
       pageMissing: 'La página %1 de %2 no se pudo leer.', filter: 'Filtro activo', navigator: {
         First: 'Primero', Prior: 'Anterior', Next: 'Siguiente', Last: 'Último', Insert: 'Incluir', Delete: 'Borrar',
-        Edit: 'Editar', Post: 'Grabar', Cancel: 'Cancelar', Refresh: 'Actualizar' } },
+        Edit: 'Editar', Post: 'Grabar', Cancel: 'Cancelar', Refresh: 'Actualizar' },
+      roles: { add: 'Incluir', edit: 'Editar', delete: 'Borrar', release: 'Liberar', undo: 'Deshacer', first: 'Primera',
+        prior: 'Anterior', next: 'Siguiente', last: 'Última', lookup: 'Buscar', find: 'Buscar', print: 'Imprimir',
+        preview: 'Visualizar', ok: 'OK', cancel: 'Cancelar', move: 'Mover', copy: 'Copiar', mail: 'Enviar e-mail',
+        attach: 'Adjunto', save: 'Grabar', exit: 'Salir', new: 'Nuevo', refresh: 'Actualizar', help: 'Ayuda',
+        error: 'Error', warning: 'Advertencia', information: 'Información', confirmation: 'Confirmación' } },
     3: { windows: 'Windows', logout: 'Log out', login: 'Log in', user: 'User', password: 'Password',
       company: 'Company', language: 'Language', closed: 'The session is closed. You may close this page.',
       orders: 'Orders ', close: 'Close', page: 'page', pages: 'pages', picture: '(picture)', none: '(none)',
       unreachable: 'The system cannot be reached.', noAnswer: 'The system gave no answer', ok: 'OK', cancel: 'Cancel',
       pageMissing: 'Page %1 of %2 could not be read.', filter: 'Filter on', navigator: {
         First: 'First', Prior: 'Prior', Next: 'Next', Last: 'Last', Insert: 'Insert', Delete: 'Delete',
-        Edit: 'Edit', Post: 'Post', Cancel: 'Cancel', Refresh: 'Refresh' } },
+        Edit: 'Edit', Post: 'Post', Cancel: 'Cancel', Refresh: 'Refresh' },
+      roles: { add: 'Add', edit: 'Change', delete: 'Delete', release: 'Release', undo: 'Undo', first: 'First',
+        prior: 'Prior', next: 'Next', last: 'Last', lookup: 'Look up', find: 'Find', print: 'Print',
+        preview: 'Preview', ok: 'OK', cancel: 'Cancel', move: 'Move', copy: 'Copy', mail: 'Send e-mail',
+        attach: 'Attachment', save: 'Save', exit: 'Exit', new: 'New', refresh: 'Refresh', help: 'Help',
+        error: 'Error', warning: 'Warning', information: 'Information', confirmation: 'Confirmation' } },
   };
   function say(key) {
     return (words[state && state.language] || words[1])[key];
@@ -201,6 +216,19 @@
   }
 
   // ---- drawing ----
+  // The icon (web/icons) of what a button does or what a sign says, by the tree's role.
+  const faces = { add: 'list-add', edit: 'document-edit', delete: 'edit-delete', release: 'object-select',
+    undo: 'edit-undo', first: 'go-first', prior: 'go-previous', next: 'go-next', last: 'go-last', lookup: 'edit-find',
+    find: 'edit-find', print: 'document-print', preview: 'document-print-preview', ok: 'object-select',
+    cancel: 'process-stop', move: 'go-jump', copy: 'edit-copy', mail: 'mail-send', attach: 'mail-attachment',
+    save: 'document-save', exit: 'application-exit', new: 'document-new', refresh: 'view-refresh', help: 'help-about',
+    picture: 'image-x-generic', error: 'dialog-error', warning: 'dialog-warning', information: 'dialog-information',
+    confirmation: 'dialog-question' };
+  function face(role) {
+    const f = el('span', 'face i-' + faces[role] + ' role-' + role);
+    f.setAttribute('aria-hidden', 'true');
+    return f;
+  }
   function el(tag, cls, text) {
     const e = document.createElement(tag);
     if (cls) e.className = cls;
@@ -497,8 +525,7 @@
     win.tabIndex = -1;
     win.dataset.window = w.name;
     win.dataset.class = w.class;
-    win.style.left = (250 + i * 28) + 'px';
-    win.style.top = (10 + i * 28) + 'px';
+    win.style.setProperty('--at', String(i)); // each window a step down and right (page.css)
     win.style.zIndex = String(10 + i);
     win.setAttribute('aria-label', w.caption);
     const title = el('div', 'wtitle');
@@ -540,7 +567,7 @@
   }
 
   // The controls of a parent: those aligned to a side around the rest, the others in the
-  // parent's order.
+  // parent's order as a form (below).
   function layout(parent, controls, w, disabled) {
     const side = { top: [], bottom: [], left: [], right: [], client: [], none: [] };
     controls.forEach((c) => {
@@ -556,17 +583,70 @@
     const mid = el('div', 'mid');
     draw(side.left, mid);
     const center = el('div', 'center');
-    if (side.none.length) {
-      const flow = el('div', 'flow');
-      draw(side.none, flow);
-      center.appendChild(flow);
-    }
+    if (side.none.length) center.appendChild(form(side.none, w, disabled));
     draw(side.client, center);
     mid.appendChild(center);
     draw(side.right, mid);
     column.appendChild(mid);
     draw(side.bottom, column);
     parent.appendChild(column);
+  }
+
+  // A parent's controls in its order, laid out as a form: each label with the control it
+  // names (the tree's "for": its focus control, else the one after it), in one piece that
+  // never breaks at a line's end, the label first; the bound texts and lookup buttons right
+  // after that control go with it. Group boxes, panels, tab pages and grids are blocks of
+  // their own rows, grids taking the width.
+  const blocks = ['group', 'panel', 'pages', 'grid', 'ctrlgrid', 'preview', 'toolbar'];
+  // a label showing a field's value (a TDBText, though not yet bound to its source)
+  const boundText = (c) => c.kind === 'label' && (!!c.field || c.class === 'TDBText');
+  const under = ['grid', 'ctrlgrid', 'list'];
+  function form(list, w, disabled) {
+    const f = el('div', 'flow');
+    const at = new Map(list.map((c, i) => [c.name, i]));
+    const labelOf = new Map(); // a control's name -> the label naming it
+    list.forEach((c) => {
+      if (c.kind !== 'label' || !c.for || c.for === c.name || !at.has(c.for) || labelOf.has(c.for)) return;
+      const named = list[at.get(c.for)];
+      if (named.kind !== 'label' || boundText(named)) labelOf.set(c.for, c);
+    });
+    const naming = new Set(labelOf.values());
+    const done = new Set();
+    const attached = (c) => !done.has(c) && !naming.has(c) && !labelOf.has(c.name) &&
+      (boundText(c) || c.kind === 'button' && c.role === 'lookup' && !String(c.caption || '').replace(/[.…]/g, ''));
+    list.forEach((c, i) => {
+      if (done.has(c)) return;
+      const label = naming.has(c) ? c : labelOf.get(c.name);
+      if (!label) {
+        const e = control(c, w, disabled);
+        done.add(c);
+        if (!e) return;
+        if (blocks.includes(c.kind)) e.classList.add('block');
+        f.appendChild(e);
+        return;
+      }
+      const named = list[at.get(label.for)];
+      const pair = el('div', 'pair');
+      pair.dataset.pair = named.name;
+      if (under.includes(named.kind)) pair.classList.add('above');
+      [label, named].forEach((x) => {
+        done.add(x);
+        const e = control(x, w, disabled);
+        if (!e) return;
+        pair.appendChild(e);
+        // the field is known by its label's words, as a person reads it
+        const field = x === named && (e.matches('input, select, textarea') ? e : e.querySelector('input, select, textarea'));
+        if (field && plain(label.value || label.caption)) field.setAttribute('aria-label', plain(label.value || label.caption));
+      });
+      for (let k = Math.max(i, at.get(named.name), at.get(label.name)) + 1; k < list.length && attached(list[k]); k++) {
+        done.add(list[k]);
+        const e = control(list[k], w, disabled);
+        if (e) pair.appendChild(e);
+      }
+      if (blocks.includes(named.kind)) pair.classList.add('block');
+      f.appendChild(pair);
+    });
+    return f;
   }
 
   function control(c, w, disabledAbove) {
@@ -665,17 +745,33 @@
     separator() {
       return el('span', 'k-separator');
     },
+    // A picture button (no caption, or the lookup's "...") shows the face of what it does
+    // and its hint as the tooltip; one whose role is not known, its hint as its caption.
     button(c, w, disabled) {
       const b = clickable('button', c, w, disabled, 'click ' + word(c.name));
-      captionInto(b, c.caption || c.value);
+      const caption = c.caption || c.value || '';
+      const role = faces[c.role] ? c.role : null;
+      if (caption && caption !== '...' && caption !== '…') {
+        if (role) b.appendChild(face(role));
+        captionInto(b, caption);
+      } else if (role) {
+        b.appendChild(face(role));
+        b.classList.add('picture');
+        b.title = c.hint || say('roles')[role];
+        b.setAttribute('aria-label', b.title);
+      } else {
+        b.appendChild(document.createTextNode(plain(c.hint) || caption));
+      }
+      if (role) b.dataset.role = role;
       if (c.down) b.classList.add('down');
       // a speed button leaves the focus where it is: text typed so far goes first
       b.addEventListener('mousedown', (e) => e.preventDefault());
       return b;
     },
     label(c) {
-      const l = el('span', 'k-label' + (c.field ? ' boundtext' : ''));
-      captionInto(l, c.field ? String(c.value || '') : c.value);
+      const l = el('span', 'k-label' + (boundText(c) ? ' boundtext' : ''));
+      if (boundText(c)) l.textContent = String(c.value || '');
+      else captionInto(l, c.value);
       if (c.for) l.dataset.for = c.for;
       return l;
     },
@@ -758,8 +854,15 @@
       s.size = Math.min(8, Math.max(2, (c.items || []).length));
       return s;
     },
-    image() {
-      return el('span', 'k-image', say('picture'));
+    image(c) {
+      const i = el('span', 'k-image');
+      const role = faces[c.role] ? c.role : 'picture';
+      i.appendChild(face(role));
+      i.dataset.role = role;
+      i.title = role === 'picture' ? say('picture') : say('roles')[role];
+      i.setAttribute('role', 'img');
+      i.setAttribute('aria-label', i.title);
+      return i;
     },
     // A navigator's buttons, each its action on the dataset (choose NAVIGATOR Insert).
     navigator(c, w, disabled) {
@@ -950,7 +1053,8 @@
           const dr = el('tr', 'detail');
           const td = el('td');
           td.colSpan = span;
-          td.appendChild(el('div', 'viewname', d.name));
+          // a level's caption (a view has none of its own: its name is no caption)
+          if (d.caption) td.appendChild(el('div', 'viewname', d.caption));
           td.appendChild(gridView(grid, d, w, disabled, d.name));
           // The empty level under a record: a click there enters a record of it.
           if (!(d.rows || []).length && !d.newItemRow && !disabled) {
@@ -1059,6 +1163,23 @@
     if (e.select) e.select();
   }
 
+  // The sign of a box: the icon a Windows box was given (its kind says it), else the one of
+  // the dialog type its title names (the desktop's titles of the four, in the suite's
+  // languages); a plain message informs.
+  function boxSign(b) {
+    const kind = String(b.kind || '');
+    const icon = /^MessageBox (\w+)$/.exec(kind);
+    if (icon) return { error: 'error', warning: 'warning', information: 'information', question: 'confirmation' }[icon[1]] || null;
+    if (kind === 'ShowMessage') return 'information';
+    if (kind !== 'MessageDlg') return null;
+    const title = plain(b.title).trim().toLowerCase();
+    if (/^(error|erro)$/.test(title)) return 'error';
+    if (/^(warning|advertência|advertencia|aviso|atenção|atención)$/.test(title)) return 'warning';
+    if (/^(information|informação|información|informacíon)$/.test(title)) return 'information';
+    if (/^(confirm|confirmation|confirmação|confirmación)$/.test(title)) return 'confirmation';
+    return null;
+  }
+
   function renderBox(b) {
     const overlay = el('div', 'overlay');
     const box = el('div', 'box');
@@ -1080,7 +1201,21 @@
       buttons.appendChild(cancel);
       setTimeout(() => input.focus(), 0);
     } else {
-      box.appendChild(el('div', 'btext', b.text));
+      const sign = boxSign(b);
+      if (sign) {
+        const line = el('div', 'bline');
+        const f = face(sign);
+        f.classList.add('sign');
+        f.setAttribute('role', 'img');
+        f.removeAttribute('aria-hidden');
+        f.setAttribute('aria-label', say('roles')[sign]);
+        box.dataset.sign = sign;
+        line.appendChild(f);
+        line.appendChild(el('div', 'btext', b.text));
+        box.appendChild(line);
+      } else {
+        box.appendChild(el('div', 'btext', b.text));
+      }
       (b.buttons || []).forEach((button, i) => {
         const e = el('button');
         e.type = 'button';

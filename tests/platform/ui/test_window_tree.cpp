@@ -6,6 +6,7 @@
 
 #include "platform/data/db.h"
 #include "platform/ui/cxgrid.h"
+#include "platform/ui/dbctrls.h"
 #include "platform/ui/dbgrids.h"
 #include "platform/ui/window_tree.h"
 #include "ui_test_window.h"
@@ -155,6 +156,102 @@ TEST_F(WindowTreeTest, PagesNameTheActiveOneAndHiddenTabs) {
   pc->SetActivePage(b);
   t = WindowTree(form);
   EXPECT_EQ(Of(t, "PageControl1")["activePage"], "TabB");
+}
+
+// The control a label names: its focus control (though it comes before the label), else the
+// one after it when a label can name it; a bound text names nothing.
+TEST_F(WindowTreeTest, ALabelNamesItsFocusControlElseTheControlAfterIt) {
+  auto* p = NewControl<TPanel>(form, form, "Painel");
+  auto* code = NewControl<TEdit>(form, p, "edCodigo");
+  auto* after = NewControl<TLabel>(form, p, "lblCodigo");
+  after->FocusControl = code;
+  NewControl<TLabel>(form, p, "lblNome");
+  NewControl<TEdit>(form, p, "edNome");
+  NewControl<TLabel>(form, p, "lblTitulo");
+  NewControl<TLabel>(form, p, "lblSub");
+  NewControl<TLabel>(form, p, "lblOculto");
+  NewControl<TEdit>(form, p, "edOculto")->SetVisible(false);
+  NewControl<TButton>(form, p, "btOk");
+  NewControl<TLabel>(form, p, "lblEmpresa");
+  NewControl<TDBText>(form, p, "dbtEmpresa");  // not bound to its source yet
+  NewControl<TDBText>(form, p, "dbtCidade");
+  NewControl<TEdit>(form, p, "edCidade");
+  NewControl<TLabel>(form, p, "lblFim");
+  const json t = WindowTree(form);
+  EXPECT_EQ(Of(t, "lblCodigo")["for"], "edCodigo");
+  EXPECT_EQ(Of(t, "lblNome")["for"], "edNome");
+  EXPECT_EQ(Of(t, "lblEmpresa")["for"], "dbtEmpresa");
+  for (const char* none : {"lblTitulo", "lblSub", "lblOculto", "lblFim", "dbtEmpresa", "dbtCidade"})
+    EXPECT_FALSE(Of(t, none).contains("for")) << none;
+}
+
+// What a button does, for its face on the page: by the picture the window gave it, its hint,
+// its caption, its name; a picture button right after an edit looks the edit's code up.
+TEST_F(WindowTreeTest, AButtonsRoleComesFromItsPictureHintCaptionOrPlace) {
+  auto* p = NewControl<TPanel>(form, form, "Painel");
+  struct Case {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* glyph;
+    const char* role;  // "": none known
+  };
+  const Case cases[] = {
+      {"b_adiciona", "", "Inclui Item", "", "add"},
+      {"b_modifica", "", "Altera Item", "", "edit"},
+      {"b_exclui", "", "Exclui Item", "", "delete"},
+      {"b_LiberarExpedicao", "", "Desfazer liberação para expedição", "liberar-expedicao", "release"},
+      {"b_LiberarFaturamento", "", "Liberar para o Faturamento", "desfazer-faturamento", "undo"},
+      {"SpeedButton3", "", "Primeira página", "", "first"},
+      {"SpeedButton4", "", "Página anterior", "", "prior"},
+      {"SpeedButton5", "", "Próxima página", "", "next"},
+      {"SpeedButton6", "", "Última página", "", "last"},
+      {"b_MoverContainer", "", "Mover container para outra invoice", "", "move"},
+      {"b_excUsuario", "", "", "", "delete"},
+      {"B_Imprime", "&Imprime", "", "", "print"},
+      {"b_cliente", "...", "", "", "lookup"},
+      {"SpeedButton9", "Endereço Importador", "", "", ""},
+      {"SpeedButton15", "&Encerrar Expedição", "", "", ""},
+      {"B_Sair", "&Sair", "", "", "exit"},
+  };
+  for (const Case& c : cases) {
+    auto* b = NewControl<TSpeedButton>(form, p, c.name);
+    b->SetCaption(c.caption);
+    b->Hint = c.hint;
+    b->Glyph.Data = c.glyph;
+  }
+  NewControl<TEdit>(form, p, "edEmpresa");
+  NewControl<TSpeedButton>(form, p, "b_empresa");
+  NewControl<TSpeedButton>(form, p, "SpeedButton1");
+  auto* ok = NewControl<TBitBtn>(form, p, "BitBtn1");
+  ok->SetKind(bkOK);
+  const json t = WindowTree(form);
+  for (const Case& c : cases) EXPECT_EQ(Of(t, c.name).value("role", ""), c.role) << c.name;
+  EXPECT_EQ(Of(t, "b_empresa")["role"], "lookup");
+  EXPECT_FALSE(Of(t, "SpeedButton1").contains("role"));
+  EXPECT_EQ(Of(t, "BitBtn1")["role"], "ok");
+}
+
+// An image's sign: the one its picture names, else a picture; the error window's images,
+// which the window gives no picture, are its error sign.
+class TF_Erro : public TForm {
+  KORVA_CLASS(TF_Erro)
+ public:
+  using TForm::TForm;
+};
+
+TEST_F(WindowTreeTest, AnImagesRoleIsTheSignItsPictureNames) {
+  auto* warning = NewControl<TImage>(form, form, "imgAviso");
+  warning->Picture.Data = "aviso";
+  NewControl<TImage>(form, form, "imgLogo");
+  json t = WindowTree(form);
+  EXPECT_EQ(Of(t, "imgAviso")["role"], "warning");
+  EXPECT_EQ(Of(t, "imgLogo")["role"], "picture");
+  auto* error = CreateForm<TF_Erro>(app);
+  error->SetName("F_Erro");
+  NewControl<TImage>(error, error, "Image1");
+  t = WindowTree(error);
+  EXPECT_EQ(Of(t, "Image1")["role"], "error");
 }
 
 TEST(ColorToCss, SystemAndPlainColours) {
