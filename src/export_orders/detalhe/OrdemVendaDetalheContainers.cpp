@@ -387,7 +387,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerBeforePost(TDataSet* DataSet) {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+  ordem_venda::GravaAgora(DataSet);
   Q_VerificaProduto->Close();
   Q_VerificaProduto->ParamByName("ID_CONTAINER")->SetValue(DataSet->FieldByName("ID_CONTAINER")->Value());
   Q_VerificaProduto->Open();
@@ -405,7 +405,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
 
 void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterDelete(TDataSet* DataSet) {
   try {
-    GravaAgora(DataSet);
+    ordem_venda::GravaAgora(DataSet);
   } catch (...) {
     // the database kept the row (its items refer to it): the grid shows it again
     DataSet->CancelUpdates();

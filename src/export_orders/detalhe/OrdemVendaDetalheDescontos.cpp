@@ -182,7 +182,7 @@ void Detalhe::Q_DescontoBeforePost(TDataSet* DataSet) {
 }
 
 void Detalhe::Q_DescontoAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+  ordem_venda::GravaAgora(DataSet);
 }
 
 // ---- lookups ------------------------------------------------------------------------------

@@ -225,7 +225,7 @@ void TF_OrdemVendaExportacaoDetalhe::GravaOrdemEmEdicao() {
   MainTable->Edit();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::GravaAgora(TDataSet* DataSet) {
+void ordem_venda::GravaAgora(TDataSet* DataSet) {
   static_cast<TQuery*>(DataSet)->CommitUpdates();
 }
 
@@ -434,12 +434,12 @@ void TF_OrdemVendaExportacaoDetalhe::VerificaEntidade(TDataSet* DataSet, const c
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+  ordem_venda::GravaAgora(DataSet);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterDelete(TDataSet* DataSet) {
   try {
-    GravaAgora(DataSet);
+    ordem_venda::GravaAgora(DataSet);
   } catch (...) {
     // the database kept the row (its containers refer to it): the grid shows it again
     DataSet->CancelUpdates();

@@ -11,6 +11,8 @@
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/OrdemVendaDetalheMoverCopiar.h"
+#include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
@@ -76,9 +78,9 @@ const Controle<W> kControles[] = {
      .titulo = "Tipo",
      .campo = "TIPO",
      .opcoes = {{"Exportação Direta", "ED"},
-               {"Exportação Indireta (Estoque)", "IE"},
-               {"Exportação Indireta (Compra)", "IC"},
-               {"Venda Fins Exportação", "FE"}},
+                {"Exportação Indireta (Estoque)", "IE"},
+                {"Exportação Indireta (Compra)", "IC"},
+                {"Venda Fins Exportação", "FE"}},
      .colunas = 4},
     {em<&W::dbIntegracao>, "dbIntegracao", "Panel1", "", "status_integracao", "", kSoLeitura | kSemTab,
      "DS_Integracao_DARA"},
@@ -251,7 +253,17 @@ void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
 
 // ---- layout -------------------------------------------------------------------------------
 
-TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
+struct TF_OrdemVendaExportacaoDetalhe::Partes {
+  explicit Partes(OrdemVendaJanela& janela) : moverCopiar(janela), ordemCompra(janela) {}
+  OrdemVendaMoverCopiar moverCopiar;
+  OrdemVendaOrdemCompra ordemCompra;
+};
+
+TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner)
+    : TF_DetailGrid5(AOwner),
+      partes_(std::make_unique<Partes>(*this)),
+      moverCopiar(partes_->moverCopiar),
+      ordemCompra(partes_->ordemCompra) {
   SetName("F_OrdemVendaExportacaoDetalhe");
   SetCaption("Detalhes Ordem Venda de Exportação");
   // read by the order list and the document windows
@@ -279,11 +291,11 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   MontaNivelContainer();
   MontaNivelItens();
   MontaLiberacao();
-  MontaMoverCopiar();
+  moverCopiar.Monta();
   MontaDescontos();
   MontaFinanceiro();
   MontaAbasDocumentos();
-  MontaAbaOrdemCompra();
+  ordemCompra.Monta();
   MontaRelatorio();
   MontaIntegracao();
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
@@ -295,6 +307,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // Bound once the order row is: binding it runs no handler of the header.
   Monta(this, {.eventos = kEventos});
 }
+
+TF_OrdemVendaExportacaoDetalhe::~TF_OrdemVendaExportacaoDetalhe() = default;
 
 // ---- helpers ------------------------------------------------------------------------------
 
@@ -428,8 +442,8 @@ void TF_OrdemVendaExportacaoDetalhe::NovoFilho(TDataSet* Filho, const char* Chav
 
 void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
   const std::vector<TQuery*> filhos = {
-      Q_Produto,   Q_Anexos,           Q_ContraMarca, Q_OrdemCompra,         Q_Invoice,
-      Q_Container, Q_ContainerProduto, Q_Desconto,    Q_OrdemVendaDocumento, qryDocsAnexos};
+      Q_Produto,   Q_Anexos,           Q_ContraMarca, ordemCompra.Q_OrdemCompra, Q_Invoice,
+      Q_Container, Q_ContainerProduto, Q_Desconto,    Q_OrdemVendaDocumento,     qryDocsAnexos};
   std::vector<TQuery*> pendentes;
   for (TQuery* q : filhos)
     if (q->Active() && q->UpdatesPending()) pendentes.push_back(q);
@@ -839,7 +853,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
     Q_Integracao_DARA->Open();
   }
   IntegracaoNaExibicao();
-  Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  Reabre(ordemCompra.Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
   F = MainTable->FindField("exige_controle_contra_marca");
@@ -861,7 +875,7 @@ void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(TObject* Sender) {
   TF_DetailGrid5::FormActivate(Sender);
-  if (OrdemAberta()) Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  if (OrdemAberta()) Reabre(ordemCompra.Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {

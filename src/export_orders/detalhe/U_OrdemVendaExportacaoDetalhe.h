@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export_orders/detalhe/OrdemVendaAba.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_Form5.h"
 #include "framework/U_Dados.h"
@@ -34,10 +35,22 @@ class TF_OrdemVendaExportacaoComplemento : public TF_Single_Form5 {
 };
 extern TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento;
 
-class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+// The tab parts, each declared in its unit's header.
+struct OrdemVendaMoverCopiar;
+struct OrdemVendaOrdemCompra;
+
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJanela {
   KORVA_CLASS(TF_OrdemVendaExportacaoDetalhe)
+  struct Partes;
+  std::unique_ptr<Partes> partes_;
+
  public:
   explicit TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner);
+  ~TF_OrdemVendaExportacaoDetalhe() override;
+
+  // The tabs; a unit that reaches one includes its part's header.
+  OrdemVendaMoverCopiar& moverCopiar;
+  OrdemVendaOrdemCompra& ordemCompra;
 
   // Toolbar
   TSpeedButton* B_Imprimir;
@@ -283,20 +296,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
   TPanel* pnlResumoFinanceiroOP;
 
-  // "Ordem Compra": the purchase orders of the order, kept in their own windows on the
-  // second connection (OrdemVendaDetalheOrdemCompra.cpp).
-  TDataSource* DS_OrdemCompra;
-  TcxGrid* cxgOrdemCompra;
-  TcxGridDBTableView* cxgOrdemCompraTB;
-  TSpeedButton* b_IncluirOrdemCompra;
-  TSpeedButton* b_AlteraOrdemCompra;
-  TSpeedButton* B_ExcluirOrdemCompra;
-  void Q_OrdemCompraAfterOpen(TDataSet* DataSet);
-  void Q_OrdemCompraAfterInsert(TDataSet* DataSet);
-  void b_IncluirOrdemCompraClick(TObject* Sender);
-  void b_AlteraOrdemCompraClick(TObject* Sender);
-  void B_ExcluirOrdemCompraClick(TObject* Sender);
-
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
   TDataSource* DS_ParametroExportacao;
@@ -319,8 +318,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TDataSource* DS_OrdemLinhaOP;
   TQuery* Q_EtqOv;
   TUpdateSQL* Upd_EtqOv;
-  TQuery* Q_OrdemCompra;
-  TUpdateSQL* up_OrdemCompra;
   TQuery* Q_Invoice;
   TUpdateSQL* Upd_Invoice;
   TDataSource* DS_Invoice;
@@ -780,15 +777,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_Integracao_DARAAfterOpen(TDataSet* DataSet);
   // True when no update of the order is waiting in the queue.
   bool SemAtualizacaoPendente(double Chave);
-  // ---- "Invoices": move and copy of a container (OrdemVendaDetalheMoverCopiar.cpp) ----
-  TSpeedButton* b_MoverContainer;
-  TSpeedButton* b_CopiarContainer;
-  TMenuItem* MoverContainer1;   // Ctrl+M
-  TMenuItem* CopiarContainer1;  // Ctrl+O
-  void b_MoverContainerClick(TObject* Sender);
-  void b_CopiarContainerClick(TObject* Sender);
-  void MoverContainer1Click(TObject* Sender);
-  void CopiarContainer1Click(TObject* Sender);
 
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
@@ -838,7 +826,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // The release buttons for the current row of Q_Container.
   void ContainerLiberado();
   // Saves the order row being edited (or inserted too) and puts it back into editing.
-  void GravaOrdemAlterada(bool tambemNova);
+  void GravaOrdemAlterada(bool tambemNova) override;
   // The package's undo, then the container row's sales order cleared and posted.
   void DesfazLiberacao();
   // The package's release (1 for shipping, 0 for invoicing), then the containers reread.
@@ -846,19 +834,22 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   // True when a party's entity is inactive; a code without an entity is refused by name.
   bool EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave, const std::string& Papel);
   void MontaAbaInvoices();
-  // The one-step commit of a child query's cache: its change written at once.
-  static void GravaAgora(TDataSet* DataSet);
   void CopiaUltimaInvoice(TDataSet* DataSet);
   void NumeraInvoice(TDataSet* DataSet);
   void PerguntaComissao(TDataSet* DataSet);
   void VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela, const char* Chave,
                         const char* Papel);
   // Closes q and opens it again with param := the order's column.
-  void Reabre(TQuery* q, const std::string& param, const std::string& coluna);
+  void Reabre(TQuery* q, const std::string& param, const std::string& coluna) override;
   void MostraComplemento(TGroupBox* Grupo);
   void PreparaPastaTrabalho();
   bool Categoria_C() const;
-  bool OrdemAberta() const;
+  bool OrdemAberta() const override;
+  TComponent* Dono() override { return this; }
+  TQuery* Ordem() const override { return MainTable; }
+  TQuery* ParametroExportacao() const override { return Q_ParametroExportacao; }
+  void GravaOrdem() override { Grava(); }
+  void AlteraOrdem() override { Altera(); }
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
   // The printout's query, pipeline and both layouts.
@@ -897,11 +888,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Escreve(const char* Coluna, const Variant& Valor);
   // The slaughter destination free (editable, button on) or locked.
   void LiberaDestinoAbate(bool Livre);
-  // "Ordem Compra": its query, grid and buttons; one action of the tab on the
-  // purchase-order windows.
-  void MontaAbaOrdemCompra();
-  enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
-  void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
 
   // The integration's controls and handlers, its steps on show, on the first display of
   // "Invoices" and on save.
@@ -911,8 +897,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool AtualizacaoIntegracaoDevida();
   void GravaAtualizacaoIntegracao();
   void GravaComIntegracao(TObject* Sender);
-  // The tab's move and copy buttons and their menu entries.
-  void MontaMoverCopiar();
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;

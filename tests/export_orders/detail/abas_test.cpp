@@ -1,6 +1,7 @@
 // Which tabs the order shows by its category, type and export parameters, when each tab
 // loads its queries, and the export parameters read for the company and its head office.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 
 namespace {
 
@@ -105,8 +106,8 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
   EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
   Altera(504, [&](TUser& u) {
     // Reread at every show: the purchase orders, counter-marks and parameters of this order.
-    EXPECT_TRUE(detalhe->Q_OrdemCompra->Active());
-    EXPECT_EQ(detalhe->Q_OrdemCompra->ParamByName("ID_ORDEM_VENDA")->AsInteger(), 504);
+    EXPECT_TRUE(detalhe->ordemCompra.Q_OrdemCompra->Active());
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->ParamByName("ID_ORDEM_VENDA")->AsInteger(), 504);
     EXPECT_TRUE(detalhe->Q_ContraMarca->Active());
     EXPECT_FALSE(detalhe->AbriuInvoice());
     EXPECT_FALSE(detalhe->AbriuProdutos());
@@ -269,9 +270,10 @@ TEST_F(DetalheOrdem, AtivacaoReleAsOrdensDeCompra) {
     c.Click("B_Sair");
   });
   Altera(505, [&](TUser& u) {
-    EXPECT_EQ(detalhe->Q_OrdemCompra->RecordCount(), 0);
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->RecordCount(), 0);
     u.Click("SpeedButton9");
-    EXPECT_EQ(detalhe->Q_OrdemCompra->RecordCount(), 1) << "reread when the window is active again";
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->RecordCount(), 1)
+        << "reread when the window is active again";
     u.Click("B_Sair");
   });
 }

@@ -4,6 +4,7 @@
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
+#include "export_orders/detalhe/OrdemVendaDetalheMoverCopiar.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -308,21 +309,21 @@ TEST_F(MoverCopiarContainer, AtalhosSoComOBotaoHabilitado) {
   ScriptedUser().OnShowModal(kMover, [](TUser& d) { d.Click("SpeedButton1"); });
   ScriptedUser().OnShowModal(kCopiar, [](TUser& d) { d.Click("SpeedButton1"); });
   NoContainer(80, [&](TUser& u) {
-    EXPECT_EQ(detalhe->MoverContainer1->Caption(), "Mover Container");
-    EXPECT_EQ(detalhe->CopiarContainer1->Caption(), "Copiar Container");
-    EXPECT_EQ(detalhe->b_MoverContainer->Hint, "Mover container para outra invoice");
-    EXPECT_EQ(detalhe->b_CopiarContainer->Hint, "Copiar container");
+    EXPECT_EQ(detalhe->moverCopiar.MoverContainer1->Caption(), "Mover Container");
+    EXPECT_EQ(detalhe->moverCopiar.CopiarContainer1->Caption(), "Copiar Container");
+    EXPECT_EQ(detalhe->moverCopiar.b_MoverContainer->Hint, "Mover container para outra invoice");
+    EXPECT_EQ(detalhe->moverCopiar.b_CopiarContainer->Hint, "Copiar container");
     u.Press("Ctrl+M");
     u.Press("Ctrl+O");
     u.Do([&] {
-      detalhe->b_MoverContainer->SetEnabled(false);
-      detalhe->b_CopiarContainer->SetEnabled(false);
+      detalhe->moverCopiar.b_MoverContainer->SetEnabled(false);
+      detalhe->moverCopiar.b_CopiarContainer->SetEnabled(false);
     });
     u.Press("Ctrl+M");  // no dialog: a second showing would have no script
     u.Press("Ctrl+O");
     u.Do([&] {
-      detalhe->b_MoverContainer->SetEnabled(true);
-      detalhe->b_CopiarContainer->SetEnabled(true);
+      detalhe->moverCopiar.b_MoverContainer->SetEnabled(true);
+      detalhe->moverCopiar.b_CopiarContainer->SetEnabled(true);
     });
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.CONTAINER"), "2");

@@ -1,0 +1,34 @@
+#pragma once
+// What the export order window gives each of its tab parts: the owner of their components,
+// the order row, the export parameters of the order's company and the few routines tabs
+// share. A tab reaches another tab only through these, never through the other tab's members.
+#include <string>
+
+#include "platform/data/bde.h"
+
+class OrdemVendaJanela {
+ public:
+  virtual TComponent* Dono() = 0;                   // owns every tab's components
+  virtual TQuery* Ordem() const = 0;                // the order row (the list's query)
+  virtual TQuery* ParametroExportacao() const = 0;  // of the order's company
+  // The order row is shown and its company known.
+  virtual bool OrdemAberta() const = 0;
+  // Closes q and opens it again with param := the order's column.
+  virtual void Reabre(TQuery* q, const std::string& param, const std::string& coluna) = 0;
+  // A new child row: its key from its sequence and its parent link.
+  virtual void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai,
+                         TDataSet* Mestre, const char* ColunaMestre) = 0;
+  // The window's save of the order row, and its putting the row back into editing.
+  virtual void GravaOrdem() = 0;
+  virtual void AlteraOrdem() = 0;
+  // Saves the order row being edited (or inserted too) and puts it back into editing.
+  virtual void GravaOrdemAlterada(bool tambemNova) = 0;
+
+ protected:
+  ~OrdemVendaJanela() = default;
+};
+
+namespace ordem_venda {
+// The one-step commit of a child query's cache: its change written at once.
+void GravaAgora(TDataSet* DataSet);
+}  // namespace ordem_venda
