@@ -2,15 +2,26 @@
 // What the export order window gives each of its tab parts: the owner of their components,
 // the order row, the export parameters of the order's company and the few routines tabs
 // share. A tab reaches another tab only through these, never through the other tab's members.
+#include <cstdint>
 #include <string>
 
 #include "platform/data/bde.h"
+#include "platform/ui/controls.h"
 
 class OrdemVendaJanela {
  public:
   virtual TComponent* Dono() = 0;                   // owns every tab's components
   virtual TQuery* Ordem() const = 0;                // the order row (the list's query)
   virtual TQuery* ParametroExportacao() const = 0;  // of the order's company
+  // The order's items (the tab "Produtos").
+  virtual TQuery* Itens() const = 0;
+  // The items and attachments read again, unless "Produtos" has read them since the show.
+  virtual void LeItensSeNaoLidos() = 0;
+  // A file of the working folder named after a name read from the database.
+  virtual std::string ArquivoTemporario(const std::string& Nome) const = 0;
+  // The item grid's "Altera Item" and its keys, which the production grid shares.
+  virtual void AlteraItem(TObject* Sender) = 0;
+  virtual void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) = 0;
   // The order row is shown and its company known.
   virtual bool OrdemAberta() const = 0;
   // Closes q and opens it again with param := the order's column.
@@ -21,6 +32,8 @@ class OrdemVendaJanela {
   // The window's save of the order row, and its putting the row back into editing.
   virtual void GravaOrdem() = 0;
   virtual void AlteraOrdem() = 0;
+  // Saves the order row and puts it back into editing, when it is being edited.
+  virtual void GravaOrdemEmEdicao() = 0;
   // Saves the order row being edited (or inserted too) and puts it back into editing.
   virtual void GravaOrdemAlterada(bool tambemNova) = 0;
 

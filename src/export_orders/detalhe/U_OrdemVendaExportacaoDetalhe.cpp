@@ -11,8 +11,14 @@
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
 #include "export_orders/detalhe/OrdemVendaDetalheMoverCopiar.h"
 #include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
+#include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
@@ -254,8 +260,22 @@ void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
 // ---- layout -------------------------------------------------------------------------------
 
 struct TF_OrdemVendaExportacaoDetalhe::Partes {
-  explicit Partes(OrdemVendaJanela& janela) : moverCopiar(janela), ordemCompra(janela) {}
+  explicit Partes(OrdemVendaJanela& janela)
+      : moverCopiar(janela),
+        producao(janela),
+        relatorio(janela),
+        documentos(janela),
+        contraMarca(janela),
+        financeiro(janela),
+        descontos(janela),
+        ordemCompra(janela) {}
   OrdemVendaMoverCopiar moverCopiar;
+  OrdemVendaProducao producao;
+  OrdemVendaRelatorio relatorio;
+  OrdemVendaDocumentos documentos;
+  OrdemVendaContraMarca contraMarca;
+  OrdemVendaFinanceiro financeiro;
+  OrdemVendaDescontos descontos;
   OrdemVendaOrdemCompra ordemCompra;
 };
 
@@ -263,6 +283,12 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
     : TF_DetailGrid5(AOwner),
       partes_(std::make_unique<Partes>(*this)),
       moverCopiar(partes_->moverCopiar),
+      producao(partes_->producao),
+      relatorio(partes_->relatorio),
+      documentos(partes_->documentos),
+      contraMarca(partes_->contraMarca),
+      financeiro(partes_->financeiro),
+      descontos(partes_->descontos),
       ordemCompra(partes_->ordemCompra) {
   SetName("F_OrdemVendaExportacaoDetalhe");
   SetCaption("Detalhes Ordem Venda de Exportação");
@@ -285,18 +311,18 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   MontaAbaVenda();
   MontaProforma();
   MontaAbaProdutos();
-  MontaAbaContraMarca();
-  MontaAbaProducao();
+  contraMarca.Monta();
+  producao.Monta();
   MontaAbaInvoices();
   MontaNivelContainer();
   MontaNivelItens();
   MontaLiberacao();
   moverCopiar.Monta();
-  MontaDescontos();
-  MontaFinanceiro();
-  MontaAbasDocumentos();
+  descontos.Monta();
+  financeiro.Monta();
+  documentos.Monta();
   ordemCompra.Monta();
-  MontaRelatorio();
+  relatorio.Monta();
   MontaIntegracao();
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
 
@@ -309,6 +335,16 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 }
 
 TF_OrdemVendaExportacaoDetalhe::~TF_OrdemVendaExportacaoDetalhe() = default;
+
+TQuery* TF_OrdemVendaExportacaoDetalhe::Itens() const {
+  return Q_Produto;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::LeItensSeNaoLidos() {
+  if (abriuProdutosInvoice) return;
+  Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");
+  Reabre(documentos.Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+}
 
 // ---- helpers ------------------------------------------------------------------------------
 
@@ -441,9 +477,16 @@ void TF_OrdemVendaExportacaoDetalhe::NovoFilho(TDataSet* Filho, const char* Chav
 }
 
 void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
-  const std::vector<TQuery*> filhos = {
-      Q_Produto,   Q_Anexos,           Q_ContraMarca, ordemCompra.Q_OrdemCompra, Q_Invoice,
-      Q_Container, Q_ContainerProduto, Q_Desconto,    Q_OrdemVendaDocumento,     qryDocsAnexos};
+  const std::vector<TQuery*> filhos = {Q_Produto,
+                                       documentos.Q_Anexos,
+                                       contraMarca.Q_ContraMarca,
+                                       ordemCompra.Q_OrdemCompra,
+                                       Q_Invoice,
+                                       Q_Container,
+                                       Q_ContainerProduto,
+                                       descontos.Q_Desconto,
+                                       documentos.Q_OrdemVendaDocumento,
+                                       documentos.qryDocsAnexos};
   std::vector<TQuery*> pendentes;
   for (TQuery* q : filhos)
     if (q->Active() && q->UpdatesPending()) pendentes.push_back(q);
@@ -694,12 +737,12 @@ void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
   btnProforma->SetEnabled(proforma);
   obrigaInformarProforma = proforma;
   if (!proforma) {
-    DbtvProducaoLIBERADO->Options.Editing = true;
+    producao.DbtvProducaoLIBERADO->Options.Editing = true;
     if (EmEdicao(MainTable))
       for (const char* c : {"NUMERO_PROFORMA", "ID_PROFORMA", "IMPORTADOR_PROFORMA"})
         if (TField* f = MainTable->FindField(c); f != nullptr && !f->IsNull()) f->Clear();
   } else {
-    DbtvProducaoLIBERADO->Options.Editing =
+    producao.DbtvProducaoLIBERADO->Options.Editing =
         Q_ParametroExportacao->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() != 1;
   }
 
@@ -719,12 +762,12 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaAbasCategoria() {
 
 void TF_OrdemVendaExportacaoDetalhe::AbreLinhasProducao() {
   if (!TabLinhaProducao->TabVisible()) return;
-  Reabre(Q_OrdemLinhaOP, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  Reabre(producao.Q_OrdemLinhaOP, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AbreEtiquetasOrdem() {
   if (!TabLinhaProducao->TabVisible()) return;
-  Reabre(Q_EtqOv, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  Reabre(producao.Q_EtqOv, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 // ---- window events ------------------------------------------------------------------------
@@ -744,9 +787,9 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
-  F_OrdemVendaExportacaoDetalheDesconto->LigaDesconto(DS_Desconto);
-  F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(DS_ContraMarca);
-  F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(DS_DocsAnexos);
+  F_OrdemVendaExportacaoDetalheDesconto->LigaDesconto(descontos.DS_Desconto);
+  F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(contraMarca.DS_ContraMarca);
+  F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(documentos.DS_DocsAnexos);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
   F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
   F_OrdemVendaExportacaoDetalheProduto->LigaProduto(DS_Produto);
@@ -792,9 +835,10 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   Q_Integracao_DARA->Close();
   Q_Integracao_DARA->Open();
   TabDocumento->SetTabVisible(false);
-  cxGrdProducao->SetVisible(
+  producao.cxGrdProducao->SetVisible(
       Q_ParametroExportacao->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() == 1);
-  B_ImprimeDocumento->SetEnabled(Q_OrdemVendaDocumento->Active() && !Q_OrdemVendaDocumento->IsEmpty());
+  documentos.B_ImprimeDocumento->SetEnabled(documentos.Q_OrdemVendaDocumento->Active() &&
+                                            !documentos.Q_OrdemVendaDocumento->IsEmpty());
   auto cifra = [this](const char* c) {
     TField* f = MainTable->FindField(c);
     return f != nullptr ? f->AsString() : std::string();
@@ -816,7 +860,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   PreparaPastaTrabalho();
   TabDadosShow(this);
   HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
-  grdDocsAnexosDBTableView1->Styles.StyleSheet = Default2;
+  documentos.grdDocsAnexosDBTableView1->Styles.StyleSheet = documentos.Default2;
   DBEdit6Exit(this);
   HabilitaPrePagamento();
   BloqueiaCamposProforma();
@@ -833,11 +877,13 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   q->Open();
   vAtivaControleFinanceiroNaOrdemPagamento = q->FieldByName("ATIVA_CONTROLE_FINANCEIRO_OP")->AsInteger() == 1;
   q.reset();
-  cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
-  cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible = vAtivaControleFinanceiroNaOrdemPagamento;
-  pnlResumoFinanceiroOP->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
+  financeiro.cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->SetVisible(
+      vAtivaControleFinanceiroNaOrdemPagamento);
+  financeiro.cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible =
+      vAtivaControleFinanceiroNaOrdemPagamento;
+  financeiro.pnlResumoFinanceiroOP->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
   if (vAtivaControleFinanceiroNaOrdemPagamento)
-    Reabre(Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
+    Reabre(financeiro.Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
   AjustaAbasCategoria();
 
   if (inserindo && F_OrdemVendaExportacao != nullptr && F_OrdemVendaExportacao->Q_Empresa->Active())
@@ -858,7 +904,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   rdgTipoClick(rdgTipo);
   F = MainTable->FindField("exige_controle_contra_marca");
   tbContraMarca->SetTabVisible(F != nullptr && F->AsInteger() == 1);
-  AbreContraMarca();
+  contraMarca.AbreContraMarca();
   AjustaItensProforma();
 }
 
@@ -886,8 +932,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormClose(TObject* Sender, TCloseAction& Ac
     Q_Container->Close();
     Q_ContainerProduto->Close();
     Q_Proforma->Close();  // a new invoice of the next order must not take this one's ports
-    if (EmEdicao(Q_OrdemVendaDocumento)) Q_OrdemVendaDocumento->CancelUpdates();
-    Q_OrdemVendaDocumento->Close();
+    if (EmEdicao(documentos.Q_OrdemVendaDocumento)) documentos.Q_OrdemVendaDocumento->CancelUpdates();
+    documentos.Q_OrdemVendaDocumento->Close();
   };
   try {
     TF_DetailGrid5::FormClose(Sender, Action);
@@ -910,7 +956,7 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
     }
     if (!abriuProdutosInvoice) {
       Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");
-      Reabre(Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+      Reabre(documentos.Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
     }
     abriuProdutosInvoice = true;
     AjustaItensProforma();
@@ -931,9 +977,9 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
     abriuInvoice = true;
   } else if (aba == TabFinanceiro) {
     if (!abriuFinanceiro) {
-      Reabre(Q_Desconto, "id_ordem_venda", "id_ordem_venda");
-      Reabre(Q_ContratoCambio, "id_ordem_Venda", "id_ordem_venda");
-      Reabre(Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
+      Reabre(descontos.Q_Desconto, "id_ordem_venda", "id_ordem_venda");
+      Reabre(financeiro.Q_ContratoCambio, "id_ordem_Venda", "id_ordem_venda");
+      Reabre(financeiro.Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
       double total = 0;
       try {
         const Variant v = DTVInvoice->DataController().Summary.FooterSummaryValues(0);
@@ -941,22 +987,22 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
       } catch (const Exception&) {
         total = 0;  // an unreadable summary counts as none
       }
-      const double aplicado = Q_ContratoCambio->FieldByName("valor_total_aplicado")->AsFloat();
-      lbSaldoAplicacaoContrato->SetCaption(FormatFloat(",0.00", total - aplicado));
+      const double aplicado = financeiro.Q_ContratoCambio->FieldByName("valor_total_aplicado")->AsFloat();
+      financeiro.lbSaldoAplicacaoContrato->SetCaption(FormatFloat(",0.00", total - aplicado));
     }
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
     if (!abriuDocumentos) {
-      Reabre(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+      Reabre(documentos.Q_OrdemVendaDocumento, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
       // The print button follows the model rows of the order now shown.
-      B_ImprimeDocumento->SetEnabled(!Q_OrdemVendaDocumento->IsEmpty());
+      documentos.B_ImprimeDocumento->SetEnabled(!documentos.Q_OrdemVendaDocumento->IsEmpty());
     }
     abriuDocumentos = true;
   } else if (aba == TabDocsAnexos) {
-    if (!abriuDocsAnexos) Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+    if (!abriuDocsAnexos) Reabre(documentos.qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
     abriuDocsAnexos = true;
   } else if (aba == tabOrdensPagamento) {
-    Reabre(Q_OrdensPagamento, "id_ordem_venda", "id_ordem_venda");
+    Reabre(financeiro.Q_OrdensPagamento, "id_ordem_venda", "id_ordem_venda");
   }
 }
 
@@ -964,14 +1010,15 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(TObject* Sender) {
   DBEdit1->SetFocus();
-  for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto, Q_OrdemLinhaOP})
+  for (TQuery* q :
+       {Q_Invoice, Q_Container, Q_ContainerProduto, descontos.Q_Desconto, producao.Q_OrdemLinhaOP})
     if (EmEdicao(q)) q->Post();
   GravaComIntegracao(Sender);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(TObject* Sender) {
   DBEdit1->SetFocus();
-  for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto})
+  for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, descontos.Q_Desconto})
     if (EmEdicao(q)) q->Post();
   TF_DetailGrid5::B_NovoClick(Sender);
   rgCategoria->SetEnabled(true);

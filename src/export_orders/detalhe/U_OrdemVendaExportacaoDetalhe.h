@@ -37,6 +37,12 @@ extern TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento;
 
 // The tab parts, each declared in its unit's header.
 struct OrdemVendaMoverCopiar;
+struct OrdemVendaProducao;
+struct OrdemVendaRelatorio;
+struct OrdemVendaDocumentos;
+struct OrdemVendaContraMarca;
+struct OrdemVendaFinanceiro;
+struct OrdemVendaDescontos;
 struct OrdemVendaOrdemCompra;
 
 class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJanela {
@@ -50,6 +56,12 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
 
   // The tabs; a unit that reaches one includes its part's header.
   OrdemVendaMoverCopiar& moverCopiar;
+  OrdemVendaProducao& producao;
+  OrdemVendaRelatorio& relatorio;
+  OrdemVendaDocumentos& documentos;
+  OrdemVendaContraMarca& contraMarca;
+  OrdemVendaFinanceiro& financeiro;
+  OrdemVendaDescontos& descontos;
   OrdemVendaOrdemCompra& ordemCompra;
 
   // Toolbar
@@ -190,19 +202,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TDBEdit* dbeTextoEtiquetaInterna;  // order's TEXTO_ETIQUETA_INTERNA
   TLabel* lblAdiantamento;           // "Adiantamento"
   TDBText* dbtTotalAdiantamento;     // TOTAL_ADIANTAMENTO of the item rows
-  // ---- "Contra Marca": counter-marks (OrdemVendaDetalheContraMarca.cpp) ----
-  TcxGrid* cxGrdContraMarca;
-  TcxGridDBBandedTableView* grdContraMarca;  // grouped by counter-mark
-  TcxGridDBBandedColumn* grdContraMarcaDESC_CONTRA_MARCA;
-  TcxGridDBBandedColumn* grdContraMarcaVOLUME;
-  TcxGridDBBandedColumn* grdContraMarcaPESO;
-  TSpeedButton* AddContraMarca;
-  TSpeedButton* AltContraMarca;
-  TSpeedButton* ExclContraMarca;
-  TcxGrid* cxGrdProducao;
-  TcxGridDBTableView* DbtvProducao;
-  TcxGridDBColumn* DbtvProducaoLIBERADO;
-  TcxGrid* cxGrid1;  // invoices, their containers and the containers' items
+  TcxGrid* cxGrid1;                  // invoices, their containers and the containers' items
   TcxGridLevel* cxGrid1Level1;
   TcxGridLevel* cxGrid1Level2;
   TcxGridLevel* cxGrid1Level3;
@@ -262,39 +262,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TSpeedButton* b_exclui;
   TSpeedButton* b_EnviarEmail;  // hidden, without action
   TMenuItem* EnviarEmail1;      // PopupMenu2, without action
-  TLabel* lbSaldoAplicacaoContrato;
-  TSpeedButton* B_ImprimeDocumento;
-  TcxGrid* grdDocsAnexos;
-  TcxGridDBTableView* grdDocsAnexosDBTableView1;
-  TcxStyleRepository* cxStyleRepository1;
-  TcxGridTableViewStyleSheet* Default2;  // the attached documents' grid takes it at every show
-  // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
-  TGroupBox* gbAnexos;  // "Anexos" of the tab "Produtos"
-  TcxGrid* cxGrid5;
-  TcxGridDBTableView* cxGrid5DBTableView1;
-  TcxGridDBColumn* cxGrid5DBTableView1DESCRICAO;
-  TcxGridDBColumn* cxGrid5DBTableView1NOME_ARQUIVO;
-  TSpeedButton* SpeedButton5;  // "Visualizar o Anexo"
-  TSpeedButton* SpeedButton6;  // "Inclui Anexo"
-  TSpeedButton* SpeedButton7;  // "Exclui Anexo"
-  TOpenDialog* OpenDialog1;
-  TcxGrid* cxGrid6;  // the order's document models
-  TcxGridDBTableView* cxGrid6DBTableView1;
-  TcxGridDBColumn* cxGrid6DBTableView1ID_MODELO_DOCUMENTO;
-  TSpeedButton* B_AdicionaDocumento;
-  TSpeedButton* B_ExcluiDocumento;
-  TPopupMenu* PopupMenu6;
-  TMenuItem* Adiciona6;
-  TMenuItem* Exclui6;
-  TMenuItem* ImprimeDocumento6;                       // no action
-  TcxGridDBColumn* grdDocsAnexosDBTableView1Column2;  // NOME_ARQUIVO, a link
-  TSpeedButton* btnAdicionarDoc;
-  TSpeedButton* btnExcluirDoc;
-  TSpeedButton* btnAlterarDoc;
-  TcxGrid* cxGridOrdensPagamento;
-  TcxGridDBBandedTableView* cxGridOrdensPagamentoDBBandedTableView1;
-  TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
-  TPanel* pnlResumoFinanceiroOP;
 
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
@@ -307,17 +274,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TDataSource* DS_Produto;
   TQuery* Q_LookupProduto;  // the unit-type choices of the item grid
   TDataSource* DS_LookupProduto;
-  TQuery* Q_Anexos;
-  TUpdateSQL* Upd_Anexos;
-  TDataSource* DS_Anexos;
-  TQuery* Q_LocalizaAnexo;
-  TQuery* Q_ContraMarca;
-  TUpdateSQL* upd_ContraMarca;
-  TDataSource* DS_ContraMarca;
-  TQuery* Q_OrdemLinhaOP;
-  TDataSource* DS_OrdemLinhaOP;
-  TQuery* Q_EtqOv;
-  TUpdateSQL* Upd_EtqOv;
   TQuery* Q_Invoice;
   TUpdateSQL* Upd_Invoice;
   TDataSource* DS_Invoice;
@@ -328,18 +284,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TQuery* Q_VerificaProduto;  // the stored items of a container
   TUpdateSQL* Upd_ContainerProduto;
   TDataSource* DS_ContainerProduto;
-  TQuery* Q_Desconto;
-  TUpdateSQL* Upd_Desconto;
-  TQuery* Q_ContratoCambio;
-  TQuery* Q_ResumoFinanceiro;
-  TQuery* Q_OrdemVendaDocumento;
-  TUpdateSQL* Upd_OrdemVendaDocumento;
-  TDataSource* DS_OrdemVendaDocumento;
-  TQuery* qryDocsAnexos;
-  TUpdateSQL* updDocsAnexos;
-  TDataSource* DS_DocsAnexos;
-  TQuery* Q_OrdensPagamento;
-  TDataSource* DS_OrdensPagamento;
   TQuery* Q_Integracao_DARA;
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
@@ -444,7 +388,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   // A file of the working folder named after a name read from the database: only its last
   // path element is kept, so the file never lies outside the folder; a name that leaves
   // nothing usable (empty, ".", "..") is refused with an exception.
-  std::string ArquivoTemporario(const std::string& Nome) const;
+  std::string ArquivoTemporario(const std::string& Nome) const override;
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -594,182 +538,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void Q_ProdutoAfterPost(TDataSet* DataSet);
   void Q_ProdutoAfterDelete(TDataSet* DataSet);
 
-  // ---- "Produção": production companies and labels (OrdemVendaDetalheProducao.cpp) ----
-  TcxGridDBColumn* DbtvProducaoEMPRESA;
-  TDataSource* DS_EtqOv;
-  TcxGrid* cxGrdEtiquetas;
-  TcxGridDBTableView* DbtvEtiquetas;  // grouped by line, then by production date
-  TcxGridDBColumn* DbtvEtiquetasLINHA_PRODUCAO;
-  TcxGridDBColumn* DbtvEtiquetasDATA_PRODUCAO;
-  TcxGridDBColumn* DbtvEtiquetasSELECIONADO;
-  TcxGridDBColumn* DbtvEtiquetasPECAS;
-  TcxGridDBColumn* DbtvEtiquetasPESO_LIQUIDO;
-  TcxGridDBColumn* DbtvEtiquetasPESO_BRUTO;
-  TSpeedButton* b_SelecionarTodosEtqOV;
-  TSpeedButton* b_DesmarcarTodosEtqOv;
-  TSpeedButton* b_InverterSelecaoEtqOV;
-  TSpeedButton* btnTransfEtqOV;
-  void DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject* Sender);
-  void Q_OrdemLinhaOPBeforeInsert(TDataSet* DataSet);
-  void Q_OrdemLinhaOPBeforePost(TDataSet* DataSet);
-  void cxGrdProducaoExit(TObject* Sender);
-  void DbtvEtiquetasTcxGridDBDataControllerTcxDataSummaryDefaultGroupSummaryItems0GetText(
-      TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, std::string& AText);
-  void b_SelecionarTodosEtqOVClick(TObject* Sender);
-  void b_DesmarcarTodosEtqOvClick(TObject* Sender);
-  void b_InverterSelecaoEtqOVClick(TObject* Sender);
-  void btnTransfEtqOVClick(TObject* Sender);
-  // Deletes the order's production distribution of a company at once.
-  bool ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa);
-
-  // ---- "Financeiro": discounts (OrdemVendaDetalheDescontos.cpp) ----
-  TDataSource* DS_Desconto;
-  TGroupBox* gbDescontos;  // "Descontos"
-  TcxGrid* cxGrid2;
-  TcxGridDBTableView* DTV_Desconto;
-  TcxGridDBColumn* DTV_DescontoNUMERO_INVOICE;
-  TcxGridDBColumn* DTV_DescontoNUMERO_TITULO;
-  TcxGridDBColumn* DTV_DescontoVALOR;
-  TcxGridDBColumn* DTV_DescontoDATA_TAXA_CAMBIO;
-  TcxGridDBColumn* DTV_DescontoVALOR_TAXA_CAMBIO;
-  TcxGridDBColumn* DTV_DescontoVALOR_MOEDA_NACIONAL;
-  TcxGridDBColumn* DTV_DescontoMOTIVO;
-  TSpeedButton* b_AdicionaDesconto;
-  TSpeedButton* b_ModificaDesconto;
-  TSpeedButton* b_ExcluiDesconto;
-  TPopupMenu* PopupMenu3;
-  TMenuItem* Adiciona2;
-  TMenuItem* Modifica2;
-  TMenuItem* Exclui2;
-  void Q_DescontoAfterOpen(TDataSet* DataSet);
-  void Q_DescontoAfterInsert(TDataSet* DataSet);
-  void Q_DescontoBeforePost(TDataSet* DataSet);
-  void Q_DescontoAfterPost(TDataSet* DataSet);
-  void b_AdicionaDescontoClick(TObject* Sender);
-  void b_ModificaDescontoClick(TObject* Sender);
-  void b_ExcluiDescontoClick(TObject* Sender);
-
-  // ---- "Financeiro" and "Ordens Pagamento": what was expected and received for the order,
-  // the exchange contracts applied to its invoices and its payment orders, all read-only
-  // (OrdemVendaDetalheFinanceiro.cpp) ----
-  TDataSource* DS_ContratoCambio;
-  TDataSource* DS_ResumoFinanceiro;
-  TGroupBox* gbContratoCambio;  // "Contratos de Câmbio Vinculados"
-  TcxGrid* cxGridContratoCambio;
-  TcxGridDBTableView* DTVContratoCambio;
-  TcxGridDBColumn* DTVContratoCambioNUMERO_CONTRATO;
-  TcxGridDBColumn* DTVContratoCambioVALOR;
-  TcxGridDBColumn* DTVContratoCambioVALOR_ORIGINAL;  // its footer sums VALOR_REAIS
-  TLabel* lbTotalVinculado;
-  TDBText* dbtTotalVinculado;     // VALOR_TOTAL_APLICADO
-  TLabel* lbSaldoContrato;        // beside lbSaldoAplicacaoContrato
-  TGroupBox* gbResumoFinanceiro;  // "Resumo Financeiro"
-  TLabel* lbPrevisto;
-  TLabel* lbRecebido;
-  TLabel* lbValorEstimadoPrevisto;
-  TLabel* lbAdtoPrevisto;
-  TLabel* lbSaldoPrevisto;
-  TLabel* lbAdtoRecebido;
-  TLabel* lbSaldoRecebido;
-  TDBText* dbtValorEstimadoPrevisto;
-  TDBText* dbtAdtoPrevisto;
-  TDBText* dbtSaldoPrevisto;
-  TDBText* dbtAdtoRecebido;
-  TDBText* dbtSaldoRecebido;
-  TLabel* lbAdiantamentosOP;  // the panel " Resumo Financeiro " of "Ordens Pagamento"
-  TLabel* lbSaldoBalanceOP;
-  TLabel* lbDespesasOP;
-  TLabel* lbTotalLiquidoOP;
-  TDBText* dbtAdiantamentosOP;
-  TDBText* dbtSaldoBalanceOP;
-  TDBText* dbtDespesasOP;
-  TDBText* dbtTotalLiquidoOP;
-  void Q_ResumoFinanceiroAfterOpen(TDataSet* DataSet);
-  void Q_ContratoCambioAfterOpen(TDataSet* DataSet);
-  void Q_OrdensPagamentoAfterOpen(TDataSet* DataSet);
-  // The queries and handlers, the two boxes of "Financeiro"; the banded grid and the
-  // summary panel of "Ordens Pagamento".
-  void MontaFinanceiro();
-  void Adiciona2Click(TObject* Sender);
-  void Modifica2Click(TObject* Sender);
-  void Exclui2Click(TObject* Sender);
-  void DTV_DescontoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTV_DescontoNUMERO_INVOICEPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTV_DescontoNUMERO_TITULOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTV_DescontoVALORPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
-                                           bool& Error);
-  void DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                       std::string& ErrorText, bool& Error);
-  // The lookups of a discount's invoice and title: the chosen number, Null when none.
-  Variant PesquisaInvoiceDesconto();
-  Variant PesquisaTituloDesconto(const std::string& NumeroInvoice);
-
-  // ---- "Contra Marca" (OrdemVendaDetalheContraMarca.cpp) ----
-  void AddContraMarcaClick(TObject* Sender);
-  void AltContraMarcaClick(TObject* Sender);
-  void ExclContraMarcaClick(TObject* Sender);
-  void grdContraMarcaDblClick(TObject* Sender);
-  void Q_ContraMarcaAfterOpen(TDataSet* DataSet);
-  void Q_ContraMarcaAfterInsert(TDataSet* DataSet);
-  void Q_ContraMarcaBeforePost(TDataSet* DataSet);
-  void Q_ContraMarcaAfterPost(TDataSet* DataSet);
-  // Reopens the counter-marks for the order, every group expanded.
-  void AbreContraMarca();
-
-  // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
-  // Writes the current attached document into the working folder and opens it.
-  void AbreDocumentoAnexo();
-  void SpeedButton5Click(TObject* Sender);
-  void SpeedButton6Click(TObject* Sender);
-  void SpeedButton7Click(TObject* Sender);
-  void cxGrid5DBTableView1DESCRICAOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void Q_AnexosBeforeInsert(TDataSet* DataSet);
-  void Q_AnexosAfterInsert(TDataSet* DataSet);
-  void Q_AnexosAfterPost(TDataSet* DataSet);
-  void Q_AnexosAfterDelete(TDataSet* DataSet);
-  void B_AdicionaDocumentoClick(TObject* Sender);
-  void B_ExcluiDocumentoClick(TObject* Sender);
-  void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  // F3 on the model column opens the model lookup.
-  void cxGrid6DBTableView1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                                std::string& ErrorText, bool& Error);
-  void Q_OrdemVendaDocumentoBeforeInsert(TDataSet* DataSet);
-  void Q_OrdemVendaDocumentoAfterInsert(TDataSet* DataSet);
-  void Q_OrdemVendaDocumentoAfterPost(TDataSet* DataSet);
-  void Q_OrdemVendaDocumentoAfterDelete(TDataSet* DataSet);
-  void btnAdicionarDocClick(TObject* Sender);
-  void btnAlterarDocClick(TObject* Sender);
-  void btnExcluirDocClick(TObject* Sender);
-  void grdDocsAnexosDBTableView1Column2PropertiesStartClick(TObject* Sender);
-  void qryDocsAnexosAfterInsert(TDataSet* DataSet);
-  void qryDocsAnexosBeforePost(TDataSet* DataSet);
-
-  // ---- the order printout (OrdemVendaDetalheRelatorio.cpp) ----
-  // One row per item with the order's header data; the print dialog opens it.
-  TQuery* Q_Relatorio;
-  TDataSource* ds_Relatorio;
-  TppDBPipeline* ppDBEPrincipal;
-  TppReport* RB_Relatorio;   // layout A, A4
-  TppReport* ppRep_LayoutB;  // layout B, Letter
-  TppHeaderBand* ppHeaderBand1;
-  TppHeaderBand* ppHeaderBand3;
-  TppImage* ppImage1;
-  TppImage* ppImage3;
-  // A party's free-text address memo and the structured block it replaces.
-  struct TBlocoEndereco {
-    const char* Campo;
-    TppDBMemo* Memo;
-    std::vector<TppComponent*> Partes;
-  };
-  std::vector<TBlocoEndereco> BlocosLayoutA, BlocosLayoutB;
-  void B_ImprimirClick(TObject* Sender);
-  // The export documents window, owned by this window, shown modally and released.
-  void B_ImprimeDocumentoClick(TObject* Sender);
-  void RB_RelatorioBeforePrint(TObject* Sender);
-  void ppRep_LayoutBBeforePrint(TObject* Sender);
-  void ppHeaderBand1BeforePrint(TObject* Sender);
-  void ppHeaderBand3BeforePrint(TObject* Sender);
   // ---- the outside foreign-trade integration (OrdemVendaDetalheIntegracao.cpp) ----
   void B_Integrar_DARAClick(TObject* Sender);
   void Q_Integracao_DARAAfterInsert(TDataSet* DataSet);
@@ -790,7 +558,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
   // Saves the order row and puts it back into editing, when it is being edited: a new
   // order is inserted once, and the later save writes only what changes after this.
-  void GravaOrdemEmEdicao();
+  void GravaOrdemEmEdicao() override;
 
  private:
   // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
@@ -805,12 +573,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai, TDataSet* Mestre,
                  const char* ColunaMestre);
   void AjustaAbasCategoria();
-  // "Produção" and the discounts of "Financeiro": queries, grids, buttons, handlers.
-  void MontaAbaProducao();
-  void MontaDescontos();
-  // The three label buttons: every box of the current box's line ticked (1), unticked (0)
-  // or inverted (-1).
-  void MarcaEtiquetasDaLinha(int Marca);
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
   void AbreInvoice();
@@ -849,30 +611,21 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TQuery* Ordem() const override { return MainTable; }
   TQuery* ParametroExportacao() const override { return Q_ParametroExportacao; }
   void GravaOrdem() override { Grava(); }
+  TQuery* Itens() const override;
+  void AlteraItem(TObject* Sender) override { SpeedButton8Click(Sender); }
+  void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) override {
+    DTVProdutoKeyDown(Sender, Key, Shift);
+  }
+  void LeItensSeNaoLidos() override;
   void AlteraOrdem() override { Altera(); }
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
-  // The printout's query, pipeline and both layouts.
-  void MontaRelatorio();
   // "Produtos": the tab's controls, the items query and their handlers.
   void MontaAbaProdutos();
-  // "Contra Marca": the query and its handlers, the grid and its buttons.
-  void MontaAbaContraMarca();
-  // Steps before the counter-mark window opens: the order posted (a new one saved) and
-  // put into editing, its items open.
-  void PreparaContraMarca();
-  // Whether any box of the order has been produced.
-  bool OrdemPossuiProducao();
   // A typed item value: its field takes it, then the price and total follow.
   void ValidaValorProduto(const char* Campo, const Variant& Valor);
   // The product lookup of the item grid, on the current item.
   void PesquisaProduto();
-  // The attachments box, the tabs "Documentos" and "Documentos Anexos": queries, controls.
-  void MontaAbasDocumentos();
-  // The model lookup of the model grid, on the current row.
-  void PesquisaModelo();
-  // Writes a stored file into the working folder under its stored name and opens it.
-  void AbreArquivoTemporario(const std::string& Nome, const std::string& Bytes);
 
   // The sale tab: its sub-tabs, fields, code fields and their handlers.
   void MontaAbaVenda();

@@ -1,7 +1,12 @@
 // Which tabs the order shows by its category, type and export parameters, when each tab
 // loads its queries, and the export parameters read for the company and its head office.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
 #include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 
 namespace {
 
@@ -65,15 +70,15 @@ TEST_F(DetalheOrdem, ControleFinanceiroPorOrdemDePagamento) {
     Altera(500, [&](TUser& u) {
       const bool on = ativa == 1;
       EXPECT_EQ(detalhe->TabFinanceiro->TabVisible(), !on);
-      EXPECT_EQ(detalhe->cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->Visible(), on);
-      EXPECT_EQ(detalhe->cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible, on);
-      EXPECT_EQ(detalhe->pnlResumoFinanceiroOP->Visible(), on);
+      EXPECT_EQ(detalhe->financeiro.cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->Visible(), on);
+      EXPECT_EQ(detalhe->financeiro.cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible, on);
+      EXPECT_EQ(detalhe->financeiro.pnlResumoFinanceiroOP->Visible(), on);
       EXPECT_EQ(detalhe->AtivaControleFinanceiroOP(), on);
       if (on) {
-        EXPECT_TRUE(detalhe->Q_ResumoFinanceiro->Active());
+        EXPECT_TRUE(detalhe->financeiro.Q_ResumoFinanceiro->Active());
       }
       u.SelectPage("PageControl1", "tabOrdensPagamento");
-      EXPECT_TRUE(detalhe->Q_OrdensPagamento->Active());
+      EXPECT_TRUE(detalhe->financeiro.Q_OrdensPagamento->Active());
       u.Click("B_Sair");
     });
   }
@@ -89,9 +94,9 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     EXPECT_EQ(detalhe->Q_Container->RecordCount(), 1);
     EXPECT_EQ(Campo(detalhe->Q_Container, "NUMERO_CONTAINER"), "CNT-80");
     u.SelectPage("PageControl1", "TabFinanceiro");
-    EXPECT_TRUE(detalhe->Q_Desconto->Active());
-    EXPECT_TRUE(detalhe->Q_ContratoCambio->Active());
-    EXPECT_EQ(detalhe->lbSaldoAplicacaoContrato->Caption(), "0,00");
+    EXPECT_TRUE(detalhe->descontos.Q_Desconto->Active());
+    EXPECT_TRUE(detalhe->financeiro.Q_ContratoCambio->Active());
+    EXPECT_EQ(detalhe->financeiro.lbSaldoAplicacaoContrato->Caption(), "0,00");
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_TRUE(detalhe->Q_Produto->Active());
     EXPECT_EQ(lista->MainTable->State(), dsEdit) << "posted for the items, then back to editing";
@@ -103,12 +108,12 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
   EXPECT_FALSE(detalhe->Q_Invoice->Active());
   EXPECT_FALSE(detalhe->Q_Container->Active());
   EXPECT_FALSE(detalhe->Q_ContainerProduto->Active());
-  EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
+  EXPECT_FALSE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
   Altera(504, [&](TUser& u) {
     // Reread at every show: the purchase orders, counter-marks and parameters of this order.
     EXPECT_TRUE(detalhe->ordemCompra.Q_OrdemCompra->Active());
     EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->ParamByName("ID_ORDEM_VENDA")->AsInteger(), 504);
-    EXPECT_TRUE(detalhe->Q_ContraMarca->Active());
+    EXPECT_TRUE(detalhe->contraMarca.Q_ContraMarca->Active());
     EXPECT_FALSE(detalhe->AbriuInvoice());
     EXPECT_FALSE(detalhe->AbriuProdutos());
     EXPECT_FALSE(detalhe->Q_Container->Active());
@@ -116,14 +121,14 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     EXPECT_TRUE(detalhe->Q_Container->Active());
     EXPECT_EQ(detalhe->Q_Container->RecordCount(), 0);
     EXPECT_EQ(detalhe->Q_Container->ParamByName("id_ordem_venda")->AsInteger(), 504);
-    EXPECT_FALSE(detalhe->B_ImprimeDocumento->Enabled());
+    EXPECT_FALSE(detalhe->documentos.B_ImprimeDocumento->Enabled());
     u.SelectPage("PageControl1", "TabDocumento");
-    EXPECT_TRUE(detalhe->Q_OrdemVendaDocumento->Active());
-    EXPECT_TRUE(detalhe->B_ImprimeDocumento->Enabled()) << "the order has a document model";
+    EXPECT_TRUE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
+    EXPECT_TRUE(detalhe->documentos.B_ImprimeDocumento->Enabled()) << "the order has a document model";
     u.SelectPage("PageControl1", "TabDocsAnexos");
-    EXPECT_TRUE(detalhe->qryDocsAnexos->Active());
+    EXPECT_TRUE(detalhe->documentos.qryDocsAnexos->Active());
     u.SelectPage("PageControl1", "tbContraMarca");
-    EXPECT_EQ(detalhe->Q_ContraMarca->ParamByName("id_ordem_venda")->AsInteger(), 504);
+    EXPECT_EQ(detalhe->contraMarca.Q_ContraMarca->ParamByName("id_ordem_venda")->AsInteger(), 504);
     u.Click("B_Sair");
   });
 }
@@ -155,8 +160,8 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_TRUE(detalhe->obrigaInformarProforma);
     EXPECT_FALSE(detalhe->edtProforma->ReadOnly());
     EXPECT_TRUE(detalhe->btnProforma->Enabled());
-    EXPECT_TRUE(detalhe->cxGrdProducao->Visible());
-    EXPECT_FALSE(detalhe->DbtvProducaoLIBERADO->Options.Editing);
+    EXPECT_TRUE(detalhe->producao.cxGrdProducao->Visible());
+    EXPECT_FALSE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
     // FOB basis.
     EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
     EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
@@ -177,8 +182,8 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_FALSE(detalhe->obrigaInformarProforma);
     EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
     EXPECT_FALSE(detalhe->btnProforma->Enabled());
-    EXPECT_FALSE(detalhe->cxGrdProducao->Visible());
-    EXPECT_TRUE(detalhe->DbtvProducaoLIBERADO->Options.Editing);
+    EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
+    EXPECT_TRUE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
     EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
     EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
     EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
@@ -197,7 +202,7 @@ TEST_F(DetalheOrdem, EmpresaSemParametrosDeExportacao) {
     EXPECT_FALSE(detalhe->obrigaInformarProforma);
     EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
     EXPECT_FALSE(detalhe->btnProforma->Enabled());
-    EXPECT_FALSE(detalhe->cxGrdProducao->Visible());
+    EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_FALSE(detalhe->AtivaControleFinanceiroOP());
     EXPECT_TRUE(detalhe->TabFinanceiro->TabVisible());
     EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 0);
@@ -254,9 +259,9 @@ TEST_F(DetalheOrdem, SaldoDeAplicacaoDosContratos) {
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabFinanceiro");
-    EXPECT_EQ(detalhe->Q_ContratoCambio->RecordCount(), 1);
+    EXPECT_EQ(detalhe->financeiro.Q_ContratoCambio->RecordCount(), 1);
     // The invoices' footer sum (none here) less what the contracts applied.
-    EXPECT_EQ(detalhe->lbSaldoAplicacaoContrato->Caption(), "-1.250,50");
+    EXPECT_EQ(detalhe->financeiro.lbSaldoAplicacaoContrato->Caption(), "-1.250,50");
     u.Click("B_Sair");
   });
 }

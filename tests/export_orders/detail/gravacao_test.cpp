@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -251,18 +254,18 @@ TEST_F(GravacaoDetalhe, ModeloDeDocumentoEmEdicaoSeDescartaAoFechar) {
   Altera(504, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocumento");
     u.Do([&] {
-      detalhe->Q_OrdemVendaDocumento->Edit();
-      detalhe->Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->SetAsInteger(8);
+      detalhe->documentos.Q_OrdemVendaDocumento->Edit();
+      detalhe->documentos.Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->SetAsInteger(8);
     });
     u.Click("B_Sair");
     EXPECT_NE(u.Form()->ModalResult(), mrNone);
   });
-  EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
+  EXPECT_FALSE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
   EXPECT_FALSE(ErroMostrado());
   Altera(504, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocumento");
-    EXPECT_EQ(detalhe->Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->AsInteger(), 3);
-    EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->UpdatesPending());
+    EXPECT_EQ(detalhe->documentos.Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->AsInteger(), 3);
+    EXPECT_FALSE(detalhe->documentos.Q_OrdemVendaDocumento->UpdatesPending());
     u.Click("B_Sair");
   });
   EXPECT_EQ(
@@ -324,8 +327,8 @@ TEST_F(GravacaoDetalhe, FilhosPostadosPorGravaENovo) {
       postados.push_back("ordem");
       if (depoisDaOrdem) depoisDaOrdem(d);
     };
-    TQuery* filhos[] = {detalhe->Q_OrdemLinhaOP, detalhe->Q_Desconto, detalhe->Q_ContainerProduto,
-                        detalhe->Q_Container, detalhe->Q_Invoice};
+    TQuery* filhos[] = {detalhe->producao.Q_OrdemLinhaOP, detalhe->descontos.Q_Desconto,
+                        detalhe->Q_ContainerProduto, detalhe->Q_Container, detalhe->Q_Invoice};
     for (TQuery* q : filhos) q->BeforePost = [&postados, q](TDataSet*) { postados.push_back(q->Name()); };
     Altera(500, [&](TUser& u) {
       u.SelectPage("PageControl1", "TabInvoices");
