@@ -22,6 +22,8 @@ class OrdemVendaJanela {
   // The item grid's "Altera Item" and its keys, which the production grid shares.
   virtual void AlteraItem(TObject* Sender) = 0;
   virtual void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) = 0;
+  // The item list locked while the order carries a proforma, unlocked otherwise.
+  virtual void AjustaItensProforma() = 0;
   // The order row is shown and its company known.
   virtual bool OrdemAberta() const = 0;
   // Closes q and opens it again with param := the order's column.

@@ -15,6 +15,7 @@
 #include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/OrdemVendaDetalheMoverCopiar.h"
 #include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 #include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
@@ -262,6 +263,7 @@ void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
 struct TF_OrdemVendaExportacaoDetalhe::Partes {
   explicit Partes(OrdemVendaJanela& janela)
       : moverCopiar(janela),
+        itens(janela),
         producao(janela),
         relatorio(janela),
         documentos(janela),
@@ -270,6 +272,7 @@ struct TF_OrdemVendaExportacaoDetalhe::Partes {
         descontos(janela),
         ordemCompra(janela) {}
   OrdemVendaMoverCopiar moverCopiar;
+  OrdemVendaItens itens;
   OrdemVendaProducao producao;
   OrdemVendaRelatorio relatorio;
   OrdemVendaDocumentos documentos;
@@ -283,6 +286,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
     : TF_DetailGrid5(AOwner),
       partes_(std::make_unique<Partes>(*this)),
       moverCopiar(partes_->moverCopiar),
+      itens(partes_->itens),
       producao(partes_->producao),
       relatorio(partes_->relatorio),
       documentos(partes_->documentos),
@@ -310,7 +314,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   // The tabs, in the order the window shows them; each builds what its unit declares.
   MontaAbaVenda();
   MontaProforma();
-  MontaAbaProdutos();
+  itens.Monta();
   contraMarca.Monta();
   producao.Monta();
   MontaAbaInvoices();
@@ -337,12 +341,24 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
 TF_OrdemVendaExportacaoDetalhe::~TF_OrdemVendaExportacaoDetalhe() = default;
 
 TQuery* TF_OrdemVendaExportacaoDetalhe::Itens() const {
-  return Q_Produto;
+  return itens.Q_Produto;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AlteraItem(TObject* Sender) {
+  itens.SpeedButton8Click(Sender);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  itens.DTVProdutoKeyDown(Sender, Key, Shift);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
+  itens.AjustaItensProforma();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::LeItensSeNaoLidos() {
   if (abriuProdutosInvoice) return;
-  Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");
+  Reabre(itens.Q_Produto, "id_ordem_venda", "id_ordem_venda");
   Reabre(documentos.Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
@@ -477,7 +493,7 @@ void TF_OrdemVendaExportacaoDetalhe::NovoFilho(TDataSet* Filho, const char* Chav
 }
 
 void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
-  const std::vector<TQuery*> filhos = {Q_Produto,
+  const std::vector<TQuery*> filhos = {itens.Q_Produto,
                                        documentos.Q_Anexos,
                                        contraMarca.Q_ContraMarca,
                                        ordemCompra.Q_OrdemCompra,
@@ -792,7 +808,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(documentos.DS_DocsAnexos);
   F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
   F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
-  F_OrdemVendaExportacaoDetalheProduto->LigaProduto(DS_Produto);
+  F_OrdemVendaExportacaoDetalheProduto->LigaProduto(itens.DS_Produto);
   PreencheTiposExportacao();  // no order yet: the layout's choices stay
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
@@ -847,10 +863,10 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + cifra("cifra_moeda"));
   if (!Q_ParametroExportacao->IsEmpty()) {
     const bool fob = Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger() == 1;
-    DTVProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
-    DTVProdutoVALOR_FRETE->SetVisible(fob);
-    DTVProdutoVALOR_UNITARIO->Options.Editing = !fob;
-    DTVProdutoVALOR_UNITARIO->Styles = fob ? cxStyle15 : cxStyle20;
+    itens.DTVProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
+    itens.DTVProdutoVALOR_FRETE->SetVisible(fob);
+    itens.DTVProdutoVALOR_UNITARIO->Options.Editing = !fob;
+    itens.DTVProdutoVALOR_UNITARIO->Styles = fob ? cxStyle15 : cxStyle20;
     DTVContainerVALOR_FRETE->SetVisible(!fob);
     DTVContainerProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
     DTVContainerProdutoVALOR_TOTAL_FOB->SetVisible(fob);
@@ -905,7 +921,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   F = MainTable->FindField("exige_controle_contra_marca");
   tbContraMarca->SetTabVisible(F != nullptr && F->AsInteger() == 1);
   contraMarca.AbreContraMarca();
-  AjustaItensProforma();
+  itens.AjustaItensProforma();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
@@ -955,11 +971,11 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
       MainTable->Edit();
     }
     if (!abriuProdutosInvoice) {
-      Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");
+      Reabre(itens.Q_Produto, "id_ordem_venda", "id_ordem_venda");
       Reabre(documentos.Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
     }
     abriuProdutosInvoice = true;
-    AjustaItensProforma();
+    itens.AjustaItensProforma();
   } else if (aba == TabLinhaProducao) {
     if (!abriuProducao) {
       AbreLinhasProducao();
@@ -1065,13 +1081,6 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton10Click(TObject*) {
 void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
   if (F_OrdemVendaExportacaoComplemento != nullptr)
     MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox3);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
-  if (!btnCopiar->Enabled()) return;
-  F_OrdemVendaExportacaoCopia->ShowModal();
-  Q_Produto->Close();
-  Q_Produto->Open();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {

@@ -37,6 +37,7 @@ extern TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento;
 
 // The tab parts, each declared in its unit's header.
 struct OrdemVendaMoverCopiar;
+struct OrdemVendaItens;
 struct OrdemVendaProducao;
 struct OrdemVendaRelatorio;
 struct OrdemVendaDocumentos;
@@ -56,6 +57,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
 
   // The tabs; a unit that reaches one includes its part's header.
   OrdemVendaMoverCopiar& moverCopiar;
+  OrdemVendaItens& itens;
   OrdemVendaProducao& producao;
   OrdemVendaRelatorio& relatorio;
   OrdemVendaDocumentos& documentos;
@@ -178,31 +180,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TDBMemo* edtObservacaoExigencia;
   TSpeedButton* btnObservacaoExigencia;
 
-  // Tabs' grids and buttons
-  TSpeedButton* btnCopiar;
-  TcxGrid* cxGrid3;  // items
-  TcxGridDBTableView* DTVProduto;
-  TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
-  TcxGridDBColumn* DTVProdutoVALOR_FRETE;
-  TcxGridDBColumn* DTVProdutoVALOR_UNITARIO;
-  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
-  TcxGridDBColumn* DTVProdutoCODIGO_PRODUTO;
-  TcxGridDBColumn* DTVProdutoDESC_PRODUTO;
-  TcxGridDBColumn* DTVProdutoTIPO_UNIDADE;
-  TcxGridDBColumn* DTVProdutoQUANTIDADE;
-  TcxGridDBColumn* DTVProdutoVALOR_TOTAL;
-  TSpeedButton* b_AdicionaProduto;  // "Inclui Item"
-  TSpeedButton* SpeedButton8;       // "Altera Item"
-  TSpeedButton* b_ExcluiProduto;    // "Exclui Item"
-  TPopupMenu* PopupMenu4;
-  TMenuItem* Adiciona3;
-  TMenuItem* Modifica3;
-  TMenuItem* Exclui3;
-  TDBMemo* dbmObservacao;            // order's OBSERVACAO
-  TDBEdit* dbeTextoEtiquetaInterna;  // order's TEXTO_ETIQUETA_INTERNA
-  TLabel* lblAdiantamento;           // "Adiantamento"
-  TDBText* dbtTotalAdiantamento;     // TOTAL_ADIANTAMENTO of the item rows
-  TcxGrid* cxGrid1;                  // invoices, their containers and the containers' items
+  TcxGrid* cxGrid1;  // invoices, their containers and the containers' items
   TcxGridLevel* cxGrid1Level1;
   TcxGridLevel* cxGrid1Level2;
   TcxGridLevel* cxGrid1Level3;
@@ -269,11 +247,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TQuery* Q_ParametroMatriz;
   TQuery* Q_TipoExportacao;
   TDataSource* DS_TipoExportacao;
-  TQuery* Q_Produto;
-  TUpdateSQL* Upd_Produto;
-  TDataSource* DS_Produto;
-  TQuery* Q_LookupProduto;  // the unit-type choices of the item grid
-  TDataSource* DS_LookupProduto;
   TQuery* Q_Invoice;
   TUpdateSQL* Upd_Invoice;
   TDataSource* DS_Invoice;
@@ -406,7 +379,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void SpeedButton9Click(TObject* Sender);
   void SpeedButton10Click(TObject* Sender);
   void SpeedButton11Click(TObject* Sender);
-  void btnCopiarClick(TObject* Sender);
   void btnAddObservacaoExigenciaClick(TObject* Sender);
 
   // ---- "Invoices": the invoice level (OrdemVendaDetalheInvoices.cpp) ----
@@ -503,40 +475,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void LiberarDesfazerLiberaodaExpedio1Click(TObject* Sender);
   void LiberarDesfazerLiberaodaFaturamentoClick(TObject* Sender);
   void SpeedButton15Click(TObject* Sender);
-  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
-  // The current item's sale price (on a FOB basis) and total, while it is edited; unrounded.
-  void CalculaTotalProdutoOrdem();
-  // False (after its warning, the item's changes cancelled) when an existing item's new
-  // quantity is below what production already made for it.
-  bool ValidaQuantidadeProduzida();
-  // The item list locked while the order carries a proforma, unlocked otherwise.
-  void AjustaItensProforma();
-  // Stores the label file of the current item (the item statements do not write it).
-  void GravaArquivoEtiqueta(const std::string& Arquivo);
-  void b_AdicionaProdutoClick(TObject* Sender);
-  void SpeedButton8Click(TObject* Sender);
-  void b_ExcluiProdutoClick(TObject* Sender);
-  void Adiciona3Click(TObject* Sender);
-  void Exclui3Click(TObject* Sender);
-  void DTVProdutoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                  std::string& ErrorText, bool& Error);
-  void DTVProdutoQUANTIDADEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
-                                              bool& Error);
-  void DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                      std::string& ErrorText, bool& Error);
-  void DTVProdutoVALOR_FRETEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
-                                               bool& Error);
-  void DTVProdutoVALOR_UNITARIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                  std::string& ErrorText, bool& Error);
-  void Q_ProdutoBeforeOpen(TDataSet* DataSet);
-  void Q_ProdutoAfterOpen(TDataSet* DataSet);
-  void Q_ProdutoBeforeInsert(TDataSet* DataSet);
-  void Q_ProdutoAfterInsert(TDataSet* DataSet);
-  void Q_ProdutoBeforePost(TDataSet* DataSet);
-  void Q_ProdutoAfterPost(TDataSet* DataSet);
-  void Q_ProdutoAfterDelete(TDataSet* DataSet);
 
   // ---- the outside foreign-trade integration (OrdemVendaDetalheIntegracao.cpp) ----
   void B_Integrar_DARAClick(TObject* Sender);
@@ -612,20 +550,13 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TQuery* ParametroExportacao() const override { return Q_ParametroExportacao; }
   void GravaOrdem() override { Grava(); }
   TQuery* Itens() const override;
-  void AlteraItem(TObject* Sender) override { SpeedButton8Click(Sender); }
-  void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) override {
-    DTVProdutoKeyDown(Sender, Key, Shift);
-  }
+  void AlteraItem(TObject* Sender) override;
+  void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) override;
+  void AjustaItensProforma() override;
   void LeItensSeNaoLidos() override;
   void AlteraOrdem() override { Altera(); }
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
-  // "Produtos": the tab's controls, the items query and their handlers.
-  void MontaAbaProdutos();
-  // A typed item value: its field takes it, then the price and total follow.
-  void ValidaValorProduto(const char* Campo, const Variant& Valor);
-  // The product lookup of the item grid, on the current item.
-  void PesquisaProduto();
 
   // The sale tab: its sub-tabs, fields, code fields and their handlers.
   void MontaAbaVenda();

@@ -1,5 +1,6 @@
 #include "export_orders/impressao/U_OrdemVendaImpressao.h"
 
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/ficha/U_RFichaTecnica.h"
@@ -76,7 +77,7 @@ void TF_OrdemVendaImpressao::B_VisualizaClick(TObject* Sender) {
 
 void TF_OrdemVendaImpressao::ImprimeFichasTecnicas(TObject* Sender) {
   // Reopened for this order every time: left open, it may still hold another order's items.
-  TQuery* itens = F_OrdemVendaExportacaoDetalhe->Q_Produto;
+  TQuery* itens = F_OrdemVendaExportacaoDetalhe->itens.Q_Produto;
   itens->Close();
   itens->ParamByName("id_ordem_venda")->SetValue(ChaveOrdem());
   itens->Open();

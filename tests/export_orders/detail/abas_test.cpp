@@ -5,6 +5,7 @@
 #include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 #include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 
@@ -98,7 +99,7 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     EXPECT_TRUE(detalhe->financeiro.Q_ContratoCambio->Active());
     EXPECT_EQ(detalhe->financeiro.lbSaldoAplicacaoContrato->Caption(), "0,00");
     u.SelectPage("PageControl1", "TabProdutos");
-    EXPECT_TRUE(detalhe->Q_Produto->Active());
+    EXPECT_TRUE(detalhe->itens.Q_Produto->Active());
     EXPECT_EQ(lista->MainTable->State(), dsEdit) << "posted for the items, then back to editing";
     EXPECT_TRUE(lista->MainTable->UpdatesPending()) << "the posted order waits in the list's cache";
     ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
@@ -163,8 +164,8 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_TRUE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_FALSE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
     // FOB basis.
-    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
-    EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
+    EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_FALSE(detalhe->itens.DTVProdutoVALOR_UNITARIO->Options.Editing);
     EXPECT_FALSE(detalhe->DTVContainerVALOR_FRETE->Visible());
     EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 1);
     EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_NACIONAL->Caption(), "Valor R$");
@@ -184,8 +185,8 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_FALSE(detalhe->btnProforma->Enabled());
     EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_TRUE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
-    EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
-    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
+    EXPECT_FALSE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO->Options.Editing);
     EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
     u.Click("B_Sair");
   });
@@ -207,7 +208,7 @@ TEST_F(DetalheOrdem, EmpresaSemParametrosDeExportacao) {
     EXPECT_TRUE(detalhe->TabFinanceiro->TabVisible());
     EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 0);
     // The price columns are left as the layout has them.
-    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
     EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
     // The head office's numbering is still read.
     EXPECT_EQ(Campo(detalhe->Q_ParametroMatriz, "ULTIMO_NUMERO_INVOICE"), "41");
@@ -229,7 +230,7 @@ TEST_F(DetalheOrdem, TitulosDaJanela) {
       {detalhe->SpeedButton9, "Endereço Importador"},
       {detalhe->SpeedButton10, "Endereço Notificado"},
       {detalhe->SpeedButton11, "Endereço Consignatário"},
-      {detalhe->btnCopiar, "Copia Itens"},
+      {detalhe->itens.btnCopiar, "Copia Itens"},
       {F_OrdemVendaExportacaoComplemento, "Complemento Ordem Venda Exportação"},
       {F_OrdemVendaExportacaoComplemento->GroupBox2, "Endereço Importador"},
       {F_OrdemVendaExportacaoComplemento->GroupBox1, "Endereço Notificado"},

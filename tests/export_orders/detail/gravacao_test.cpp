@@ -8,6 +8,7 @@
 #include "detalhe_fixture.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
@@ -213,12 +214,12 @@ TEST_F(GravacaoDetalhe, AbaProdutosComOrdemRecusadaTentaDeNovo) {
     ScriptedUser().Answer("informar o Descrição", mrOk);
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_FALSE(detalhe->AbriuProdutos());
-    EXPECT_FALSE(detalhe->Q_Produto->Active());
+    EXPECT_FALSE(detalhe->itens.Q_Produto->Active());
     u.Type("DBEdit1", "Com itens");
     u.SelectPage("PageControl1", "TabDados");
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_TRUE(detalhe->AbriuProdutos());
-    EXPECT_TRUE(detalhe->Q_Produto->Active());
+    EXPECT_TRUE(detalhe->itens.Q_Produto->Active());
     u.Click("B_Grava");
   });
   EXPECT_EQ(Descricao(500), "Com itens");

@@ -2,6 +2,7 @@
 // distributes its production): the eight checks, the copy, the production companies, the
 // lock, unlinking, the production-plan refusal and the lookup.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -207,12 +208,12 @@ TEST_F(Proforma, CopiaTravaEDesvincula) {
     }
     for (TSpeedButton* b :
          {detalhe->b_moeda, detalhe->b_incoterms, detalhe->b_pais, detalhe->b_FormaPagamento,
-          detalhe->btnPortoDestino, detalhe->b_cliente, detalhe->SpeedButton9, detalhe->btnCopiar})
+          detalhe->btnPortoDestino, detalhe->b_cliente, detalhe->SpeedButton9, detalhe->itens.btnCopiar})
       EXPECT_FALSE(b->Enabled()) << b->Name();
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsView.NewItemRow);
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Inserting);
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Editing);
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Deleting);
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsView.NewItemRow);
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsData.Inserting);
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsData.Editing);
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsData.Deleting);
     EXPECT_FALSE(detalhe->rgPrePagamento->Enabled());
     // the same number again: nothing happens
     Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 503;\n");
@@ -234,8 +235,8 @@ TEST_F(Proforma, CopiaTravaEDesvincula) {
          {detalhe->b_moeda, detalhe->b_incoterms, detalhe->b_pais, detalhe->b_FormaPagamento,
           detalhe->btnPortoDestino, detalhe->b_cliente, detalhe->SpeedButton9})
       EXPECT_TRUE(b->Enabled()) << b->Name();
-    EXPECT_TRUE(detalhe->DTVProduto->OptionsView.NewItemRow);
-    EXPECT_TRUE(detalhe->DTVProduto->OptionsData.Inserting);
+    EXPECT_TRUE(detalhe->itens.DTVProduto->OptionsView.NewItemRow);
+    EXPECT_TRUE(detalhe->itens.DTVProduto->OptionsData.Inserting);
     EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
     Sai(u);
   });

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
 #include "export_orders/impressao/U_OrdemVendaImpressao.h"
 #include "framework/U_DataModule_Library.h"
@@ -271,7 +272,7 @@ TEST_F(Impressao, FichasTecnicasDeTodosOsProdutosDepoisDaOrdem) {
     }
     EXPECT_EQ(fichas.find("Descrição de Tipo:"), std::string::npos);
     EXPECT_EQ(fichas.find("INFORMAÇÃO NUTRICIONAL"), std::string::npos);  // the export layout
-    EXPECT_TRUE(detalhe->Q_Produto->Eof());
+    EXPECT_TRUE(detalhe->itens.Q_Produto->Eof());
     EXPECT_EQ(ValorDaSessao("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "3");
 
     previas.clear();
