@@ -24,6 +24,19 @@ class OrdemVendaJanela {
   virtual void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) = 0;
   // The item list locked while the order carries a proforma, unlocked otherwise.
   virtual void AjustaItensProforma() = 0;
+  // The company's head office and its export parameters (invoice numbering).
+  virtual double EmpresaMatrizOrdem() const = 0;
+  virtual TQuery* ParametroMatriz() const = 0;
+  // Reloads the export parameters of the order's company.
+  virtual void buscaParametrosExp() = 0;
+  // The order's proforma, read for its number when it is not open.
+  virtual TQuery* ProformaDaOrdem() = 0;
+  // "Venda" shown with the importer's field focused (a child row needs the importer).
+  virtual void MostraImportador() = 0;
+  // The currency is locked once a container of the order is released and invoiced.
+  virtual void HabilitaMoeda(double vIdOrdemVenda) = 0;
+  // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
+  virtual void validaCambio(TDataSet* Dataset) = 0;
   // The order row is shown and its company known.
   virtual bool OrdemAberta() const = 0;
   // Closes q and opens it again with param := the order's column.

@@ -1,5 +1,6 @@
 // The sale tab of the order detail window: the lookups of its code fields, the country
 // and payment-form exits, the pre-payment choice and the text pickers.
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_Dados.h"
@@ -187,10 +188,10 @@ const Controle<W> kControles[] = {
      .pai = "GroupBoxComissao",
      .campo = "TIPO_COMISSAO",
      .opcoes = {{"Conta Gráfica", "G"},
-               {"Remeter", "R"},
-               {"Sem Comissão", "S"},
-               {"Pago em Território Nacional", "P"},
-               {"Deduzido da Fatura", "D"}}},
+                {"Remeter", "R"},
+                {"Sem Comissão", "S"},
+                {"Pago em Território Nacional", "P"},
+                {"Deduzido da Fatura", "D"}}},
     {em<&W::b_agente>, "b_agente", "GroupBoxComissao", "Agente", "", "", kRotuloEDica},
     {so<TGroupBox>, "gbIncoterms", "tabCondicao", "Incoterms"},
     {em<&W::dbTipoExportacao>, "dbTipoExportacao", "tabNegociacao", "", "TIPO_EXPORTACAO_DARA", "", kOculto},
@@ -378,9 +379,11 @@ const Evento<W> kEventos[] = {
 // ---- layout -------------------------------------------------------------------------------
 
 void Detalhe::MontaAbaVenda() {
-  Monta(
-      this,
-      {.controles = kControles, .abas = kAbas, .campos = kCampos, .eventos = kEventos, .fonte_posterior = true});
+  Monta(this, {.controles = kControles,
+               .abas = kAbas,
+               .campos = kCampos,
+               .eventos = kEventos,
+               .fonte_posterior = true});
   dbTipoExportacao->ListSource = DS_TipoExportacao;
   dbTipoExportacao->KeyField = "COD_TP_EXPORTACAO";
   dbTipoExportacao->ListField = "DESC_TP_EXPORTACAO";
@@ -724,7 +727,8 @@ void Detalhe::DBEdit10Exit(TObject*) {
       q->Open();
       Escreve("descricao_forma_pagamento",
               q->IsEmpty() ? Variant::Null() : q->FieldByName("descricao")->Value());
-      DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + MainTable->FieldByName("cifra_moeda")->AsString());
+      invoices.DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " +
+                                                       MainTable->FieldByName("cifra_moeda")->AsString());
     } else {
       // An unknown form, as the other unknown codes: no description, no message.
       Escreve("descricao_forma_pagamento", Variant::Null());

@@ -37,6 +37,7 @@ extern TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento;
 
 // The tab parts, each declared in its unit's header.
 struct OrdemVendaMoverCopiar;
+struct OrdemVendaInvoices;
 struct OrdemVendaItens;
 struct OrdemVendaProducao;
 struct OrdemVendaRelatorio;
@@ -57,6 +58,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
 
   // The tabs; a unit that reaches one includes its part's header.
   OrdemVendaMoverCopiar& moverCopiar;
+  OrdemVendaInvoices& invoices;
   OrdemVendaItens& itens;
   OrdemVendaProducao& producao;
   OrdemVendaRelatorio& relatorio;
@@ -180,95 +182,28 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TDBMemo* edtObservacaoExigencia;
   TSpeedButton* btnObservacaoExigencia;
 
-  TcxGrid* cxGrid1;  // invoices, their containers and the containers' items
-  TcxGridLevel* cxGrid1Level1;
-  TcxGridLevel* cxGrid1Level2;
-  TcxGridLevel* cxGrid1Level3;
-  TcxGridDBTableView* DTVInvoice;
-  TcxGridDBColumn* DTVInvoiceID_INVOICE;
-  TcxGridDBColumn* DTVInvoiceNUMERO_INVOICE;
-  TcxGridDBColumn* DTVInvoiceNUMERO_RESERVA;
-  TcxGridDBColumn* DTVInvoiceDESC_MODO_TRANSPORTE;
-  TcxGridDBColumn* DTVInvoiceNOME_NAVIO;
-  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
-  TcxGridDBColumn* DTVInvoiceNUMERO_BL;
-  TcxGridDBColumn* DTVInvoiceDATA_BL;
-  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_SAIDA;
-  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_CHEGADA;
-  TcxGridDBColumn* DTVInvoiceVALOR_FRETE;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
-  TcxGridDBTableView* DTVContainer;
-  TcxGridDBColumn* DTVContainerID_CONTAINER;
-  TcxGridDBColumn* DTVContainerNUMERO_CONTAINER;
-  TcxGridDBColumn* DTVContainerDATA_CARREGAMENTO;
-  TcxGridDBColumn* DTVContainerTIPO_ESTUFAGEM;
-  TcxGridDBColumn* DTVContainerID_ARMAZEM_EXPORTACAO;
-  TcxGridDBColumn* DTVContainerDESCRICAO_ARMAZEM;
-  TcxGridDBColumn* DTVContainerNOTA_SAIDA;
-  TcxGridDBColumn* DTVContainerSEQUENCIAL_TRANSPORTADORA;
-  TcxGridDBColumn* DTVContainerRAZAO_SOCIAL_TRANSPORTADORA;
-  TcxGridDBColumn* DTVContainerPLACA_VEICULO;
-  TcxGridDBColumn* DTVContainerLACRE;
-  TcxGridDBColumn* DTVContainerLACRE_SIF;
-  TcxGridDBColumn* DTVContainerDATA_TAXA_CAMBIO;
-  TcxGridDBColumn* DTVContainerVALOR_TAXA_CAMBIO;
-  TcxGridDBColumn* DTVContainerOBSERVACAO_EXPEDICAO;
-  TcxGridDBColumn* DTVContainerVALOR_FRETE;
-  TcxGridDBColumn* DTVContainerSEQUENCIAL_PEDIDO;
-  TcxGridDBColumn* DTVContainerNUMERO_NOTA;
-  TcxGridDBColumn* DTVContainerID_INVOICE;
-  TcxGridDBColumn* DTVContainerINICIOU_EXPEDICAO;
-  TcxGridDBColumn* DTVContainerColumn1;
-  // The container grid's content styles: editable cells and grey ones; the item price
-  // column's while it is typed.
-  TcxStyle cxStyle21;
-  TcxStyle cxStyle15;
-  TcxStyle cxStyle20;
-  TcxGridDBTableView* DTVContainerProduto;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_UNITARIO_FOB;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL_FOB;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_FRETE;
-  TcxGridDBColumn* DTVContainerProdutoVALOR;
-  TcxGridDBColumn* DTVContainerProdutoCODIGO_PRODUTO;
-  TcxGridDBColumn* DTVContainerProdutoQUANTIDADE;
-  TcxGridDBColumn* DTVContainerProdutoQUANTIDADE_EXPEDIDO;
-  TcxGridDBColumn* DTVContainerProdutoPESO_EXPEDIDO;
-  TSpeedButton* SpeedButton15;  // shipping close
-  TSpeedButton* b_adiciona;     // the invoices tab's buttons (the grid's focused level)
-  TSpeedButton* b_modifica;
-  TSpeedButton* b_exclui;
-  TSpeedButton* b_EnviarEmail;  // hidden, without action
-  TMenuItem* EnviarEmail1;      // PopupMenu2, without action
-
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
   TDataSource* DS_ParametroExportacao;
   TQuery* Q_ParametroMatriz;
   TQuery* Q_TipoExportacao;
   TDataSource* DS_TipoExportacao;
-  TQuery* Q_Invoice;
-  TUpdateSQL* Upd_Invoice;
-  TDataSource* DS_Invoice;
-  TQuery* Q_Container;
-  TUpdateSQL* Upd_Container;
-  TDataSource* DS_Container;
-  TQuery* Q_ContainerProduto;
-  TQuery* Q_VerificaProduto;  // the stored items of a container
-  TUpdateSQL* Upd_ContainerProduto;
-  TDataSource* DS_ContainerProduto;
   TQuery* Q_Integracao_DARA;
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
   TQuery* Q_VerificaIntegracaoFila;
   TQuery* Q_VerificaOrdemProducao;
-  TQuery* Q_VerificaPedFaturado;  // an invoiced container of the invoice (commission question)
-  TQuery* Q_RecalculaComissao;    // in the layout; never run
-  TQuery* Q_Transacao;            // in the layout; only opened
   // The proforma link: the eligible proforma of a number and the rebuild of the order's
   // production companies from the proforma's.
   TQuery* Q_Proforma;
   TQuery* Q_AtualizaEmpresaProducaoProforma;
+
+  // The invoice grid's queries and totals, as the container and invoice windows read them.
+  TQuery*& Q_Invoice;
+  TQuery*& Q_Container;
+  TQuery*& Q_ContainerProduto;
+  TQuery*& Q_VerificaProduto;  // the stored items of a container
+  void RecalculaTotalInvoice();
 
   // Public state other windows read.
   std::string TempDir;
@@ -282,11 +217,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   // Unlocks (True) or locks (False) the commission group.
   void ConfiguraCamposComissao(bool OnOff);
   // The currency is locked once a container of the order is released and invoiced.
-  void HabilitaMoeda(double vIdOrdemVenda);
-  // The invoice grid's captions by the current invoice's transport mode.
-  void AjustaCaptionsModoTransporte();
+  void HabilitaMoeda(double vIdOrdemVenda) override;
   // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
-  void validaCambio(TDataSet* Dataset);
+  void validaCambio(TDataSet* Dataset) override;
   void GroupBoxComissaoEnter(TObject* Sender);
   // Exit checks of the parties: the name from the code, then an inactive entity refused.
   void DBEdit4Exit(TObject* Sender);
@@ -355,7 +288,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   // The fields a linked proforma dictates are locked; free again without one.
   void BloqueiaCamposProforma();
   // Reloads the export parameters of the order's company and sets the proforma controls.
-  void buscaParametrosExp();
+  void buscaParametrosExp() override;
   // Every tab reloads its queries at its next display.
   void reiniciaControlesTela();
   // A file of the working folder named after a name read from the database: only its last
@@ -381,101 +314,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void SpeedButton11Click(TObject* Sender);
   void btnAddObservacaoExigenciaClick(TObject* Sender);
 
-  // ---- "Invoices": the invoice level (OrdemVendaDetalheInvoices.cpp) ----
-  // The three totals the invoice grid shows for the current invoice, from the database.
-  void RecalculaTotalInvoice();
-  void Q_InvoiceAfterOpen(TDataSet* DataSet);
-  void Q_InvoiceBeforeInsert(TDataSet* DataSet);
-  void Q_InvoiceAfterInsert(TDataSet* DataSet);
-  void Q_InvoiceBeforeEdit(TDataSet* DataSet);
-  void Q_InvoiceAfterEdit(TDataSet* DataSet);
-  void Q_InvoiceBeforePost(TDataSet* DataSet);
-  void Q_InvoiceAfterPost(TDataSet* DataSet);
-  void Q_InvoiceAfterDelete(TDataSet* DataSet);
-  void Q_InvoiceAfterScroll(TDataSet* DataSet);
-  void DTVInvoiceCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
-  void DTVInvoiceKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                     std::string& ErrorText, bool& Error);
-  void DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                        std::string& ErrorText, bool& Error);
-  void b_adicionaClick(TObject* Sender);
-  void b_modificaClick(TObject* Sender);
-  void b_excluiClick(TObject* Sender);
-  void Adiciona1Click(TObject* Sender);
-  void Modifica1Click(TObject* Sender);
-  void Exclui1Click(TObject* Sender);
-  // The invoice grid record focused last.
-  TcxCustomGridRecord* RecordInvoice = nullptr;
-  // ---- a warehouse container's items from its remittance note (OrdemVendaDetalheNFRemessa.cpp) ----
-  // Each line of the note goes through the container window's item rules and is written
-  // before the next; the first line refused stops the import, keeping those written.
-  void BuscaDadosProdutoNFRemessa();
-  // ---- "Invoices": the container level (OrdemVendaDetalheContainers.cpp) ----
-  void Q_ContainerAfterOpen(TDataSet* DataSet);
-  void Q_ContainerBeforeInsert(TDataSet* DataSet);
-  void Q_ContainerAfterInsert(TDataSet* DataSet);
-  void Q_ContainerBeforePost(TDataSet* DataSet);
-  void Q_ContainerAfterPost(TDataSet* DataSet);
-  void Q_ContainerAfterDelete(TDataSet* DataSet);
-  void Q_ContainerAfterScroll(TDataSet* DataSet);
-  void DTVContainerCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
-  void DTVContainerKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTVContainerTIPO_ESTUFAGEMPropertiesChange(TObject* Sender);
-  void DTVContainerID_ARMAZEM_EXPORTACAOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerID_ARMAZEM_EXPORTACAOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                           std::string& ErrorText, bool& Error);
-  void DTVContainerNOTA_SAIDAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerNOTA_SAIDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                std::string& ErrorText, bool& Error);
-  void DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                               std::string& ErrorText, bool& Error);
-  // The container grid record focused last.
-  TcxCustomGridRecord* RecordContainer = nullptr;
-  // ---- "Invoices": container items, release and shipping close
-  //      (OrdemVendaDetalheContainerItens.cpp, OrdemVendaDetalheLiberacao.cpp) ----
-  TcxGridDBColumn* DTVContainerProdutoCODIGO_EMPRESA;
-  TcxGridDBColumn* DTVContainerProdutoSEQUENCIA_EMBARQUE;
-  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_PRODUTO;
-  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_TIPO_UNIDADE;
-  TcxGridDBColumn* DTVContainerProdutoPESO_BRUTO_EXPEDIDO;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL;
-  TcxStyle cxStyle3;       // the stuffed measures
-  TQuery* Q_LocalizaItem;  // the order's unit prices of one product ("Valor" list)
-  TDataSource* DS_LocalizaItem;
-  TQuery* Q_LocalizaProduto;  // the order's FOB prices of one product ("Unitário FOB" list)
-  TDataSource* dsLocalizaProduto;
-  TSpeedButton* b_LiberarExpedicao;
-  TSpeedButton* b_LiberarFaturamento;
-  TMenuItem* LiberarDesfazerLiberaodaExpedio1;     // Ctrl+E
-  TMenuItem* LiberarDesfazerLiberaodaFaturamento;  // Ctrl+F
-  TDBText* DBText16;                               // the order's FECHAMENTO
-  TImage* Image1;  // glyphs: release for shipping, undo it, release for invoicing, undo it
-  TImage* Image2;
-  TImage* Image3;
-  TImage* Image4;
-  void setaBotaoLiberarExpedicao(const Variant& vTipoEstufagem, const Variant& vIniciouExpedicao,
-                                 const Variant& vNumeroNota, const Variant& vSequencialPedido);
-  void BuscaDadosProduto();
-  void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
-  void Q_ContainerProdutoAfterInsert(TDataSet* DataSet);
-  void Q_LocalizaProdutoAfterOpen(TDataSet* DataSet);
-  void DTVContainerProdutoCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
-                                         bool& AAllow);
-  void DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                           std::string& ErrorText, bool& Error);
-  void DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                           std::string& ErrorText, bool& Error);
-  void DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(TObject* Sender);
-  void b_LiberarExpedicaoClick(TObject* Sender);
-  void b_LiberarFaturamentoClick(TObject* Sender);
-  void LiberarDesfazerLiberaodaExpedio1Click(TObject* Sender);
-  void LiberarDesfazerLiberaodaFaturamentoClick(TObject* Sender);
-  void SpeedButton15Click(TObject* Sender);
-
   // ---- the outside foreign-trade integration (OrdemVendaDetalheIntegracao.cpp) ----
   void B_Integrar_DARAClick(TObject* Sender);
   void Q_Integracao_DARAAfterInsert(TDataSet* DataSet);
@@ -491,7 +329,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   bool AbriuFinanceiro() const { return abriuFinanceiro; }
   bool AbriuDocumentos() const { return abriuDocumentos; }
   bool AbriuDocsAnexos() const { return abriuDocsAnexos; }
-  double EmpresaMatrizOrdem() const { return empresaMatriz; }
+  double EmpresaMatrizOrdem() const override { return empresaMatriz; }
   bool AtivaControleFinanceiroOP() const { return vAtivaControleFinanceiroNaOrdemPagamento; }
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
   // Saves the order row and puts it back into editing, when it is being edited: a new
@@ -514,31 +352,8 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
   void AbreInvoice();
-  // ---- "Invoices" (OrdemVendaDetalheInvoices.cpp) ----
-  // The container level's view, cells and handlers, after the invoices'.
-  void MontaNivelContainer();
-  // The stored items of the current container (Q_VerificaProduto reopened).
-  int ItensDoContainer();
-  void MontaNivelItens();
-  void MontaLiberacao();
-  // Steps 1 to 4 of the product cell for the current item.
-  void ProdutoDoItem(const Variant& Codigo);
-  // The release buttons for the current row of Q_Container.
-  void ContainerLiberado();
   // Saves the order row being edited (or inserted too) and puts it back into editing.
   void GravaOrdemAlterada(bool tambemNova) override;
-  // The package's undo, then the container row's sales order cleared and posted.
-  void DesfazLiberacao();
-  // The package's release (1 for shipping, 0 for invoicing), then the containers reread.
-  void Libera(int ParaExpedicao);
-  // True when a party's entity is inactive; a code without an entity is refused by name.
-  bool EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave, const std::string& Papel);
-  void MontaAbaInvoices();
-  void CopiaUltimaInvoice(TDataSet* DataSet);
-  void NumeraInvoice(TDataSet* DataSet);
-  void PerguntaComissao(TDataSet* DataSet);
-  void VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela, const char* Chave,
-                        const char* Papel);
   // Closes q and opens it again with param := the order's column.
   void Reabre(TQuery* q, const std::string& param, const std::string& coluna) override;
   void MostraComplemento(TGroupBox* Grupo);
@@ -550,6 +365,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TQuery* ParametroExportacao() const override { return Q_ParametroExportacao; }
   void GravaOrdem() override { Grava(); }
   TQuery* Itens() const override;
+  TQuery* ParametroMatriz() const override { return Q_ParametroMatriz; }
+  TQuery* ProformaDaOrdem() override;
+  void MostraImportador() override;
   void AlteraItem(TObject* Sender) override;
   void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) override;
   void AjustaItensProforma() override;
@@ -593,7 +411,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   bool abriuDocumentos = false;
   bool abriuDocsAnexos = false;
   double empresaMatriz = 0;
-  Variant ValorMoedaVenda, ValorMoedaNacional, ValorFrete;
   bool vAtivaControleFinanceiroNaOrdemPagamento = false;
 };
 extern TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
@@ -458,7 +459,7 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
   detalhe->Q_ParametroExportacao->ParamByName("codigo_empresa")->SetValue(empresa);
   detalhe->Q_ParametroExportacao->Open();
   const int fob = detalhe->Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger();
-  TQuery* invoices = detalhe->Q_Invoice;
+  TQuery* invoices = detalhe->invoices.Q_Invoice;
   invoices->Close();
   invoices->ParamByName("id_ordem_venda")->SetValue(ordem);
   invoices->ParamByName("id_invoice")
@@ -472,7 +473,7 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
     if (criada) {
       janela = CreateForm<TF_OrdemVendaExportacaoDetalheInvoice>(this);
       F_OrdemVendaExportacaoDetalheInvoice = janela;
-      janela->LigaInvoice(detalhe->DS_Invoice);
+      janela->LigaInvoice(detalhe->invoices.DS_Invoice);
     }
     janela->B_Novo->SetEnabled(false);
     janela->MainTable = invoices;
@@ -492,22 +493,22 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
   if (criada) {
     janela = CreateForm<TF_OrdemVendaExportacaoDetalheContainer>(this);
     F_OrdemVendaExportacaoDetalheContainer = janela;
-    janela->LigaContainer(detalhe->DS_Container);
+    janela->LigaContainer(detalhe->invoices.DS_Container);
   }
   janela->B_Novo->SetEnabled(false);
-  for (TQuery* q : {detalhe->Q_Container, detalhe->Q_ContainerProduto}) {
+  for (TQuery* q : {detalhe->invoices.Q_Container, detalhe->invoices.Q_ContainerProduto}) {
     q->Close();
     q->ParamByName("id_ordem_venda")->SetValue(ordem);
     q->Open();
   }
-  if (!detalhe->Q_Container->IsEmpty()) {
+  if (!detalhe->invoices.Q_Container->IsEmpty()) {
     try {
-      detalhe->Q_Container->Locate("ID_CONTAINER", achado->FieldByName("ID_CONTAINER")->Value(), 0);
+      detalhe->invoices.Q_Container->Locate("ID_CONTAINER", achado->FieldByName("ID_CONTAINER")->Value(), 0);
     } catch (const Exception&) {
       // the container is opened on the row it is on
     }
   }
-  janela->AlteraRegistro(detalhe->Q_Container);
+  janela->AlteraRegistro(detalhe->invoices.Q_Container);
   janela->B_Novo->SetEnabled(true);
   if (criada) {
     F_OrdemVendaExportacaoDetalheContainer = nullptr;

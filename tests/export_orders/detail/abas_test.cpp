@@ -5,6 +5,7 @@
 #include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 #include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
@@ -88,12 +89,12 @@ TEST_F(DetalheOrdem, ControleFinanceiroPorOrdemDePagamento) {
 TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
   AbreLista();
   Altera(500, [&](TUser& u) {
-    EXPECT_FALSE(detalhe->Q_Container->Active());
-    EXPECT_TRUE(detalhe->Q_Invoice->Active()) << "the sale tab reads the invoices";
+    EXPECT_FALSE(detalhe->invoices.Q_Container->Active());
+    EXPECT_TRUE(detalhe->invoices.Q_Invoice->Active()) << "the sale tab reads the invoices";
     u.SelectPage("PageControl1", "TabInvoices");
     EXPECT_TRUE(detalhe->AbriuInvoice());
-    EXPECT_EQ(detalhe->Q_Container->RecordCount(), 1);
-    EXPECT_EQ(Campo(detalhe->Q_Container, "NUMERO_CONTAINER"), "CNT-80");
+    EXPECT_EQ(detalhe->invoices.Q_Container->RecordCount(), 1);
+    EXPECT_EQ(Campo(detalhe->invoices.Q_Container, "NUMERO_CONTAINER"), "CNT-80");
     u.SelectPage("PageControl1", "TabFinanceiro");
     EXPECT_TRUE(detalhe->descontos.Q_Desconto->Active());
     EXPECT_TRUE(detalhe->financeiro.Q_ContratoCambio->Active());
@@ -106,9 +107,9 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     u.Click("B_Sair");
   });
   // The close closes the invoice tab's queries.
-  EXPECT_FALSE(detalhe->Q_Invoice->Active());
-  EXPECT_FALSE(detalhe->Q_Container->Active());
-  EXPECT_FALSE(detalhe->Q_ContainerProduto->Active());
+  EXPECT_FALSE(detalhe->invoices.Q_Invoice->Active());
+  EXPECT_FALSE(detalhe->invoices.Q_Container->Active());
+  EXPECT_FALSE(detalhe->invoices.Q_ContainerProduto->Active());
   EXPECT_FALSE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
   Altera(504, [&](TUser& u) {
     // Reread at every show: the purchase orders, counter-marks and parameters of this order.
@@ -117,11 +118,11 @@ TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
     EXPECT_TRUE(detalhe->contraMarca.Q_ContraMarca->Active());
     EXPECT_FALSE(detalhe->AbriuInvoice());
     EXPECT_FALSE(detalhe->AbriuProdutos());
-    EXPECT_FALSE(detalhe->Q_Container->Active());
+    EXPECT_FALSE(detalhe->invoices.Q_Container->Active());
     u.SelectPage("PageControl1", "TabInvoices");
-    EXPECT_TRUE(detalhe->Q_Container->Active());
-    EXPECT_EQ(detalhe->Q_Container->RecordCount(), 0);
-    EXPECT_EQ(detalhe->Q_Container->ParamByName("id_ordem_venda")->AsInteger(), 504);
+    EXPECT_TRUE(detalhe->invoices.Q_Container->Active());
+    EXPECT_EQ(detalhe->invoices.Q_Container->RecordCount(), 0);
+    EXPECT_EQ(detalhe->invoices.Q_Container->ParamByName("id_ordem_venda")->AsInteger(), 504);
     EXPECT_FALSE(detalhe->documentos.B_ImprimeDocumento->Enabled());
     u.SelectPage("PageControl1", "TabDocumento");
     EXPECT_TRUE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
@@ -166,9 +167,9 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     // FOB basis.
     EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
     EXPECT_FALSE(detalhe->itens.DTVProdutoVALOR_UNITARIO->Options.Editing);
-    EXPECT_FALSE(detalhe->DTVContainerVALOR_FRETE->Visible());
-    EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 1);
-    EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_NACIONAL->Caption(), "Valor R$");
+    EXPECT_FALSE(detalhe->invoices.DTVContainerVALOR_FRETE->Visible());
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 1);
+    EXPECT_EQ(detalhe->invoices.DTVInvoiceVALOR_MOEDA_NACIONAL->Caption(), "Valor R$");
     u.Click("B_Sair");
   });
   // The head office: its own row; the head-office query keeps what it read before.
@@ -187,7 +188,7 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_TRUE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
     EXPECT_FALSE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
     EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO->Options.Editing);
-    EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
+    EXPECT_TRUE(detalhe->invoices.DTVContainerVALOR_FRETE->Visible());
     u.Click("B_Sair");
   });
 }
@@ -206,10 +207,10 @@ TEST_F(DetalheOrdem, EmpresaSemParametrosDeExportacao) {
     EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_FALSE(detalhe->AtivaControleFinanceiroOP());
     EXPECT_TRUE(detalhe->TabFinanceiro->TabVisible());
-    EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 0);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 0);
     // The price columns are left as the layout has them.
     EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
-    EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
+    EXPECT_TRUE(detalhe->invoices.DTVContainerVALOR_FRETE->Visible());
     // The head office's numbering is still read.
     EXPECT_EQ(Campo(detalhe->Q_ParametroMatriz, "ULTIMO_NUMERO_INVOICE"), "41");
     u.Click("B_Sair");

@@ -6,6 +6,7 @@
 #include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -219,12 +220,12 @@ TEST_F(FilhosDaOrdem, DescontoGuardaADataDoCambioSemHoraEContainerSuasDatasDaInc
       detalhe->descontos.Q_Desconto->FieldByName("DATA_TAXA_CAMBIO")
           ->SetAsDateTime(StrToDateTime("03/03/2026 15:45:10"));
       detalhe->descontos.Q_Desconto->Post();
-      detalhe->Q_Container->Insert();
-      detalhe->Q_Container->FieldByName("NUMERO_CONTAINER")->SetAsString("CNT-D");
+      detalhe->invoices.Q_Container->Insert();
+      detalhe->invoices.Q_Container->FieldByName("NUMERO_CONTAINER")->SetAsString("CNT-D");
       for (const char* c : {"DATA_ABATE", "DATA_PRODUCAO", "DATA_VALIDADE", "DATA_ABATE_FINAL",
                             "DATA_PRODUCAO_FINAL", "DATA_VALIDADE_FINAL"})
-        detalhe->Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("01/02/2026"));
-      detalhe->Q_Container->Post();
+        detalhe->invoices.Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("01/02/2026"));
+      detalhe->invoices.Q_Container->Post();
     });
     u.Click("B_Grava");
   });
@@ -240,13 +241,13 @@ TEST_F(FilhosDaOrdem, DescontoGuardaADataDoCambioSemHoraEContainerSuasDatasDaInc
       detalhe->descontos.Q_Desconto->FieldByName("DATA_TAXA_CAMBIO")
           ->SetAsDateTime(StrToDateTime("04/03/2026 08:00:00"));
       detalhe->descontos.Q_Desconto->Post();
-      ASSERT_TRUE(detalhe->Q_Container->Locate("NUMERO_CONTAINER", Variant("CNT-D")));
-      detalhe->Q_Container->Edit();
-      detalhe->Q_Container->FieldByName("LACRE")->SetAsString("L-7");
+      ASSERT_TRUE(detalhe->invoices.Q_Container->Locate("NUMERO_CONTAINER", Variant("CNT-D")));
+      detalhe->invoices.Q_Container->Edit();
+      detalhe->invoices.Q_Container->FieldByName("LACRE")->SetAsString("L-7");
       for (const char* c : {"DATA_ABATE", "DATA_PRODUCAO", "DATA_VALIDADE", "DATA_ABATE_FINAL",
                             "DATA_PRODUCAO_FINAL", "DATA_VALIDADE_FINAL"})
-        detalhe->Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("09/09/2026"));
-      detalhe->Q_Container->Post();
+        detalhe->invoices.Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("09/09/2026"));
+      detalhe->invoices.Q_Container->Post();
     });
     u.Click("B_Grava");
   });

@@ -2,6 +2,7 @@
 // button, the update rows its saves queue, the header texts and colours, the export type
 // and the invoice buttons the integration governs.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_Erro.h"
 
 namespace {
@@ -55,8 +56,8 @@ TEST_F(IntegracaoDetalhe, EmpresaSemIntegracao) {
              detalhe->lblIntegracao, detalhe->dbIntegracao, detalhe->lblOperacao, detalhe->dbOperacao,
              detalhe->dbTipoExportacao, detalhe->lblTipoExportacao})
       EXPECT_FALSE(c->Visible()) << c->Name();
-    EXPECT_TRUE(detalhe->b_adiciona->Enabled());
-    EXPECT_TRUE(detalhe->b_exclui->Enabled());
+    EXPECT_TRUE(detalhe->invoices.b_adiciona->Enabled());
+    EXPECT_TRUE(detalhe->invoices.b_exclui->Enabled());
     EXPECT_TRUE(Salva(u, "Sem integração"));
   });
   EXPECT_EQ(Fila(), "<null>");
@@ -233,12 +234,12 @@ TEST_F(IntegracaoDetalhe, BotoesDeInvoicePeloParametro) {
     Altera(c.ordem, [&](TUser& u) {
       const std::string caso = std::to_string(c.permite) + "/" + std::to_string(c.ordem);
       u.SelectPage("PageControl1", "TabInvoices");
-      EXPECT_EQ(detalhe->b_adiciona->Enabled(), c.adiciona) << caso;
-      EXPECT_EQ(detalhe->b_exclui->Enabled(), c.adiciona) << caso;
+      EXPECT_EQ(detalhe->invoices.b_adiciona->Enabled(), c.adiciona) << caso;
+      EXPECT_EQ(detalhe->invoices.b_exclui->Enabled(), c.adiciona) << caso;
       EXPECT_EQ(detalhe->Adiciona1->Enabled(), c.adiciona) << caso;
       EXPECT_EQ(detalhe->Exclui1->Enabled(), c.adiciona) << caso;
       if (c.permite == 0) {
-        EXPECT_EQ(detalhe->b_modifica->Enabled(), c.modifica) << caso;
+        EXPECT_EQ(detalhe->invoices.b_modifica->Enabled(), c.modifica) << caso;
       }
       u.Click("B_Sair");
     });
