@@ -37,6 +37,21 @@ class OrdemVendaJanela {
   virtual void HabilitaMoeda(double vIdOrdemVenda) = 0;
   // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
   virtual void validaCambio(TDataSet* Dataset) = 0;
+  // What the order's controls show, and the export type choices of the company.
+  virtual TDataSource* FonteOrdem() = 0;
+  virtual TDataSource* FonteTiposExportacao() = 0;
+  // The tab "Contra Marca" shown (the destination market requires counter-marks) or hidden.
+  virtual void MostraAbaContraMarca(bool Mostra) = 0;
+  // Whether the agent has a commission type of the suite's list.
+  virtual bool AgentePossuiTipoComissao(double CodigoAgente) = 0;
+  // False once a production plan item refers to the order.
+  virtual bool permiteAlterarProforma() = 0;
+  // The proforma number the order had when shown (scripts read it from the window).
+  virtual std::string& NumeroProformaAnterior() = 0;
+  // "Produtos" reads its rows again at its next display.
+  virtual void ReleItensNaProximaExibicao() = 0;
+  // The invoice grid's sale value captioned with the order's currency.
+  virtual void MostraMoedaNasInvoices() = 0;
   // The order row is shown and its company known.
   virtual bool OrdemAberta() const = 0;
   // Closes q and opens it again with param := the order's column.

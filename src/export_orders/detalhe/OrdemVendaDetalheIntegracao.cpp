@@ -1,6 +1,7 @@
 // The outside foreign-trade integration of an export order: its queue rows, the header texts
 // that show the order's announcement, the export type and the invoice buttons it governs.
 #include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
@@ -94,7 +95,7 @@ void TF_OrdemVendaExportacaoDetalhe::IntegracaoNaExibicao() {
     invoices.b_adiciona->SetEnabled(true);
     invoices.b_exclui->SetEnabled(true);
     for (TControl* c : std::initializer_list<TControl*>{lblIntegracao, dbIntegracao, lblOperacao, dbOperacao,
-                                                        dbTipoExportacao, lblTipoExportacao})
+                                                        venda.dbTipoExportacao, lblTipoExportacao})
       c->SetVisible(false);
     return;
   }
@@ -106,8 +107,8 @@ void TF_OrdemVendaExportacaoDetalhe::IntegracaoNaExibicao() {
   Exclui1->SetEnabled(edita);
   Q_TipoExportacao->Close();
   Q_TipoExportacao->Open();
-  dbTipoExportacao->SetVisible(true);
-  dbTipoExportacao->SetEnabled(true);
+  venda.dbTipoExportacao->SetVisible(true);
+  venda.dbTipoExportacao->SetEnabled(true);
   for (TControl* c : std::initializer_list<TControl*>{lblTipoExportacao, lblIntegracao, dbIntegracao,
                                                       lblOperacao, dbOperacao})
     c->SetVisible(true);
@@ -131,11 +132,11 @@ void TF_OrdemVendaExportacaoDetalhe::IntegracaoNaAbaInvoices() {
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_Integrar_DARAClick(TObject*) {
-  if (dbTipoExportacao->KeyValue().IsNullOrEmpty()) {
+  if (venda.dbTipoExportacao->KeyValue().IsNullOrEmpty()) {
     MessageDlg("Informe o tipo exportação!", mtError, {mbOK}, 0);
     dbIntegracao->SetText("");
     dbOperacao->SetText("");
-    if (dbTipoExportacao->CanFocus()) dbTipoExportacao->SetFocus();
+    if (venda.dbTipoExportacao->CanFocus()) venda.dbTipoExportacao->SetFocus();
     return;
   }
   Grava();

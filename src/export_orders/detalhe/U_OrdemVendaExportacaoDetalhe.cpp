@@ -21,6 +21,7 @@
 #include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 #include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 #include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
@@ -264,6 +265,7 @@ void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
 struct TF_OrdemVendaExportacaoDetalhe::Partes {
   explicit Partes(OrdemVendaJanela& janela)
       : moverCopiar(janela),
+        venda(janela),
         invoices(janela),
         itens(janela),
         producao(janela),
@@ -274,6 +276,7 @@ struct TF_OrdemVendaExportacaoDetalhe::Partes {
         descontos(janela),
         ordemCompra(janela) {}
   OrdemVendaMoverCopiar moverCopiar;
+  OrdemVendaVenda venda;
   OrdemVendaInvoices invoices;
   OrdemVendaItens itens;
   OrdemVendaProducao producao;
@@ -289,6 +292,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
     : TF_DetailGrid5(AOwner),
       partes_(std::make_unique<Partes>(*this)),
       moverCopiar(partes_->moverCopiar),
+      venda(partes_->venda),
       invoices(partes_->invoices),
       itens(partes_->itens),
       producao(partes_->producao),
@@ -301,7 +305,8 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
       Q_Invoice(partes_->invoices.Q_Invoice),
       Q_Container(partes_->invoices.Q_Container),
       Q_ContainerProduto(partes_->invoices.Q_ContainerProduto),
-      Q_VerificaProduto(partes_->invoices.Q_VerificaProduto) {
+      Q_VerificaProduto(partes_->invoices.Q_VerificaProduto),
+      DBEdit12(partes_->venda.DBEdit12) {
   SetName("F_OrdemVendaExportacaoDetalhe");
   SetCaption("Detalhes Ordem Venda de Exportação");
   // read by the order list and the document windows
@@ -320,8 +325,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
 
   // The tabs, in the order the window shows them; each builds what its unit declares.
-  MontaAbaVenda();
-  MontaProforma();
+  venda.Monta();
   itens.Monta();
   contraMarca.Monta();
   producao.Monta();
@@ -337,7 +341,7 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
 
   PageControl1->SetActivePage(TabDados);
-  PageControl2->SetActivePage(tabNegociacao);
+  venda.PageControl2->SetActivePage(venda.tabNegociacao);
   SetActiveControl(DBEdit1);
   LigaOrdem();
   // Bound once the order row is: binding it runs no handler of the header.
@@ -362,18 +366,27 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
   itens.AjustaItensProforma();
 }
 
+void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
+  venda.HabilitaMoeda(vIdOrdemVenda);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::MostraMoedaNasInvoices() {
+  invoices.DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " +
+                                                   MainTable->FieldByName("cifra_moeda")->AsString());
+}
+
 void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
   invoices.RecalculaTotalInvoice();
 }
 
 TQuery* TF_OrdemVendaExportacaoDetalhe::ProformaDaOrdem() {
-  if (!Q_Proforma->Active()) AbreProforma(MainTable->FieldByName("NUMERO_PROFORMA")->AsString());
-  return Q_Proforma;
+  if (!venda.Q_Proforma->Active()) venda.AbreProforma(MainTable->FieldByName("NUMERO_PROFORMA")->AsString());
+  return venda.Q_Proforma;
 }
 
 void TF_OrdemVendaExportacaoDetalhe::MostraImportador() {
   PageControl1->SetActivePage(TabDados);
-  if (DBEdit4->Enabled() && DBEdit4->CanFocus()) DBEdit4->SetFocus();
+  if (venda.DBEdit4->Enabled() && venda.DBEdit4->CanFocus()) venda.DBEdit4->SetFocus();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::LeItensSeNaoLidos() {
@@ -408,7 +421,7 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   // The company's name is the list's company row, not the order's.
   lblEmpresa->SetDataSource(F_OrdemVendaExportacao->DS_Empresa);
   DS_Ordem = ordem;
-  for (TDBLookupComboBox* c : {cbShipSemanaInicio, cbShipSemanaFinal})
+  for (TDBLookupComboBox* c : {venda.cbShipSemanaInicio, venda.cbShipSemanaFinal})
     c->ListSource = F_OrdemVendaExportacao->dsSemanas;
   if (F_OrdemVendaExportacaoComplemento != nullptr) F_OrdemVendaExportacaoComplemento->LigaOrdem(ordem);
 }
@@ -580,9 +593,9 @@ void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
 
   const bool proforma =
       Q_ParametroExportacao->FieldByName("UTILIZA_PROFORMA")->AsInteger() == 1 && Categoria_C();
-  edtProforma->SetReadOnly(!proforma);
-  edtProforma->Color = proforma ? clWindow : clBtnFace;
-  btnProforma->SetEnabled(proforma);
+  venda.edtProforma->SetReadOnly(!proforma);
+  venda.edtProforma->Color = proforma ? clWindow : clBtnFace;
+  venda.btnProforma->SetEnabled(proforma);
   obrigaInformarProforma = proforma;
   if (!proforma) {
     producao.DbtvProducaoLIBERADO->Options.Editing = true;
@@ -707,11 +720,11 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   }
   PreparaPastaTrabalho();
   TabDadosShow(this);
-  HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  venda.HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
   documentos.grdDocsAnexosDBTableView1->Styles.StyleSheet = documentos.Default2;
-  DBEdit6Exit(this);
-  HabilitaPrePagamento();
-  BloqueiaCamposProforma();
+  venda.DBEdit6Exit(this);
+  venda.HabilitaPrePagamento();
+  venda.BloqueiaCamposProforma();
 
   const bool inserindo = MainTable->State() == dsInsert;
   rgCategoria->SetEnabled(inserindo);
@@ -761,9 +774,9 @@ void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
     Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
     AbreInvoice();
     // The commission of an order with invoices is held per invoice.
-    ConfiguraCamposComissao(invoices.Q_Invoice->IsEmpty());
+    venda.ConfiguraCamposComissao(invoices.Q_Invoice->IsEmpty());
   }
-  PageControl2->SetActivePage(tabNegociacao);
+  venda.PageControl2->SetActivePage(venda.tabNegociacao);
   Application->ProcessMessages();
 }
 
@@ -779,7 +792,7 @@ void TF_OrdemVendaExportacaoDetalhe::FormClose(TObject* Sender, TCloseAction& Ac
     invoices.Q_Invoice->Close();
     invoices.Q_Container->Close();
     invoices.Q_ContainerProduto->Close();
-    Q_Proforma->Close();  // a new invoice of the next order must not take this one's ports
+    venda.Q_Proforma->Close();  // a new invoice of the next order must not take this one's ports
     if (EmEdicao(documentos.Q_OrdemVendaDocumento)) documentos.Q_OrdemVendaDocumento->CancelUpdates();
     documentos.Q_OrdemVendaDocumento->Close();
   };
@@ -897,222 +910,4 @@ void TF_OrdemVendaExportacaoDetalhe::rdgTipoClick(TObject*) {
   if (!Categoria_C()) return;
   TabLinhaProducao->SetTabVisible(rdgTipo->ItemIndex() == 0);
   tabOrdemCompra->SetTabVisible(rdgTipo->ItemIndex() == 2);
-}
-
-// ---- satellite buttons --------------------------------------------------------------------
-
-// ---- the sale tab's exits, commission and complement ---------------------------------------
-
-void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {
-  TF_OrdemVendaExportacaoComplemento* c = F_OrdemVendaExportacaoComplemento;
-  if (c == nullptr) return;
-  c->LigaOrdem(DS_Ordem);
-  for (TGroupBox* g : {c->GroupBox1, c->GroupBox2, c->GroupBox3}) g->SetVisible(g == Grupo);
-  c->Height = Grupo->Height + 65;
-  c->ShowModal();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::ConfiguraCamposComissao(bool OnOff) {
-  for (TDBEdit* e : {DBEdit12, DBEdit13}) {
-    e->SetReadOnly(!OnOff);
-    e->Color = OnOff ? clWindow : clMenu;
-  }
-  DBMemo1->SetReadOnly(!OnOff);
-  DBMemo1->Color = OnOff ? clWindow : clMenu;
-  AdrockDBRadioGroup2->SetEnabled(OnOff);
-  b_agente->SetEnabled(OnOff);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::GroupBoxComissaoEnter(TObject*) {
-  if (AdrockDBRadioGroup2->Enabled()) return;
-  MessageDlg(
-      "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\r\nAltere a comissão "
-      "dentro do detalhe invoice!",
-      mtInformation, {mbOK}, 0);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
-  auto q = ConsultaAvulsa(
-      " SELECT c.id_container, \n"
-      "        c.data_liberacao_expedicao \n"
-      "   FROM korva_ven.container c, \n"
-      "        korva_ven.invoice i, \n"
-      "        korva_ven.ordem_venda o \n"
-      "  WHERE c.data_liberacao_expedicao IS NOT NULL \n"
-      "    AND c.situacao = 'F' \n"
-      "    AND c.id_invoice = i.id_invoice \n"
-      "    AND i.id_ordem_venda = o.id_ordem_venda \n"
-      "    AND i.id_ordem_venda = :id_ordem_venda  ");
-  q->ParamByName("id_ordem_venda")->SetAsFloat(vIdOrdemVenda);
-  q->Open();
-  const bool livre = q->IsEmpty();
-  DBEdit11->SetEnabled(livre);
-  b_moeda->SetEnabled(livre);
-  DBEdit11->Color = livre ? clWindow : clMenu;
-}
-
-void TF_OrdemVendaExportacaoDetalhe::SaidaParte(const char* ColunaCodigo, const char* ColunaNome,
-                                                const char* Tabela, const char* CampoNome,
-                                                const char* CampoChave, const char* Papel,
-                                                const std::function<void()>& EntreOsPassos) {
-  TField* codigo = MainTable->FieldByName(ColunaCodigo);
-  TField* nome = MainTable->FieldByName(ColunaNome);
-  nome->SetValue(BuscaValor(Tabela, CampoNome, CampoChave, "", codigo->Value()));
-  if (codigo->IsNull() || codigo->AsFloat() == 0 || Trim(nome->AsString()).empty()) return;
-  if (EntreOsPassos) EntreOsPassos();
-  const Variant entidade = BuscaValor(Tabela, "id_entidade", CampoChave, "", codigo->Value());
-  // A party without an entity has nothing to be inactive in.
-  if (Trim(VarToStr(entidade)).empty() || EntidadeAtiva(StrToFloat(VarToStr(entidade))) == 1) return;
-  MessageDlg(std::string("Atenção! Esse ") + Papel +
-                 " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-             mtError, {mbOK}, 0);
-  Abort();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit4Exit(TObject*) {
-  SaidaParte("CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "korva_fin.cliente", "razao_social", "codigo_cliente",
-             "Importador");
-  TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
-  if (cliente->IsNull() || cliente->AsFloat() == 0 ||
-      Trim(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString()).empty())
-    return;
-  if (!MainTable->FieldByName("CODIGO_COMPRADOR")->IsNull()) return;
-  // The company may ask for a buyer: the importer's own entity by default.
-  auto q = ConsultaAvulsa(
-      "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
-      "KORVA_VEN.PARAMETRO_EXPORTACAO t \n"
-      " where codigo_empresa = :codigo_empresa ");
-  q->ParamByName("codigo_empresa")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
-  q->Open();
-  if (q->IsEmpty() || q->FieldByName("OBRIGA_COMPRADOR_ORDEM_VENDA")->AsInteger() != 1) return;
-  MainTable->FieldByName("CODIGO_COMPRADOR")
-      ->SetValue(BuscaValor("korva_fin.cliente", "id_entidade", "codigo_cliente", "", cliente->Value()));
-  MainTable->FieldByName("NOME_COMPRADOR")->SetValue(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->Value());
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit5Exit(TObject*) {
-  SaidaParte("CODIGO_CONSIGNATARIO", "RAZAO_SOCIAL_CONSIGNATARIO", "korva_fin.cliente", "razao_social",
-             "codigo_cliente", "Consignatário");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit15Exit(TObject*) {
-  SaidaParte("CODIGO_NOTIFICADO", "RAZAO_SOCIAL_NOTIFICADO", "korva_fin.cliente", "razao_social",
-             "codigo_cliente", "Notificador");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit14Exit(TObject*) {
-  SaidaParte("CODIGO_DESPACHANTE", "RAZAO_SOCIAL_DESPACHANTE", "korva_mat.fornecedor", "razao_social",
-             "codigo_fornecedor", "Despachante");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::dbeCompradorExit(TObject*) {
-  SaidaParte("CODIGO_COMPRADOR", "NOME_COMPRADOR", "korva_ven.entidade", "nome", "id_entidade", "Comprador");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit12Exit(TObject*) {
-  SaidaParte(
-      "CODIGO_AGENTE", "RAZAO_SOCIAL_AGENTE", "korva_fin.representante", "razao_social",
-      "codigo_representante", "Agente", [this] {
-        if (MainTable->FieldByName("tipo_comissao")->AsString() == "S") return;
-        if (AgentePossuiTipoComissao(MainTable->FieldByName("CODIGO_AGENTE")->AsFloat())) return;
-        Application->MessageBox(
-            "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\rSomente agentes com Tipo "
-            "de Comissão serão aceitos!",
-            ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
-      });
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit11Exit(TObject*) {
-  auto q = ConsultaAvulsa(
-      "select /*PRG# 7313*/ descricao, cifra from korva_fin.indice where codigo_indice = :codigo_indice");
-  q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("codigo_moeda")->Value());
-  q->Open();
-  MainTable->FieldByName("descricao_moeda")
-      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("descricao")->Value());
-  MainTable->FieldByName("cifra_moeda")
-      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("cifra")->Value());
-  invoices.DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " +
-                                                   MainTable->FieldByName("cifra_moeda")->AsString());
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit8Exit(TObject*) {
-  TField* codigo = MainTable->FieldByName("codigo_incoterms");
-  MainTable->FieldByName("descricao_incoterms")
-      ->SetValue(BuscaValor("korva_ven.incoterms", "descricao", "codigo_incoterms", "",
-                            Variant(codigo->AsString())));
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit16Exit(TObject*) {
-  MainTable->FieldByName("nome_banco")
-      ->SetValue(BuscaValor("korva_fin.banco", "nome", "codigo_banco", "",
-                            MainTable->FieldByName("codigo_banco")->Value()));
-}
-
-void TF_OrdemVendaExportacaoDetalhe::edtIdiomaExit(TObject*) {
-  TField* idioma = MainTable->FieldByName("ID_IDIOMA");
-  TField* descricao = MainTable->FieldByName("DESCRICAO_IDIOMA");
-  if (idioma->IsNull() || idioma->AsFloat() == 0) {
-    descricao->SetAsString("");
-    return;
-  }
-  const Variant nome = BuscaValor("korva_pcp.idioma", "descricao", "id_idioma", "", idioma->Value());
-  if (nome.IsNull()) {
-    MessageDlg("Idioma não cadastrado no Sistema!", mtError, {mbOK}, 0);
-    descricao->SetAsString("");
-    idioma->Clear();
-    Abort();
-  }
-  descricao->SetValue(nome);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::edtPortoDestinoExit(TObject*) {
-  TField* pais = MainTable->FieldByName("codigo_pais");
-  if (pais->IsNull() || Trim(pais->AsString()).empty()) {
-    MessageDlg("Informe o País de Origem!", mtError, {mbOK}, 0);
-    Abort();
-  }
-  TField* porto = MainTable->FieldByName("porto_destino");
-  if (porto->IsNull() || Trim(porto->AsString()).empty()) {
-    MainTable->FieldByName("DESCRICAO_PORTO")->Clear();
-    return;
-  }
-  // The country code is the row's number, written as a whole number.
-  const Variant nome =
-      BuscaValor("korva_ven.porto p, korva_fis.pais pais", "p.descricao", "p.sequencial_porto",
-                 "p.id_pais = pais.id_pais and pais.codigo_pais = " +
-                     std::to_string(static_cast<long long>(pais->AsFloat())),
-                 porto->Value());
-  if (nome.IsNull()) {
-    MessageDlg("Porto não cadastrado no Sistema ou não corresponte ao país informado!", mtError, {mbOK}, 0);
-    Abort();
-  }
-  MainTable->FieldByName("DESCRICAO_PORTO")->SetValue(nome);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton9Click(TObject*) {
-  if (F_OrdemVendaExportacaoComplemento != nullptr)
-    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox2);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton10Click(TObject*) {
-  if (F_OrdemVendaExportacaoComplemento != nullptr)
-    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox1);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
-  if (F_OrdemVendaExportacaoComplemento != nullptr)
-    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox3);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {
-  F_OrdemVendaDetalheExigencia = CreateForm<TF_OrdemVendaDetalheExigencia>(this);
-  try {
-    F_OrdemVendaDetalheExigencia->ShowModal();
-  } catch (...) {
-    F_OrdemVendaDetalheExigencia->Free();
-    F_OrdemVendaDetalheExigencia = nullptr;
-    throw;
-  }
-  F_OrdemVendaDetalheExigencia->Free();
-  F_OrdemVendaDetalheExigencia = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export_orders/detalhe/OrdemVendaAba.h"
+#include "export_orders/detalhe/OrdemVendaComplemento.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_Form5.h"
 #include "framework/U_Dados.h"
@@ -17,26 +18,9 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 
-// Free-text addresses of the order, typed into the order row.
-class TF_OrdemVendaExportacaoComplemento : public TF_Single_Form5 {
-  KORVA_CLASS(TF_OrdemVendaExportacaoComplemento)
- public:
-  explicit TF_OrdemVendaExportacaoComplemento(TComponent* AOwner);
-
-  TGroupBox* GroupBox2;  // importer
-  TDBMemo* DBMemo2;
-  TGroupBox* GroupBox1;  // notify party
-  TDBMemo* DBMemo1;
-  TGroupBox* GroupBox3;  // consignee
-  TDBMemo* DBMemo3;
-
-  // Binds the three memos to the order row.
-  void LigaOrdem(TDataSource* Ordem);
-};
-extern TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento;
-
 // The tab parts, each declared in its unit's header.
 struct OrdemVendaMoverCopiar;
+struct OrdemVendaVenda;
 struct OrdemVendaInvoices;
 struct OrdemVendaItens;
 struct OrdemVendaProducao;
@@ -58,6 +42,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
 
   // The tabs; a unit that reaches one includes its part's header.
   OrdemVendaMoverCopiar& moverCopiar;
+  OrdemVendaVenda& venda;
   OrdemVendaInvoices& invoices;
   OrdemVendaItens& itens;
   OrdemVendaProducao& producao;
@@ -101,87 +86,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TTabSheet* TabDocsAnexos;
   TTabSheet* tabOrdensPagamento;
 
-  // "Venda"
-  TPageControl* PageControl2;
-  TTabSheet* tabNegociacao;
-  TTabSheet* tabCondicao;
-  TTabSheet* tabDadosBancarios;
-  TTabSheet* tabExigencias;
-  TDBEdit* DBEdit4;  // importer
-  TSpeedButton* SpeedButton9;
-  TDBEdit* DBEdit15;  // notify party
-  TSpeedButton* SpeedButton10;
-  TDBEdit* DBEdit5;   // consignee
-  TDBEdit* DBEdit14;  // forwarder
-  TSpeedButton* SpeedButton11;
-  TDBEdit* DBEdit6;   // country
-  TDBEdit* DBEdit11;  // currency
-  TDBEdit* edtIdioma;
-  TDBEdit* edtPortoDestino;
-  TDBEdit* DBEdit16;  // beneficiary bank
-  TSpeedButton* b_moeda;
-  TGroupBox* GroupBoxComissao;
-  TDBEdit* DBEdit12;                   // agent
-  TDBEdit* DBEdit13;                   // commission percentage
-  TDBMemo* DBMemo1;                    // bank data
-  TDBRadioGroup* AdrockDBRadioGroup2;  // commission kind
-  TSpeedButton* b_agente;
-  TDBEdit* DBEdit8;  // Incoterms
-  TDBEdit* dbedtDestinoAbate;
-  TDBEdit* dbeComprador;
-  TDBLookupComboBox* dbTipoExportacao;
-  TDBEdit* edtProforma;
-  TSpeedButton* btnProforma;
-  TSpeedButton* btnAddObservacaoExigencia;
-  TDBText* txtProforma;  // the linked proforma's importer
-
-  // "Venda": the lookup buttons of the code fields, the payment form, the slaughter
-  // destination's button and the fields bound without rules of their own.
-  TSpeedButton* b_cliente;
-  TSpeedButton* b_consignatario;
-  TSpeedButton* b_notificado;
-  TSpeedButton* b_despachante;
-  TSpeedButton* b_Comprador;
-  TSpeedButton* b_pais;
-  TSpeedButton* b_incoterms;
-  TSpeedButton* b_FormaPagamento;
-  TSpeedButton* btnPortoDestino;
-  TSpeedButton* b_banco;
-  TSpeedButton* btnIdioma;
-  TSpeedButton* btnDestinoAbate;
-  TDBEdit* DBEdit10;  // payment form
-  TDBRadioGroup* rgPrePagamento;
-  TDBEdit* dbeReferenciaFrigorifico;
-  TDBEdit* dbeReferenciaCliente;
-  TDBEdit* dbeMarca;
-  TDBEdit* dbeShipper;
-  TDBRadioGroup* AdrockDBRadioGroup1;  // consignee kind
-  TDBMemo* dbmShippingMarks;
-  TDBMemo* dbmObservacaoIncoterms;
-  TDBText* dbtBrand;
-  TDBEdit* dbeValidity;
-  TDBEdit* dbeTemperature;
-  TDBEdit* dbePacking;
-  TDBEdit* dbeInsurance;
-  TDBMemo* dbmObservacaoCondicao;
-  TcxDBSpinEdit* speShipAnoInicio;
-  TcxDBSpinEdit* speShipAnoFinal;
-  TDBLookupComboBox* cbShipSemanaInicio;
-  TDBLookupComboBox* cbShipSemanaFinal;
-  TDBMemo* DBMemo2;  // BANCO_BRASIL
-  TDBMemo* DBMemo3;  // BANCO_EXTERIOR
-  TDBMemo* DBMemo4;  // BANCO_CO_RESPONSAVEL
-  TSpeedButton* btnBancoCliente;
-  TSpeedButton* SpeedButton13;  // beside DBMemo2
-  TSpeedButton* SpeedButton14;  // beside DBMemo4
-  TDBCheckBox* chkExigencia;
-  TDBCheckBox* chkRequerInspecao;
-  TDBEdit* dbeInspetor;
-  TDBEdit* dbeLicencaImportacao;
-  TDBMemo* dbmOutrasInstrucoes;
-  TDBMemo* edtObservacaoExigencia;
-  TSpeedButton* btnObservacaoExigencia;
-
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
   TDataSource* DS_ParametroExportacao;
@@ -193,10 +97,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TDataSource* DS_Integracao_DARA;
   TQuery* Q_VerificaIntegracaoFila;
   TQuery* Q_VerificaOrdemProducao;
-  // The proforma link: the eligible proforma of a number and the rebuild of the order's
-  // production companies from the proforma's.
-  TQuery* Q_Proforma;
-  TQuery* Q_AtualizaEmpresaProducaoProforma;
 
   // The invoice grid's queries and totals, as the container and invoice windows read them.
   TQuery*& Q_Invoice;
@@ -204,6 +104,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   TQuery*& Q_ContainerProduto;
   TQuery*& Q_VerificaProduto;  // the stored items of a container
   void RecalculaTotalInvoice();
+  TDBEdit*& DBEdit12;  // the agent, which a new invoice takes
 
   // Public state other windows read.
   std::string TempDir;
@@ -211,82 +112,14 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   bool obrigaInformarProforma = false;
 
   // Whether the agent has a commission type of the suite's list.
-  bool AgentePossuiTipoComissao(double CodigoAgente);
+  bool AgentePossuiTipoComissao(double CodigoAgente) override;
   // False once a production plan item refers to the order.
-  bool permiteAlterarProforma();
-  // Unlocks (True) or locks (False) the commission group.
-  void ConfiguraCamposComissao(bool OnOff);
-  // The currency is locked once a container of the order is released and invoiced.
-  void HabilitaMoeda(double vIdOrdemVenda) override;
+  bool permiteAlterarProforma() override;
   // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
   void validaCambio(TDataSet* Dataset) override;
-  void GroupBoxComissaoEnter(TObject* Sender);
-  // Exit checks of the parties: the name from the code, then an inactive entity refused.
-  void DBEdit4Exit(TObject* Sender);
-  void DBEdit5Exit(TObject* Sender);
-  void DBEdit15Exit(TObject* Sender);
-  void DBEdit14Exit(TObject* Sender);
-  void dbeCompradorExit(TObject* Sender);
-  void DBEdit12Exit(TObject* Sender);
-  void DBEdit11Exit(TObject* Sender);
-  void DBEdit8Exit(TObject* Sender);
-  void DBEdit16Exit(TObject* Sender);
-  void edtIdiomaExit(TObject* Sender);
-  void edtPortoDestinoExit(TObject* Sender);
   // The export type choices of the order's company: "Venda Fins Exportação" only where its
   // export parameter allows it (or the order already is of that type).
   void PreencheTiposExportacao();
-  // The lookups of the sale tab's code fields: the chosen code written, then the field's exit.
-  void b_clienteClick(TObject* Sender);
-  void b_consignatarioClick(TObject* Sender);
-  void b_notificadoClick(TObject* Sender);
-  void b_despachanteClick(TObject* Sender);
-  void b_CompradorClick(TObject* Sender);
-  void b_agenteClick(TObject* Sender);
-  void b_paisClick(TObject* Sender);
-  void b_moedaClick(TObject* Sender);
-  void b_incotermsClick(TObject* Sender);
-  void b_FormaPagamentoClick(TObject* Sender);
-  void btnPortoDestinoClick(TObject* Sender);
-  void b_bancoClick(TObject* Sender);
-  void btnIdiomaClick(TObject* Sender);
-  // F3 in a code field clicks its lookup button while the button is enabled.
-  void DBEdit4KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit5KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit15KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit14KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void dbeCompradorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit12KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit6KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit11KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit8KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void edtPortoDestinoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit16KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  // Country: its name and its slaughter destination (filled and locked when it has one).
-  void DBEdit6Exit(TObject* Sender);
-  // Payment form: the description among the forms of the company, then the pre-payment choice.
-  void DBEdit10Exit(TObject* Sender);
-  // The pre-payment choice: only for a payment form with an advance and no proforma.
-  void HabilitaPrePagamento();
-  // Destination market: its description, whether it requires counter-marks and their
-  // limits; the tab "Contra Marca" shows exactly when it does.
-  void dbedtDestinoAbateExit(TObject* Sender);
-  void btnDestinoAbateClick(TObject* Sender);
-  void dbedtDestinoAbateKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  // Text pickers: a stored text replaces the memo's.
-  void btnBancoClienteClick(TObject* Sender);
-  void SpeedButton13Click(TObject* Sender);
-  void SpeedButton14Click(TObject* Sender);
-  void btnObservacaoExigenciaClick(TObject* Sender);
-  // The proforma field: lookup, F3 and the checks when a number is entered.
-  void btnProformaClick(TObject* Sender);
-  void edtProformaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void edtProformaExit(TObject* Sender);
-  // Copies the proforma's terms into the order and takes its production companies.
-  void AplicaProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
-  // The fields a linked proforma dictates are locked; free again without one.
-  void BloqueiaCamposProforma();
   // Reloads the export parameters of the order's company and sets the proforma controls.
   void buscaParametrosExp() override;
   // Every tab reloads its queries at its next display.
@@ -309,10 +142,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void rgCategoriaClick(TObject* Sender);
   void rgCategoriaPropertiesChange(TObject* Sender);
   void rdgTipoClick(TObject* Sender);
-  void SpeedButton9Click(TObject* Sender);
-  void SpeedButton10Click(TObject* Sender);
-  void SpeedButton11Click(TObject* Sender);
-  void btnAddObservacaoExigenciaClick(TObject* Sender);
 
   // ---- the outside foreign-trade integration (OrdemVendaDetalheIntegracao.cpp) ----
   void B_Integrar_DARAClick(TObject* Sender);
@@ -337,11 +166,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void GravaOrdemEmEdicao() override;
 
  private:
-  // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
-  // EntreOsPassos runs between them, when the name was found.
-  void SaidaParte(const char* ColunaCodigo, const char* ColunaNome, const char* Tabela, const char* CampoNome,
-                  const char* CampoChave, const char* Papel,
-                  const std::function<void()>& EntreOsPassos = nullptr);
   // Writes the posted child rows of every open child query, parents first, inside the
   // order's save; their caches end only once that transaction has committed.
   void GravaFilhos();
@@ -356,7 +180,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void GravaOrdemAlterada(bool tambemNova) override;
   // Closes q and opens it again with param := the order's column.
   void Reabre(TQuery* q, const std::string& param, const std::string& coluna) override;
-  void MostraComplemento(TGroupBox* Grupo);
   void PreparaPastaTrabalho();
   bool Categoria_C() const;
   bool OrdemAberta() const override;
@@ -366,6 +189,13 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void GravaOrdem() override { Grava(); }
   TQuery* Itens() const override;
   TQuery* ParametroMatriz() const override { return Q_ParametroMatriz; }
+  TDataSource* FonteOrdem() override { return DS_Ordem; }
+  TDataSource* FonteTiposExportacao() override { return DS_TipoExportacao; }
+  void MostraAbaContraMarca(bool Mostra) override { tbContraMarca->SetTabVisible(Mostra); }
+  std::string& NumeroProformaAnterior() override { return numeroProformaOld; }
+  void ReleItensNaProximaExibicao() override { abriuProdutosInvoice = false; }
+  void HabilitaMoeda(double vIdOrdemVenda) override;
+  void MostraMoedaNasInvoices() override;
   TQuery* ProformaDaOrdem() override;
   void MostraImportador() override;
   void AlteraItem(TObject* Sender) override;
@@ -375,21 +205,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void AlteraOrdem() override { Altera(); }
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
-
-  // The sale tab: its sub-tabs, fields, code fields and their handlers.
-  void MontaAbaVenda();
-  // The proforma's queries, its importer text and the number field's handlers.
-  void MontaProforma();
-  // Q_Proforma reopened for a number, the order's key and company.
-  void AbreProforma(const std::string& Numero);
-  // Steps of a lookup button: focus, dialog, the chosen value written and the exit run.
-  void PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::string& Sql, TObject* Botao,
-                      void (TF_OrdemVendaExportacaoDetalhe::*Saida)(TObject*), int ResultField = 1,
-                      int DefaultField = 2);
-  // A field of the order row changed only when its value differs (the show runs exits).
-  void Escreve(const char* Coluna, const Variant& Valor);
-  // The slaughter destination free (editable, button on) or locked.
-  void LiberaDestinoAbate(bool Livre);
 
   // The integration's controls and handlers, its steps on show, on the first display of
   // "Invoices" and on save.
@@ -402,8 +217,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;
-  bool vUtilizaAprovacaoWorkflow = false;
-  bool vUtilizaProcessoAceiteWEB = false;
   bool abriuProdutosInvoice = false;
   bool abriuProducao = false;
   bool abriuInvoice = false;

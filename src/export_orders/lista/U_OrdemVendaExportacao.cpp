@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
@@ -573,7 +574,7 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {
   F("categoria")->SetAsString("C");
   F("TIPO")->SetAsString("ED");
   // The export-type box stores a code; its shown text is a description.
-  F("TIPO_EXPORTACAO_DARA")->SetValue(F_OrdemVendaExportacaoDetalhe->dbTipoExportacao->KeyValue());
+  F("TIPO_EXPORTACAO_DARA")->SetValue(F_OrdemVendaExportacaoDetalhe->venda.dbTipoExportacao->KeyValue());
   auto q = ConsultaAvulsa(
       "select /*PROG# 7314*/  I.cifra from korva.config_korva C, korva_fin.indice I\n"
       " where I.codigo_indice = C.moeda_nacional ");

@@ -9,6 +9,7 @@
 #include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 #include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 
 namespace {
 
@@ -160,8 +161,8 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_EQ(Campo(m, "ULTIMO_NUMERO_PROFORMA"), "12");
     // Proforma required, production grid shown with its release column locked.
     EXPECT_TRUE(detalhe->obrigaInformarProforma);
-    EXPECT_FALSE(detalhe->edtProforma->ReadOnly());
-    EXPECT_TRUE(detalhe->btnProforma->Enabled());
+    EXPECT_FALSE(detalhe->venda.edtProforma->ReadOnly());
+    EXPECT_TRUE(detalhe->venda.btnProforma->Enabled());
     EXPECT_TRUE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_FALSE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
     // FOB basis.
@@ -182,8 +183,8 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_EQ(detalhe->EmpresaMatrizOrdem(), 1);
     EXPECT_EQ(detalhe->Q_ParametroMatriz->ParamByName("codigo_empresa_matriz")->AsInteger(), 1);
     EXPECT_FALSE(detalhe->obrigaInformarProforma);
-    EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
-    EXPECT_FALSE(detalhe->btnProforma->Enabled());
+    EXPECT_TRUE(detalhe->venda.edtProforma->ReadOnly());
+    EXPECT_FALSE(detalhe->venda.btnProforma->Enabled());
     EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_TRUE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
     EXPECT_FALSE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
@@ -202,8 +203,8 @@ TEST_F(DetalheOrdem, EmpresaSemParametrosDeExportacao) {
     EXPECT_TRUE(detalhe->Q_ParametroExportacao->IsEmpty());
     // Read as 0: no proforma, no production grid, no payment-order control.
     EXPECT_FALSE(detalhe->obrigaInformarProforma);
-    EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
-    EXPECT_FALSE(detalhe->btnProforma->Enabled());
+    EXPECT_TRUE(detalhe->venda.edtProforma->ReadOnly());
+    EXPECT_FALSE(detalhe->venda.btnProforma->Enabled());
     EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_FALSE(detalhe->AtivaControleFinanceiroOP());
     EXPECT_TRUE(detalhe->TabFinanceiro->TabVisible());
@@ -228,9 +229,9 @@ TEST_F(DetalheOrdem, TitulosDaJanela) {
       {detalhe->lblUsuarioCriacao, "Usuário Digitação"},
       {detalhe->rgCategoria, "Categoria"},
       {detalhe->rdgTipo, "Tipo"},
-      {detalhe->SpeedButton9, "Endereço Importador"},
-      {detalhe->SpeedButton10, "Endereço Notificado"},
-      {detalhe->SpeedButton11, "Endereço Consignatário"},
+      {detalhe->venda.SpeedButton9, "Endereço Importador"},
+      {detalhe->venda.SpeedButton10, "Endereço Notificado"},
+      {detalhe->venda.SpeedButton11, "Endereço Consignatário"},
       {detalhe->itens.btnCopiar, "Copia Itens"},
       {F_OrdemVendaExportacaoComplemento, "Complemento Ordem Venda Exportação"},
       {F_OrdemVendaExportacaoComplemento->GroupBox2, "Endereço Importador"},

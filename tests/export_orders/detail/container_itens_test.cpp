@@ -3,6 +3,7 @@
 // release buttons' state and roads, and the order's shipping close.
 #include "detalhe_fixture.h"
 #include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -266,14 +267,14 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, COD
     EXPECT_NE(liberado.substr(0, 2), "0|");
     EXPECT_EQ(liberado.back(), 'D');
     u.Do([&] {
-      EXPECT_FALSE(detalhe->b_moeda->Enabled()) << "released and invoiced: the currency is locked";
+      EXPECT_FALSE(detalhe->venda.b_moeda->Enabled()) << "released and invoiced: the currency is locked";
       ASSERT_TRUE(detalhe->invoices.Q_Container->Locate("ID_CONTAINER", Variant(82), {}));
       EXPECT_EQ(detalhe->invoices.b_LiberarExpedicao->Hint, "Desfazer liberação para expedição");
     });
     u.PickRow("DTVContainer", Linha(82));
     u.Click("b_LiberarExpedicao");  // undo
     EXPECT_EQ(pedido(82), "0|-");
-    u.Do([&] { EXPECT_TRUE(detalhe->b_moeda->Enabled()); });
+    u.Do([&] { EXPECT_TRUE(detalhe->venda.b_moeda->Enabled()); });
     // The package refuses a container without items: its text is shown, nothing changes.
     u.PickRow("DTVContainer", Linha(83));
     u.Click("b_LiberarExpedicao");

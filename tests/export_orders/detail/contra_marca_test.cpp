@@ -5,6 +5,7 @@
 
 #include "detalhe_fixture.h"
 #include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
@@ -197,10 +198,10 @@ TEST_F(ContraMarca, PesquisaDoMercadoSoComPaisEComOsMercadosDele) {
               "10|1|700");
     EXPECT_TRUE(detalhe->tbContraMarca->TabVisible());
     // F3 does nothing while the button is off; without a country the button refuses.
-    u.Do([&] { detalhe->btnDestinoAbate->SetEnabled(false); });
+    u.Do([&] { detalhe->venda.btnDestinoAbate->SetEnabled(false); });
     u.Key("dbedtDestinoAbate", "F3");
     u.Do([&] {
-      detalhe->btnDestinoAbate->SetEnabled(true);
+      detalhe->venda.btnDestinoAbate->SetEnabled(true);
       lista->MainTable->FieldByName("CODIGO_PAIS")->Clear();
     });
     u.Click("btnDestinoAbate");

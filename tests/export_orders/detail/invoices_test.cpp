@@ -3,6 +3,7 @@
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -345,7 +346,7 @@ TEST_F(Invoices, ImportadorEAgenteExigidos) {
   NaAba(505, [&](TUser& u) {
     u.Click("b_adiciona");
     EXPECT_EQ(detalhe->PageControl1->ActivePage(), detalhe->TabDados);
-    EXPECT_EQ(detalhe->FocusedControl(), detalhe->DBEdit4);
+    EXPECT_EQ(detalhe->FocusedControl(), detalhe->venda.DBEdit4);
     EXPECT_EQ(detalhe->invoices.Q_Invoice->State(), dsBrowse);
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE WHERE ID_ORDEM_VENDA = 505"), "0");

@@ -2,6 +2,7 @@
 // the currency lock, the invoice captions by transport mode and the negotiated exchange.
 #include "detalhe_fixture.h"
 #include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 
@@ -19,15 +20,15 @@ TEST_F(Venda, ComissaoTravadaQuandoAOrdemTemInvoices) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.ordem);
     Altera(c.ordem, [&](TUser& u) {
-      EXPECT_EQ(detalhe->DBEdit12->IsReadOnly(), !c.livre);
-      EXPECT_EQ(detalhe->DBEdit13->IsReadOnly(), !c.livre);
-      EXPECT_EQ(detalhe->DBMemo1->IsReadOnly(), !c.livre);
-      for (TControl* ctl :
-           std::initializer_list<TControl*>{detalhe->DBEdit12, detalhe->DBEdit13, detalhe->DBMemo1})
+      EXPECT_EQ(detalhe->venda.DBEdit12->IsReadOnly(), !c.livre);
+      EXPECT_EQ(detalhe->venda.DBEdit13->IsReadOnly(), !c.livre);
+      EXPECT_EQ(detalhe->venda.DBMemo1->IsReadOnly(), !c.livre);
+      for (TControl* ctl : std::initializer_list<TControl*>{detalhe->venda.DBEdit12, detalhe->venda.DBEdit13,
+                                                            detalhe->venda.DBMemo1})
         EXPECT_EQ(ctl->Color, c.livre ? clWindow : clMenu) << ctl->Name();
-      EXPECT_EQ(detalhe->AdrockDBRadioGroup2->Enabled(), c.livre);
-      EXPECT_EQ(detalhe->b_agente->Enabled(), c.livre);
-      u.Do([&] { detalhe->GroupBoxComissaoEnter(detalhe->GroupBoxComissao); });
+      EXPECT_EQ(detalhe->venda.AdrockDBRadioGroup2->Enabled(), c.livre);
+      EXPECT_EQ(detalhe->venda.b_agente->Enabled(), c.livre);
+      u.Do([&] { detalhe->venda.GroupBoxComissaoEnter(detalhe->venda.GroupBoxComissao); });
       u.Click("B_Sair");
     });
   }
@@ -51,9 +52,9 @@ TEST_F(Venda, MoedaTravadaPorContainerLiberadoEFaturado) {
     SCOPED_TRACE(c.container);
     Sql(std::string(c.container) + ";");
     Altera(500, [&](TUser& u) {
-      EXPECT_EQ(detalhe->DBEdit11->Enabled(), c.livre);
-      EXPECT_EQ(detalhe->b_moeda->Enabled(), c.livre);
-      EXPECT_EQ(detalhe->DBEdit11->Color, c.livre ? clWindow : clMenu);
+      EXPECT_EQ(detalhe->venda.DBEdit11->Enabled(), c.livre);
+      EXPECT_EQ(detalhe->venda.b_moeda->Enabled(), c.livre);
+      EXPECT_EQ(detalhe->venda.DBEdit11->Color, c.livre ? clWindow : clMenu);
       u.Click("B_Sair");
     });
   }
