@@ -2,7 +2,6 @@
 // and payment-form exits, the pre-payment choice and the text pickers.
 #include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/detalhe/OrdemVendaComplemento.h"
-#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "export_orders/satelites/U_OrdemVendaDetalheExigencia.h"
 #include "framework/U_Dados.h"
