@@ -35,7 +35,6 @@ struct OrdemVendaContraMarca {
   void Q_ContraMarcaAfterPost(TDataSet* DataSet);
   // Reopens the counter-marks for the order, every group expanded.
   void AbreContraMarca();
-  // "Contra Marca": the query and its handlers, the grid and its buttons.
   // Steps before the counter-mark window opens: the order posted (a new one saved) and
   // put into editing, its items open.
   void PreparaContraMarca();

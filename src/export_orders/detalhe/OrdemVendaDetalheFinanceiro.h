@@ -25,8 +25,6 @@ struct OrdemVendaFinanceiro {
   TQuery* Q_ResumoFinanceiro = nullptr;
   TQuery* Q_OrdensPagamento = nullptr;
   TDataSource* DS_OrdensPagamento = nullptr;
-  // the exchange contracts applied to its invoices and its payment orders, all read-only
-  // (OrdemVendaDetalheFinanceiro.cpp) ----
   TDataSource* DS_ContratoCambio = nullptr;
   TDataSource* DS_ResumoFinanceiro = nullptr;
   TGroupBox* gbContratoCambio = nullptr;  // "Contratos de Câmbio Vinculados"

@@ -15,6 +15,8 @@
 
 struct OrdemVendaInvoices {
   explicit OrdemVendaInvoices(OrdemVendaJanela& janela) : janela(janela) {}
+  // The invoice level, then the container and item levels and the release buttons, on the
+  // window's page TabInvoices.
   void Monta();
 
   TcxGrid* cxGrid1 = nullptr;  // invoices, their containers and the containers' items
@@ -141,7 +143,6 @@ struct OrdemVendaInvoices {
                                                                std::string& ErrorText, bool& Error);
   // The container grid record focused last.
   TcxCustomGridRecord* RecordContainer = nullptr;
-  //      (OrdemVendaDetalheContainerItens.cpp, OrdemVendaDetalheLiberacao.cpp) ----
   TcxGridDBColumn* DTVContainerProdutoCODIGO_EMPRESA = nullptr;
   TcxGridDBColumn* DTVContainerProdutoSEQUENCIA_EMBARQUE = nullptr;
   TcxGridDBColumn* DTVContainerProdutoDESCRICAO_PRODUTO = nullptr;

@@ -13,9 +13,9 @@
 
 struct OrdemVendaItens {
   explicit OrdemVendaItens(OrdemVendaJanela& janela) : janela(janela) {}
+  // The tab's controls, the items query and their handlers on the window's page TabProdutos.
   void Monta();
 
-  // Tabs' grids and buttons
   TSpeedButton* btnCopiar = nullptr;
   TcxGrid* cxGrid3 = nullptr;  // items
   TcxGridDBTableView* DTVProduto = nullptr;
@@ -77,7 +77,6 @@ struct OrdemVendaItens {
   void Q_ProdutoBeforePost(TDataSet* DataSet);
   void Q_ProdutoAfterPost(TDataSet* DataSet);
   void Q_ProdutoAfterDelete(TDataSet* DataSet);
-  // "Produtos": the tab's controls, the items query and their handlers.
   // A typed item value: its field takes it, then the price and total follow.
   void ValidaValorProduto(const char* Campo, const Variant& Valor);
   // The product lookup of the item grid, on the current item.

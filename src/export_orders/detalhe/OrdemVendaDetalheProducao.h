@@ -48,7 +48,6 @@ struct OrdemVendaProducao {
   void btnTransfEtqOVClick(TObject* Sender);
   // Deletes the order's production distribution of a company at once.
   bool ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa);
-  // "Produção" and the discounts of "Financeiro": queries, grids, buttons, handlers.
   // The three label buttons: every box of the current box's line ticked (1), unticked (0)
   // or inverted (-1).
   void MarcaEtiquetasDaLinha(int Marca);

@@ -15,6 +15,8 @@
 
 struct OrdemVendaVenda {
   explicit OrdemVendaVenda(OrdemVendaJanela& janela) : janela(janela) {}
+  // Its sub-tabs, fields, code fields and their handlers on the window's page TabDados, then
+  // the proforma link.
   void Monta();
 
   // "Venda"
@@ -178,7 +180,6 @@ struct OrdemVendaVenda {
                   const char* CampoChave, const char* Papel,
                   const std::function<void()>& EntreOsPassos = nullptr);
   void MostraComplemento(TGroupBox* Grupo);
-  // The sale tab: its sub-tabs, fields, code fields and their handlers.
   // The proforma's queries, its importer text and the number field's handlers.
   void MontaProforma();
   // Q_Proforma reopened for a number, the order's key and company.

@@ -171,7 +171,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void GravaFilhos();
   // A new child row: its key from its sequence and its parent link.
   void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai, TDataSet* Mestre,
-                 const char* ColunaMestre);
+                 const char* ColunaMestre) override;
   void AjustaAbasCategoria();
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
@@ -183,6 +183,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJ
   void PreparaPastaTrabalho();
   bool Categoria_C() const;
   bool OrdemAberta() const override;
+  // The rest of what the window gives its tabs (OrdemVendaAba.h).
   TComponent* Dono() override { return this; }
   TQuery* Ordem() const override { return MainTable; }
   TQuery* ParametroExportacao() const override { return Q_ParametroExportacao; }
