@@ -1,12 +1,13 @@
 // The bank text pickers of the sub-tab "Dados Bancários": a recorded text replaces the
 // beneficiary bank's or the co-responsible bank's memo.
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
 
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton13Click(TObject*) {
-  TField* banco = MainTable->FieldByName("CODIGO_BANCO");
+void OrdemVendaVenda::SpeedButton13Click(TObject*) {
+  TField* banco = janela.Ordem()->FieldByName("CODIGO_BANCO");
   if (banco->IsNull() || Trim(banco->AsString()).empty()) {
     Application->MessageBox("Informe o Banco.", ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
     Abort();
@@ -23,10 +24,10 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton13Click(TObject*) {
   const Variant texto =
       BuscaValor("korva_ven.ordem_venda_obs_banco", "observacao", "codigo_banco", "", escolhido);
   DBMemo2->Lines().Clear();
-  MainTable->FieldByName("BANCO_BRASIL")->SetValue(texto);
+  janela.Ordem()->FieldByName("BANCO_BRASIL")->SetValue(texto);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton14Click(TObject*) {
+void OrdemVendaVenda::SpeedButton14Click(TObject*) {
   DBMemo4->SetFocus();
   const Variant texto = F_PesquisaGlobal5->Open(
       "select distinct substr(o.banco_exterior, 1, 250) \"Observação\"\n"
@@ -35,5 +36,5 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton14Click(TObject*) {
       1, 1, 3, pgWordSearch, "");
   if (texto.IsNull()) return;
   DBMemo4->Lines().Clear();
-  MainTable->FieldByName("BANCO_CO_RESPONSAVEL")->SetValue(texto);
+  janela.Ordem()->FieldByName("BANCO_CO_RESPONSAVEL")->SetValue(texto);
 }

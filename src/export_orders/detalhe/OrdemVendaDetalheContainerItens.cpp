@@ -2,7 +2,8 @@
 // product and company cells and the price lists. The level is read-only: its query has no
 // step that writes a change, so an item typed or deleted here would vanish at the next
 // reload. Items are changed in the container window, whose item rules check and write them.
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "framework/U_Dados.h"
 
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -12,7 +13,7 @@
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaInvoices;
 
 // The order's unit prices of one product (0 in a parameter: any), each with its row count.
 std::string SqlPrecos(const std::string& colunas, const std::string& grupo) {
@@ -227,13 +228,14 @@ const Evento<W> kEventos[] = {
 
 // ---- layout ---------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::MontaNivelItens() {
+void OrdemVendaInvoices::MontaNivelItens() {
   cxStyle3.Color = static_cast<TColor>(0xF0FFF0);
-  Monta(this, {.consultas = kConsultas,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   cxGrid1Level3->SetGridView(DTVContainerProduto);
   auto& soma = DTVContainerProduto->DataController().Summary;
   for (TcxGridDBColumn* c :
@@ -245,31 +247,31 @@ void TF_OrdemVendaExportacaoDetalhe::MontaNivelItens() {
 
 // ---- handlers -------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerProdutoAfterInsert(TDataSet* DataSet) {
-  NovoFilho(DataSet, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER", Q_Container,
-            "ID_CONTAINER");
+void OrdemVendaInvoices::Q_ContainerProdutoAfterInsert(TDataSet* DataSet) {
+  janela.NovoFilho(DataSet, "ID_CONTAINER_PRODUTO", "KORVA_VEN.SQ_CONTAINER_PRODUTO", "ID_CONTAINER",
+                   Q_Container, "ID_CONTAINER");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_LocalizaProdutoAfterOpen(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_LocalizaProdutoAfterOpen(TDataSet* DataSet) {
   DataSet->FieldByName("VALOR_UNITARIO_FOB")->SetDisplayFormat(",#0.000");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerProdutoAfterOpen(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_ContainerProdutoAfterOpen(TDataSet* DataSet) {
   for (const char* c : {"peso_expedido", "peso_bruto_expedido"})
     DataSet->FieldByName(c)->SetDisplayFormat(",0.000");
-  if (!Q_ParametroExportacao->Active()) buscaParametrosExp();
+  if (!janela.ParametroExportacao()->Active()) janela.buscaParametrosExp();
   DTVContainerProdutoSEQUENCIA_EMBARQUE->SetVisible(
-      Q_ParametroExportacao->Active() &&
-      Q_ParametroExportacao->FieldByName("tipo_transferencia")->AsString() == "F");
+      janela.ParametroExportacao()->Active() &&
+      janela.ParametroExportacao()->FieldByName("tipo_transferencia")->AsString() == "F");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoCanFocusRecord(TcxCustomGridTableView*,
-                                                                       TcxCustomGridRecord*, bool&) {
+void OrdemVendaInvoices::DTVContainerProdutoCanFocusRecord(TcxCustomGridTableView*, TcxCustomGridRecord*,
+                                                           bool&) {
   b_LiberarExpedicao->SetEnabled(false);
   b_LiberarFaturamento->SetEnabled(false);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::ProdutoDoItem(const Variant& Codigo) {
+void OrdemVendaInvoices::ProdutoDoItem(const Variant& Codigo) {
   TQuery* q = Q_ContainerProduto;
   q->FieldByName("codigo_produto")->SetValue(Codigo);
   const std::string texto = VarToStr(Codigo);
@@ -279,32 +281,33 @@ void TF_OrdemVendaExportacaoDetalhe::ProdutoDoItem(const Variant& Codigo) {
       ->SetValue(BuscaValor("korva_ven.produto", "sequencial_produto", "codigo_produto", "", texto));
   BuscaDadosProduto();
   Q_LocalizaItem->Close();
-  Q_LocalizaItem->ParamByName("id_ordem_venda")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+  Q_LocalizaItem->ParamByName("id_ordem_venda")
+      ->SetValue(janela.Ordem()->FieldByName("id_ordem_venda")->Value());
   Q_LocalizaItem->ParamByName("sequencial_produto")->SetValue(q->FieldByName("sequencial_produto")->Value());
   Q_LocalizaItem->Open();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(
-    TObject*, Variant& DisplayValue, std::string&, bool&) {
+void OrdemVendaInvoices::DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                             std::string&, bool&) {
   if (!EmEdicao(Q_ContainerProduto)) return;
   ProdutoDoItem(DisplayValue);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject*, int) {
+void OrdemVendaInvoices::DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject*, int) {
   const Variant codigo = F_PesquisaGlobal5->Open(
       "SELECT /*PRG# 7313*/ codigo_produto \"Código\", descricao \"Descrição\" FROM korva_ven.produto P "
       "WHERE "
       "EXISTS (select 1 from korva_ven.ordem_venda_item OI where OI.sequencial_produto = "
       "P.sequencial_produto "
       "and OI.id_ordem_venda = " +
-          Inteiro(MainTable->FieldByName("id_ordem_venda")) + ")",
+          Inteiro(janela.Ordem()->FieldByName("id_ordem_venda")) + ")",
       1, 2, 3, pgWordSearch, "");
   if (codigo.IsNull()) return;
   if (!EmEdicao(Q_ContainerProduto)) Q_ContainerProduto->Edit();
   ProdutoDoItem(codigo);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProduto() {
+void OrdemVendaInvoices::BuscaDadosProduto() {
   TQuery q(nullptr);
   q.SetDatabaseName("Data_Base");
   q.SQL()->SetText(
@@ -313,7 +316,7 @@ void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProduto() {
       "where p.sequencial_produto = oi.sequencial_produto\n"
       "and oi.id_ordem_venda    = :id_ordem_venda\n"
       "and p.codigo_produto     = :codigo_produto");
-  q.ParamByName("id_ordem_venda")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+  q.ParamByName("id_ordem_venda")->SetValue(janela.Ordem()->FieldByName("id_ordem_venda")->Value());
   q.ParamByName("codigo_produto")->SetAsString(Q_ContainerProduto->FieldByName("codigo_produto")->AsString());
   q.Open();
   if (q.IsEmpty()) return;
@@ -326,7 +329,7 @@ void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProduto() {
   i->FieldByName("descricao_tipo_unidade")->SetAsString(unidade == "P" ? "Peso" : "Unidade");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(TObject*, int) {
+void OrdemVendaInvoices::DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(TObject*, int) {
   const Variant codigo = F_PesquisaGlobal5->Open(
       "SELECT /*PRG# 7313*/ codigo_empresa \"Código\", razao_social \"Razão Social\" FROM korva_fis.Empresa "
       "E",
@@ -336,8 +339,8 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoCODIGO_EMPRESAProperties
   Q_ContainerProduto->FieldByName("codigo_empresa")->SetValue(codigo);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(
-    TObject*, Variant& DisplayValue, std::string&, bool&) {
+void OrdemVendaInvoices::DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                             std::string&, bool&) {
   if (!EmEdicao(Q_ContainerProduto) || Trim(VarToStr(DisplayValue)).empty()) return;
   if (!BuscaValor("KORVA_FIS.EMPRESA", "CODIGO_EMPRESA", "CODIGO_EMPRESA", "", DisplayValue).IsNull()) return;
   Application->MessageBox("Empresa informada não foi localizada!\nInforme uma empresa válida.",
@@ -345,10 +348,10 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoCODIGO_EMPRESAProperties
   Abort();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(TObject*) {
+void OrdemVendaInvoices::DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(TObject*) {
   Q_LocalizaProduto->Close();
   Q_LocalizaProduto->ParamByName("id_ordem_venda")
-      ->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+      ->SetValue(janela.Ordem()->FieldByName("id_ordem_venda")->Value());
   Q_LocalizaProduto->ParamByName("sequencial_produto")
       ->SetValue(Q_ContainerProduto->FieldByName("sequencial_produto")->Value());
   Q_LocalizaProduto->Open();

@@ -2,8 +2,9 @@
 // save rules, the lock state of the stuffing columns and the warehouse, remittance-note and
 // carrier cells.
 #include <memory>
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "framework/U_Dados.h"
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -17,7 +18,7 @@ constexpr TColor Rgb(int r, int g, int b) {
 }
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaInvoices;
 
 // A key written into a statement: the whole number of a numeric field.
 // A lookup cell locked (read-only, its button off) or free.
@@ -277,44 +278,46 @@ const Evento<W> kEventos[] = {
 
 // ---- layout ---------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::MontaNivelContainer() {
+void OrdemVendaInvoices::MontaNivelContainer() {
   cxStyle21.Color = Rgb(223, 223, 255);
   cxStyle15.Color = Rgb(207, 207, 207);
-  Monta(this, {.consultas = kConsultas,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   cxGrid1Level2->SetGridView(DTVContainer);
 }
 
 // ---- the container query --------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterOpen(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_ContainerAfterOpen(TDataSet* DataSet) {
   if (DataSet->IsEmpty()) return;
   DataSet->FieldByName("valor_taxa_cambio")->SetDisplayFormat(",0.0000");
   for (const char* c :
        {"valor_previsto", "valor_adiantamento", "valor_fechamento", "frete_companhia", "valor_seguro"})
     DataSet->FieldByName(c)->SetDisplayFormat(",0.00");
   DataSet->FieldByName("valor_frete")->SetDisplayFormat(",0.000");
-  if (Q_ParametroExportacao->Active()) {
+  if (janela.ParametroExportacao()->Active()) {
     DataSet->FieldByName("NUMERO_RE")
-        ->SetEditMask(Trim(Q_ParametroExportacao->FieldByName("MASCARA_NUMERO_RE")->AsString()));
+        ->SetEditMask(Trim(janela.ParametroExportacao()->FieldByName("MASCARA_NUMERO_RE")->AsString()));
     DataSet->FieldByName("NUMERO_SD")
-        ->SetEditMask(Trim(Q_ParametroExportacao->FieldByName("MASCARA_NUMERO_SD")->AsString()));
+        ->SetEditMask(Trim(janela.ParametroExportacao()->FieldByName("MASCARA_NUMERO_SD")->AsString()));
   }
-  if (!Q_ParametroExportacao->Active()) buscaParametrosExp();
-  const std::string mascara = Q_ParametroExportacao->Active()
-                                  ? Q_ParametroExportacao->FieldByName("mascara_numero_container")->AsString()
-                                  : std::string();
+  if (!janela.ParametroExportacao()->Active()) janela.buscaParametrosExp();
+  const std::string mascara =
+      janela.ParametroExportacao()->Active()
+          ? janela.ParametroExportacao()->FieldByName("mascara_numero_container")->AsString()
+          : std::string();
   if (!mascara.empty()) DataSet->FieldByName("NUMERO_CONTAINER")->SetEditMask(mascara);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerBeforeInsert(TDataSet* DataSet) {
-  if (EmEdicao(MainTable) && DataSet->IsEmpty()) GravaOrdemEmEdicao();
+void OrdemVendaInvoices::Q_ContainerBeforeInsert(TDataSet* DataSet) {
+  if (EmEdicao(janela.Ordem()) && DataSet->IsEmpty()) janela.GravaOrdemEmEdicao();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterInsert(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_ContainerAfterInsert(TDataSet* DataSet) {
   DataSet->FieldByName("id_container")->SetAsFloat(ProximoSequencial("korva_ven.sq_container"));
   DataSet->FieldByName("id_invoice")->SetValue(Q_Invoice->FieldByName("id_invoice")->Value());
   for (const char* c : {"valor_taxa_cambio", "valor_previsto", "valor_adiantamento", "iniciou_expedicao",
@@ -326,8 +329,8 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterInsert(TDataSet* DataSet) {
   DataSet->FieldByName("CAMBIO")->SetAsString("M");
 }
 
-bool TF_OrdemVendaExportacaoDetalhe::EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave,
-                                                     const std::string& Papel) {
+bool OrdemVendaInvoices::EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave,
+                                         const std::string& Papel) {
   if (Codigo->IsNull() || Codigo->AsFloat() == 0) return false;
   const Variant entidade = BuscaValor(Tabela, "id_entidade", Chave, "", Codigo->Value());
   // A code without an entity would fail as a conversion: it is refused by name instead.
@@ -339,7 +342,7 @@ bool TF_OrdemVendaExportacaoDetalhe::EntidadeInativa(TField* Codigo, const char*
   return EntidadeAtiva(StrToFloat(VarToStr(entidade))) != 1;
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerBeforePost(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_ContainerBeforePost(TDataSet* DataSet) {
   auto F = [DataSet](const char* c) { return DataSet->FieldByName(c); };
   const std::string tipo = F("DESC_TIPO_ESTUFAGEM")->AsString();
   if (tipo == "Local") {
@@ -383,11 +386,11 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerBeforePost(TDataSet* DataSet) {
         mtError, {mbOK}, 0);
     Abort();
   }
-  validaCambio(DataSet);
+  janela.validaCambio(DataSet);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+void OrdemVendaInvoices::Q_ContainerAfterPost(TDataSet* DataSet) {
+  ordem_venda::GravaAgora(DataSet);
   Q_VerificaProduto->Close();
   Q_VerificaProduto->ParamByName("ID_CONTAINER")->SetValue(DataSet->FieldByName("ID_CONTAINER")->Value());
   Q_VerificaProduto->Open();
@@ -398,14 +401,14 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterPost(TDataSet* DataSet) {
   } else if (!EmEdicao(Q_ContainerProduto)) {
     // An item row still being edited (the order's save posts it after its container) would
     // be dropped by the reload; the list is read again at the next container save.
-    Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
+    janela.Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
   }
   RecalculaTotalInvoice();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterDelete(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_ContainerAfterDelete(TDataSet* DataSet) {
   try {
-    GravaAgora(DataSet);
+    ordem_venda::GravaAgora(DataSet);
   } catch (...) {
     // the database kept the row (its items refer to it): the grid shows it again
     DataSet->CancelUpdates();
@@ -414,14 +417,14 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterDelete(TDataSet* DataSet) {
   RecalculaTotalInvoice();
 }
 
-int TF_OrdemVendaExportacaoDetalhe::ItensDoContainer() {
+int OrdemVendaInvoices::ItensDoContainer() {
   Q_VerificaProduto->Close();
   Q_VerificaProduto->ParamByName("ID_CONTAINER")->SetValue(Q_Container->FieldByName("ID_CONTAINER")->Value());
   Q_VerificaProduto->Open();
   return Q_VerificaProduto->FieldByName("QUANTIDADE")->AsInteger();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_ContainerAfterScroll(TDataSet* DataSet) {
   auto F = [DataSet](const char* c) { return DataSet->FieldByName(c); };
   const bool faturado = !F("numero_nota")->IsNull();
   // 1. loading date
@@ -462,11 +465,12 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(TDataSet* DataSet) {
     c->Options.Editing = !faturado;
   Trava(DTVContainerProdutoCODIGO_PRODUTO, faturado);
   TcxStyle precos = cxStyle15;
-  if (!faturado && Q_ParametroExportacao->FieldByName("permite_alterar_vlr_container")->AsInteger() == 1)
+  if (!faturado &&
+      janela.ParametroExportacao()->FieldByName("permite_alterar_vlr_container")->AsInteger() == 1)
     precos = TcxStyle{};
   DTVContainerProdutoVALOR_UNITARIO_FOB->Styles = precos;
   DTVContainerProdutoVALOR->Styles = precos;
-  auto P = [this](const char* c) { return Q_ParametroExportacao->FieldByName(c)->AsInteger(); };
+  auto P = [this](const char* c) { return janela.ParametroExportacao()->FieldByName(c)->AsInteger(); };
   const bool travaIntegracao = P("utiliza_integracao_dara") != 0 && P("DARA_PERMITE_EDITAR_INVOICE") != 1 &&
                                P("DARA_PERMITE_EDITAR_CONTAINER") != 1;
   if (travaIntegracao) {
@@ -492,8 +496,8 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ContainerAfterScroll(TDataSet* DataSet) {
 
 // ---- the container view ---------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerCanFocusRecord(TcxCustomGridTableView*,
-                                                                TcxCustomGridRecord* ARecord, bool&) {
+void OrdemVendaInvoices::DTVContainerCanFocusRecord(TcxCustomGridTableView*, TcxCustomGridRecord* ARecord,
+                                                    bool&) {
   RecordContainer = ARecord;
   try {
     auto valor = [ARecord](TcxCustomGridColumn* c) { return ARecord->Values(c->Index()); };
@@ -505,7 +509,7 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerCanFocusRecord(TcxCustomGridTab
   }
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaInvoices::DTVContainerKeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (RecordContainer == nullptr) return;
   try {
     if (Key == VK_LEFT) RecordContainer->Collapse(true);
@@ -515,7 +519,7 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerKeyDown(TObject*, uint16_t& Key
   }
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerTIPO_ESTUFAGEMPropertiesChange(TObject*) {
+void OrdemVendaInvoices::DTVContainerTIPO_ESTUFAGEMPropertiesChange(TObject*) {
   TField* tipo = Q_Container->FieldByName("tipo_estufagem");
   if (Q_Container->FieldByName("desc_tipo_estufagem")->AsString() == "Armazem") {
     if (!EmEdicao(Q_Container)) Q_Container->Edit();
@@ -543,7 +547,7 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerTIPO_ESTUFAGEMPropertiesChange(
 
 // ---- the lookup cells -----------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerID_ARMAZEM_EXPORTACAOPropertiesButtonClick(TObject*, int) {
+void OrdemVendaInvoices::DTVContainerID_ARMAZEM_EXPORTACAOPropertiesButtonClick(TObject*, int) {
   const Variant codigo = F_PesquisaGlobal5->Open(
       "select /*PRG# 7313*/ t.id_armazem_exportacao \"Código\", t.Nome \"Armazem Exportação\" from "
       "korva_ven.armazem_exportacao t",
@@ -555,15 +559,15 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerID_ARMAZEM_EXPORTACAOProperties
       ->SetValue(BuscaValor("korva_ven.armazem_exportacao", "nome", "id_armazem_exportacao", "", codigo));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerID_ARMAZEM_EXPORTACAOPropertiesValidate(
-    TObject*, Variant& DisplayValue, std::string&, bool&) {
+void OrdemVendaInvoices::DTVContainerID_ARMAZEM_EXPORTACAOPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                             std::string&, bool&) {
   if (Trim(VarToStr(DisplayValue)).empty()) return;
   Q_Container->FieldByName("descricao_armazem")
       ->SetValue(
           BuscaValor("korva_ven.armazem_exportacao", "nome", "id_armazem_exportacao", "", DisplayValue));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerNOTA_SAIDAPropertiesButtonClick(TObject*, int) {
+void OrdemVendaInvoices::DTVContainerNOTA_SAIDAPropertiesButtonClick(TObject*, int) {
   TField* armazem = Q_Container->FieldByName("ID_ARMAZEM_EXPORTACAO");
   // Without a warehouse the condition would be incomplete: there is no note to offer.
   if (armazem->IsNull()) return;
@@ -573,7 +577,7 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerNOTA_SAIDAPropertiesButtonClick
       "\"Código\"   FROM korva_mat.nota_saida n, korva_fin.cliente c, korva_ven.remessa_armazenagem r  WHERE "
       "n.codigo_cliente = c.codigo_cliente AND r.sequencial_pedido = n.sequencial_pedido AND "
       "r.id_ordem_venda = " +
-          Inteiro(MainTable->FieldByName("ID_ORDEM_VENDA")) +
+          Inteiro(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")) +
           "   AND r.Id_Armazem_Exportacao = " + Inteiro(armazem),
       6, 2, 3, pgWordSearch, "");
   if (nota.IsNull()) return;
@@ -583,8 +587,8 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerNOTA_SAIDAPropertiesButtonClick
       ->SetValue(BuscaValor("KORVA_MAT.NOTA_SAIDA", "NOTA_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "", nota));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerNOTA_SAIDAPropertiesValidate(TObject*, Variant& DisplayValue,
-                                                                              std::string&, bool&) {
+void OrdemVendaInvoices::DTVContainerNOTA_SAIDAPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                  std::string&, bool&) {
   TField* sequencial = Q_Container->FieldByName("SEQUENCIAL_NOTA_REMESSA");
   if (Trim(VarToStr(DisplayValue)).empty()) {
     sequencial->Clear();
@@ -596,8 +600,7 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerNOTA_SAIDAPropertiesValidate(TO
       BuscaValor("KORVA_MAT.NOTA_SAIDA", "NOTA_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "", sequencial->Value());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesButtonClick(TObject*,
-                                                                                                int) {
+void OrdemVendaInvoices::DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesButtonClick(TObject*, int) {
   const Variant codigo = F_PesquisaGlobal5->Open(
       "SELECT /*PRG# 7313*/ t.sequencial_transportadora \"Transportadora\", t.razao_social \"Razão Social\" "
       "FROM "
@@ -611,8 +614,9 @@ void TF_OrdemVendaExportacaoDetalhe::DTVContainerSEQUENCIAL_TRANSPORTADORAProper
           BuscaValor("korva_ven.transportadora", "razao_social", "sequencial_transportadora", "", codigo));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesValidate(
-    TObject*, Variant& DisplayValue, std::string&, bool&) {
+void OrdemVendaInvoices::DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesValidate(TObject*,
+                                                                                 Variant& DisplayValue,
+                                                                                 std::string&, bool&) {
   if (Trim(VarToStr(DisplayValue)).empty()) return;
   Q_Container->FieldByName("RAZAO_SOCIAL_TRANSPORTADORA")
       ->SetValue(BuscaValor("korva_ven.transportadora", "razao_social", "sequencial_transportadora", "",

@@ -1,9 +1,10 @@
 // The tab "Contra Marca" of the order detail window: the order's counter-marks with their
 // items, grouped by mark; adding, changing and deleting a mark in the counter-mark window,
 // and the checks of a mark's save.
+#include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
 #include <memory>
+#include "framework/U_Dados.h"
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -13,8 +14,7 @@
 namespace {
 
 using namespace leiaute;
-using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaContraMarca;
 
 // One row per counter-mark item; a mark without items is one row with empty item columns.
 // A product without a net weight leaves the boxes of its weight items empty.
@@ -132,64 +132,62 @@ void Recusa(const std::string& Texto) {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::MontaAbaContraMarca() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaContraMarca::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   // The group footers sum what the footer sums.
   for (TcxGridDBBandedColumn* c : {grdContraMarcaVOLUME, grdContraMarcaPESO})
     grdContraMarca->DataController().Summary.AddDefaultGroupSummaryItem(c, skSum, c->Summary.FooterFormat,
                                                                         spFooter);
 }
 
-void Detalhe::AbreContraMarca() {
-  Reabre(Q_ContraMarca, "id_ordem_venda", "id_ordem_venda");
+void OrdemVendaContraMarca::AbreContraMarca() {
+  janela.Reabre(Q_ContraMarca, "id_ordem_venda", "id_ordem_venda");
   grdContraMarca->DataController().Groups().FullExpand();
 }
 
-void Detalhe::Q_ContraMarcaAfterOpen(TDataSet* DataSet) {
+void OrdemVendaContraMarca::Q_ContraMarcaAfterOpen(TDataSet* DataSet) {
   DataSet->FieldByName("VOLUME")->SetDisplayFormat(",0");
   DataSet->FieldByName("PESO")->SetDisplayFormat(",0.00");
 }
 
-void Detalhe::Q_ContraMarcaAfterInsert(TDataSet* DataSet) {
+void OrdemVendaContraMarca::Q_ContraMarcaAfterInsert(TDataSet* DataSet) {
   DataSet->FieldByName("ID_ORDEM_VENDA_CONTRA_MARCA")
       ->SetAsFloat(ProximoSequencial("KORVA_VEN.SQ_ORDEM_VENDA_CONTRA_MARCA"));
-  if (!OrdemAberta()) return;
+  if (!janela.OrdemAberta()) return;
   for (const char* c : {"QUANTIDADE_MAXIMA_VOLUME", "QUANTIDADE_MAXIMA_PESO", "ID_ORDEM_VENDA"})
-    DataSet->FieldByName(c)->SetValue(MainTable->FieldByName(c)->Value());
+    DataSet->FieldByName(c)->SetValue(janela.Ordem()->FieldByName(c)->Value());
 }
 
 // ---- actions ------------------------------------------------------------------------------
 
-void Detalhe::PreparaContraMarca() {
+void OrdemVendaContraMarca::PreparaContraMarca() {
   // Posted for the order's checks only: the row waits in the list's cache for the order's
   // save (a new order is not written here), so leaving the window asks about it.
-  if (EmEdicao(MainTable)) MainTable->Post();
-  MainTable->Edit();
-  if (!abriuProdutosInvoice) {
-    Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");
-    Reabre(Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
-  }
+  if (EmEdicao(janela.Ordem())) janela.Ordem()->Post();
+  janela.Ordem()->Edit();
+  janela.LeItensSeNaoLidos();
 }
 
-bool Detalhe::OrdemPossuiProducao() {
+bool OrdemVendaContraMarca::OrdemPossuiProducao() {
   auto q = ConsultaAvulsa(
       "SELECT /*PRG #8214*/ COUNT(1) QTDE\n"
       "  FROM KORVA_PCP.LOTE_ENTRADA L, KORVA_PCP.ITEM_TABELA_PCP I\n"
       " WHERE L.ID_TABELA_PCP = I.ID_TABELA_PCP\n"
       "   AND L.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO\n"
       "   AND I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
-  q->ParamByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+  q->ParamByName("ID_ORDEM_VENDA")->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
   q->Open();
   return q->FieldByName("QTDE")->AsInteger() > 0;
 }
 
-void Detalhe::AddContraMarcaClick(TObject*) {
-  if (!OrdemAberta()) return;
+void OrdemVendaContraMarca::AddContraMarcaClick(TObject*) {
+  if (!janela.OrdemAberta()) return;
   PreparaContraMarca();
   if (OrdemPossuiProducao()) Recusa("Atenção! Ordem de Venda possui itens produzidos! ");
   TQuery* q = Q_ContraMarca;
@@ -197,8 +195,8 @@ void Detalhe::AddContraMarcaClick(TObject*) {
   AbreContraMarca();
 }
 
-void Detalhe::AltContraMarcaClick(TObject*) {
-  if (!OrdemAberta()) return;
+void OrdemVendaContraMarca::AltContraMarcaClick(TObject*) {
+  if (!janela.OrdemAberta()) return;
   PreparaContraMarca();
   if (OrdemPossuiProducao()) Recusa("Atenção! Ordem de Venda possui itens produzidos! ");
   // Nothing to change in an empty list.
@@ -208,8 +206,8 @@ void Detalhe::AltContraMarcaClick(TObject*) {
   AbreContraMarca();
 }
 
-void Detalhe::ExclContraMarcaClick(TObject*) {
-  if (!OrdemAberta()) return;
+void OrdemVendaContraMarca::ExclContraMarcaClick(TObject*) {
+  if (!janela.OrdemAberta()) return;
   if (OrdemPossuiProducao()) Recusa("Atenção! Ordem de Venda, possui itens produzidos! ");
   if (!Q_ContraMarca->Active() || Q_ContraMarca->IsEmpty()) return;
   TQuery* q = Q_ContraMarca;
@@ -217,17 +215,18 @@ void Detalhe::ExclContraMarcaClick(TObject*) {
   F_OrdemVendaExportacaoDetalheContraMarca->ExcluiContraMarca(q);
 }
 
-void Detalhe::grdContraMarcaDblClick(TObject*) {
+void OrdemVendaContraMarca::grdContraMarcaDblClick(TObject*) {
   AltContraMarca->Click();
 }
 
 // ---- save of a mark -----------------------------------------------------------------------
 
-void Detalhe::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
+void OrdemVendaContraMarca::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
   if (!SalvandoNaJanela(DataSet)) return;
   TQuery* itens = F_OrdemVendaExportacaoDetalheContraMarca->Q_ContraMarcaItem;
   if (EmEdicao(itens)) itens->Post();  // a quantity still being typed
-  const Variant idOrdem = MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
+  TQuery* itensOrdem = janela.Itens();
+  const Variant idOrdem = janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value();
   // One running total, tested against the limit of the unit of the last ticked item.
   double total = 0;
   auto planejado = ConsultaAvulsa(
@@ -255,27 +254,27 @@ void Detalhe::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
 
     const std::string codigo = itens->FieldByName("CODIGO_PRODUTO")->AsString();
     // A product no longer ordered has nothing left to assign.
-    const bool ordenado = Q_Produto->Locate("CODIGO_PRODUTO", Variant(codigo));
-    const double doItem = ordenado ? Q_Produto->FieldByName("QUANTIDADE")->AsFloat() : 0;
+    const bool ordenado = itensOrdem->Locate("CODIGO_PRODUTO", Variant(codigo));
+    const double doItem = ordenado ? itensOrdem->FieldByName("QUANTIDADE")->AsFloat() : 0;
     const double outras = TF_OrdemVendaExportacaoDetalheContraMarca::QuantidadeAtribuida(
         idOrdem, codigo, itens->FieldByName("ID_OV_CONTRA_MARCA_ITEM")->AsFloat());
     if (outras + quantidade > doItem)
       Recusa("Atenção! Peso programado nas contra marcas (" +
              DataSet->FieldByName("CONTRA_MARCA")->AsString() +
              "), é maior que o informado para o item da O.V, produto (" + codigo + " - " +
-             (ordenado ? Q_Produto->FieldByName("DESC_PRODUTO") : itens->FieldByName("DESCRICAO_PRODUTO"))
+             (ordenado ? itensOrdem->FieldByName("DESC_PRODUTO") : itens->FieldByName("DESCRICAO_PRODUTO"))
                  ->AsString() +
              ")! ");
     total += quantidade;
     itens->Next();
   }
-  const std::string mercado = MainTable->FieldByName("ID_DESTINO_ABATE")->AsString() + " - " +
-                              MainTable->FieldByName("DESCRICAO_DESTINO_ABATE")->AsString();
+  const std::string mercado = janela.Ordem()->FieldByName("ID_DESTINO_ABATE")->AsString() + " - " +
+                              janela.Ordem()->FieldByName("DESCRICAO_DESTINO_ABATE")->AsString();
   const double maximoPeso = DataSet->FieldByName("QUANTIDADE_MAXIMA_PESO")->AsFloat();
   const double maximoCaixas = DataSet->FieldByName("QUANTIDADE_MAXIMA_VOLUME")->AsFloat();
-  // The order item Q_Produto stands on: the one of the last ticked row.
-  const std::string unidade = Q_Produto->Active() && !Q_Produto->IsEmpty()
-                                  ? Q_Produto->FieldByName("DESCRICAO_TIPO_UNIDADE")->AsString()
+  // The order item the items stand on: the one of the last ticked row.
+  const std::string unidade = itensOrdem->Active() && !itensOrdem->IsEmpty()
+                                  ? itensOrdem->FieldByName("DESCRICAO_TIPO_UNIDADE")->AsString()
                                   : std::string();
   if (total > maximoPeso && unidade == "Peso")
     Recusa(
@@ -289,7 +288,7 @@ void Detalhe::Q_ContraMarcaBeforePost(TDataSet* DataSet) {
         mercado + ", " + FormatFloat("##0", maximoCaixas) + " Caixas! ");
 }
 
-void Detalhe::Q_ContraMarcaAfterPost(TDataSet* DataSet) {
+void OrdemVendaContraMarca::Q_ContraMarcaAfterPost(TDataSet* DataSet) {
   if (!SalvandoNaJanela(DataSet)) return;
   // Both caches in the window's transaction: the mark first, then its items.
   Q_ContraMarca->ApplyUpdates();

@@ -1,10 +1,12 @@
 // The box "Descontos" of the tab "Financeiro": the order's discounts, each against one of
 // its invoices and a receivable title of that invoice, typed in the grid or in the
 // discount window, with the national value of the day's rate.
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "framework/U_Dados.h"
+
 #include <memory>
 #include <string>
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -15,8 +17,7 @@
 namespace {
 
 using namespace leiaute;
-using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaDescontos;
 
 // A discount is listed with its invoice and its title: one without either is left out.
 const char* const kConsultaDesconto =
@@ -127,39 +128,40 @@ void Recusa(const std::string& Texto) {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::MontaDescontos() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .itens = kItens,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaDescontos::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .itens = kItens,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
 }
 
 // ---- the discount query -------------------------------------------------------------------
 
-void Detalhe::Q_DescontoAfterOpen(TDataSet* DataSet) {
+void OrdemVendaDescontos::Q_DescontoAfterOpen(TDataSet* DataSet) {
   DataSet->FieldByName("VALOR")->SetDisplayFormat(",0.00");
   DataSet->FieldByName("VALOR_TAXA_CAMBIO")->SetDisplayFormat(",0.00000");
   DataSet->FieldByName("VALOR_MOEDA_NACIONAL")->SetDisplayFormat(",0.000");
 }
 
-void Detalhe::Q_DescontoAfterInsert(TDataSet* DataSet) {
+void OrdemVendaDescontos::Q_DescontoAfterInsert(TDataSet* DataSet) {
   DataSet->FieldByName("ID_ORDEM_VENDA_DESCONTO")
       ->SetAsFloat(ProximoSequencial("korva_ven.sq_ordem_venda_desconto"));
-  DataSet->FieldByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+  DataSet->FieldByName("ID_ORDEM_VENDA")->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
   DataSet->FieldByName("VALOR")->SetAsFloat(0);
   auto q = ConsultaAvulsa(
       "select /*PRG# 7313*/ nvl(korva_fin.valor_indice(:codigo_indice, trunc(sysdate)),0) valor_taxa, "
       "trunc(sysdate) data_atual from dual ");
-  q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("CODIGO_MOEDA")->Value());
+  q->ParamByName("codigo_indice")->SetValue(janela.Ordem()->FieldByName("CODIGO_MOEDA")->Value());
   q->Open();
   DataSet->FieldByName("VALOR_TAXA_CAMBIO")->SetValue(q->FieldByName("valor_taxa")->Value());
   DataSet->FieldByName("DATA_TAXA_CAMBIO")->SetValue(q->FieldByName("data_atual")->Value());
 }
 
-void Detalhe::Q_DescontoBeforePost(TDataSet* DataSet) {
+void OrdemVendaDescontos::Q_DescontoBeforePost(TDataSet* DataSet) {
   auto invoice = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ ID_INVOICE FROM KORVA_VEN.INVOICE\n"
       " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA AND NUMERO_INVOICE = :NUMERO_INVOICE");
@@ -181,26 +183,26 @@ void Detalhe::Q_DescontoBeforePost(TDataSet* DataSet) {
       ->SetValue(titulo->FieldByName("SEQUENCIAL_TITULO_RECEBER")->Value());
 }
 
-void Detalhe::Q_DescontoAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+void OrdemVendaDescontos::Q_DescontoAfterPost(TDataSet* DataSet) {
+  ordem_venda::GravaAgora(DataSet);
 }
 
 // ---- lookups ------------------------------------------------------------------------------
 
-Variant Detalhe::PesquisaInvoiceDesconto() {
+Variant OrdemVendaDescontos::PesquisaInvoiceDesconto() {
   return F_PesquisaGlobal5->Open(
       "select /*PRG# 7313*/ numero_invoice \"Invoice\", numero_reserva \"Reserva\", nome_navio \"Navio\", "
       "numero_bl \"No. BL\" from korva_ven.invoice where id_ordem_venda = " +
-          Inteiro(MainTable->FieldByName("ID_ORDEM_VENDA")),
+          Inteiro(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")),
       1, 2, 3, pgWordSearch, "");
 }
 
-Variant Detalhe::PesquisaTituloDesconto(const std::string& NumeroInvoice) {
+Variant OrdemVendaDescontos::PesquisaTituloDesconto(const std::string& NumeroInvoice) {
   // The typed number never enters the statement: it becomes this order's invoice key.
   auto invoice = ConsultaAvulsa(
       "SELECT ID_INVOICE FROM KORVA_VEN.INVOICE\n"
       " WHERE ID_ORDEM_VENDA = :ID_ORDEM_VENDA AND NUMERO_INVOICE = :NUMERO_INVOICE");
-  invoice->ParamByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+  invoice->ParamByName("ID_ORDEM_VENDA")->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
   invoice->ParamByName("NUMERO_INVOICE")->SetAsString(NumeroInvoice);
   invoice->Open();
   const std::string chave = invoice->IsEmpty() ? "NULL" : Inteiro(invoice->FieldByName("ID_INVOICE"));
@@ -211,21 +213,21 @@ Variant Detalhe::PesquisaTituloDesconto(const std::string& NumeroInvoice) {
       1, 2, 3, pgWordSearch, "");
 }
 
-void Detalhe::DTV_DescontoNUMERO_INVOICEPropertiesButtonClick(TObject*, int) {
+void OrdemVendaDescontos::DTV_DescontoNUMERO_INVOICEPropertiesButtonClick(TObject*, int) {
   const Variant numero = PesquisaInvoiceDesconto();
   if (numero.IsNull()) return;
   if (!EmEdicao(Q_Desconto)) Q_Desconto->Edit();
   Q_Desconto->FieldByName("NUMERO_INVOICE")->SetValue(numero);
 }
 
-void Detalhe::DTV_DescontoNUMERO_TITULOPropertiesButtonClick(TObject*, int) {
+void OrdemVendaDescontos::DTV_DescontoNUMERO_TITULOPropertiesButtonClick(TObject*, int) {
   const Variant numero = PesquisaTituloDesconto(Q_Desconto->FieldByName("NUMERO_INVOICE")->AsString());
   if (numero.IsNull()) return;
   if (!EmEdicao(Q_Desconto)) Q_Desconto->Edit();
   Q_Desconto->FieldByName("NUMERO_TITULO")->SetValue(numero);
 }
 
-void Detalhe::DTV_DescontoKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaDescontos::DTV_DescontoKeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (Key != VK_F3) return;
   TcxCustomGridColumn* c = DTV_Desconto->Controller().FocusedColumn();
   if (c == DTV_DescontoNUMERO_INVOICE) DTV_DescontoNUMERO_INVOICEPropertiesButtonClick(c, 0);
@@ -234,7 +236,8 @@ void Detalhe::DTV_DescontoKeyDown(TObject*, uint16_t& Key, TShiftState) {
 
 // ---- typed values -------------------------------------------------------------------------
 
-void Detalhe::DTV_DescontoVALORPropertiesValidate(TObject*, Variant& DisplayValue, std::string&, bool&) {
+void OrdemVendaDescontos::DTV_DescontoVALORPropertiesValidate(TObject*, Variant& DisplayValue, std::string&,
+                                                              bool&) {
   if (!EmEdicao(Q_Desconto)) return;
   Q_Desconto->FieldByName("VALOR")->SetValue(DisplayValue);  // text that is no number: the field's message
   Q_Desconto->FieldByName("VALOR_MOEDA_NACIONAL")
@@ -242,8 +245,8 @@ void Detalhe::DTV_DescontoVALORPropertiesValidate(TObject*, Variant& DisplayValu
                    Q_Desconto->FieldByName("VALOR_TAXA_CAMBIO")->AsFloat());
 }
 
-void Detalhe::DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate(TObject*, Variant& DisplayValue, std::string&,
-                                                              bool&) {
+void OrdemVendaDescontos::DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                          std::string&, bool&) {
   if (!EmEdicao(Q_Desconto)) return;
   Q_Desconto->FieldByName("VALOR_TAXA_CAMBIO")->SetValue(DisplayValue);
   Q_Desconto->FieldByName("VALOR_MOEDA_NACIONAL")
@@ -253,31 +256,31 @@ void Detalhe::DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate(TObject*, Variant&
 
 // ---- buttons ------------------------------------------------------------------------------
 
-void Detalhe::b_AdicionaDescontoClick(TObject*) {
+void OrdemVendaDescontos::b_AdicionaDescontoClick(TObject*) {
   if (!b_AdicionaDesconto->Enabled() || F_OrdemVendaExportacaoDetalheDesconto == nullptr) return;
   F_OrdemVendaExportacaoDetalheDesconto->NovoRegistro(Q_Desconto);
 }
 
-void Detalhe::b_ModificaDescontoClick(TObject*) {
+void OrdemVendaDescontos::b_ModificaDescontoClick(TObject*) {
   if (!b_ModificaDesconto->Enabled() || F_OrdemVendaExportacaoDetalheDesconto == nullptr) return;
   if (!Q_Desconto->Active() || Q_Desconto->IsEmpty()) return;
   F_OrdemVendaExportacaoDetalheDesconto->AlteraRegistro(Q_Desconto);
 }
 
-void Detalhe::b_ExcluiDescontoClick(TObject*) {
+void OrdemVendaDescontos::b_ExcluiDescontoClick(TObject*) {
   if (!b_ExcluiDesconto->Enabled() || F_OrdemVendaExportacaoDetalheDesconto == nullptr) return;
   if (!Q_Desconto->Active() || Q_Desconto->IsEmpty()) return;
   F_OrdemVendaExportacaoDetalheDesconto->ExcluiRegistro(Q_Desconto, true, 0);
 }
 
-void Detalhe::Adiciona2Click(TObject* Sender) {
+void OrdemVendaDescontos::Adiciona2Click(TObject* Sender) {
   if (b_AdicionaDesconto->Enabled()) b_AdicionaDescontoClick(Sender);
 }
 
-void Detalhe::Modifica2Click(TObject* Sender) {
+void OrdemVendaDescontos::Modifica2Click(TObject* Sender) {
   if (b_ModificaDesconto->Enabled()) b_ModificaDescontoClick(Sender);
 }
 
-void Detalhe::Exclui2Click(TObject* Sender) {
+void OrdemVendaDescontos::Exclui2Click(TObject* Sender) {
   if (b_ExcluiDesconto->Enabled()) b_ExcluiDescontoClick(Sender);
 }

@@ -1,10 +1,11 @@
 // The order's stored files and document models: the attachments box of the tab "Produtos",
 // the model rows of the tab "Documentos" and the attached documents of the tab "Documentos
 // Anexos". Stored files are written into the working folder and handed to the shell.
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
 #include <fstream>
 #include <sstream>
+#include "framework/U_Dados.h"
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDocumentos.h"
 #include "framework/U_KORVA.h"
@@ -17,7 +18,7 @@
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaDocumentos;
 
 // The file's name without its folder (either kind of slash).
 std::string SemPasta(const std::string& caminho) {
@@ -149,7 +150,8 @@ const Coluna<W> kColunas[] = {
      .marcas = kEditorSoLeitura,
      .editor = kLink,
      .nome = "grdDocsAnexosDBTableView1Column2"},
-    {so<TcxGridDBColumn>, "grdDocsAnexosDBTableView1", "OBSERVACAO", "Observação", 0, kEditorSoLeitura, kMemoCx},
+    {so<TcxGridDBColumn>, "grdDocsAnexosDBTableView1", "OBSERVACAO", "Observação", 0, kEditorSoLeitura,
+     kMemoCx},
 };
 
 const Evento<W> kEventos[] = {
@@ -191,19 +193,20 @@ const Evento<W> kEventos[] = {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::MontaAbasDocumentos() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .itens = kItens,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaDocumentos::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .itens = kItens,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   Default2 = cxStyleRepository1->CreateStyleSheet<TcxGridTableViewStyleSheet>("Default2", "Windows Standard");
   OpenDialog1->Filter = "*.bmp|*.bmp|*.jpg|*.jpg";
 }
 
-void TF_OrdemVendaExportacaoDetalhe::cxGrid6DBTableView1KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaDocumentos::cxGrid6DBTableView1KeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (Key == VK_F3 &&
       cxGrid6DBTableView1->Controller().FocusedColumn() == cxGrid6DBTableView1ID_MODELO_DOCUMENTO)
     PesquisaModelo();
@@ -211,9 +214,8 @@ void TF_OrdemVendaExportacaoDetalhe::cxGrid6DBTableView1KeyDown(TObject*, uint16
 
 // ---- working files ------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::AbreArquivoTemporario(const std::string& Nome,
-                                                           const std::string& Bytes) {
-  const std::string caminho = ArquivoTemporario(Nome);
+void OrdemVendaDocumentos::AbreArquivoTemporario(const std::string& Nome, const std::string& Bytes) {
+  const std::string caminho = janela.ArquivoTemporario(Nome);
   {
     std::ofstream out(caminho, std::ios::binary | std::ios::trunc);
     out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
@@ -225,17 +227,17 @@ void TF_OrdemVendaExportacaoDetalhe::AbreArquivoTemporario(const std::string& No
 
 // ---- attachments --------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton6Click(TObject*) {
+void OrdemVendaDocumentos::SpeedButton6Click(TObject*) {
   cxGrid5->SetFocus();
   Q_Anexos->Append();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton7Click(TObject*) {
+void OrdemVendaDocumentos::SpeedButton7Click(TObject*) {
   if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
   cxGrid5DBTableView1->DataController().DeleteSelection();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::cxGrid5DBTableView1DESCRICAOPropertiesButtonClick(TObject*, int) {
+void OrdemVendaDocumentos::cxGrid5DBTableView1DESCRICAOPropertiesButtonClick(TObject*, int) {
   if (OpenDialog1->Execute()) {
     const std::string nome = SemPasta(OpenDialog1->FileName);
     if (!ImagemAceita(nome)) {
@@ -258,7 +260,7 @@ void TF_OrdemVendaExportacaoDetalhe::cxGrid5DBTableView1DESCRICAOPropertiesButto
   if (!EmEdicao(Q_Anexos)) Q_Anexos->Edit();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton5Click(TObject*) {
+void OrdemVendaDocumentos::SpeedButton5Click(TObject*) {
   if (!Q_Anexos->Active() || Q_Anexos->IsEmpty()) return;
   Q_LocalizaAnexo->Close();
   Q_LocalizaAnexo->ParamByName("ID_ORDEM_VENDA_ANEXO")
@@ -269,46 +271,45 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton5Click(TObject*) {
                         Q_LocalizaAnexo->FieldByName("ARQUIVO")->AsString());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_AnexosBeforeInsert(TDataSet*) {
-  if (!EmEdicao(MainTable)) return;
-  Grava();
-  MainTable->Edit();
+void OrdemVendaDocumentos::Q_AnexosBeforeInsert(TDataSet*) {
+  if (!EmEdicao(janela.Ordem())) return;
+  janela.GravaOrdem();
+  janela.Ordem()->Edit();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_AnexosAfterInsert(TDataSet* DataSet) {
-  NovoFilho(DataSet, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO", "ID_ORDEM_VENDA", MainTable,
-            "ID_ORDEM_VENDA");
+void OrdemVendaDocumentos::Q_AnexosAfterInsert(TDataSet* DataSet) {
+  janela.NovoFilho(DataSet, "ID_ORDEM_VENDA_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_ANEXO", "ID_ORDEM_VENDA",
+                   janela.Ordem(), "ID_ORDEM_VENDA");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_AnexosAfterPost(TDataSet*) {
+void OrdemVendaDocumentos::Q_AnexosAfterPost(TDataSet*) {
   Q_Anexos->CommitUpdates();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_AnexosAfterDelete(TDataSet*) {
+void OrdemVendaDocumentos::Q_AnexosAfterDelete(TDataSet*) {
   Q_Anexos->CommitUpdates();
 }
 
 // ---- document models ----------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::B_AdicionaDocumentoClick(TObject*) {
+void OrdemVendaDocumentos::B_AdicionaDocumentoClick(TObject*) {
   cxGrid6->SetFocus();
   Q_OrdemVendaDocumento->Append();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::B_ExcluiDocumentoClick(TObject*) {
+void OrdemVendaDocumentos::B_ExcluiDocumentoClick(TObject*) {
   if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
   cxGrid6DBTableView1->DataController().DeleteSelection();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick(TObject*,
-                                                                                                 int) {
+void OrdemVendaDocumentos::cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick(TObject*, int) {
   PesquisaModelo();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::PesquisaModelo() {
+void OrdemVendaDocumentos::PesquisaModelo() {
   // The order's id goes into the text as a number; the user's groups decide the folders.
   const std::string ordem =
-      std::to_string(static_cast<long long>(MainTable->FieldByName("ID_ORDEM_VENDA")->AsFloat()));
+      std::to_string(static_cast<long long>(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->AsFloat()));
   const Variant codigo = F_PesquisaGlobal5->Open(
       "SELECT M.ID_MODELO_DOCUMENTO \"Código\", M.DESCRICAO \"Modelo\",\n"
       "       DECODE(M.TIPO, 'R', 'Relatório', 'Documento') \"Tipo\"\n"
@@ -332,79 +333,81 @@ void TF_OrdemVendaExportacaoDetalhe::PesquisaModelo() {
   Q_OrdemVendaDocumento->FieldByName("TIPO")->SetAsString(VarToStr(tipo) == "R" ? "Relatório" : "Documento");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate(
-    TObject*, Variant& DisplayValue, std::string&, bool&) {
+void OrdemVendaDocumentos::cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate(TObject*,
+                                                                                    Variant& DisplayValue,
+                                                                                    std::string&, bool&) {
   if (!EmEdicao(Q_OrdemVendaDocumento)) return;
   Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->SetValue(DisplayValue);
   Q_OrdemVendaDocumento->FieldByName("MODELO")->SetValue(
       BuscaValor("korva.modelo_documento", "descricao", "id_modelo_documento", "", DisplayValue));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_OrdemVendaDocumentoBeforeInsert(TDataSet*) {
+void OrdemVendaDocumentos::Q_OrdemVendaDocumentoBeforeInsert(TDataSet*) {
   // A model row refers to a stored order: a new one is saved first, a stored one is not.
-  if (MainTable == nullptr || (MainTable->State() != dsInsert && MainTable->UpdateStatus() != usInserted))
+  if (janela.Ordem() == nullptr ||
+      (janela.Ordem()->State() != dsInsert && janela.Ordem()->UpdateStatus() != usInserted))
     return;
-  Grava();
-  MainTable->Edit();
+  janela.GravaOrdem();
+  janela.Ordem()->Edit();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_OrdemVendaDocumentoAfterInsert(TDataSet* DataSet) {
-  NovoFilho(DataSet, "ID_ORDEM_VENDA_DOCUMENTO", "korva_ven.sq_ordem_venda_documento", "ID_ORDEM_VENDA",
-            MainTable, "ID_ORDEM_VENDA");
+void OrdemVendaDocumentos::Q_OrdemVendaDocumentoAfterInsert(TDataSet* DataSet) {
+  janela.NovoFilho(DataSet, "ID_ORDEM_VENDA_DOCUMENTO", "korva_ven.sq_ordem_venda_documento",
+                   "ID_ORDEM_VENDA", janela.Ordem(), "ID_ORDEM_VENDA");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_OrdemVendaDocumentoAfterPost(TDataSet*) {
+void OrdemVendaDocumentos::Q_OrdemVendaDocumentoAfterPost(TDataSet*) {
   Q_OrdemVendaDocumento->CommitUpdates();
   B_ImprimeDocumento->SetEnabled(!Q_OrdemVendaDocumento->IsEmpty());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_OrdemVendaDocumentoAfterDelete(TDataSet*) {
+void OrdemVendaDocumentos::Q_OrdemVendaDocumentoAfterDelete(TDataSet*) {
   Q_OrdemVendaDocumento->CommitUpdates();
   B_ImprimeDocumento->SetEnabled(!Q_OrdemVendaDocumento->IsEmpty());
 }
 
 // ---- attached documents -------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::btnAdicionarDocClick(TObject*) {
+void OrdemVendaDocumentos::btnAdicionarDocClick(TObject*) {
   if (!btnAdicionarDoc->Enabled()) return;
   F_OrdemVendaExportacaoDetalheDocsAnexos->NovoRegistro(qryDocsAnexos);
-  Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  janela.Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::btnAlterarDocClick(TObject*) {
+void OrdemVendaDocumentos::btnAlterarDocClick(TObject*) {
   if (!btnAlterarDoc->Enabled()) return;
   F_OrdemVendaExportacaoDetalheDocsAnexos->AlteraRegistro(qryDocsAnexos);
-  Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  janela.Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::btnExcluirDocClick(TObject*) {
+void OrdemVendaDocumentos::btnExcluirDocClick(TObject*) {
   if (!btnExcluirDoc->Enabled() || !qryDocsAnexos->Active() || qryDocsAnexos->IsEmpty()) return;
   F_OrdemVendaExportacaoDetalheDocsAnexos->ExcluiRegistro(qryDocsAnexos, true, 0);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::grdDocsAnexosDBTableView1Column2PropertiesStartClick(TObject*) {
+void OrdemVendaDocumentos::grdDocsAnexosDBTableView1Column2PropertiesStartClick(TObject*) {
   AbreDocumentoAnexo();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::AbreDocumentoAnexo() {
+void OrdemVendaDocumentos::AbreDocumentoAnexo() {
   if (!qryDocsAnexos->Active() || qryDocsAnexos->IsEmpty()) return;
   AbreArquivoTemporario(qryDocsAnexos->FieldByName("NOME_ARQUIVO")->AsString(),
                         qryDocsAnexos->FieldByName("ANEXO")->AsString());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::qryDocsAnexosAfterInsert(TDataSet* DataSet) {
-  NovoFilho(DataSet, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO",
-            "ID_ORDEM_VENDA", MainTable, "ID_ORDEM_VENDA");
+void OrdemVendaDocumentos::qryDocsAnexosAfterInsert(TDataSet* DataSet) {
+  janela.NovoFilho(DataSet, "ID_ORDEM_VENDA_DOCUMENTO_ANEXO", "KORVA_VEN.SQ_ORDEM_VENDA_DOCUMENTO_ANEXO",
+                   "ID_ORDEM_VENDA", janela.Ordem(), "ID_ORDEM_VENDA");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::qryDocsAnexosBeforePost(TDataSet*) {
+void OrdemVendaDocumentos::qryDocsAnexosBeforePost(TDataSet*) {
   if (!Trim(qryDocsAnexos->FieldByName("NOME_ARQUIVO")->AsString()).empty()) return;
   MessageDlg("É necessário anexar um arquivo! Por favor verifique!", mtError, {mbOK}, 0);
   Abort();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::B_ImprimeDocumentoClick(TObject*) {
-  F_OrdemVendaExportacaoDocumentos = CreateForm<TF_OrdemVendaExportacaoDocumentos>(this);
+void OrdemVendaDocumentos::B_ImprimeDocumentoClick(TObject*) {
+  F_OrdemVendaExportacaoDocumentos = CreateForm<TF_OrdemVendaExportacaoDocumentos>(janela.Dono());
   try {
     F_OrdemVendaExportacaoDocumentos->ShowModal();
   } catch (...) {

@@ -1,17 +1,17 @@
 // What the order expected and received: the summary of "Financeiro" and of the panel of
 // "Ordens Pagamento", the exchange-contract movements applied to the order's invoices and
 // the payment orders of the order. Everything here only reads what the finance windows keep.
+#include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
 #include <string>
+#include "framework/U_Dados.h"
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
 
 namespace {
 
 using namespace leiaute;
-using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaFinanceiro;
 
 // Five totals of the order, each 0 when there is nothing to sum; the rest follows from them.
 const char* const kResumoFinanceiro =
@@ -297,33 +297,34 @@ const Evento<W> kEventos[] = {
 
 }  // namespace
 
-void Detalhe::MontaFinanceiro() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaFinanceiro::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   DTVContratoCambio->DataController().Summary.FooterSummaryItems(1)->FieldName = "VALOR_REAIS";
 }
 
-void Detalhe::Q_ResumoFinanceiroAfterOpen(TDataSet* DataSet) {
+void OrdemVendaFinanceiro::Q_ResumoFinanceiroAfterOpen(TDataSet* DataSet) {
   for (const char* campo : {"VALOR_ESTIMADO_PREVISTO", "VALOR_ADTO_PREVISTO", "VALOR_ADTO_RECEBIDO",
                             "VALOR_SLD_RECEBIDO", "VALOR_DESPESA_RECEBIDO", "VALOR_SALDO_PREVISTO",
                             "VALOR_SALDO_RECEBIDO", "VALOR_TOTAL_LIQUIDO", "VALOR_TOTAL_LIQUIDO_OP"})
     DataSet->FieldByName(campo)->SetDisplayFormat(",0.00 ");
 }
 
-void Detalhe::Q_ContratoCambioAfterOpen(TDataSet* DataSet) {
+void OrdemVendaFinanceiro::Q_ContratoCambioAfterOpen(TDataSet* DataSet) {
   for (const char* campo : {"VALOR", "VALOR_TOTAL_APLICADO", "VALOR_REAIS"})
     DataSet->FieldByName(campo)->SetDisplayFormat(",0.00");
   DataSet->FieldByName("VALOR_TAXA")->SetDisplayFormat(",0.0000");
-  if (Q_ParametroExportacao->Active())
+  if (janela.ParametroExportacao()->Active())
     DataSet->FieldByName("NUMERO_CONTRATO")
-        ->SetEditMask(Trim(Q_ParametroExportacao->FieldByName("MASCARA_CONTRATO_CAMBIO")->AsString()));
+        ->SetEditMask(Trim(janela.ParametroExportacao()->FieldByName("MASCARA_CONTRATO_CAMBIO")->AsString()));
 }
 
-void Detalhe::Q_OrdensPagamentoAfterOpen(TDataSet* DataSet) {
+void OrdemVendaFinanceiro::Q_OrdensPagamentoAfterOpen(TDataSet* DataSet) {
   for (const char* campo :
        {"VALOR_VINCULADO_INVOICE", "VALOR_VINCULADO_CONTRATO", "VALOR", "VALOR_DESPESA_FINANCEIRA"})
     DataSet->FieldByName(campo)->SetDisplayFormat(",0.00");

@@ -1,7 +1,9 @@
 // The outside foreign-trade integration of an export order: its queue rows, the header texts
 // that show the order's announcement, the export type and the invoice buttons it governs.
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -90,23 +92,23 @@ bool TF_OrdemVendaExportacaoDetalhe::SemAtualizacaoPendente(double Chave) {
 void TF_OrdemVendaExportacaoDetalhe::IntegracaoNaExibicao() {
   if (!Integrada(Q_ParametroExportacao)) {
     B_Integrar_DARA->SetVisible(false);
-    b_adiciona->SetEnabled(true);
-    b_exclui->SetEnabled(true);
+    invoices.b_adiciona->SetEnabled(true);
+    invoices.b_exclui->SetEnabled(true);
     for (TControl* c : std::initializer_list<TControl*>{lblIntegracao, dbIntegracao, lblOperacao, dbOperacao,
-                                                        dbTipoExportacao, lblTipoExportacao})
+                                                        venda.dbTipoExportacao, lblTipoExportacao})
       c->SetVisible(false);
     return;
   }
   B_Integrar_DARA->SetVisible(true);
   const bool edita = PermiteEditarInvoice(Q_ParametroExportacao);
-  b_adiciona->SetEnabled(edita);
-  b_exclui->SetEnabled(edita);
+  invoices.b_adiciona->SetEnabled(edita);
+  invoices.b_exclui->SetEnabled(edita);
   Adiciona1->SetEnabled(edita);
   Exclui1->SetEnabled(edita);
   Q_TipoExportacao->Close();
   Q_TipoExportacao->Open();
-  dbTipoExportacao->SetVisible(true);
-  dbTipoExportacao->SetEnabled(true);
+  venda.dbTipoExportacao->SetVisible(true);
+  venda.dbTipoExportacao->SetEnabled(true);
   for (TControl* c : std::initializer_list<TControl*>{lblTipoExportacao, lblIntegracao, dbIntegracao,
                                                       lblOperacao, dbOperacao})
     c->SetVisible(true);
@@ -126,15 +128,15 @@ void TF_OrdemVendaExportacaoDetalhe::IntegracaoNaExibicao() {
 
 void TF_OrdemVendaExportacaoDetalhe::IntegracaoNaAbaInvoices() {
   if (Integrada(Q_ParametroExportacao) && !PermiteEditarInvoice(Q_ParametroExportacao))
-    b_modifica->SetEnabled(Q_Invoice->Active() && !Q_Invoice->IsEmpty());
+    invoices.b_modifica->SetEnabled(invoices.Q_Invoice->Active() && !invoices.Q_Invoice->IsEmpty());
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_Integrar_DARAClick(TObject*) {
-  if (dbTipoExportacao->KeyValue().IsNullOrEmpty()) {
+  if (venda.dbTipoExportacao->KeyValue().IsNullOrEmpty()) {
     MessageDlg("Informe o tipo exportação!", mtError, {mbOK}, 0);
     dbIntegracao->SetText("");
     dbOperacao->SetText("");
-    if (dbTipoExportacao->CanFocus()) dbTipoExportacao->SetFocus();
+    if (venda.dbTipoExportacao->CanFocus()) venda.dbTipoExportacao->SetFocus();
     return;
   }
   Grava();

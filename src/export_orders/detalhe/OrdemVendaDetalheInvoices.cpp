@@ -1,12 +1,13 @@
 // The order window's tab "Invoices": the three-level grid (invoices, their containers, the
 // containers' items), the invoice query's rules and the tab's buttons, which hand the row
 // under focus to the invoice or the container editor.
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include <memory>
+#include "framework/U_Dados.h"
 
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -14,7 +15,7 @@
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaInvoices;
 
 // The transport mode of its description; any other text leaves the mode as it is.
 const char* ModoDaDescricao(const std::string& descricao) {
@@ -199,14 +200,22 @@ const Evento<W> kEventos[] = {
 
 // ---- layout ---------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .itens = kItens,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaInvoices::Monta() {
+  MontaAbaInvoices();
+  MontaNivelContainer();
+  MontaNivelItens();
+  MontaLiberacao();
+}
+
+void OrdemVendaInvoices::MontaAbaInvoices() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .itens = kItens,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   // The levels of the containers and of their items; their views come with their units.
   cxGrid1Level1 = cxGrid1->Levels(0);
   cxGrid1Level1->SetName("cxGrid1Level1");
@@ -214,52 +223,40 @@ void TF_OrdemVendaExportacaoDetalhe::MontaAbaInvoices() {
   cxGrid1Level2->SetName("cxGrid1Level2");
   cxGrid1Level3 = cxGrid1Level2->Add();
   cxGrid1Level3->SetName("cxGrid1Level3");
-  Modifica1->ShortCut = TextToShortCut("Alt+Enter");
 }
 
 // ---- helpers --------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::GravaOrdemEmEdicao() {
-  if (!EmEdicao(MainTable)) return;
-  Grava();
-  MainTable->Edit();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::GravaAgora(TDataSet* DataSet) {
-  static_cast<TQuery*>(DataSet)->CommitUpdates();
-}
-
 // ---- the invoice query ----------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterOpen(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_InvoiceAfterOpen(TDataSet* DataSet) {
   for (const char* c :
        {"valor_frete", "valor_moeda_venda", "valor_moeda_nacional", "percentual_comissao", "VALOR_PREVISTO"})
     DataSet->FieldByName(c)->SetDisplayFormat(",0.00");
   DataSet->FieldByName("valor_taxa_cambio")->SetDisplayFormat(",0.0000");
-  if (!Q_ParametroExportacao->Active()) return;
+  if (!janela.ParametroExportacao()->Active()) return;
   DataSet->FieldByName("NUMERO_RE")
-      ->SetEditMask(Trim(Q_ParametroExportacao->FieldByName("MASCARA_NUMERO_RE")->AsString()));
+      ->SetEditMask(Trim(janela.ParametroExportacao()->FieldByName("MASCARA_NUMERO_RE")->AsString()));
   DataSet->FieldByName("NUMERO_SD")
-      ->SetEditMask(Trim(Q_ParametroExportacao->FieldByName("MASCARA_NUMERO_SD")->AsString()));
+      ->SetEditMask(Trim(janela.ParametroExportacao()->FieldByName("MASCARA_NUMERO_SD")->AsString()));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterScroll(TDataSet*) {
+void OrdemVendaInvoices::Q_InvoiceAfterScroll(TDataSet*) {
   AjustaCaptionsModoTransporte();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeInsert(TDataSet*) {
+void OrdemVendaInvoices::Q_InvoiceBeforeInsert(TDataSet*) {
   // The order must exist in the database before its first invoice.
-  if (EmEdicao(MainTable) && Q_Invoice->IsEmpty()) GravaOrdemEmEdicao();
-  if (MainTable->FieldByName("CODIGO_CLIENTE")->IsNull()) {
+  if (EmEdicao(janela.Ordem()) && Q_Invoice->IsEmpty()) janela.GravaOrdemEmEdicao();
+  if (janela.Ordem()->FieldByName("CODIGO_CLIENTE")->IsNull()) {
     MessageDlg("É necessário informar o importador!", mtInformation, {mbOK}, 0);
-    PageControl1->SetActivePage(TabDados);
-    if (DBEdit4->Enabled() && DBEdit4->CanFocus()) DBEdit4->SetFocus();
+    janela.MostraImportador();
     Abort();
   }
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterInsert(TDataSet* DataSet) {
-  TDataSet* ordem = MainTable;
+void OrdemVendaInvoices::Q_InvoiceAfterInsert(TDataSet* DataSet) {
+  TDataSet* ordem = janela.Ordem();
   auto de = [ordem](const char* c) { return ordem->FieldByName(c)->Value(); };
   DataSet->FieldByName("PERCENTUAL_COMISSAO")->SetValue(de("PERCENTUAL_COMISSAO"));
   DataSet->FieldByName("TIPO_COMISSAO")->SetValue(de("TIPO_COMISSAO"));
@@ -284,13 +281,13 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterInsert(TDataSet* DataSet) {
 
   TF_OrdemVendaExportacaoDetalheInvoice* editor = F_OrdemVendaExportacaoDetalheInvoice;
   editor->DBEdit3->SetReadOnly(false);
-  if (Q_ParametroExportacao->FieldByName("NUMERACAO_AUTOMATICA_INVOICE")->AsInteger() == 1) {
+  if (janela.ParametroExportacao()->FieldByName("NUMERACAO_AUTOMATICA_INVOICE")->AsInteger() == 1) {
     DataSet->FieldByName("NUMERO_INVOICE")->Clear();
     editor->DBEdit3->SetReadOnly(true);
   }
 }
 
-void TF_OrdemVendaExportacaoDetalhe::CopiaUltimaInvoice(TDataSet* DataSet) {
+void OrdemVendaInvoices::CopiaUltimaInvoice(TDataSet* DataSet) {
   auto q = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ i.modo_transporte, i.Id_Companhia_Transporte, i.porto_origem, i.porto_destino,\n"
       "       i.dados_banco, i.banco_co_responsavel,\n"
@@ -306,18 +303,18 @@ void TF_OrdemVendaExportacaoDetalhe::CopiaUltimaInvoice(TDataSet* DataSet) {
       "   AND pd.sequencial_porto = i.porto_destino\n"
       "   AND i.id_invoice = (SELECT MAX(t.id_invoice) FROM korva_ven.invoice t\n"
       "WHERE t.id_ordem_venda = :id_ordem_venda)");
-  q->ParamByName("id_ordem_venda")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+  q->ParamByName("id_ordem_venda")->SetValue(janela.Ordem()->FieldByName("id_ordem_venda")->Value());
   q->Open();
   if (q->IsEmpty()) {
     // No complete earlier invoice: the order's proforma gives the ports, nothing else.
-    if (!Q_Proforma->Active()) AbreProforma(MainTable->FieldByName("NUMERO_PROFORMA")->AsString());
-    if (!Q_Proforma->IsEmpty()) {
+    TQuery* proforma = janela.ProformaDaOrdem();
+    if (!proforma->IsEmpty()) {
       for (const char* c : {"PORTO_ORIGEM", "PORTO_DESTINO"})
-        DataSet->FieldByName(c)->SetValue(Q_Proforma->FieldByName(c)->Value());
+        DataSet->FieldByName(c)->SetValue(proforma->FieldByName(c)->Value());
       DataSet->FieldByName("DESC_PORTO_ORIGEM")
-          ->SetValue(Q_Proforma->FieldByName("DESCRICAO_PORTO_ORIGEM")->Value());
+          ->SetValue(proforma->FieldByName("DESCRICAO_PORTO_ORIGEM")->Value());
       DataSet->FieldByName("DESC_PORTO_DESTINO")
-          ->SetValue(Q_Proforma->FieldByName("DESCRICAO_PORTO_DESTINO")->Value());
+          ->SetValue(proforma->FieldByName("DESCRICAO_PORTO_DESTINO")->Value());
     }
     return;
   }
@@ -336,7 +333,7 @@ void TF_OrdemVendaExportacaoDetalhe::CopiaUltimaInvoice(TDataSet* DataSet) {
     DataSet->FieldByName(destino)->SetValue(q->FieldByName(origem)->Value());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforePost(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_InvoiceBeforePost(TDataSet* DataSet) {
   DataSet->FieldByName("valor_moeda_nacional")
       ->SetAsFloat(DataSet->FieldByName("valor_moeda_venda")->AsFloat() *
                    DataSet->FieldByName("valor_taxa_cambio")->AsFloat());
@@ -348,9 +345,9 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforePost(TDataSet* DataSet) {
   VerificaEntidade(DataSet, "codigo_despachante", "korva_mat.fornecedor", "codigo_fornecedor", "Despachante");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::NumeraInvoice(TDataSet* DataSet) {
+void OrdemVendaInvoices::NumeraInvoice(TDataSet* DataSet) {
   if (DataSet->State() != dsInsert ||
-      Q_ParametroExportacao->FieldByName("NUMERACAO_AUTOMATICA_INVOICE")->AsInteger() != 1)
+      janela.ParametroExportacao()->FieldByName("NUMERACAO_AUTOMATICA_INVOICE")->AsInteger() != 1)
     return;
   // The head office's counter, committed at each step: numbers stay unique across
   // workstations, and a step taken stays taken whatever happens to this save.
@@ -369,22 +366,22 @@ void TF_OrdemVendaExportacaoDetalhe::NumeraInvoice(TDataSet* DataSet) {
       "TO_CHAR(p.ultimo_numero_invoice), p.ultimo_numero_invoice || '/' || p.sufixo_numeracao_invoice)\n"
       "AND p.codigo_empresa = :codigo_empresa");
   do {
-    contador->ParamByName("CODIGO_EMPRESA")->SetAsFloat(empresaMatriz);
+    contador->ParamByName("CODIGO_EMPRESA")->SetAsFloat(janela.EmpresaMatrizOrdem());
     contador->ExecSQL();
     existe->Close();
-    existe->ParamByName("codigo_empresa")->SetAsFloat(empresaMatriz);
+    existe->ParamByName("codigo_empresa")->SetAsFloat(janela.EmpresaMatrizOrdem());
     existe->Open();
   } while (!existe->IsEmpty());
 
   TQuery* parametros = nullptr;
-  if (MainTable->FieldByName("codigo_empresa")->AsFloat() != empresaMatriz) {
-    Q_ParametroMatriz->Close();
-    Q_ParametroMatriz->ParamByName("codigo_empresa_matriz")->SetAsFloat(empresaMatriz);
-    Q_ParametroMatriz->Open();
-    parametros = Q_ParametroMatriz;
+  if (janela.Ordem()->FieldByName("codigo_empresa")->AsFloat() != janela.EmpresaMatrizOrdem()) {
+    janela.ParametroMatriz()->Close();
+    janela.ParametroMatriz()->ParamByName("codigo_empresa_matriz")->SetAsFloat(janela.EmpresaMatrizOrdem());
+    janela.ParametroMatriz()->Open();
+    parametros = janela.ParametroMatriz();
   } else {
-    Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
-    parametros = Q_ParametroExportacao;
+    janela.Reabre(janela.ParametroExportacao(), "codigo_empresa", "codigo_empresa");
+    parametros = janela.ParametroExportacao();
   }
   std::string numero = FormatFloat("0", parametros->FieldByName("ULTIMO_NUMERO_INVOICE")->AsFloat());
   const std::string sufixo = parametros->FieldByName("SUFIXO_NUMERACAO_INVOICE")->AsString();
@@ -392,7 +389,7 @@ void TF_OrdemVendaExportacaoDetalhe::NumeraInvoice(TDataSet* DataSet) {
   DataSet->FieldByName("NUMERO_INVOICE")->SetAsString(numero);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::PerguntaComissao(TDataSet* DataSet) {
+void OrdemVendaInvoices::PerguntaComissao(TDataSet* DataSet) {
   if (DataSet->State() != dsEdit) return;
   bool mudou = false;
   for (const char* c : {"ID_INVOICE", "PERCENTUAL_COMISSAO", "TIPO_COMISSAO", "CODIGO_AGENTE"}) {
@@ -404,7 +401,7 @@ void TF_OrdemVendaExportacaoDetalhe::PerguntaComissao(TDataSet* DataSet) {
   Q_VerificaPedFaturado->Close();
   Q_VerificaPedFaturado->ParamByName("id_invoice")->SetValue(DataSet->FieldByName("ID_INVOICE")->Value());
   Q_VerificaPedFaturado->ParamByName("codigo_empresa")
-      ->SetValue(MainTable->FieldByName("codigo_empresa")->Value());
+      ->SetValue(janela.Ordem()->FieldByName("codigo_empresa")->Value());
   Q_VerificaPedFaturado->Open();
   if (Q_VerificaPedFaturado->IsEmpty()) return;
   if (MessageDlg("Deseja calcular comissão?", mtConfirmation, mbYesNo, 0) == mrYes) return;
@@ -413,9 +410,8 @@ void TF_OrdemVendaExportacaoDetalhe::PerguntaComissao(TDataSet* DataSet) {
   Abort();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::VerificaEntidade(TDataSet* DataSet, const char* Coluna,
-                                                      const char* Tabela, const char* Chave,
-                                                      const char* Papel) {
+void OrdemVendaInvoices::VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela,
+                                          const char* Chave, const char* Papel) {
   TField* codigo = DataSet->FieldByName(Coluna);
   if (codigo->IsNull() || codigo->AsFloat() == 0) return;
   const Variant entidade = BuscaValor(Tabela, "id_entidade", Chave, "", codigo->Value());
@@ -433,13 +429,13 @@ void TF_OrdemVendaExportacaoDetalhe::VerificaEntidade(TDataSet* DataSet, const c
   Abort();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterPost(TDataSet* DataSet) {
-  GravaAgora(DataSet);
+void OrdemVendaInvoices::Q_InvoiceAfterPost(TDataSet* DataSet) {
+  ordem_venda::GravaAgora(DataSet);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterDelete(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_InvoiceAfterDelete(TDataSet* DataSet) {
   try {
-    GravaAgora(DataSet);
+    ordem_venda::GravaAgora(DataSet);
   } catch (...) {
     // the database kept the row (its containers refer to it): the grid shows it again
     DataSet->CancelUpdates();
@@ -447,7 +443,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterDelete(TDataSet* DataSet) {
   }
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeEdit(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_InvoiceBeforeEdit(TDataSet* DataSet) {
   TcxGridDataController& dc = DTVInvoice->DataController();
   const int r = dc.FindRecordIndexByKey(DataSet->FieldByName("ID_INVOICE")->Value());
   auto mostrado = [&](TcxCustomGridColumn* c, const char* campo) {
@@ -458,7 +454,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceBeforeEdit(TDataSet* DataSet) {
   ValorFrete = mostrado(DTVInvoiceVALOR_FRETE, "valor_frete");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterEdit(TDataSet* DataSet) {
+void OrdemVendaInvoices::Q_InvoiceAfterEdit(TDataSet* DataSet) {
   DataSet->FieldByName("valor_moeda_venda")->SetValue(ValorMoedaVenda);
   DataSet->FieldByName("valor_moeda_nacional")->SetValue(ValorMoedaNacional);
   DataSet->FieldByName("valor_frete")->SetValue(ValorFrete);
@@ -478,7 +474,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_InvoiceAfterEdit(TDataSet* DataSet) {
   editor->DBEdit10->Color = livre ? clWindow : clMenu;
 }
 
-void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
+void OrdemVendaInvoices::RecalculaTotalInvoice() {
   auto q = ConsultaAvulsa(
       "SELECT /*PRG# 7313*/ sum(v.valor_total) valor_total,\n"
       "       sum(v.valor_total_nf) valor_total_nf,\n"
@@ -499,7 +495,7 @@ void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
       "                  n.valor_total) v");
   q->ParamByName("id_invoice")->SetValue(Q_Invoice->FieldByName("id_invoice")->Value());
   q->ParamByName("utiliza_valor_base_fob")
-      ->SetAsInteger(Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger());
+      ->SetAsInteger(janela.ParametroExportacao()->FieldByName("utiliza_valor_base_fob")->AsInteger());
   q->Open();
   TcxGridDataController& dc = DTVInvoice->DataController();
   const int r = dc.FindRecordIndexByKey(Q_Invoice->FieldByName("id_invoice")->Value());
@@ -519,12 +515,12 @@ void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
 
 // ---- the invoice view -----------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::DTVInvoiceCanFocusRecord(TcxCustomGridTableView*,
-                                                              TcxCustomGridRecord* ARecord, bool&) {
+void OrdemVendaInvoices::DTVInvoiceCanFocusRecord(TcxCustomGridTableView*, TcxCustomGridRecord* ARecord,
+                                                  bool&) {
   RecordInvoice = ARecord;
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVInvoiceKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaInvoices::DTVInvoiceKeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (RecordInvoice == nullptr) return;  // no record kept yet
   try {
     if (Key == VK_LEFT) RecordInvoice->Collapse(true);
@@ -534,9 +530,8 @@ void TF_OrdemVendaExportacaoDetalhe::DTVInvoiceKeyDown(TObject*, uint16_t& Key, 
   }
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(TObject*,
-                                                                                   Variant& DisplayValue,
-                                                                                   std::string&, bool&) {
+void OrdemVendaInvoices::DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                       std::string&, bool&) {
   if (!EmEdicao(Q_Invoice)) return;
   Q_Invoice->FieldByName("valor_moeda_venda")->SetValue(DisplayValue);
   Q_Invoice->FieldByName("valor_moeda_nacional")
@@ -544,9 +539,8 @@ void TF_OrdemVendaExportacaoDetalhe::DTVInvoiceVALOR_MOEDA_VENDAPropertiesValida
                    Q_Invoice->FieldByName("valor_taxa_cambio")->AsFloat());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(TObject*,
-                                                                                      Variant& DisplayValue,
-                                                                                      std::string&, bool&) {
+void OrdemVendaInvoices::DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                          std::string&, bool&) {
   Q_Invoice->FieldByName("DESC_MODO_TRANSPORTE")->SetAsString(VarToStr(DisplayValue));
   if (const char* modo = ModoDaDescricao(VarToStr(DisplayValue)))
     Q_Invoice->FieldByName("MODO_TRANSPORTE")->SetAsString(modo);
@@ -555,10 +549,10 @@ void TF_OrdemVendaExportacaoDetalhe::DTVInvoiceDESC_MODO_TRANSPORTEPropertiesVal
 
 // ---- the tab's buttons ----------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(TObject*) {
-  GravaOrdemEmEdicao();
-  if (MainTable->FieldByName("tipo_comissao")->AsString() != "S" &&
-      MainTable->FieldByName("codigo_agente")->IsNull()) {
+void OrdemVendaInvoices::b_adicionaClick(TObject*) {
+  janela.GravaOrdemEmEdicao();
+  if (janela.Ordem()->FieldByName("tipo_comissao")->AsString() != "S" &&
+      janela.Ordem()->FieldByName("codigo_agente")->IsNull()) {
     MessageDlg(
         "Para inserir uma Invoice é necessário informar um Agente na Ordem de Venda para calcular comissão.",
         mtInformation, {mbOK}, 0);
@@ -571,26 +565,28 @@ void TF_OrdemVendaExportacaoDetalhe::b_adicionaClick(TObject*) {
     F_OrdemVendaExportacaoDetalheContainer->NovoRegistro(Q_Container);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(TObject*) {
+void OrdemVendaInvoices::b_modificaClick(TObject*) {
   TF_OrdemVendaExportacaoDetalheInvoice* invoice = F_OrdemVendaExportacaoDetalheInvoice;
   TF_OrdemVendaExportacaoDetalheContainer* container = F_OrdemVendaExportacaoDetalheContainer;
-  const int dara = Q_ParametroExportacao->FieldByName("UTILIZA_INTEGRACAO_DARA")->AsInteger();
+  const int dara = janela.ParametroExportacao()->FieldByName("UTILIZA_INTEGRACAO_DARA")->AsInteger();
   auto foca = [this] {
     if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
   };
   if (dara == 0) {
-    GravaOrdemEmEdicao();
+    janela.GravaOrdemEmEdicao();
     foca();
     if (cxGrid1->FocusedView() == DTVInvoice) {
       invoice->AlteraRegistro(Q_Invoice);
       return;
     }
     container->AlteraRegistro(Q_Container);
-    Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
+    janela.Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
     return;
   }
   foca();
-  auto permite = [this](const char* c) { return Q_ParametroExportacao->FieldByName(c)->AsInteger() == 1; };
+  auto permite = [this](const char* c) {
+    return janela.ParametroExportacao()->FieldByName(c)->AsInteger() == 1;
+  };
   if (cxGrid1->FocusedView() == DTVInvoice) {
     invoice->Parametro_DARA = dara;
     const bool edita = permite("DARA_PERMITE_EDITAR_INVOICE");
@@ -609,7 +605,7 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(TObject*) {
              invoice->btnIncluirAdiantamentoContrato, invoice->btnExcluirAdiantamentoContrato,
              invoice->btnIncluirAplicacoesContrato, invoice->btnExcluirAplicacoesContrato})
       c->SetEnabled(contrato);
-    GravaOrdemEmEdicao();
+    janela.GravaOrdemEmEdicao();
     invoice->AlteraRegistro(Q_Invoice);
     return;
   }
@@ -621,24 +617,46 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(TObject*) {
     c->SetEnabled(edita);
   for (TMenuItem* m : {container->Novo1, container->Grava1}) m->SetEnabled(edita);
   container->AlteraRegistro(Q_Container);
-  Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
+  janela.Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_excluiClick(TObject*) {
+void OrdemVendaInvoices::b_excluiClick(TObject*) {
   if (MessageDlg("Deseja excluir registro?", mtConfirmation, mbYesNo, 0) != mrYes) return;
   // The item level is read-only: an item is deleted in the container window.
   if (TcxCustomGridTableView* v = cxGrid1->FocusedTableView(); v != nullptr && v != DTVContainerProduto)
     v->DataController().DeleteSelection();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Adiciona1Click(TObject*) {
+void OrdemVendaInvoices::Adiciona1Click(TObject*) {
   if (b_adiciona->Enabled()) b_adiciona->Click();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Modifica1Click(TObject*) {
+void OrdemVendaInvoices::Modifica1Click(TObject*) {
   if (b_modifica->Enabled()) b_modifica->Click();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Exclui1Click(TObject*) {
+void OrdemVendaInvoices::Exclui1Click(TObject*) {
   if (b_exclui->Enabled()) b_exclui->Click();
+}
+
+// The invoice grid's captions by the current invoice's transport mode.
+void OrdemVendaInvoices::AjustaCaptionsModoTransporte() {
+  DTVInvoiceNOME_NAVIO->Width = 110;
+  TField* f = Q_Invoice->Active() ? Q_Invoice->FindField("MODO_TRANSPORTE") : nullptr;
+  const std::string modo = f != nullptr ? f->AsString() : "";
+  struct Titulos {
+    const char *modo, *navio, *bl, *data;
+    bool deadLine;
+  };
+  static const Titulos titulos[] = {
+      {"M", "Navio", "Número BL", "Data BL", true},
+      {"A", "No. Vôo", "Número AWB", "Data AWB", true},
+      {"R", "No. Veículo", "Número Doc. Transporte", "Data Doc. Transporte", false}};
+  for (const Titulos& t : titulos) {
+    if (modo != t.modo) continue;
+    DTVInvoiceNOME_NAVIO->SetCaption(t.navio);
+    DTVInvoiceNUMERO_BL->SetCaption(t.bl);
+    DTVInvoiceDATA_BL->SetCaption(t.data);
+    DTVInvoiceDEAD_LINE_CARGA->SetVisible(t.deadLine);
+  }
 }

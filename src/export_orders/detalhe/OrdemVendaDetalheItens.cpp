@@ -1,8 +1,10 @@
 // The tab "Produtos" of the order detail window: the order's items typed in the grid or
 // edited in the item window, their checks before they are written, and the writing of
 // each item as soon as it is posted.
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
+#include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -12,7 +14,7 @@
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaItens;
 
 // The description is read whole: the modify statement writes it back, and a cut text
 // would shorten the item's stored description at every change typed in the grid.
@@ -101,7 +103,8 @@ const Visao<W> kVisoes[] = {
      .nome = "DTVProduto",
      .grade = "cxGrid3",
      .fonte = "DS_Produto",
-     .marcas = kLinhaNova | kRodape | kAnexa | kMultiSelecao | kExcluiSemConfirmar | kEnterProximaCelula | kEditorSempre,
+     .marcas = kLinhaNova | kRodape | kAnexa | kMultiSelecao | kExcluiSemConfirmar | kEnterProximaCelula |
+               kEditorSempre,
      .texto_linha_nova = "Clique aqui para incluir um novo registro"},
 };
 
@@ -172,43 +175,44 @@ const Evento<W> kEventos[] = {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::MontaAbaProdutos() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .itens = kItens,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaItens::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .itens = kItens,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
 }
 
 // ---- actions ------------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::b_AdicionaProdutoClick(TObject*) {
+void OrdemVendaItens::b_AdicionaProdutoClick(TObject*) {
   if (!b_AdicionaProduto->Enabled() || F_OrdemVendaExportacaoDetalheProduto == nullptr) return;
   F_OrdemVendaExportacaoDetalheProduto->NovoRegistro(Q_Produto);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton8Click(TObject*) {
+void OrdemVendaItens::SpeedButton8Click(TObject*) {
   if (!SpeedButton8->Enabled() || F_OrdemVendaExportacaoDetalheProduto == nullptr) return;
   F_OrdemVendaExportacaoDetalheProduto->AlteraRegistro(Q_Produto);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_ExcluiProdutoClick(TObject*) {
+void OrdemVendaItens::b_ExcluiProdutoClick(TObject*) {
   if (MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) != mrYes) return;
   DTVProduto->DataController().DeleteSelection();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Adiciona3Click(TObject*) {
+void OrdemVendaItens::Adiciona3Click(TObject*) {
   if (b_AdicionaProduto->Enabled()) b_AdicionaProduto->Click();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Exclui3Click(TObject*) {
+void OrdemVendaItens::Exclui3Click(TObject*) {
   if (b_ExcluiProduto->Enabled()) b_ExcluiProduto->Click();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
-  TField* f = OrdemAberta() ? MainTable->FindField("ID_PROFORMA") : nullptr;
+void OrdemVendaItens::AjustaItensProforma() {
+  TField* f = janela.OrdemAberta() ? janela.Ordem()->FindField("ID_PROFORMA") : nullptr;
   const bool livre = f == nullptr || f->IsNull() || f->AsFloat() == 0;
   DTVProduto->OptionsView.NewItemRow = livre;
   DTVProduto->OptionsData.Inserting = livre;
@@ -227,16 +231,16 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
 
 // ---- cell handlers ------------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::DTVProdutoKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaItens::DTVProdutoKeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (Key == VK_F3 && DTVProduto->Controller().FocusedColumn() == DTVProdutoCODIGO_PRODUTO) PesquisaProduto();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject*, int) {
+void OrdemVendaItens::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject*, int) {
   PesquisaProduto();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::PesquisaProduto() {
-  TField* proforma = OrdemAberta() ? MainTable->FindField("ID_PROFORMA") : nullptr;
+void OrdemVendaItens::PesquisaProduto() {
+  TField* proforma = janela.OrdemAberta() ? janela.Ordem()->FindField("ID_PROFORMA") : nullptr;
   if (proforma != nullptr && !proforma->IsNull() && proforma->AsFloat() != 0) return;
   const Variant codigo = F_PesquisaGlobal5->Open(
       "SELECT codigo_produto \"Código\", descricao \"Descrição\" FROM korva_ven.produto", 1, 2, 3,
@@ -248,57 +252,54 @@ void TF_OrdemVendaExportacaoDetalhe::PesquisaProduto() {
       ->SetValue(BuscaValor("korva_ven.produto", "descricao", "codigo_produto", "", codigo));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVProdutoCODIGO_PRODUTOPropertiesValidate(TObject*,
-                                                                                Variant& DisplayValue,
-                                                                                std::string&, bool&) {
+void OrdemVendaItens::DTVProdutoCODIGO_PRODUTOPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                 std::string&, bool&) {
   if (!EmEdicao(Q_Produto)) return;
   Q_Produto->FieldByName("CODIGO_PRODUTO")->SetValue(DisplayValue);
   Q_Produto->FieldByName("DESC_PRODUTO")
       ->SetValue(BuscaValor("korva_ven.produto", "descricao", "codigo_produto", "", DisplayValue));
 }
 
-void TF_OrdemVendaExportacaoDetalhe::ValidaValorProduto(const char* Campo, const Variant& Valor) {
+void OrdemVendaItens::ValidaValorProduto(const char* Campo, const Variant& Valor) {
   if (!EmEdicao(Q_Produto)) return;
   Q_Produto->FieldByName(Campo)->SetValue(Valor);  // text that is no number: the field's message
   CalculaTotalProdutoOrdem();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVProdutoQUANTIDADEPropertiesValidate(TObject*, Variant& DisplayValue,
-                                                                            std::string&, bool&) {
+void OrdemVendaItens::DTVProdutoQUANTIDADEPropertiesValidate(TObject*, Variant& DisplayValue, std::string&,
+                                                             bool&) {
   ValidaValorProduto("QUANTIDADE", DisplayValue);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate(TObject*,
-                                                                                    Variant& DisplayValue,
-                                                                                    std::string&, bool&) {
+void OrdemVendaItens::DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                     std::string&, bool&) {
   ValidaValorProduto("VALOR_UNITARIO_FOB", DisplayValue);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVProdutoVALOR_FRETEPropertiesValidate(TObject*, Variant& DisplayValue,
-                                                                             std::string&, bool&) {
+void OrdemVendaItens::DTVProdutoVALOR_FRETEPropertiesValidate(TObject*, Variant& DisplayValue, std::string&,
+                                                              bool&) {
   ValidaValorProduto("VALOR_FRETE", DisplayValue);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::DTVProdutoVALOR_UNITARIOPropertiesValidate(TObject*,
-                                                                                Variant& DisplayValue,
-                                                                                std::string&, bool&) {
+void OrdemVendaItens::DTVProdutoVALOR_UNITARIOPropertiesValidate(TObject*, Variant& DisplayValue,
+                                                                 std::string&, bool&) {
   ValidaValorProduto("VALOR_UNITARIO", DisplayValue);
 }
 
 // ---- public routines ----------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::CalculaTotalProdutoOrdem() {
+void OrdemVendaItens::CalculaTotalProdutoOrdem() {
   if (!EmEdicao(Q_Produto)) return;
   TField* unitario = Q_Produto->FieldByName("VALOR_UNITARIO");
-  if (Q_ParametroExportacao->Active() &&
-      Q_ParametroExportacao->FieldByName("UTILIZA_VALOR_BASE_FOB")->AsInteger() == 1)
+  if (janela.ParametroExportacao()->Active() &&
+      janela.ParametroExportacao()->FieldByName("UTILIZA_VALOR_BASE_FOB")->AsInteger() == 1)
     unitario->SetAsFloat(Q_Produto->FieldByName("VALOR_UNITARIO_FOB")->AsFloat() +
                          Q_Produto->FieldByName("VALOR_FRETE")->AsFloat());
   Q_Produto->FieldByName("VALOR_TOTAL")
       ->SetAsFloat(Q_Produto->FieldByName("QUANTIDADE")->AsFloat() * unitario->AsFloat());
 }
 
-bool TF_OrdemVendaExportacaoDetalhe::ValidaQuantidadeProduzida() {
+bool OrdemVendaItens::ValidaQuantidadeProduzida() {
   if (Q_Produto->State() != dsEdit) return true;
   TField* quantidade = Q_Produto->FieldByName("QUANTIDADE");
   const Variant anterior = quantidade->OldValue();
@@ -331,12 +332,12 @@ bool TF_OrdemVendaExportacaoDetalhe::ValidaQuantidadeProduzida() {
 
 // ---- the items dataset --------------------------------------------------------------------
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforeOpen(TDataSet*) {
+void OrdemVendaItens::Q_ProdutoBeforeOpen(TDataSet*) {
   Q_LookupProduto->Close();
   Q_LookupProduto->Open();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterOpen(TDataSet*) {
+void OrdemVendaItens::Q_ProdutoAfterOpen(TDataSet*) {
   auto formato = [this](const char* campo, const char* f) {
     if (TField* c = Q_Produto->FindField(campo)) c->SetDisplayFormat(f);
   };
@@ -346,27 +347,28 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterOpen(TDataSet*) {
   formato("TOTAL_ADIANTAMENTO", ",0.00");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforeInsert(TDataSet*) {
+void OrdemVendaItens::Q_ProdutoBeforeInsert(TDataSet*) {
   // The order must exist before an item refers to it; one only being edited is not saved.
   // Showing the tab posts a new order into the list's cache, still unwritten: it counts as
   // being inserted.
-  if (MainTable == nullptr || (MainTable->State() != dsInsert && MainTable->UpdateStatus() != usInserted))
+  if (janela.Ordem() == nullptr ||
+      (janela.Ordem()->State() != dsInsert && janela.Ordem()->UpdateStatus() != usInserted))
     return;
-  Grava();
-  MainTable->Edit();
+  janela.GravaOrdem();
+  janela.Ordem()->Edit();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterInsert(TDataSet*) {
+void OrdemVendaItens::Q_ProdutoAfterInsert(TDataSet*) {
   Q_Produto->FieldByName("ID_ORDEM_VENDA_ITEM")
       ->SetAsFloat(ProximoSequencial("korva_ven.sq_ordem_venda_item"));
-  Q_Produto->FieldByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+  Q_Produto->FieldByName("ID_ORDEM_VENDA")->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
   Q_Produto->FieldByName("TIPO_UNIDADE")->SetAsString("P");
   Q_Produto->FieldByName("DESCRICAO_TIPO_UNIDADE")->SetAsString("Peso");
   for (const char* c : {"QUANTIDADE", "VALOR_UNITARIO", "VALOR_UNITARIO_FOB", "VALOR_FRETE", "RESUMIDO"})
     Q_Produto->FieldByName(c)->SetAsFloat(0);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(TDataSet*) {
+void OrdemVendaItens::Q_ProdutoBeforePost(TDataSet*) {
   Q_Produto->FieldByName("SEQUENCIAL_PRODUTO")
       ->SetValue(BuscaValor("korva_ven.produto", "sequencial_produto", "codigo_produto", "",
                             Q_Produto->FieldByName("CODIGO_PRODUTO")->Value()));
@@ -406,7 +408,7 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoBeforePost(TDataSet*) {
   if (!ValidaQuantidadeProduzida()) Abort();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterPost(TDataSet*) {
+void OrdemVendaItens::Q_ProdutoAfterPost(TDataSet*) {
   // Written at once, in whatever transaction is open (none of its own).
   Q_Produto->CommitUpdates();
   // The artwork of a template copied by the item window belongs to this item only: stored
@@ -417,11 +419,11 @@ void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterPost(TDataSet*) {
   GravaArquivoEtiqueta(item->qryTemplateExp->FieldByName("ARQUIVO_ETIQUETA")->AsString());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_ProdutoAfterDelete(TDataSet*) {
+void OrdemVendaItens::Q_ProdutoAfterDelete(TDataSet*) {
   Q_Produto->CommitUpdates();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::GravaArquivoEtiqueta(const std::string& Arquivo) {
+void OrdemVendaItens::GravaArquivoEtiqueta(const std::string& Arquivo) {
   auto q = ConsultaAvulsa("");
   q->SQL()->Add("UPDATE KORVA_VEN.ORDEM_VENDA_ITEM ");
   q->SQL()->Add("SET ARQUIVO_ETIQUETA = :ARQUIVO");
@@ -429,4 +431,11 @@ void TF_OrdemVendaExportacaoDetalhe::GravaArquivoEtiqueta(const std::string& Arq
   q->ParamByName("ARQUIVO")->SetAsBlob(Arquivo);
   q->ParamByName("ID_ORDEM_VENDA_ITEM")->SetValue(Q_Produto->FieldByName("ID_ORDEM_VENDA_ITEM")->Value());
   q->ExecSQL();
+}
+
+void OrdemVendaItens::btnCopiarClick(TObject*) {
+  if (!btnCopiar->Enabled()) return;
+  F_OrdemVendaExportacaoCopia->ShowModal();
+  Q_Produto->Close();
+  Q_Produto->Open();
 }

@@ -3,8 +3,8 @@
 // reopen of the order's shipping.
 #include <cctype>
 #include <memory>
-
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "framework/U_Dados.h"
 
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaInvoices;
 
 // The glyphs of the release buttons: release for shipping, undo it, release for invoicing,
 // undo it (hidden, in the header).
@@ -45,18 +45,19 @@ const Evento<W> kEventos[] = {
 
 }  // namespace
 
-void TF_OrdemVendaExportacaoDetalhe::MontaLiberacao() {
-  Monta(this, {.controles = kControles, .itens = kItens, .eventos = kEventos, .fonte_posterior = true});
+void OrdemVendaInvoices::MontaLiberacao() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.controles = kControles, .itens = kItens, .eventos = kEventos, .fonte_posterior = true});
   Image1->Picture.Data = "liberar-expedicao";
   Image2->Picture.Data = "desfazer-expedicao";
   Image3->Picture.Data = "liberar-faturamento";
   Image4->Picture.Data = "desfazer-faturamento";
 }
 
-void TF_OrdemVendaExportacaoDetalhe::setaBotaoLiberarExpedicao(const Variant& vTipoEstufagem,
-                                                               const Variant& vIniciouExpedicao,
-                                                               const Variant& vNumeroNota,
-                                                               const Variant& vSequencialPedido) {
+void OrdemVendaInvoices::setaBotaoLiberarExpedicao(const Variant& vTipoEstufagem,
+                                                   const Variant& vIniciouExpedicao,
+                                                   const Variant& vNumeroNota,
+                                                   const Variant& vSequencialPedido) {
   const bool liberado = !vSequencialPedido.IsNullOrEmpty();
   b_LiberarExpedicao->Hint = liberado ? "Desfazer liberação para expedição" : "Liberar para expedição";
   b_LiberarExpedicao->Glyph = (liberado ? Image2 : Image1)->Picture;
@@ -73,21 +74,14 @@ void TF_OrdemVendaExportacaoDetalhe::setaBotaoLiberarExpedicao(const Variant& vT
   b_LiberarFaturamento->SetEnabled(aberto && (tipo == 'T' || tipo == 'A') && vNumeroNota.IsNullOrEmpty());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::ContainerLiberado() {
+void OrdemVendaInvoices::ContainerLiberado() {
   setaBotaoLiberarExpedicao(Q_Container->FieldByName("tipo_estufagem")->Value(),
                             Q_Container->FieldByName("iniciou_expedicao")->Value(),
                             Q_Container->FieldByName("numero_nota")->Value(),
                             Q_Container->FieldByName("sequencial_pedido")->Value());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::GravaOrdemAlterada(bool tambemNova) {
-  if (MainTable->State() == dsEdit || (tambemNova && MainTable->State() == dsInsert)) {
-    Grava();
-    MainTable->Edit();
-  }
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DesfazLiberacao() {
+void OrdemVendaInvoices::DesfazLiberacao() {
   auto q = ConsultaAvulsa("BEGIN\nkorva_ven.pkg_container.desfazer_liberar_exped_fat(:id_container);\nEND;");
   q->ParamByName("id_container")->SetValue(Q_Container->FieldByName("id_container")->Value());
   q->ExecSQL();
@@ -97,7 +91,7 @@ void TF_OrdemVendaExportacaoDetalhe::DesfazLiberacao() {
   Q_ContainerAfterScroll(Q_Container);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Libera(int ParaExpedicao) {
+void OrdemVendaInvoices::Libera(int ParaExpedicao) {
   auto q = ConsultaAvulsa(
       ParaExpedicao == 1
           ? "BEGIN\nkorva_ven.pkg_container.liberar_expedicao_faturamento(:id_invoice,:id_container,1);"
@@ -107,11 +101,11 @@ void TF_OrdemVendaExportacaoDetalhe::Libera(int ParaExpedicao) {
   q->ParamByName("id_invoice")->SetValue(Q_Container->FieldByName("id_invoice")->Value());
   q->ParamByName("id_container")->SetValue(Q_Container->FieldByName("id_container")->Value());
   q->ExecSQL();
-  Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
+  janela.Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
   Q_ContainerAfterScroll(Q_Container);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_LiberarExpedicaoClick(TObject*) {
+void OrdemVendaInvoices::b_LiberarExpedicaoClick(TObject*) {
   auto q = ConsultaAvulsa(
       "SELECT /*PROG #7313*/ c.tipo_estufagem, c.sequencial_pedido,\n"
       "       "
@@ -135,7 +129,7 @@ void TF_OrdemVendaExportacaoDetalhe::b_LiberarExpedicaoClick(TObject*) {
   }
   if (!b_LiberarExpedicao->Enabled()) return;
   if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
-  GravaOrdemAlterada(false);
+  janela.GravaOrdemAlterada(false);
   const std::string numero = Q_Container->FieldByName("NUMERO_CONTAINER")->AsString();
   if (pedido != 0) {
     if (MessageDlg("Deseja cancelar a liberação da expedição do container " + numero + " ?", mtConfirmation,
@@ -156,12 +150,12 @@ void TF_OrdemVendaExportacaoDetalhe::b_LiberarExpedicaoClick(TObject*) {
       MessageDlg("Problemas ao Liberar o Container para expedição !\n" + e.Message, mtError, {mbOK}, 0);
     }
   }
-  HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  janela.HabilitaMoeda(janela.Ordem()->FieldByName("id_ordem_venda")->AsFloat());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_LiberarFaturamentoClick(TObject*) {
+void OrdemVendaInvoices::b_LiberarFaturamentoClick(TObject*) {
   if (cxGrid1->CanFocus()) cxGrid1->SetFocus();
-  GravaOrdemAlterada(false);
+  janela.GravaOrdemAlterada(false);
   const std::string numero = Q_Container->FieldByName("NUMERO_CONTAINER")->AsString();
   if (Q_Container->FieldByName("sequencial_pedido")->IsNull()) {
     if (MessageDlg("Deseja liberar para o faturamento o container " + numero + " ?", mtConfirmation, mbYesNo,
@@ -184,19 +178,19 @@ void TF_OrdemVendaExportacaoDetalhe::b_LiberarFaturamentoClick(TObject*) {
     DesfazLiberacao();
     MessageDlg("Cancelado a liberação do faturamento com sucesso !", mtInformation, {mbOK}, 0);
   }
-  HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  janela.HabilitaMoeda(janela.Ordem()->FieldByName("id_ordem_venda")->AsFloat());
 }
 
-void TF_OrdemVendaExportacaoDetalhe::LiberarDesfazerLiberaodaExpedio1Click(TObject*) {
+void OrdemVendaInvoices::LiberarDesfazerLiberaodaExpedio1Click(TObject*) {
   if (b_LiberarExpedicao->Enabled()) b_LiberarExpedicao->Click();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::LiberarDesfazerLiberaodaFaturamentoClick(TObject*) {
+void OrdemVendaInvoices::LiberarDesfazerLiberaodaFaturamentoClick(TObject*) {
   if (b_LiberarFaturamento->Enabled()) b_LiberarFaturamento->Click();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton15Click(TObject*) {
-  GravaOrdemAlterada(true);
+void OrdemVendaInvoices::SpeedButton15Click(TObject*) {
+  janela.GravaOrdemAlterada(true);
   const bool encerra = SpeedButton15->Caption() == "&Encerrar Expedição";
   auto q = ConsultaAvulsa(encerra ? "update /*PROG #7313*/ korva_ven.ordem_venda\n"
                                     "set data_conclusao_expedicao = :data_conclusao_expedicao,\n"
@@ -214,14 +208,14 @@ void TF_OrdemVendaExportacaoDetalhe::SpeedButton15Click(TObject*) {
     q->ParamByName("data_conclusao_expedicao")->SetAsDateTime(agora);
     q->ParamByName("usuario_conclusao_expedicao")->SetAsString(usuario);
   }
-  q->ParamByName("id_ordem_venda")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+  q->ParamByName("id_ordem_venda")->SetValue(janela.Ordem()->FieldByName("id_ordem_venda")->Value());
   q->ExecSQL();
-  if (!EmEdicao(MainTable)) MainTable->Edit();
+  if (!EmEdicao(janela.Ordem())) janela.Ordem()->Edit();
   if (encerra)
-    MainTable->FieldByName("fechamento")->SetAsString(usuario + " - " + DateTimeToStr(agora));
+    janela.Ordem()->FieldByName("fechamento")->SetAsString(usuario + " - " + DateTimeToStr(agora));
   else
-    MainTable->FieldByName("fechamento")->Clear();
-  Grava();
-  MainTable->Edit();
+    janela.Ordem()->FieldByName("fechamento")->Clear();
+  janela.GravaOrdem();
+  janela.Ordem()->Edit();
   SpeedButton15->SetCaption(encerra ? "&Desfazer Encerramento Expedição" : "&Encerrar Expedição");
 }

@@ -1,6 +1,5 @@
-// The order window's tab "Invoices": the move of the current container to another invoice
-// and its copy into an invoice, each through its dialog.
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaDetalheMoverCopiar.h"
+
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "framework/U_MontaJanela.h"
@@ -8,7 +7,7 @@
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaMoverCopiar;
 
 const Controle<W> kControles[] = {
     {em<&W::b_MoverContainer>, "b_MoverContainer", "Panel4", "", "", "Mover container para outra invoice"},
@@ -29,22 +28,22 @@ const Evento<W> kEventos[] = {
 
 }  // namespace
 
-void TF_OrdemVendaExportacaoDetalhe::MontaMoverCopiar() {
-  Monta(this, {.controles = kControles, .itens = kItens, .eventos = kEventos});
+void OrdemVendaMoverCopiar::Monta() {
+  leiaute::Monta(janela.Dono(), *this, {.controles = kControles, .itens = kItens, .eventos = kEventos});
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_MoverContainerClick(TObject*) {
+void OrdemVendaMoverCopiar::b_MoverContainerClick(TObject*) {
   F_OrdemVendaExportacaoDetalheMoverContainer->ShowModal();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_CopiarContainerClick(TObject*) {
+void OrdemVendaMoverCopiar::b_CopiarContainerClick(TObject*) {
   F_OrdemVendaExportacaoDetalheCopiarContainer->ShowModal();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::MoverContainer1Click(TObject*) {
+void OrdemVendaMoverCopiar::MoverContainer1Click(TObject*) {
   if (b_MoverContainer->Enabled()) b_MoverContainer->Click();
 }
 
-void TF_OrdemVendaExportacaoDetalhe::CopiarContainer1Click(TObject*) {
+void OrdemVendaMoverCopiar::CopiarContainer1Click(TObject*) {
   if (b_CopiarContainer->Enabled()) b_CopiarContainer->Click();
 }

@@ -2,13 +2,14 @@
 // order's storage remittances and written one by one through the container window's item
 // rules.
 #include <memory>
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "framework/U_Dados.h"
 
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "platform/core/sysutils.h"
 
-void TF_OrdemVendaExportacaoDetalhe::BuscaDadosProdutoNFRemessa() {
+void OrdemVendaInvoices::BuscaDadosProdutoNFRemessa() {
   TF_OrdemVendaExportacaoDetalheContainer* janela = F_OrdemVendaExportacaoDetalheContainer;
   TQuery* itens = janela->Q_ContainerProduto;
   const Variant idContainer = Q_Container->FieldByName("ID_CONTAINER")->Value();

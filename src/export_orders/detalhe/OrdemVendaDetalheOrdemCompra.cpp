@@ -2,9 +2,10 @@
 // tied to the order, listed from the suite's view on the host's session and added,
 // changed and deleted through the purchase-order windows, each action on a second
 // connection of its own.
+#include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
+
 #include "export_finance/compra_direta/U_OrdemCompraDireta.h"
 #include "export_finance/compra_direta/U_OrdemCompraDiretaDetalhe.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_MontaJanela.h"
@@ -12,7 +13,7 @@
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaOrdemCompra;
 
 const char* const kSqlOrdemCompra =
     "SELECT V.*,\n"
@@ -73,45 +74,47 @@ const Evento<W> kEventos[] = {
 
 }  // namespace
 
-void TF_OrdemVendaExportacaoDetalhe::MontaAbaOrdemCompra() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaOrdemCompra::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
 }
 
 // A new row's parent is the order; its key is the purchase order's year and number.
-void TF_OrdemVendaExportacaoDetalhe::Q_OrdemCompraAfterInsert(TDataSet* DataSet) {
-  NovoFilho(DataSet, nullptr, nullptr, "ID_ORDEM_VENDA", MainTable, "ID_ORDEM_VENDA");
+void OrdemVendaOrdemCompra::Q_OrdemCompraAfterInsert(TDataSet* DataSet) {
+  janela.NovoFilho(DataSet, nullptr, nullptr, "ID_ORDEM_VENDA", janela.Ordem(), "ID_ORDEM_VENDA");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::Q_OrdemCompraAfterOpen(TDataSet* DataSet) {
+void OrdemVendaOrdemCompra::Q_OrdemCompraAfterOpen(TDataSet* DataSet) {
   for (const char* campo : {"FRETE", "VALOR_TOTAL", "ACRESCIMOS", "DESCONTO", "DESCONTO2"})
     DataSet->FieldByName(campo)->SetDisplayFormat("###,###,##0.00");
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_IncluirOrdemCompraClick(TObject*) {
+void OrdemVendaOrdemCompra::b_IncluirOrdemCompraClick(TObject*) {
   AcaoOrdemCompra(TAcaoOrdemCompra::Inclui, b_IncluirOrdemCompra);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::b_AlteraOrdemCompraClick(TObject*) {
+void OrdemVendaOrdemCompra::b_AlteraOrdemCompraClick(TObject*) {
   AcaoOrdemCompra(TAcaoOrdemCompra::Altera, b_AlteraOrdemCompra);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::B_ExcluirOrdemCompraClick(TObject*) {
+void OrdemVendaOrdemCompra::B_ExcluirOrdemCompraClick(TObject*) {
   AcaoOrdemCompra(TAcaoOrdemCompra::Exclui, B_ExcluirOrdemCompra);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao) {
-  if (!Botao->Enabled() || !OrdemAberta()) return;
+void OrdemVendaOrdemCompra::AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao) {
+  if (!Botao->Enabled() || !janela.OrdemAberta()) return;
+  TQuery* ordem = janela.Ordem();
   const bool escolhida = Acao != TAcaoOrdemCompra::Inclui;
   if (escolhida && (!Q_OrdemCompra->Active() || Q_OrdemCompra->IsEmpty())) return;
   // The purchase order refers to a stored export order.
-  if (MainTable->State() == dsEdit || MainTable->State() == dsInsert) {
-    Grava();
-    Altera();
+  if (ordem->State() == dsEdit || ordem->State() == dsInsert) {
+    janela.GravaOrdem();
+    janela.AlteraOrdem();
   }
   Variant ano, numero;
   if (escolhida) {
@@ -120,13 +123,13 @@ void TF_OrdemVendaExportacaoDetalhe::AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpe
   }
   const TStringList* parametros = DataModule_Library->Database1->Params();
   auto* lista = CreateForm<TF_OrdemCompraDireta>(
-      this, parametros->Values("SERVER NAME"), parametros->Values("USER NAME"),
+      janela.Dono(), parametros->Values("SERVER NAME"), parametros->Values("USER NAME"),
       parametros->Values("PASSWORD"), parametros->Values("DEFAULT COMPANY"));
   // Released whatever happens: that closes the second connection.
   try {
     lista->OrigemOrdemCompra.assign(1, 'O');
-    lista->IdOrdemVenda = MainTable->FieldByName("ID_ORDEM_VENDA")->AsFloat();
-    lista->vCodEmpresa = MainTable->FieldByName("CODIGO_EMPRESA")->AsInteger();
+    lista->IdOrdemVenda = ordem->FieldByName("ID_ORDEM_VENDA")->AsFloat();
+    lista->vCodEmpresa = ordem->FieldByName("CODIGO_EMPRESA")->AsInteger();
     lista->FormShow(lista);
     TFDQuery* ordens = lista->MainTable;
     // Only the order chosen in the tab: another one must never be changed or deleted.
@@ -150,5 +153,5 @@ void TF_OrdemVendaExportacaoDetalhe::AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpe
     throw;
   }
   lista->Free();
-  Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  janela.Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }

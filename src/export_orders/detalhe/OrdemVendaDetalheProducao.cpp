@@ -1,10 +1,11 @@
 // The tab "Produção" of the order detail window: the companies with an active production
 // line, each released for the order by a tick written at once, and the labelled boxes made
 // for the order and still in stock, ticked line by line for their transfer.
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 #include <memory>
 #include <string>
+#include "framework/U_Dados.h"
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/etiquetas/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -14,8 +15,7 @@
 namespace {
 
 using namespace leiaute;
-using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaProducao;
 
 // Every company with an active line, with the order's release when it has one.
 const char* const kConsultaLinhaOP =
@@ -177,8 +177,8 @@ const Evento<W> kEventos[] = {
     {"cxGrdEtiquetas", Saida<&W::cxGrdProducaoExit>},
     {"DbtvProducaoLIBERADO",
      ao<&TcxCustomEditProperties::OnEditValueChanged, &W::DbtvProducaoLIBERADOPropertiesEditValueChanged>},
-    {"DbtvProducao", ao<&TcxCustomGridView::OnDblClick, &W::SpeedButton8Click>},
-    {"DbtvProducao", ao<&TcxCustomGridView::OnKeyDown, &W::DTVProdutoKeyDown>},
+    {"DbtvProducao", ao<&TcxCustomGridView::OnDblClick, &W::DbtvProducaoDblClick>},
+    {"DbtvProducao", ao<&TcxCustomGridView::OnKeyDown, &W::DbtvProducaoKeyDown>},
     {"b_SelecionarTodosEtqOV", Clique<&W::b_SelecionarTodosEtqOVClick>},
     {"b_DesmarcarTodosEtqOv", Clique<&W::b_DesmarcarTodosEtqOvClick>},
     {"b_InverterSelecaoEtqOV", Clique<&W::b_InverterSelecaoEtqOVClick>},
@@ -189,13 +189,14 @@ const Evento<W> kEventos[] = {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::MontaAbaProducao() {
-  Monta(this, {.consultas = kConsultas,
-               .controles = kControles,
-               .visoes = kVisoes,
-               .colunas = kColunas,
-               .eventos = kEventos,
-               .fonte_posterior = true});
+void OrdemVendaProducao::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.consultas = kConsultas,
+                  .controles = kControles,
+                  .visoes = kVisoes,
+                  .colunas = kColunas,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
   // Group rows count the labels; group footers sum what the footer sums.
   TcxDataSummary& soma = DbtvEtiquetas->DataController().Summary;
   soma.AddDefaultGroupSummaryItem(DbtvEtiquetasPECAS, skCount, "", spGroup)->OnGetText =
@@ -208,16 +209,16 @@ void Detalhe::MontaAbaProducao() {
 
 // ---- companies ----------------------------------------------------------------------------
 
-void Detalhe::Q_OrdemLinhaOPBeforeInsert(TDataSet*) {
+void OrdemVendaProducao::Q_OrdemLinhaOPBeforeInsert(TDataSet*) {
   Abort();
 }
 
-void Detalhe::DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject*) {
+void OrdemVendaProducao::DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject*) {
   TField* liberado = Q_OrdemLinhaOP->FieldByName("LIBERADO");
   if (liberado->AsInteger() == 0) {
     // A released company's code: the row's company is the released one.
     const Variant empresa = Q_OrdemLinhaOP->FieldByName("EMPRESA")->Value();
-    const Variant ordem = MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
+    const Variant ordem = janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value();
     auto q = ConsultaAvulsa(
         "SELECT /*PRG #7313*/ COUNT(1) QTD FROM KORVA_VEN.ITEM_DISTRIBUICAO_PRODUCAO I\n"
         " WHERE I.CODIGO_EMPRESA = :CODIGO_EMPRESA AND I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA");
@@ -239,7 +240,7 @@ void Detalhe::DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject*) {
   // The release itself is written when the row is posted, on leaving the grid.
 }
 
-bool Detalhe::ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa) {
+bool OrdemVendaProducao::ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa) {
   auto q = ConsultaAvulsa(
       "DELETE /*PRG #7313*/ korva_ven.item_distribuicao_producao i  WHERE I.CODIGO_EMPRESA = :CODIGO_EMPRESA "
       "   AND I.ID_ORDEM_VENDA = :ID_ORDEM_VENDA ");
@@ -249,7 +250,7 @@ bool Detalhe::ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpre
   return true;
 }
 
-void Detalhe::Q_OrdemLinhaOPBeforePost(TDataSet* DataSet) {
+void OrdemVendaProducao::Q_OrdemLinhaOPBeforePost(TDataSet* DataSet) {
   TField* chave = DataSet->FieldByName("ID_ORDEM_VENDA_LINHA_PRODUCAO");
   if (DataSet->FieldByName("LIBERADO")->AsInteger() != 0) {
     const bool existe = !chave->IsNull() &&
@@ -260,14 +261,14 @@ void Detalhe::Q_OrdemLinhaOPBeforePost(TDataSet* DataSet) {
     // A new order's release is written too, under the key the list gave the order: the
     // order's save counts its releases.
     chave->SetAsFloat(ProximoSequencial("KORVA_VEN.SQ_ORDEM_VENDA_LINHA_PRODUCAO"));
-    DataSet->FieldByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+    DataSet->FieldByName("ID_ORDEM_VENDA")->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
     DataSet->FieldByName("CODIGO_EMPRESA")->SetValue(DataSet->FieldByName("EMPRESA")->Value());
     auto q = ConsultaAvulsa(
         "INSERT /*PROG #7313*/ INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO\n"
         "  (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA)\n"
         "VALUES (:ID_ORDEM_VENDA_LINHA_PRODUCAO, :ID_ORDEM_VENDA, :CODIGO_EMPRESA)");
     q->ParamByName("ID_ORDEM_VENDA_LINHA_PRODUCAO")->SetValue(chave->Value());
-    q->ParamByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+    q->ParamByName("ID_ORDEM_VENDA")->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
     q->ParamByName("CODIGO_EMPRESA")->SetValue(DataSet->FieldByName("EMPRESA")->Value());
     try {
       q->ExecSQL();
@@ -287,18 +288,18 @@ void Detalhe::Q_OrdemLinhaOPBeforePost(TDataSet* DataSet) {
   }
 }
 
-void Detalhe::cxGrdProducaoExit(TObject*) {
+void OrdemVendaProducao::cxGrdProducaoExit(TObject*) {
   if (EmEdicao(Q_OrdemLinhaOP)) Q_OrdemLinhaOP->Post();
 }
 
 // ---- labels -------------------------------------------------------------------------------
 
-void Detalhe::DbtvEtiquetasTcxGridDBDataControllerTcxDataSummaryDefaultGroupSummaryItems0GetText(
+void OrdemVendaProducao::DbtvEtiquetasTcxGridDBDataControllerTcxDataSummaryDefaultGroupSummaryItems0GetText(
     TcxDataSummaryItem*, const Variant&, bool, std::string& AText) {
   AText = "Etiquetas -> " + AText;
 }
 
-void Detalhe::MarcaEtiquetasDaLinha(int Marca) {
+void OrdemVendaProducao::MarcaEtiquetasDaLinha(int Marca) {
   if (!Q_EtqOv->Active() || Q_EtqOv->IsEmpty()) return;
   if (EmEdicao(Q_EtqOv)) Q_EtqOv->Post();
   const Variant atual = Q_EtqOv->FieldByName("ID_LOTE_ENTRADA")->Value();
@@ -324,28 +325,38 @@ void Detalhe::MarcaEtiquetasDaLinha(int Marca) {
   Q_EtqOv->Locate("ID_LOTE_ENTRADA", atual);
 }
 
-void Detalhe::b_SelecionarTodosEtqOVClick(TObject*) {
+void OrdemVendaProducao::b_SelecionarTodosEtqOVClick(TObject*) {
   MarcaEtiquetasDaLinha(1);
 }
 
-void Detalhe::b_DesmarcarTodosEtqOvClick(TObject*) {
+void OrdemVendaProducao::b_DesmarcarTodosEtqOvClick(TObject*) {
   MarcaEtiquetasDaLinha(0);
 }
 
-void Detalhe::b_InverterSelecaoEtqOVClick(TObject*) {
+void OrdemVendaProducao::b_InverterSelecaoEtqOVClick(TObject*) {
   MarcaEtiquetasDaLinha(-1);
 }
 
-void Detalhe::btnTransfEtqOVClick(TObject*) {
+void OrdemVendaProducao::btnTransfEtqOVClick(TObject*) {
   if (EmEdicao(Q_EtqOv)) Q_EtqOv->Post();
   // Released in every case, also when the transfer fails.
   std::unique_ptr<TF_OrdemVendaExportacaoTransferenciaEtq, void (*)(TF_OrdemVendaExportacaoTransferenciaEtq*)>
-      janela(CreateForm<TF_OrdemVendaExportacaoTransferenciaEtq>(this),
-             [](TF_OrdemVendaExportacaoTransferenciaEtq* f) {
-               F_OrdemVendaExportacaoTransferenciaEtq = nullptr;
-               f->Free();
-             });
-  F_OrdemVendaExportacaoTransferenciaEtq = janela.get();
-  janela->vIdOrdemVendaOrigem = MainTable->FieldByName("ID_ORDEM_VENDA")->AsFloat();
-  janela->ShowModal();
+      transferencia(CreateForm<TF_OrdemVendaExportacaoTransferenciaEtq>(janela.Dono()),
+                    [](TF_OrdemVendaExportacaoTransferenciaEtq* f) {
+                      F_OrdemVendaExportacaoTransferenciaEtq = nullptr;
+                      f->Free();
+                    });
+  F_OrdemVendaExportacaoTransferenciaEtq = transferencia.get();
+  transferencia->vIdOrdemVendaOrigem = janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->AsFloat();
+  transferencia->ShowModal();
+}
+
+// The production grid acts as the item grid: a double click changes the item, F3 and the
+// item keys work as there.
+void OrdemVendaProducao::DbtvProducaoDblClick(TObject* Sender) {
+  janela.AlteraItem(Sender);
+}
+
+void OrdemVendaProducao::DbtvProducaoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  janela.TeclaNosItens(Sender, Key, Shift);
 }

@@ -1,8 +1,9 @@
 // The proforma link of an order in its detail window: the lookup of eligible proformas,
 // the checks of an entered number, the copy of the proforma's terms and production
 // companies, and the lock of what the proforma dictates.
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -10,10 +11,8 @@
 
 namespace {
 
-using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaVenda;
 
 // The eligible proforma of a number: of the order's company, in a situation the company's
 // web acceptance admits, held by no other order.
@@ -92,21 +91,23 @@ void Trava(TDBEdit* e, bool Livre) {
 
 }  // namespace
 
-void Detalhe::MontaProforma() {
-  Monta(this, {.consultas = kConsultas, .controles = kControles, .eventos = kEventos, .fonte_posterior = true});
+void OrdemVendaVenda::MontaProforma() {
+  leiaute::Monta(
+      janela.Dono(), *this,
+      {.consultas = kConsultas, .controles = kControles, .eventos = kEventos, .fonte_posterior = true});
 }
 
-void Detalhe::AbreProforma(const std::string& Numero) {
+void OrdemVendaVenda::AbreProforma(const std::string& Numero) {
   Q_Proforma->Close();
-  Q_Proforma->ParamByName("CODIGO_EMPRESA")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
+  Q_Proforma->ParamByName("CODIGO_EMPRESA")->SetValue(janela.Ordem()->FieldByName("CODIGO_EMPRESA")->Value());
   Q_Proforma->ParamByName("NUMERO_PROFORMA")->SetAsString(Numero);
-  Q_Proforma->ParamByName("ID_ORDEM_VENDA")->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+  Q_Proforma->ParamByName("ID_ORDEM_VENDA")->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
   Q_Proforma->Open();
 }
 
-void Detalhe::btnProformaClick(TObject* Sender) {
-  TField* atual = MainTable->FieldByName("ID_PROFORMA");
-  const std::string ordem = Inteiro(MainTable->FieldByName("ID_ORDEM_VENDA"));
+void OrdemVendaVenda::btnProformaClick(TObject* Sender) {
+  TField* atual = janela.Ordem()->FieldByName("ID_PROFORMA");
+  const std::string ordem = Inteiro(janela.Ordem()->FieldByName("ID_ORDEM_VENDA"));
   const Variant numero = F_PesquisaGlobal5->Open(
       "/*PRG# 7313*/ select pf.id_proforma \"Código\", pf.numero_proforma \"Proforma\",\n"
       "       nvl(pf.importador, et.nome) \"Importador\"\n"
@@ -114,7 +115,7 @@ void Detalhe::btnProformaClick(TObject* Sender) {
       " where pe.codigo_empresa = pf.codigo_empresa\n"
       "   and et.id_entidade(+) = pf.codigo_importador\n"
       "   and pf.codigo_empresa = " +
-          Inteiro(MainTable->FieldByName("CODIGO_EMPRESA")) +
+          Inteiro(janela.Ordem()->FieldByName("CODIGO_EMPRESA")) +
           "\n"
           "   and (not exists (select 1 from korva_ven.ordem_venda o\n"
           "                     where o.id_proforma = pf.id_proforma\n"
@@ -135,37 +136,37 @@ void Detalhe::btnProformaClick(TObject* Sender) {
           "   and nvl(pf.regularizado, 'N') = 'S'",
       2, 2, 3, pgWordSearch, "");
   if (numero.IsNull()) return;
-  MainTable->FieldByName("NUMERO_PROFORMA")->SetValue(numero);
+  janela.Ordem()->FieldByName("NUMERO_PROFORMA")->SetValue(numero);
   edtProformaExit(Sender);
 }
 
-void Detalhe::edtProformaKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::edtProformaKeyDown(TObject*, uint16_t& Key, TShiftState) {
   if (Key == VK_F3 && btnProforma->Enabled()) btnProforma->Click();
 }
 
-void Detalhe::edtProformaExit(TObject*) {
-  TField* numero = MainTable->FieldByName("NUMERO_PROFORMA");
+void OrdemVendaVenda::edtProformaExit(TObject*) {
+  TField* numero = janela.Ordem()->FieldByName("NUMERO_PROFORMA");
   auto desliga = [this] {
     for (const char* c : {"ID_PROFORMA", "IMPORTADOR_PROFORMA"})
-      if (!MainTable->FieldByName(c)->IsNull()) MainTable->FieldByName(c)->Clear();
+      if (!janela.Ordem()->FieldByName(c)->IsNull()) janela.Ordem()->FieldByName(c)->Clear();
   };
   const std::string novo = numero->AsString();
   // 1. the number accepted last: nothing to do
-  if (novo == numeroProformaOld) {
+  if (novo == janela.NumeroProformaAnterior()) {
     if (novo.empty()) {
       desliga();
-      numeroProformaOld.clear();
+      janela.NumeroProformaAnterior().clear();
     }
     return;
   }
   // 2. production planned: the previous number back
-  if (!permiteAlterarProforma()) {
+  if (!janela.permiteAlterarProforma()) {
     MessageDlg(
         "Operação não Permitida! Não é possível alterar a Proforma, pois a Ordem de Venda já está "
         "relacionada "
         "a uma Ordem de Produção.",
         mtWarning, {mbOK}, 0);
-    numero->SetAsString(numeroProformaOld);
+    numero->SetAsString(janela.NumeroProformaAnterior());
     Abort();
   }
   if (novo.empty()) {
@@ -187,7 +188,7 @@ void Detalhe::edtProformaExit(TObject*) {
     auto recusa = [&](const char* aviso) {
       MessageDlg(aviso, mtWarning, {mbOK}, 0);
       for (const char* c : {"id_proforma", "NUMERO_PROFORMA", "IMPORTADOR_PROFORMA"})
-        MainTable->FieldByName(c)->Clear();
+        janela.Ordem()->FieldByName(c)->Clear();
       Abort();
     };
     if (Q_Proforma->IsEmpty())
@@ -210,7 +211,7 @@ void Detalhe::edtProformaExit(TObject*) {
           "Cadastro "
           "da Proforma antes de prosseguir.");
     if (F("QTDE_EMPRESAS_PRODUCAO")->AsInteger() <= 0 &&
-        Q_ParametroExportacao->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() == 1)
+        janela.ParametroExportacao()->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() == 1)
       recusa(
           "Atenção! Deve ser informado a(s) empresa(s) produção na aba Produção! Regularize o Cadastro da "
           "Proforma antes de prosseguir.");
@@ -229,22 +230,22 @@ void Detalhe::edtProformaExit(TObject*) {
           "A Proforma informada não poderá ser vinculada a essa Ordem de Venda porque não se encontra "
           "Regularizada! Por favor, verifique!");
     // 6. linked; the items tab reloads at its next display
-    MainTable->FieldByName("ID_PROFORMA")->SetValue(F("ID_PROFORMA")->Value());
-    MainTable->FieldByName("IMPORTADOR_PROFORMA")->SetValue(F("IMPORTADOR_PROFORMA")->Value());
-    abriuProdutosInvoice = false;
+    janela.Ordem()->FieldByName("ID_PROFORMA")->SetValue(F("ID_PROFORMA")->Value());
+    janela.Ordem()->FieldByName("IMPORTADOR_PROFORMA")->SetValue(F("IMPORTADOR_PROFORMA")->Value());
+    janela.ReleItensNaProximaExibicao();
   }
   // 7. the copy; an exit that refuses a copied value stops here, the old number kept
-  AplicaProforma(novo, numeroProformaOld);
-  numeroProformaOld = numero->AsString();
+  AplicaProforma(novo, janela.NumeroProformaAnterior());
+  janela.NumeroProformaAnterior() = numero->AsString();
 }
 
-void Detalhe::AplicaProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior) {
+void OrdemVendaVenda::AplicaProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior) {
   if (NumeroNovo != NumeroAnterior) {
     AbreProforma(NumeroNovo);
     if (!Q_Proforma->IsEmpty()) {
-      if (MainTable->State() == dsEdit || MainTable->State() == dsInsert) {
+      if (janela.Ordem()->State() == dsEdit || janela.Ordem()->State() == dsInsert) {
         auto copia = [this](const char* origem, const char* destino) {
-          MainTable->FieldByName(destino)->SetValue(Q_Proforma->FieldByName(origem)->Value());
+          janela.Ordem()->FieldByName(destino)->SetValue(Q_Proforma->FieldByName(origem)->Value());
         };
         copia("PRE_PAGAMENTO", "PRE_PAGAMENTO");
         copia("CODIGO_MOEDA", "CODIGO_MOEDA");
@@ -261,27 +262,27 @@ void Detalhe::AplicaProforma(const std::string& NumeroNovo, const std::string& N
         DBEdit8Exit(DBEdit8);
       }
       Q_AtualizaEmpresaProducaoProforma->ParamByName("ID_ORDEM_VENDA")
-          ->SetValue(MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
+          ->SetValue(janela.Ordem()->FieldByName("ID_ORDEM_VENDA")->Value());
       Q_AtualizaEmpresaProducaoProforma->ParamByName("ID_PROFORMA")
-          ->SetValue(MainTable->FieldByName("ID_PROFORMA")->Value());
+          ->SetValue(janela.Ordem()->FieldByName("ID_PROFORMA")->Value());
       Q_AtualizaEmpresaProducaoProforma->ExecSQL();
     }
   }
   BloqueiaCamposProforma();
 }
 
-void Detalhe::BloqueiaCamposProforma() {
-  TField* proforma = MainTable->FindField("ID_PROFORMA");
+void OrdemVendaVenda::BloqueiaCamposProforma() {
+  TField* proforma = janela.Ordem()->FindField("ID_PROFORMA");
   const bool livre = proforma == nullptr || proforma->IsNull() || proforma->AsFloat() == 0;
   for (TDBEdit* e : {DBEdit11, DBEdit6, edtPortoDestino, DBEdit10, DBEdit8}) Trava(e, livre);
   for (TSpeedButton* b : {b_incoterms, b_pais, b_FormaPagamento, btnPortoDestino}) b->SetEnabled(livre);
   // The currency's button also follows the currency's own lock.
   b_moeda->SetEnabled(livre && DBEdit11->Enabled());
   // The items tab's grid and buttons, and the item window's panels, follow the same lock.
-  AjustaItensProforma();
+  janela.AjustaItensProforma();
   // The importer a proforma brought stays; an order linked without one may still get one.
-  const bool importador = livre || MainTable->FieldByName("CODIGO_CLIENTE")->IsNull() ||
-                          Trim(MainTable->FieldByName("CODIGO_CLIENTE")->AsString()).empty();
+  const bool importador = livre || janela.Ordem()->FieldByName("CODIGO_CLIENTE")->IsNull() ||
+                          Trim(janela.Ordem()->FieldByName("CODIGO_CLIENTE")->AsString()).empty();
   Trava(DBEdit4, importador);
   b_cliente->SetEnabled(importador);
   SpeedButton9->SetEnabled(importador);

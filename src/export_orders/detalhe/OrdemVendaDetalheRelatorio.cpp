@@ -1,21 +1,22 @@
 // The order printout of the detail window: its query (one row per item, each with the
 // order's header data), the pipeline over it, the A4 layout A and the Letter layout B, and
 // the toolbar button that saves the order and opens the print dialog.
+#include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
 #include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
+#include "framework/U_Dados.h"
 
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/impressao/U_OrdemVendaImpressao.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 
 namespace {
 
 using namespace leiaute;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaRelatorio;
 
 // A country or destination text as printed: the home country in English.
 std::string Pais(const std::string& coluna) {
@@ -414,7 +415,7 @@ void CarregaLogo(TppImage* logo) {
   if (auto p = LogotipoEmpresa()) logo->Picture.Assign(*p);
 }
 
-void MostraBlocos(const std::vector<TF_OrdemVendaExportacaoDetalhe::TBlocoEndereco>& blocos, TDataSet* ds) {
+void MostraBlocos(const std::vector<OrdemVendaRelatorio::TBlocoEndereco>& blocos, TDataSet* ds) {
   for (const auto& b : blocos) {
     const bool livre = !ds->FieldByName(b.Campo)->IsNull();
     b.Memo->Visible = livre;
@@ -424,19 +425,19 @@ void MostraBlocos(const std::vector<TF_OrdemVendaExportacaoDetalhe::TBlocoEndere
 
 }  // namespace
 
-void TF_OrdemVendaExportacaoDetalhe::MontaRelatorio() {
-  Monta(this, {.consultas = kConsultas});
-  ppDBEPrincipal = new TppDBPipeline(this);
+void OrdemVendaRelatorio::Monta() {
+  leiaute::Monta(janela.Dono(), *this, {.consultas = kConsultas});
+  ppDBEPrincipal = new TppDBPipeline(janela.Dono());
   ppDBEPrincipal->SetName("ppDBEPrincipal");
   ppDBEPrincipal->UserName = "DBEPrincipal";
   ppDBEPrincipal->DataSource = ds_Relatorio;
 
   // Layout A: A4, a header in two columns with the trader, ruled product lines.
   {
-    Desenho d{this, ppDBEPrincipal, "A"};
+    Desenho d{janela.Dono(), ppDBEPrincipal, "A"};
     const double w = 7.7, rotulo = 0.85, valor = 2.85, direita = 3.9, rotuloD = 1.05, valorD = w - 5.05;
-    RB_Relatorio = NovoRelatorio(this, "RB_Relatorio", "A4", ppDBEPrincipal);
-    ppHeaderBand1 = new TppHeaderBand(this);
+    RB_Relatorio = NovoRelatorio(janela.Dono(), "RB_Relatorio", "A4", ppDBEPrincipal);
+    ppHeaderBand1 = new TppHeaderBand(janela.Dono());
     ppHeaderBand1->SetName("ppHeaderBand1");
     ppHeaderBand1->PrintHeight = phDynamic;
     ppHeaderBand1->SetReport(RB_Relatorio);
@@ -498,16 +499,16 @@ void TF_OrdemVendaExportacaoDetalhe::MontaRelatorio() {
     TituloProdutos(d, cab, linha(20), c, "UNIT PRICE US$");
     ppHeaderBand1->Height = linha(22) + 0.1;
     Detalhe(d, RB_Relatorio, c, true);
-    RodapeGrupo(d, this, RB_Relatorio, c);
+    RodapeGrupo(d, janela.Dono(), RB_Relatorio, c);
     RodapePagina(d, RB_Relatorio, w);
   }
 
   // Layout B: Letter, the header in one column without the trader.
   {
-    Desenho d{this, ppDBEPrincipal, "B"};
+    Desenho d{janela.Dono(), ppDBEPrincipal, "B"};
     const double w = 8.0, rotulo = 0.85, valor = w - 0.95, metade = 3.9, valorMetade = metade - 0.95 - 0.1;
-    ppRep_LayoutB = NovoRelatorio(this, "ppRep_LayoutB", "Letter", ppDBEPrincipal);
-    ppHeaderBand3 = new TppHeaderBand(this);
+    ppRep_LayoutB = NovoRelatorio(janela.Dono(), "ppRep_LayoutB", "Letter", ppDBEPrincipal);
+    ppHeaderBand3 = new TppHeaderBand(janela.Dono());
     ppHeaderBand3->SetName("ppHeaderBand3");
     ppHeaderBand3->PrintHeight = phDynamic;
     ppHeaderBand3->SetReport(ppRep_LayoutB);
@@ -561,19 +562,19 @@ void TF_OrdemVendaExportacaoDetalhe::MontaRelatorio() {
     TituloProdutos(d, cab, linha(21) + 0.05, c, "US$");
     ppHeaderBand3->Height = linha(23) + 0.15;
     Detalhe(d, ppRep_LayoutB, c, false);
-    RodapeGrupo(d, this, ppRep_LayoutB, c);
+    RodapeGrupo(d, janela.Dono(), ppRep_LayoutB, c);
     RodapePagina(d, ppRep_LayoutB, w);
   }
 
   // The layouts exist now: their handlers and the print button's.
-  Monta(this, {.eventos = kEventos});
+  leiaute::Monta(janela.Dono(), *this, {.eventos = kEventos});
 }
 
-void TF_OrdemVendaExportacaoDetalhe::B_ImprimirClick(TObject*) {
+void OrdemVendaRelatorio::B_ImprimirClick(TObject*) {
   // The order row is saved as the window's own save does it (its transaction, then its
   // cache ended) and put back into editing: the print reads the row as shown, a new row
   // is inserted once, and the window's later save writes only what changes after this.
-  if (EmEdicao(MainTable)) GravaOrdemEmEdicao();
+  if (EmEdicao(janela.Ordem())) janela.GravaOrdemEmEdicao();
   F_OrdemVendaImpressao = CreateForm<TF_OrdemVendaImpressao>(nullptr);
   try {
     F_OrdemVendaImpressao->ShowModal();
@@ -586,18 +587,18 @@ void TF_OrdemVendaExportacaoDetalhe::B_ImprimirClick(TObject*) {
   F_OrdemVendaImpressao = nullptr;
 }
 
-void TF_OrdemVendaExportacaoDetalhe::RB_RelatorioBeforePrint(TObject*) {
+void OrdemVendaRelatorio::RB_RelatorioBeforePrint(TObject*) {
   CarregaLogo(ppImage1);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::ppRep_LayoutBBeforePrint(TObject*) {
+void OrdemVendaRelatorio::ppRep_LayoutBBeforePrint(TObject*) {
   CarregaLogo(ppImage3);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::ppHeaderBand1BeforePrint(TObject*) {
+void OrdemVendaRelatorio::ppHeaderBand1BeforePrint(TObject*) {
   MostraBlocos(BlocosLayoutA, Q_Relatorio);
 }
 
-void TF_OrdemVendaExportacaoDetalhe::ppHeaderBand3BeforePrint(TObject*) {
+void OrdemVendaRelatorio::ppHeaderBand3BeforePrint(TObject*) {
   MostraBlocos(BlocosLayoutB, Q_Relatorio);
 }

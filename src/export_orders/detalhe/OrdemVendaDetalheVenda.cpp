@@ -1,7 +1,9 @@
 // The sale tab of the order detail window: the lookups of its code fields, the country
 // and payment-form exits, the pre-payment choice and the text pickers.
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
+#include "export_orders/detalhe/OrdemVendaComplemento.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "export_orders/satelites/U_OrdemVendaDetalheExigencia.h"
 #include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -11,8 +13,7 @@
 namespace {
 
 using namespace leiaute;
-using Detalhe = TF_OrdemVendaExportacaoDetalhe;
-using W = TF_OrdemVendaExportacaoDetalhe;
+using W = OrdemVendaVenda;
 
 // The sale tab's sub-tabs.
 const Aba<W> kAbas[] = {
@@ -187,10 +188,10 @@ const Controle<W> kControles[] = {
      .pai = "GroupBoxComissao",
      .campo = "TIPO_COMISSAO",
      .opcoes = {{"Conta Gráfica", "G"},
-               {"Remeter", "R"},
-               {"Sem Comissão", "S"},
-               {"Pago em Território Nacional", "P"},
-               {"Deduzido da Fatura", "D"}}},
+                {"Remeter", "R"},
+                {"Sem Comissão", "S"},
+                {"Pago em Território Nacional", "P"},
+                {"Deduzido da Fatura", "D"}}},
     {em<&W::b_agente>, "b_agente", "GroupBoxComissao", "Agente", "", "", kRotuloEDica},
     {so<TGroupBox>, "gbIncoterms", "tabCondicao", "Incoterms"},
     {em<&W::dbTipoExportacao>, "dbTipoExportacao", "tabNegociacao", "", "TIPO_EXPORTACAO_DARA", "", kOculto},
@@ -377,11 +378,14 @@ const Evento<W> kEventos[] = {
 
 // ---- layout -------------------------------------------------------------------------------
 
-void Detalhe::MontaAbaVenda() {
-  Monta(
-      this,
-      {.controles = kControles, .abas = kAbas, .campos = kCampos, .eventos = kEventos, .fonte_posterior = true});
-  dbTipoExportacao->ListSource = DS_TipoExportacao;
+void OrdemVendaVenda::Monta() {
+  leiaute::Monta(janela.Dono(), *this,
+                 {.controles = kControles,
+                  .abas = kAbas,
+                  .campos = kCampos,
+                  .eventos = kEventos,
+                  .fonte_posterior = true});
+  dbTipoExportacao->ListSource = janela.FonteTiposExportacao();
   dbTipoExportacao->KeyField = "COD_TP_EXPORTACAO";
   dbTipoExportacao->ListField = "DESC_TP_EXPORTACAO";
   for (TcxDBSpinEdit* s : {speShipAnoInicio, speShipAnoFinal}) {
@@ -392,16 +396,18 @@ void Detalhe::MontaAbaVenda() {
     c->KeyField = "NUMERO_SEMANA";
     c->ListField = "SEMANA";
   }
+  MontaProforma();
 }
 
 // ---- lookups ------------------------------------------------------------------------------
 
-void Detalhe::PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::string& Sql, TObject* Botao,
-                             void (Detalhe::*Saida)(TObject*), int ResultField, int DefaultField) {
+void OrdemVendaVenda::PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::string& Sql,
+                                     TObject* Botao, void (OrdemVendaVenda::*Saida)(TObject*),
+                                     int ResultField, int DefaultField) {
   Campo->SetFocus();
   const Variant v = F_PesquisaGlobal5->Open(Sql, ResultField, DefaultField, 3, pgWordSearch, "");
   if (v.IsNull()) return;
-  MainTable->FieldByName(Coluna)->SetValue(v);
+  janela.Ordem()->FieldByName(Coluna)->SetValue(v);
   if (Saida != nullptr) (this->*Saida)(Botao);
 }
 
@@ -411,64 +417,64 @@ constexpr const char* kSqlClientes =
     "  from korva_fin.cliente c, korva_ven.v_entidade e\n"
     " where c.id_entidade = e.id_entidade";
 
-void Detalhe::b_clienteClick(TObject* Sender) {
-  PesquisaCodigo(DBEdit4, "CODIGO_CLIENTE", kSqlClientes, Sender, &Detalhe::DBEdit4Exit);
+void OrdemVendaVenda::b_clienteClick(TObject* Sender) {
+  PesquisaCodigo(DBEdit4, "CODIGO_CLIENTE", kSqlClientes, Sender, &OrdemVendaVenda::DBEdit4Exit);
 }
 
-void Detalhe::b_consignatarioClick(TObject* Sender) {
-  PesquisaCodigo(DBEdit5, "CODIGO_CONSIGNATARIO", kSqlClientes, Sender, &Detalhe::DBEdit5Exit);
+void OrdemVendaVenda::b_consignatarioClick(TObject* Sender) {
+  PesquisaCodigo(DBEdit5, "CODIGO_CONSIGNATARIO", kSqlClientes, Sender, &OrdemVendaVenda::DBEdit5Exit);
 }
 
-void Detalhe::b_notificadoClick(TObject* Sender) {
-  PesquisaCodigo(DBEdit15, "CODIGO_NOTIFICADO", kSqlClientes, Sender, &Detalhe::DBEdit15Exit);
+void OrdemVendaVenda::b_notificadoClick(TObject* Sender) {
+  PesquisaCodigo(DBEdit15, "CODIGO_NOTIFICADO", kSqlClientes, Sender, &OrdemVendaVenda::DBEdit15Exit);
 }
 
-void Detalhe::b_despachanteClick(TObject* Sender) {
+void OrdemVendaVenda::b_despachanteClick(TObject* Sender) {
   PesquisaCodigo(DBEdit14, "CODIGO_DESPACHANTE",
                  "/*PRG# 7313*/ select f.codigo_fornecedor \"Código\", f.razao_social \"Razão Social\"\n"
                  "  from korva_mat.fornecedor f, korva_ven.v_entidade e\n"
                  " where f.id_entidade = e.id_entidade",
-                 Sender, &Detalhe::DBEdit14Exit);
+                 Sender, &OrdemVendaVenda::DBEdit14Exit);
 }
 
-void Detalhe::b_CompradorClick(TObject* Sender) {
+void OrdemVendaVenda::b_CompradorClick(TObject* Sender) {
   PesquisaCodigo(dbeComprador, "CODIGO_COMPRADOR",
                  "select e.id_entidade \"Código\", e.nome \"Nome\"\n"
                  "  from korva_ven.v_entidade e",
-                 Sender, &Detalhe::dbeCompradorExit);
+                 Sender, &OrdemVendaVenda::dbeCompradorExit);
 }
 
-void Detalhe::b_agenteClick(TObject* Sender) {
+void OrdemVendaVenda::b_agenteClick(TObject* Sender) {
   PesquisaCodigo(DBEdit12, "CODIGO_AGENTE",
                  "/*PRG# 7313*/ select r.codigo_representante \"Código\", r.razao_social \"Razão Social\"\n"
                  "  from korva_fin.representante r, korva_ven.v_entidade e\n"
                  " where r.id_entidade = e.id_entidade\n"
                  " order by r.razao_social",
-                 Sender, &Detalhe::DBEdit12Exit);
+                 Sender, &OrdemVendaVenda::DBEdit12Exit);
 }
 
-void Detalhe::b_paisClick(TObject* Sender) {
+void OrdemVendaVenda::b_paisClick(TObject* Sender) {
   PesquisaCodigo(DBEdit6, "CODIGO_PAIS",
                  "/*PRG# 7313*/ select codigo_pais \"Código\", descricao \"Nome\"\n"
                  "  from korva_fis.pais",
-                 Sender, &Detalhe::DBEdit6Exit);
+                 Sender, &OrdemVendaVenda::DBEdit6Exit);
 }
 
-void Detalhe::b_moedaClick(TObject* Sender) {
+void OrdemVendaVenda::b_moedaClick(TObject* Sender) {
   PesquisaCodigo(DBEdit11, "CODIGO_MOEDA",
                  "/*PRG# 7313*/ select codigo_indice \"Código\", descricao \"Descrição\"\n"
                  "  from korva_fin.indice",
-                 Sender, &Detalhe::DBEdit11Exit);
+                 Sender, &OrdemVendaVenda::DBEdit11Exit);
 }
 
-void Detalhe::b_incotermsClick(TObject* Sender) {
+void OrdemVendaVenda::b_incotermsClick(TObject* Sender) {
   PesquisaCodigo(DBEdit8, "CODIGO_INCOTERMS",
                  "/*PRG# 7313*/ select codigo_incoterms \"Código\", descricao \"Descrição\"\n"
                  "  from korva_ven.incoterms",
-                 Sender, &Detalhe::DBEdit8Exit);
+                 Sender, &OrdemVendaVenda::DBEdit8Exit);
 }
 
-void Detalhe::b_FormaPagamentoClick(TObject* Sender) {
+void OrdemVendaVenda::b_FormaPagamentoClick(TObject* Sender) {
   PesquisaCodigo(
       DBEdit10, "CODIGO_FORMA_PAGAMENTO",
       "/*PRG# 7313*/ select f.codigo_forma_pagamento \"Código\", f.descricao \"Descrição\"\n"
@@ -477,12 +483,12 @@ void Detalhe::b_FormaPagamentoClick(TObject* Sender) {
       "        or exists (select 1 from korva_ven.forma_pagamento_exportacao_emp fe\n"
       "                    where fe.id_forma_pagamento_exportacao = f.id_forma_pagamento_exportacao\n"
       "                      and fe.codigo_empresa = " +
-          Inteiro(MainTable->FieldByName("codigo_empresa")) + "))",
-      Sender, &Detalhe::DBEdit10Exit);
+          Inteiro(janela.Ordem()->FieldByName("codigo_empresa")) + "))",
+      Sender, &OrdemVendaVenda::DBEdit10Exit);
 }
 
-void Detalhe::btnPortoDestinoClick(TObject* Sender) {
-  TField* pais = MainTable->FieldByName("CODIGO_PAIS");
+void OrdemVendaVenda::btnPortoDestinoClick(TObject* Sender) {
+  TField* pais = janela.Ordem()->FieldByName("CODIGO_PAIS");
   if (Vazio(pais)) {
     MessageDlg("Informe o País de Origem!", mtError, {mbOK}, 0);
     return;
@@ -493,21 +499,21 @@ void Detalhe::btnPortoDestinoClick(TObject* Sender) {
                  " where p.id_pais = pais.id_pais\n"
                  "   and pais.codigo_pais = " +
                      Inteiro(pais),
-                 Sender, &Detalhe::edtPortoDestinoExit);
+                 Sender, &OrdemVendaVenda::edtPortoDestinoExit);
 }
 
-void Detalhe::b_bancoClick(TObject* Sender) {
+void OrdemVendaVenda::b_bancoClick(TObject* Sender) {
   PesquisaCodigo(DBEdit16, "CODIGO_BANCO",
                  "/*PRG# 7313*/ select codigo_banco \"Código\", nome \"Nome\"\n"
                  "  from korva_fin.banco",
-                 Sender, &Detalhe::DBEdit16Exit);
+                 Sender, &OrdemVendaVenda::DBEdit16Exit);
 }
 
-void Detalhe::btnIdiomaClick(TObject* Sender) {
+void OrdemVendaVenda::btnIdiomaClick(TObject* Sender) {
   PesquisaCodigo(edtIdioma, "ID_IDIOMA",
                  "select i.id_idioma \"Código\", i.descricao \"Descrição\"\n"
                  "  from korva_pcp.idioma i",
-                 Sender, &Detalhe::edtIdiomaExit);
+                 Sender, &OrdemVendaVenda::edtIdiomaExit);
 }
 
 // ---- F3 -----------------------------------------------------------------------------------
@@ -520,63 +526,63 @@ void F3(uint16_t Key, TSpeedButton* Botao) {
 
 }  // namespace
 
-void Detalhe::DBEdit4KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit4KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_cliente);
 }
-void Detalhe::DBEdit5KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit5KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_consignatario);
 }
-void Detalhe::DBEdit15KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit15KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_notificado);
 }
-void Detalhe::DBEdit14KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit14KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_despachante);
 }
-void Detalhe::dbeCompradorKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::dbeCompradorKeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_Comprador);
 }
-void Detalhe::DBEdit12KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit12KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_agente);
 }
-void Detalhe::DBEdit6KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit6KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_pais);
 }
-void Detalhe::DBEdit11KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit11KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_moeda);
 }
-void Detalhe::DBEdit8KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit8KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_incoterms);
 }
-void Detalhe::DBEdit10KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit10KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_FormaPagamento);
 }
-void Detalhe::edtPortoDestinoKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::edtPortoDestinoKeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, btnPortoDestino);
 }
-void Detalhe::DBEdit16KeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::DBEdit16KeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, b_banco);
 }
-void Detalhe::dbedtDestinoAbateKeyDown(TObject*, uint16_t& Key, TShiftState) {
+void OrdemVendaVenda::dbedtDestinoAbateKeyDown(TObject*, uint16_t& Key, TShiftState) {
   F3(Key, btnDestinoAbate);
 }
 
 // ---- exits --------------------------------------------------------------------------------
 
-void Detalhe::Escreve(const char* Coluna, const Variant& Valor) {
-  TField* f = MainTable->FieldByName(Coluna);
+void OrdemVendaVenda::Escreve(const char* Coluna, const Variant& Valor) {
+  TField* f = janela.Ordem()->FieldByName(Coluna);
   if (f->IsNull() == Valor.IsNullOrEmpty() && (f->IsNull() || f->AsString() == VarToStr(Valor))) return;
-  if (MainTable->State() != dsEdit && MainTable->State() != dsInsert) return;  // a locked window
+  if (janela.Ordem()->State() != dsEdit && janela.Ordem()->State() != dsInsert) return;  // a locked window
   f->SetValue(Valor.IsNullOrEmpty() ? Variant::Null() : Valor);
 }
 
-void Detalhe::LiberaDestinoAbate(bool Livre) {
+void OrdemVendaVenda::LiberaDestinoAbate(bool Livre) {
   dbedtDestinoAbate->SetReadOnly(!Livre);
   dbedtDestinoAbate->Color = Livre ? clWindow : clBtnFace;
   btnDestinoAbate->SetEnabled(Livre);
 }
 
-void Detalhe::DBEdit6Exit(TObject* Sender) {
-  TField* pais = MainTable->FieldByName("codigo_pais");
+void OrdemVendaVenda::DBEdit6Exit(TObject* Sender) {
+  TField* pais = janela.Ordem()->FieldByName("codigo_pais");
   if (pais->IsNull() || pais->AsFloat() == 0) {
     Escreve("ID_DESTINO_ABATE", Variant::Null());
     Escreve("DESCRICAO_DESTINO_ABATE", Variant::Null());
@@ -610,7 +616,7 @@ void Detalhe::DBEdit6Exit(TObject* Sender) {
   } else {
     // With several, a destination already chosen among them stays.
     if (qtde > 1) {
-      const std::string atual = MainTable->FieldByName("ID_DESTINO_ABATE")->AsString();
+      const std::string atual = janela.Ordem()->FieldByName("ID_DESTINO_ABATE")->AsString();
       for (q->First(); !q->Eof() && !atual.empty(); q->Next())
         if (q->FieldByName("id_destino_abate")->AsString() == atual) break;
       if (q->Eof()) q->First();
@@ -642,19 +648,19 @@ bool saindoDoDestino = false;
 
 }  // namespace
 
-void Detalhe::dbedtDestinoAbateExit(TObject* Sender) {
+void OrdemVendaVenda::dbedtDestinoAbateExit(TObject* Sender) {
   if (saindoDoDestino) return;
   struct Guarda {
     Guarda() { saindoDoDestino = true; }
     ~Guarda() { saindoDoDestino = false; }
   } guarda;
-  TField* destino = MainTable->FieldByName("ID_DESTINO_ABATE");
+  TField* destino = janela.Ordem()->FieldByName("ID_DESTINO_ABATE");
   if (destino->IsNull() || destino->AsFloat() == 0) {
     for (const char* c : {"DESCRICAO_DESTINO_ABATE", "EXIGE_CONTROLE_CONTRA_MARCA",
                           "QUANTIDADE_MAXIMA_VOLUME", "QUANTIDADE_MAXIMA_PESO"})
       Escreve(c, Variant::Null());
   } else {
-    TField* pais = MainTable->FieldByName("CODIGO_PAIS");
+    TField* pais = janela.Ordem()->FieldByName("CODIGO_PAIS");
     if (pais->IsNull() || Trim(pais->AsString()).empty()) {
       MessageDlg("Informe o País", mtWarning, {mbOK}, 0);
       if (DBEdit6->CanFocus()) DBEdit6->SetFocus();
@@ -673,7 +679,7 @@ void Detalhe::dbedtDestinoAbateExit(TObject* Sender) {
       Escreve("DESCRICAO_DESTINO_ABATE", valor("DESCRICAO"));
       Escreve("EXIGE_CONTROLE_CONTRA_MARCA", valor("EXIGE_CONTROLE_CONTRA_MARCA"));
       // A market without counter-marks leaves the order's limits as they were.
-      if (MainTable->FieldByName("EXIGE_CONTROLE_CONTRA_MARCA")->AsInteger() == 1) {
+      if (janela.Ordem()->FieldByName("EXIGE_CONTROLE_CONTRA_MARCA")->AsInteger() == 1) {
         Escreve("QUANTIDADE_MAXIMA_VOLUME", valor("VOLUME_MAXIMO_CONTRA_MARCA"));
         Escreve("QUANTIDADE_MAXIMA_PESO", valor("PESO_MAXIMO_CONTRA_MARCA"));
       }
@@ -681,18 +687,18 @@ void Detalhe::dbedtDestinoAbateExit(TObject* Sender) {
       ShowMessage("Destino não cadastrado ou inativo!");
       for (const char* c : {"ID_DESTINO_ABATE", "DESCRICAO_DESTINO_ABATE", "EXIGE_CONTROLE_CONTRA_MARCA"})
         Escreve(c, Variant::Null());
-      tbContraMarca->SetTabVisible(false);
+      janela.MostraAbaContraMarca(false);
       // Left by the user, the field keeps the focus; run by the country's exit or the
       // lookup, the exit just ends.
       if (Sender == dbedtDestinoAbate) Abort();
       return;
     }
   }
-  tbContraMarca->SetTabVisible(MainTable->FieldByName("EXIGE_CONTROLE_CONTRA_MARCA")->AsInteger() == 1);
+  janela.MostraAbaContraMarca(janela.Ordem()->FieldByName("EXIGE_CONTROLE_CONTRA_MARCA")->AsInteger() == 1);
 }
 
-void Detalhe::btnDestinoAbateClick(TObject* Sender) {
-  TField* pais = MainTable->FieldByName("CODIGO_PAIS");
+void OrdemVendaVenda::btnDestinoAbateClick(TObject* Sender) {
+  TField* pais = janela.Ordem()->FieldByName("CODIGO_PAIS");
   if (pais->IsNull() || pais->AsFloat() == 0) {
     MessageDlg("Informe um País", mtWarning, {mbOK}, 0);
     Abort();
@@ -702,11 +708,11 @@ void Detalhe::btnDestinoAbateClick(TObject* Sender) {
                  "  from korva_pec.destino_abate d\n"
                  " where " +
                      MercadosDoPais(pais),
-                 Sender, &Detalhe::dbedtDestinoAbateExit);
+                 Sender, &OrdemVendaVenda::dbedtDestinoAbateExit);
 }
 
-void Detalhe::DBEdit10Exit(TObject*) {
-  TField* codigo = MainTable->FieldByName("codigo_forma_pagamento");
+void OrdemVendaVenda::DBEdit10Exit(TObject*) {
+  TField* codigo = janela.Ordem()->FieldByName("codigo_forma_pagamento");
   if (!Vazio(codigo)) {
     const Variant id = BuscaValor("korva_ven.forma_pagamento_exportacao", "id_forma_pagamento_exportacao",
                                   "codigo_forma_pagamento", "", codigo->Value());
@@ -720,11 +726,11 @@ void Detalhe::DBEdit10Exit(TObject*) {
           "                    where fe.id_forma_pagamento_exportacao = f.id_forma_pagamento_exportacao\n"
           "                      and fe.codigo_empresa = :codigo_empresa))");
       q->ParamByName("ID_forma_pagamento_exportacao")->SetValue(id);
-      q->ParamByName("codigo_empresa")->SetValue(MainTable->FieldByName("codigo_empresa")->Value());
+      q->ParamByName("codigo_empresa")->SetValue(janela.Ordem()->FieldByName("codigo_empresa")->Value());
       q->Open();
       Escreve("descricao_forma_pagamento",
               q->IsEmpty() ? Variant::Null() : q->FieldByName("descricao")->Value());
-      DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + MainTable->FieldByName("cifra_moeda")->AsString());
+      janela.MostraMoedaNasInvoices();
     } else {
       // An unknown form, as the other unknown codes: no description, no message.
       Escreve("descricao_forma_pagamento", Variant::Null());
@@ -733,9 +739,9 @@ void Detalhe::DBEdit10Exit(TObject*) {
   HabilitaPrePagamento();
 }
 
-void Detalhe::HabilitaPrePagamento() {
-  TField* codigo = MainTable->FieldByName("CODIGO_FORMA_PAGAMENTO");
-  TField* proforma = MainTable->FindField("ID_PROFORMA");
+void OrdemVendaVenda::HabilitaPrePagamento() {
+  TField* codigo = janela.Ordem()->FieldByName("CODIGO_FORMA_PAGAMENTO");
+  TField* proforma = janela.Ordem()->FindField("ID_PROFORMA");
   bool habilita = !Vazio(codigo) && (proforma == nullptr || proforma->IsNull() || proforma->AsFloat() == 0);
   if (habilita) {
     const Variant adiantamento = BuscaValor("korva_ven.forma_pagamento_exportacao", "percentual_adiantamento",
@@ -747,7 +753,7 @@ void Detalhe::HabilitaPrePagamento() {
 
 // ---- text pickers -------------------------------------------------------------------------
 
-void Detalhe::btnBancoClienteClick(TObject*) {
+void OrdemVendaVenda::btnBancoClienteClick(TObject*) {
   DBMemo3->SetFocus();
   const Variant banco = F_PesquisaGlobal5->Open(
       "/*PRG #7313*/ select o.codigo_banco \"Banco\", substr(o.observacao, 1, 250) \"Observação\"\n"
@@ -755,11 +761,12 @@ void Detalhe::btnBancoClienteClick(TObject*) {
       1, 1, 3, pgWordSearch, "");
   if (banco.IsNull()) return;
   DBMemo3->Lines().Clear();
-  MainTable->FieldByName("BANCO_EXTERIOR")
+  janela.Ordem()
+      ->FieldByName("BANCO_EXTERIOR")
       ->SetValue(BuscaValor("korva_ven.ordem_venda_obs_banco", "observacao", "codigo_banco", "", banco));
 }
 
-void Detalhe::btnObservacaoExigenciaClick(TObject*) {
+void OrdemVendaVenda::btnObservacaoExigenciaClick(TObject*) {
   edtObservacaoExigencia->SetFocus();
   const Variant id = F_PesquisaGlobal5->Open(
       "select o.id_ORDEM_VENDA_EXIGENCIA \"Código\", substr(o.observacao, 1, 250) \"Observação\"\n"
@@ -767,7 +774,229 @@ void Detalhe::btnObservacaoExigenciaClick(TObject*) {
       1, 1, 3, pgWordSearch, "");
   if (id.IsNull()) return;
   edtObservacaoExigencia->Lines().Clear();
-  MainTable->FieldByName("OBSERVACAO_EXIGENCIA")
+  janela.Ordem()
+      ->FieldByName("OBSERVACAO_EXIGENCIA")
       ->SetValue(
           BuscaValor("KORVA_VEN.ORDEM_VENDA_EXIGENCIA", "OBSERVACAO", "id_ORDEM_VENDA_EXIGENCIA", "", id));
+}
+
+// ---- exits of the parties, the commission and the complement ---------------------------
+
+void OrdemVendaVenda::MostraComplemento(TGroupBox* Grupo) {
+  TF_OrdemVendaExportacaoComplemento* c = F_OrdemVendaExportacaoComplemento;
+  if (c == nullptr) return;
+  c->LigaOrdem(janela.FonteOrdem());
+  for (TGroupBox* g : {c->GroupBox1, c->GroupBox2, c->GroupBox3}) g->SetVisible(g == Grupo);
+  c->Height = Grupo->Height + 65;
+  c->ShowModal();
+}
+
+void OrdemVendaVenda::ConfiguraCamposComissao(bool OnOff) {
+  for (TDBEdit* e : {DBEdit12, DBEdit13}) {
+    e->SetReadOnly(!OnOff);
+    e->Color = OnOff ? clWindow : clMenu;
+  }
+  DBMemo1->SetReadOnly(!OnOff);
+  DBMemo1->Color = OnOff ? clWindow : clMenu;
+  AdrockDBRadioGroup2->SetEnabled(OnOff);
+  b_agente->SetEnabled(OnOff);
+}
+
+void OrdemVendaVenda::GroupBoxComissaoEnter(TObject*) {
+  if (AdrockDBRadioGroup2->Enabled()) return;
+  MessageDlg(
+      "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\r\nAltere a comissão "
+      "dentro do detalhe invoice!",
+      mtInformation, {mbOK}, 0);
+}
+
+void OrdemVendaVenda::HabilitaMoeda(double vIdOrdemVenda) {
+  auto q = ConsultaAvulsa(
+      " SELECT c.id_container, \n"
+      "        c.data_liberacao_expedicao \n"
+      "   FROM korva_ven.container c, \n"
+      "        korva_ven.invoice i, \n"
+      "        korva_ven.ordem_venda o \n"
+      "  WHERE c.data_liberacao_expedicao IS NOT NULL \n"
+      "    AND c.situacao = 'F' \n"
+      "    AND c.id_invoice = i.id_invoice \n"
+      "    AND i.id_ordem_venda = o.id_ordem_venda \n"
+      "    AND i.id_ordem_venda = :id_ordem_venda  ");
+  q->ParamByName("id_ordem_venda")->SetAsFloat(vIdOrdemVenda);
+  q->Open();
+  const bool livre = q->IsEmpty();
+  DBEdit11->SetEnabled(livre);
+  b_moeda->SetEnabled(livre);
+  DBEdit11->Color = livre ? clWindow : clMenu;
+}
+
+void OrdemVendaVenda::SaidaParte(const char* ColunaCodigo, const char* ColunaNome, const char* Tabela,
+                                 const char* CampoNome, const char* CampoChave, const char* Papel,
+                                 const std::function<void()>& EntreOsPassos) {
+  TField* codigo = janela.Ordem()->FieldByName(ColunaCodigo);
+  TField* nome = janela.Ordem()->FieldByName(ColunaNome);
+  nome->SetValue(BuscaValor(Tabela, CampoNome, CampoChave, "", codigo->Value()));
+  if (codigo->IsNull() || codigo->AsFloat() == 0 || Trim(nome->AsString()).empty()) return;
+  if (EntreOsPassos) EntreOsPassos();
+  const Variant entidade = BuscaValor(Tabela, "id_entidade", CampoChave, "", codigo->Value());
+  // A party without an entity has nothing to be inactive in.
+  if (Trim(VarToStr(entidade)).empty() || EntidadeAtiva(StrToFloat(VarToStr(entidade))) == 1) return;
+  MessageDlg(std::string("Atenção! Esse ") + Papel +
+                 " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
+             mtError, {mbOK}, 0);
+  Abort();
+}
+
+void OrdemVendaVenda::DBEdit4Exit(TObject*) {
+  SaidaParte("CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "korva_fin.cliente", "razao_social", "codigo_cliente",
+             "Importador");
+  TField* cliente = janela.Ordem()->FieldByName("CODIGO_CLIENTE");
+  if (cliente->IsNull() || cliente->AsFloat() == 0 ||
+      Trim(janela.Ordem()->FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString()).empty())
+    return;
+  if (!janela.Ordem()->FieldByName("CODIGO_COMPRADOR")->IsNull()) return;
+  // The company may ask for a buyer: the importer's own entity by default.
+  auto q = ConsultaAvulsa(
+      "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
+      "KORVA_VEN.PARAMETRO_EXPORTACAO t \n"
+      " where codigo_empresa = :codigo_empresa ");
+  q->ParamByName("codigo_empresa")->SetValue(janela.Ordem()->FieldByName("CODIGO_EMPRESA")->Value());
+  q->Open();
+  if (q->IsEmpty() || q->FieldByName("OBRIGA_COMPRADOR_ORDEM_VENDA")->AsInteger() != 1) return;
+  janela.Ordem()
+      ->FieldByName("CODIGO_COMPRADOR")
+      ->SetValue(BuscaValor("korva_fin.cliente", "id_entidade", "codigo_cliente", "", cliente->Value()));
+  janela.Ordem()
+      ->FieldByName("NOME_COMPRADOR")
+      ->SetValue(janela.Ordem()->FieldByName("RAZAO_SOCIAL_CLIENTE")->Value());
+}
+
+void OrdemVendaVenda::DBEdit5Exit(TObject*) {
+  SaidaParte("CODIGO_CONSIGNATARIO", "RAZAO_SOCIAL_CONSIGNATARIO", "korva_fin.cliente", "razao_social",
+             "codigo_cliente", "Consignatário");
+}
+
+void OrdemVendaVenda::DBEdit15Exit(TObject*) {
+  SaidaParte("CODIGO_NOTIFICADO", "RAZAO_SOCIAL_NOTIFICADO", "korva_fin.cliente", "razao_social",
+             "codigo_cliente", "Notificador");
+}
+
+void OrdemVendaVenda::DBEdit14Exit(TObject*) {
+  SaidaParte("CODIGO_DESPACHANTE", "RAZAO_SOCIAL_DESPACHANTE", "korva_mat.fornecedor", "razao_social",
+             "codigo_fornecedor", "Despachante");
+}
+
+void OrdemVendaVenda::dbeCompradorExit(TObject*) {
+  SaidaParte("CODIGO_COMPRADOR", "NOME_COMPRADOR", "korva_ven.entidade", "nome", "id_entidade", "Comprador");
+}
+
+void OrdemVendaVenda::DBEdit12Exit(TObject*) {
+  SaidaParte(
+      "CODIGO_AGENTE", "RAZAO_SOCIAL_AGENTE", "korva_fin.representante", "razao_social",
+      "codigo_representante", "Agente", [this] {
+        if (janela.Ordem()->FieldByName("tipo_comissao")->AsString() == "S") return;
+        if (janela.AgentePossuiTipoComissao(janela.Ordem()->FieldByName("CODIGO_AGENTE")->AsFloat())) return;
+        Application->MessageBox(
+            "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\rSomente agentes com Tipo "
+            "de Comissão serão aceitos!",
+            ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
+      });
+}
+
+void OrdemVendaVenda::DBEdit11Exit(TObject*) {
+  auto q = ConsultaAvulsa(
+      "select /*PRG# 7313*/ descricao, cifra from korva_fin.indice where codigo_indice = :codigo_indice");
+  q->ParamByName("codigo_indice")->SetValue(janela.Ordem()->FieldByName("codigo_moeda")->Value());
+  q->Open();
+  janela.Ordem()
+      ->FieldByName("descricao_moeda")
+      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("descricao")->Value());
+  janela.Ordem()
+      ->FieldByName("cifra_moeda")
+      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("cifra")->Value());
+  janela.MostraMoedaNasInvoices();
+}
+
+void OrdemVendaVenda::DBEdit8Exit(TObject*) {
+  TField* codigo = janela.Ordem()->FieldByName("codigo_incoterms");
+  janela.Ordem()
+      ->FieldByName("descricao_incoterms")
+      ->SetValue(BuscaValor("korva_ven.incoterms", "descricao", "codigo_incoterms", "",
+                            Variant(codigo->AsString())));
+}
+
+void OrdemVendaVenda::DBEdit16Exit(TObject*) {
+  janela.Ordem()
+      ->FieldByName("nome_banco")
+      ->SetValue(BuscaValor("korva_fin.banco", "nome", "codigo_banco", "",
+                            janela.Ordem()->FieldByName("codigo_banco")->Value()));
+}
+
+void OrdemVendaVenda::edtIdiomaExit(TObject*) {
+  TField* idioma = janela.Ordem()->FieldByName("ID_IDIOMA");
+  TField* descricao = janela.Ordem()->FieldByName("DESCRICAO_IDIOMA");
+  if (idioma->IsNull() || idioma->AsFloat() == 0) {
+    descricao->SetAsString("");
+    return;
+  }
+  const Variant nome = BuscaValor("korva_pcp.idioma", "descricao", "id_idioma", "", idioma->Value());
+  if (nome.IsNull()) {
+    MessageDlg("Idioma não cadastrado no Sistema!", mtError, {mbOK}, 0);
+    descricao->SetAsString("");
+    idioma->Clear();
+    Abort();
+  }
+  descricao->SetValue(nome);
+}
+
+void OrdemVendaVenda::edtPortoDestinoExit(TObject*) {
+  TField* pais = janela.Ordem()->FieldByName("codigo_pais");
+  if (pais->IsNull() || Trim(pais->AsString()).empty()) {
+    MessageDlg("Informe o País de Origem!", mtError, {mbOK}, 0);
+    Abort();
+  }
+  TField* porto = janela.Ordem()->FieldByName("porto_destino");
+  if (porto->IsNull() || Trim(porto->AsString()).empty()) {
+    janela.Ordem()->FieldByName("DESCRICAO_PORTO")->Clear();
+    return;
+  }
+  // The country code is the row's number, written as a whole number.
+  const Variant nome =
+      BuscaValor("korva_ven.porto p, korva_fis.pais pais", "p.descricao", "p.sequencial_porto",
+                 "p.id_pais = pais.id_pais and pais.codigo_pais = " +
+                     std::to_string(static_cast<long long>(pais->AsFloat())),
+                 porto->Value());
+  if (nome.IsNull()) {
+    MessageDlg("Porto não cadastrado no Sistema ou não corresponte ao país informado!", mtError, {mbOK}, 0);
+    Abort();
+  }
+  janela.Ordem()->FieldByName("DESCRICAO_PORTO")->SetValue(nome);
+}
+
+void OrdemVendaVenda::SpeedButton9Click(TObject*) {
+  if (F_OrdemVendaExportacaoComplemento != nullptr)
+    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox2);
+}
+
+void OrdemVendaVenda::SpeedButton10Click(TObject*) {
+  if (F_OrdemVendaExportacaoComplemento != nullptr)
+    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox1);
+}
+
+void OrdemVendaVenda::SpeedButton11Click(TObject*) {
+  if (F_OrdemVendaExportacaoComplemento != nullptr)
+    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox3);
+}
+
+void OrdemVendaVenda::btnAddObservacaoExigenciaClick(TObject*) {
+  F_OrdemVendaDetalheExigencia = CreateForm<TF_OrdemVendaDetalheExigencia>(janela.Dono());
+  try {
+    F_OrdemVendaDetalheExigencia->ShowModal();
+  } catch (...) {
+    F_OrdemVendaDetalheExigencia->Free();
+    F_OrdemVendaDetalheExigencia = nullptr;
+    throw;
+  }
+  F_OrdemVendaDetalheExigencia->Free();
+  F_OrdemVendaDetalheExigencia = nullptr;
 }

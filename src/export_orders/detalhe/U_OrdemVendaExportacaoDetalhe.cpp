@@ -11,6 +11,17 @@
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
+#include "export_orders/detalhe/OrdemVendaDetalheMoverCopiar.h"
+#include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
+#include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
@@ -76,9 +87,9 @@ const Controle<W> kControles[] = {
      .titulo = "Tipo",
      .campo = "TIPO",
      .opcoes = {{"Exportação Direta", "ED"},
-               {"Exportação Indireta (Estoque)", "IE"},
-               {"Exportação Indireta (Compra)", "IC"},
-               {"Venda Fins Exportação", "FE"}},
+                {"Exportação Indireta (Estoque)", "IE"},
+                {"Exportação Indireta (Compra)", "IC"},
+                {"Venda Fins Exportação", "FE"}},
      .colunas = 4},
     {em<&W::dbIntegracao>, "dbIntegracao", "Panel1", "", "status_integracao", "", kSoLeitura | kSemTab,
      "DS_Integracao_DARA"},
@@ -251,7 +262,51 @@ void TF_OrdemVendaExportacaoComplemento::LigaOrdem(TDataSource* Ordem) {
 
 // ---- layout -------------------------------------------------------------------------------
 
-TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner) : TF_DetailGrid5(AOwner) {
+struct TF_OrdemVendaExportacaoDetalhe::Partes {
+  explicit Partes(OrdemVendaJanela& janela)
+      : moverCopiar(janela),
+        venda(janela),
+        invoices(janela),
+        itens(janela),
+        producao(janela),
+        relatorio(janela),
+        documentos(janela),
+        contraMarca(janela),
+        financeiro(janela),
+        descontos(janela),
+        ordemCompra(janela) {}
+  OrdemVendaMoverCopiar moverCopiar;
+  OrdemVendaVenda venda;
+  OrdemVendaInvoices invoices;
+  OrdemVendaItens itens;
+  OrdemVendaProducao producao;
+  OrdemVendaRelatorio relatorio;
+  OrdemVendaDocumentos documentos;
+  OrdemVendaContraMarca contraMarca;
+  OrdemVendaFinanceiro financeiro;
+  OrdemVendaDescontos descontos;
+  OrdemVendaOrdemCompra ordemCompra;
+};
+
+TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner)
+    : TF_DetailGrid5(AOwner),
+      partes_(std::make_unique<Partes>(*this)),
+      moverCopiar(partes_->moverCopiar),
+      venda(partes_->venda),
+      invoices(partes_->invoices),
+      itens(partes_->itens),
+      producao(partes_->producao),
+      relatorio(partes_->relatorio),
+      documentos(partes_->documentos),
+      contraMarca(partes_->contraMarca),
+      financeiro(partes_->financeiro),
+      descontos(partes_->descontos),
+      ordemCompra(partes_->ordemCompra),
+      Q_Invoice(partes_->invoices.Q_Invoice),
+      Q_Container(partes_->invoices.Q_Container),
+      Q_ContainerProduto(partes_->invoices.Q_ContainerProduto),
+      Q_VerificaProduto(partes_->invoices.Q_VerificaProduto),
+      DBEdit12(partes_->venda.DBEdit12) {
   SetName("F_OrdemVendaExportacaoDetalhe");
   SetCaption("Detalhes Ordem Venda de Exportação");
   // read by the order list and the document windows
@@ -270,33 +325,94 @@ TF_OrdemVendaExportacaoDetalhe::TF_OrdemVendaExportacaoDetalhe(TComponent* AOwne
   Q_Integracao_DARA->ParamByName("codigo_empresa")->SetAsFloat(0);
 
   // The tabs, in the order the window shows them; each builds what its unit declares.
-  MontaAbaVenda();
-  MontaProforma();
-  MontaAbaProdutos();
-  MontaAbaContraMarca();
-  MontaAbaProducao();
-  MontaAbaInvoices();
-  MontaNivelContainer();
-  MontaNivelItens();
-  MontaLiberacao();
-  MontaMoverCopiar();
-  MontaDescontos();
-  MontaFinanceiro();
-  MontaAbasDocumentos();
-  MontaAbaOrdemCompra();
-  MontaRelatorio();
+  venda.Monta();
+  itens.Monta();
+  contraMarca.Monta();
+  producao.Monta();
+  invoices.Monta();
+  Modifica1->ShortCut = TextToShortCut("Alt+Enter");  // the invoices' change
+  moverCopiar.Monta();
+  descontos.Monta();
+  financeiro.Monta();
+  documentos.Monta();
+  ordemCompra.Monta();
+  relatorio.Monta();
   MontaIntegracao();
   atualizacoes_ordem::Preenche(this, atualizacoes_ordem::Detalhe());
 
   PageControl1->SetActivePage(TabDados);
-  PageControl2->SetActivePage(tabNegociacao);
+  venda.PageControl2->SetActivePage(venda.tabNegociacao);
   SetActiveControl(DBEdit1);
   LigaOrdem();
   // Bound once the order row is: binding it runs no handler of the header.
   Monta(this, {.eventos = kEventos});
 }
 
+TF_OrdemVendaExportacaoDetalhe::~TF_OrdemVendaExportacaoDetalhe() = default;
+
+TQuery* TF_OrdemVendaExportacaoDetalhe::Itens() const {
+  return itens.Q_Produto;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AlteraItem(TObject* Sender) {
+  itens.SpeedButton8Click(Sender);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) {
+  itens.DTVProdutoKeyDown(Sender, Key, Shift);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::AjustaItensProforma() {
+  itens.AjustaItensProforma();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
+  venda.HabilitaMoeda(vIdOrdemVenda);
+}
+
+void TF_OrdemVendaExportacaoDetalhe::MostraMoedaNasInvoices() {
+  invoices.DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " +
+                                                   MainTable->FieldByName("cifra_moeda")->AsString());
+}
+
+void TF_OrdemVendaExportacaoDetalhe::RecalculaTotalInvoice() {
+  invoices.RecalculaTotalInvoice();
+}
+
+TQuery* TF_OrdemVendaExportacaoDetalhe::ProformaDaOrdem() {
+  if (!venda.Q_Proforma->Active()) venda.AbreProforma(MainTable->FieldByName("NUMERO_PROFORMA")->AsString());
+  return venda.Q_Proforma;
+}
+
+void TF_OrdemVendaExportacaoDetalhe::MostraImportador() {
+  PageControl1->SetActivePage(TabDados);
+  if (venda.DBEdit4->Enabled() && venda.DBEdit4->CanFocus()) venda.DBEdit4->SetFocus();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::LeItensSeNaoLidos() {
+  if (abriuProdutosInvoice) return;
+  Reabre(itens.Q_Produto, "id_ordem_venda", "id_ordem_venda");
+  Reabre(documentos.Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+}
+
 // ---- helpers ------------------------------------------------------------------------------
+
+void TF_OrdemVendaExportacaoDetalhe::GravaOrdemEmEdicao() {
+  if (!EmEdicao(MainTable)) return;
+  Grava();
+  MainTable->Edit();
+}
+
+void TF_OrdemVendaExportacaoDetalhe::GravaOrdemAlterada(bool tambemNova) {
+  if (MainTable->State() == dsEdit || (tambemNova && MainTable->State() == dsInsert)) {
+    Grava();
+    MainTable->Edit();
+  }
+}
+
+void ordem_venda::GravaAgora(TDataSet* DataSet) {
+  static_cast<TQuery*>(DataSet)->CommitUpdates();
+}
 
 void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   TDataSource* ordem = F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->DS_MainTable : nullptr;
@@ -305,7 +421,7 @@ void TF_OrdemVendaExportacaoDetalhe::LigaOrdem() {
   // The company's name is the list's company row, not the order's.
   lblEmpresa->SetDataSource(F_OrdemVendaExportacao->DS_Empresa);
   DS_Ordem = ordem;
-  for (TDBLookupComboBox* c : {cbShipSemanaInicio, cbShipSemanaFinal})
+  for (TDBLookupComboBox* c : {venda.cbShipSemanaInicio, venda.cbShipSemanaFinal})
     c->ListSource = F_OrdemVendaExportacao->dsSemanas;
   if (F_OrdemVendaExportacaoComplemento != nullptr) F_OrdemVendaExportacaoComplemento->LigaOrdem(ordem);
 }
@@ -325,11 +441,12 @@ void TF_OrdemVendaExportacaoDetalhe::Reabre(TQuery* q, const std::string& param,
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AbreInvoice() {
-  Q_Invoice->Close();
-  Q_Invoice->ParamByName("id_ordem_venda")->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
-  Q_Invoice->ParamByName("utiliza_valor_base_fob")
+  invoices.Q_Invoice->Close();
+  invoices.Q_Invoice->ParamByName("id_ordem_venda")
+      ->SetValue(MainTable->FieldByName("id_ordem_venda")->Value());
+  invoices.Q_Invoice->ParamByName("utiliza_valor_base_fob")
       ->SetAsInteger(Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger());
-  Q_Invoice->Open();
+  invoices.Q_Invoice->Open();
 }
 
 std::string TF_OrdemVendaExportacaoDetalhe::ArquivoTemporario(const std::string& Nome) const {
@@ -387,15 +504,6 @@ void TF_OrdemVendaExportacaoDetalhe::PreparaPastaTrabalho() {
   // a folder that cannot be made is not reported
 }
 
-void TF_OrdemVendaExportacaoDetalhe::MostraComplemento(TGroupBox* Grupo) {
-  TF_OrdemVendaExportacaoComplemento* c = F_OrdemVendaExportacaoComplemento;
-  if (c == nullptr) return;
-  c->LigaOrdem(DS_Ordem);
-  for (TGroupBox* g : {c->GroupBox1, c->GroupBox2, c->GroupBox3}) g->SetVisible(g == Grupo);
-  c->Height = Grupo->Height + 65;
-  c->ShowModal();
-}
-
 // ---- public routines ----------------------------------------------------------------------
 
 bool TF_OrdemVendaExportacaoDetalhe::AgentePossuiTipoComissao(double CodigoAgente) {
@@ -427,9 +535,16 @@ void TF_OrdemVendaExportacaoDetalhe::NovoFilho(TDataSet* Filho, const char* Chav
 }
 
 void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
-  const std::vector<TQuery*> filhos = {
-      Q_Produto,   Q_Anexos,           Q_ContraMarca, Q_OrdemCompra,         Q_Invoice,
-      Q_Container, Q_ContainerProduto, Q_Desconto,    Q_OrdemVendaDocumento, qryDocsAnexos};
+  const std::vector<TQuery*> filhos = {itens.Q_Produto,
+                                       documentos.Q_Anexos,
+                                       contraMarca.Q_ContraMarca,
+                                       ordemCompra.Q_OrdemCompra,
+                                       invoices.Q_Invoice,
+                                       invoices.Q_Container,
+                                       invoices.Q_ContainerProduto,
+                                       descontos.Q_Desconto,
+                                       documentos.Q_OrdemVendaDocumento,
+                                       documentos.qryDocsAnexos};
   std::vector<TQuery*> pendentes;
   for (TQuery* q : filhos)
     if (q->Active() && q->UpdatesPending()) pendentes.push_back(q);
@@ -439,66 +554,6 @@ void TF_OrdemVendaExportacaoDetalhe::GravaFilhos() {
   TDatabase* db = MainTable->Database();
   if (db != nullptr && db->InTransaction()) db->Commit();
   for (TQuery* q : pendentes) q->CommitUpdates();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::ConfiguraCamposComissao(bool OnOff) {
-  for (TDBEdit* e : {DBEdit12, DBEdit13}) {
-    e->SetReadOnly(!OnOff);
-    e->Color = OnOff ? clWindow : clMenu;
-  }
-  DBMemo1->SetReadOnly(!OnOff);
-  DBMemo1->Color = OnOff ? clWindow : clMenu;
-  AdrockDBRadioGroup2->SetEnabled(OnOff);
-  b_agente->SetEnabled(OnOff);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::GroupBoxComissaoEnter(TObject*) {
-  if (AdrockDBRadioGroup2->Enabled()) return;
-  MessageDlg(
-      "Não é possivel aterar a comissão de uma ordem de venda que ja gerou invoices!\r\nAltere a comissão "
-      "dentro do detalhe invoice!",
-      mtInformation, {mbOK}, 0);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::HabilitaMoeda(double vIdOrdemVenda) {
-  auto q = ConsultaAvulsa(
-      " SELECT c.id_container, \n"
-      "        c.data_liberacao_expedicao \n"
-      "   FROM korva_ven.container c, \n"
-      "        korva_ven.invoice i, \n"
-      "        korva_ven.ordem_venda o \n"
-      "  WHERE c.data_liberacao_expedicao IS NOT NULL \n"
-      "    AND c.situacao = 'F' \n"
-      "    AND c.id_invoice = i.id_invoice \n"
-      "    AND i.id_ordem_venda = o.id_ordem_venda \n"
-      "    AND i.id_ordem_venda = :id_ordem_venda  ");
-  q->ParamByName("id_ordem_venda")->SetAsFloat(vIdOrdemVenda);
-  q->Open();
-  const bool livre = q->IsEmpty();
-  DBEdit11->SetEnabled(livre);
-  b_moeda->SetEnabled(livre);
-  DBEdit11->Color = livre ? clWindow : clMenu;
-}
-
-void TF_OrdemVendaExportacaoDetalhe::AjustaCaptionsModoTransporte() {
-  DTVInvoiceNOME_NAVIO->Width = 110;
-  TField* f = Q_Invoice->Active() ? Q_Invoice->FindField("MODO_TRANSPORTE") : nullptr;
-  const std::string modo = f != nullptr ? f->AsString() : "";
-  struct Titulos {
-    const char *modo, *navio, *bl, *data;
-    bool deadLine;
-  };
-  static const Titulos titulos[] = {
-      {"M", "Navio", "Número BL", "Data BL", true},
-      {"A", "No. Vôo", "Número AWB", "Data AWB", true},
-      {"R", "No. Veículo", "Número Doc. Transporte", "Data Doc. Transporte", false}};
-  for (const Titulos& t : titulos) {
-    if (modo != t.modo) continue;
-    DTVInvoiceNOME_NAVIO->SetCaption(t.navio);
-    DTVInvoiceNUMERO_BL->SetCaption(t.bl);
-    DTVInvoiceDATA_BL->SetCaption(t.data);
-    DTVInvoiceDEAD_LINE_CARGA->SetVisible(t.deadLine);
-  }
 }
 
 void TF_OrdemVendaExportacaoDetalhe::validaCambio(TDataSet* Dataset) {
@@ -511,143 +566,6 @@ void TF_OrdemVendaExportacaoDetalhe::validaCambio(TDataSet* Dataset) {
       "verifique!",
       mtWarning, {mbOK}, 0);
   Abort();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::SaidaParte(const char* ColunaCodigo, const char* ColunaNome,
-                                                const char* Tabela, const char* CampoNome,
-                                                const char* CampoChave, const char* Papel,
-                                                const std::function<void()>& EntreOsPassos) {
-  TField* codigo = MainTable->FieldByName(ColunaCodigo);
-  TField* nome = MainTable->FieldByName(ColunaNome);
-  nome->SetValue(BuscaValor(Tabela, CampoNome, CampoChave, "", codigo->Value()));
-  if (codigo->IsNull() || codigo->AsFloat() == 0 || Trim(nome->AsString()).empty()) return;
-  if (EntreOsPassos) EntreOsPassos();
-  const Variant entidade = BuscaValor(Tabela, "id_entidade", CampoChave, "", codigo->Value());
-  // A party without an entity has nothing to be inactive in.
-  if (Trim(VarToStr(entidade)).empty() || EntidadeAtiva(StrToFloat(VarToStr(entidade))) == 1) return;
-  MessageDlg(std::string("Atenção! Esse ") + Papel +
-                 " encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ",
-             mtError, {mbOK}, 0);
-  Abort();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit4Exit(TObject*) {
-  SaidaParte("CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "korva_fin.cliente", "razao_social", "codigo_cliente",
-             "Importador");
-  TField* cliente = MainTable->FieldByName("CODIGO_CLIENTE");
-  if (cliente->IsNull() || cliente->AsFloat() == 0 ||
-      Trim(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->AsString()).empty())
-    return;
-  if (!MainTable->FieldByName("CODIGO_COMPRADOR")->IsNull()) return;
-  // The company may ask for a buyer: the importer's own entity by default.
-  auto q = ConsultaAvulsa(
-      "select nvl(OBRIGA_COMPRADOR_ORDEM_VENDA,0) OBRIGA_COMPRADOR_ORDEM_VENDA from "
-      "KORVA_VEN.PARAMETRO_EXPORTACAO t \n"
-      " where codigo_empresa = :codigo_empresa ");
-  q->ParamByName("codigo_empresa")->SetValue(MainTable->FieldByName("CODIGO_EMPRESA")->Value());
-  q->Open();
-  if (q->IsEmpty() || q->FieldByName("OBRIGA_COMPRADOR_ORDEM_VENDA")->AsInteger() != 1) return;
-  MainTable->FieldByName("CODIGO_COMPRADOR")
-      ->SetValue(BuscaValor("korva_fin.cliente", "id_entidade", "codigo_cliente", "", cliente->Value()));
-  MainTable->FieldByName("NOME_COMPRADOR")->SetValue(MainTable->FieldByName("RAZAO_SOCIAL_CLIENTE")->Value());
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit5Exit(TObject*) {
-  SaidaParte("CODIGO_CONSIGNATARIO", "RAZAO_SOCIAL_CONSIGNATARIO", "korva_fin.cliente", "razao_social",
-             "codigo_cliente", "Consignatário");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit15Exit(TObject*) {
-  SaidaParte("CODIGO_NOTIFICADO", "RAZAO_SOCIAL_NOTIFICADO", "korva_fin.cliente", "razao_social",
-             "codigo_cliente", "Notificador");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit14Exit(TObject*) {
-  SaidaParte("CODIGO_DESPACHANTE", "RAZAO_SOCIAL_DESPACHANTE", "korva_mat.fornecedor", "razao_social",
-             "codigo_fornecedor", "Despachante");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::dbeCompradorExit(TObject*) {
-  SaidaParte("CODIGO_COMPRADOR", "NOME_COMPRADOR", "korva_ven.entidade", "nome", "id_entidade", "Comprador");
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit12Exit(TObject*) {
-  SaidaParte(
-      "CODIGO_AGENTE", "RAZAO_SOCIAL_AGENTE", "korva_fin.representante", "razao_social",
-      "codigo_representante", "Agente", [this] {
-        if (MainTable->FieldByName("tipo_comissao")->AsString() == "S") return;
-        if (AgentePossuiTipoComissao(MainTable->FieldByName("CODIGO_AGENTE")->AsFloat())) return;
-        Application->MessageBox(
-            "Agente não possui \"Tipo de Comissão\" informada no seu cadastro.\rSomente agentes com Tipo "
-            "de Comissão serão aceitos!",
-            ".:: Advertência ::.", MB_OK | MB_ICONWARNING);
-      });
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit11Exit(TObject*) {
-  auto q = ConsultaAvulsa(
-      "select /*PRG# 7313*/ descricao, cifra from korva_fin.indice where codigo_indice = :codigo_indice");
-  q->ParamByName("codigo_indice")->SetValue(MainTable->FieldByName("codigo_moeda")->Value());
-  q->Open();
-  MainTable->FieldByName("descricao_moeda")
-      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("descricao")->Value());
-  MainTable->FieldByName("cifra_moeda")
-      ->SetValue(q->IsEmpty() ? Variant::Null() : q->FieldByName("cifra")->Value());
-  DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + MainTable->FieldByName("cifra_moeda")->AsString());
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit8Exit(TObject*) {
-  TField* codigo = MainTable->FieldByName("codigo_incoterms");
-  MainTable->FieldByName("descricao_incoterms")
-      ->SetValue(BuscaValor("korva_ven.incoterms", "descricao", "codigo_incoterms", "",
-                            Variant(codigo->AsString())));
-}
-
-void TF_OrdemVendaExportacaoDetalhe::DBEdit16Exit(TObject*) {
-  MainTable->FieldByName("nome_banco")
-      ->SetValue(BuscaValor("korva_fin.banco", "nome", "codigo_banco", "",
-                            MainTable->FieldByName("codigo_banco")->Value()));
-}
-
-void TF_OrdemVendaExportacaoDetalhe::edtIdiomaExit(TObject*) {
-  TField* idioma = MainTable->FieldByName("ID_IDIOMA");
-  TField* descricao = MainTable->FieldByName("DESCRICAO_IDIOMA");
-  if (idioma->IsNull() || idioma->AsFloat() == 0) {
-    descricao->SetAsString("");
-    return;
-  }
-  const Variant nome = BuscaValor("korva_pcp.idioma", "descricao", "id_idioma", "", idioma->Value());
-  if (nome.IsNull()) {
-    MessageDlg("Idioma não cadastrado no Sistema!", mtError, {mbOK}, 0);
-    descricao->SetAsString("");
-    idioma->Clear();
-    Abort();
-  }
-  descricao->SetValue(nome);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::edtPortoDestinoExit(TObject*) {
-  TField* pais = MainTable->FieldByName("codigo_pais");
-  if (pais->IsNull() || Trim(pais->AsString()).empty()) {
-    MessageDlg("Informe o País de Origem!", mtError, {mbOK}, 0);
-    Abort();
-  }
-  TField* porto = MainTable->FieldByName("porto_destino");
-  if (porto->IsNull() || Trim(porto->AsString()).empty()) {
-    MainTable->FieldByName("DESCRICAO_PORTO")->Clear();
-    return;
-  }
-  // The country code is the row's number, written as a whole number.
-  const Variant nome =
-      BuscaValor("korva_ven.porto p, korva_fis.pais pais", "p.descricao", "p.sequencial_porto",
-                 "p.id_pais = pais.id_pais and pais.codigo_pais = " +
-                     std::to_string(static_cast<long long>(pais->AsFloat())),
-                 porto->Value());
-  if (nome.IsNull()) {
-    MessageDlg("Porto não cadastrado no Sistema ou não corresponte ao país informado!", mtError, {mbOK}, 0);
-    Abort();
-  }
-  MainTable->FieldByName("DESCRICAO_PORTO")->SetValue(nome);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::PreencheTiposExportacao() {
@@ -675,17 +593,17 @@ void TF_OrdemVendaExportacaoDetalhe::buscaParametrosExp() {
 
   const bool proforma =
       Q_ParametroExportacao->FieldByName("UTILIZA_PROFORMA")->AsInteger() == 1 && Categoria_C();
-  edtProforma->SetReadOnly(!proforma);
-  edtProforma->Color = proforma ? clWindow : clBtnFace;
-  btnProforma->SetEnabled(proforma);
+  venda.edtProforma->SetReadOnly(!proforma);
+  venda.edtProforma->Color = proforma ? clWindow : clBtnFace;
+  venda.btnProforma->SetEnabled(proforma);
   obrigaInformarProforma = proforma;
   if (!proforma) {
-    DbtvProducaoLIBERADO->Options.Editing = true;
+    producao.DbtvProducaoLIBERADO->Options.Editing = true;
     if (EmEdicao(MainTable))
       for (const char* c : {"NUMERO_PROFORMA", "ID_PROFORMA", "IMPORTADOR_PROFORMA"})
         if (TField* f = MainTable->FindField(c); f != nullptr && !f->IsNull()) f->Clear();
   } else {
-    DbtvProducaoLIBERADO->Options.Editing =
+    producao.DbtvProducaoLIBERADO->Options.Editing =
         Q_ParametroExportacao->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() != 1;
   }
 
@@ -705,12 +623,12 @@ void TF_OrdemVendaExportacaoDetalhe::AjustaAbasCategoria() {
 
 void TF_OrdemVendaExportacaoDetalhe::AbreLinhasProducao() {
   if (!TabLinhaProducao->TabVisible()) return;
-  Reabre(Q_OrdemLinhaOP, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  Reabre(producao.Q_OrdemLinhaOP, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 void TF_OrdemVendaExportacaoDetalhe::AbreEtiquetasOrdem() {
   if (!TabLinhaProducao->TabVisible()) return;
-  Reabre(Q_EtqOv, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  Reabre(producao.Q_EtqOv, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 // ---- window events ------------------------------------------------------------------------
@@ -730,12 +648,12 @@ void TF_OrdemVendaExportacaoDetalhe::FormCreate(TObject* Sender) {
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheMoverContainer);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheCopiarContainer);
   CriaSatelite(this, F_OrdemVendaExportacaoDetalheDesconto);
-  F_OrdemVendaExportacaoDetalheDesconto->LigaDesconto(DS_Desconto);
-  F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(DS_ContraMarca);
-  F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(DS_DocsAnexos);
-  F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(DS_Invoice);
-  F_OrdemVendaExportacaoDetalheContainer->LigaContainer(DS_Container);
-  F_OrdemVendaExportacaoDetalheProduto->LigaProduto(DS_Produto);
+  F_OrdemVendaExportacaoDetalheDesconto->LigaDesconto(descontos.DS_Desconto);
+  F_OrdemVendaExportacaoDetalheContraMarca->LigaContraMarca(contraMarca.DS_ContraMarca);
+  F_OrdemVendaExportacaoDetalheDocsAnexos->LigaDocumentos(documentos.DS_DocsAnexos);
+  F_OrdemVendaExportacaoDetalheInvoice->LigaInvoice(invoices.DS_Invoice);
+  F_OrdemVendaExportacaoDetalheContainer->LigaContainer(invoices.DS_Container);
+  F_OrdemVendaExportacaoDetalheProduto->LigaProduto(itens.DS_Produto);
   PreencheTiposExportacao();  // no order yet: the layout's choices stay
   // The child rows are written by the order's save, after the order row and in its
   // transaction.
@@ -768,8 +686,8 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   numeroProformaOld = (F = MainTable->FindField("NUMERO_PROFORMA")) != nullptr ? F->AsString() : "";
   empresaMatriz = EmpresaMatriz(MainTable->FieldByName("CODIGO_EMPRESA")->AsFloat());
   F = MainTable->FindField("FECHAMENTO");
-  SpeedButton15->SetCaption(F == nullptr || F->IsNull() ? "&Encerrar Expedição"
-                                                        : "&Desfazer Encerramento Expedição");
+  invoices.SpeedButton15->SetCaption(F == nullptr || F->IsNull() ? "&Encerrar Expedição"
+                                                                 : "&Desfazer Encerramento Expedição");
   reiniciaControlesTela();
   PageControl1->SetActivePage(TabDados);
   buscaParametrosExp();
@@ -778,34 +696,35 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   Q_Integracao_DARA->Close();
   Q_Integracao_DARA->Open();
   TabDocumento->SetTabVisible(false);
-  cxGrdProducao->SetVisible(
+  producao.cxGrdProducao->SetVisible(
       Q_ParametroExportacao->FieldByName("DISTRIBUI_PRODUCAO_ENCOMENDADA")->AsInteger() == 1);
-  B_ImprimeDocumento->SetEnabled(Q_OrdemVendaDocumento->Active() && !Q_OrdemVendaDocumento->IsEmpty());
+  documentos.B_ImprimeDocumento->SetEnabled(documentos.Q_OrdemVendaDocumento->Active() &&
+                                            !documentos.Q_OrdemVendaDocumento->IsEmpty());
   auto cifra = [this](const char* c) {
     TField* f = MainTable->FindField(c);
     return f != nullptr ? f->AsString() : std::string();
   };
-  DTVInvoiceVALOR_MOEDA_NACIONAL->SetCaption("Valor " + cifra("cifra_moeda_nacional"));
-  DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + cifra("cifra_moeda"));
+  invoices.DTVInvoiceVALOR_MOEDA_NACIONAL->SetCaption("Valor " + cifra("cifra_moeda_nacional"));
+  invoices.DTVInvoiceVALOR_MOEDA_VENDA->SetCaption("Valor " + cifra("cifra_moeda"));
   if (!Q_ParametroExportacao->IsEmpty()) {
     const bool fob = Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger() == 1;
-    DTVProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
-    DTVProdutoVALOR_FRETE->SetVisible(fob);
-    DTVProdutoVALOR_UNITARIO->Options.Editing = !fob;
-    DTVProdutoVALOR_UNITARIO->Styles = fob ? cxStyle15 : cxStyle20;
-    DTVContainerVALOR_FRETE->SetVisible(!fob);
-    DTVContainerProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
-    DTVContainerProdutoVALOR_TOTAL_FOB->SetVisible(fob);
-    DTVContainerProdutoVALOR_FRETE->SetVisible(fob);
-    DTVContainerProdutoVALOR->SetVisible(true);
+    itens.DTVProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
+    itens.DTVProdutoVALOR_FRETE->SetVisible(fob);
+    itens.DTVProdutoVALOR_UNITARIO->Options.Editing = !fob;
+    itens.DTVProdutoVALOR_UNITARIO->Styles = fob ? invoices.cxStyle15 : invoices.cxStyle20;
+    invoices.DTVContainerVALOR_FRETE->SetVisible(!fob);
+    invoices.DTVContainerProdutoVALOR_UNITARIO_FOB->SetVisible(fob);
+    invoices.DTVContainerProdutoVALOR_TOTAL_FOB->SetVisible(fob);
+    invoices.DTVContainerProdutoVALOR_FRETE->SetVisible(fob);
+    invoices.DTVContainerProdutoVALOR->SetVisible(true);
   }
   PreparaPastaTrabalho();
   TabDadosShow(this);
-  HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
-  grdDocsAnexosDBTableView1->Styles.StyleSheet = Default2;
-  DBEdit6Exit(this);
-  HabilitaPrePagamento();
-  BloqueiaCamposProforma();
+  venda.HabilitaMoeda(MainTable->FieldByName("id_ordem_venda")->AsFloat());
+  documentos.grdDocsAnexosDBTableView1->Styles.StyleSheet = documentos.Default2;
+  venda.DBEdit6Exit(this);
+  venda.HabilitaPrePagamento();
+  venda.BloqueiaCamposProforma();
 
   const bool inserindo = MainTable->State() == dsInsert;
   rgCategoria->SetEnabled(inserindo);
@@ -819,11 +738,13 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
   q->Open();
   vAtivaControleFinanceiroNaOrdemPagamento = q->FieldByName("ATIVA_CONTROLE_FINANCEIRO_OP")->AsInteger() == 1;
   q.reset();
-  cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
-  cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible = vAtivaControleFinanceiroNaOrdemPagamento;
-  pnlResumoFinanceiroOP->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
+  financeiro.cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->SetVisible(
+      vAtivaControleFinanceiroNaOrdemPagamento);
+  financeiro.cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible =
+      vAtivaControleFinanceiroNaOrdemPagamento;
+  financeiro.pnlResumoFinanceiroOP->SetVisible(vAtivaControleFinanceiroNaOrdemPagamento);
   if (vAtivaControleFinanceiroNaOrdemPagamento)
-    Reabre(Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
+    Reabre(financeiro.Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
   AjustaAbasCategoria();
 
   if (inserindo && F_OrdemVendaExportacao != nullptr && F_OrdemVendaExportacao->Q_Empresa->Active())
@@ -839,13 +760,13 @@ void TF_OrdemVendaExportacaoDetalhe::FormShow(TObject* Sender) {
     Q_Integracao_DARA->Open();
   }
   IntegracaoNaExibicao();
-  Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  Reabre(ordemCompra.Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
   rgCategoriaClick(rgCategoria);
   rdgTipoClick(rdgTipo);
   F = MainTable->FindField("exige_controle_contra_marca");
   tbContraMarca->SetTabVisible(F != nullptr && F->AsInteger() == 1);
-  AbreContraMarca();
-  AjustaItensProforma();
+  contraMarca.AbreContraMarca();
+  itens.AjustaItensProforma();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
@@ -853,27 +774,27 @@ void TF_OrdemVendaExportacaoDetalhe::TabDadosShow(TObject*) {
     Reabre(Q_ParametroExportacao, "codigo_empresa", "codigo_empresa");
     AbreInvoice();
     // The commission of an order with invoices is held per invoice.
-    ConfiguraCamposComissao(Q_Invoice->IsEmpty());
+    venda.ConfiguraCamposComissao(invoices.Q_Invoice->IsEmpty());
   }
-  PageControl2->SetActivePage(tabNegociacao);
+  venda.PageControl2->SetActivePage(venda.tabNegociacao);
   Application->ProcessMessages();
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormActivate(TObject* Sender) {
   TF_DetailGrid5::FormActivate(Sender);
-  if (OrdemAberta()) Reabre(Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+  if (OrdemAberta()) Reabre(ordemCompra.Q_OrdemCompra, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
 }
 
 void TF_OrdemVendaExportacaoDetalhe::FormClose(TObject* Sender, TCloseAction& Action) {
   // The child queries close whatever the closing question decides; a failure while closing
   // them travels like any other (not from a destructor, where it would end the program).
   auto fecha = [this] {
-    Q_Invoice->Close();
-    Q_Container->Close();
-    Q_ContainerProduto->Close();
-    Q_Proforma->Close();  // a new invoice of the next order must not take this one's ports
-    if (EmEdicao(Q_OrdemVendaDocumento)) Q_OrdemVendaDocumento->CancelUpdates();
-    Q_OrdemVendaDocumento->Close();
+    invoices.Q_Invoice->Close();
+    invoices.Q_Container->Close();
+    invoices.Q_ContainerProduto->Close();
+    venda.Q_Proforma->Close();  // a new invoice of the next order must not take this one's ports
+    if (EmEdicao(documentos.Q_OrdemVendaDocumento)) documentos.Q_OrdemVendaDocumento->CancelUpdates();
+    documentos.Q_OrdemVendaDocumento->Close();
   };
   try {
     TF_DetailGrid5::FormClose(Sender, Action);
@@ -895,11 +816,11 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
       MainTable->Edit();
     }
     if (!abriuProdutosInvoice) {
-      Reabre(Q_Produto, "id_ordem_venda", "id_ordem_venda");
-      Reabre(Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+      Reabre(itens.Q_Produto, "id_ordem_venda", "id_ordem_venda");
+      Reabre(documentos.Q_Anexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
     }
     abriuProdutosInvoice = true;
-    AjustaItensProforma();
+    itens.AjustaItensProforma();
   } else if (aba == TabLinhaProducao) {
     if (!abriuProducao) {
       AbreLinhasProducao();
@@ -909,40 +830,40 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
   } else if (aba == TabInvoices) {
     if (!abriuInvoice) {
       AbreInvoice();
-      AjustaCaptionsModoTransporte();
+      invoices.AjustaCaptionsModoTransporte();
       IntegracaoNaAbaInvoices();
-      Reabre(Q_Container, "id_ordem_venda", "id_ordem_venda");
-      Reabre(Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
+      Reabre(invoices.Q_Container, "id_ordem_venda", "id_ordem_venda");
+      Reabre(invoices.Q_ContainerProduto, "id_ordem_venda", "id_ordem_venda");
     }
     abriuInvoice = true;
   } else if (aba == TabFinanceiro) {
     if (!abriuFinanceiro) {
-      Reabre(Q_Desconto, "id_ordem_venda", "id_ordem_venda");
-      Reabre(Q_ContratoCambio, "id_ordem_Venda", "id_ordem_venda");
-      Reabre(Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
+      Reabre(descontos.Q_Desconto, "id_ordem_venda", "id_ordem_venda");
+      Reabre(financeiro.Q_ContratoCambio, "id_ordem_Venda", "id_ordem_venda");
+      Reabre(financeiro.Q_ResumoFinanceiro, "id_ordem_venda", "id_ordem_venda");
       double total = 0;
       try {
-        const Variant v = DTVInvoice->DataController().Summary.FooterSummaryValues(0);
+        const Variant v = invoices.DTVInvoice->DataController().Summary.FooterSummaryValues(0);
         if (!v.IsNullOrEmpty()) total = v.AsFloat();
       } catch (const Exception&) {
         total = 0;  // an unreadable summary counts as none
       }
-      const double aplicado = Q_ContratoCambio->FieldByName("valor_total_aplicado")->AsFloat();
-      lbSaldoAplicacaoContrato->SetCaption(FormatFloat(",0.00", total - aplicado));
+      const double aplicado = financeiro.Q_ContratoCambio->FieldByName("valor_total_aplicado")->AsFloat();
+      financeiro.lbSaldoAplicacaoContrato->SetCaption(FormatFloat(",0.00", total - aplicado));
     }
     abriuFinanceiro = true;
   } else if (aba == TabDocumento) {
     if (!abriuDocumentos) {
-      Reabre(Q_OrdemVendaDocumento, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+      Reabre(documentos.Q_OrdemVendaDocumento, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
       // The print button follows the model rows of the order now shown.
-      B_ImprimeDocumento->SetEnabled(!Q_OrdemVendaDocumento->IsEmpty());
+      documentos.B_ImprimeDocumento->SetEnabled(!documentos.Q_OrdemVendaDocumento->IsEmpty());
     }
     abriuDocumentos = true;
   } else if (aba == TabDocsAnexos) {
-    if (!abriuDocsAnexos) Reabre(qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
+    if (!abriuDocsAnexos) Reabre(documentos.qryDocsAnexos, "ID_ORDEM_VENDA", "ID_ORDEM_VENDA");
     abriuDocsAnexos = true;
   } else if (aba == tabOrdensPagamento) {
-    Reabre(Q_OrdensPagamento, "id_ordem_venda", "id_ordem_venda");
+    Reabre(financeiro.Q_OrdensPagamento, "id_ordem_venda", "id_ordem_venda");
   }
 }
 
@@ -950,14 +871,16 @@ void TF_OrdemVendaExportacaoDetalhe::PageControl1Change(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalhe::B_GravaClick(TObject* Sender) {
   DBEdit1->SetFocus();
-  for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto, Q_OrdemLinhaOP})
+  for (TQuery* q : {invoices.Q_Invoice, invoices.Q_Container, invoices.Q_ContainerProduto,
+                    descontos.Q_Desconto, producao.Q_OrdemLinhaOP})
     if (EmEdicao(q)) q->Post();
   GravaComIntegracao(Sender);
 }
 
 void TF_OrdemVendaExportacaoDetalhe::B_NovoClick(TObject* Sender) {
   DBEdit1->SetFocus();
-  for (TQuery* q : {Q_Invoice, Q_Container, Q_ContainerProduto, Q_Desconto})
+  for (TQuery* q :
+       {invoices.Q_Invoice, invoices.Q_Container, invoices.Q_ContainerProduto, descontos.Q_Desconto})
     if (EmEdicao(q)) q->Post();
   TF_DetailGrid5::B_NovoClick(Sender);
   rgCategoria->SetEnabled(true);
@@ -987,41 +910,4 @@ void TF_OrdemVendaExportacaoDetalhe::rdgTipoClick(TObject*) {
   if (!Categoria_C()) return;
   TabLinhaProducao->SetTabVisible(rdgTipo->ItemIndex() == 0);
   tabOrdemCompra->SetTabVisible(rdgTipo->ItemIndex() == 2);
-}
-
-// ---- satellite buttons --------------------------------------------------------------------
-
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton9Click(TObject*) {
-  if (F_OrdemVendaExportacaoComplemento != nullptr)
-    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox2);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton10Click(TObject*) {
-  if (F_OrdemVendaExportacaoComplemento != nullptr)
-    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox1);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::SpeedButton11Click(TObject*) {
-  if (F_OrdemVendaExportacaoComplemento != nullptr)
-    MostraComplemento(F_OrdemVendaExportacaoComplemento->GroupBox3);
-}
-
-void TF_OrdemVendaExportacaoDetalhe::btnCopiarClick(TObject*) {
-  if (!btnCopiar->Enabled()) return;
-  F_OrdemVendaExportacaoCopia->ShowModal();
-  Q_Produto->Close();
-  Q_Produto->Open();
-}
-
-void TF_OrdemVendaExportacaoDetalhe::btnAddObservacaoExigenciaClick(TObject*) {
-  F_OrdemVendaDetalheExigencia = CreateForm<TF_OrdemVendaDetalheExigencia>(this);
-  try {
-    F_OrdemVendaDetalheExigencia->ShowModal();
-  } catch (...) {
-    F_OrdemVendaDetalheExigencia->Free();
-    F_OrdemVendaDetalheExigencia = nullptr;
-    throw;
-  }
-  F_OrdemVendaDetalheExigencia->Free();
-  F_OrdemVendaDetalheExigencia = nullptr;
 }

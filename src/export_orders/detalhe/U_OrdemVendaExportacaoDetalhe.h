@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "export_orders/detalhe/OrdemVendaAba.h"
+#include "export_orders/detalhe/OrdemVendaComplemento.h"
 #include "framework/C_DetailGrid5.h"
 #include "framework/C_Form5.h"
 #include "framework/U_Dados.h"
@@ -16,28 +18,40 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/dialogs.h"
 
-// Free-text addresses of the order, typed into the order row.
-class TF_OrdemVendaExportacaoComplemento : public TF_Single_Form5 {
-  KORVA_CLASS(TF_OrdemVendaExportacaoComplemento)
- public:
-  explicit TF_OrdemVendaExportacaoComplemento(TComponent* AOwner);
+// The tab parts, each declared in its unit's header.
+struct OrdemVendaMoverCopiar;
+struct OrdemVendaVenda;
+struct OrdemVendaInvoices;
+struct OrdemVendaItens;
+struct OrdemVendaProducao;
+struct OrdemVendaRelatorio;
+struct OrdemVendaDocumentos;
+struct OrdemVendaContraMarca;
+struct OrdemVendaFinanceiro;
+struct OrdemVendaDescontos;
+struct OrdemVendaOrdemCompra;
 
-  TGroupBox* GroupBox2;  // importer
-  TDBMemo* DBMemo2;
-  TGroupBox* GroupBox1;  // notify party
-  TDBMemo* DBMemo1;
-  TGroupBox* GroupBox3;  // consignee
-  TDBMemo* DBMemo3;
-
-  // Binds the three memos to the order row.
-  void LigaOrdem(TDataSource* Ordem);
-};
-extern TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento;
-
-class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
+class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5, public OrdemVendaJanela {
   KORVA_CLASS(TF_OrdemVendaExportacaoDetalhe)
+  struct Partes;
+  std::unique_ptr<Partes> partes_;
+
  public:
   explicit TF_OrdemVendaExportacaoDetalhe(TComponent* AOwner);
+  ~TF_OrdemVendaExportacaoDetalhe() override;
+
+  // The tabs; a unit that reaches one includes its part's header.
+  OrdemVendaMoverCopiar& moverCopiar;
+  OrdemVendaVenda& venda;
+  OrdemVendaInvoices& invoices;
+  OrdemVendaItens& itens;
+  OrdemVendaProducao& producao;
+  OrdemVendaRelatorio& relatorio;
+  OrdemVendaDocumentos& documentos;
+  OrdemVendaContraMarca& contraMarca;
+  OrdemVendaFinanceiro& financeiro;
+  OrdemVendaDescontos& descontos;
+  OrdemVendaOrdemCompra& ordemCompra;
 
   // Toolbar
   TSpeedButton* B_Imprimir;
@@ -72,289 +86,25 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   TTabSheet* TabDocsAnexos;
   TTabSheet* tabOrdensPagamento;
 
-  // "Venda"
-  TPageControl* PageControl2;
-  TTabSheet* tabNegociacao;
-  TTabSheet* tabCondicao;
-  TTabSheet* tabDadosBancarios;
-  TTabSheet* tabExigencias;
-  TDBEdit* DBEdit4;  // importer
-  TSpeedButton* SpeedButton9;
-  TDBEdit* DBEdit15;  // notify party
-  TSpeedButton* SpeedButton10;
-  TDBEdit* DBEdit5;   // consignee
-  TDBEdit* DBEdit14;  // forwarder
-  TSpeedButton* SpeedButton11;
-  TDBEdit* DBEdit6;   // country
-  TDBEdit* DBEdit11;  // currency
-  TDBEdit* edtIdioma;
-  TDBEdit* edtPortoDestino;
-  TDBEdit* DBEdit16;  // beneficiary bank
-  TSpeedButton* b_moeda;
-  TGroupBox* GroupBoxComissao;
-  TDBEdit* DBEdit12;                   // agent
-  TDBEdit* DBEdit13;                   // commission percentage
-  TDBMemo* DBMemo1;                    // bank data
-  TDBRadioGroup* AdrockDBRadioGroup2;  // commission kind
-  TSpeedButton* b_agente;
-  TDBEdit* DBEdit8;  // Incoterms
-  TDBEdit* dbedtDestinoAbate;
-  TDBEdit* dbeComprador;
-  TDBLookupComboBox* dbTipoExportacao;
-  TDBEdit* edtProforma;
-  TSpeedButton* btnProforma;
-  TSpeedButton* btnAddObservacaoExigencia;
-  TDBText* txtProforma;  // the linked proforma's importer
-
-  // "Venda": the lookup buttons of the code fields, the payment form, the slaughter
-  // destination's button and the fields bound without rules of their own.
-  TSpeedButton* b_cliente;
-  TSpeedButton* b_consignatario;
-  TSpeedButton* b_notificado;
-  TSpeedButton* b_despachante;
-  TSpeedButton* b_Comprador;
-  TSpeedButton* b_pais;
-  TSpeedButton* b_incoterms;
-  TSpeedButton* b_FormaPagamento;
-  TSpeedButton* btnPortoDestino;
-  TSpeedButton* b_banco;
-  TSpeedButton* btnIdioma;
-  TSpeedButton* btnDestinoAbate;
-  TDBEdit* DBEdit10;  // payment form
-  TDBRadioGroup* rgPrePagamento;
-  TDBEdit* dbeReferenciaFrigorifico;
-  TDBEdit* dbeReferenciaCliente;
-  TDBEdit* dbeMarca;
-  TDBEdit* dbeShipper;
-  TDBRadioGroup* AdrockDBRadioGroup1;  // consignee kind
-  TDBMemo* dbmShippingMarks;
-  TDBMemo* dbmObservacaoIncoterms;
-  TDBText* dbtBrand;
-  TDBEdit* dbeValidity;
-  TDBEdit* dbeTemperature;
-  TDBEdit* dbePacking;
-  TDBEdit* dbeInsurance;
-  TDBMemo* dbmObservacaoCondicao;
-  TcxDBSpinEdit* speShipAnoInicio;
-  TcxDBSpinEdit* speShipAnoFinal;
-  TDBLookupComboBox* cbShipSemanaInicio;
-  TDBLookupComboBox* cbShipSemanaFinal;
-  TDBMemo* DBMemo2;  // BANCO_BRASIL
-  TDBMemo* DBMemo3;  // BANCO_EXTERIOR
-  TDBMemo* DBMemo4;  // BANCO_CO_RESPONSAVEL
-  TSpeedButton* btnBancoCliente;
-  TSpeedButton* SpeedButton13;  // beside DBMemo2
-  TSpeedButton* SpeedButton14;  // beside DBMemo4
-  TDBCheckBox* chkExigencia;
-  TDBCheckBox* chkRequerInspecao;
-  TDBEdit* dbeInspetor;
-  TDBEdit* dbeLicencaImportacao;
-  TDBMemo* dbmOutrasInstrucoes;
-  TDBMemo* edtObservacaoExigencia;
-  TSpeedButton* btnObservacaoExigencia;
-
-  // Tabs' grids and buttons
-  TSpeedButton* btnCopiar;
-  TcxGrid* cxGrid3;  // items
-  TcxGridDBTableView* DTVProduto;
-  TcxGridDBColumn* DTVProdutoVALOR_UNITARIO_FOB;
-  TcxGridDBColumn* DTVProdutoVALOR_FRETE;
-  TcxGridDBColumn* DTVProdutoVALOR_UNITARIO;
-  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
-  TcxGridDBColumn* DTVProdutoCODIGO_PRODUTO;
-  TcxGridDBColumn* DTVProdutoDESC_PRODUTO;
-  TcxGridDBColumn* DTVProdutoTIPO_UNIDADE;
-  TcxGridDBColumn* DTVProdutoQUANTIDADE;
-  TcxGridDBColumn* DTVProdutoVALOR_TOTAL;
-  TSpeedButton* b_AdicionaProduto;  // "Inclui Item"
-  TSpeedButton* SpeedButton8;       // "Altera Item"
-  TSpeedButton* b_ExcluiProduto;    // "Exclui Item"
-  TPopupMenu* PopupMenu4;
-  TMenuItem* Adiciona3;
-  TMenuItem* Modifica3;
-  TMenuItem* Exclui3;
-  TDBMemo* dbmObservacao;            // order's OBSERVACAO
-  TDBEdit* dbeTextoEtiquetaInterna;  // order's TEXTO_ETIQUETA_INTERNA
-  TLabel* lblAdiantamento;           // "Adiantamento"
-  TDBText* dbtTotalAdiantamento;     // TOTAL_ADIANTAMENTO of the item rows
-  // ---- "Contra Marca": counter-marks (OrdemVendaDetalheContraMarca.cpp) ----
-  TcxGrid* cxGrdContraMarca;
-  TcxGridDBBandedTableView* grdContraMarca;  // grouped by counter-mark
-  TcxGridDBBandedColumn* grdContraMarcaDESC_CONTRA_MARCA;
-  TcxGridDBBandedColumn* grdContraMarcaVOLUME;
-  TcxGridDBBandedColumn* grdContraMarcaPESO;
-  TSpeedButton* AddContraMarca;
-  TSpeedButton* AltContraMarca;
-  TSpeedButton* ExclContraMarca;
-  TcxGrid* cxGrdProducao;
-  TcxGridDBTableView* DbtvProducao;
-  TcxGridDBColumn* DbtvProducaoLIBERADO;
-  TcxGrid* cxGrid1;  // invoices, their containers and the containers' items
-  TcxGridLevel* cxGrid1Level1;
-  TcxGridLevel* cxGrid1Level2;
-  TcxGridLevel* cxGrid1Level3;
-  TcxGridDBTableView* DTVInvoice;
-  TcxGridDBColumn* DTVInvoiceID_INVOICE;
-  TcxGridDBColumn* DTVInvoiceNUMERO_INVOICE;
-  TcxGridDBColumn* DTVInvoiceNUMERO_RESERVA;
-  TcxGridDBColumn* DTVInvoiceDESC_MODO_TRANSPORTE;
-  TcxGridDBColumn* DTVInvoiceNOME_NAVIO;
-  TcxGridDBColumn* DTVInvoiceDEAD_LINE_CARGA;
-  TcxGridDBColumn* DTVInvoiceNUMERO_BL;
-  TcxGridDBColumn* DTVInvoiceDATA_BL;
-  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_SAIDA;
-  TcxGridDBColumn* DTVInvoiceDATA_EXPECTATIVA_CHEGADA;
-  TcxGridDBColumn* DTVInvoiceVALOR_FRETE;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_VENDA;
-  TcxGridDBColumn* DTVInvoiceVALOR_MOEDA_NACIONAL;
-  TcxGridDBTableView* DTVContainer;
-  TcxGridDBColumn* DTVContainerID_CONTAINER;
-  TcxGridDBColumn* DTVContainerNUMERO_CONTAINER;
-  TcxGridDBColumn* DTVContainerDATA_CARREGAMENTO;
-  TcxGridDBColumn* DTVContainerTIPO_ESTUFAGEM;
-  TcxGridDBColumn* DTVContainerID_ARMAZEM_EXPORTACAO;
-  TcxGridDBColumn* DTVContainerDESCRICAO_ARMAZEM;
-  TcxGridDBColumn* DTVContainerNOTA_SAIDA;
-  TcxGridDBColumn* DTVContainerSEQUENCIAL_TRANSPORTADORA;
-  TcxGridDBColumn* DTVContainerRAZAO_SOCIAL_TRANSPORTADORA;
-  TcxGridDBColumn* DTVContainerPLACA_VEICULO;
-  TcxGridDBColumn* DTVContainerLACRE;
-  TcxGridDBColumn* DTVContainerLACRE_SIF;
-  TcxGridDBColumn* DTVContainerDATA_TAXA_CAMBIO;
-  TcxGridDBColumn* DTVContainerVALOR_TAXA_CAMBIO;
-  TcxGridDBColumn* DTVContainerOBSERVACAO_EXPEDICAO;
-  TcxGridDBColumn* DTVContainerVALOR_FRETE;
-  TcxGridDBColumn* DTVContainerSEQUENCIAL_PEDIDO;
-  TcxGridDBColumn* DTVContainerNUMERO_NOTA;
-  TcxGridDBColumn* DTVContainerID_INVOICE;
-  TcxGridDBColumn* DTVContainerINICIOU_EXPEDICAO;
-  TcxGridDBColumn* DTVContainerColumn1;
-  // The container grid's content styles: editable cells and grey ones; the item price
-  // column's while it is typed.
-  TcxStyle cxStyle21;
-  TcxStyle cxStyle15;
-  TcxStyle cxStyle20;
-  TcxGridDBTableView* DTVContainerProduto;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_UNITARIO_FOB;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL_FOB;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_FRETE;
-  TcxGridDBColumn* DTVContainerProdutoVALOR;
-  TcxGridDBColumn* DTVContainerProdutoCODIGO_PRODUTO;
-  TcxGridDBColumn* DTVContainerProdutoQUANTIDADE;
-  TcxGridDBColumn* DTVContainerProdutoQUANTIDADE_EXPEDIDO;
-  TcxGridDBColumn* DTVContainerProdutoPESO_EXPEDIDO;
-  TSpeedButton* SpeedButton15;  // shipping close
-  TSpeedButton* b_adiciona;     // the invoices tab's buttons (the grid's focused level)
-  TSpeedButton* b_modifica;
-  TSpeedButton* b_exclui;
-  TSpeedButton* b_EnviarEmail;  // hidden, without action
-  TMenuItem* EnviarEmail1;      // PopupMenu2, without action
-  TLabel* lbSaldoAplicacaoContrato;
-  TSpeedButton* B_ImprimeDocumento;
-  TcxGrid* grdDocsAnexos;
-  TcxGridDBTableView* grdDocsAnexosDBTableView1;
-  TcxStyleRepository* cxStyleRepository1;
-  TcxGridTableViewStyleSheet* Default2;  // the attached documents' grid takes it at every show
-  // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
-  TGroupBox* gbAnexos;  // "Anexos" of the tab "Produtos"
-  TcxGrid* cxGrid5;
-  TcxGridDBTableView* cxGrid5DBTableView1;
-  TcxGridDBColumn* cxGrid5DBTableView1DESCRICAO;
-  TcxGridDBColumn* cxGrid5DBTableView1NOME_ARQUIVO;
-  TSpeedButton* SpeedButton5;  // "Visualizar o Anexo"
-  TSpeedButton* SpeedButton6;  // "Inclui Anexo"
-  TSpeedButton* SpeedButton7;  // "Exclui Anexo"
-  TOpenDialog* OpenDialog1;
-  TcxGrid* cxGrid6;  // the order's document models
-  TcxGridDBTableView* cxGrid6DBTableView1;
-  TcxGridDBColumn* cxGrid6DBTableView1ID_MODELO_DOCUMENTO;
-  TSpeedButton* B_AdicionaDocumento;
-  TSpeedButton* B_ExcluiDocumento;
-  TPopupMenu* PopupMenu6;
-  TMenuItem* Adiciona6;
-  TMenuItem* Exclui6;
-  TMenuItem* ImprimeDocumento6;                       // no action
-  TcxGridDBColumn* grdDocsAnexosDBTableView1Column2;  // NOME_ARQUIVO, a link
-  TSpeedButton* btnAdicionarDoc;
-  TSpeedButton* btnExcluirDoc;
-  TSpeedButton* btnAlterarDoc;
-  TcxGrid* cxGridOrdensPagamento;
-  TcxGridDBBandedTableView* cxGridOrdensPagamentoDBBandedTableView1;
-  TcxGridDBBandedColumn* cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA;
-  TPanel* pnlResumoFinanceiroOP;
-
-  // "Ordem Compra": the purchase orders of the order, kept in their own windows on the
-  // second connection (OrdemVendaDetalheOrdemCompra.cpp).
-  TDataSource* DS_OrdemCompra;
-  TcxGrid* cxgOrdemCompra;
-  TcxGridDBTableView* cxgOrdemCompraTB;
-  TSpeedButton* b_IncluirOrdemCompra;
-  TSpeedButton* b_AlteraOrdemCompra;
-  TSpeedButton* B_ExcluirOrdemCompra;
-  void Q_OrdemCompraAfterOpen(TDataSet* DataSet);
-  void Q_OrdemCompraAfterInsert(TDataSet* DataSet);
-  void b_IncluirOrdemCompraClick(TObject* Sender);
-  void b_AlteraOrdemCompraClick(TObject* Sender);
-  void B_ExcluirOrdemCompraClick(TObject* Sender);
-
   // Queries, each tied to the order by a parameter copied from the order row.
   TQuery* Q_ParametroExportacao;
   TDataSource* DS_ParametroExportacao;
   TQuery* Q_ParametroMatriz;
   TQuery* Q_TipoExportacao;
   TDataSource* DS_TipoExportacao;
-  TQuery* Q_Produto;
-  TUpdateSQL* Upd_Produto;
-  TDataSource* DS_Produto;
-  TQuery* Q_LookupProduto;  // the unit-type choices of the item grid
-  TDataSource* DS_LookupProduto;
-  TQuery* Q_Anexos;
-  TUpdateSQL* Upd_Anexos;
-  TDataSource* DS_Anexos;
-  TQuery* Q_LocalizaAnexo;
-  TQuery* Q_ContraMarca;
-  TUpdateSQL* upd_ContraMarca;
-  TDataSource* DS_ContraMarca;
-  TQuery* Q_OrdemLinhaOP;
-  TDataSource* DS_OrdemLinhaOP;
-  TQuery* Q_EtqOv;
-  TUpdateSQL* Upd_EtqOv;
-  TQuery* Q_OrdemCompra;
-  TUpdateSQL* up_OrdemCompra;
-  TQuery* Q_Invoice;
-  TUpdateSQL* Upd_Invoice;
-  TDataSource* DS_Invoice;
-  TQuery* Q_Container;
-  TUpdateSQL* Upd_Container;
-  TDataSource* DS_Container;
-  TQuery* Q_ContainerProduto;
-  TQuery* Q_VerificaProduto;  // the stored items of a container
-  TUpdateSQL* Upd_ContainerProduto;
-  TDataSource* DS_ContainerProduto;
-  TQuery* Q_Desconto;
-  TUpdateSQL* Upd_Desconto;
-  TQuery* Q_ContratoCambio;
-  TQuery* Q_ResumoFinanceiro;
-  TQuery* Q_OrdemVendaDocumento;
-  TUpdateSQL* Upd_OrdemVendaDocumento;
-  TDataSource* DS_OrdemVendaDocumento;
-  TQuery* qryDocsAnexos;
-  TUpdateSQL* updDocsAnexos;
-  TDataSource* DS_DocsAnexos;
-  TQuery* Q_OrdensPagamento;
-  TDataSource* DS_OrdensPagamento;
   TQuery* Q_Integracao_DARA;
   TUpdateSQL* upd_Integracao_DARA;
   TDataSource* DS_Integracao_DARA;
   TQuery* Q_VerificaIntegracaoFila;
   TQuery* Q_VerificaOrdemProducao;
-  TQuery* Q_VerificaPedFaturado;  // an invoiced container of the invoice (commission question)
-  TQuery* Q_RecalculaComissao;    // in the layout; never run
-  TQuery* Q_Transacao;            // in the layout; only opened
-  // The proforma link: the eligible proforma of a number and the rebuild of the order's
-  // production companies from the proforma's.
-  TQuery* Q_Proforma;
-  TQuery* Q_AtualizaEmpresaProducaoProforma;
+
+  // The invoice grid's queries and totals, as the container and invoice windows read them.
+  TQuery*& Q_Invoice;
+  TQuery*& Q_Container;
+  TQuery*& Q_ContainerProduto;
+  TQuery*& Q_VerificaProduto;  // the stored items of a container
+  void RecalculaTotalInvoice();
+  TDBEdit*& DBEdit12;  // the agent, which a new invoice takes
 
   // Public state other windows read.
   std::string TempDir;
@@ -362,92 +112,22 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool obrigaInformarProforma = false;
 
   // Whether the agent has a commission type of the suite's list.
-  bool AgentePossuiTipoComissao(double CodigoAgente);
+  bool AgentePossuiTipoComissao(double CodigoAgente) override;
   // False once a production plan item refers to the order.
-  bool permiteAlterarProforma();
-  // Unlocks (True) or locks (False) the commission group.
-  void ConfiguraCamposComissao(bool OnOff);
-  // The currency is locked once a container of the order is released and invoiced.
-  void HabilitaMoeda(double vIdOrdemVenda);
-  // The invoice grid's captions by the current invoice's transport mode.
-  void AjustaCaptionsModoTransporte();
+  bool permiteAlterarProforma() override;
   // A negotiated exchange ("N") needs its rate date and value: else a warning and abort.
-  void validaCambio(TDataSet* Dataset);
-  void GroupBoxComissaoEnter(TObject* Sender);
-  // Exit checks of the parties: the name from the code, then an inactive entity refused.
-  void DBEdit4Exit(TObject* Sender);
-  void DBEdit5Exit(TObject* Sender);
-  void DBEdit15Exit(TObject* Sender);
-  void DBEdit14Exit(TObject* Sender);
-  void dbeCompradorExit(TObject* Sender);
-  void DBEdit12Exit(TObject* Sender);
-  void DBEdit11Exit(TObject* Sender);
-  void DBEdit8Exit(TObject* Sender);
-  void DBEdit16Exit(TObject* Sender);
-  void edtIdiomaExit(TObject* Sender);
-  void edtPortoDestinoExit(TObject* Sender);
+  void validaCambio(TDataSet* Dataset) override;
   // The export type choices of the order's company: "Venda Fins Exportação" only where its
   // export parameter allows it (or the order already is of that type).
   void PreencheTiposExportacao();
-  // The lookups of the sale tab's code fields: the chosen code written, then the field's exit.
-  void b_clienteClick(TObject* Sender);
-  void b_consignatarioClick(TObject* Sender);
-  void b_notificadoClick(TObject* Sender);
-  void b_despachanteClick(TObject* Sender);
-  void b_CompradorClick(TObject* Sender);
-  void b_agenteClick(TObject* Sender);
-  void b_paisClick(TObject* Sender);
-  void b_moedaClick(TObject* Sender);
-  void b_incotermsClick(TObject* Sender);
-  void b_FormaPagamentoClick(TObject* Sender);
-  void btnPortoDestinoClick(TObject* Sender);
-  void b_bancoClick(TObject* Sender);
-  void btnIdiomaClick(TObject* Sender);
-  // F3 in a code field clicks its lookup button while the button is enabled.
-  void DBEdit4KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit5KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit15KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit14KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void dbeCompradorKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit12KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit6KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit11KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit8KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void edtPortoDestinoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DBEdit16KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  // Country: its name and its slaughter destination (filled and locked when it has one).
-  void DBEdit6Exit(TObject* Sender);
-  // Payment form: the description among the forms of the company, then the pre-payment choice.
-  void DBEdit10Exit(TObject* Sender);
-  // The pre-payment choice: only for a payment form with an advance and no proforma.
-  void HabilitaPrePagamento();
-  // Destination market: its description, whether it requires counter-marks and their
-  // limits; the tab "Contra Marca" shows exactly when it does.
-  void dbedtDestinoAbateExit(TObject* Sender);
-  void btnDestinoAbateClick(TObject* Sender);
-  void dbedtDestinoAbateKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  // Text pickers: a stored text replaces the memo's.
-  void btnBancoClienteClick(TObject* Sender);
-  void SpeedButton13Click(TObject* Sender);
-  void SpeedButton14Click(TObject* Sender);
-  void btnObservacaoExigenciaClick(TObject* Sender);
-  // The proforma field: lookup, F3 and the checks when a number is entered.
-  void btnProformaClick(TObject* Sender);
-  void edtProformaKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void edtProformaExit(TObject* Sender);
-  // Copies the proforma's terms into the order and takes its production companies.
-  void AplicaProforma(const std::string& NumeroNovo, const std::string& NumeroAnterior);
-  // The fields a linked proforma dictates are locked; free again without one.
-  void BloqueiaCamposProforma();
   // Reloads the export parameters of the order's company and sets the proforma controls.
-  void buscaParametrosExp();
+  void buscaParametrosExp() override;
   // Every tab reloads its queries at its next display.
   void reiniciaControlesTela();
   // A file of the working folder named after a name read from the database: only its last
   // path element is kept, so the file never lies outside the folder; a name that leaves
   // nothing usable (empty, ".", "..") is refused with an exception.
-  std::string ArquivoTemporario(const std::string& Nome) const;
+  std::string ArquivoTemporario(const std::string& Nome) const override;
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -462,317 +142,7 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void rgCategoriaClick(TObject* Sender);
   void rgCategoriaPropertiesChange(TObject* Sender);
   void rdgTipoClick(TObject* Sender);
-  void SpeedButton9Click(TObject* Sender);
-  void SpeedButton10Click(TObject* Sender);
-  void SpeedButton11Click(TObject* Sender);
-  void btnCopiarClick(TObject* Sender);
-  void btnAddObservacaoExigenciaClick(TObject* Sender);
 
-  // ---- "Invoices": the invoice level (OrdemVendaDetalheInvoices.cpp) ----
-  // The three totals the invoice grid shows for the current invoice, from the database.
-  void RecalculaTotalInvoice();
-  void Q_InvoiceAfterOpen(TDataSet* DataSet);
-  void Q_InvoiceBeforeInsert(TDataSet* DataSet);
-  void Q_InvoiceAfterInsert(TDataSet* DataSet);
-  void Q_InvoiceBeforeEdit(TDataSet* DataSet);
-  void Q_InvoiceAfterEdit(TDataSet* DataSet);
-  void Q_InvoiceBeforePost(TDataSet* DataSet);
-  void Q_InvoiceAfterPost(TDataSet* DataSet);
-  void Q_InvoiceAfterDelete(TDataSet* DataSet);
-  void Q_InvoiceAfterScroll(TDataSet* DataSet);
-  void DTVInvoiceCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
-  void DTVInvoiceKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTVInvoiceVALOR_MOEDA_VENDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                     std::string& ErrorText, bool& Error);
-  void DTVInvoiceDESC_MODO_TRANSPORTEPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                        std::string& ErrorText, bool& Error);
-  void b_adicionaClick(TObject* Sender);
-  void b_modificaClick(TObject* Sender);
-  void b_excluiClick(TObject* Sender);
-  void Adiciona1Click(TObject* Sender);
-  void Modifica1Click(TObject* Sender);
-  void Exclui1Click(TObject* Sender);
-  // The invoice grid record focused last.
-  TcxCustomGridRecord* RecordInvoice = nullptr;
-  // ---- a warehouse container's items from its remittance note (OrdemVendaDetalheNFRemessa.cpp) ----
-  // Each line of the note goes through the container window's item rules and is written
-  // before the next; the first line refused stops the import, keeping those written.
-  void BuscaDadosProdutoNFRemessa();
-  // ---- "Invoices": the container level (OrdemVendaDetalheContainers.cpp) ----
-  void Q_ContainerAfterOpen(TDataSet* DataSet);
-  void Q_ContainerBeforeInsert(TDataSet* DataSet);
-  void Q_ContainerAfterInsert(TDataSet* DataSet);
-  void Q_ContainerBeforePost(TDataSet* DataSet);
-  void Q_ContainerAfterPost(TDataSet* DataSet);
-  void Q_ContainerAfterDelete(TDataSet* DataSet);
-  void Q_ContainerAfterScroll(TDataSet* DataSet);
-  void DTVContainerCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow);
-  void DTVContainerKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTVContainerTIPO_ESTUFAGEMPropertiesChange(TObject* Sender);
-  void DTVContainerID_ARMAZEM_EXPORTACAOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerID_ARMAZEM_EXPORTACAOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                           std::string& ErrorText, bool& Error);
-  void DTVContainerNOTA_SAIDAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerNOTA_SAIDAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                std::string& ErrorText, bool& Error);
-  void DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerSEQUENCIAL_TRANSPORTADORAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                               std::string& ErrorText, bool& Error);
-  // The container grid record focused last.
-  TcxCustomGridRecord* RecordContainer = nullptr;
-  // ---- "Invoices": container items, release and shipping close
-  //      (OrdemVendaDetalheContainerItens.cpp, OrdemVendaDetalheLiberacao.cpp) ----
-  TcxGridDBColumn* DTVContainerProdutoCODIGO_EMPRESA;
-  TcxGridDBColumn* DTVContainerProdutoSEQUENCIA_EMBARQUE;
-  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_PRODUTO;
-  TcxGridDBColumn* DTVContainerProdutoDESCRICAO_TIPO_UNIDADE;
-  TcxGridDBColumn* DTVContainerProdutoPESO_BRUTO_EXPEDIDO;
-  TcxGridDBColumn* DTVContainerProdutoVALOR_TOTAL;
-  TcxStyle cxStyle3;       // the stuffed measures
-  TQuery* Q_LocalizaItem;  // the order's unit prices of one product ("Valor" list)
-  TDataSource* DS_LocalizaItem;
-  TQuery* Q_LocalizaProduto;  // the order's FOB prices of one product ("Unitário FOB" list)
-  TDataSource* dsLocalizaProduto;
-  TSpeedButton* b_LiberarExpedicao;
-  TSpeedButton* b_LiberarFaturamento;
-  TMenuItem* LiberarDesfazerLiberaodaExpedio1;     // Ctrl+E
-  TMenuItem* LiberarDesfazerLiberaodaFaturamento;  // Ctrl+F
-  TDBText* DBText16;                               // the order's FECHAMENTO
-  TImage* Image1;  // glyphs: release for shipping, undo it, release for invoicing, undo it
-  TImage* Image2;
-  TImage* Image3;
-  TImage* Image4;
-  void setaBotaoLiberarExpedicao(const Variant& vTipoEstufagem, const Variant& vIniciouExpedicao,
-                                 const Variant& vNumeroNota, const Variant& vSequencialPedido);
-  void BuscaDadosProduto();
-  void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
-  void Q_ContainerProdutoAfterInsert(TDataSet* DataSet);
-  void Q_LocalizaProdutoAfterOpen(TDataSet* DataSet);
-  void DTVContainerProdutoCanFocusRecord(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
-                                         bool& AAllow);
-  void DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                           std::string& ErrorText, bool& Error);
-  void DTVContainerProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                           std::string& ErrorText, bool& Error);
-  void DTVContainerProdutoCODIGO_EMPRESAPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(TObject* Sender);
-  void b_LiberarExpedicaoClick(TObject* Sender);
-  void b_LiberarFaturamentoClick(TObject* Sender);
-  void LiberarDesfazerLiberaodaExpedio1Click(TObject* Sender);
-  void LiberarDesfazerLiberaodaFaturamentoClick(TObject* Sender);
-  void SpeedButton15Click(TObject* Sender);
-  // ---- "Produtos": items (OrdemVendaDetalheItens.cpp) ----
-  // The current item's sale price (on a FOB basis) and total, while it is edited; unrounded.
-  void CalculaTotalProdutoOrdem();
-  // False (after its warning, the item's changes cancelled) when an existing item's new
-  // quantity is below what production already made for it.
-  bool ValidaQuantidadeProduzida();
-  // The item list locked while the order carries a proforma, unlocked otherwise.
-  void AjustaItensProforma();
-  // Stores the label file of the current item (the item statements do not write it).
-  void GravaArquivoEtiqueta(const std::string& Arquivo);
-  void b_AdicionaProdutoClick(TObject* Sender);
-  void SpeedButton8Click(TObject* Sender);
-  void b_ExcluiProdutoClick(TObject* Sender);
-  void Adiciona3Click(TObject* Sender);
-  void Exclui3Click(TObject* Sender);
-  void DTVProdutoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTVProdutoCODIGO_PRODUTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                  std::string& ErrorText, bool& Error);
-  void DTVProdutoQUANTIDADEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
-                                              bool& Error);
-  void DTVProdutoVALOR_UNITARIO_FOBPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                      std::string& ErrorText, bool& Error);
-  void DTVProdutoVALOR_FRETEPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
-                                               bool& Error);
-  void DTVProdutoVALOR_UNITARIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                  std::string& ErrorText, bool& Error);
-  void Q_ProdutoBeforeOpen(TDataSet* DataSet);
-  void Q_ProdutoAfterOpen(TDataSet* DataSet);
-  void Q_ProdutoBeforeInsert(TDataSet* DataSet);
-  void Q_ProdutoAfterInsert(TDataSet* DataSet);
-  void Q_ProdutoBeforePost(TDataSet* DataSet);
-  void Q_ProdutoAfterPost(TDataSet* DataSet);
-  void Q_ProdutoAfterDelete(TDataSet* DataSet);
-
-  // ---- "Produção": production companies and labels (OrdemVendaDetalheProducao.cpp) ----
-  TcxGridDBColumn* DbtvProducaoEMPRESA;
-  TDataSource* DS_EtqOv;
-  TcxGrid* cxGrdEtiquetas;
-  TcxGridDBTableView* DbtvEtiquetas;  // grouped by line, then by production date
-  TcxGridDBColumn* DbtvEtiquetasLINHA_PRODUCAO;
-  TcxGridDBColumn* DbtvEtiquetasDATA_PRODUCAO;
-  TcxGridDBColumn* DbtvEtiquetasSELECIONADO;
-  TcxGridDBColumn* DbtvEtiquetasPECAS;
-  TcxGridDBColumn* DbtvEtiquetasPESO_LIQUIDO;
-  TcxGridDBColumn* DbtvEtiquetasPESO_BRUTO;
-  TSpeedButton* b_SelecionarTodosEtqOV;
-  TSpeedButton* b_DesmarcarTodosEtqOv;
-  TSpeedButton* b_InverterSelecaoEtqOV;
-  TSpeedButton* btnTransfEtqOV;
-  void DbtvProducaoLIBERADOPropertiesEditValueChanged(TObject* Sender);
-  void Q_OrdemLinhaOPBeforeInsert(TDataSet* DataSet);
-  void Q_OrdemLinhaOPBeforePost(TDataSet* DataSet);
-  void cxGrdProducaoExit(TObject* Sender);
-  void DbtvEtiquetasTcxGridDBDataControllerTcxDataSummaryDefaultGroupSummaryItems0GetText(
-      TcxDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, std::string& AText);
-  void b_SelecionarTodosEtqOVClick(TObject* Sender);
-  void b_DesmarcarTodosEtqOvClick(TObject* Sender);
-  void b_InverterSelecaoEtqOVClick(TObject* Sender);
-  void btnTransfEtqOVClick(TObject* Sender);
-  // Deletes the order's production distribution of a company at once.
-  bool ExcluiDistribuicaoProducao(double IdOrdemVenda, double CodigoEmpresa);
-
-  // ---- "Financeiro": discounts (OrdemVendaDetalheDescontos.cpp) ----
-  TDataSource* DS_Desconto;
-  TGroupBox* gbDescontos;  // "Descontos"
-  TcxGrid* cxGrid2;
-  TcxGridDBTableView* DTV_Desconto;
-  TcxGridDBColumn* DTV_DescontoNUMERO_INVOICE;
-  TcxGridDBColumn* DTV_DescontoNUMERO_TITULO;
-  TcxGridDBColumn* DTV_DescontoVALOR;
-  TcxGridDBColumn* DTV_DescontoDATA_TAXA_CAMBIO;
-  TcxGridDBColumn* DTV_DescontoVALOR_TAXA_CAMBIO;
-  TcxGridDBColumn* DTV_DescontoVALOR_MOEDA_NACIONAL;
-  TcxGridDBColumn* DTV_DescontoMOTIVO;
-  TSpeedButton* b_AdicionaDesconto;
-  TSpeedButton* b_ModificaDesconto;
-  TSpeedButton* b_ExcluiDesconto;
-  TPopupMenu* PopupMenu3;
-  TMenuItem* Adiciona2;
-  TMenuItem* Modifica2;
-  TMenuItem* Exclui2;
-  void Q_DescontoAfterOpen(TDataSet* DataSet);
-  void Q_DescontoAfterInsert(TDataSet* DataSet);
-  void Q_DescontoBeforePost(TDataSet* DataSet);
-  void Q_DescontoAfterPost(TDataSet* DataSet);
-  void b_AdicionaDescontoClick(TObject* Sender);
-  void b_ModificaDescontoClick(TObject* Sender);
-  void b_ExcluiDescontoClick(TObject* Sender);
-
-  // ---- "Financeiro" and "Ordens Pagamento": what was expected and received for the order,
-  // the exchange contracts applied to its invoices and its payment orders, all read-only
-  // (OrdemVendaDetalheFinanceiro.cpp) ----
-  TDataSource* DS_ContratoCambio;
-  TDataSource* DS_ResumoFinanceiro;
-  TGroupBox* gbContratoCambio;  // "Contratos de Câmbio Vinculados"
-  TcxGrid* cxGridContratoCambio;
-  TcxGridDBTableView* DTVContratoCambio;
-  TcxGridDBColumn* DTVContratoCambioNUMERO_CONTRATO;
-  TcxGridDBColumn* DTVContratoCambioVALOR;
-  TcxGridDBColumn* DTVContratoCambioVALOR_ORIGINAL;  // its footer sums VALOR_REAIS
-  TLabel* lbTotalVinculado;
-  TDBText* dbtTotalVinculado;     // VALOR_TOTAL_APLICADO
-  TLabel* lbSaldoContrato;        // beside lbSaldoAplicacaoContrato
-  TGroupBox* gbResumoFinanceiro;  // "Resumo Financeiro"
-  TLabel* lbPrevisto;
-  TLabel* lbRecebido;
-  TLabel* lbValorEstimadoPrevisto;
-  TLabel* lbAdtoPrevisto;
-  TLabel* lbSaldoPrevisto;
-  TLabel* lbAdtoRecebido;
-  TLabel* lbSaldoRecebido;
-  TDBText* dbtValorEstimadoPrevisto;
-  TDBText* dbtAdtoPrevisto;
-  TDBText* dbtSaldoPrevisto;
-  TDBText* dbtAdtoRecebido;
-  TDBText* dbtSaldoRecebido;
-  TLabel* lbAdiantamentosOP;  // the panel " Resumo Financeiro " of "Ordens Pagamento"
-  TLabel* lbSaldoBalanceOP;
-  TLabel* lbDespesasOP;
-  TLabel* lbTotalLiquidoOP;
-  TDBText* dbtAdiantamentosOP;
-  TDBText* dbtSaldoBalanceOP;
-  TDBText* dbtDespesasOP;
-  TDBText* dbtTotalLiquidoOP;
-  void Q_ResumoFinanceiroAfterOpen(TDataSet* DataSet);
-  void Q_ContratoCambioAfterOpen(TDataSet* DataSet);
-  void Q_OrdensPagamentoAfterOpen(TDataSet* DataSet);
-  // The queries and handlers, the two boxes of "Financeiro"; the banded grid and the
-  // summary panel of "Ordens Pagamento".
-  void MontaFinanceiro();
-  void Adiciona2Click(TObject* Sender);
-  void Modifica2Click(TObject* Sender);
-  void Exclui2Click(TObject* Sender);
-  void DTV_DescontoKeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void DTV_DescontoNUMERO_INVOICEPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTV_DescontoNUMERO_TITULOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void DTV_DescontoVALORPropertiesValidate(TObject* Sender, Variant& DisplayValue, std::string& ErrorText,
-                                           bool& Error);
-  void DTV_DescontoVALOR_TAXA_CAMBIOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                       std::string& ErrorText, bool& Error);
-  // The lookups of a discount's invoice and title: the chosen number, Null when none.
-  Variant PesquisaInvoiceDesconto();
-  Variant PesquisaTituloDesconto(const std::string& NumeroInvoice);
-
-  // ---- "Contra Marca" (OrdemVendaDetalheContraMarca.cpp) ----
-  void AddContraMarcaClick(TObject* Sender);
-  void AltContraMarcaClick(TObject* Sender);
-  void ExclContraMarcaClick(TObject* Sender);
-  void grdContraMarcaDblClick(TObject* Sender);
-  void Q_ContraMarcaAfterOpen(TDataSet* DataSet);
-  void Q_ContraMarcaAfterInsert(TDataSet* DataSet);
-  void Q_ContraMarcaBeforePost(TDataSet* DataSet);
-  void Q_ContraMarcaAfterPost(TDataSet* DataSet);
-  // Reopens the counter-marks for the order, every group expanded.
-  void AbreContraMarca();
-
-  // ---- attachments, models, attached documents (OrdemVendaDetalheDocumentos.cpp) ----
-  // Writes the current attached document into the working folder and opens it.
-  void AbreDocumentoAnexo();
-  void SpeedButton5Click(TObject* Sender);
-  void SpeedButton6Click(TObject* Sender);
-  void SpeedButton7Click(TObject* Sender);
-  void cxGrid5DBTableView1DESCRICAOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  void Q_AnexosBeforeInsert(TDataSet* DataSet);
-  void Q_AnexosAfterInsert(TDataSet* DataSet);
-  void Q_AnexosAfterPost(TDataSet* DataSet);
-  void Q_AnexosAfterDelete(TDataSet* DataSet);
-  void B_AdicionaDocumentoClick(TObject* Sender);
-  void B_ExcluiDocumentoClick(TObject* Sender);
-  void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesButtonClick(TObject* Sender, int AButtonIndex);
-  // F3 on the model column opens the model lookup.
-  void cxGrid6DBTableView1KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
-  void cxGrid6DBTableView1ID_MODELO_DOCUMENTOPropertiesValidate(TObject* Sender, Variant& DisplayValue,
-                                                                std::string& ErrorText, bool& Error);
-  void Q_OrdemVendaDocumentoBeforeInsert(TDataSet* DataSet);
-  void Q_OrdemVendaDocumentoAfterInsert(TDataSet* DataSet);
-  void Q_OrdemVendaDocumentoAfterPost(TDataSet* DataSet);
-  void Q_OrdemVendaDocumentoAfterDelete(TDataSet* DataSet);
-  void btnAdicionarDocClick(TObject* Sender);
-  void btnAlterarDocClick(TObject* Sender);
-  void btnExcluirDocClick(TObject* Sender);
-  void grdDocsAnexosDBTableView1Column2PropertiesStartClick(TObject* Sender);
-  void qryDocsAnexosAfterInsert(TDataSet* DataSet);
-  void qryDocsAnexosBeforePost(TDataSet* DataSet);
-
-  // ---- the order printout (OrdemVendaDetalheRelatorio.cpp) ----
-  // One row per item with the order's header data; the print dialog opens it.
-  TQuery* Q_Relatorio;
-  TDataSource* ds_Relatorio;
-  TppDBPipeline* ppDBEPrincipal;
-  TppReport* RB_Relatorio;   // layout A, A4
-  TppReport* ppRep_LayoutB;  // layout B, Letter
-  TppHeaderBand* ppHeaderBand1;
-  TppHeaderBand* ppHeaderBand3;
-  TppImage* ppImage1;
-  TppImage* ppImage3;
-  // A party's free-text address memo and the structured block it replaces.
-  struct TBlocoEndereco {
-    const char* Campo;
-    TppDBMemo* Memo;
-    std::vector<TppComponent*> Partes;
-  };
-  std::vector<TBlocoEndereco> BlocosLayoutA, BlocosLayoutB;
-  void B_ImprimirClick(TObject* Sender);
-  // The export documents window, owned by this window, shown modally and released.
-  void B_ImprimeDocumentoClick(TObject* Sender);
-  void RB_RelatorioBeforePrint(TObject* Sender);
-  void ppRep_LayoutBBeforePrint(TObject* Sender);
-  void ppHeaderBand1BeforePrint(TObject* Sender);
-  void ppHeaderBand3BeforePrint(TObject* Sender);
   // ---- the outside foreign-trade integration (OrdemVendaDetalheIntegracao.cpp) ----
   void B_Integrar_DARAClick(TObject* Sender);
   void Q_Integracao_DARAAfterInsert(TDataSet* DataSet);
@@ -780,15 +150,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   void Q_Integracao_DARAAfterOpen(TDataSet* DataSet);
   // True when no update of the order is waiting in the queue.
   bool SemAtualizacaoPendente(double Chave);
-  // ---- "Invoices": move and copy of a container (OrdemVendaDetalheMoverCopiar.cpp) ----
-  TSpeedButton* b_MoverContainer;
-  TSpeedButton* b_CopiarContainer;
-  TMenuItem* MoverContainer1;   // Ctrl+M
-  TMenuItem* CopiarContainer1;  // Ctrl+O
-  void b_MoverContainerClick(TObject* Sender);
-  void b_CopiarContainerClick(TObject* Sender);
-  void MoverContainer1Click(TObject* Sender);
-  void CopiarContainer1Click(TObject* Sender);
 
   // Read-only views of the private state, for the order's other windows.
   bool AbriuProdutos() const { return abriuProdutosInvoice; }
@@ -797,111 +158,54 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool AbriuFinanceiro() const { return abriuFinanceiro; }
   bool AbriuDocumentos() const { return abriuDocumentos; }
   bool AbriuDocsAnexos() const { return abriuDocsAnexos; }
-  double EmpresaMatrizOrdem() const { return empresaMatriz; }
+  double EmpresaMatrizOrdem() const override { return empresaMatriz; }
   bool AtivaControleFinanceiroOP() const { return vAtivaControleFinanceiroNaOrdemPagamento; }
   const std::string& NumeroProformaOld() const { return numeroProformaOld; }
   // Saves the order row and puts it back into editing, when it is being edited: a new
   // order is inserted once, and the later save writes only what changes after this.
-  void GravaOrdemEmEdicao();
+  void GravaOrdemEmEdicao() override;
 
  private:
-  // Steps 1 and 2 of a party's exit; true when the party has an active (or no) entity.
-  // EntreOsPassos runs between them, when the name was found.
-  void SaidaParte(const char* ColunaCodigo, const char* ColunaNome, const char* Tabela, const char* CampoNome,
-                  const char* CampoChave, const char* Papel,
-                  const std::function<void()>& EntreOsPassos = nullptr);
   // Writes the posted child rows of every open child query, parents first, inside the
   // order's save; their caches end only once that transaction has committed.
   void GravaFilhos();
   // A new child row: its key from its sequence and its parent link.
   void NovoFilho(TDataSet* Filho, const char* Chave, const char* Sequencia, const char* Pai, TDataSet* Mestre,
-                 const char* ColunaMestre);
+                 const char* ColunaMestre) override;
   void AjustaAbasCategoria();
-  // "Produção" and the discounts of "Financeiro": queries, grids, buttons, handlers.
-  void MontaAbaProducao();
-  void MontaDescontos();
-  // The three label buttons: every box of the current box's line ticked (1), unticked (0)
-  // or inverted (-1).
-  void MarcaEtiquetasDaLinha(int Marca);
   void AbreLinhasProducao();
   void AbreEtiquetasOrdem();
   void AbreInvoice();
-  // ---- "Invoices" (OrdemVendaDetalheInvoices.cpp) ----
-  // The container level's view, cells and handlers, after the invoices'.
-  void MontaNivelContainer();
-  // The stored items of the current container (Q_VerificaProduto reopened).
-  int ItensDoContainer();
-  void MontaNivelItens();
-  void MontaLiberacao();
-  // Steps 1 to 4 of the product cell for the current item.
-  void ProdutoDoItem(const Variant& Codigo);
-  // The release buttons for the current row of Q_Container.
-  void ContainerLiberado();
   // Saves the order row being edited (or inserted too) and puts it back into editing.
-  void GravaOrdemAlterada(bool tambemNova);
-  // The package's undo, then the container row's sales order cleared and posted.
-  void DesfazLiberacao();
-  // The package's release (1 for shipping, 0 for invoicing), then the containers reread.
-  void Libera(int ParaExpedicao);
-  // True when a party's entity is inactive; a code without an entity is refused by name.
-  bool EntidadeInativa(TField* Codigo, const char* Tabela, const char* Chave, const std::string& Papel);
-  void MontaAbaInvoices();
-  // The one-step commit of a child query's cache: its change written at once.
-  static void GravaAgora(TDataSet* DataSet);
-  void CopiaUltimaInvoice(TDataSet* DataSet);
-  void NumeraInvoice(TDataSet* DataSet);
-  void PerguntaComissao(TDataSet* DataSet);
-  void VerificaEntidade(TDataSet* DataSet, const char* Coluna, const char* Tabela, const char* Chave,
-                        const char* Papel);
+  void GravaOrdemAlterada(bool tambemNova) override;
   // Closes q and opens it again with param := the order's column.
-  void Reabre(TQuery* q, const std::string& param, const std::string& coluna);
-  void MostraComplemento(TGroupBox* Grupo);
+  void Reabre(TQuery* q, const std::string& param, const std::string& coluna) override;
   void PreparaPastaTrabalho();
   bool Categoria_C() const;
-  bool OrdemAberta() const;
+  bool OrdemAberta() const override;
+  // The rest of what the window gives its tabs (OrdemVendaAba.h).
+  TComponent* Dono() override { return this; }
+  TQuery* Ordem() const override { return MainTable; }
+  TQuery* ParametroExportacao() const override { return Q_ParametroExportacao; }
+  void GravaOrdem() override { Grava(); }
+  TQuery* Itens() const override;
+  TQuery* ParametroMatriz() const override { return Q_ParametroMatriz; }
+  TDataSource* FonteOrdem() override { return DS_Ordem; }
+  TDataSource* FonteTiposExportacao() override { return DS_TipoExportacao; }
+  void MostraAbaContraMarca(bool Mostra) override { tbContraMarca->SetTabVisible(Mostra); }
+  std::string& NumeroProformaAnterior() override { return numeroProformaOld; }
+  void ReleItensNaProximaExibicao() override { abriuProdutosInvoice = false; }
+  void HabilitaMoeda(double vIdOrdemVenda) override;
+  void MostraMoedaNasInvoices() override;
+  TQuery* ProformaDaOrdem() override;
+  void MostraImportador() override;
+  void AlteraItem(TObject* Sender) override;
+  void TeclaNosItens(TObject* Sender, uint16_t& Key, TShiftState Shift) override;
+  void AjustaItensProforma() override;
+  void LeItensSeNaoLidos() override;
+  void AlteraOrdem() override { Altera(); }
   // The order list's data source: the controls of the order are bound to it.
   void LigaOrdem();
-  // The printout's query, pipeline and both layouts.
-  void MontaRelatorio();
-  // "Produtos": the tab's controls, the items query and their handlers.
-  void MontaAbaProdutos();
-  // "Contra Marca": the query and its handlers, the grid and its buttons.
-  void MontaAbaContraMarca();
-  // Steps before the counter-mark window opens: the order posted (a new one saved) and
-  // put into editing, its items open.
-  void PreparaContraMarca();
-  // Whether any box of the order has been produced.
-  bool OrdemPossuiProducao();
-  // A typed item value: its field takes it, then the price and total follow.
-  void ValidaValorProduto(const char* Campo, const Variant& Valor);
-  // The product lookup of the item grid, on the current item.
-  void PesquisaProduto();
-  // The attachments box, the tabs "Documentos" and "Documentos Anexos": queries, controls.
-  void MontaAbasDocumentos();
-  // The model lookup of the model grid, on the current row.
-  void PesquisaModelo();
-  // Writes a stored file into the working folder under its stored name and opens it.
-  void AbreArquivoTemporario(const std::string& Nome, const std::string& Bytes);
-
-  // The sale tab: its sub-tabs, fields, code fields and their handlers.
-  void MontaAbaVenda();
-  // The proforma's queries, its importer text and the number field's handlers.
-  void MontaProforma();
-  // Q_Proforma reopened for a number, the order's key and company.
-  void AbreProforma(const std::string& Numero);
-  // Steps of a lookup button: focus, dialog, the chosen value written and the exit run.
-  void PesquisaCodigo(TDBEdit* Campo, const char* Coluna, const std::string& Sql, TObject* Botao,
-                      void (TF_OrdemVendaExportacaoDetalhe::*Saida)(TObject*), int ResultField = 1,
-                      int DefaultField = 2);
-  // A field of the order row changed only when its value differs (the show runs exits).
-  void Escreve(const char* Coluna, const Variant& Valor);
-  // The slaughter destination free (editable, button on) or locked.
-  void LiberaDestinoAbate(bool Livre);
-  // "Ordem Compra": its query, grid and buttons; one action of the tab on the
-  // purchase-order windows.
-  void MontaAbaOrdemCompra();
-  enum class TAcaoOrdemCompra { Inclui, Altera, Exclui };
-  void AcaoOrdemCompra(TAcaoOrdemCompra Acao, TSpeedButton* Botao);
 
   // The integration's controls and handlers, its steps on show, on the first display of
   // "Invoices" and on save.
@@ -911,13 +215,9 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool AtualizacaoIntegracaoDevida();
   void GravaAtualizacaoIntegracao();
   void GravaComIntegracao(TObject* Sender);
-  // The tab's move and copy buttons and their menu entries.
-  void MontaMoverCopiar();
 
   TDataSource* DS_Ordem = nullptr;
   std::string numeroProformaOld;
-  bool vUtilizaAprovacaoWorkflow = false;
-  bool vUtilizaProcessoAceiteWEB = false;
   bool abriuProdutosInvoice = false;
   bool abriuProducao = false;
   bool abriuInvoice = false;
@@ -925,7 +225,6 @@ class TF_OrdemVendaExportacaoDetalhe : public TF_DetailGrid5 {
   bool abriuDocumentos = false;
   bool abriuDocsAnexos = false;
   double empresaMatriz = 0;
-  Variant ValorMoedaVenda, ValorMoedaNacional, ValorFrete;
   bool vAtivaControleFinanceiroNaOrdemPagamento = false;
 };
 extern TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe;

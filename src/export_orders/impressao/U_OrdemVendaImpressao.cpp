@@ -1,8 +1,10 @@
 #include "export_orders/impressao/U_OrdemVendaImpressao.h"
 
-#include "export_orders/lista/U_OrdemVendaExportacao.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
+#include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/ficha/U_RFichaTecnica.h"
+#include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_Preview.h"
@@ -43,16 +45,16 @@ TF_OrdemVendaImpressao::TF_OrdemVendaImpressao(TComponent* AOwner) : TF_Print_Fo
 
 TppReport* TF_OrdemVendaImpressao::Layout() const {
   const Variant v = ValorConfiguracao("Layout_Ordem_Venda");
-  if (!v.IsNullOrEmpty() && v.AsString() == "A") return F_OrdemVendaExportacaoDetalhe->RB_Relatorio;
-  return F_OrdemVendaExportacaoDetalhe->ppRep_LayoutB;
+  if (!v.IsNullOrEmpty() && v.AsString() == "A") return F_OrdemVendaExportacaoDetalhe->relatorio.RB_Relatorio;
+  return F_OrdemVendaExportacaoDetalhe->relatorio.ppRep_LayoutB;
 }
 
 void TF_OrdemVendaImpressao::B_VisualizaClick(TObject* Sender) {
   TF_Print_Form5::B_VisualizaClick(Sender);
   TF_OrdemVendaExportacaoDetalhe* d = F_OrdemVendaExportacaoDetalhe;
-  d->Q_Relatorio->Close();
-  d->Q_Relatorio->ParamByName("ID_ORDEM_VENDA")->SetValue(ChaveOrdem());
-  d->Q_Relatorio->Open();
+  d->relatorio.Q_Relatorio->Close();
+  d->relatorio.Q_Relatorio->ParamByName("ID_ORDEM_VENDA")->SetValue(ChaveOrdem());
+  d->relatorio.Q_Relatorio->Open();
   TppReport* relatorio = Layout();
   if (Sender == B_Visualiza) {
     relatorio->DeviceType = "Screen";
@@ -75,7 +77,7 @@ void TF_OrdemVendaImpressao::B_VisualizaClick(TObject* Sender) {
 
 void TF_OrdemVendaImpressao::ImprimeFichasTecnicas(TObject* Sender) {
   // Reopened for this order every time: left open, it may still hold another order's items.
-  TQuery* itens = F_OrdemVendaExportacaoDetalhe->Q_Produto;
+  TQuery* itens = F_OrdemVendaExportacaoDetalhe->itens.Q_Produto;
   itens->Close();
   itens->ParamByName("id_ordem_venda")->SetValue(ChaveOrdem());
   itens->Open();

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/ficha/U_RFichaTecnica.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
@@ -501,7 +502,7 @@ void TF_OrdemVendaExportacaoDetalheProduto::CopiaTemplateExportacao(const Varian
 // ---- prices -------------------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalheProduto::DBEdit3Exit(TObject*) {
-  if (Ordem() != nullptr) Ordem()->CalculaTotalProdutoOrdem();
+  if (Ordem() != nullptr) Ordem()->itens.CalculaTotalProdutoOrdem();
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::DBEdit4Exit(TObject* Sender) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_KORVA.h"
@@ -21,6 +23,56 @@ namespace {
 
 const char* const kTitulo = "Ordem Venda de Exportação";
 const char* const kAdvertencia = ".:: Advertência ::.";
+
+// The save's pure checks, in the order their boxes show. Each runs at its step of the save
+// (`passo`, the numbers of MainTableBeforePost), between the steps that read the database or
+// change the row, which stay as code; `nome` is the case of the save's test table.
+enum class TCaixa { Aviso, Erro, ErroComTitulo };
+struct TChecagem {
+  const char* nome;
+  int passo;
+  bool (*recusa)(TDataSet* Ordem);
+  const char* mensagem;
+  TCaixa caixa;
+  const char* foco = "";  // the record window's control focused, "" for none
+  bool focoSoHabilitado = false;
+  const char* aba = "";  // the record window's page made active first (its change run)
+};
+
+double NumeroOuZero(TDataSet* d, const char* c) {
+  TField* f = d->FieldByName(c);
+  return f->IsNull() ? 0.0 : f->AsFloat();
+}
+
+bool EmbarqueInformado(TDataSet* d) {
+  return !(d->FieldByName("SHIP_ANO_INICIO")->IsNull() && d->FieldByName("SHIP_ANO_FINAL")->IsNull());
+}
+
+const TChecagem kChecagensOrdem[] = {
+    {"SemDescricao", 1, [](TDataSet* d) { return Vazio(d->FieldByName("DESCRICAO")); },
+     "ATENÇÃO: É necessário informar o Descrição da Ordem de Venda.", TCaixa::Aviso, "DBEdit1"},
+    {"SemPais", 5, [](TDataSet* d) { return d->FieldByName("codigo_pais")->IsNull(); },
+     "ATENÇÃO: É necessário informar o País.", TCaixa::Aviso, "DBEdit6", true, "TabDados"},
+    {"AnoDoEmbarque", 13,
+     [](TDataSet* d) {
+       return EmbarqueInformado(d) && NumeroOuZero(d, "SHIP_ANO_FINAL") < NumeroOuZero(d, "SHIP_ANO_INICIO");
+     },
+     "O ano do Shipments Date não pode ser maior que o ano do Shipments Date Finish", TCaixa::ErroComTitulo},
+    {"SemanaDoEmbarque", 13,
+     [](TDataSet* d) {
+       return EmbarqueInformado(d) &&
+              NumeroOuZero(d, "SHIP_ANO_FINAL") == NumeroOuZero(d, "SHIP_ANO_INICIO") &&
+              NumeroOuZero(d, "SHIP_SEMANA_FINAL") < NumeroOuZero(d, "SHIP_SEMANA_INICIO");
+     },
+     "A semana do Shipments Date não pode ser maior que a semana do Shipments Date Finish",
+     TCaixa::ErroComTitulo},
+    {"ProformaObrigatoria", 17,
+     [](TDataSet* d) {
+       return F_OrdemVendaExportacaoDetalhe->obrigaInformarProforma &&
+              Vazio(d->FieldByName("NUMERO_PROFORMA"));
+     },
+     "Atenção! É Obrigatório informar a Proforma. Por favor verifique! ", TCaixa::Erro},
+};
 
 // A code typed in a party field: set and not 0.
 bool CodigoInformado(TField* f) {
@@ -458,7 +510,7 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
   detalhe->Q_ParametroExportacao->ParamByName("codigo_empresa")->SetValue(empresa);
   detalhe->Q_ParametroExportacao->Open();
   const int fob = detalhe->Q_ParametroExportacao->FieldByName("utiliza_valor_base_fob")->AsInteger();
-  TQuery* invoices = detalhe->Q_Invoice;
+  TQuery* invoices = detalhe->invoices.Q_Invoice;
   invoices->Close();
   invoices->ParamByName("id_ordem_venda")->SetValue(ordem);
   invoices->ParamByName("id_invoice")
@@ -472,7 +524,7 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
     if (criada) {
       janela = CreateForm<TF_OrdemVendaExportacaoDetalheInvoice>(this);
       F_OrdemVendaExportacaoDetalheInvoice = janela;
-      janela->LigaInvoice(detalhe->DS_Invoice);
+      janela->LigaInvoice(detalhe->invoices.DS_Invoice);
     }
     janela->B_Novo->SetEnabled(false);
     janela->MainTable = invoices;
@@ -492,22 +544,22 @@ void TF_OrdemVendaExportacao::B_LocalizaInvoiceClick(TObject* Sender) {
   if (criada) {
     janela = CreateForm<TF_OrdemVendaExportacaoDetalheContainer>(this);
     F_OrdemVendaExportacaoDetalheContainer = janela;
-    janela->LigaContainer(detalhe->DS_Container);
+    janela->LigaContainer(detalhe->invoices.DS_Container);
   }
   janela->B_Novo->SetEnabled(false);
-  for (TQuery* q : {detalhe->Q_Container, detalhe->Q_ContainerProduto}) {
+  for (TQuery* q : {detalhe->invoices.Q_Container, detalhe->invoices.Q_ContainerProduto}) {
     q->Close();
     q->ParamByName("id_ordem_venda")->SetValue(ordem);
     q->Open();
   }
-  if (!detalhe->Q_Container->IsEmpty()) {
+  if (!detalhe->invoices.Q_Container->IsEmpty()) {
     try {
-      detalhe->Q_Container->Locate("ID_CONTAINER", achado->FieldByName("ID_CONTAINER")->Value(), 0);
+      detalhe->invoices.Q_Container->Locate("ID_CONTAINER", achado->FieldByName("ID_CONTAINER")->Value(), 0);
     } catch (const Exception&) {
       // the container is opened on the row it is on
     }
   }
-  janela->AlteraRegistro(detalhe->Q_Container);
+  janela->AlteraRegistro(detalhe->invoices.Q_Container);
   janela->B_Novo->SetEnabled(true);
   if (criada) {
     F_OrdemVendaExportacaoDetalheContainer = nullptr;
@@ -572,7 +624,7 @@ void TF_OrdemVendaExportacao::MainTableAfterInsert(TDataSet* DataSet) {
   F("categoria")->SetAsString("C");
   F("TIPO")->SetAsString("ED");
   // The export-type box stores a code; its shown text is a description.
-  F("TIPO_EXPORTACAO_DARA")->SetValue(F_OrdemVendaExportacaoDetalhe->dbTipoExportacao->KeyValue());
+  F("TIPO_EXPORTACAO_DARA")->SetValue(F_OrdemVendaExportacaoDetalhe->venda.dbTipoExportacao->KeyValue());
   auto q = ConsultaAvulsa(
       "select /*PROG# 7314*/  I.cifra from korva.config_korva C, korva_fin.indice I\n"
       " where I.codigo_indice = C.moeda_nacional ");
@@ -653,13 +705,28 @@ void TF_OrdemVendaExportacao::ValidaBloqueioCliente(TDataSet* DataSet) {
 void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   auto F = [DataSet](const char* n) { return DataSet->FieldByName(n); };
   const Variant empresaFiltro = DBLookupComboBox1->KeyValue();
+  auto checa = [&](int passo) {
+    for (const TChecagem& c : kChecagensOrdem) {
+      if (c.passo != passo || !c.recusa(DataSet)) continue;
+      switch (c.caixa) {
+        case TCaixa::Aviso:
+          MessageDlg(c.mensagem, mtWarning, {mbOK}, 0);
+          break;
+        case TCaixa::Erro:
+          MessageDlg(c.mensagem, mtError, {mbOK}, 0);
+          break;
+        case TCaixa::ErroComTitulo:
+          Application->MessageBox(c.mensagem, kTitulo, MB_OK | MB_ICONERROR);
+          break;
+      }
+      if (*c.aba != '\0') AtivaAbaDetalhe(c.aba, true);
+      if (*c.foco != '\0') FocaDetalhe(c.foco, c.focoSoHabilitado);
+      Recusa();
+    }
+  };
 
   // 1. description
-  if (Vazio(F("DESCRICAO"))) {
-    MessageDlg("ATENÇÃO: É necessário informar o Descrição da Ordem de Venda.", mtWarning, {mbOK}, 0);
-    FocaDetalhe("DBEdit1", false);
-    Recusa();
-  }
+  checa(1);
   // 2. Incoterms under the foreign-trade integration; a new row has no joined parameter yet.
   Variant integracao = F("utiliza_integracao_dara")->Value();
   if (integracao.IsNull())
@@ -680,12 +747,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
   if (comissao == "R") F("descricao_tipo_comissao")->SetAsString("Remeter");
   if (comissao == "S") F("descricao_tipo_comissao")->SetAsString("Sem Comissão");
   // 5. country
-  if (F("codigo_pais")->IsNull()) {
-    MessageDlg("ATENÇÃO: É necessário informar o País.", mtWarning, {mbOK}, 0);
-    AtivaAbaDetalhe("TabDados", true);
-    FocaDetalhe("DBEdit6", true);
-    Recusa();
-  }
+  checa(5);
   // 6. codes to keys
   F("pais_destino")
       ->SetValue(BuscaValor("korva_fis.pais", "id_pais", "codigo_pais", "", F("codigo_pais")->Value()));
@@ -774,20 +836,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
     }
   }
   // 13. shipment period
-  if (!(F("SHIP_ANO_INICIO")->IsNull() && F("SHIP_ANO_FINAL")->IsNull())) {
-    auto n = [&](const char* c) { return F(c)->IsNull() ? 0.0 : F(c)->AsFloat(); };
-    if (n("SHIP_ANO_FINAL") < n("SHIP_ANO_INICIO")) {
-      Application->MessageBox("O ano do Shipments Date não pode ser maior que o ano do Shipments Date Finish",
-                              kTitulo, MB_OK | MB_ICONERROR);
-      Recusa();
-    }
-    if (n("SHIP_ANO_FINAL") == n("SHIP_ANO_INICIO") && n("SHIP_SEMANA_FINAL") < n("SHIP_SEMANA_INICIO")) {
-      Application->MessageBox(
-          "A semana do Shipments Date não pode ser maior que a semana do Shipments Date Finish", kTitulo,
-          MB_OK | MB_ICONERROR);
-      Recusa();
-    }
-  }
+  checa(13);
   // 14, 15. inactive parties, blocked importer
   ValidaEntidade(DataSet, "codigo_cliente", "korva_fin.cliente", "codigo_cliente", "Importador");
   ValidaBloqueioCliente(DataSet);
@@ -809,10 +858,7 @@ void TF_OrdemVendaExportacao::MainTableBeforePost(TDataSet* DataSet) {
     Recusa();
   }
   // 17. proforma required
-  if (F_OrdemVendaExportacaoDetalhe->obrigaInformarProforma && Vazio(proforma)) {
-    MessageDlg("Atenção! É Obrigatório informar a Proforma. Por favor verifique! ", mtError, {mbOK}, 0);
-    Recusa();
-  }
+  checa(17);
   // 18. the proforma's key; numbers are the company's own
   F("ID_PROFORMA")
       ->SetValue(BuscaValor("korva_ven.proforma", "id_proforma", "numero_proforma",

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -34,8 +35,15 @@ const Controle<Janela> kControles[] = {
 };
 
 const Visao<Janela> kVisoes[] = {
-    {em<&Janela::grdContraMarca>, "grdContraMarca", "cxGrid1", "DS_ContraMarcaItem",
-     kSemIncluir | kSemExcluir | kSemAgrupar | kRodape, "", "", "", {"", "Quantidade"}},
+    {em<&Janela::grdContraMarca>,
+     "grdContraMarca",
+     "cxGrid1",
+     "DS_ContraMarcaItem",
+     kSemIncluir | kSemExcluir | kSemAgrupar | kRodape,
+     "",
+     "",
+     "",
+     {"", "Quantidade"}},
 };
 
 // Only the tick and the quantity are typed; the quantity is captioned by the items' unit.
@@ -172,7 +180,7 @@ void Janela::FormShow(TObject* Sender) {
 void Janela::MontaItensContraMarca() {
   TF_OrdemVendaExportacaoDetalhe* detalhe = F_OrdemVendaExportacaoDetalhe;
   if (detalhe == nullptr || MainTable == nullptr) return;
-  TQuery* itens = detalhe->Q_Produto;
+  TQuery* itens = detalhe->itens.Q_Produto;
   if (!itens->Active()) return;
   const bool novo = EhNovo();
   const Variant idContraMarca = MainTable->FieldByName("ID_ORDEM_VENDA_CONTRA_MARCA")->Value();
@@ -248,7 +256,7 @@ void Janela::Q_ContraMarcaItemAfterInsert(TDataSet* DataSet) {
 
 void Janela::Q_ContraMarcaItemAfterOpen(TDataSet* DataSet) {
   TQuery* itens =
-      F_OrdemVendaExportacaoDetalhe != nullptr ? F_OrdemVendaExportacaoDetalhe->Q_Produto : nullptr;
+      F_OrdemVendaExportacaoDetalhe != nullptr ? F_OrdemVendaExportacaoDetalhe->itens.Q_Produto : nullptr;
   const bool peso = itens != nullptr && itens->Active() && !itens->IsEmpty() &&
                     itens->FieldByName("DESCRICAO_TIPO_UNIDADE")->AsString() == "Peso";
   DataSet->FieldByName("QUANTIDADE")->SetDisplayFormat(peso ? ",0.00" : ",0");

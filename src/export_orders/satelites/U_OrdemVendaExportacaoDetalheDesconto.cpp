@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_Dados.h"
 #include "framework/U_MontaJanela.h"
@@ -78,7 +79,7 @@ void TF_OrdemVendaExportacaoDetalheDesconto::ValorMoedaNacional() {
 
 void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(TObject*) {
   DBEdit1->SetFocus();
-  const Variant numero = F_OrdemVendaExportacaoDetalhe->PesquisaInvoiceDesconto();
+  const Variant numero = F_OrdemVendaExportacaoDetalhe->descontos.PesquisaInvoiceDesconto();
   if (numero.IsNull()) return;
   if (!EmEdicao(MainTable)) MainTable->Edit();
   MainTable->FieldByName("NUMERO_INVOICE")->SetValue(numero);
@@ -86,7 +87,7 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick(TObject*) {
   DBEdit2->SetFocus();
-  const Variant numero = F_OrdemVendaExportacaoDetalhe->PesquisaTituloDesconto(
+  const Variant numero = F_OrdemVendaExportacaoDetalhe->descontos.PesquisaTituloDesconto(
       MainTable->FieldByName("NUMERO_INVOICE")->AsString());
   if (numero.IsNull()) return;
   if (!EmEdicao(MainTable)) MainTable->Edit();

@@ -1,6 +1,15 @@
 // Which tabs the order shows by its category, type and export parameters, when each tab
 // loads its queries, and the export parameters read for the company and its head office.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
+#include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 
 namespace {
 
@@ -64,15 +73,15 @@ TEST_F(DetalheOrdem, ControleFinanceiroPorOrdemDePagamento) {
     Altera(500, [&](TUser& u) {
       const bool on = ativa == 1;
       EXPECT_EQ(detalhe->TabFinanceiro->TabVisible(), !on);
-      EXPECT_EQ(detalhe->cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->Visible(), on);
-      EXPECT_EQ(detalhe->cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible, on);
-      EXPECT_EQ(detalhe->pnlResumoFinanceiroOP->Visible(), on);
+      EXPECT_EQ(detalhe->financeiro.cxGridOrdensPagamentoDBBandedTableView1NUMERO_CONTA->Visible(), on);
+      EXPECT_EQ(detalhe->financeiro.cxGridOrdensPagamentoDBBandedTableView1->Bands[3].Visible, on);
+      EXPECT_EQ(detalhe->financeiro.pnlResumoFinanceiroOP->Visible(), on);
       EXPECT_EQ(detalhe->AtivaControleFinanceiroOP(), on);
       if (on) {
-        EXPECT_TRUE(detalhe->Q_ResumoFinanceiro->Active());
+        EXPECT_TRUE(detalhe->financeiro.Q_ResumoFinanceiro->Active());
       }
       u.SelectPage("PageControl1", "tabOrdensPagamento");
-      EXPECT_TRUE(detalhe->Q_OrdensPagamento->Active());
+      EXPECT_TRUE(detalhe->financeiro.Q_OrdensPagamento->Active());
       u.Click("B_Sair");
     });
   }
@@ -81,48 +90,48 @@ TEST_F(DetalheOrdem, ControleFinanceiroPorOrdemDePagamento) {
 TEST_F(DetalheOrdem, AbasCarregamNaPrimeiraExibicaoDepoisDeCadaAbertura) {
   AbreLista();
   Altera(500, [&](TUser& u) {
-    EXPECT_FALSE(detalhe->Q_Container->Active());
-    EXPECT_TRUE(detalhe->Q_Invoice->Active()) << "the sale tab reads the invoices";
+    EXPECT_FALSE(detalhe->invoices.Q_Container->Active());
+    EXPECT_TRUE(detalhe->invoices.Q_Invoice->Active()) << "the sale tab reads the invoices";
     u.SelectPage("PageControl1", "TabInvoices");
     EXPECT_TRUE(detalhe->AbriuInvoice());
-    EXPECT_EQ(detalhe->Q_Container->RecordCount(), 1);
-    EXPECT_EQ(Campo(detalhe->Q_Container, "NUMERO_CONTAINER"), "CNT-80");
+    EXPECT_EQ(detalhe->invoices.Q_Container->RecordCount(), 1);
+    EXPECT_EQ(Campo(detalhe->invoices.Q_Container, "NUMERO_CONTAINER"), "CNT-80");
     u.SelectPage("PageControl1", "TabFinanceiro");
-    EXPECT_TRUE(detalhe->Q_Desconto->Active());
-    EXPECT_TRUE(detalhe->Q_ContratoCambio->Active());
-    EXPECT_EQ(detalhe->lbSaldoAplicacaoContrato->Caption(), "0,00");
+    EXPECT_TRUE(detalhe->descontos.Q_Desconto->Active());
+    EXPECT_TRUE(detalhe->financeiro.Q_ContratoCambio->Active());
+    EXPECT_EQ(detalhe->financeiro.lbSaldoAplicacaoContrato->Caption(), "0,00");
     u.SelectPage("PageControl1", "TabProdutos");
-    EXPECT_TRUE(detalhe->Q_Produto->Active());
+    EXPECT_TRUE(detalhe->itens.Q_Produto->Active());
     EXPECT_EQ(lista->MainTable->State(), dsEdit) << "posted for the items, then back to editing";
     EXPECT_TRUE(lista->MainTable->UpdatesPending()) << "the posted order waits in the list's cache";
     ScriptedUser().Answer("Dados alterados. Deseja gravar o registro?", mrNo);
     u.Click("B_Sair");
   });
   // The close closes the invoice tab's queries.
-  EXPECT_FALSE(detalhe->Q_Invoice->Active());
-  EXPECT_FALSE(detalhe->Q_Container->Active());
-  EXPECT_FALSE(detalhe->Q_ContainerProduto->Active());
-  EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
+  EXPECT_FALSE(detalhe->invoices.Q_Invoice->Active());
+  EXPECT_FALSE(detalhe->invoices.Q_Container->Active());
+  EXPECT_FALSE(detalhe->invoices.Q_ContainerProduto->Active());
+  EXPECT_FALSE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
   Altera(504, [&](TUser& u) {
     // Reread at every show: the purchase orders, counter-marks and parameters of this order.
-    EXPECT_TRUE(detalhe->Q_OrdemCompra->Active());
-    EXPECT_EQ(detalhe->Q_OrdemCompra->ParamByName("ID_ORDEM_VENDA")->AsInteger(), 504);
-    EXPECT_TRUE(detalhe->Q_ContraMarca->Active());
+    EXPECT_TRUE(detalhe->ordemCompra.Q_OrdemCompra->Active());
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->ParamByName("ID_ORDEM_VENDA")->AsInteger(), 504);
+    EXPECT_TRUE(detalhe->contraMarca.Q_ContraMarca->Active());
     EXPECT_FALSE(detalhe->AbriuInvoice());
     EXPECT_FALSE(detalhe->AbriuProdutos());
-    EXPECT_FALSE(detalhe->Q_Container->Active());
+    EXPECT_FALSE(detalhe->invoices.Q_Container->Active());
     u.SelectPage("PageControl1", "TabInvoices");
-    EXPECT_TRUE(detalhe->Q_Container->Active());
-    EXPECT_EQ(detalhe->Q_Container->RecordCount(), 0);
-    EXPECT_EQ(detalhe->Q_Container->ParamByName("id_ordem_venda")->AsInteger(), 504);
-    EXPECT_FALSE(detalhe->B_ImprimeDocumento->Enabled());
+    EXPECT_TRUE(detalhe->invoices.Q_Container->Active());
+    EXPECT_EQ(detalhe->invoices.Q_Container->RecordCount(), 0);
+    EXPECT_EQ(detalhe->invoices.Q_Container->ParamByName("id_ordem_venda")->AsInteger(), 504);
+    EXPECT_FALSE(detalhe->documentos.B_ImprimeDocumento->Enabled());
     u.SelectPage("PageControl1", "TabDocumento");
-    EXPECT_TRUE(detalhe->Q_OrdemVendaDocumento->Active());
-    EXPECT_TRUE(detalhe->B_ImprimeDocumento->Enabled()) << "the order has a document model";
+    EXPECT_TRUE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
+    EXPECT_TRUE(detalhe->documentos.B_ImprimeDocumento->Enabled()) << "the order has a document model";
     u.SelectPage("PageControl1", "TabDocsAnexos");
-    EXPECT_TRUE(detalhe->qryDocsAnexos->Active());
+    EXPECT_TRUE(detalhe->documentos.qryDocsAnexos->Active());
     u.SelectPage("PageControl1", "tbContraMarca");
-    EXPECT_EQ(detalhe->Q_ContraMarca->ParamByName("id_ordem_venda")->AsInteger(), 504);
+    EXPECT_EQ(detalhe->contraMarca.Q_ContraMarca->ParamByName("id_ordem_venda")->AsInteger(), 504);
     u.Click("B_Sair");
   });
 }
@@ -152,16 +161,16 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_EQ(Campo(m, "ULTIMO_NUMERO_PROFORMA"), "12");
     // Proforma required, production grid shown with its release column locked.
     EXPECT_TRUE(detalhe->obrigaInformarProforma);
-    EXPECT_FALSE(detalhe->edtProforma->ReadOnly());
-    EXPECT_TRUE(detalhe->btnProforma->Enabled());
-    EXPECT_TRUE(detalhe->cxGrdProducao->Visible());
-    EXPECT_FALSE(detalhe->DbtvProducaoLIBERADO->Options.Editing);
+    EXPECT_FALSE(detalhe->venda.edtProforma->ReadOnly());
+    EXPECT_TRUE(detalhe->venda.btnProforma->Enabled());
+    EXPECT_TRUE(detalhe->producao.cxGrdProducao->Visible());
+    EXPECT_FALSE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
     // FOB basis.
-    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
-    EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
-    EXPECT_FALSE(detalhe->DTVContainerVALOR_FRETE->Visible());
-    EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 1);
-    EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_NACIONAL->Caption(), "Valor R$");
+    EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_FALSE(detalhe->itens.DTVProdutoVALOR_UNITARIO->Options.Editing);
+    EXPECT_FALSE(detalhe->invoices.DTVContainerVALOR_FRETE->Visible());
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 1);
+    EXPECT_EQ(detalhe->invoices.DTVInvoiceVALOR_MOEDA_NACIONAL->Caption(), "Valor R$");
     u.Click("B_Sair");
   });
   // The head office: its own row; the head-office query keeps what it read before.
@@ -174,13 +183,13 @@ TEST_F(DetalheOrdem, ParametrosDaEmpresaEDaMatriz) {
     EXPECT_EQ(detalhe->EmpresaMatrizOrdem(), 1);
     EXPECT_EQ(detalhe->Q_ParametroMatriz->ParamByName("codigo_empresa_matriz")->AsInteger(), 1);
     EXPECT_FALSE(detalhe->obrigaInformarProforma);
-    EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
-    EXPECT_FALSE(detalhe->btnProforma->Enabled());
-    EXPECT_FALSE(detalhe->cxGrdProducao->Visible());
-    EXPECT_TRUE(detalhe->DbtvProducaoLIBERADO->Options.Editing);
-    EXPECT_FALSE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
-    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing);
-    EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
+    EXPECT_TRUE(detalhe->venda.edtProforma->ReadOnly());
+    EXPECT_FALSE(detalhe->venda.btnProforma->Enabled());
+    EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
+    EXPECT_TRUE(detalhe->producao.DbtvProducaoLIBERADO->Options.Editing);
+    EXPECT_FALSE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO->Options.Editing);
+    EXPECT_TRUE(detalhe->invoices.DTVContainerVALOR_FRETE->Visible());
     u.Click("B_Sair");
   });
 }
@@ -194,15 +203,15 @@ TEST_F(DetalheOrdem, EmpresaSemParametrosDeExportacao) {
     EXPECT_TRUE(detalhe->Q_ParametroExportacao->IsEmpty());
     // Read as 0: no proforma, no production grid, no payment-order control.
     EXPECT_FALSE(detalhe->obrigaInformarProforma);
-    EXPECT_TRUE(detalhe->edtProforma->ReadOnly());
-    EXPECT_FALSE(detalhe->btnProforma->Enabled());
-    EXPECT_FALSE(detalhe->cxGrdProducao->Visible());
+    EXPECT_TRUE(detalhe->venda.edtProforma->ReadOnly());
+    EXPECT_FALSE(detalhe->venda.btnProforma->Enabled());
+    EXPECT_FALSE(detalhe->producao.cxGrdProducao->Visible());
     EXPECT_FALSE(detalhe->AtivaControleFinanceiroOP());
     EXPECT_TRUE(detalhe->TabFinanceiro->TabVisible());
-    EXPECT_EQ(detalhe->Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 0);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->ParamByName("utiliza_valor_base_fob")->AsInteger(), 0);
     // The price columns are left as the layout has them.
-    EXPECT_TRUE(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible());
-    EXPECT_TRUE(detalhe->DTVContainerVALOR_FRETE->Visible());
+    EXPECT_TRUE(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible());
+    EXPECT_TRUE(detalhe->invoices.DTVContainerVALOR_FRETE->Visible());
     // The head office's numbering is still read.
     EXPECT_EQ(Campo(detalhe->Q_ParametroMatriz, "ULTIMO_NUMERO_INVOICE"), "41");
     u.Click("B_Sair");
@@ -220,10 +229,10 @@ TEST_F(DetalheOrdem, TitulosDaJanela) {
       {detalhe->lblUsuarioCriacao, "Usuário Digitação"},
       {detalhe->rgCategoria, "Categoria"},
       {detalhe->rdgTipo, "Tipo"},
-      {detalhe->SpeedButton9, "Endereço Importador"},
-      {detalhe->SpeedButton10, "Endereço Notificado"},
-      {detalhe->SpeedButton11, "Endereço Consignatário"},
-      {detalhe->btnCopiar, "Copia Itens"},
+      {detalhe->venda.SpeedButton9, "Endereço Importador"},
+      {detalhe->venda.SpeedButton10, "Endereço Notificado"},
+      {detalhe->venda.SpeedButton11, "Endereço Consignatário"},
+      {detalhe->itens.btnCopiar, "Copia Itens"},
       {F_OrdemVendaExportacaoComplemento, "Complemento Ordem Venda Exportação"},
       {F_OrdemVendaExportacaoComplemento->GroupBox2, "Endereço Importador"},
       {F_OrdemVendaExportacaoComplemento->GroupBox1, "Endereço Notificado"},
@@ -253,9 +262,9 @@ TEST_F(DetalheOrdem, SaldoDeAplicacaoDosContratos) {
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabFinanceiro");
-    EXPECT_EQ(detalhe->Q_ContratoCambio->RecordCount(), 1);
+    EXPECT_EQ(detalhe->financeiro.Q_ContratoCambio->RecordCount(), 1);
     // The invoices' footer sum (none here) less what the contracts applied.
-    EXPECT_EQ(detalhe->lbSaldoAplicacaoContrato->Caption(), "-1.250,50");
+    EXPECT_EQ(detalhe->financeiro.lbSaldoAplicacaoContrato->Caption(), "-1.250,50");
     u.Click("B_Sair");
   });
 }
@@ -269,9 +278,10 @@ TEST_F(DetalheOrdem, AtivacaoReleAsOrdensDeCompra) {
     c.Click("B_Sair");
   });
   Altera(505, [&](TUser& u) {
-    EXPECT_EQ(detalhe->Q_OrdemCompra->RecordCount(), 0);
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->RecordCount(), 0);
     u.Click("SpeedButton9");
-    EXPECT_EQ(detalhe->Q_OrdemCompra->RecordCount(), 1) << "reread when the window is active again";
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->RecordCount(), 1)
+        << "reread when the window is active again";
     u.Click("B_Sair");
   });
 }

@@ -6,6 +6,7 @@
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoCriterioExpedicaoContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_Dados.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -74,7 +75,7 @@ class ContainerAbas : public DetalheOrdem {
     DetalheOrdem::TearDown();
   }
   Janela* J() const { return F_OrdemVendaExportacaoDetalheContainer; }
-  TQuery* Q() const { return detalhe->Q_Container; }
+  TQuery* Q() const { return detalhe->invoices.Q_Container; }
   // The order 500 on its invoices tab, the first invoice's containers shown.
   void NaAba(const std::function<void(TUser&)>& script) {
     AbreLista();
@@ -93,7 +94,7 @@ class ContainerAbas : public DetalheOrdem {
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", script);
     NaAba([&](TUser& u) {
       u.PickRow("DTVContainer",
-                detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer)));
+                detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer)));
       u.Click("b_modifica");
     });
   }
@@ -243,8 +244,9 @@ class ExportacaoIndireta : public ContainerAbas {
     EXPECT_EQ(f->exportIndireta.B_IncluiNota->Enabled(), f->exportIndireta.MenuItem4->Enabled());
     EXPECT_EQ(f->exportIndireta.B_IncluiNota->Enabled(), f->exportIndireta.MenuItem6->Enabled());
     auto b = [](bool x) { return std::string(x ? "1" : "0"); };
-    return b(f->exportIndireta.GB_NotasReferenciadas->Enabled()) + b(f->exportIndireta.B_IncluiNota->Enabled()) +
-           b(f->exportIndireta.DBEditFornecedor->Enabled()) + (f->exportIndireta.DBEditFornecedor->Color == clWindow ? " window" : " menu");
+    return b(f->exportIndireta.GB_NotasReferenciadas->Enabled()) +
+           b(f->exportIndireta.B_IncluiNota->Enabled()) + b(f->exportIndireta.DBEditFornecedor->Enabled()) +
+           (f->exportIndireta.DBEditFornecedor->Color == clWindow ? " window" : " menu");
   }
 };
 
@@ -378,8 +380,8 @@ class CriterioExpedicao : public ContainerAbas {
   Criterios* C() const { return F_OrdemVendaExportacaoCriterioExpedicaoContainer; }
   // The first invoice's sale total in the order window's invoice grid.
   std::string Invoice() const {
-    TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
-    return VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index()));
+    TcxGridDataController& dc = detalhe->invoices.DTVInvoice->DataController();
+    return VarToStr(dc.Values(0, detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Index()));
   }
   TQuery* Item() const { return J()->Q_ContainerProduto; }
   // The criteria of the item on row `linha` of the container 80, opened on the item row in

@@ -6,6 +6,7 @@
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -49,7 +50,7 @@ class ContainerDetalhe : public DetalheOrdem {
     DetalheOrdem::TearDown();
   }
   Janela* J() const { return F_OrdemVendaExportacaoDetalheContainer; }
-  TQuery* Q() const { return detalhe->Q_Container; }
+  TQuery* Q() const { return detalhe->invoices.Q_Container; }
   // The order 500, its invoices tab with the first invoice's containers shown.
   // Sql runs after the list shows and before the order opens.
   void NaAba(const std::function<void(TUser&)>& script, const std::string& sql = "") {
@@ -70,8 +71,8 @@ class ContainerDetalhe : public DetalheOrdem {
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", script);
     NaAba(
         [&](TUser& u) {
-          u.PickRow("DTVContainer",
-                    detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer)));
+          u.PickRow("DTVContainer", detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(
+                                        Variant(idContainer)));
           u.Click("b_modifica");
         },
         sql);

@@ -7,6 +7,7 @@
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -73,7 +74,7 @@ class ContainerItem : public DetalheOrdem {
       u.Expand("DTVInvoice", 0);
       script(u);
       u.Do([&] {
-        if (detalhe->Q_Container->State() != dsBrowse) detalhe->Q_Container->Cancel();
+        if (detalhe->invoices.Q_Container->State() != dsBrowse) detalhe->invoices.Q_Container->Cancel();
       });
       u.Click("B_Sair");
     });
@@ -90,8 +91,8 @@ class ContainerItem : public DetalheOrdem {
     });
     NaAba(
         [&](TUser& u) {
-          u.PickRow("DTVContainer",
-                    detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer)));
+          u.PickRow("DTVContainer", detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(
+                                        Variant(idContainer)));
           u.Click("b_modifica");
         },
         sql);
@@ -117,8 +118,8 @@ class ContainerItem : public DetalheOrdem {
     return c.empty() ? "" : c.back();
   }
   std::string Invoice() const {
-    TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
-    return VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index()));
+    TcxGridDataController& dc = detalhe->invoices.DTVInvoice->DataController();
+    return VarToStr(dc.Values(0, detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Index()));
   }
 };
 
@@ -607,7 +608,7 @@ TEST_F(ContainerItem, ContainerDeArmazemComNotaRecebeOsItensPelaJanela) {
   Sql(kRemessa);
   std::string itens, total;
   NaJanela(82, [&](TUser& e) {
-    e.Do([&] { detalhe->Q_Container->FieldByName("SEQUENCIAL_NOTA_REMESSA")->SetAsInteger(32); });
+    e.Do([&] { detalhe->invoices.Q_Container->FieldByName("SEQUENCIAL_NOTA_REMESSA")->SetAsInteger(32); });
     e.Click("B_Grava");
     itens = std::to_string(Itens()->RecordCount());
     total = Invoice();
@@ -629,12 +630,12 @@ TEST_F(ContainerItem, ContainerDeArmazemComNotaRecebeOsItensPelaGradeEParaNoRecu
       Itens()->ParamByName("id_container")->SetAsInteger(80);
       Itens()->Open();
     });
-    const int linha = detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(82));
+    const int linha = detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(82));
     u.PickRow("DTVContainer", linha);
     u.Do([&] {
-      detalhe->Q_Container->Edit();
-      detalhe->Q_Container->FieldByName("SEQUENCIAL_NOTA_REMESSA")->SetAsInteger(32);
-      detalhe->Q_Container->Post();
+      detalhe->invoices.Q_Container->Edit();
+      detalhe->invoices.Q_Container->FieldByName("SEQUENCIAL_NOTA_REMESSA")->SetAsInteger(32);
+      detalhe->invoices.Q_Container->Post();
     });
     total = Invoice();
   });

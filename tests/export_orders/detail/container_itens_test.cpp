@@ -2,6 +2,8 @@
 // with the transfers subtracted, the product and company cells, the read-only level, the
 // release buttons' state and roads, and the order's shipping close.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -58,14 +60,14 @@ class ItensContainer : public DetalheOrdem {
       u.PickRow("DTVContainer", Linha(idContainer));
       script(u);
       u.Do([&] {
-        for (TQuery* q : {detalhe->Q_ContainerProduto, detalhe->Q_Container})
+        for (TQuery* q : {detalhe->invoices.Q_ContainerProduto, detalhe->invoices.Q_Container})
           if (q->State() != dsBrowse) q->Cancel();
       });
       u.Click("B_Sair");
     });
   }
   int Linha(int idContainer) const {
-    return detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer));
+    return detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer));
   }
   bool Mostrou(const std::string& texto) const {
     for (const std::string& c : Caixas())
@@ -75,7 +77,7 @@ class ItensContainer : public DetalheOrdem {
   // The item rows of the order window, "company:product:stuffed units:net:gross:type:criteria".
   std::vector<std::string> Itens() const {
     std::vector<std::string> r;
-    TQuery* q = detalhe->Q_ContainerProduto;
+    TQuery* q = detalhe->invoices.Q_ContainerProduto;
     q->First();
     for (; !q->Eof(); q->Next()) {
       std::string s;
@@ -98,7 +100,7 @@ TEST_F(ItensContainer, SoContainersLiberadosComTransferenciasSubtraidasDoItemDaE
       EXPECT_EQ(Itens(), (std::vector<std::string>{"1:P11:7:70:77:FATURAMENTO:Não:500",
                                                    "2:P11:3:30:33:TRANSFERENCIA:Sim:150"}));
       // Container 81 has no sales order: its item is not listed here.
-      EXPECT_FALSE(detalhe->Q_ContainerProduto->Locate("ID_CONTAINER", Variant(81), {}));
+      EXPECT_FALSE(detalhe->invoices.Q_ContainerProduto->Locate("ID_CONTAINER", Variant(81), {}));
     });
   });
 }
@@ -109,7 +111,7 @@ TEST_F(ItensContainer, ColunaSeqSoComTransferenciaPorFaturamento) {
     Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET TIPO_TRANSFERENCIA = '") + tipo +
         "' WHERE CODIGO_EMPRESA = 1;");
     NaOrdem(80, [&](TUser&) {
-      EXPECT_EQ(detalhe->DTVContainerProdutoSEQUENCIA_EMBARQUE->Visible(), visivel) << tipo;
+      EXPECT_EQ(detalhe->invoices.DTVContainerProdutoSEQUENCIA_EMBARQUE->Visible(), visivel) << tipo;
     });
   }
 }
@@ -126,7 +128,7 @@ TEST_F(ItensContainer, ProdutoDigitadoCarregaPrecosDoItemDaOrdem) {
   AbreLista();
   NaOrdem(80, [&](TUser& u) {
     u.Do([&] {
-      TQuery* q = detalhe->Q_ContainerProduto;
+      TQuery* q = detalhe->invoices.Q_ContainerProduto;
       auto t = [q](const char* c) { return q->FieldByName(c)->AsString(); };
       for (const Caso& c : casos) {
         ASSERT_TRUE(q->Locate("ID_CONTAINER_PRODUTO", Variant(90), {}));
@@ -134,7 +136,7 @@ TEST_F(ItensContainer, ProdutoDigitadoCarregaPrecosDoItemDaOrdem) {
         Variant valor(std::string(c.codigo));
         std::string erro;
         bool falhou = false;
-        detalhe->DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(nullptr, valor, erro, falhou);
+        detalhe->invoices.DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(nullptr, valor, erro, falhou);
         EXPECT_EQ(t("SEQUENCIAL_PRODUTO") + "|" + t("DESCRICAO_PRODUTO") + "|" + t("DESCRICAO_TIPO_UNIDADE") +
                       "|" + t("VALOR") + "|" + t("VALOR_UNITARIO_FOB") + "|" + t("VALOR_FRETE"),
                   c.esperado)
@@ -146,8 +148,8 @@ TEST_F(ItensContainer, ProdutoDigitadoCarregaPrecosDoItemDaOrdem) {
       Variant p11(std::string("P11"));
       std::string erro;
       bool falhou = false;
-      detalhe->DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(nullptr, p11, erro, falhou);
-      EXPECT_EQ(detalhe->Q_LocalizaItem->RecordCount(), 2);
+      detalhe->invoices.DTVContainerProdutoCODIGO_PRODUTOPropertiesValidate(nullptr, p11, erro, falhou);
+      EXPECT_EQ(detalhe->invoices.Q_LocalizaItem->RecordCount(), 2);
       q->Cancel();
     });
   });
@@ -158,19 +160,19 @@ TEST_F(ItensContainer, EmpresaDesconhecidaRecusadaEListaFobComDoisPrecos) {
   ScriptedUser().Answer("Empresa informada não foi localizada!", mrOk);
   NaOrdem(80, [&](TUser& u) {
     u.Do([&] {
-      TQuery* q = detalhe->Q_ContainerProduto;
+      TQuery* q = detalhe->invoices.Q_ContainerProduto;
       q->Edit();
       std::string erro;
       bool falhou = false;
       Variant conhecida(2), desconhecida(77);
-      EXPECT_NO_THROW(
-          detalhe->DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(nullptr, conhecida, erro, falhou));
-      EXPECT_THROW(
-          detalhe->DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(nullptr, desconhecida, erro, falhou),
-          EAbort);
+      EXPECT_NO_THROW(detalhe->invoices.DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(
+          nullptr, conhecida, erro, falhou));
+      EXPECT_THROW(detalhe->invoices.DTVContainerProdutoCODIGO_EMPRESAPropertiesValidate(
+                       nullptr, desconhecida, erro, falhou),
+                   EAbort);
       q->Cancel();
-      detalhe->DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(nullptr);
-      EXPECT_EQ(detalhe->Q_LocalizaProduto->RecordCount(), 2);
+      detalhe->invoices.DTVContainerProdutoVALOR_UNITARIO_FOBPropertiesInitPopup(nullptr);
+      EXPECT_EQ(detalhe->invoices.Q_LocalizaProduto->RecordCount(), 2);
     });
   });
   EXPECT_TRUE(Mostrou("Informe uma empresa válida."));
@@ -184,14 +186,16 @@ TEST_F(ItensContainer, NivelDeItensSoLeituraNadaSomeSemAviso) {
     u.PickRow("DTVContainerProduto", 0);
     u.Do([&] {
       // No cell takes typing, no row is added, Ctrl+Del deletes nothing.
-      const auto& o = detalhe->DTVContainerProduto->OptionsData;
+      const auto& o = detalhe->invoices.DTVContainerProduto->OptionsData;
       EXPECT_FALSE(o.Editing || o.Appending || o.Inserting || o.Deleting);
       // Focusing an item turns both release buttons off.
-      EXPECT_FALSE(detalhe->b_LiberarExpedicao->Enabled());
-      EXPECT_FALSE(detalhe->b_LiberarFaturamento->Enabled());
+      EXPECT_FALSE(detalhe->invoices.b_LiberarExpedicao->Enabled());
+      EXPECT_FALSE(detalhe->invoices.b_LiberarFaturamento->Enabled());
     });
     u.Click("b_exclui");
-    u.Do([&] { EXPECT_TRUE(detalhe->Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", Variant(90), {})); });
+    u.Do([&] {
+      EXPECT_TRUE(detalhe->invoices.Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", Variant(90), {}));
+    });
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) || '|' || SUM(QUANTIDADE) FROM KORVA_VEN.CONTAINER_PRODUTO"), "3|137");
 }
@@ -213,22 +217,22 @@ TEST_F(ItensContainer, EstadoDosBotoesDeLiberacao) {
   NaOrdem(80, [&](TUser& u) {
     u.Do([&] {
       for (const Caso& c : casos) {
-        detalhe->setaBotaoLiberarExpedicao(Variant(std::string(c.tipo)), Variant(c.lotes),
-                                           *c.nota ? Variant(std::string(c.nota)) : Variant::Null(),
-                                           c.pedido ? Variant(c.pedido) : Variant::Null());
+        detalhe->invoices.setaBotaoLiberarExpedicao(Variant(std::string(c.tipo)), Variant(c.lotes),
+                                                    *c.nota ? Variant(std::string(c.nota)) : Variant::Null(),
+                                                    c.pedido ? Variant(c.pedido) : Variant::Null());
         const std::string nome = std::string(c.tipo) + "/" + std::to_string(c.lotes) + "/" + c.nota;
-        EXPECT_EQ(detalhe->b_LiberarExpedicao->Enabled(), c.expedicao) << nome;
-        EXPECT_EQ(detalhe->b_LiberarFaturamento->Enabled(), c.faturamento) << nome;
-        EXPECT_EQ(detalhe->b_LiberarExpedicao->Hint,
+        EXPECT_EQ(detalhe->invoices.b_LiberarExpedicao->Enabled(), c.expedicao) << nome;
+        EXPECT_EQ(detalhe->invoices.b_LiberarFaturamento->Enabled(), c.faturamento) << nome;
+        EXPECT_EQ(detalhe->invoices.b_LiberarExpedicao->Hint,
                   c.pedido ? "Desfazer liberação para expedição" : "Liberar para expedição")
             << nome;
-        EXPECT_EQ(detalhe->b_LiberarFaturamento->Hint,
+        EXPECT_EQ(detalhe->invoices.b_LiberarFaturamento->Hint,
                   c.pedido ? "Desfazer liberação para o Faturamento" : "Liberar para o Faturamento")
             << nome;
-        EXPECT_EQ(detalhe->b_LiberarExpedicao->Glyph.Data,
-                  (c.pedido ? detalhe->Image2 : detalhe->Image1)->Picture.Data);
-        EXPECT_EQ(detalhe->b_LiberarFaturamento->Glyph.Data,
-                  (c.pedido ? detalhe->Image4 : detalhe->Image3)->Picture.Data);
+        EXPECT_EQ(detalhe->invoices.b_LiberarExpedicao->Glyph.Data,
+                  (c.pedido ? detalhe->invoices.Image2 : detalhe->invoices.Image1)->Picture.Data);
+        EXPECT_EQ(detalhe->invoices.b_LiberarFaturamento->Glyph.Data,
+                  (c.pedido ? detalhe->invoices.Image4 : detalhe->invoices.Image3)->Picture.Data);
       }
     });
   });
@@ -263,14 +267,14 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, COD
     EXPECT_NE(liberado.substr(0, 2), "0|");
     EXPECT_EQ(liberado.back(), 'D');
     u.Do([&] {
-      EXPECT_FALSE(detalhe->b_moeda->Enabled()) << "released and invoiced: the currency is locked";
-      ASSERT_TRUE(detalhe->Q_Container->Locate("ID_CONTAINER", Variant(82), {}));
-      EXPECT_EQ(detalhe->b_LiberarExpedicao->Hint, "Desfazer liberação para expedição");
+      EXPECT_FALSE(detalhe->venda.b_moeda->Enabled()) << "released and invoiced: the currency is locked";
+      ASSERT_TRUE(detalhe->invoices.Q_Container->Locate("ID_CONTAINER", Variant(82), {}));
+      EXPECT_EQ(detalhe->invoices.b_LiberarExpedicao->Hint, "Desfazer liberação para expedição");
     });
     u.PickRow("DTVContainer", Linha(82));
     u.Click("b_LiberarExpedicao");  // undo
     EXPECT_EQ(pedido(82), "0|-");
-    u.Do([&] { EXPECT_TRUE(detalhe->b_moeda->Enabled()); });
+    u.Do([&] { EXPECT_TRUE(detalhe->venda.b_moeda->Enabled()); });
     // The package refuses a container without items: its text is shown, nothing changes.
     u.PickRow("DTVContainer", Linha(83));
     u.Click("b_LiberarExpedicao");
@@ -312,7 +316,7 @@ TEST_F(ItensContainer, LiberacaoParaFaturamentoExigeOrigemDaInvoice) {
               "0");
     // A Local container's invoicing button is off: Ctrl+F does nothing.
     u.PickRow("DTVContainer", Linha(80));
-    u.Do([&] { EXPECT_FALSE(detalhe->b_LiberarFaturamento->Enabled()); });
+    u.Do([&] { EXPECT_FALSE(detalhe->invoices.b_LiberarFaturamento->Enabled()); });
     u.Key("cxGrid1", "Ctrl+F");
   });
 }
@@ -330,17 +334,17 @@ TEST_F(ItensContainer, EncerramentoEReaberturaDaExpedicao) {
     u.Click("SpeedButton15");
     EXPECT_EQ(Valor(colunas), "1|D|U");
     u.Do([&] {
-      EXPECT_EQ(detalhe->SpeedButton15->Caption(), "&Desfazer Encerramento Expedição");
+      EXPECT_EQ(detalhe->invoices.SpeedButton15->Caption(), "&Desfazer Encerramento Expedição");
       EXPECT_NE(lista->MainTable->FieldByName("FECHAMENTO")->AsString().find(" - "), std::string::npos);
     });
   });
   // The list's "Fechadas" finds the closed order; reopened, it is gone from there.
   ASSERT_TRUE(fechadas());
   NaOrdem(80, [&](TUser& u) {
-    u.Do([&] { EXPECT_EQ(detalhe->SpeedButton15->Caption(), "&Desfazer Encerramento Expedição"); });
+    u.Do([&] { EXPECT_EQ(detalhe->invoices.SpeedButton15->Caption(), "&Desfazer Encerramento Expedição"); });
     u.Click("SpeedButton15");
     EXPECT_EQ(Valor(colunas), "0|-|-");
-    u.Do([&] { EXPECT_EQ(detalhe->SpeedButton15->Caption(), "&Encerrar Expedição"); });
+    u.Do([&] { EXPECT_EQ(detalhe->invoices.SpeedButton15->Caption(), "&Encerrar Expedição"); });
   });
   EXPECT_FALSE(fechadas());
   EXPECT_TRUE(Caixas().empty());

@@ -2,6 +2,7 @@
 // lock state of the stuffing and item columns, and the warehouse, note and carrier cells.
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -50,15 +51,15 @@ class Containers : public DetalheOrdem {
       u.PickRow("DTVContainer", Linha(idContainer));
       script(u);
       u.Do([&] {
-        if (detalhe->Q_Container->State() != dsBrowse) detalhe->Q_Container->Cancel();
+        if (detalhe->invoices.Q_Container->State() != dsBrowse) detalhe->invoices.Q_Container->Cancel();
       });
       u.Click("B_Sair");
     });
   }
   int Linha(int idContainer) const {
-    return detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer));
+    return detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer));
   }
-  TQuery* Q() const { return detalhe->Q_Container; }
+  TQuery* Q() const { return detalhe->invoices.Q_Container; }
   bool Mostrou(const std::string& texto) const {
     for (const std::string& c : Caixas())
       if (c.find(texto) != std::string::npos) return true;
@@ -227,32 +228,36 @@ TEST_F(Containers, RegraDoScrollPorTipoItensNotaEFaturamento) {
     NoContainer(80, [&](TUser& u) {
       // Scrolling away and back rebuilds the state from this row.
       u.PickRow("DTVContainer", Linha(81));
-      detalhe->DTVContainerProdutoQUANTIDADE_EXPEDIDO->Options.Editing = false;
-      detalhe->DTVContainerProdutoPESO_EXPEDIDO->Options.Editing = false;
+      detalhe->invoices.DTVContainerProdutoQUANTIDADE_EXPEDIDO->Options.Editing = false;
+      detalhe->invoices.DTVContainerProdutoPESO_EXPEDIDO->Options.Editing = false;
       u.PickRow("DTVContainer", Linha(80));
       auto e = [](TcxCustomGridColumn* col) { return col->Options.Editing ? "1" : "0"; };
       auto b = [](TcxCustomGridColumn* col) {
         return col->PropertiesOf<TcxButtonEditProperties>().Buttons[0].Enabled;
       };
-      visto = std::string(e(detalhe->DTVContainerID_ARMAZEM_EXPORTACAO)) +
-              e(detalhe->DTVContainerNOTA_SAIDA) + e(detalhe->DTVContainerSEQUENCIAL_TRANSPORTADORA) +
-              e(detalhe->DTVContainerPLACA_VEICULO) + "|";
+      visto = std::string(e(detalhe->invoices.DTVContainerID_ARMAZEM_EXPORTACAO)) +
+              e(detalhe->invoices.DTVContainerNOTA_SAIDA) +
+              e(detalhe->invoices.DTVContainerSEQUENCIAL_TRANSPORTADORA) +
+              e(detalhe->invoices.DTVContainerPLACA_VEICULO) + "|";
       visto += std::string(c.nome).rfind("armazém com", 0) == 0
-                   ? std::string(e(detalhe->DTVContainerProdutoQUANTIDADE_EXPEDIDO)) +
-                         e(detalhe->DTVContainerProdutoPESO_EXPEDIDO)
+                   ? std::string(e(detalhe->invoices.DTVContainerProdutoQUANTIDADE_EXPEDIDO)) +
+                         e(detalhe->invoices.DTVContainerProdutoPESO_EXPEDIDO)
                    : std::string("--");
-      visto += std::string("|") + e(detalhe->DTVContainerDATA_CARREGAMENTO) + "|" +
-               e(detalhe->DTVContainerProdutoCODIGO_PRODUTO) + "|" +
-               (detalhe->b_adiciona->Enabled() ? "1" : "0") + (detalhe->b_exclui->Enabled() ? "1" : "0");
+      visto += std::string("|") + e(detalhe->invoices.DTVContainerDATA_CARREGAMENTO) + "|" +
+               e(detalhe->invoices.DTVContainerProdutoCODIGO_PRODUTO) + "|" +
+               (detalhe->invoices.b_adiciona->Enabled() ? "1" : "0") +
+               (detalhe->invoices.b_exclui->Enabled() ? "1" : "0");
       // A locked lookup cell has its button off too; the styles follow the lock.
-      EXPECT_EQ(b(detalhe->DTVContainerID_ARMAZEM_EXPORTACAO),
-                detalhe->DTVContainerID_ARMAZEM_EXPORTACAO->Options.Editing);
-      EXPECT_EQ(detalhe->DTVContainerID_ARMAZEM_EXPORTACAO->Styles.Color,
-                detalhe->DTVContainerID_ARMAZEM_EXPORTACAO->Options.Editing ? detalhe->cxStyle15.Color
-                                                                            : detalhe->cxStyle21.Color);
-      EXPECT_EQ(detalhe->DTVContainerDATA_CARREGAMENTO->Styles.Color,
-                detalhe->DTVContainerDATA_CARREGAMENTO->Options.Editing ? detalhe->cxStyle21.Color
-                                                                        : detalhe->cxStyle15.Color);
+      EXPECT_EQ(b(detalhe->invoices.DTVContainerID_ARMAZEM_EXPORTACAO),
+                detalhe->invoices.DTVContainerID_ARMAZEM_EXPORTACAO->Options.Editing);
+      EXPECT_EQ(detalhe->invoices.DTVContainerID_ARMAZEM_EXPORTACAO->Styles.Color,
+                detalhe->invoices.DTVContainerID_ARMAZEM_EXPORTACAO->Options.Editing
+                    ? detalhe->invoices.cxStyle15.Color
+                    : detalhe->invoices.cxStyle21.Color);
+      EXPECT_EQ(detalhe->invoices.DTVContainerDATA_CARREGAMENTO->Styles.Color,
+                detalhe->invoices.DTVContainerDATA_CARREGAMENTO->Options.Editing
+                    ? detalhe->invoices.cxStyle21.Color
+                    : detalhe->invoices.cxStyle15.Color);
     });
     EXPECT_EQ(visto, c.esperado);
     lista->Close();
@@ -267,7 +272,7 @@ TEST_F(Containers, TerceirizadoEscolhidoNaGradeGravaAmbosETravaOArmazem) {
     EXPECT_EQ(Valor("SELECT TIPO_ESTUFAGEM FROM KORVA_VEN.CONTAINER WHERE ID_CONTAINER = 81"), "A");
     u.PickRow("DTVContainer", Linha(80));
     u.PickRow("DTVContainer", Linha(81));
-    EXPECT_FALSE(detalhe->DTVContainerID_ARMAZEM_EXPORTACAO->Options.Editing);
+    EXPECT_FALSE(detalhe->invoices.DTVContainerID_ARMAZEM_EXPORTACAO->Options.Editing);
   });
 }
 
@@ -309,7 +314,7 @@ TEST_F(Containers, CelulasDeArmazemNotaETransportadora) {
       Variant vazio = Variant::Null();
       std::string erro;
       bool falhou = false;
-      detalhe->DTVContainerNOTA_SAIDAPropertiesValidate(nullptr, vazio, erro, falhou);
+      detalhe->invoices.DTVContainerNOTA_SAIDAPropertiesValidate(nullptr, vazio, erro, falhou);
     });
     EXPECT_TRUE(Q()->FieldByName("SEQUENCIAL_NOTA_REMESSA")->IsNull());
     EXPECT_TRUE(Q()->FieldByName("NOTA_SAIDA")->IsNull());
@@ -325,7 +330,8 @@ TEST_F(Containers, CelulasDeArmazemNotaETransportadora) {
 TEST_F(Containers, NotaSemArmazemNaoOfereceNada) {
   AbreLista();
   NoContainer(81, [&](TUser& u) {
-    detalhe->DTVContainerNOTA_SAIDA->PropertiesOf<TcxButtonEditProperties>().Buttons[0].Enabled = true;
+    detalhe->invoices.DTVContainerNOTA_SAIDA->PropertiesOf<TcxButtonEditProperties>().Buttons[0].Enabled =
+        true;
     u.ClickCellButton("DTVContainer", Linha(81), "NOTA_SAIDA");
     EXPECT_EQ(Q()->State(), dsBrowse);
   });
@@ -349,10 +355,10 @@ TEST_F(Containers, NovoContainerComPadroesETotaisRecalculados) {
   AbreLista();
   NoContainer(81, [&](TUser& u) {
     u.Click("b_adiciona");
-    TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
+    TcxGridDataController& dc = detalhe->invoices.DTVInvoice->DataController();
     auto totais = [&] {
-      return VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())) + "|" +
-             VarToStr(dc.Values(0, detalhe->DTVInvoiceVALOR_FRETE->Index()));
+      return VarToStr(dc.Values(0, detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Index())) + "|" +
+             VarToStr(dc.Values(0, detalhe->invoices.DTVInvoiceVALOR_FRETE->Index()));
     };
     EXPECT_EQ(totais(), "10|7");
     u.PickRow("DTVContainer", Linha(81));

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoDetalheContraMarca.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
@@ -196,10 +198,10 @@ TEST_F(ContraMarca, PesquisaDoMercadoSoComPaisEComOsMercadosDele) {
               "10|1|700");
     EXPECT_TRUE(detalhe->tbContraMarca->TabVisible());
     // F3 does nothing while the button is off; without a country the button refuses.
-    u.Do([&] { detalhe->btnDestinoAbate->SetEnabled(false); });
+    u.Do([&] { detalhe->venda.btnDestinoAbate->SetEnabled(false); });
     u.Key("dbedtDestinoAbate", "F3");
     u.Do([&] {
-      detalhe->btnDestinoAbate->SetEnabled(true);
+      detalhe->venda.btnDestinoAbate->SetEnabled(true);
       lista->MainTable->FieldByName("CODIGO_PAIS")->Clear();
     });
     u.Click("btnDestinoAbate");
@@ -267,9 +269,9 @@ TEST_F(ContraMarca, NovaContraMarcaGravaAsDuasTabelasERecarregaAAba) {
               "KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM WHERE ID_ORDEM_VENDA_CONTRA_MARCA = 1 ORDER BY 1)"),
         "1,2");
     EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
-    EXPECT_FALSE(detalhe->Q_ContraMarca->UpdatesPending());
+    EXPECT_FALSE(detalhe->contraMarca.Q_ContraMarca->UpdatesPending());
     // The list reloaded, grouped by mark with every group expanded and its sums.
-    TcxGridDBBandedTableView* v = detalhe->grdContraMarca;
+    TcxGridDBBandedTableView* v = detalhe->contraMarca.grdContraMarca;
     ASSERT_EQ(v->ViewData().RowCount(), 5);
     EXPECT_EQ(v->GroupRowText(v->ViewData().Rows(0)), "Contra Marca: 1 - CM 1");
     EXPECT_TRUE(v->ViewData().Rows(0).Expanded);
@@ -279,8 +281,8 @@ TEST_F(ContraMarca, NovaContraMarcaGravaAsDuasTabelasERecarregaAAba) {
     EXPECT_EQ(soma.GroupSummaryTexts(v->ViewData().Rows(0), 0), "30");
     EXPECT_EQ(soma.GroupSummaryTexts(v->ViewData().Rows(0), 1), "650,00");
     EXPECT_EQ(soma.GroupSummaryTexts(v->ViewData().Rows(3), 1), "200,00");
-    EXPECT_EQ(soma.FooterValueOfColumn(detalhe->grdContraMarcaVOLUME).AsFloat(), 40);
-    EXPECT_EQ(soma.FooterValueOfColumn(detalhe->grdContraMarcaPESO).AsFloat(), 850);
+    EXPECT_EQ(soma.FooterValueOfColumn(detalhe->contraMarca.grdContraMarcaVOLUME).AsFloat(), 40);
+    EXPECT_EQ(soma.FooterValueOfColumn(detalhe->contraMarca.grdContraMarcaPESO).AsFloat(), 850);
     const std::string dump = detalhe->Dump();
     EXPECT_NE(dump.find("group footer: Volume=30 Peso Líquido/Caixas=650,00"), std::string::npos) << dump;
     EXPECT_NE(dump.find("footer: Volume=40 Peso Líquido/Caixas=850,00"), std::string::npos) << dump;
@@ -429,15 +431,15 @@ TEST_F(ContraMarca, ExclusaoLevaOsItensSemRecarregarAAba) {
   AbreLista();
   Altera(504, [&](TUser& u) {
     u.SelectPage("PageControl1", "tbContraMarca");
-    EXPECT_EQ(detalhe->Q_ContraMarca->RecordCount(), 3);  // two items of 40, the empty 42
-    u.Do([&] { detalhe->Q_ContraMarca->First(); });
+    EXPECT_EQ(detalhe->contraMarca.Q_ContraMarca->RecordCount(), 3);  // two items of 40, the empty 42
+    u.Do([&] { detalhe->contraMarca.Q_ContraMarca->First(); });
     ScriptedUser().Answer(mrYes);
     u.Click("ExclContraMarca");
     EXPECT_EQ(Valor(kTabelas), "42 CM Vazia /:");
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA_ITEM WHERE "
                     "ID_ORDEM_VENDA_CONTRA_MARCA = 40"),
               "0");
-    EXPECT_EQ(detalhe->Q_ContraMarca->RecordCount(), 2);
+    EXPECT_EQ(detalhe->contraMarca.Q_ContraMarca->RecordCount(), 2);
     Sai(u);
   });
 }

@@ -1,6 +1,7 @@
 // "Copia Itens": the source order's lookup and exit, the marks, and the copy through the
 // order package into the order being edited, new or stored.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
@@ -207,7 +208,7 @@ TEST_F(Copia, OrdemNovaGravadaUmaVezEItensRecarregados) {
     });
     u.Click("btnCopiar");
     EXPECT_EQ(lista->MainTable->State(), dsEdit);
-    EXPECT_EQ(detalhe->Q_Produto->RecordCount(), 2);
+    EXPECT_EQ(detalhe->itens.Q_Produto->RecordCount(), 2);
     u.Type("DBEdit1", "Nova gravada");
     u.Click("B_Grava");
     EXPECT_NE(u.Form()->ModalResult(), mrNone);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/satelites/U_OrdemVendaExportacaoDetalheDesconto.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -37,7 +38,7 @@ class Descontos : public DetalheOrdem {
     // The sequence past the stored discounts.
     for (int i = 0; i < 42; ++i) Valor("SELECT KORVA_VEN.SQ_ORDEM_VENDA_DESCONTO.NEXTVAL FROM DUAL");
   }
-  TQuery* Q() { return detalhe->Q_Desconto; }
+  TQuery* Q() { return detalhe->descontos.Q_Desconto; }
   // Order 500 on the tab "Financeiro".
   void NaAba(const std::function<void(TUser&)>& script) {
     Altera(500, [&](TUser& u) {

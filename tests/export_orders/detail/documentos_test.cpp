@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
@@ -32,7 +33,7 @@ INSERT INTO KORVA_VEN.ORDEM_VENDA_DOCUMENTO (ID_ORDEM_VENDA_DOCUMENTO, ID_ORDEM_
 )";
 
 TQuery* detalhe_docs() {
-  return F_OrdemVendaExportacaoDetalhe->qryDocsAnexos;
+  return F_OrdemVendaExportacaoDetalhe->documentos.qryDocsAnexos;
 }
 
 class DocumentosDaOrdem : public DetalheOrdem {
@@ -107,7 +108,8 @@ TEST_F(DocumentosDaOrdem, AnexoSoDeImagemGuardaOsBytesAoEscolher) {
       u.SelectPage("PageControl1", "TabProdutos");
       IncluiAnexo(u, Arquivo(c.nome, bytes));
       EXPECT_EQ(CaixaCom(" Tipo de Arquivo inválido! "), !c.aceito);
-      EXPECT_TRUE(detalhe->Q_Anexos->State() == dsEdit || detalhe->Q_Anexos->State() == dsInsert)
+      EXPECT_TRUE(detalhe->documentos.Q_Anexos->State() == dsEdit ||
+                  detalhe->documentos.Q_Anexos->State() == dsInsert)
           << "the row is put into editing again";
       Fecha(u);
     });
@@ -192,7 +194,8 @@ TEST_F(DocumentosDaOrdem, NomeGuardadoNuncaEscreveForaDaPasta) {
       ScriptedUser().ClearTranscript();
       erro.clear();
       u.PickRow("cxGrid5", linha);
-      ASSERT_EQ(detalhe->Q_Anexos->FieldByName("NOME_ARQUIVO")->AsString(), std::string(c.guardado));
+      ASSERT_EQ(detalhe->documentos.Q_Anexos->FieldByName("NOME_ARQUIVO")->AsString(),
+                std::string(c.guardado));
       u.Click("SpeedButton5");
       if (*c.escrito != '\0') {
         EXPECT_EQ(Le((pasta / c.escrito).string()), "conteudo");
@@ -255,7 +258,7 @@ TEST_F(DocumentosDaOrdem, ModelosOferecidosPelosGruposDoUsuarioEBotaoDeImpressao
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocumento");
-    EXPECT_TRUE(detalhe->B_ImprimeDocumento->Enabled()) << "the order has a model";
+    EXPECT_TRUE(detalhe->documentos.B_ImprimeDocumento->Enabled()) << "the order has a model";
     std::vector<std::string> oferecidos;
     ScriptedUser().OnShowModal("F_PesquisaGlobal5", [&](TUser& p) {
       TDataSet* q = F_PesquisaGlobal5->Query;
@@ -266,7 +269,7 @@ TEST_F(DocumentosDaOrdem, ModelosOferecidosPelosGruposDoUsuarioEBotaoDeImpressao
     u.Click("B_AdicionaDocumento");
     u.ClickCellButton("cxGrid6", -1, "ID_MODELO_DOCUMENTO");
     EXPECT_EQ(oferecidos, (std::vector<std::string>{"1", "2"})) << "not 3 (other group) nor 4 (chosen)";
-    TQuery* q = detalhe->Q_OrdemVendaDocumento;
+    TQuery* q = detalhe->documentos.Q_OrdemVendaDocumento;
     EXPECT_EQ(q->FieldByName("ID_MODELO_DOCUMENTO")->AsString() + "|" + q->FieldByName("MODELO")->AsString() +
                   "|" + q->FieldByName("TIPO")->AsString(),
               "1|Fatura|Relatório");
@@ -286,7 +289,7 @@ TEST_F(DocumentosDaOrdem, ModelosOferecidosPelosGruposDoUsuarioEBotaoDeImpressao
     ScriptedUser().Answer("Deseja excluir registro?", mrYes);
     u.Click("B_ExcluiDocumento");
     EXPECT_TRUE(q->IsEmpty());
-    EXPECT_FALSE(detalhe->B_ImprimeDocumento->Enabled());
+    EXPECT_FALSE(detalhe->documentos.B_ImprimeDocumento->Enabled());
     Fecha(u);
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO WHERE ID_ORDEM_VENDA = 500"), "0");
@@ -295,7 +298,7 @@ TEST_F(DocumentosDaOrdem, ModelosOferecidosPelosGruposDoUsuarioEBotaoDeImpressao
   // An order with models shown again: the button follows its rows.
   Altera(504, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocumento");
-    EXPECT_TRUE(detalhe->B_ImprimeDocumento->Enabled());
+    EXPECT_TRUE(detalhe->documentos.B_ImprimeDocumento->Enabled());
     Fecha(u);
   });
 }
@@ -315,14 +318,14 @@ TEST_F(DocumentosDaOrdem, DocumentoAnexoSemArquivoRecusadoELinkAbreOsBytes) {
     EXPECT_EQ(Le(detalhe->TempKorva + "cert.pdf"), "pdf-bytes");
     EXPECT_EQ(Aberturas(), (std::vector<std::string>{"open|" + detalhe->TempKorva + "cert.pdf|show 1"}));
     u.Do([&] {
-      detalhe->qryDocsAnexos->Insert();
-      detalhe->qryDocsAnexos->FieldByName("OBSERVACAO")->SetAsString("Sem arquivo");
-      detalhe->qryDocsAnexos->FieldByName("NOME_ARQUIVO")->SetAsString("   ");
-      detalhe->qryDocsAnexos->Post();
+      detalhe->documentos.qryDocsAnexos->Insert();
+      detalhe->documentos.qryDocsAnexos->FieldByName("OBSERVACAO")->SetAsString("Sem arquivo");
+      detalhe->documentos.qryDocsAnexos->FieldByName("NOME_ARQUIVO")->SetAsString("   ");
+      detalhe->documentos.qryDocsAnexos->Post();
     });
     EXPECT_TRUE(CaixaCom("É necessário anexar um arquivo! Por favor verifique!"));
-    EXPECT_EQ(detalhe->qryDocsAnexos->State(), dsInsert);
-    u.Do([&] { detalhe->qryDocsAnexos->Cancel(); });
+    EXPECT_EQ(detalhe->documentos.qryDocsAnexos->State(), dsInsert);
+    u.Do([&] { detalhe->documentos.qryDocsAnexos->Cancel(); });
     Fecha(u);
   });
 }
@@ -340,15 +343,16 @@ TEST_F(DocumentosDaOrdem, DocumentoAnexoNovoGravaALinhaEOsBytes) {
       d.Type("mmObservacao", "Laudo");
       ScriptedUser().ChooseFile(arquivo);
       d.Click("btnAnexarDocumento");
-      EXPECT_EQ(detalhe->qryDocsAnexos->State(), dsEdit);
+      EXPECT_EQ(detalhe->documentos.qryDocsAnexos->State(), dsEdit);
       EXPECT_EQ(Valor("SELECT NOME_ARQUIVO || '|' || OBSERVACAO FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO"),
                 "laudo.pdf|Laudo");
       d.Click("B_Grava");
     });
     u.Click("btnAdicionarDoc");
-    EXPECT_EQ(detalhe->qryDocsAnexos->RecordCount(), 1);
-    EXPECT_EQ(detalhe->qryDocsAnexos->FieldByName("NOME_ARQUIVO")->AsString(), "laudo.pdf");
-    EXPECT_EQ(detalhe->qryDocsAnexos->FieldByName("ANEXO")->AsString(), std::string("pdf\0bytes", 9));
+    EXPECT_EQ(detalhe->documentos.qryDocsAnexos->RecordCount(), 1);
+    EXPECT_EQ(detalhe->documentos.qryDocsAnexos->FieldByName("NOME_ARQUIVO")->AsString(), "laudo.pdf");
+    EXPECT_EQ(detalhe->documentos.qryDocsAnexos->FieldByName("ANEXO")->AsString(),
+              std::string("pdf\0bytes", 9));
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheDocsAnexos", [&](TUser& d) {
       EXPECT_FALSE(F_OrdemVendaExportacaoDetalheDocsAnexos->btnAnexarDocumento->Enabled());
       EXPECT_TRUE(F_OrdemVendaExportacaoDetalheDocsAnexos->DBEdit1->IsReadOnly());

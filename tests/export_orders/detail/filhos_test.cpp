@@ -3,6 +3,10 @@
 #include <map>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -209,19 +213,19 @@ TEST_F(FilhosDaOrdem, DescontoGuardaADataDoCambioSemHoraEContainerSuasDatasDaInc
     u.SelectPage("PageControl1", "TabInvoices");
     u.SelectPage("PageControl1", "TabFinanceiro");
     u.Do([&] {
-      detalhe->Q_Desconto->Insert();
-      detalhe->Q_Desconto->FieldByName("VALOR")->SetAsFloat(5);
-      detalhe->Q_Desconto->FieldByName("NUMERO_INVOICE")->SetAsString("INV-70");
-      detalhe->Q_Desconto->FieldByName("NUMERO_TITULO")->SetAsString("T-300");
-      detalhe->Q_Desconto->FieldByName("DATA_TAXA_CAMBIO")
+      detalhe->descontos.Q_Desconto->Insert();
+      detalhe->descontos.Q_Desconto->FieldByName("VALOR")->SetAsFloat(5);
+      detalhe->descontos.Q_Desconto->FieldByName("NUMERO_INVOICE")->SetAsString("INV-70");
+      detalhe->descontos.Q_Desconto->FieldByName("NUMERO_TITULO")->SetAsString("T-300");
+      detalhe->descontos.Q_Desconto->FieldByName("DATA_TAXA_CAMBIO")
           ->SetAsDateTime(StrToDateTime("03/03/2026 15:45:10"));
-      detalhe->Q_Desconto->Post();
-      detalhe->Q_Container->Insert();
-      detalhe->Q_Container->FieldByName("NUMERO_CONTAINER")->SetAsString("CNT-D");
+      detalhe->descontos.Q_Desconto->Post();
+      detalhe->invoices.Q_Container->Insert();
+      detalhe->invoices.Q_Container->FieldByName("NUMERO_CONTAINER")->SetAsString("CNT-D");
       for (const char* c : {"DATA_ABATE", "DATA_PRODUCAO", "DATA_VALIDADE", "DATA_ABATE_FINAL",
                             "DATA_PRODUCAO_FINAL", "DATA_VALIDADE_FINAL"})
-        detalhe->Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("01/02/2026"));
-      detalhe->Q_Container->Post();
+        detalhe->invoices.Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("01/02/2026"));
+      detalhe->invoices.Q_Container->Post();
     });
     u.Click("B_Grava");
   });
@@ -232,18 +236,18 @@ TEST_F(FilhosDaOrdem, DescontoGuardaADataDoCambioSemHoraEContainerSuasDatasDaInc
     u.SelectPage("PageControl1", "TabInvoices");
     u.SelectPage("PageControl1", "TabFinanceiro");
     u.Do([&] {
-      ASSERT_TRUE(detalhe->Q_Desconto->Locate("ID_ORDEM_VENDA_DESCONTO", Variant(1)));
-      detalhe->Q_Desconto->Edit();
-      detalhe->Q_Desconto->FieldByName("DATA_TAXA_CAMBIO")
+      ASSERT_TRUE(detalhe->descontos.Q_Desconto->Locate("ID_ORDEM_VENDA_DESCONTO", Variant(1)));
+      detalhe->descontos.Q_Desconto->Edit();
+      detalhe->descontos.Q_Desconto->FieldByName("DATA_TAXA_CAMBIO")
           ->SetAsDateTime(StrToDateTime("04/03/2026 08:00:00"));
-      detalhe->Q_Desconto->Post();
-      ASSERT_TRUE(detalhe->Q_Container->Locate("NUMERO_CONTAINER", Variant("CNT-D")));
-      detalhe->Q_Container->Edit();
-      detalhe->Q_Container->FieldByName("LACRE")->SetAsString("L-7");
+      detalhe->descontos.Q_Desconto->Post();
+      ASSERT_TRUE(detalhe->invoices.Q_Container->Locate("NUMERO_CONTAINER", Variant("CNT-D")));
+      detalhe->invoices.Q_Container->Edit();
+      detalhe->invoices.Q_Container->FieldByName("LACRE")->SetAsString("L-7");
       for (const char* c : {"DATA_ABATE", "DATA_PRODUCAO", "DATA_VALIDADE", "DATA_ABATE_FINAL",
                             "DATA_PRODUCAO_FINAL", "DATA_VALIDADE_FINAL"})
-        detalhe->Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("09/09/2026"));
-      detalhe->Q_Container->Post();
+        detalhe->invoices.Q_Container->FieldByName(c)->SetAsDateTime(StrToDateTime("09/09/2026"));
+      detalhe->invoices.Q_Container->Post();
     });
     u.Click("B_Grava");
   });
@@ -314,12 +318,12 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
     u.Type("DBEdit1", "Com item novo");
     u.SelectPage("PageControl1", "TabDocsAnexos");
     u.Do([&] {
-      detalhe->Q_ContraMarca->Insert();
-      detalhe->Q_ContraMarca->FieldByName("CONTRA_MARCA")->SetAsString("CM-9");
-      detalhe->Q_ContraMarca->Post();
-      detalhe->qryDocsAnexos->Insert();
-      detalhe->qryDocsAnexos->FieldByName("NOME_ARQUIVO")->SetAsString("laudo.pdf");
-      detalhe->qryDocsAnexos->Post();
+      detalhe->contraMarca.Q_ContraMarca->Insert();
+      detalhe->contraMarca.Q_ContraMarca->FieldByName("CONTRA_MARCA")->SetAsString("CM-9");
+      detalhe->contraMarca.Q_ContraMarca->Post();
+      detalhe->documentos.qryDocsAnexos->Insert();
+      detalhe->documentos.qryDocsAnexos->FieldByName("NOME_ARQUIVO")->SetAsString("laudo.pdf");
+      detalhe->documentos.qryDocsAnexos->Post();
     });
     u.Click("B_Grava");
     EXPECT_EQ(u.Form()->ModalResult(), mrNone) << "a failed save keeps the window open";
@@ -329,8 +333,8 @@ TEST_F(FilhosDaOrdem, FalhaNumFilhoDesfazAGravacaoEMantemAsLinhasPendentes) {
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.ORDEM_VENDA_CONTRA_MARCA WHERE ID_ORDEM_VENDA = 500"),
               "0");
     EXPECT_FALSE(DataModule_Library->Database1->InTransaction());
-    EXPECT_TRUE(detalhe->Q_ContraMarca->UpdatesPending());
-    EXPECT_TRUE(detalhe->qryDocsAnexos->UpdatesPending());
+    EXPECT_TRUE(detalhe->contraMarca.Q_ContraMarca->UpdatesPending());
+    EXPECT_TRUE(detalhe->documentos.qryDocsAnexos->UpdatesPending());
     EXPECT_EQ(lista->MainTable->State(), dsEdit);
     // The cause removed, the same save writes everything once.
     Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_DOCUMENTO_ANEXO WHERE ID_ORDEM_VENDA_DOCUMENTO_ANEXO = 1");

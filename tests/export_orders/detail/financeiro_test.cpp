@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheFinanceiro.h"
 
 namespace {
 
@@ -105,9 +106,10 @@ TEST_F(Financeiro, ResumoPrevistoERecebido) {
     Altera(c.ordem, [&](TUser& u) {
       u.SelectPage("PageControl1", "TabFinanceiro");
       EXPECT_EQ(
-          (std::vector<std::string>{detalhe->dbtValorEstimadoPrevisto->Text(),
-                                    detalhe->dbtAdtoPrevisto->Text(), detalhe->dbtSaldoPrevisto->Text(),
-                                    detalhe->dbtAdtoRecebido->Text(), detalhe->dbtSaldoRecebido->Text()}),
+          (std::vector<std::string>{
+              detalhe->financeiro.dbtValorEstimadoPrevisto->Text(),
+              detalhe->financeiro.dbtAdtoPrevisto->Text(), detalhe->financeiro.dbtSaldoPrevisto->Text(),
+              detalhe->financeiro.dbtAdtoRecebido->Text(), detalhe->financeiro.dbtSaldoRecebido->Text()}),
           c.caixa);
       u.Click("B_Sair");
     });
@@ -119,7 +121,7 @@ TEST_F(Financeiro, ContratosVinculadosAsInvoicesDaOrdem) {
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabFinanceiro");
-    TcxGridDBTableView* v = detalhe->DTVContratoCambio;
+    TcxGridDBTableView* v = detalhe->financeiro.DTVContratoCambio;
     EXPECT_EQ(Titulos(v),
               (std::vector<std::string>{"Invoice", "Banco", "Contrato Câmbio", "Data Vinculação", "Valor",
                                         "Adiantamento", "Data Liquidação", "Valor Liquidação",
@@ -132,17 +134,17 @@ TEST_F(Financeiro, ContratosVinculadosAsInvoicesDaOrdem) {
                   "INV-70|Banco Um|ABC-1234|10/01/2026|1.000,00|[x]|1000|5000|5300|300",
                   "INV-71|Banco Um|ABC-1234|01/01/2026|100,00|[ ]|0|500||",
               }));
-    TField* contrato = detalhe->Q_ContratoCambio->FieldByName("NUMERO_CONTRATO");
+    TField* contrato = detalhe->financeiro.Q_ContratoCambio->FieldByName("NUMERO_CONTRATO");
     EXPECT_EQ(contrato->EditMask(), "AAA-9999;0");
     EXPECT_EQ(contrato->AsString(), "XYZ9876") << "the mask shapes the display only";
-    EXPECT_EQ(detalhe->Q_ContratoCambio->FieldByName("VALOR_TAXA")->DisplayText(), "5,2000");
-    EXPECT_EQ(detalhe->Q_ContratoCambio->FieldByName("VALOR_REAIS")->DisplayText(), "2.080,00");
+    EXPECT_EQ(detalhe->financeiro.Q_ContratoCambio->FieldByName("VALOR_TAXA")->DisplayText(), "5,2000");
+    EXPECT_EQ(detalhe->financeiro.Q_ContratoCambio->FieldByName("VALOR_REAIS")->DisplayText(), "2.080,00");
     auto& resumo = v->DataController().Summary;
     ASSERT_EQ(resumo.FooterSummaryCount(), 2);
     EXPECT_EQ(resumo.FooterSummaryTexts(0), "1.500,00");
     EXPECT_EQ(resumo.FooterSummaryTexts(1), "7.580,00");
-    EXPECT_EQ(detalhe->dbtTotalVinculado->Text(), "1.500,00");
-    EXPECT_EQ(detalhe->lbSaldoAplicacaoContrato->Caption(), "-1.500,00");
+    EXPECT_EQ(detalhe->financeiro.dbtTotalVinculado->Text(), "1.500,00");
+    EXPECT_EQ(detalhe->financeiro.lbSaldoAplicacaoContrato->Caption(), "-1.500,00");
     u.Click("B_Sair");
   });
 }
@@ -187,7 +189,7 @@ TEST_F(Financeiro, OrdensDePagamentoQueTemItemDaOrdem) {
     SCOPED_TRACE(c.ordem);
     Altera(c.ordem, [&](TUser& u) {
       u.SelectPage("PageControl1", "tabOrdensPagamento");
-      TcxGridDBBandedTableView* v = detalhe->cxGridOrdensPagamentoDBBandedTableView1;
+      TcxGridDBBandedTableView* v = detalhe->financeiro.cxGridOrdensPagamentoDBBandedTableView1;
       EXPECT_EQ(Linhas(v, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), c.linhas);
       u.Click("B_Sair");
     });
@@ -198,7 +200,7 @@ TEST_F(Financeiro, GradeEPainelDasOrdensDePagamento) {
   ControleOP(1);
   AbreLista();
   Altera(500, [&](TUser& u) {
-    TcxGridDBBandedTableView* v = detalhe->cxGridOrdensPagamentoDBBandedTableView1;
+    TcxGridDBBandedTableView* v = detalhe->financeiro.cxGridOrdensPagamentoDBBandedTableView1;
     std::vector<std::string> bandas;
     for (int c = 0; c < v->ColumnCount(); ++c) {
       auto* col = dynamic_cast<TcxGridDBBandedColumn*>(v->Columns(c));
@@ -213,14 +215,16 @@ TEST_F(Financeiro, GradeEPainelDasOrdensDePagamento) {
                           "Despesas Financeiras:Conta Contábil", "Despesas Financeiras:Valor"}));
     // Opened at show with the control on: the panel reads the order's summary.
     EXPECT_EQ(
-        (std::vector<std::string>{detalhe->lbAdiantamentosOP->Caption(), detalhe->dbtAdiantamentosOP->Text(),
-                                  detalhe->lbSaldoBalanceOP->Caption(), detalhe->dbtSaldoBalanceOP->Text(),
-                                  detalhe->lbDespesasOP->Caption(), detalhe->dbtDespesasOP->Text(),
-                                  detalhe->lbTotalLiquidoOP->Caption(), detalhe->dbtTotalLiquidoOP->Text()}),
+        (std::vector<std::string>{
+            detalhe->financeiro.lbAdiantamentosOP->Caption(), detalhe->financeiro.dbtAdiantamentosOP->Text(),
+            detalhe->financeiro.lbSaldoBalanceOP->Caption(), detalhe->financeiro.dbtSaldoBalanceOP->Text(),
+            detalhe->financeiro.lbDespesasOP->Caption(), detalhe->financeiro.dbtDespesasOP->Text(),
+            detalhe->financeiro.lbTotalLiquidoOP->Caption(), detalhe->financeiro.dbtTotalLiquidoOP->Text()}),
         (std::vector<std::string>{"Adiantamentos", "12.000,00 ", "Saldo (Balance)", "5.000,00 ", "Despesas",
                                   "150,00 ", "Total Líquido", "16.850,00 "}));
-    EXPECT_EQ(detalhe->Q_ResumoFinanceiro->FieldByName("VALOR_TOTAL_LIQUIDO")->DisplayText(), "99.850,00 ");
-    EXPECT_EQ(detalhe->Q_ResumoFinanceiro->FieldByName("VALOR_SLD_RECEBIDO")->AsFloat(), 5000);
+    EXPECT_EQ(detalhe->financeiro.Q_ResumoFinanceiro->FieldByName("VALOR_TOTAL_LIQUIDO")->DisplayText(),
+              "99.850,00 ");
+    EXPECT_EQ(detalhe->financeiro.Q_ResumoFinanceiro->FieldByName("VALOR_SLD_RECEBIDO")->AsFloat(), 5000);
     u.Click("B_Sair");
   });
 }

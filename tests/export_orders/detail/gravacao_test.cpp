@@ -6,6 +6,12 @@
 #include <filesystem>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -51,8 +57,8 @@ TEST_F(GravacaoDetalhe, PerguntaAoSairComAlteracoes) {
       u.Click("B_Sair");
       EXPECT_EQ(u.Form()->ModalResult() != mrNone, c.fecha) << c.resposta;
       // Whatever the answer, the invoice tab's queries are closed.
-      EXPECT_FALSE(detalhe->Q_Invoice->Active());
-      EXPECT_FALSE(detalhe->Q_Container->Active());
+      EXPECT_FALSE(detalhe->invoices.Q_Invoice->Active());
+      EXPECT_FALSE(detalhe->invoices.Q_Container->Active());
       if (!c.fecha) {
         EXPECT_EQ(u.Value("DBEdit1"), c.digitada);
         ScriptedUser().Answer("Dados alterados", mrNo);
@@ -210,12 +216,12 @@ TEST_F(GravacaoDetalhe, AbaProdutosComOrdemRecusadaTentaDeNovo) {
     ScriptedUser().Answer("informar o Descrição", mrOk);
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_FALSE(detalhe->AbriuProdutos());
-    EXPECT_FALSE(detalhe->Q_Produto->Active());
+    EXPECT_FALSE(detalhe->itens.Q_Produto->Active());
     u.Type("DBEdit1", "Com itens");
     u.SelectPage("PageControl1", "TabDados");
     u.SelectPage("PageControl1", "TabProdutos");
     EXPECT_TRUE(detalhe->AbriuProdutos());
-    EXPECT_TRUE(detalhe->Q_Produto->Active());
+    EXPECT_TRUE(detalhe->itens.Q_Produto->Active());
     u.Click("B_Grava");
   });
   EXPECT_EQ(Descricao(500), "Com itens");
@@ -229,15 +235,15 @@ TEST_F(GravacaoDetalhe, FilhosEmEdicaoGravamAntesDaOrdem) {
     ordem.push_back("ordem");
     if (depoisDaOrdem) depoisDaOrdem(d);
   };
-  detalhe->Q_Invoice->AfterPost = [&](TDataSet*) { ordem.push_back("invoice"); };
-  detalhe->Q_Container->AfterPost = [&](TDataSet*) { ordem.push_back("container"); };
+  detalhe->invoices.Q_Invoice->AfterPost = [&](TDataSet*) { ordem.push_back("invoice"); };
+  detalhe->invoices.Q_Container->AfterPost = [&](TDataSet*) { ordem.push_back("container"); };
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabInvoices");
     u.Do([&] {
-      detalhe->Q_Container->Edit();
-      detalhe->Q_Container->FieldByName("LACRE")->SetAsString("L-1");
-      detalhe->Q_Invoice->Edit();
-      detalhe->Q_Invoice->FieldByName("NUMERO_BL")->SetAsString("BL-9");
+      detalhe->invoices.Q_Container->Edit();
+      detalhe->invoices.Q_Container->FieldByName("LACRE")->SetAsString("L-1");
+      detalhe->invoices.Q_Invoice->Edit();
+      detalhe->invoices.Q_Invoice->FieldByName("NUMERO_BL")->SetAsString("BL-9");
     });
     u.Type("DBEdit1", "Com filhos");
     u.Click("B_Grava");
@@ -251,18 +257,18 @@ TEST_F(GravacaoDetalhe, ModeloDeDocumentoEmEdicaoSeDescartaAoFechar) {
   Altera(504, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocumento");
     u.Do([&] {
-      detalhe->Q_OrdemVendaDocumento->Edit();
-      detalhe->Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->SetAsInteger(8);
+      detalhe->documentos.Q_OrdemVendaDocumento->Edit();
+      detalhe->documentos.Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->SetAsInteger(8);
     });
     u.Click("B_Sair");
     EXPECT_NE(u.Form()->ModalResult(), mrNone);
   });
-  EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->Active());
+  EXPECT_FALSE(detalhe->documentos.Q_OrdemVendaDocumento->Active());
   EXPECT_FALSE(ErroMostrado());
   Altera(504, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabDocumento");
-    EXPECT_EQ(detalhe->Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->AsInteger(), 3);
-    EXPECT_FALSE(detalhe->Q_OrdemVendaDocumento->UpdatesPending());
+    EXPECT_EQ(detalhe->documentos.Q_OrdemVendaDocumento->FieldByName("ID_MODELO_DOCUMENTO")->AsInteger(), 3);
+    EXPECT_FALSE(detalhe->documentos.Q_OrdemVendaDocumento->UpdatesPending());
     u.Click("B_Sair");
   });
   EXPECT_EQ(
@@ -275,7 +281,7 @@ TEST_F(GravacaoDetalhe, FalhaAoFecharUmaConsultaChegaAJanelaDeErro) {
   ScriptedUser().OnShowModal("TF_Erro", [&](TUser& e) { e.Click("SpeedButton1"); });
   AbreLista();
   Altera(500, [&](TUser& u) {
-    detalhe->Q_Invoice->BeforeClose = [&](TDataSet*) {
+    detalhe->invoices.Q_Invoice->BeforeClose = [&](TDataSet*) {
       if (falhou) return;
       falhou = true;
       throw Exception("Falha ao fechar");
@@ -283,10 +289,10 @@ TEST_F(GravacaoDetalhe, FalhaAoFecharUmaConsultaChegaAJanelaDeErro) {
     u.Click("B_Sair");
     if (u.Form()->ModalResult() == mrNone) u.Click("B_Sair");
   });
-  detalhe->Q_Invoice->BeforeClose = nullptr;
+  detalhe->invoices.Q_Invoice->BeforeClose = nullptr;
   EXPECT_TRUE(falhou);
   EXPECT_TRUE(ErroMostrado());
-  EXPECT_FALSE(detalhe->Q_Invoice->Active());
+  EXPECT_FALSE(detalhe->invoices.Q_Invoice->Active());
 }
 
 TEST_F(GravacaoDetalhe, FilhosPostadosPorGravaENovo) {
@@ -324,8 +330,9 @@ TEST_F(GravacaoDetalhe, FilhosPostadosPorGravaENovo) {
       postados.push_back("ordem");
       if (depoisDaOrdem) depoisDaOrdem(d);
     };
-    TQuery* filhos[] = {detalhe->Q_OrdemLinhaOP, detalhe->Q_Desconto, detalhe->Q_ContainerProduto,
-                        detalhe->Q_Container, detalhe->Q_Invoice};
+    TQuery* filhos[] = {detalhe->producao.Q_OrdemLinhaOP, detalhe->descontos.Q_Desconto,
+                        detalhe->invoices.Q_ContainerProduto, detalhe->invoices.Q_Container,
+                        detalhe->invoices.Q_Invoice};
     for (TQuery* q : filhos) q->BeforePost = [&postados, q](TDataSet*) { postados.push_back(q->Name()); };
     Altera(500, [&](TUser& u) {
       u.SelectPage("PageControl1", "TabInvoices");

@@ -2,6 +2,8 @@
 // button, the update rows its saves queue, the header texts and colours, the export type
 // and the invoice buttons the integration governs.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_Erro.h"
 
 namespace {
@@ -53,10 +55,10 @@ TEST_F(IntegracaoDetalhe, EmpresaSemIntegracao) {
     EXPECT_FALSE(detalhe->B_Integrar_DARA->Visible());
     for (TControl* c : std::initializer_list<TControl*>{
              detalhe->lblIntegracao, detalhe->dbIntegracao, detalhe->lblOperacao, detalhe->dbOperacao,
-             detalhe->dbTipoExportacao, detalhe->lblTipoExportacao})
+             detalhe->venda.dbTipoExportacao, detalhe->lblTipoExportacao})
       EXPECT_FALSE(c->Visible()) << c->Name();
-    EXPECT_TRUE(detalhe->b_adiciona->Enabled());
-    EXPECT_TRUE(detalhe->b_exclui->Enabled());
+    EXPECT_TRUE(detalhe->invoices.b_adiciona->Enabled());
+    EXPECT_TRUE(detalhe->invoices.b_exclui->Enabled());
     EXPECT_TRUE(Salva(u, "Sem integração"));
   });
   EXPECT_EQ(Fila(), "<null>");
@@ -67,7 +69,7 @@ TEST_F(IntegracaoDetalhe, AnunciaAOrdem) {
   Altera(504, [&](TUser& u) {
     EXPECT_TRUE(detalhe->B_Integrar_DARA->Visible());
     EXPECT_TRUE(detalhe->B_Integrar_DARA->Enabled());
-    EXPECT_TRUE(detalhe->dbTipoExportacao->Visible());
+    EXPECT_TRUE(detalhe->venda.dbTipoExportacao->Visible());
     EXPECT_EQ(detalhe->lblTipoExportacao->Caption(), "Tipo Exportação");
     EXPECT_EQ(u.Value("dbIntegracao"), "");
     u.Type("DBEdit1", "Anunciada");
@@ -103,7 +105,7 @@ TEST_F(IntegracaoDetalhe, SemTipoOuGravacaoRecusadaNaoAnuncia) {
     ScriptedUser().Answer("Informe o tipo exportação!", mrOk);
     u.Click("B_Integrar_DARA");
     EXPECT_EQ(Caixas().back(), "MessageDlg|Erro|Informe o tipo exportação!");
-    EXPECT_EQ(u.Form()->ActiveControl(), detalhe->dbTipoExportacao);
+    EXPECT_EQ(u.Form()->ActiveControl(), detalhe->venda.dbTipoExportacao);
     EXPECT_TRUE(detalhe->B_Integrar_DARA->Enabled());
     EXPECT_EQ(Valor("SELECT DESCRICAO FROM KORVA_VEN.ORDEM_VENDA WHERE ID_ORDEM_VENDA = 504"),
               "Indireta estoque");
@@ -210,7 +212,7 @@ TEST_F(IntegracaoDetalhe, NovaOrdemTomaOTipo01) {
     EXPECT_EQ(u.Value("dbOperacao"), "");
     EXPECT_TRUE(detalhe->B_Integrar_DARA->Enabled());
     EXPECT_EQ(lista->MainTable->FieldByName("TIPO_EXPORTACAO_DARA")->AsString(), "01");
-    EXPECT_EQ(detalhe->dbTipoExportacao->Text(), "Exportação direta");
+    EXPECT_EQ(detalhe->venda.dbTipoExportacao->Text(), "Exportação direta");
     ScriptedUser().Answer("Dados alterados", mrNo);
     u.Click("B_Sair");
   });
@@ -233,12 +235,12 @@ TEST_F(IntegracaoDetalhe, BotoesDeInvoicePeloParametro) {
     Altera(c.ordem, [&](TUser& u) {
       const std::string caso = std::to_string(c.permite) + "/" + std::to_string(c.ordem);
       u.SelectPage("PageControl1", "TabInvoices");
-      EXPECT_EQ(detalhe->b_adiciona->Enabled(), c.adiciona) << caso;
-      EXPECT_EQ(detalhe->b_exclui->Enabled(), c.adiciona) << caso;
+      EXPECT_EQ(detalhe->invoices.b_adiciona->Enabled(), c.adiciona) << caso;
+      EXPECT_EQ(detalhe->invoices.b_exclui->Enabled(), c.adiciona) << caso;
       EXPECT_EQ(detalhe->Adiciona1->Enabled(), c.adiciona) << caso;
       EXPECT_EQ(detalhe->Exclui1->Enabled(), c.adiciona) << caso;
       if (c.permite == 0) {
-        EXPECT_EQ(detalhe->b_modifica->Enabled(), c.modifica) << caso;
+        EXPECT_EQ(detalhe->invoices.b_modifica->Enabled(), c.modifica) << caso;
       }
       u.Click("B_Sair");
     });

@@ -2,6 +2,7 @@
 // captions, commission type, the default agent, totals, numbering, ports under proformas,
 // the code fields, bank sendings, the generated orders and the integration's controls.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -58,7 +59,7 @@ class InvoiceDetalhe : public DetalheOrdem {
   }
   static TF_OrdemVendaExportacaoDetalheInvoice* Janela() { return F_OrdemVendaExportacaoDetalheInvoice; }
   static std::string CampoInvoice(const char* nome) {
-    return VarToStr(F_OrdemVendaExportacaoDetalhe->Q_Invoice->FieldByName(nome)->Value());
+    return VarToStr(F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->FieldByName(nome)->Value());
   }
   bool Mostrou(const std::string& texto) const {
     for (const std::string& c : Caixas())
@@ -311,7 +312,7 @@ TEST_F(InvoiceDetalhe, ValorQueOCampoNaoAceitaNaoGrava) {
   AbreLista();
   NaInvoice(500, [&](TUser& e) {
     e.Type("DBEdit6", "abc\t");
-    EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->Q_Invoice->State(), dsEdit);
+    EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->State(), dsEdit);
     EXPECT_EQ(e.Form()->ActiveControl()->Name(), "DBEdit6");
     e.Type("DBEdit6", "0\t");
     e.CloseBox();
@@ -329,7 +330,7 @@ TEST_F(InvoiceDetalhe, EnviosAoBancoGravadosNaHora) {
     e.SelectPage("PageControl1", "TabSheet3");
     e.Click("b_adiciona");
     EXPECT_EQ(Valor("SELECT NOME_NAVIO FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 70"), "Navio Novo");
-    EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->Q_Invoice->State(), dsEdit);
+    EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->State(), dsEdit);
     e.TypeHere("DHL-1");
     e.Do([&] {
       Janela()->DTVInvoiceEnvioBanco->PostEditor();
@@ -360,7 +361,7 @@ TEST_F(InvoiceDetalhe, EnviosAoBancoGravadosNaHora) {
           Janela()->DTVInvoiceEnvioBanco->PostEditor();
           Janela()->Q_InvoiceEnvioBanco->Post();
         });
-        EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->Q_Invoice->State(), dsInsert);
+        EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->State(), dsInsert);
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO"), "0");
         EXPECT_TRUE(Janela()->Q_InvoiceEnvioBanco->UpdatesPending());
         e.SelectPage("PageControl1", "TabSheet1");
@@ -398,7 +399,8 @@ TEST_F(InvoiceDetalhe, DepoisDeUmaInvoiceRestritaPelaIntegracaoAProximaAbreLiber
     EXPECT_FALSE(Janela()->DTVInvoiceEnvioBancoNUMERO_COURRIER->Options.Editing);
     EXPECT_FALSE(Janela()->TabSheet1->Enabled());
     e.Do([] {
-      F_OrdemVendaExportacaoDetalhe->Q_Invoice->FieldByName("NUMERO_RESERVA")->SetAsString("RES-DARA");
+      F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->FieldByName("NUMERO_RESERVA")
+          ->SetAsString("RES-DARA");
     });
     ScriptedUser().Answer("Dados alterados", mrNo);
     e.Click("B_Sair");  // under the integration Exit does not save

@@ -2,6 +2,7 @@
 // entries that move the invoice's situation, the forecast expenses and their account
 // check, the realized expenses and the summary per account.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoiceHistorico.h"
@@ -60,7 +61,7 @@ class InvoiceHistorico : public DetalheOrdem {
   }
   static TF_OrdemVendaExportacaoDetalheInvoice* Janela() { return F_OrdemVendaExportacaoDetalheInvoice; }
   static std::string CampoInvoice(const char* nome) {
-    return VarToStr(F_OrdemVendaExportacaoDetalhe->Q_Invoice->FieldByName(nome)->Value());
+    return VarToStr(F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->FieldByName(nome)->Value());
   }
   bool Mostrou(const std::string& texto) const {
     for (const std::string& c : Caixas())

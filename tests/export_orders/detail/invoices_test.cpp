@@ -2,6 +2,8 @@
 // question and entity checks, the three-level grid and the tab's buttons.
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -59,9 +61,11 @@ class Invoices : public DetalheOrdem {
   void NoEditor(const std::function<void(TUser&)>& script) {
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheInvoice", script);
   }
-  static bool EmTransacao() { return F_OrdemVendaExportacaoDetalhe->Q_Invoice->Database()->InTransaction(); }
+  static bool EmTransacao() {
+    return F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->Database()->InTransaction();
+  }
   static Variant Campo(const char* nome) {
-    return F_OrdemVendaExportacaoDetalhe->Q_Invoice->FieldByName(nome)->Value();
+    return F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->FieldByName(nome)->Value();
   }
   bool esperaErro = false;
 };
@@ -91,7 +95,7 @@ UPDATE KORVA_VEN.INVOICE SET MODO_TRANSPORTE = 'R', ID_COMPANHIA_TRANSPORTE = 1,
     EXPECT_EQ(VarToStr(Campo("RAZAO_SOCIAL_DESPACHANTE")), "Despachante Ativo");
     EXPECT_EQ(VarToStr(Campo("RAZAO_SOCIAL")), "Agente Ativo");
     // The financial tab's balance reads the grid's footer.
-    EXPECT_EQ(detalhe->DTVInvoice->DataController().Summary.FooterSummaryTexts(0), "40,36");
+    EXPECT_EQ(detalhe->invoices.DTVInvoice->DataController().Summary.FooterSummaryTexts(0), "40,36");
   });
 }
 
@@ -244,8 +248,8 @@ TEST_F(Invoices, FalhaAoGravarDepoisDaNumeracaoNaoDaSucessoNemDeixaTransacao) {
   EXPECT_EQ(
       Valor("SELECT ULTIMO_NUMERO_INVOICE FROM KORVA_VEN.PARAMETRO_EXPORTACAO WHERE CODIGO_EMPRESA = 1"),
       "42");
-  EXPECT_EQ(detalhe->Q_Invoice->RecordCount(), 0);
-  EXPECT_FALSE(detalhe->Q_Invoice->UpdatesPending());
+  EXPECT_EQ(detalhe->invoices.Q_Invoice->RecordCount(), 0);
+  EXPECT_FALSE(detalhe->invoices.Q_Invoice->UpdatesPending());
 }
 
 TEST_F(Invoices, PerguntaDeComissao) {
@@ -269,8 +273,8 @@ TEST_F(Invoices, PerguntaDeComissao) {
     AbreLista();
     NoEditor([&](TUser& e) {
       e.Do([&] {
-        detalhe->Q_Invoice->FieldByName("NOME_NAVIO")->SetAsString("Navio Novo");
-        if (c.trocaAgente) detalhe->Q_Invoice->FieldByName("CODIGO_AGENTE")->SetAsFloat(11);
+        detalhe->invoices.Q_Invoice->FieldByName("NOME_NAVIO")->SetAsString("Navio Novo");
+        if (c.trocaAgente) detalhe->invoices.Q_Invoice->FieldByName("CODIGO_AGENTE")->SetAsFloat(11);
       });
       e.Click("B_Grava");
       if (c.resposta == mrNo) {
@@ -313,9 +317,9 @@ TEST_F(Invoices, AgenteEDespachanteInativosOuSemEntidadeNaoGravam) {
     ScriptedUser().Answer("Deseja gravar", mrNo);
     AbreLista();
     NoEditor([&](TUser& e) {
-      e.Do([&] { detalhe->Q_Invoice->FieldByName(c.coluna)->SetAsFloat(c.codigo); });
+      e.Do([&] { detalhe->invoices.Q_Invoice->FieldByName(c.coluna)->SetAsFloat(c.codigo); });
       e.Click("B_Grava");
-      EXPECT_EQ(detalhe->Q_Invoice->State(), dsInsert) << "the editor stays with the row";
+      EXPECT_EQ(detalhe->invoices.Q_Invoice->State(), dsInsert) << "the editor stays with the row";
       EXPECT_EQ(e.Form()->ModalResult(), mrNone);
       e.CloseBox();  // Exit would save
     });
@@ -342,8 +346,8 @@ TEST_F(Invoices, ImportadorEAgenteExigidos) {
   NaAba(505, [&](TUser& u) {
     u.Click("b_adiciona");
     EXPECT_EQ(detalhe->PageControl1->ActivePage(), detalhe->TabDados);
-    EXPECT_EQ(detalhe->FocusedControl(), detalhe->DBEdit4);
-    EXPECT_EQ(detalhe->Q_Invoice->State(), dsBrowse);
+    EXPECT_EQ(detalhe->FocusedControl(), detalhe->venda.DBEdit4);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->State(), dsBrowse);
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE WHERE ID_ORDEM_VENDA = 505"), "0");
 }
@@ -374,16 +378,16 @@ TEST_F(Invoices, TresNiveisExpandemERecolhemComSetas) {
   Sql(kGrade);
   AbreLista();
   NaAba(500, [&](TUser& u) {
-    TcxGridDBTableView* inv = detalhe->DTVInvoice;
-    EXPECT_EQ(inv->DetailRecords(detalhe->DTVContainer, 0).size(), 3u);  // 80, 81, 82 under 70
-    EXPECT_EQ(inv->DetailRecords(detalhe->DTVContainer, 1).size(), 1u);
+    TcxGridDBTableView* inv = detalhe->invoices.DTVInvoice;
+    EXPECT_EQ(inv->DetailRecords(detalhe->invoices.DTVContainer, 0).size(), 3u);  // 80, 81, 82 under 70
+    EXPECT_EQ(inv->DetailRecords(detalhe->invoices.DTVContainer, 1).size(), 1u);
     EXPECT_EQ(u.Dump().find("CNT-80"), std::string::npos) << "collapsed";
     u.PickRow("DTVInvoice", 0);
     u.Key("cxGrid1", VK_RIGHT);
     EXPECT_TRUE(inv->IsExpanded(0));
     EXPECT_FALSE(inv->IsExpanded(1));
-    const int c80 = detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(80));
-    EXPECT_TRUE(detalhe->DTVContainer->IsExpanded(c80)) << "with all its levels";
+    const int c80 = detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(80));
+    EXPECT_TRUE(detalhe->invoices.DTVContainer->IsExpanded(c80)) << "with all its levels";
     const std::string dump = u.Dump();
     EXPECT_NE(dump.find("DTVContainer"), std::string::npos) << dump;
     EXPECT_NE(dump.find("CNT-82"), std::string::npos) << dump;
@@ -391,13 +395,14 @@ TEST_F(Invoices, TresNiveisExpandemERecolhemComSetas) {
     EXPECT_NE(dump.find("DTVContainerProduto"), std::string::npos) << dump;
     u.Key("cxGrid1", VK_LEFT);
     EXPECT_FALSE(inv->IsExpanded(0));
-    EXPECT_FALSE(detalhe->DTVContainer->IsExpanded(c80));
+    EXPECT_FALSE(detalhe->invoices.DTVContainer->IsExpanded(c80));
     // A record of a lower level focuses its view and its invoice.
     u.Expand("DTVInvoice", 1);
-    u.PickRow("DTVContainer", detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(83)));
-    EXPECT_EQ(detalhe->cxGrid1->FocusedView(), detalhe->DTVContainer);
-    EXPECT_EQ(detalhe->Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), 73);
-    EXPECT_EQ(detalhe->RecordInvoice->RecordIndex(), 1);
+    u.PickRow("DTVContainer",
+              detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(83)));
+    EXPECT_EQ(detalhe->invoices.cxGrid1->FocusedView(), detalhe->invoices.DTVContainer);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), 73);
+    EXPECT_EQ(detalhe->invoices.RecordInvoice->RecordIndex(), 1);
   });
 }
 
@@ -405,20 +410,20 @@ TEST_F(Invoices, AdicionaEModificaPeloNivelFocado) {
   Sql(kGrade);
   AbreLista();
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", [&](TUser& e) {
-    EXPECT_EQ(detalhe->Q_Container->State(), dsInsert);
-    EXPECT_EQ(detalhe->Q_Container->FieldByName("ID_INVOICE")->AsInteger(), 73);
-    e.Do([&] { detalhe->Q_Container->FieldByName("NUMERO_CONTAINER")->SetAsString("CNT-NOVO"); });
+    EXPECT_EQ(detalhe->invoices.Q_Container->State(), dsInsert);
+    EXPECT_EQ(detalhe->invoices.Q_Container->FieldByName("ID_INVOICE")->AsInteger(), 73);
+    e.Do([&] { detalhe->invoices.Q_Container->FieldByName("NUMERO_CONTAINER")->SetAsString("CNT-NOVO"); });
     e.Click("B_Grava");
   });
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", [&](TUser& e) {
-    EXPECT_EQ(detalhe->Q_Container->State(), dsEdit);
-    EXPECT_EQ(detalhe->Q_Container->FieldByName("ID_CONTAINER")->AsInteger(), 81);
-    e.Do([&] { detalhe->Q_Container->FieldByName("LACRE")->SetAsString("L-81"); });
+    EXPECT_EQ(detalhe->invoices.Q_Container->State(), dsEdit);
+    EXPECT_EQ(detalhe->invoices.Q_Container->FieldByName("ID_CONTAINER")->AsInteger(), 81);
+    e.Do([&] { detalhe->invoices.Q_Container->FieldByName("LACRE")->SetAsString("L-81"); });
     e.Click("B_Grava");
   });
   NoEditor([&](TUser& e) {
-    EXPECT_EQ(detalhe->Q_Invoice->State(), dsEdit);
-    EXPECT_EQ(detalhe->Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), 70);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->State(), dsEdit);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), 70);
     // The container saves recomputed the invoice's shown totals: the edit starts from them.
     EXPECT_EQ(VarToStr(Campo("VALOR_MOEDA_NACIONAL")), "100");
     e.CloseBox();  // Exit would save
@@ -426,9 +431,11 @@ TEST_F(Invoices, AdicionaEModificaPeloNivelFocado) {
   ScriptedUser().Answer("Deseja gravar", mrNo);
   NaAba(500, [&](TUser& u) {
     u.Expand("DTVInvoice", 1);
-    u.PickRow("DTVContainer", detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(83)));
+    u.PickRow("DTVContainer",
+              detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(83)));
     u.Click("b_adiciona");
-    u.PickRow("DTVContainer", detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(81)));
+    u.PickRow("DTVContainer",
+              detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(81)));
     u.Press("Alt+Enter");
     u.PickRow("DTVInvoice", 0);
     u.Click("b_modifica");
@@ -444,7 +451,7 @@ TEST_F(Invoices, ExcluiOsContainersSelecionadosComUmaPergunta) {
   ScriptedUser().Answer("Deseja excluir registro?", mrYes);
   ScriptedUser().Answer("Deseja excluir registro?", mrNo);
   NaAba(500, [&](TUser& u) {
-    TcxGridDataController& dc = detalhe->DTVContainer->DataController();
+    TcxGridDataController& dc = detalhe->invoices.DTVContainer->DataController();
     u.Expand("DTVInvoice", 0);
     u.PickRow("DTVContainer", dc.FindRecordIndexByKey(Variant(80)));
     u.SelectRow("DTVContainer", dc.FindRecordIndexByKey(Variant(82)));
@@ -487,23 +494,23 @@ TEST_F(Invoices, TotaisRecalculadosMostradosELevadosParaAEdicao) {
     e.Click("B_Grava");
   });
   NaAba(500, [&](TUser& u) {
-    TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
+    TcxGridDataController& dc = detalhe->invoices.DTVInvoice->DataController();
     u.PickRow("DTVInvoice", 1);
-    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())), "15");
+    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Index())), "15");
     // Items change in the database; the shown totals follow, the dataset does not.
     Sql("UPDATE KORVA_VEN.CONTAINER_PRODUTO SET QUANTIDADE = 33 WHERE ID_CONTAINER = 83");
-    u.Do([&] { detalhe->RecalculaTotalInvoice(); });
-    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index())), "99");
-    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->DTVInvoiceVALOR_MOEDA_NACIONAL->Index())),
+    u.Do([&] { detalhe->invoices.RecalculaTotalInvoice(); });
+    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Index())), "99");
+    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->invoices.DTVInvoiceVALOR_MOEDA_NACIONAL->Index())),
               "198");  // times the rate
     EXPECT_EQ(VarToStr(Campo("VALOR_MOEDA_VENDA")), "15");
-    EXPECT_EQ(detalhe->DTVInvoice->DataController().Summary.FooterSummaryTexts(0), "119,00");
+    EXPECT_EQ(detalhe->invoices.DTVInvoice->DataController().Summary.FooterSummaryTexts(0), "119,00");
     // An outgoing invoice of the container's sales order gives the national value.
     Sql("UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = 901 WHERE ID_CONTAINER = 83");
-    u.Do([&] { detalhe->RecalculaTotalInvoice(); });
-    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->DTVInvoiceVALOR_MOEDA_NACIONAL->Index())), "77");
+    u.Do([&] { detalhe->invoices.RecalculaTotalInvoice(); });
+    EXPECT_EQ(VarToStr(dc.Values(1, detalhe->invoices.DTVInvoiceVALOR_MOEDA_NACIONAL->Index())), "77");
     Sql("UPDATE KORVA_VEN.CONTAINER SET SEQUENCIAL_PEDIDO = NULL WHERE ID_CONTAINER = 83");
-    u.Do([&] { detalhe->RecalculaTotalInvoice(); });
+    u.Do([&] { detalhe->invoices.RecalculaTotalInvoice(); });
     u.Click("b_modifica");
   });
 }

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
-#include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "export_orders/ficha/U_RFichaTecnica.h"
+#include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -131,9 +132,9 @@ class ItemDaOrdem : public DetalheOrdem {
     bytes << in.rdbuf();
     return bytes.str();
   }
-  double Numero(const char* campo) const { return detalhe->Q_Produto->FieldByName(campo)->AsFloat(); }
+  double Numero(const char* campo) const { return detalhe->itens.Q_Produto->FieldByName(campo)->AsFloat(); }
   std::string Texto(const char* campo) const {
-    return VarToStr(detalhe->Q_Produto->FieldByName(campo)->Value());
+    return VarToStr(detalhe->itens.Q_Produto->FieldByName(campo)->Value());
   }
   bool CaixaCom(const std::string& texto) const {
     for (const std::string& c : Caixas())
@@ -208,7 +209,7 @@ TEST_F(ItemDaOrdem, MesmoProdutoCopiaUmaVezEDeNovoAoReabrirComLigacoesZeroOuVazi
   NosItens(500, [&](TUser& u) {
     NoItem(u, -1, [&](TUser& i) {
       Produto(i, "300");
-      i.Do([&] { detalhe->Q_Produto->FieldByName("DESCRICAO_PRODUTO")->SetAsString("MUDADA"); });
+      i.Do([&] { detalhe->itens.Q_Produto->FieldByName("DESCRICAO_PRODUTO")->SetAsString("MUDADA"); });
       Produto(i, "300");
       EXPECT_EQ(Texto("DESCRICAO_PRODUTO"), "MUDADA") << "the same code copies once";
       // Another code copies again: its zero or empty links clear the item's, the empty dates
@@ -296,9 +297,9 @@ TEST_F(ItemDaOrdem, CarregarArquivoSoBmpOuJpgGuardaOsBytesEONome) {
         EXPECT_EQ(CaixaCom("| Tipo de Arquivo inválido! "), !c.aceito);
         EXPECT_EQ(item->SpeedButton3->Enabled(), c.aceito);
         EXPECT_EQ(item->SpeedButton4->Enabled(), c.aceito);
-        EXPECT_EQ(detalhe->Q_Produto->State(), dsEdit);
+        EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsEdit);
         if (c.aceito) {
-          EXPECT_FALSE(detalhe->Q_Produto->UpdatesPending());
+          EXPECT_FALSE(detalhe->itens.Q_Produto->UpdatesPending());
           EXPECT_EQ(i.Value("DBText1"), c.nome);
         }
         i.Click("B_Sair");
@@ -319,7 +320,7 @@ TEST_F(ItemDaOrdem, CarregarArquivoNoItemNovoGravaOItemAntesENadaSeOArquivoOuAGr
       ScriptedUser().ChooseFile((pasta_ / "sumiu.jpg").string());
       i.Click("SpeedButton2");
       EXPECT_NE(erros.find("Não foi possível ler o arquivo"), std::string::npos) << erros;
-      EXPECT_EQ(detalhe->Q_Produto->State(), dsInsert);
+      EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsInsert);
       // A save that fails (no product: the database refuses the row) leaves the row in
       // editing at the error window and uploads nothing.
       erros.clear();
@@ -327,10 +328,11 @@ TEST_F(ItemDaOrdem, CarregarArquivoNoItemNovoGravaOItemAntesENadaSeOArquivoOuAGr
       ScriptedUser().ChooseFile(Arquivo("arte.jpg", "nova arte"));
       i.Click("SpeedButton2");
       EXPECT_NE(erros.find("ORA-01400"), std::string::npos) << erros;
-      EXPECT_TRUE(detalhe->Q_Produto->State() == dsEdit || detalhe->Q_Produto->State() == dsInsert);
+      EXPECT_TRUE(detalhe->itens.Q_Produto->State() == dsEdit ||
+                  detalhe->itens.Q_Produto->State() == dsInsert);
       i.Do([&] {
-        detalhe->Q_Produto->Cancel();
-        detalhe->Q_Produto->CancelUpdates();
+        detalhe->itens.Q_Produto->Cancel();
+        detalhe->itens.Q_Produto->CancelUpdates();
       });
       i.Click("B_Sair");
     });
@@ -341,7 +343,7 @@ TEST_F(ItemDaOrdem, CarregarArquivoNoItemNovoGravaOItemAntesENadaSeOArquivoOuAGr
       Produto(i, "300");
       ScriptedUser().ChooseFile(Arquivo("minha.jpg", "minha arte"));
       i.Click("SpeedButton2");
-      EXPECT_EQ(detalhe->Q_Produto->State(), dsEdit);
+      EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsEdit);
       i.Click("B_Grava");
     });
   });
@@ -591,8 +593,8 @@ TEST_F(ItemDaOrdem, ProformaTravaOsPaineisDoItemEAlteraItemAindaAbre) {
       "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_PROFORMA = 1 WHERE CODIGO_EMPRESA = 1;\n");
   AbreLista();
   NosItens(500, [&](TUser& u) {
-    EXPECT_FALSE(detalhe->b_AdicionaProduto->Enabled());
-    ASSERT_TRUE(detalhe->SpeedButton8->Enabled());
+    EXPECT_FALSE(detalhe->itens.b_AdicionaProduto->Enabled());
+    ASSERT_TRUE(detalhe->itens.SpeedButton8->Enabled());
     NoItem(u, 0, [&](TUser& i) {
       for (TDBEdit* e : {item->DBEdit1, item->DBEdit3, item->DBEdit2})
         EXPECT_TRUE(e->ReadOnly()) << e->Name();
@@ -608,7 +610,7 @@ TEST_F(ItemDaOrdem, ProformaTravaOsPaineisDoItemEAlteraItemAindaAbre) {
   Sql("UPDATE KORVA_VEN.ORDEM_VENDA SET ID_PROFORMA = 0 WHERE ID_ORDEM_VENDA = 500;\n");
   TUser(lista).Do([&] { lista->B_Localiza->Click(); });
   NosItens(500, [&](TUser& u) {
-    EXPECT_TRUE(detalhe->b_AdicionaProduto->Enabled());
+    EXPECT_TRUE(detalhe->itens.b_AdicionaProduto->Enabled());
     NoItem(u, 0, [&](TUser& i) {
       EXPECT_FALSE(item->DBEdit1->ReadOnly());
       EXPECT_TRUE(item->SpeedButton1->Enabled());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -102,13 +103,13 @@ TEST_F(ItensDaOrdem, NovoItemComSeusPadroesEPrecoPelaBaseFob) {
                     "UTILIZA_VALOR_BASE_FOB = ") +
         (c.fob ? "1" : "0") + " WHERE CODIGO_EMPRESA = 1;");
     NosItens(500, [&](TUser& u) {
-      EXPECT_EQ(detalhe->DTVProdutoVALOR_UNITARIO_FOB->Visible(), c.fob);
-      EXPECT_EQ(detalhe->DTVProdutoVALOR_FRETE->Visible(), c.fob);
-      EXPECT_EQ(detalhe->DTVProdutoVALOR_UNITARIO->Options.Editing, !c.fob);
+      EXPECT_EQ(detalhe->itens.DTVProdutoVALOR_UNITARIO_FOB->Visible(), c.fob);
+      EXPECT_EQ(detalhe->itens.DTVProdutoVALOR_FRETE->Visible(), c.fob);
+      EXPECT_EQ(detalhe->itens.DTVProdutoVALOR_UNITARIO->Options.Editing, !c.fob);
       EXPECT_NE(u.Dump().find("Clique aqui para incluir um novo registro"), std::string::npos);
       u.TypeCell("cxGrid3", -1, "CODIGO_PRODUTO", "P-1");
       // The new row already has its key and its defaults.
-      TQuery* q = detalhe->Q_Produto;
+      TQuery* q = detalhe->itens.Q_Produto;
       EXPECT_EQ(q->State(), dsInsert);
       EXPECT_GT(q->FieldByName("ID_ORDEM_VENDA_ITEM")->AsInteger(), 0);
       EXPECT_EQ(q->FieldByName("ID_ORDEM_VENDA")->AsInteger(), 500);
@@ -197,14 +198,14 @@ TEST_F(ItensDaOrdem, ImagemEFichaTecnicaVerificadasAntesDeGravar) {
     ScriptedUser().ClearTranscript();
     NosItens(500, [&](TUser& u) {
       u.Do([&] {
-        detalhe->Q_Produto->Edit();
-        detalhe->Q_Produto->FieldByName(c.coluna)->SetValue(c.valor);
+        detalhe->itens.Q_Produto->Edit();
+        detalhe->itens.Q_Produto->FieldByName(c.coluna)->SetValue(c.valor);
       });
       Posta(u, 0);
       if (*c.caixa != '\0') {
         EXPECT_TRUE(CaixaCom(c.caixa)) << ::testing::PrintToString(Caixas());
-        EXPECT_EQ(detalhe->Q_Produto->State(), dsEdit) << "the item stays in editing";
-        u.Do([&] { detalhe->Q_Produto->Cancel(); });
+        EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsEdit) << "the item stays in editing";
+        u.Do([&] { detalhe->itens.Q_Produto->Cancel(); });
       }
     });
     EXPECT_EQ(
@@ -248,15 +249,15 @@ TEST_F(ItensDaOrdem, QuantidadeNaoFicaAbaixoDoProduzido) {
       if (*c.produto != '\0') Celula(u, 0, "CODIGO_PRODUTO", c.produto);
       Celula(u, 0, "QUANTIDADE", c.digitado);
       Posta(u, 0);
-      EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
+      EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsBrowse);
       if (*c.mensagem != '\0') {
         EXPECT_TRUE(CaixaCom(std::string("Operação não Permitida! A Quantidade da Ordem de Venda "
                                          "não pode ser menor que a ") +
                              c.mensagem))
             << ::testing::PrintToString(Caixas());
         // The row shows its stored values again.
-        EXPECT_EQ(detalhe->Q_Produto->FieldByName("CODIGO_PRODUTO")->AsString(), "P-1");
-        EXPECT_DOUBLE_EQ(detalhe->Q_Produto->FieldByName("QUANTIDADE")->AsFloat(), c.armazenada);
+        EXPECT_EQ(detalhe->itens.Q_Produto->FieldByName("CODIGO_PRODUTO")->AsString(), "P-1");
+        EXPECT_DOUBLE_EQ(detalhe->itens.Q_Produto->FieldByName("QUANTIDADE")->AsFloat(), c.armazenada);
       } else {
         EXPECT_FALSE(CaixaCom("Operação não Permitida")) << ::testing::PrintToString(Caixas());
       }
@@ -304,8 +305,8 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
       "UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET UTILIZA_PROFORMA = 1 WHERE CODIGO_EMPRESA = 1;\n");
   AbreLista();
   NosItens(500, [&](TUser& u) {
-    ASSERT_TRUE(detalhe->Q_Produto->Active()) << ::testing::PrintToString(Caixas());
-    EXPECT_FALSE(detalhe->DTVProduto->NewItemRowVisible());
+    ASSERT_TRUE(detalhe->itens.Q_Produto->Active()) << ::testing::PrintToString(Caixas());
+    EXPECT_FALSE(detalhe->itens.DTVProduto->NewItemRowVisible());
     EXPECT_EQ(u.Dump().find("Clique aqui"), std::string::npos);
     for (const char* b : {"b_AdicionaProduto", "b_ExcluiProduto", "btnCopiar", "SpeedButton8"}) {
       auto* botao = dynamic_cast<TSpeedButton*>(u.Find(b));
@@ -314,24 +315,24 @@ TEST_F(ItensDaOrdem, OrdemComProformaTravaAGrade) {
       EXPECT_EQ(botao->Enabled(), std::string(b) == "SpeedButton8") << b;
     }
     u.TypeCell("cxGrid3", 0, "QUANTIDADE", "9");
-    EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
+    EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsBrowse);
     u.Key("cxGrid3", VK_DELETE, TShiftState{ssCtrl});
     u.Key("cxGrid3", VK_INSERT);
     // The lookup does nothing: no lookup window is shown.
     u.ClickCellButton("cxGrid3", 0, "CODIGO_PRODUTO");
     u.Key("cxGrid3", VK_F3);
-    EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
+    EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsBrowse);
   });
   EXPECT_EQ(Itens(), "101:11:5");
   // Without the proforma all of it is back.
   Sql("UPDATE KORVA_VEN.ORDEM_VENDA SET ID_PROFORMA = 0 WHERE ID_ORDEM_VENDA = 500;\n");
   TUser(lista).Do([&] { lista->B_Localiza->Click(); });
   NosItens(500, [&](TUser&) {
-    EXPECT_TRUE(detalhe->DTVProduto->NewItemRowVisible());
-    EXPECT_TRUE(detalhe->b_ExcluiProduto->Enabled());
-    EXPECT_TRUE(detalhe->b_AdicionaProduto->Enabled());
-    EXPECT_TRUE(detalhe->SpeedButton8->Enabled());
-    EXPECT_TRUE(detalhe->btnCopiar->Enabled());
+    EXPECT_TRUE(detalhe->itens.DTVProduto->NewItemRowVisible());
+    EXPECT_TRUE(detalhe->itens.b_ExcluiProduto->Enabled());
+    EXPECT_TRUE(detalhe->itens.b_AdicionaProduto->Enabled());
+    EXPECT_TRUE(detalhe->itens.SpeedButton8->Enabled());
+    EXPECT_TRUE(detalhe->itens.btnCopiar->Enabled());
   });
 }
 
@@ -345,15 +346,15 @@ TEST_F(ItensDaOrdem, PesquisaDoProdutoPeloBotaoEPorF3) {
       p.Click("B_OK");
     });
     u.ClickCellButton("cxGrid3", 0, "CODIGO_PRODUTO");
-    EXPECT_EQ(detalhe->Q_Produto->State(), dsEdit);
-    const std::string escolhido = detalhe->Q_Produto->FieldByName("CODIGO_PRODUTO")->AsString();
+    EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsEdit);
+    const std::string escolhido = detalhe->itens.Q_Produto->FieldByName("CODIGO_PRODUTO")->AsString();
     EXPECT_EQ(escolhido, "P-2");
-    EXPECT_EQ(VarToStr(detalhe->Q_Produto->FieldByName("DESC_PRODUTO")->Value()), "Alcatra");
+    EXPECT_EQ(VarToStr(detalhe->itens.Q_Produto->FieldByName("DESC_PRODUTO")->Value()), "Alcatra");
     Posta(u, 0);
     ScriptedUser().OnShowModal("F_PesquisaGlobal5", [](TUser& p) { p.Close(mrCancel); });
     u.PickRow("cxGrid3", 0, "CODIGO_PRODUTO");
     u.Key("cxGrid3", VK_F3);
-    EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse) << "cancelled: nothing changes";
+    EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsBrowse) << "cancelled: nothing changes";
   });
   EXPECT_EQ(Itens(), "101:12:5");
 }
@@ -367,12 +368,12 @@ TEST_F(ItensDaOrdem, CodigoDesconhecidoChegaAJanelaDeErroEFicaNoCache) {
   AbreLista();
   NosItens(500, [&](TUser& u) {
     Celula(u, -1, "CODIGO_PRODUTO", "ZZZ");
-    EXPECT_EQ(VarToStr(detalhe->Q_Produto->FieldByName("DESC_PRODUTO")->Value()), "");
+    EXPECT_EQ(VarToStr(detalhe->itens.Q_Produto->FieldByName("DESC_PRODUTO")->Value()), "");
     Posta(u, -1);
     EXPECT_NE(erro.find("ORA-01400"), std::string::npos) << erro;
-    EXPECT_TRUE(detalhe->Q_Produto->UpdatesPending()) << "the item stays posted in the cache";
-    EXPECT_EQ(detalhe->Q_Produto->State(), dsBrowse);
-    u.Do([&] { detalhe->Q_Produto->CancelUpdates(); });
+    EXPECT_TRUE(detalhe->itens.Q_Produto->UpdatesPending()) << "the item stays posted in the cache";
+    EXPECT_EQ(detalhe->itens.Q_Produto->State(), dsBrowse);
+    u.Do([&] { detalhe->itens.Q_Produto->CancelUpdates(); });
   });
   EXPECT_EQ(Itens(), "<null>");
 }
@@ -389,7 +390,7 @@ TEST_F(ItensDaOrdem, QuantidadeQueNaoENumeroEDescricaoLongaPreservada) {
   NosItens(500, [&](TUser& u) {
     Celula(u, 0, "QUANTIDADE", "abc");
     EXPECT_NE(erro.find("'abc' is not a valid floating point value"), std::string::npos) << erro;
-    EXPECT_DOUBLE_EQ(detalhe->Q_Produto->FieldByName("QUANTIDADE")->AsFloat(), 5);
+    EXPECT_DOUBLE_EQ(detalhe->itens.Q_Produto->FieldByName("QUANTIDADE")->AsFloat(), 5);
     Celula(u, 0, "QUANTIDADE", "6");
     Posta(u, 0);
   });

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDetalheDocsAnexos.h"
 #include "export_orders/item/U_OrdemVendaExportacaoDetalheProduto.h"
 #include "export_orders/satelites/U_OrdemVendaDetalheExigenciaDetalhe.h"

@@ -4,6 +4,8 @@
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheMoverCopiar.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -64,7 +66,7 @@ class MoverCopiarContainer : public DetalheOrdem {
     lista->Close();
   }
   int Linha(int idContainer) const {
-    return detalhe->DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer));
+    return detalhe->invoices.DTVContainer->DataController().FindRecordIndexByKey(Variant(idContainer));
   }
   // The dialog's script: the number typed, then OK; a refused OK leaves the dialog open for
   // the closing action.
@@ -78,9 +80,9 @@ class MoverCopiarContainer : public DetalheOrdem {
     });
   }
   std::string Total(int idInvoice) const {
-    TcxGridDataController& dc = detalhe->DTVInvoice->DataController();
+    TcxGridDataController& dc = detalhe->invoices.DTVInvoice->DataController();
     const int r = dc.FindRecordIndexByKey(Variant(idInvoice));
-    return r < 0 ? "<none>" : VarToStr(dc.Values(r, detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Index()));
+    return r < 0 ? "<none>" : VarToStr(dc.Values(r, detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Index()));
   }
   std::string InvoiceDe(int idContainer) {
     return Valor("SELECT ID_INVOICE FROM KORVA_VEN.CONTAINER WHERE ID_CONTAINER = " +
@@ -124,8 +126,8 @@ TEST_F(MoverCopiarContainer, MoveParaOutraInvoiceDaOrdemPelaBusca) {
     u.Click("b_MoverContainer");
     EXPECT_EQ(F_OrdemVendaExportacaoDetalheMoverContainer->ModalResult(), mrOk);
     // Listed under the target after the reload; both totals follow.
-    ASSERT_TRUE(detalhe->Q_Container->Locate("ID_CONTAINER", Variant(80)));
-    EXPECT_EQ(detalhe->Q_Container->FieldByName("ID_INVOICE")->AsString(), "71");
+    ASSERT_TRUE(detalhe->invoices.Q_Container->Locate("ID_CONTAINER", Variant(80)));
+    EXPECT_EQ(detalhe->invoices.Q_Container->FieldByName("ID_INVOICE")->AsString(), "71");
     EXPECT_EQ(Total(70), "0");
     EXPECT_EQ(Total(71), "35");
   });
@@ -161,7 +163,8 @@ TEST_F(MoverCopiarContainer, DestinoPeloNumeroDigitado) {
       u.Click("b_MoverContainer");
       EXPECT_EQ(F_OrdemVendaExportacaoDetalheMoverContainer->ModalResult(), recusa ? mrCancel : mrOk);
       // Moved to another order, the container leaves this order's grid.
-      EXPECT_EQ(detalhe->Q_Container->Locate("ID_CONTAINER", Variant(80)), std::string(c.invoice) != "72");
+      EXPECT_EQ(detalhe->invoices.Q_Container->Locate("ID_CONTAINER", Variant(80)),
+                std::string(c.invoice) != "72");
     });
     EXPECT_TRUE(Mostrou(c.mensagem));
     EXPECT_EQ(InvoiceDe(80), c.invoice);
@@ -175,7 +178,7 @@ TEST_F(MoverCopiarContainer, MovimentoRecusadoPeloContainerECanceladoNaoMoveNada
     SCOPED_TRACE(caixa ? "close box" : "Cancela");
     ScriptedUser().Answer("Para câmbio negociado é obrigatório", mrOk);
     Dialogo(kMover, "INV-71", "", [&](TUser& d) {
-      TQuery* c = detalhe->Q_Container;
+      TQuery* c = detalhe->invoices.Q_Container;
       EXPECT_EQ(c->State(), dsEdit);
       EXPECT_EQ(c->FieldByName("ID_INVOICE")->AsString(), "71");
       if (caixa)
@@ -185,8 +188,8 @@ TEST_F(MoverCopiarContainer, MovimentoRecusadoPeloContainerECanceladoNaoMoveNada
     });
     NoContainer(80, [&](TUser& u) {
       u.Click("b_MoverContainer");
-      EXPECT_EQ(detalhe->Q_Container->State(), dsBrowse);
-      EXPECT_EQ(detalhe->Q_Container->FieldByName("ID_INVOICE")->AsString(), "70");
+      EXPECT_EQ(detalhe->invoices.Q_Container->State(), dsBrowse);
+      EXPECT_EQ(detalhe->invoices.Q_Container->FieldByName("ID_INVOICE")->AsString(), "70");
     });
     EXPECT_EQ(InvoiceDe(80), "70") << "the order's save moves nothing";
   }
@@ -230,7 +233,7 @@ TEST_F(MoverCopiarContainer, CopiasComItensSobADestino) {
       u.Click("b_CopiarContainer");
       EXPECT_EQ(F_OrdemVendaExportacaoDetalheCopiarContainer->ModalResult(), mrOk);
       // The invoices on the target, its total recomputed.
-      EXPECT_EQ(detalhe->Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), c.invoice);
+      EXPECT_EQ(detalhe->invoices.Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), c.invoice);
       EXPECT_EQ(Total(c.invoice), c.total);
     });
     EXPECT_EQ(Valor("SELECT COUNT(*) || '|' || COUNT(DISTINCT ID_CONTAINER) || '|' || "
@@ -296,7 +299,7 @@ TEST_F(MoverCopiarContainer, SemContainerAmbosRecusam) {
         0,
         [&](TUser& u) {
           u.Click(janela == kMover ? "b_MoverContainer" : "b_CopiarContainer");
-          EXPECT_EQ(detalhe->Q_Container->State(), dsBrowse);
+          EXPECT_EQ(detalhe->invoices.Q_Container->State(), dsBrowse);
         },
         505);
   }
@@ -308,21 +311,21 @@ TEST_F(MoverCopiarContainer, AtalhosSoComOBotaoHabilitado) {
   ScriptedUser().OnShowModal(kMover, [](TUser& d) { d.Click("SpeedButton1"); });
   ScriptedUser().OnShowModal(kCopiar, [](TUser& d) { d.Click("SpeedButton1"); });
   NoContainer(80, [&](TUser& u) {
-    EXPECT_EQ(detalhe->MoverContainer1->Caption(), "Mover Container");
-    EXPECT_EQ(detalhe->CopiarContainer1->Caption(), "Copiar Container");
-    EXPECT_EQ(detalhe->b_MoverContainer->Hint, "Mover container para outra invoice");
-    EXPECT_EQ(detalhe->b_CopiarContainer->Hint, "Copiar container");
+    EXPECT_EQ(detalhe->moverCopiar.MoverContainer1->Caption(), "Mover Container");
+    EXPECT_EQ(detalhe->moverCopiar.CopiarContainer1->Caption(), "Copiar Container");
+    EXPECT_EQ(detalhe->moverCopiar.b_MoverContainer->Hint, "Mover container para outra invoice");
+    EXPECT_EQ(detalhe->moverCopiar.b_CopiarContainer->Hint, "Copiar container");
     u.Press("Ctrl+M");
     u.Press("Ctrl+O");
     u.Do([&] {
-      detalhe->b_MoverContainer->SetEnabled(false);
-      detalhe->b_CopiarContainer->SetEnabled(false);
+      detalhe->moverCopiar.b_MoverContainer->SetEnabled(false);
+      detalhe->moverCopiar.b_CopiarContainer->SetEnabled(false);
     });
     u.Press("Ctrl+M");  // no dialog: a second showing would have no script
     u.Press("Ctrl+O");
     u.Do([&] {
-      detalhe->b_MoverContainer->SetEnabled(true);
-      detalhe->b_CopiarContainer->SetEnabled(true);
+      detalhe->moverCopiar.b_MoverContainer->SetEnabled(true);
+      detalhe->moverCopiar.b_CopiarContainer->SetEnabled(true);
     });
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.CONTAINER"), "2");

@@ -6,6 +6,7 @@
 #include "detalhe_fixture.h"
 #include "export_finance/compra_direta/U_OrdemCompraDireta.h"
 #include "export_finance/compra_direta/U_OrdemCompraDiretaDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaDetalheOrdemCompra.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -75,7 +76,7 @@ class OrdemCompraDaOrdem : public DetalheOrdem {
   }
   Lines Listadas() const {
     Lines out;
-    TQuery* q = detalhe->Q_OrdemCompra;
+    TQuery* q = detalhe->ordemCompra.Q_OrdemCompra;
     for (q->First(); !q->Eof(); q->Next()) out.push_back(q->FieldByName("NUMERO_ORDEM")->AsString());
     q->First();
     return out;
@@ -106,13 +107,13 @@ TEST_F(OrdemCompraDaOrdem, ListaDaVisaoMaisNovaPrimeiroComSuasColunas) {
   AbreLista();
   NaAba(505, [&](TUser& u) {
     EXPECT_EQ(Listadas(), (Lines{"2024/15", "2024/9"}));
-    TQuery* q = detalhe->Q_OrdemCompra;
+    TQuery* q = detalhe->ordemCompra.Q_OrdemCompra;
     EXPECT_EQ(q->FieldByName("DESCRICAO_EMPRESA")->AsString(), "1 - Frigorífico Korva");
     EXPECT_EQ(q->FieldByName("DESCRICAO_MOEDA_CIFRA")->AsString(), "(US$) Dólar");
     EXPECT_EQ(q->FieldByName("SITUACAO_COMPRA")->AsString(), "Pendente");
     for (const char* campo : {"FRETE", "VALOR_TOTAL", "ACRESCIMOS", "DESCONTO", "DESCONTO2"})
       EXPECT_EQ(q->FieldByName(campo)->DisplayFormat(), "###,###,##0.00") << campo;
-    TcxGridDBTableView* v = detalhe->cxgOrdemCompraTB;
+    TcxGridDBTableView* v = detalhe->ordemCompra.cxgOrdemCompraTB;
     Lines titulos;
     for (int i = 0; i < v->ColumnCount(); ++i) titulos.push_back(v->Columns(i)->Caption());
     EXPECT_EQ(titulos, (Lines{"Ano", "Número", "Documento", "Redespacho", "Emissão", "Usuário", "Situação",
@@ -130,7 +131,7 @@ TEST_F(OrdemCompraDaOrdem, ExcluiASelecionadaDepoisDaPergunta) {
   AbreLista();
   NaAba(505, [&](TUser& u) {
     u.PickRow("cxgOrdemCompra", 1);
-    EXPECT_EQ(detalhe->Q_OrdemCompra->FieldByName("NUMERO_ORDEM")->AsString(), "2024/9");
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->FieldByName("NUMERO_ORDEM")->AsString(), "2024/9");
     ScriptedUser().Answer("Deseja excluir registro?", mrYes);
     u.Click("B_ExcluirOrdemCompra");
     NadaAberto();
@@ -152,7 +153,7 @@ TEST_F(OrdemCompraDaOrdem, AlteraASelecionadaNaJanelaDaOrdemDeCompra) {
     u.Click("b_AlteraOrdemCompra");
     NadaAberto();
     EXPECT_EQ(Listadas(), (Lines{"2024/15", "2024/9"}));
-    EXPECT_EQ(detalhe->Q_OrdemCompra->FieldByName("NUMERO_ORDEM")->AsString(), "2024/15");
+    EXPECT_EQ(detalhe->ordemCompra.Q_OrdemCompra->FieldByName("NUMERO_ORDEM")->AsString(), "2024/15");
   });
   EXPECT_EQ(Valor("SELECT CODIGO_INDICE FROM KORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM = '2024/9'"), "1");
   EXPECT_EQ(Valor("SELECT CODIGO_INDICE FROM KORVA_MAT.ORDEM_COMPRA WHERE NUMERO_ORDEM = '2024/15'"), "2");

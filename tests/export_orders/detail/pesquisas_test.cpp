@@ -2,6 +2,7 @@
 // the country's slaughter destination, the payment form and its pre-payment choice, and
 // the text pickers.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -171,7 +172,7 @@ TEST_F(Pesquisas, CancelarOuF3ComOBotaoDesligadoNaoMudaNada) {
   ScriptedUser().Reset();
   ScriptedUser().Answer("Não é possivel aterar a comissão", mrOk);
   Altera(500, [&](TUser& u) {
-    ASSERT_FALSE(detalhe->b_agente->Enabled());
+    ASSERT_FALSE(detalhe->venda.b_agente->Enabled());
     u.Key("DBEdit12", "F3");
     EXPECT_EQ(Campo("CODIGO_AGENTE"), "<null>");
     Sai(u);
@@ -233,9 +234,9 @@ TEST_F(Pesquisas, PaisEscolheODestinoDeAbate) {
       u.Focus("DBEdit1");
       EXPECT_EQ(Campo("ID_DESTINO_ABATE") + "|" + Campo("DESCRICAO_DESTINO_ABATE"), c.destino);
       EXPECT_EQ(Campo("DESCRICAO_PAIS") + "|" + Campo("CODIGO_PAIS"), c.descricao);
-      EXPECT_EQ(detalhe->dbedtDestinoAbate->IsReadOnly(), !c.livre);
-      EXPECT_EQ(detalhe->dbedtDestinoAbate->Color, c.livre ? clWindow : clBtnFace);
-      EXPECT_EQ(detalhe->btnDestinoAbate->Enabled(), c.livre);
+      EXPECT_EQ(detalhe->venda.dbedtDestinoAbate->IsReadOnly(), !c.livre);
+      EXPECT_EQ(detalhe->venda.dbedtDestinoAbate->Color, c.livre ? clWindow : clBtnFace);
+      EXPECT_EQ(detalhe->venda.btnDestinoAbate->Enabled(), c.livre);
       EXPECT_EQ(detalhe->ActiveControl()->Name(), "DBEdit1");  // never an abort
       const std::vector<std::string> caixas = Caixas();
       if (*c.caixa == '\0') {
@@ -265,20 +266,20 @@ TEST_F(Pesquisas, FormaDePagamentoDaEmpresaEPrePagamento) {
   AbreLista();
   // At the show: the order's own form decides.
   Altera(505, [&](TUser& u) {
-    EXPECT_TRUE(detalhe->rgPrePagamento->Enabled());
+    EXPECT_TRUE(detalhe->venda.rgPrePagamento->Enabled());
     Sai(u);
   });
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
     ScriptedUser().Reset();
     Altera(504, [&](TUser& u) {
-      EXPECT_FALSE(detalhe->rgPrePagamento->Enabled());
+      EXPECT_FALSE(detalhe->venda.rgPrePagamento->Enabled());
       u.SelectPage("PageControl2", "tabCondicao");
       u.Type("DBEdit10", c.codigo);
       if (*c.codigo == '\0') u.Key("DBEdit10", VK_DELETE);
       u.Focus("DBEdit1");
       EXPECT_EQ(Campo("DESCRICAO_FORMA_PAGAMENTO"), c.descricao);
-      EXPECT_EQ(detalhe->rgPrePagamento->Enabled(), c.prePagamento);
+      EXPECT_EQ(detalhe->venda.rgPrePagamento->Enabled(), c.prePagamento);
       Sai(u);
     });
     EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
@@ -292,7 +293,7 @@ TEST_F(Pesquisas, FormaDePagamentoDaEmpresaEPrePagamento) {
   lista->DBLookupComboBox1->SetKeyValue(Variant(2));
   lista->B_Localiza->Click();
   Altera(503, [&](TUser& u) {
-    EXPECT_FALSE(detalhe->rgPrePagamento->Enabled());
+    EXPECT_FALSE(detalhe->venda.rgPrePagamento->Enabled());
     Sai(u);
   });
 }

@@ -1,6 +1,7 @@
 // The tab "Produção": releasing the order for production in each company with an active
 // line, and the order's boxes in stock ticked line by line.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 
@@ -38,8 +39,8 @@ class Producao : public DetalheOrdem {
     DetalheOrdem::SetUp();
     Sql(kProducao);
   }
-  TQuery* Linhas() { return detalhe->Q_OrdemLinhaOP; }
-  TQuery* Etiquetas() { return detalhe->Q_EtqOv; }
+  TQuery* Linhas() { return detalhe->producao.Q_OrdemLinhaOP; }
+  TQuery* Etiquetas() { return detalhe->producao.Q_EtqOv; }
   // The order's releases, "company:key" by company.
   std::string Liberacoes(int ordem = 500) {
     return Valor(
@@ -197,7 +198,7 @@ TEST_F(Producao, EtiquetasDaOrdemEmEstoque) {
       EXPECT_EQ(v, c.esperado) << c.id;
     }
     // The group rows and the sums.
-    TcxGridDBTableView* g = detalhe->DbtvEtiquetas;
+    TcxGridDBTableView* g = detalhe->producao.DbtvEtiquetas;
     g->ExpandAllGroups(true);
     std::vector<std::string> grupos;
     for (const TcxGridViewRow& r : g->ViewRows())
@@ -207,7 +208,8 @@ TEST_F(Producao, EtiquetasDaOrdemEmEstoque) {
     EXPECT_NE(grupos[0].find("Etiquetas -> 1"), std::string::npos) << grupos[0];
     EXPECT_NE(grupos[2].find("Etiquetas -> 5"), std::string::npos) << grupos[2];
     EXPECT_NE(grupos[4].find("Etiquetas -> 2"), std::string::npos) << grupos[4];
-    EXPECT_EQ(g->DataController().Summary.FooterValueOfColumn(detalhe->DbtvEtiquetasPECAS).AsFloat(), 10);
+    EXPECT_EQ(g->DataController().Summary.FooterValueOfColumn(detalhe->producao.DbtvEtiquetasPECAS).AsFloat(),
+              10);
     u.Click("B_Sair");
   });
 }
@@ -244,7 +246,7 @@ TEST_F(Producao, BotoesMarcamAsEtiquetasDaLinhaEmTodasAsDatas) {
     u.Click("b_InverterSelecaoEtqOV");
     EXPECT_EQ(Marcas(), "1005:0 1001:0 1002:1 1003:1 1010:0 1011:1 1004:0");
     // The ticks are never written; "Transferir" opens the transfer window.
-    EXPECT_TRUE(detalhe->btnTransfEtqOV->Enabled());
+    EXPECT_TRUE(detalhe->producao.btnTransfEtqOV->Enabled());
     u.Click("B_Sair");
   });
   EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_PCP.LOTE_ENTRADA WHERE ID_ORDEM_VENDA = 500"), "8");
@@ -288,7 +290,7 @@ TEST_F(Producao, NovaOrdemDiretaSoGravaComEmpresaLiberada) {
       u.Type("DBEdit1", "Nova direta");
       u.Type("DBEdit6", "160");
       u.SelectPage("PageControl1", "TabLinhaProducao");
-      EXPECT_EQ(detalhe->cxGrdProducao->Visible(), std::string(c.distribui) == "1");
+      EXPECT_EQ(detalhe->producao.cxGrdProducao->Visible(), std::string(c.distribui) == "1");
       if (c.marca) u.PickRow("DbtvProducao", 0, "LIBERADO");
       u.Click("B_Grava");
       EXPECT_EQ(u.Form()->ModalResult() != mrNone, c.gravada);

@@ -2,6 +2,8 @@
 // distributes its production): the eight checks, the copy, the production companies, the
 // lock, unlinking, the production-plan refusal and the lookup.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 #include "framework/U_PesquisaGlobal5.h"
@@ -200,20 +202,20 @@ TEST_F(Proforma, CopiaTravaEDesvincula) {
     // the production companies are the proforma's, written at once
     EXPECT_EQ(Producao(), "2:1-2:0");
     // the lock
-    for (TDBEdit* e : {detalhe->DBEdit11, detalhe->DBEdit6, detalhe->edtPortoDestino, detalhe->DBEdit10,
-                       detalhe->DBEdit8, detalhe->DBEdit4}) {
+    for (TDBEdit* e : {detalhe->venda.DBEdit11, detalhe->venda.DBEdit6, detalhe->venda.edtPortoDestino,
+                       detalhe->venda.DBEdit10, detalhe->venda.DBEdit8, detalhe->venda.DBEdit4}) {
       EXPECT_TRUE(e->IsReadOnly()) << e->Name();
       EXPECT_EQ(e->Color, clBtnFace) << e->Name();
     }
-    for (TSpeedButton* b :
-         {detalhe->b_moeda, detalhe->b_incoterms, detalhe->b_pais, detalhe->b_FormaPagamento,
-          detalhe->btnPortoDestino, detalhe->b_cliente, detalhe->SpeedButton9, detalhe->btnCopiar})
+    for (TSpeedButton* b : {detalhe->venda.b_moeda, detalhe->venda.b_incoterms, detalhe->venda.b_pais,
+                            detalhe->venda.b_FormaPagamento, detalhe->venda.btnPortoDestino,
+                            detalhe->venda.b_cliente, detalhe->venda.SpeedButton9, detalhe->itens.btnCopiar})
       EXPECT_FALSE(b->Enabled()) << b->Name();
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsView.NewItemRow);
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Inserting);
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Editing);
-    EXPECT_FALSE(detalhe->DTVProduto->OptionsData.Deleting);
-    EXPECT_FALSE(detalhe->rgPrePagamento->Enabled());
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsView.NewItemRow);
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsData.Inserting);
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsData.Editing);
+    EXPECT_FALSE(detalhe->itens.DTVProduto->OptionsData.Deleting);
+    EXPECT_FALSE(detalhe->venda.rgPrePagamento->Enabled());
     // the same number again: nothing happens
     Sql("DELETE FROM KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO WHERE ID_ORDEM_VENDA = 503;\n");
     u.Focus("edtProforma");
@@ -225,17 +227,17 @@ TEST_F(Proforma, CopiaTravaEDesvincula) {
     u.Focus("DBEdit1");
     EXPECT_EQ(Campo("ID_PROFORMA") + "|" + Campo("IMPORTADOR_PROFORMA"), "<null>|<null>");
     EXPECT_EQ(Campo("CODIGO_MOEDA") + "|" + Campo("CODIGO_CLIENTE"), "2|100");
-    for (TDBEdit* e : {detalhe->DBEdit11, detalhe->DBEdit6, detalhe->edtPortoDestino, detalhe->DBEdit10,
-                       detalhe->DBEdit8, detalhe->DBEdit4}) {
+    for (TDBEdit* e : {detalhe->venda.DBEdit11, detalhe->venda.DBEdit6, detalhe->venda.edtPortoDestino,
+                       detalhe->venda.DBEdit10, detalhe->venda.DBEdit8, detalhe->venda.DBEdit4}) {
       EXPECT_FALSE(e->IsReadOnly()) << e->Name();
       EXPECT_EQ(e->Color, clWindow) << e->Name();
     }
-    for (TSpeedButton* b :
-         {detalhe->b_moeda, detalhe->b_incoterms, detalhe->b_pais, detalhe->b_FormaPagamento,
-          detalhe->btnPortoDestino, detalhe->b_cliente, detalhe->SpeedButton9})
+    for (TSpeedButton* b : {detalhe->venda.b_moeda, detalhe->venda.b_incoterms, detalhe->venda.b_pais,
+                            detalhe->venda.b_FormaPagamento, detalhe->venda.btnPortoDestino,
+                            detalhe->venda.b_cliente, detalhe->venda.SpeedButton9})
       EXPECT_TRUE(b->Enabled()) << b->Name();
-    EXPECT_TRUE(detalhe->DTVProduto->OptionsView.NewItemRow);
-    EXPECT_TRUE(detalhe->DTVProduto->OptionsData.Inserting);
+    EXPECT_TRUE(detalhe->itens.DTVProduto->OptionsView.NewItemRow);
+    EXPECT_TRUE(detalhe->itens.DTVProduto->OptionsData.Inserting);
     EXPECT_TRUE(Caixas().empty()) << ::testing::PrintToString(Caixas());
     Sai(u);
   });
@@ -244,9 +246,9 @@ TEST_F(Proforma, CopiaTravaEDesvincula) {
       "503;\n");
   lista->B_Localiza->Click();
   Altera(503, [&](TUser& u) {
-    EXPECT_TRUE(detalhe->DBEdit6->IsReadOnly());
-    EXPECT_FALSE(detalhe->DBEdit4->IsReadOnly());
-    EXPECT_TRUE(detalhe->b_cliente->Enabled());
+    EXPECT_TRUE(detalhe->venda.DBEdit6->IsReadOnly());
+    EXPECT_FALSE(detalhe->venda.DBEdit4->IsReadOnly());
+    EXPECT_TRUE(detalhe->venda.b_cliente->Enabled());
     u.Click("B_Sair");
   });
 }
@@ -315,7 +317,7 @@ TEST_F(Proforma, PesquisaOfereceAsProformasLivres) {
   lista->DBLookupComboBox1->SetKeyValue(Variant(1));
   lista->B_Localiza->Click();
   Altera(504, [&](TUser& u) {
-    EXPECT_FALSE(detalhe->btnProforma->Enabled());
+    EXPECT_FALSE(detalhe->venda.btnProforma->Enabled());
     u.Key("edtProforma", "F3");
     EXPECT_EQ(Campo("NUMERO_PROFORMA"), "<null>");
     u.Click("B_Sair");

@@ -1,6 +1,7 @@
 // The label transfer window opened by "Transferir" of the tab "Produção": the refusals
 // before any move, and the moves by number, by weight and by tick in one transaction.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
 #include "export_orders/etiquetas/U_OrdemVendaExportacaoTransferenciaEtq.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -64,7 +65,7 @@ class Transferencia : public DetalheOrdem {
       e.Click("SpeedButton1");
     });
   }
-  TQuery* Etiquetas() { return detalhe->Q_EtqOv; }
+  TQuery* Etiquetas() { return detalhe->producao.Q_EtqOv; }
   // Each box's order, "id:order" by id.
   std::string Ordens() {
     return Valor(
@@ -129,7 +130,7 @@ TEST_F(Transferencia, JanelaAbreVaziaEFiltraAsTeclas) {
   AbreLista();
   Altera(500, [&](TUser& u) {
     u.SelectPage("PageControl1", "TabLinhaProducao");
-    ASSERT_TRUE(detalhe->btnTransfEtqOV->Enabled());
+    ASSERT_TRUE(detalhe->producao.btnTransfEtqOV->Enabled());
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoTransferenciaEtq", [&](TUser& t) {
       auto* j = dynamic_cast<TF_OrdemVendaExportacaoTransferenciaEtq*>(t.Form());
       ASSERT_NE(j, nullptr);

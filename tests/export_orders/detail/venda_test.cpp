@@ -1,6 +1,8 @@
 // Rules of the sale tab that the detail window's show and tabs run: the commission lock,
 // the currency lock, the invoice captions by transport mode and the negotiated exchange.
 #include "detalhe_fixture.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
+#include "export_orders/detalhe/OrdemVendaDetalheVenda.h"
 #include "framework/U_Erro.h"
 #include "framework/U_GlobaisBiblioteca.h"
 
@@ -18,15 +20,15 @@ TEST_F(Venda, ComissaoTravadaQuandoAOrdemTemInvoices) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.ordem);
     Altera(c.ordem, [&](TUser& u) {
-      EXPECT_EQ(detalhe->DBEdit12->IsReadOnly(), !c.livre);
-      EXPECT_EQ(detalhe->DBEdit13->IsReadOnly(), !c.livre);
-      EXPECT_EQ(detalhe->DBMemo1->IsReadOnly(), !c.livre);
-      for (TControl* ctl :
-           std::initializer_list<TControl*>{detalhe->DBEdit12, detalhe->DBEdit13, detalhe->DBMemo1})
+      EXPECT_EQ(detalhe->venda.DBEdit12->IsReadOnly(), !c.livre);
+      EXPECT_EQ(detalhe->venda.DBEdit13->IsReadOnly(), !c.livre);
+      EXPECT_EQ(detalhe->venda.DBMemo1->IsReadOnly(), !c.livre);
+      for (TControl* ctl : std::initializer_list<TControl*>{detalhe->venda.DBEdit12, detalhe->venda.DBEdit13,
+                                                            detalhe->venda.DBMemo1})
         EXPECT_EQ(ctl->Color, c.livre ? clWindow : clMenu) << ctl->Name();
-      EXPECT_EQ(detalhe->AdrockDBRadioGroup2->Enabled(), c.livre);
-      EXPECT_EQ(detalhe->b_agente->Enabled(), c.livre);
-      u.Do([&] { detalhe->GroupBoxComissaoEnter(detalhe->GroupBoxComissao); });
+      EXPECT_EQ(detalhe->venda.AdrockDBRadioGroup2->Enabled(), c.livre);
+      EXPECT_EQ(detalhe->venda.b_agente->Enabled(), c.livre);
+      u.Do([&] { detalhe->venda.GroupBoxComissaoEnter(detalhe->venda.GroupBoxComissao); });
       u.Click("B_Sair");
     });
   }
@@ -50,9 +52,9 @@ TEST_F(Venda, MoedaTravadaPorContainerLiberadoEFaturado) {
     SCOPED_TRACE(c.container);
     Sql(std::string(c.container) + ";");
     Altera(500, [&](TUser& u) {
-      EXPECT_EQ(detalhe->DBEdit11->Enabled(), c.livre);
-      EXPECT_EQ(detalhe->b_moeda->Enabled(), c.livre);
-      EXPECT_EQ(detalhe->DBEdit11->Color, c.livre ? clWindow : clMenu);
+      EXPECT_EQ(detalhe->venda.DBEdit11->Enabled(), c.livre);
+      EXPECT_EQ(detalhe->venda.b_moeda->Enabled(), c.livre);
+      EXPECT_EQ(detalhe->venda.DBEdit11->Color, c.livre ? clWindow : clMenu);
       u.Click("B_Sair");
     });
   }
@@ -75,11 +77,11 @@ TEST_F(Venda, TitulosDaGradeDeInvoicesPeloModoDeTransporte) {
         "' WHERE ID_INVOICE = 70;");
     Altera(500, [&](TUser& u) {
       u.SelectPage("PageControl1", "TabInvoices");
-      EXPECT_EQ(detalhe->DTVInvoiceNOME_NAVIO->Caption(), c.navio);
-      EXPECT_EQ(detalhe->DTVInvoiceNUMERO_BL->Caption(), c.bl);
-      EXPECT_EQ(detalhe->DTVInvoiceDATA_BL->Caption(), c.data);
-      EXPECT_EQ(detalhe->DTVInvoiceDEAD_LINE_CARGA->Visible(), c.deadLine);
-      EXPECT_EQ(detalhe->DTVInvoiceNOME_NAVIO->Width, 110);
+      EXPECT_EQ(detalhe->invoices.DTVInvoiceNOME_NAVIO->Caption(), c.navio);
+      EXPECT_EQ(detalhe->invoices.DTVInvoiceNUMERO_BL->Caption(), c.bl);
+      EXPECT_EQ(detalhe->invoices.DTVInvoiceDATA_BL->Caption(), c.data);
+      EXPECT_EQ(detalhe->invoices.DTVInvoiceDEAD_LINE_CARGA->Visible(), c.deadLine);
+      EXPECT_EQ(detalhe->invoices.DTVInvoiceNOME_NAVIO->Width, 110);
       u.Click("B_Sair");
     });
   }
@@ -100,7 +102,7 @@ TEST_F(Venda, CambioNegociadoPedeDataEValor) {
       SCOPED_TRACE(std::string(c.cambio) + std::to_string(c.comData) + std::to_string(c.valor));
       ScriptedUser().Reset();
       u.Do([&] {
-        TQuery* q = detalhe->Q_Container;
+        TQuery* q = detalhe->invoices.Q_Container;
         q->Edit();
         q->FieldByName("CAMBIO")->SetAsString(c.cambio);
         if (c.comData)
@@ -253,11 +255,11 @@ TEST_F(Venda, MoedaEIncotermsEscrevemSuasDescricoes) {
     EXPECT_EQ(lista->MainTable->FieldByName("DESCRICAO_MOEDA")->AsString() + "|" +
                   lista->MainTable->FieldByName("CIFRA_MOEDA")->AsString(),
               "Dólar|US$");
-    EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Caption(), "Valor US$");
+    EXPECT_EQ(detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Caption(), "Valor US$");
     u.Type("DBEdit11", "77");
     u.Focus("DBEdit1");
     EXPECT_EQ(lista->MainTable->FieldByName("CIFRA_MOEDA")->AsString(), "");
-    EXPECT_EQ(detalhe->DTVInvoiceVALOR_MOEDA_VENDA->Caption(), "Valor ");
+    EXPECT_EQ(detalhe->invoices.DTVInvoiceVALOR_MOEDA_VENDA->Caption(), "Valor ");
     u.SelectPage("PageControl2", "tabCondicao");
     u.Type("DBEdit8", "FOB");
     u.Focus("DBEdit1");

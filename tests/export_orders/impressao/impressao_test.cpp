@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "export_orders/detalhe/OrdemVendaDetalheItens.h"
+#include "export_orders/detalhe/OrdemVendaDetalheRelatorio.h"
 #include "export_orders/impressao/U_OrdemVendaImpressao.h"
 #include "framework/U_DataModule_Library.h"
 #include "framework/U_Erro.h"
@@ -145,7 +147,7 @@ class Impressao : public DetalheOrdem {
   }
   // Q_Relatorio of the detail window for an order, opened as the dialog opens it.
   TQuery* Relatorio(int idOrdem) {
-    TQuery* q = detalhe->Q_Relatorio;
+    TQuery* q = detalhe->relatorio.Q_Relatorio;
     q->Close();
     q->ParamByName("ID_ORDEM_VENDA")->SetValue(Variant(idOrdem));
     q->Open();
@@ -234,7 +236,7 @@ TEST_F(Impressao, LayoutDaConfiguracaoEmPreviaEImpressao) {
       EXPECT_EQ(previas, std::vector<std::string>{c.relatorio}) << (c.valor ? c.valor : "null");
       EXPECT_TRUE(PrintJobs().empty());
     }
-    EXPECT_EQ(detalhe->RB_Relatorio->DeviceType, "Screen");
+    EXPECT_EQ(detalhe->relatorio.RB_Relatorio->DeviceType, "Screen");
     Layout("A");
     ScriptedUser().AnswerPrintDialog(true);
     d.Click("B_Imprime");
@@ -246,8 +248,8 @@ TEST_F(Impressao, LayoutDaConfiguracaoEmPreviaEImpressao) {
     ASSERT_NE(dialogo, nullptr);
     EXPECT_TRUE(dialogo->B_Imprime->Enabled());
   });
-  EXPECT_EQ(detalhe->RB_Relatorio->PrinterSetup.PaperName, "A4");
-  EXPECT_EQ(detalhe->ppRep_LayoutB->PrinterSetup.PaperName, "Letter");
+  EXPECT_EQ(detalhe->relatorio.RB_Relatorio->PrinterSetup.PaperName, "A4");
+  EXPECT_EQ(detalhe->relatorio.ppRep_LayoutB->PrinterSetup.PaperName, "Letter");
 }
 
 // With the box ticked: the printout, then the export-layout sheet of every product, each
@@ -270,7 +272,7 @@ TEST_F(Impressao, FichasTecnicasDeTodosOsProdutosDepoisDaOrdem) {
     }
     EXPECT_EQ(fichas.find("Descrição de Tipo:"), std::string::npos);
     EXPECT_EQ(fichas.find("INFORMAÇÃO NUTRICIONAL"), std::string::npos);  // the export layout
-    EXPECT_TRUE(detalhe->Q_Produto->Eof());
+    EXPECT_TRUE(detalhe->itens.Q_Produto->Eof());
     EXPECT_EQ(ValorDaSessao("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1"), "3");
 
     previas.clear();
@@ -297,7 +299,7 @@ TEST_F(Impressao, OrdemSemItensMostraOAvisoDaFicha) {
     ASSERT_EQ(previas, std::vector<std::string>{"RB_Relatorio"});
     EXPECT_EQ(textos[0].find("Frozen"), std::string::npos);
     EXPECT_NE(textos[0].find("INCLUDED PRODUCTS"), std::string::npos) << textos[0];
-    EXPECT_EQ(detalhe->RB_Relatorio->PageLog(1).find("band ppDetailBand"), std::string::npos);
+    EXPECT_EQ(detalhe->relatorio.RB_Relatorio->PageLog(1).find("band ppDetailBand"), std::string::npos);
   });
   EXPECT_EQ(Caixas(),
             std::vector<std::string>{

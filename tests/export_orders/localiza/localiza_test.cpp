@@ -9,6 +9,7 @@
 
 #include "detalhe_fixture.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "export_orders/invoice/U_OrdemVendaExportacaoDetalheInvoice.h"
 #include "export_orders/lista/U_OrdemVendaLocalizaInvoice.h"
 #include "framework/U_Erro.h"
@@ -326,10 +327,10 @@ TEST_F(LocalizaInvoice, InvoiceAbreNaJanelaDaInvoiceSemNovo) {
   bool mostrada = false;
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheInvoice", [&](TUser& e) {
     mostrada = true;
-    EXPECT_EQ(janela->MainTable, detalhe->Q_Invoice);
-    EXPECT_EQ(detalhe->Q_Invoice->RecordCount(), 1);
-    EXPECT_EQ(detalhe->Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), 73);
-    EXPECT_EQ(detalhe->Q_Invoice->State(), dsEdit);
+    EXPECT_EQ(janela->MainTable, detalhe->invoices.Q_Invoice);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->RecordCount(), 1);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->FieldByName("ID_INVOICE")->AsInteger(), 73);
+    EXPECT_EQ(detalhe->invoices.Q_Invoice->State(), dsEdit);
     EXPECT_EQ(detalhe->Q_ParametroExportacao->FieldByName("CODIGO_EMPRESA")->AsInteger(), 1);
     EXPECT_EQ(e.Value("DBEdit3"), "INV-73");
     EXPECT_FALSE(janela->B_Novo->Enabled());
@@ -349,7 +350,7 @@ TEST_F(LocalizaInvoice, InvoiceAbreNaJanelaDaInvoiceSemNovo) {
   // The order window lists every invoice of the next order it opens.
   Altera(500, [&](TUser& d) {
     d.SelectPage("PageControl1", "TabInvoices");
-    EXPECT_EQ(Coluna(detalhe->Q_Invoice, "ID_INVOICE"), (std::vector<int>{70, 72}));
+    EXPECT_EQ(Coluna(detalhe->invoices.Q_Invoice, "ID_INVOICE"), (std::vector<int>{70, 72}));
     d.Click("B_Sair");
   });
 }
@@ -361,11 +362,11 @@ TEST_F(LocalizaInvoice, ContainerAbreNaJanelaDoContainerSemNovo) {
   bool mostrada = false;
   ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", [&](TUser& e) {
     mostrada = true;
-    EXPECT_EQ(janela->MainTable, detalhe->Q_Container);
-    EXPECT_EQ(detalhe->Q_Container->FieldByName("ID_CONTAINER")->AsInteger(), 82) << "the row found";
-    EXPECT_EQ(detalhe->Q_Container->RecordCount(), 2) << "the order's containers";
-    EXPECT_EQ(Coluna(detalhe->Q_Invoice, "ID_INVOICE"), (std::vector<int>{70, 72}));
-    EXPECT_TRUE(detalhe->Q_ContainerProduto->Active());
+    EXPECT_EQ(janela->MainTable, detalhe->invoices.Q_Container);
+    EXPECT_EQ(detalhe->invoices.Q_Container->FieldByName("ID_CONTAINER")->AsInteger(), 82) << "the row found";
+    EXPECT_EQ(detalhe->invoices.Q_Container->RecordCount(), 2) << "the order's containers";
+    EXPECT_EQ(Coluna(detalhe->invoices.Q_Invoice, "ID_INVOICE"), (std::vector<int>{70, 72}));
+    EXPECT_TRUE(detalhe->invoices.Q_ContainerProduto->Active());
     EXPECT_FALSE(janela->B_Novo->Enabled());
     e.Click("B_Sair");
   });
