@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
@@ -18,16 +19,8 @@ TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
 }
 
-// The export parameters of the order's company; nullptr without a row.
-TDataSet* Parametros() {
-  TDataSet* p = Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
-  return p != nullptr && p->Active() && !p->IsEmpty() ? p : nullptr;
-}
-
-int Parametro(const char* coluna) {
-  TDataSet* p = Parametros();
-  return p != nullptr ? p->FieldByName(coluna)->AsInteger() : 0;
-}
+using container_abas::Parametro;
+using container_abas::Parametros;
 
 std::string TipoTransferencia() {
   TDataSet* p = Parametros();

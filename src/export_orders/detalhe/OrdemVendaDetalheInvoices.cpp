@@ -617,7 +617,7 @@ void TF_OrdemVendaExportacaoDetalhe::b_modificaClick(TObject*) {
   const bool edita = permite("DARA_PERMITE_EDITAR_CONTAINER");
   for (TControl* c :
        std::initializer_list<TControl*>{container->B_Novo, container->B_Grava, container->Panel1,
-                                        container->b_adiciona, container->b_exclui, container->TabSheet2,
+                                        container->produtos.b_adiciona, container->produtos.b_exclui, container->TabSheet2,
                                         container->TabSheet3, container->TabSheet4, container->tabShiping})
     c->SetEnabled(edita);
   for (TMenuItem* m : {container->Novo1, container->Grava1}) m->SetEnabled(edita);

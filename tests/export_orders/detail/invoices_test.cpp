@@ -542,7 +542,7 @@ TEST_F(Invoices, IntegracaoDefineOsControlesHabilitados) {
         EXPECT_EQ(ctl->Enabled(), c.container == 1) << ctl->Name();
       EXPECT_EQ(f->Novo1->Enabled(), c.container == 1);
       // The window's show sets its item buttons by the container's notes afterwards.
-      EXPECT_TRUE(f->b_adiciona->Enabled() && f->b_exclui->Enabled());
+      EXPECT_TRUE(f->produtos.b_adiciona->Enabled() && f->produtos.b_exclui->Enabled());
       e.Click("B_Sair");
     });
     NaAba(500, [&](TUser& u) {
