@@ -438,17 +438,33 @@ void TF_OrdemCompraDiretaDetalhe::B_FecharReabrirClick(TObject*) {
   }
 }
 
+namespace {
+
+// What closing refuses after the closing checks passed, in order; the first failing one refuses
+// alone (its error box, then the silent abort).
+struct RecusaFechamento {
+  bool (*falha)(TDataSet* ordem, TF_OrdemCompraDireta& lista);
+  const char* mensagem;
+};
+
+const RecusaFechamento kRecusasFechamento[] = {
+    {[](TDataSet* o, TF_OrdemCompraDireta&) { return o->FieldByName("PREVISAO_ENTREGA")->AsFloat() <= 0; },
+     "OPERAÇÃO NÃO PERMITIDA! É obrigatório preencher a Previsão de Entrega da Ordem de Compra. Por favor "
+     "verifique."},
+    {[](TDataSet* o, TF_OrdemCompraDireta& lista) {
+       return !lista.possuiItens(o->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat(),
+                                 o->FieldByName("ANO_ORDEM_COMPRA")->AsFloat());
+     },
+     "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor verifique."},
+};
+
+}  // namespace
+
 bool TF_OrdemCompraDiretaDetalhe::Fecha() {
   if (!ValidaFechamento()) return false;
   auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-  if (campo("PREVISAO_ENTREGA")->AsFloat() <= 0)
-    Recusa(
-        "OPERAÇÃO NÃO PERMITIDA! É obrigatório preencher a Previsão de Entrega da Ordem de Compra. Por favor "
-        "verifique.");
-  if (!lista_->possuiItens(campo("NUMERO_ORDEM_COMPRA")->AsFloat(), campo("ANO_ORDEM_COMPRA")->AsFloat()))
-    Recusa(
-        "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor "
-        "verifique.");
+  for (const RecusaFechamento& r : kRecusasFechamento)
+    if (r.falha(MainTable, *lista_)) Recusa(r.mensagem);
   if (PossuiAlcada()) {
     auto bloco = ConsultaSegunda(MainTable);
     Texto(bloco.get(), kSqlAprovacao);
