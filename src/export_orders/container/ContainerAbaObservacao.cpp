@@ -1,6 +1,5 @@
 #include "export_orders/container/ContainerAbaObservacao.h"
 
-#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_MontaJanela.h"
 
 namespace {
@@ -15,8 +14,7 @@ const Controle<A> kControles[] = {
 }  // namespace
 
 void TAbaObservacao::Monta() {
-  leiaute::Monta(static_cast<TComponent*>(&janela), *this,
-                 {.controles = kControles, .fonte_posterior = true});
+  leiaute::Monta(janela.Dono(), *this, {.controles = kControles, .fonte_posterior = true});
 }
 
 void TAbaObservacao::Liga(TDataSource* container) {

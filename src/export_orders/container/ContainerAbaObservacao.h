@@ -1,12 +1,11 @@
 #pragma once
 // The container window's tab "Observação Expedição": the shipping note of the container row.
+#include "export_orders/container/ContainerAbas.h"
 #include "platform/ui/dbctrls.h"
 
-class TF_OrdemVendaExportacaoDetalheContainer;
-
 struct TAbaObservacao {
-  explicit TAbaObservacao(TF_OrdemVendaExportacaoDetalheContainer& janela) : janela(janela) {}
-  TF_OrdemVendaExportacaoDetalheContainer& janela;
+  explicit TAbaObservacao(ContainerJanela& janela) : janela(janela) {}
+  ContainerJanela& janela;
 
   TDBMemo* DBMemo1 = nullptr;  // OBSERVACAO_EXPEDICAO
 

@@ -1,10 +1,10 @@
 #include "export_orders/container/ContainerAbaProdutos.h"
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -188,7 +188,7 @@ const Evento<A> kEventos[] = {
 }  // namespace
 
 void TAbaProdutos::Monta() {
-  leiaute::Monta(&janela, *this,
+  leiaute::Monta(janela.Dono(), *this,
                  {.consultas = kConsultas,
                   .controles = kControles,
                   .visoes = kVisoes,
@@ -210,18 +210,18 @@ void TAbaProdutos::MostraColunasParametros(bool fob, bool sequencia) {
 }
 
 void TAbaProdutos::MostraColunasEstufagem(int escolha) {
-  const std::string nota = janela.MainTable->FieldByName("NUMERO_NOTA")->AsString();
+  const std::string nota = janela.Container()->FieldByName("NUMERO_NOTA")->AsString();
   DBTVContainerProdutoDetalheQUANTIDADE->SetVisible(
       escolha == 0 ||
-      (escolha < 0 && !janela.MainTable->FieldByName("NUMERO_NOTA")->IsNull() && nota != "0"));
+      (escolha < 0 && !janela.Container()->FieldByName("NUMERO_NOTA")->IsNull() && nota != "0"));
   DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->SetVisible(
-      janela.MainTable->FieldByName("DESC_TIPO_ESTUFAGEM")->AsString() == "Ambos");
+      janela.Container()->FieldByName("DESC_TIPO_ESTUFAGEM")->AsString() == "Ambos");
   AjustaLarguraBandas();
 }
 
 void TAbaProdutos::AbreLocais() {
   DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->SetVisible(
-      janela.MainTable->FieldByName("DESC_TIPO_ESTUFAGEM")->AsString() == "Ambos");
+      janela.Container()->FieldByName("DESC_TIPO_ESTUFAGEM")->AsString() == "Ambos");
   Q_DescricaoLocal->Close();
   Q_DescricaoLocal->Open();
 }
@@ -237,7 +237,7 @@ void TAbaProdutos::AjustaLarguraBandas() {
 }
 
 void TAbaProdutos::HabilitaBotoes() {
-  TDataSet* container = janela.MainTable;
+  TDataSet* container = janela.Container();
   const bool semNota =
       container->FieldByName("NUMERO_NOTA")->IsNull() && container->FieldByName("NOTA_SAIDA")->IsNull();
   b_adiciona->SetEnabled(semNota);
@@ -249,17 +249,18 @@ void TAbaProdutos::HabilitaBotoes() {
 void TAbaProdutos::b_adicionaClick(TObject*) {
   // The container is written before its first item.
   container_abas::GravaSeNovo(janela);
-  F_OrdemVendaExportacaoDetalheContainerProduto->NovoRegistro(janela.Q_ContainerProduto);
+  TQuery* itens = janela.Itens();
+  F_OrdemVendaExportacaoDetalheContainerProduto->NovoRegistro(itens);
   janela.ReabreItens();
 }
 
 void TAbaProdutos::b_alteraClick(TObject*) {
   // The item is remembered by its key (by its place for a legacy row without one): the
   // list read again holds new records, where an old bookmark no longer points.
-  const Variant chave = janela.Q_ContainerProduto->Active()
-                            ? janela.Q_ContainerProduto->FieldByName("ID_CONTAINER_PRODUTO")->Value()
+  const Variant chave = janela.Itens()->Active()
+                            ? janela.Itens()->FieldByName("ID_CONTAINER_PRODUTO")->Value()
                             : Variant::Null();
-  const int posicao = janela.Q_ContainerProduto->Active() ? janela.Q_ContainerProduto->RecNo() : -1;
+  const int posicao = janela.Itens()->Active() ? janela.Itens()->RecNo() : -1;
   TF_OrdemVendaExportacaoDetalheContainerProduto* f = F_OrdemVendaExportacaoDetalheContainerProduto;
   const bool edita = !(container_abas::Parametro("UTILIZA_INTEGRACAO_DARA") == 1 &&
                        container_abas::Parametro("DARA_PERMITE_EDITAR_CONTAINER") == 0);
@@ -270,20 +271,22 @@ void TAbaProdutos::b_alteraClick(TObject*) {
     menu->Items()->SetEnabled(edita);
   }
   f->Parametro_DARA = container_abas::Parametro("UTILIZA_INTEGRACAO_DARA");
-  f->AlteraRegistro(janela.Q_ContainerProduto);
+  TQuery* itens = janela.Itens();
+  f->AlteraRegistro(itens);
   janela.ReabreItens();
   try {
     if (!chave.IsNullOrEmpty())
-      janela.Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", chave);
-    else if (posicao > 0 && posicao <= janela.Q_ContainerProduto->RecordCount())
-      janela.Q_ContainerProduto->SetRecNo(posicao);
+      janela.Itens()->Locate("ID_CONTAINER_PRODUTO", chave);
+    else if (posicao > 0 && posicao <= janela.Itens()->RecordCount())
+      janela.Itens()->SetRecNo(posicao);
   } catch (const Exception&) {
     // Staying on the first item is enough.
   }
 }
 
 void TAbaProdutos::b_excluiClick(TObject*) {
-  F_OrdemVendaExportacaoDetalheContainerProduto->ExcluiRegistro(janela.Q_ContainerProduto, true, 0);
+  TQuery* itens = janela.Itens();
+  F_OrdemVendaExportacaoDetalheContainerProduto->ExcluiRegistro(itens, true, 0);
 }
 
 void TAbaProdutos::DBTVContainerProdutoDetalheDblClick(TObject* Sender) {

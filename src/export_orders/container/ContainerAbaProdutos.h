@@ -2,16 +2,15 @@
 // The container window's tab "Produtos": the grid of the container's items (the window's
 // item list Q_ContainerProduto, whose rules live with the window) and the buttons that open
 // the item window on them.
+#include "export_orders/container/ContainerAbas.h"
 #include "platform/data/bde.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/stdctrls.h"
 
-class TF_OrdemVendaExportacaoDetalheContainer;
-
 struct TAbaProdutos {
-  explicit TAbaProdutos(TF_OrdemVendaExportacaoDetalheContainer& janela) : janela(janela) {}
-  TF_OrdemVendaExportacaoDetalheContainer& janela;
+  explicit TAbaProdutos(ContainerJanela& janela) : janela(janela) {}
+  ContainerJanela& janela;
 
   TQuery* Q_DescricaoLocal = nullptr;  // the list of "Expedir"
   TDataSource* DS_DescricaoLocal = nullptr;

@@ -23,10 +23,8 @@ int Parametro(const char* coluna) {
   return p != nullptr ? p->FieldByName(coluna)->AsInteger() : 0;
 }
 
-void GravaSeNovo(TF_OrdemVendaExportacaoDetalheContainer& janela) {
-  if (janela.MainTable->State() != dsInsert) return;
-  janela.Grava();
-  janela.Altera();
+void GravaSeNovo(ContainerJanela& janela) {
+  if (janela.Container()->State() == dsInsert) janela.GravaEContinua();
 }
 
 }  // namespace container_abas

@@ -14,7 +14,7 @@
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 
-class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
+class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5, public ContainerJanela {
   KORVA_CLASS(TF_OrdemVendaExportacaoDetalheContainer)
  public:
   explicit TF_OrdemVendaExportacaoDetalheContainer(TComponent* AOwner);
@@ -136,8 +136,17 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   // The container row the items belong to: this window's, else the order window's current one
   // (an import from the order's grid runs without this window shown).
   TDataSet* ContainerDosItens() const;
+  // What the tabs are given.
+  TComponent* Dono() override { return this; }
+  TQuery* Container() const override { return MainTable; }
+  TQuery* Itens() const override { return Q_ContainerProduto; }
   // The item list reopened for the current container.
-  void ReabreItens();
+  void ReabreItens() override;
+  void GravaEContinua() override {
+    Grava();
+    Altera();
+  }
+  bool Mostrando() const override { return Showing(); }
 
  private:
   // Gives each written item without a key one of its own.
