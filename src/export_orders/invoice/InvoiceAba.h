@@ -2,11 +2,13 @@
 // What the invoice window gives each of its tab parts: the owner of their components, the
 // invoice row and the few routines tabs share. A tab reaches another tab only through these,
 // never through the other tab's members.
+#include <memory>
 #include <string>
 
 #include "platform/core/variant.h"
 #include "platform/data/bde.h"
 #include "platform/ui/dbctrls.h"
+#include "platform/ui/forms.h"
 
 class TcxCustomGridTableView;
 
@@ -19,8 +21,10 @@ class InvoiceJanela {
   virtual TDataSet* OrdemDaLista() const = 0;
   // The list's row of the order's company (its RAZAO_SOCIAL); null without the list.
   virtual TDataSet* EmpresaDaLista() const = 0;
-  // The order company's export parameters; Null (0) while they are not read.
-  virtual Variant Parametro(const char* coluna) const = 0;
+  // A column of the order company's export parameters: as a number (0 while they are not
+  // read, or for a null), or its value (Null while they are not read).
+  virtual int Parametro(const char* coluna) const = 0;
+  virtual Variant ValorParametro(const char* coluna) const = 0;
   // The agent typed on the order window ("" without it).
   virtual std::string AgenteDaOrdem() const = 0;
   // Under the integration without the right to edit invoices, their rows are only looked at.
@@ -46,6 +50,13 @@ void VerificaEntidadeAtiva(InvoiceJanela& janela, const char* coluna, const char
                            const char* papel, const Variant& nome);
 // The search dialog's value on `sql` (Null when none was chosen), the edit focused first.
 Variant Pesquisa(TDBEdit* edit, const std::string& sql);
+// A record window made for one use, released after it, also after an error.
+template <class T>
+using Uso = std::unique_ptr<T, void (*)(T*)>;
+template <class T>
+Uso<T> CriaParaUso(TComponent* dono) {
+  return Uso<T>(CreateForm<T>(dono), [](T* f) { f->Free(); });
+}
 // Every column of the view editable, or none.
 void HabilitaEdicaoGrid(TcxCustomGridTableView* view, bool permite);
 

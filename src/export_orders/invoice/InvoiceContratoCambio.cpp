@@ -263,7 +263,7 @@ void InvoiceContratoCambio::Abre() {
 }
 
 void InvoiceContratoCambio::Habilita() {
-  const bool vincula = janela.Parametro("PERMITE_VINC_CONTRATO_INVOICE").AsInteger() == 1;
+  const bool vincula = janela.ValorParametro("PERMITE_VINC_CONTRATO_INVOICE").AsInteger() == 1;
   for (TPanel* p : {pnlAdiantamento, pnlAplicacao}) {
     p->SetEnabled(vincula);
     p->SetVisible(vincula);
@@ -278,7 +278,7 @@ void InvoiceContratoCambio::Habilita() {
 void InvoiceContratoCambio::Q_AdiantamentoAfterOpen(TDataSet* DataSet) {
   DataSet->FieldByName("VALOR")->SetDisplayFormat(",0.00");
   DataSet->FieldByName("NUMERO_CONTRATO")
-      ->SetEditMask(Trim(janela.Parametro("MASCARA_CONTRATO_CAMBIO").AsString()));
+      ->SetEditMask(Trim(janela.ValorParametro("MASCARA_CONTRATO_CAMBIO").AsString()));
 }
 
 void InvoiceContratoCambio::Q_AplicacaoAfterOpen(TDataSet* DataSet) {
@@ -534,7 +534,7 @@ void InvoiceContratoCambio::AbreMovimentoContratoCambio(int Acao, bool Adiantame
     movimento->CadastroInvoice = true;
     movimento->vId_Invoice = janela.Campo("ID_INVOICE")->AsFloat();
     movimento->vAdiantamentoInvoice = Adiantamento ? 1 : 0;
-    movimento->vPermitirLiquidar = janela.Parametro("PERMITE_LIQ_CONTRATO_INVOICE").AsInteger() == 1;
+    movimento->vPermitirLiquidar = janela.ValorParametro("PERMITE_LIQ_CONTRATO_INVOICE").AsInteger() == 1;
     TQuery* lista = movimento->MainTable;
     lista->Close();
     lista->SQL()->Add("WHERE ID_INVOICE = " + Inteiro(janela.Campo("ID_INVOICE")->Value()));

@@ -17,14 +17,6 @@ using namespace leiaute;
 using VisaoGrade = TcxCustomGridTableView;
 using Col = TcxGridDBColumn;
 
-// A record window made for one use, released after it, also after an error.
-template <class T>
-using Uso = std::unique_ptr<T, void (*)(T*)>;
-template <class T>
-Uso<T> CriaParaUso(TComponent* dono) {
-  return Uso<T>(CreateForm<T>(dono), [](T* f) { f->Free(); });
-}
-
 void FormataValores(TDataSet* ds, std::initializer_list<const char*> campos) {
   for (const char* c : campos) ds->FieldByName(c)->SetDisplayFormat(",0.00");
 }
@@ -238,7 +230,8 @@ void InvoiceDespesas::Entra() {
 }
 
 void InvoiceDespesas::btnInserirDespesasPrevisaoClick(TObject* Sender) {
-  auto previsao = CriaParaUso<TF_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao>(janela.Dono());
+  auto previsao =
+      invoice_abas::CriaParaUso<TF_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao>(janela.Dono());
   previsao->LigaDespesas(DS_DespesasPrevisao);
   auto depois = [&] {
     previsao.reset();

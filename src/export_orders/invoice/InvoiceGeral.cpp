@@ -211,7 +211,7 @@ void InvoiceGeral::AbreTipoExportacao() {
 void InvoiceGeral::HabilitaNumero() {
   DBEdit3->SetReadOnly(false);
   DBEdit3->Color = clWindow;
-  if (janela.Parametro("NUMERACAO_AUTOMATICA_INVOICE").AsInteger() == 1) {
+  if (janela.Parametro("NUMERACAO_AUTOMATICA_INVOICE") == 1) {
     DBEdit3->SetReadOnly(true);
     DBEdit3->Color = clBtnFace;
   }
@@ -220,7 +220,7 @@ void InvoiceGeral::HabilitaNumero() {
 void InvoiceGeral::HabilitaPortos() {
   // Ports taken from a proforma stay as they are. The edits are enabled again for a
   // company without proformas: the one window serves every order's company.
-  const bool proforma = janela.Parametro("UTILIZA_PROFORMA").AsInteger() == 1;
+  const bool proforma = janela.Parametro("UTILIZA_PROFORMA") == 1;
   const bool origem = !proforma || DBEdit7->Text().empty();
   const bool destino = !proforma || DBEdit8->Text().empty();
   DBEdit7->SetEnabled(origem);

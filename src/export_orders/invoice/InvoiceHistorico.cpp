@@ -17,14 +17,6 @@ using namespace leiaute;
 using VisaoGrade = TcxCustomGridTableView;
 using Col = TcxGridDBColumn;
 
-// A record window made for one use, released after it, also after an error.
-template <class T>
-using Uso = std::unique_ptr<T, void (*)(T*)>;
-template <class T>
-Uso<T> CriaParaUso(TComponent* dono) {
-  return Uso<T>(CreateForm<T>(dono), [](T* f) { f->Free(); });
-}
-
 const char* const kSqlOrdemVendaHistorico =
     "SELECT /*PRG #7309*/ H.*, S.DESCRICAO DESCRICAO_SITUACAO\n"
     "  FROM KORVA_VEN.ORDEM_VENDA_HISTORICO H,\n"
@@ -108,7 +100,7 @@ void InvoiceHistorico::Abre() {
 }
 
 void InvoiceHistorico::b_Add_DocumentoClick(TObject* Sender) {
-  auto historico = CriaParaUso<TF_OrdemVendaExportacaoDetalheInvoiceHistorico>(janela.Dono());
+  auto historico = invoice_abas::CriaParaUso<TF_OrdemVendaExportacaoDetalheInvoiceHistorico>(janela.Dono());
   historico->LigaHistorico(DS_OrdemVendaHistorico);
   F_Historico = historico.get();
   try {

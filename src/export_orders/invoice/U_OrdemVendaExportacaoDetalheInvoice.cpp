@@ -162,7 +162,13 @@ TDataSet* TF_OrdemVendaExportacaoDetalheInvoice::EmpresaDaLista() const {
   return F_OrdemVendaExportacao != nullptr ? F_OrdemVendaExportacao->Q_Empresa : nullptr;
 }
 
-Variant TF_OrdemVendaExportacaoDetalheInvoice::Parametro(const char* coluna) const {
+int TF_OrdemVendaExportacaoDetalheInvoice::Parametro(const char* coluna) const {
+  TDataSet* p = Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
+  if (p == nullptr || !p->Active() || p->IsEmpty()) return 0;
+  return p->FieldByName(coluna)->AsInteger();
+}
+
+Variant TF_OrdemVendaExportacaoDetalheInvoice::ValorParametro(const char* coluna) const {
   TDataSet* p = Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
   if (p == nullptr || !p->Active() || p->IsEmpty()) return Variant::Null();
   return p->FieldByName(coluna)->Value();
@@ -284,8 +290,8 @@ void TF_OrdemVendaExportacaoDetalheInvoice::FormShow(TObject* Sender) {
   contrato.Habilita();
   despesas.Expande();
   geral.HabilitaPortos();
-  const bool permite = Parametro("UTILIZA_INTEGRACAO_DARA").AsInteger() != 1 ||
-                       Parametro("DARA_PERMITE_EDITAR_INVOICE").AsInteger() == 1;
+  const bool permite =
+      Parametro("UTILIZA_INTEGRACAO_DARA") != 1 || Parametro("DARA_PERMITE_EDITAR_INVOICE") == 1;
   for (TcxCustomGridTableView* v : std::initializer_list<TcxCustomGridTableView*>{
            pedidos.DBBTVPedidosGerados, envio.DTVInvoiceEnvioBanco, contrato.DTVAdiantamento,
            contrato.DTVAplicacao, historico.DBTVHistoricoInvoice})

@@ -80,7 +80,8 @@ class TF_OrdemVendaExportacaoDetalheInvoice : public TF_DetailGrid5, public Invo
   TQuery* Invoice() const override { return MainTable; }
   TDataSet* OrdemDaLista() const override;
   TDataSet* EmpresaDaLista() const override;
-  Variant Parametro(const char* coluna) const override;
+  int Parametro(const char* coluna) const override;
+  Variant ValorParametro(const char* coluna) const override;
   std::string AgenteDaOrdem() const override;
   bool SomenteConsultaDara() const override;
   void GravaEContinua() override;

@@ -206,15 +206,23 @@ TEST_F(InvoiceDetalhe, TotaisComOPercentualDaOrdem) {
 }
 
 TEST_F(InvoiceDetalhe, NumeroSomenteLeituraComNumeracaoAutomatica) {
-  for (int automatica : {1, 0}) {
-    SCOPED_TRACE(automatica);
-    Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET NUMERACAO_AUTOMATICA_INVOICE = " +
-        std::to_string(automatica) + " WHERE CODIGO_EMPRESA = 1");
+  // A parameter left empty (and the proforma flag with it) is no automatic numbering.
+  struct Caso {
+    const char* valor;
+    bool automatica;
+    const char* numero;
+  } casos[] = {{"1", true, ""}, {"NULL", false, "INV-98\t"}, {"0", false, "INV-99\t"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    const bool automatica = c.automatica;
+    const std::string proforma = std::string(c.valor) == "NULL" ? "NULL" : "0";
+    Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET NUMERACAO_AUTOMATICA_INVOICE = ") + c.valor +
+        ", UTILIZA_PROFORMA = " + proforma + " WHERE CODIGO_EMPRESA = 1");
     AbreLista();
     NaInvoice(500, [&](TUser& e) {
-      EXPECT_EQ(Janela()->geral.DBEdit3->ReadOnly(), automatica == 1);
-      EXPECT_EQ(Janela()->geral.DBEdit3->Color, automatica == 1 ? clBtnFace : clWindow);
-      if (automatica == 0) e.Type("DBEdit3", "INV-99\t");
+      EXPECT_EQ(Janela()->geral.DBEdit3->ReadOnly(), automatica);
+      EXPECT_EQ(Janela()->geral.DBEdit3->Color, automatica ? clBtnFace : clWindow);
+      if (!automatica) e.Type("DBEdit3", c.numero);
       e.Click("B_Grava");
     });
     lista->Close();
