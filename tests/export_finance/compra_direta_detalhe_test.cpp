@@ -307,15 +307,15 @@ TEST_F(CompraDiretaDetalhe, ASituationSetsTheButtonTheColourAndTheLock) {
       EXPECT_EQ(f->txtSituacao->Font.Color, c.cor);
       EXPECT_EQ(f->edtFornecedor->ReadOnly(), !c.altera);
       EXPECT_EQ(f->edtFornecedor->Color, c.altera ? clWindow : clBtnFace);
-      EXPECT_EQ(f->edtPrevisaoEntrega->Properties.ReadOnly, !c.altera);
+      EXPECT_EQ(f->condicoes.edtPrevisaoEntrega->Properties.ReadOnly, !c.altera);
       EXPECT_EQ(f->entrega.rgFretePorConta->Enabled(), c.altera);
       EXPECT_EQ(f->observacao.edtJustificativa->ReadOnly(), !c.altera);
       EXPECT_EQ(f->btnFornecedor->Enabled(), c.altera);
-      EXPECT_EQ(f->B_Adiciona->Enabled(), c.altera);
-      EXPECT_EQ(f->B_Exclui->Enabled(), c.altera);
-      EXPECT_TRUE(f->B_Altera->Enabled());
+      EXPECT_EQ(f->itens.B_Adiciona->Enabled(), c.altera);
+      EXPECT_EQ(f->itens.B_Exclui->Enabled(), c.altera);
+      EXPECT_TRUE(f->itens.B_Altera->Enabled());
       EXPECT_EQ(f->DBCkB_Redespacho->Enabled(), c.altera);
-      EXPECT_EQ(f->cxGridParcelasDBTV->OptionsData.Editing, c.altera);
+      EXPECT_EQ(f->condicoes.cxGridParcelasDBTV->OptionsData.Editing, c.altera);
       EXPECT_TRUE(f->txtOrdemVenda->Visible());  // made for export order 500
       // A closed order's totals are shown, never written.
       f->CalculaTotais();
@@ -492,7 +492,7 @@ class CompraDiretaParcelas : public CompraDiretaDetalhe {
                     "NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA_VENCIMENTO, VALOR_PARCELA) VALUES (") +
         std::to_string(id) + ", 2024, 15, 1, TO_DATE('" + vencimento + "', 'DD/MM/YYYY'), " + valor + ")");
   }
-  static TFDQuery* ParcelasDaJanela() { return F_OrdemCompraDiretaDetalhe->Q_CondicaoPagamento; }
+  static TFDQuery* ParcelasDaJanela() { return F_OrdemCompraDiretaDetalhe->condicoes.Q_CondicaoPagamento; }
 };
 
 TEST_F(CompraDiretaParcelas, ChoosingAConditionGeneratesItsInstalmentsFromTheForecast) {
@@ -541,7 +541,7 @@ TEST_F(CompraDiretaParcelas, ChoosingAConditionGeneratesItsInstalmentsFromTheFor
 
 TEST_F(CompraDiretaParcelas, OnlyTheSuppliersAndTheOpenConditionsWithAPaymentFormAreOffered) {
   Altera([](TUser& u) {
-    TFDQuery* lista = F_OrdemCompraDiretaDetalhe->Q_ListaCondicaoPagamento;
+    TFDQuery* lista = F_OrdemCompraDiretaDetalhe->condicoes.Q_ListaCondicaoPagamento;
     Lines oferecidas;
     for (lista->First(); !lista->Eof(); lista->Next())
       oferecidas.push_back(lista->FieldByName("DESCRICAO_CONDICAO_PAGAMENTO")->AsString());
@@ -639,11 +639,11 @@ TEST_F(CompraDiretaParcelas, OneInstalmentIsChangedInTheGridAndWrittenAtOnce) {
     EXPECT_EQ(ParcelasDaJanela()->FieldByName("TOTAL_PARCELAS")->ProviderFlags() & pfInUpdate, 0u);
     EXPECT_NE(ParcelasDaJanela()->FieldByName("ID_PAGAMENTO_ORDEM")->ProviderFlags() & pfInKey, 0u);
     u.Click("btnAlteraParcela");
-    EXPECT_TRUE(f->cxGridParcelasDBTV->OptionsData.Editing);
+    EXPECT_TRUE(f->condicoes.cxGridParcelasDBTV->OptionsData.Editing);
     u.TypeCell("cxGridParcelas", 0, "DATA_VENCIMENTO", "21/06/2024");
     u.TypeCell("cxGridParcelas", 0, "VALOR_PARCELA", "450");
     u.Key("cxGridParcelas", VK_DOWN);  // leaves the row: posted and written
-    EXPECT_FALSE(f->cxGridParcelasDBTV->OptionsData.Editing);
+    EXPECT_FALSE(f->condicoes.cxGridParcelasDBTV->OptionsData.Editing);
     EXPECT_FALSE(Global_Library->DBXConnection->InTransaction());
     EXPECT_EQ(Valor("SELECT VALOR_PARCELA FROM KORVA_MAT.PAGAMENTO_ORDEM WHERE ID_PAGAMENTO_ORDEM = 90"),
               "450");

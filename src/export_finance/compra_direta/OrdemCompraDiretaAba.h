@@ -15,6 +15,12 @@ class OrdemCompraDiretaJanela {
   virtual TFDQuery* Ordem() const = 0;    // the order row
   virtual TDataSource* FonteOrdem() = 0;  // what the tabs' bound controls show
   virtual bool EmEdicaoOrdem() const = 0;
+  // The order row saved (and put into editing again by the caller as it needs).
+  virtual void GravaOrdem() = 0;
+  virtual void AlteraOrdem() = 0;
+  // The order's items (on the second connection) and the totals read again from them.
+  virtual TFDQuery* Itens() = 0;
+  virtual void CalculaTotais() = 0;
   // The lookup dialog on the statement; the chosen value into the editor's field, then
   // `verifica`.
   virtual void Pesquisa(TSpeedButton* botao, TDBEdit* editor, const std::string& sql,
@@ -29,4 +35,7 @@ namespace compra_direta {
 bool SemCodigo(TField* f);
 // The error box, then the silent abort.
 void Recusa(const std::string& texto);
+// Applies every pending row; the first row the database refused raises its text and stays
+// pending.
+void AplicaSemFalhas(TFDQuery* q);
 }  // namespace compra_direta

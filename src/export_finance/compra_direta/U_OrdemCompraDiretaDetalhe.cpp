@@ -24,8 +24,16 @@ void Recusa(const std::string& texto) {
   Abort();
 }
 
+void AplicaSemFalhas(TFDQuery* q) {
+  if (q->ApplyUpdates(-1) > 0) {
+    const auto& erros = q->LastApplyErrors();
+    throw EDatabaseError(erros.empty() ? std::string("Falha ao gravar o registro.") : erros.front());
+  }
+}
+
 }  // namespace compra_direta
 
+using compra_direta::AplicaSemFalhas;
 using compra_direta::Recusa;
 using compra_direta::SemCodigo;
 
@@ -98,75 +106,6 @@ const Consulta<W> kConsultas[] = {
    and h.id_homolog_fornecedor = :id_homolog_fornecedor
    and h.id_tipo_material_brc = :id_tipo_material_brc)SQL",
      ""},
-    {em<&W::Q_TipoAcrescimoDesconto>, "Q_TipoAcrescimoDesconto",
-     R"SQL(SELECT 'P' TIPO, '%' DESCRICAO FROM DUAL
-UNION ALL
-SELECT 'V' TIPO, '$' DESCRICAO FROM DUAL)SQL",
-     "", kDireta, em<&W::DS_TipoAcrescimoDesconto>, "DS_TipoAcrescimoDesconto"},
-    {em<&W::Q_ListaCondicaoPagamento>, "Q_ListaCondicaoPagamento",
-     R"SQL(SELECT DISTINCT P.ID_CONDICAO_PAGAMENTO_COMPRA,
-       P.DESCRICAO DESCRICAO_CONDICAO_PAGAMENTO,
-       P.DESCONTO,
-       P.CODIGO_FORNECEDOR
-  FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA P,
-       KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM I,
-       KORVA_MAT.FORMA_PAGAMENTO F
- WHERE I.ID_CONDICAO_PAGAMENTO_COMPRA = P.ID_CONDICAO_PAGAMENTO_COMPRA
-   AND F.CODIGO_FORMA_PAGAMENTO = I.CODIGO_FORMA_PAGAMENTO
-   AND ((P.CODIGO_FORNECEDOR IS NULL) OR (P.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR))
- ORDER BY DESCRICAO_CONDICAO_PAGAMENTO)SQL",
-     "", kDireta, em<&W::DS_ListaCondicaoPagamento>, "DS_ListaCondicaoPagamento"},
-    // An instalment whose payment form is gone still shows and counts (0 days).
-    {em<&W::Q_CondicaoPagamento>, "Q_CondicaoPagamento", R"SQL(SELECT P.*,
-       NVL(F.DIAS, 0) DIAS,
-       (SUM(NVL(F.DIAS, 0)) OVER() / COUNT(1) OVER()) MEDIA,
-       SUM(P.VALOR_PARCELA) OVER() TOTAL_PARCELAS
-  FROM KORVA_MAT.PAGAMENTO_ORDEM P,
-       KORVA_MAT.FORMA_PAGAMENTO F
- WHERE F.CODIGO_FORMA_PAGAMENTO(+) = P.CODIGO_FORMA_PAGAMENTO
-   AND P.ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA
-   AND P.NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA
- ORDER BY P.DATA_VENCIMENTO)SQL",
-     "", kCache, em<&W::DS_CondicaoPagamento>, "DS_CondicaoPagamento"},
-    // The assignments' colons are doubled so that the query does not take them for parameters.
-    {em<&W::Q_GeraParcelasPagamento>, "Q_GeraParcelasPagamento", R"SQL(DECLARE
-  CURSOR C_PAGAMENTO(P_ID_CONDICAO_PAGAMENTO_COMPRA KORVA_MAT.COTACAO_COMPRA_FORNECEDOR.ID_CONDICAO_PAGAMENTO_COMPRA%TYPE) IS
-    SELECT CP.*,
-           NVL(FP.DIAS, 0) DIAS,
-           ROWNUM LINHA,
-           COUNT(1) OVER() TOTAL_LINHA
-      FROM KORVA_MAT.CONDICAO_PAGAMENTO_COMPRA_ITEM CP,
-           KORVA_MAT.FORMA_PAGAMENTO FP
-     WHERE FP.CODIGO_FORMA_PAGAMENTO = CP.CODIGO_FORMA_PAGAMENTO
-       AND CP.ID_CONDICAO_PAGAMENTO_COMPRA = P_ID_CONDICAO_PAGAMENTO_COMPRA;
-  V_VALOR_RATEIO    NUMBER;
-  V_VALOR_PARCELA   NUMBER;
-  V_DATA_VENCIMENTO DATE;
-BEGIN
-  V_VALOR_RATEIO ::= 0;
-  V_VALOR_PARCELA ::= 0;
-  DELETE FROM KORVA_MAT.PAGAMENTO_ORDEM
-   WHERE ANO_ORDEM_COMPRA = :ANO_ORDEM_COMPRA
-     AND NUMERO_ORDEM_COMPRA = :NUMERO_ORDEM_COMPRA;
-  FOR R_PAGAMENTO IN C_PAGAMENTO(:ID_CONDICAO_PAGAMENTO_COMPRA) LOOP
-    V_DATA_VENCIMENTO ::= KORVA_FIN.PKG_FINANCEIRO.VENCIMENTO_PRORROGADO(:CODIGO_EMPRESA,
-      TRUNC(SYSDATE) + R_PAGAMENTO.DIAS + (NVL(:PREVISAO_ENTREGA, TRUNC(SYSDATE)) - TRUNC(SYSDATE)));
-    IF R_PAGAMENTO.LINHA = R_PAGAMENTO.TOTAL_LINHA THEN
-      V_VALOR_PARCELA ::= :VALOR_TOTAL - V_VALOR_RATEIO;
-    ELSE
-      V_VALOR_PARCELA ::= ROUND(:VALOR_TOTAL * R_PAGAMENTO.PERCENTUAL_PAGAMENTO / 100, 2);
-    END IF;
-    V_VALOR_RATEIO ::= V_VALOR_RATEIO + V_VALOR_PARCELA;
-    INSERT INTO KORVA_MAT.PAGAMENTO_ORDEM
-      (ANO_ORDEM_COMPRA, NUMERO_ORDEM_COMPRA, CODIGO_FORMA_PAGAMENTO, DATA, PERCENTUAL_PAGAMENTO,
-       ID_PAGAMENTO_ORDEM, DATA_VENCIMENTO, VALOR_PARCELA)
-    VALUES
-      (:ANO_ORDEM_COMPRA, :NUMERO_ORDEM_COMPRA, R_PAGAMENTO.CODIGO_FORMA_PAGAMENTO, R_PAGAMENTO.DATA,
-       R_PAGAMENTO.PERCENTUAL_PAGAMENTO, KORVA_MAT.SQ_PAGAMENTO_ORDEM.NEXTVAL, V_DATA_VENCIMENTO,
-       V_VALOR_PARCELA);
-  END LOOP;
-END;)SQL",
-     ""},
 };
 
 // Shown values: read-only, out of the tab order, in the button face.
@@ -212,49 +151,6 @@ const Controle<W> kControles[] = {
     {em<&W::txtOrdemVenda>, "txtOrdemVenda", "pnlOrdem", "", "ID_ORDEM_VENDA"},
     {em<&W::imgBRCFOOD>, "imgBRCFOOD", "pnlOrdem", "", "", "", kOculto},
     {em<&W::PageControl1>, "PageControl1", "", "", "", "", kCliente},
-    // "Itens Comprados"
-    {em<&W::cxGridItem>, "cxGridItem", "tabItensComprados", "", "", "", kCliente},
-    {em<&W::B_Adiciona>, "B_Adiciona", "tabItensComprados", "", "", "Inclui Itens Compra"},
-    {em<&W::B_Altera>, "B_Altera", "tabItensComprados", "", "", "Altera Itens Compra"},
-    {em<&W::B_Exclui>, "B_Exclui", "tabItensComprados", "", "", "Exclui Itens Compra"},
-    {so<TLabel>, "lblTotSubTotal", "tabItensComprados", "SubTotal"},
-    {em<&W::txtSubTotal>, "txtSubTotal", "tabItensComprados", "", "SUBTOTAL", "", kNenhuma, "DS_ItemCompra"},
-    {so<TLabel>, "lblTotValorFrete", "tabItensComprados", "Valor Frete"},
-    {em<&W::txtValorFrete>, "txtValorFrete", "tabItensComprados", "", "TOTAL_FRETE", "", kNenhuma,
-     "DS_ItemCompra"},
-    {so<TLabel>, "lblTotDesconto", "tabItensComprados", "Desconto"},
-    {em<&W::txtDesconto>, "txtDesconto", "tabItensComprados", "", "TOTAL_DESCONTO", "", kNenhuma,
-     "DS_ItemCompra"},
-    {so<TLabel>, "lblTotAcrescimo", "tabItensComprados", "Acréscimo"},
-    {em<&W::txtAcrescimo>, "txtAcrescimo", "tabItensComprados", "", "TOTAL_ACRESCIMO", "", kNenhuma,
-     "DS_ItemCompra"},
-    {so<TLabel>, "lblTotIPI", "tabItensComprados", "IPI"},
-    {em<&W::txtIPI>, "txtIPI", "tabItensComprados", "", "TOTAL_IPI", "", kNenhuma, "DS_ItemCompra"},
-    {so<TLabel>, "lblTotST", "tabItensComprados", "ST"},
-    {em<&W::txtST>, "txtST", "tabItensComprados", "", "TOTAL_ST", "", kNenhuma, "DS_ItemCompra"},
-    {so<TLabel>, "lblTotTotalCompra", "tabItensComprados", "Total Compra"},
-    {em<&W::txtTotalCompra>, "txtTotalCompra", "tabItensComprados", "", "TOTAL_GERAL", "", kNenhuma,
-     "DS_ItemCompra"},
-    // "Condições Comerciais"
-    {em<&W::lblPrazoPagamento>, "lblPrazoPagamento", "tabCondicoesComerciais", "Prazo Pagamento"},
-    {em<&W::cmbPrazoPagamento>, "cmbPrazoPagamento", "tabCondicoesComerciais", "",
-     "ID_CONDICAO_PAGAMENTO_COMPRA"},
-    {em<&W::lblDesconto>, "lblDesconto", "tabCondicoesComerciais", "Desconto"},
-    {em<&W::edtDesconto>, "edtDesconto", "tabCondicoesComerciais", "", "DESCONTO"},
-    {em<&W::cmbTipoDesconto>, "cmbTipoDesconto", "tabCondicoesComerciais", "", "TIPO_DESCONTO"},
-    {em<&W::lblAcrescimo>, "lblAcrescimo", "tabCondicoesComerciais", "Acréscimo"},
-    {em<&W::edtAcrescimo>, "edtAcrescimo", "tabCondicoesComerciais", "", "ACRESCIMOS"},
-    {em<&W::cmbTipoAcrescimo>, "cmbTipoAcrescimo", "tabCondicoesComerciais", "", "TIPO_ACRESCIMO"},
-    {em<&W::lblDescontoPrazo>, "lblDescontoPrazo", "tabCondicoesComerciais", "Desconto Prazo Pagamento"},
-    {em<&W::edtDescontoPrazo>, "edtDescontoPrazo", "tabCondicoesComerciais", "", "DESCONTO2", "", kMostra},
-    {em<&W::lblPercentualPrazo>, "lblPercentualPrazo", "tabCondicoesComerciais", "%"},
-    {em<&W::lblPrevisaoEntrega>, "lblPrevisaoEntrega", "tabCondicoesComerciais", "Previsão de Entrega"},
-    {em<&W::edtPrevisaoEntrega>, "edtPrevisaoEntrega", "tabCondicoesComerciais", "", "PREVISAO_ENTREGA"},
-    {em<&W::gbParcelas>, "gbParcelas", "tabCondicoesComerciais", "Parcelas"},
-    {em<&W::cxGridParcelas>, "cxGridParcelas", "gbParcelas", "", "", "", kCliente},
-    {em<&W::btnAlteraParcela>, "btnAlteraParcela", "gbParcelas", "", "", "Altera Parcela"},
-    {em<&W::btnGeraParcelas>, "btnGeraParcelas", "gbParcelas", "", "", "Regerar Parcelas"},
-    {em<&W::PopupMenu3>, "PopupMenu3"},
 };
 
 const Aba<W> kAbas[] = {
@@ -264,41 +160,6 @@ const Aba<W> kAbas[] = {
     {em<&W::tabObservacao>, "tabObservacao", "PageControl1", "Observação"},
     {em<&W::tabOcorrenciasDivergencias>, "tabOcorrenciasDivergencias", "PageControl1",
      "Ocorrências de Divergências"},
-};
-
-// Only what the buttons beside the instalments allow: a closed order's stay as they are.
-const Item<W> kItens[] = {
-    {em<&W::Adiciona3>, "Adiciona3", "PopupMenu3", "&Adiciona", "Ins"},
-    {em<&W::Modifica3>, "Modifica3", "PopupMenu3", "&Modifica", "Enter"},
-};
-
-const Visao<W> kVisoes[] = {
-    {em<&W::cxGridItemDBTV>, "cxGridItemDBTV", "cxGridItem", "DS_ItemCompra",
-     kSemEditar | kSemIncluir | kSemExcluir},
-    {em<&W::cxGridParcelasDBTV>, "cxGridParcelasDBTV", "cxGridParcelas", "DS_CondicaoPagamento",
-     kSemIncluir | kSemExcluir | kRodape | kSemAgrupar},
-};
-
-const Coluna<W> kColunas[] = {
-    {.visao = "cxGridItemDBTV", .campo = "CODIGO_MATERIAL", .titulo = "Material", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "DESCRICAO_MATERIAL", .titulo = "Descrição", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "MARCA", .titulo = "Marca", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "QUANTIDADE", .titulo = "Qtde", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "CODIGO_UNIDADE_MEDIDA", .titulo = "Und", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "VALOR_UNITARIO", .titulo = "Vlr. Unit.", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "PERCENTUAL_IPI", .titulo = "% IPI", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "VALOR_ICMS_ST", .titulo = "ST", .marcas = kSemEdicao},
-    {.visao = "cxGridItemDBTV", .campo = "TOTAL_ITEM", .titulo = "Valor Total", .marcas = kSemEdicao},
-    {.visao = "cxGridParcelasDBTV",
-     .campo = "DATA_VENCIMENTO",
-     .titulo = "Data Pagamento",
-     .editor = kDataCx},
-    {.visao = "cxGridParcelasDBTV",
-     .campo = "VALOR_PARCELA",
-     .titulo = "Valor Parcela",
-     .marcas = kSoma,
-     .editor = kMoeda,
-     .rodape = "###,###,##0.00"},
 };
 
 const Evento<W> kEventos[] = {
@@ -314,8 +175,6 @@ const Evento<W> kEventos[] = {
     {"Q_ItemCompra", ao<&TDataSet::AfterOpen, &W::Q_ItemCompraAfterOpen>},
     {"Q_ItemCompra", ao<&TDataSet::AfterInsert, &W::Q_ItemCompraAfterInsert>},
     {"Q_ItemCompra", ao<&TDataSet::BeforePost, &W::Q_ItemCompraBeforePost>},
-    {"Q_CondicaoPagamento", ao<&TDataSet::AfterOpen, &W::Q_CondicaoPagamentoAfterOpen>},
-    {"Q_CondicaoPagamento", ao<&TDataSet::AfterPost, &W::Q_CondicaoPagamentoAfterPost>},
     {"edtFornecedor", Saida<&W::edtFornecedorExit>},
     {"edtFornecedor", TeclaBaixa<&W::edtFornecedorKeyDown>},
     {"btnFornecedor", Clique<&W::btnFornecedorClick>},
@@ -327,20 +186,6 @@ const Evento<W> kEventos[] = {
     {"btnMoeda", Clique<&W::btnMoedaClick>},
     {"DBCkB_Redespacho", Clique<&W::DBCkB_RedespachoClick>},
     {"PageControl1", ao<&TPageControl::OnChange, &W::PageControl1Change>},
-    {"cxGridItemDBTV", ao<&TcxCustomGridView::OnDblClick, &W::B_AlteraClick>},
-    {"B_Adiciona", Clique<&W::B_AdicionaClick>},
-    {"B_Altera", Clique<&W::B_AlteraClick>},
-    {"B_Exclui", Clique<&W::B_ExcluiClick>},
-    {"cmbPrazoPagamento", Entrada<&W::cmbPrazoPagamentoEnter>},
-    {"cmbPrazoPagamento", ao<&TcxLookupComboBoxProperties::OnCloseUp, &W::cmbPrazoPagamentoCloseUp>},
-    {"edtDesconto", Saida<&W::edtDescontoExit>},
-    {"cmbTipoDesconto", Saida<&W::cmbTipoDescontoExit>},
-    {"edtAcrescimo", Saida<&W::edtAcrescimoExit>},
-    {"cmbTipoAcrescimo", Saida<&W::cmbTipoAcrescimoExit>},
-    {"btnAlteraParcela", Clique<&W::btnAlteraParcelaClick>},
-    {"btnGeraParcelas", Clique<&W::btnGeraParcelasClick>},
-    {"Adiciona3", CliqueMenu<&W::Adiciona3Click>},
-    {"Modifica3", CliqueMenu<&W::Modifica3Click>},
 };
 
 }  // namespace
@@ -453,15 +298,6 @@ std::unique_ptr<TFDQuery> ConsultaSegunda(TFDQuery* ordem) {
   return q;
 }
 
-// Applies every pending row; the first row the database refused raises its text and
-// stays pending.
-void AplicaSemFalhas(TFDQuery* q) {
-  if (q->ApplyUpdates(-1) > 0) {
-    const auto& erros = q->LastApplyErrors();
-    throw EDatabaseError(erros.empty() ? std::string("Falha ao gravar o registro.") : erros.front());
-  }
-}
-
 // Characters, not bytes: an accented letter counts once.
 std::size_t Caracteres(const std::string& texto) {
   std::size_t n = 0;
@@ -480,34 +316,21 @@ TF_OrdemCompraDiretaDetalhe::TF_OrdemCompraDiretaDetalhe(TComponent* AOwner) : T
   Monta(this, {.consultas = kConsultas,
                .controles = kControles,
                .abas = kAbas,
-               .itens = kItens,
-               .visoes = kVisoes,
-               .colunas = kColunas,
                .eventos = kEventos,
                .fonte = lista_ != nullptr ? lista_->dsMainTable : nullptr,
                .conexao = MainTable != nullptr ? MainTable->Connection() : nullptr});
   // The tabs' parts, in page order, each on its page.
+  itens.Monta();
+  condicoes.Monta();
   entrega.Monta();
   observacao.Monta();
   divergencias.Monta();
 
   Q_ItemCompra->UpdateOptions.UpdateTableName = "KORVA_MAT.ITEM_COMPRA";
-  Q_CondicaoPagamento->UpdateOptions.UpdateTableName = "KORVA_MAT.PAGAMENTO_ORDEM";
-  for (TcxDBDateEdit* e : {edtEmissao, edtFaturamento, edtPrevisaoEntrega}) e->Properties.SaveTime = false;
-  for (TDBText* t : {txtSubTotal, txtValorFrete, txtDesconto, txtAcrescimo, txtIPI, txtST, txtTotalCompra})
-    t->Alignment = taRightJustify;
-  cmbPrazoPagamento->Properties.KeyFieldNames = "ID_CONDICAO_PAGAMENTO_COMPRA";
-  cmbPrazoPagamento->Properties.ListFieldNames = "DESCRICAO_CONDICAO_PAGAMENTO";
-  cmbPrazoPagamento->Properties.ListSource = DS_ListaCondicaoPagamento;
-  for (TDBLookupComboBox* c : {cmbTipoDesconto, cmbTipoAcrescimo}) {
-    c->ListSource = DS_TipoAcrescimoDesconto;
-    c->KeyField = "TIPO";
-    c->ListField = "DESCRICAO";
-  }
-  cxGridParcelas->PopupMenu = PopupMenu3;
+  for (TcxDBDateEdit* e : {edtEmissao, edtFaturamento}) e->Properties.SaveTime = false;
   if (lista_ != nullptr) {
     edtDestino->SetDataSource(lista_->dsEmpresa);
-    cxGridItemDBTV->Styles.StyleSheet = lista_->Default;
+    itens.cxGridItemDBTV->Styles.StyleSheet = lista_->Default;
     divergencias.view_ItensOcorrencias->Styles.StyleSheet = lista_->Default2;
     divergencias.view_ConsultaLog->Styles.StyleSheet = lista_->Default2;
   }
@@ -528,53 +351,11 @@ void TF_OrdemCompraDiretaDetalhe::edtMoedaKeyDown(TObject*, uint16_t& Key, TShif
   if (Key == VK_F3) btnMoeda->Click();
 }
 
-void TF_OrdemCompraDiretaDetalhe::Adiciona3Click(TObject* Sender) {
-  if (btnGeraParcelas->Enabled()) btnGeraParcelasClick(Sender);
-}
-
-void TF_OrdemCompraDiretaDetalhe::Modifica3Click(TObject* Sender) {
-  if (btnAlteraParcela->Enabled()) btnAlteraParcelaClick(Sender);
-}
-
 // ---- opening and closing ------------------------------------------------------------------
 
 void TF_OrdemCompraDiretaDetalhe::FormCreate(TObject* Sender) {
   TCF_DetailGridXE::FormCreate(Sender);
   F_OrdemCompraDiretaDetalheItem = CreateForm<TF_OrdemCompraDiretaDetalheItem>(this);
-}
-
-// The order is stored before its items refer to it; the totals follow every outcome.
-void TF_OrdemCompraDiretaDetalhe::OperacaoItem(TSpeedButton* Botao, int Operacao) {
-  if (!Botao->Enabled()) return;
-  try {
-    if (EmEdicaoOrdem()) {
-      Grava();
-      Altera();
-    }
-    TFDQuery* itens = Q_ItemCompra;
-    if (Operacao == 0)
-      F_OrdemCompraDiretaDetalheItem->NovoRegistro(itens);
-    else if (Operacao == 1)
-      F_OrdemCompraDiretaDetalheItem->AlteraRegistro(itens);
-    else
-      F_OrdemCompraDiretaDetalheItem->ExcluiRegistro(itens, true, 0);
-  } catch (...) {
-    CalculaTotais();
-    throw;
-  }
-  CalculaTotais();
-}
-
-void TF_OrdemCompraDiretaDetalhe::B_AdicionaClick(TObject*) {
-  OperacaoItem(B_Adiciona, 0);
-}
-
-void TF_OrdemCompraDiretaDetalhe::B_AlteraClick(TObject*) {
-  OperacaoItem(B_Altera, 1);
-}
-
-void TF_OrdemCompraDiretaDetalhe::B_ExcluiClick(TObject*) {
-  OperacaoItem(B_Exclui, 2);
 }
 
 void TF_OrdemCompraDiretaDetalhe::FormShow(TObject* Sender) {
@@ -589,15 +370,14 @@ void TF_OrdemCompraDiretaDetalhe::FormShow(TObject* Sender) {
   FItensRastreados = -1;
   PageControl1->SetActivePage(tabItensComprados);
   CalculaTotais();
-  AbreCondicoesPagamento();
+  condicoes.AbreCondicoesPagamento();
   const bool ordemVenda = MainTable->FieldByName("ORIGEM")->AsString() == "O";
   lblOrdemVenda->SetVisible(ordemVenda);
   txtOrdemVenda->SetVisible(ordemVenda);
-  condicaoPagamentoCompraOld = MainTable->FieldByName("ID_CONDICAO_PAGAMENTO_COMPRA")->AsFloat();
+  condicoes.LembraCondicao();
   AtualizaCorSituacao();
   edtCategoriaExit(Sender);
-  Q_TipoAcrescimoDesconto->Close();
-  Q_TipoAcrescimoDesconto->Open();
+  condicoes.AbreTipos();
   const std::string situacao = MainTable->FieldByName("SITUACAO_COMPRA")->AsString();
   B_FecharReabrir->SetEnabled(situacao == "Pendente" || situacao == "Liberado Aprovação" ||
                               situacao == "Aguardando Recebimento" || situacao == "Recebimento em Atraso");
@@ -658,17 +438,33 @@ void TF_OrdemCompraDiretaDetalhe::B_FecharReabrirClick(TObject*) {
   }
 }
 
+namespace {
+
+// What closing refuses after the closing checks passed, in order; the first failing one refuses
+// alone (its error box, then the silent abort).
+struct RecusaFechamento {
+  bool (*falha)(TDataSet* ordem, TF_OrdemCompraDireta& lista);
+  const char* mensagem;
+};
+
+const RecusaFechamento kRecusasFechamento[] = {
+    {[](TDataSet* o, TF_OrdemCompraDireta&) { return o->FieldByName("PREVISAO_ENTREGA")->AsFloat() <= 0; },
+     "OPERAÇÃO NÃO PERMITIDA! É obrigatório preencher a Previsão de Entrega da Ordem de Compra. Por favor "
+     "verifique."},
+    {[](TDataSet* o, TF_OrdemCompraDireta& lista) {
+       return !lista.possuiItens(o->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat(),
+                                 o->FieldByName("ANO_ORDEM_COMPRA")->AsFloat());
+     },
+     "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor verifique."},
+};
+
+}  // namespace
+
 bool TF_OrdemCompraDiretaDetalhe::Fecha() {
   if (!ValidaFechamento()) return false;
   auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-  if (campo("PREVISAO_ENTREGA")->AsFloat() <= 0)
-    Recusa(
-        "OPERAÇÃO NÃO PERMITIDA! É obrigatório preencher a Previsão de Entrega da Ordem de Compra. Por favor "
-        "verifique.");
-  if (!lista_->possuiItens(campo("NUMERO_ORDEM_COMPRA")->AsFloat(), campo("ANO_ORDEM_COMPRA")->AsFloat()))
-    Recusa(
-        "OPERAÇÃO NÃO PERMITIDA! É obrigatório informar o(s) Iten(s) da Ordem de Compra. Por favor "
-        "verifique.");
+  for (const RecusaFechamento& r : kRecusasFechamento)
+    if (r.falha(MainTable, *lista_)) Recusa(r.mensagem);
   if (PossuiAlcada()) {
     auto bloco = ConsultaSegunda(MainTable);
     Texto(bloco.get(), kSqlAprovacao);
@@ -757,11 +553,9 @@ bool TF_OrdemCompraDiretaDetalhe::ValidaFechamento() {
   if (!permiteAlteracao) return true;
   auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
   CalculaTotais();
-  AbreParcelas();
+  condicoes.AbreParcelas();
   const Fechamento f{
-      .parcelas = Q_CondicaoPagamento->IsEmpty()
-                      ? 0
-                      : RoundTo(Q_CondicaoPagamento->FieldByName("TOTAL_PARCELAS")->AsFloat(), -2),
+      .parcelas = condicoes.TotalParcelas(),
       .total = RoundTo(campo("VALOR_TOTAL")->AsFloat(), -2),
       .pedeJustificativa = campo("SOLICITA_JUSTIFICATIVA")->AsInteger() == 1,
       .justificativa = Caracteres(observacao.edtJustificativa->Text()),
@@ -814,110 +608,6 @@ bool TF_OrdemCompraDiretaDetalhe::PossuiAlcada() {
   return !q->IsEmpty();
 }
 
-// ---- payment conditions and instalments ---------------------------------------------------
-
-void TF_OrdemCompraDiretaDetalhe::AbreCondicoesPagamento() {
-  Q_ListaCondicaoPagamento->Close();
-  Q_ListaCondicaoPagamento->ParamByName("CODIGO_FORNECEDOR")
-      ->SetAsFloat(MainTable->FieldByName("CODIGO_FORNECEDOR")->AsFloat());
-  Q_ListaCondicaoPagamento->Open();
-  // The order's own condition is the chosen one until the user picks another.
-  const Variant condicao = MainTable->FieldByName("ID_CONDICAO_PAGAMENTO_COMPRA")->Value();
-  if (!condicao.IsNullOrEmpty()) Q_ListaCondicaoPagamento->Locate("ID_CONDICAO_PAGAMENTO_COMPRA", condicao);
-  AbreParcelas();
-}
-
-void TF_OrdemCompraDiretaDetalhe::AbreParcelas() {
-  Q_CondicaoPagamento->Close();
-  Q_CondicaoPagamento->ParamByName("ANO_ORDEM_COMPRA")
-      ->SetAsFloat(MainTable->FieldByName("ANO_ORDEM_COMPRA")->AsFloat());
-  Q_CondicaoPagamento->ParamByName("NUMERO_ORDEM_COMPRA")
-      ->SetAsFloat(MainTable->FieldByName("NUMERO_ORDEM_COMPRA")->AsFloat());
-  Q_CondicaoPagamento->Open();
-}
-
-void TF_OrdemCompraDiretaDetalhe::Q_CondicaoPagamentoAfterOpen(TDataSet* DataSet) {
-  SetFlagKey(DataSet, {"ID_PAGAMENTO_ORDEM"});
-  SetFlagField(DataSet, {"DIAS", "MEDIA", "TOTAL_PARCELAS"}, 0);
-  for (const char* nome : {"DIAS", "MEDIA", "TOTAL_PARCELAS"}) DataSet->FieldByName(nome)->SetRequired(false);
-  DataSet->FieldByName("TOTAL_PARCELAS")->SetDisplayFormat("###,###,##0.00");
-  DataSet->FieldByName("VALOR_PARCELA")->SetDisplayFormat("###,###,##0.00");
-}
-
-void TF_OrdemCompraDiretaDetalhe::Q_CondicaoPagamentoAfterPost(TDataSet*) {
-  AplicaSemFalhas(Q_CondicaoPagamento);
-  Q_CondicaoPagamento->CommitUpdates();
-  cxGridParcelasDBTV->OptionsData.Editing = false;
-}
-
-void TF_OrdemCompraDiretaDetalhe::GeraParcelas() {
-  auto campo = [this](const char* nome) { return MainTable->FieldByName(nome); };
-  if (EmEdicaoOrdem()) {
-    campo("DESCONTO2")->SetValue(Q_ListaCondicaoPagamento->FieldByName("DESCONTO")->Value());
-    Grava();
-    MainTable->Edit();
-  }
-  if (campo("PREVISAO_ENTREGA")->AsFloat() <= 0)
-    Recusa(
-        "ATENÇÃO! É necessário informar o Prazo de Entrega na aba Entrega antes de Gerar as Parcelas "
-        "Pagamento. Por favor verifique.");
-  TFDQuery* q = Q_GeraParcelasPagamento;
-  try {
-    q->ParamByName("ID_CONDICAO_PAGAMENTO_COMPRA")
-        ->SetAsFloat(campo("ID_CONDICAO_PAGAMENTO_COMPRA")->AsFloat());
-    q->ParamByName("CODIGO_EMPRESA")->SetAsFloat(campo("CODIGO_EMPRESA")->AsFloat());
-    q->ParamByName("PREVISAO_ENTREGA")->SetAsDateTime(campo("PREVISAO_ENTREGA")->AsDateTime());
-    q->ParamByName("VALOR_TOTAL")->SetAsFloat(campo("VALOR_TOTAL")->AsFloat());
-    q->ParamByName("ANO_ORDEM_COMPRA")->SetAsFloat(campo("ANO_ORDEM_COMPRA")->AsFloat());
-    q->ParamByName("NUMERO_ORDEM_COMPRA")->SetAsFloat(campo("NUMERO_ORDEM_COMPRA")->AsFloat());
-    q->ExecSQL();
-  } catch (...) {
-    AbreParcelas();
-    throw;
-  }
-  AbreParcelas();
-}
-
-void TF_OrdemCompraDiretaDetalhe::cmbPrazoPagamentoEnter(TObject*) {
-  condicaoPagamentoCompraOld = MainTable->FieldByName("ID_CONDICAO_PAGAMENTO_COMPRA")->AsFloat();
-}
-
-void TF_OrdemCompraDiretaDetalhe::cmbPrazoPagamentoCloseUp(TObject*) {
-  TField* condicao = MainTable->FieldByName("ID_CONDICAO_PAGAMENTO_COMPRA");
-  const double nova = condicao->AsFloat();
-  if (nova == condicaoPagamentoCompraOld) return;
-  // The silent abort (no forecast) ends here without a word; a database error is shown,
-  // so that a failed generation never looks done.
-  try {
-    if (MessageDlg("Esta mudança irá regerar as parcelas! Deseja prosseguir?", mtConfirmation, mbYesNo, 0) ==
-        mrYes) {
-      GeraParcelas();
-      condicaoPagamentoCompraOld = nova;
-    } else {
-      if (!EmEdicaoOrdem()) MainTable->Edit();
-      if (condicaoPagamentoCompraOld == 0)
-        condicao->Clear();
-      else
-        condicao->SetAsFloat(condicaoPagamentoCompraOld);
-    }
-  } catch (EAbort&) {
-  }
-}
-
-void TF_OrdemCompraDiretaDetalhe::btnGeraParcelasClick(TObject*) {
-  if (!Q_CondicaoPagamento->Active()) AbreParcelas();
-  if (Q_CondicaoPagamento->IsEmpty() ||
-      MessageDlg("Deseja regerar as Parcelas?", mtConfirmation, mbYesNo, 0) == mrYes)
-    GeraParcelas();
-}
-
-void TF_OrdemCompraDiretaDetalhe::btnAlteraParcelaClick(TObject*) {
-  TFDQuery* q = Q_CondicaoPagamento;
-  if (!q->Active() || q->IsEmpty() || q->State() == dsEdit) return;
-  cxGridParcelasDBTV->OptionsData.Editing = true;
-  q->Edit();
-}
-
 TDataSource* TF_OrdemCompraDiretaDetalhe::FonteOrdem() {
   return lista_ != nullptr ? lista_->dsMainTable : nullptr;
 }
@@ -931,24 +621,18 @@ bool TF_OrdemCompraDiretaDetalhe::EmEdicaoOrdem() const {
 void TF_OrdemCompraDiretaDetalhe::HabilitaCamposOrdem() {
   const bool pode = permiteAlteracao;
   const TColor cor = pode ? clWindow : clBtnFace;
-  for (TDBEdit* e : {edtFornecedor, edtCategoria, edtMoeda, edtAcrescimo, edtDesconto}) {
+  for (TDBEdit* e : {edtFornecedor, edtCategoria, edtMoeda}) {
     e->SetReadOnly(!pode);
     e->Color = cor;
   }
-  for (TcxDBDateEdit* e : {edtEmissao, edtFaturamento, edtPrevisaoEntrega}) {
+  for (TcxDBDateEdit* e : {edtEmissao, edtFaturamento}) {
     e->Properties.ReadOnly = !pode;
     e->Style.Color = cor;
   }
-  cmbPrazoPagamento->Properties.ReadOnly = !pode;
-  cmbPrazoPagamento->Style.Color = cor;
-  for (TDBLookupComboBox* c : {cmbTipoAcrescimo, cmbTipoDesconto}) {
-    c->ReadOnly = !pode;
-    c->Color = cor;
-  }
-  for (TSpeedButton* b : {btnFornecedor, btnCategoria, btnMoeda, btnGeraParcelas, btnAlteraParcela, B_Adiciona, B_Exclui})
-    b->SetEnabled(pode);
+  for (TSpeedButton* b : {btnFornecedor, btnCategoria, btnMoeda}) b->SetEnabled(pode);
   DBCkB_Redespacho->SetEnabled(pode);
-  cxGridParcelasDBTV->OptionsData.Editing = pode;
+  itens.Habilita(pode);
+  condicoes.Habilita(pode);
   entrega.Habilita(pode);
   observacao.Habilita(pode);
 }
@@ -1021,7 +705,7 @@ void TF_OrdemCompraDiretaDetalhe::edtFornecedorExit(TObject*) {
     Recusa("ATENÇÃO! Fornecedor não localizado. Por favor verifique.");
   }
   nome->SetValue(razao);
-  AbreCondicoesPagamento();
+  condicoes.AbreCondicoesPagamento();
 }
 
 void TF_OrdemCompraDiretaDetalhe::edtCategoriaExit(TObject*) {
@@ -1185,22 +869,6 @@ void TF_OrdemCompraDiretaDetalhe::Q_ItemCompraBeforePost(TDataSet* DataSet) {
     Recusa("ATENÇÃO! O Tipo de Material " + campo("ID_TIPO_MATERIAL_BRC")->AsString() + " - " +
            campo("DESCRICAO_TIPO_MATERIAL_BRC")->AsString() +
            " não está homologado para o fornecedor informado. Por favor verifique.");
-}
-
-void TF_OrdemCompraDiretaDetalhe::edtDescontoExit(TObject*) {
-  CalculaTotais();
-}
-
-void TF_OrdemCompraDiretaDetalhe::edtAcrescimoExit(TObject*) {
-  CalculaTotais();
-}
-
-void TF_OrdemCompraDiretaDetalhe::cmbTipoDescontoExit(TObject*) {
-  CalculaTotais();
-}
-
-void TF_OrdemCompraDiretaDetalhe::cmbTipoAcrescimoExit(TObject*) {
-  CalculaTotais();
 }
 
 // ---- pages --------------------------------------------------------------------------------

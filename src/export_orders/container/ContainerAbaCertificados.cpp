@@ -1,11 +1,11 @@
 #include "export_orders/container/ContainerAbaCertificados.h"
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ const Evento<A> kEventos[] = {
 }  // namespace
 
 void TAbaCertificados::Monta() {
-  leiaute::Monta(&janela, *this,
+  leiaute::Monta(janela.Dono(), *this,
                  {.consultas = kConsultas,
                   .controles = kControles,
                   .visoes = kVisoes,
@@ -78,7 +78,7 @@ void TAbaCertificados::Monta() {
 void TAbaCertificados::Abre() {
   Q_ContainerCertificado->Close();
   Q_ContainerCertificado->ParamByName("ID_CONTAINER")
-      ->SetValue(janela.MainTable->FieldByName("ID_CONTAINER")->Value());
+      ->SetValue(janela.Container()->FieldByName("ID_CONTAINER")->Value());
   Q_ContainerCertificado->Open();
   TDataSet* p = F_OrdemVendaExportacaoDetalhe->Q_ParametroExportacao;
   if (p == nullptr || !p->Active() || p->IsEmpty()) return;
@@ -101,7 +101,7 @@ void TAbaCertificados::btnExcluiContainerCertificadoClick(TObject*) {
 void TAbaCertificados::Q_ContainerCertificadoAfterInsert(TDataSet* DataSet) {
   DataSet->FieldByName("ID_CONTAINER_CERTIFICADO")
       ->SetAsFloat(ProximoSequencial("KORVA_VEN.SQ_CONTAINER_CERTIFICADO"));
-  DataSet->FieldByName("ID_CONTAINER")->SetValue(janela.MainTable->FieldByName("ID_CONTAINER")->Value());
+  DataSet->FieldByName("ID_CONTAINER")->SetValue(janela.Container()->FieldByName("ID_CONTAINER")->Value());
   DataSet->FieldByName("TIPO")->SetAsString("SA");
   DataSet->FieldByName("DESCRICAO_TIPO")->SetAsString("Sanitário");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The container window's tab "Certificados": the container's sanitary certificates, each
 // written right after its post or delete.
+#include "export_orders/container/ContainerAbas.h"
 #include <string>
 
 #include "platform/data/bde.h"
@@ -8,11 +9,10 @@
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/stdctrls.h"
 
-class TF_OrdemVendaExportacaoDetalheContainer;
 
 struct TAbaCertificados {
-  explicit TAbaCertificados(TF_OrdemVendaExportacaoDetalheContainer& janela) : janela(janela) {}
-  TF_OrdemVendaExportacaoDetalheContainer& janela;
+  explicit TAbaCertificados(ContainerJanela& janela) : janela(janela) {}
+  ContainerJanela& janela;
 
   TQuery* Q_ContainerCertificado = nullptr;
   TUpdateSQL* Upd_ContainerCertificado = nullptr;

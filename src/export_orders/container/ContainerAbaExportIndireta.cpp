@@ -5,12 +5,12 @@
 #include <string>
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_PesquisaGlobal5.h"
 #include "platform/core/sysutils.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ std::string Numero(TField* f) {
 }  // namespace
 
 void TAbaExportIndireta::Monta() {
-  leiaute::Monta(&janela, *this,
+  leiaute::Monta(janela.Dono(), *this,
                  {.consultas = kConsultas,
                   .controles = kControles,
                   .itens = kItens,
@@ -113,7 +113,7 @@ void TAbaExportIndireta::Liga(TDataSource* Container) {
 }
 
 void TAbaExportIndireta::Abre() {
-  TQuery* container = janela.MainTable;
+  TQuery* container = janela.Container();
   Q_ExportIndireta->Close();
   Q_ExportIndireta->ParamByName("id_container")->SetValue(container->FieldByName("ID_CONTAINER")->Value());
   Q_ExportIndireta->Open();
@@ -121,7 +121,7 @@ void TAbaExportIndireta::Abre() {
 }
 
 void TAbaExportIndireta::Verifica() {
-  TQuery* container = janela.MainTable;
+  TQuery* container = janela.Container();
   if (container == nullptr || container->FieldByName("EXPORTACAO_INDIRETA")->AsInteger() != 1) return;
   if (Q_ExportIndireta->Active() && !Q_ExportIndireta->IsEmpty()) return;
   MessageDlg(
@@ -153,8 +153,8 @@ void TAbaExportIndireta::HabilitaFornecedor() {
 void TAbaExportIndireta::DBCB_ExportacaoIndiretaClick(TObject*) {
   // The box also clicks when its row is read (at show, on a cancel): only the user's own
   // untick, which finds the row still marked, clears the indirect export.
-  TQuery* container = janela.MainTable;
-  if (!janela.Showing() || container == nullptr) return;
+  TQuery* container = janela.Container();
+  if (!janela.Mostrando() || container == nullptr) return;
   const bool marcado = DBCB_ExportacaoIndireta->Checked();
   TField* marca = container->FieldByName("EXPORTACAO_INDIRETA");
   if (marcado || marca->AsInteger() != 1) {
@@ -165,8 +165,7 @@ void TAbaExportIndireta::DBCB_ExportacaoIndiretaClick(TObject*) {
   marca->SetAsInteger(0);
   container->FieldByName("CODIGO_FORNECEDOR_IND")->Clear();
   container->FieldByName("RAZAO_FORNECEDOR_IND")->Clear();
-  janela.Grava();
-  janela.Altera();
+  janela.GravaEContinua();
   auto q = std::make_unique<TQuery>(nullptr);
   q->SetDatabaseName("Data_Base");
   q->SQL()->SetText(" delete from korva_ven.container_export_indireta where id_container = :id_container ");
@@ -184,7 +183,7 @@ void TAbaExportIndireta::b_FornecedorClick(TObject*) {
       "korva_mat.fornecedor f, korva_ven.v_entidade e where f.id_entidade = e.id_entidade ",
       1, 2, 3, pgWordSearch, "");
   if (v.IsNull()) return;
-  TQuery* container = janela.MainTable;
+  TQuery* container = janela.Container();
   if (!EmEdicao(container)) container->Edit();
   container->FieldByName("CODIGO_FORNECEDOR_IND")->SetValue(v);
   DBEditFornecedorExit(DBEditFornecedor);
@@ -195,7 +194,7 @@ void TAbaExportIndireta::DBEditFornecedorKeyDown(TObject*, uint16_t& Key, TShift
 }
 
 void TAbaExportIndireta::DBEditFornecedorExit(TObject*) {
-  TQuery* container = janela.MainTable;
+  TQuery* container = janela.Container();
   TField* codigo = container->FieldByName("CODIGO_FORNECEDOR_IND");
   if (codigo->IsNull()) return;
   container->FieldByName("RAZAO_FORNECEDOR_IND")
@@ -210,10 +209,9 @@ void TAbaExportIndireta::DBEditFornecedorExit(TObject*) {
 }
 
 void TAbaExportIndireta::B_IncluiNotaClick(TObject*) {
-  TQuery* container = janela.MainTable;
+  TQuery* container = janela.Container();
   if (EmEdicao(container)) {
-    janela.Grava();
-    janela.Altera();
+    janela.GravaEContinua();
   }
   TField* fornecedor = container->FieldByName("CODIGO_FORNECEDOR_IND");
   if (fornecedor->IsNull()) {
@@ -249,9 +247,8 @@ void TAbaExportIndireta::B_IncluiNotaClick(TObject*) {
 }
 
 void TAbaExportIndireta::B_ExcluiNotaClick(TObject*) {
-  if (EmEdicao(janela.MainTable)) {
-    janela.Grava();
-    janela.Altera();
+  if (EmEdicao(janela.Container())) {
+    janela.GravaEContinua();
   }
   if (!Q_ExportIndireta->Active() || Q_ExportIndireta->IsEmpty()) return;
   if (!container_abas::ConfirmaExclusao()) return;
@@ -261,7 +258,7 @@ void TAbaExportIndireta::B_ExcluiNotaClick(TObject*) {
 void TAbaExportIndireta::Q_ExportIndiretaAfterInsert(TDataSet* DataSet) {
   DataSet->FieldByName("ID_CONTAINER_EXPORT_INDIRETA")
       ->SetAsFloat(ProximoSequencial("korva_ven.sq_container_export_indireta"));
-  DataSet->FieldByName("ID_CONTAINER")->SetValue(janela.MainTable->FieldByName("ID_CONTAINER")->Value());
+  DataSet->FieldByName("ID_CONTAINER")->SetValue(janela.Container()->FieldByName("ID_CONTAINER")->Value());
 }
 
 void TAbaExportIndireta::Q_ExportIndiretaAfterPost(TDataSet*) {

@@ -1,6 +1,7 @@
 #pragma once
 // The container window's tab "Exportação Indireta": the mark and supplier on the container
 // row, and the incoming notes it references, each written right after its post or delete.
+#include "export_orders/container/ContainerAbas.h"
 #include <cstdint>
 
 #include "platform/data/bde.h"
@@ -9,11 +10,10 @@
 #include "platform/ui/dbctrls.h"
 #include "platform/ui/stdctrls.h"
 
-class TF_OrdemVendaExportacaoDetalheContainer;
 
 struct TAbaExportIndireta {
-  explicit TAbaExportIndireta(TF_OrdemVendaExportacaoDetalheContainer& janela) : janela(janela) {}
-  TF_OrdemVendaExportacaoDetalheContainer& janela;
+  explicit TAbaExportIndireta(ContainerJanela& janela) : janela(janela) {}
+  ContainerJanela& janela;
 
   TQuery* Q_ExportIndireta = nullptr;
   TUpdateSQL* Upd_ExportIndireta = nullptr;

@@ -1,11 +1,11 @@
 #include "export_orders/container/ContainerAbaShipping.h"
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
+#include "platform/ui/dialogs.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ const Evento<A> kEventos[] = {
 }  // namespace
 
 void TAbaShippingMarks::Monta() {
-  leiaute::Monta(&janela, *this,
+  leiaute::Monta(janela.Dono(), *this,
                  {.consultas = kConsultas,
                   .controles = kControles,
                   .visoes = kVisoes,
@@ -68,7 +68,7 @@ void TAbaShippingMarks::Monta() {
 
 void TAbaShippingMarks::Abre() {
   Q_ShipingMarks->Close();
-  Q_ShipingMarks->ParamByName("id_container")->SetValue(janela.MainTable->FieldByName("ID_CONTAINER")->Value());
+  Q_ShipingMarks->ParamByName("id_container")->SetValue(janela.Container()->FieldByName("ID_CONTAINER")->Value());
   Q_ShipingMarks->Open();
 }
 
@@ -90,7 +90,7 @@ void TAbaShippingMarks::btnExcluirShipingClick(TObject*) {
 
 void TAbaShippingMarks::Q_ShipingMarksAfterInsert(TDataSet* DataSet) {
   DataSet->FieldByName("ID_CONTAINER_SHIPING")->SetAsFloat(ProximoSequencial("KORVA_VEN.SQ_CONTAINER_SHIPING"));
-  DataSet->FieldByName("ID_CONTAINER")->SetValue(janela.MainTable->FieldByName("ID_CONTAINER")->Value());
+  DataSet->FieldByName("ID_CONTAINER")->SetValue(janela.Container()->FieldByName("ID_CONTAINER")->Value());
 }
 
 void TAbaShippingMarks::Q_ShipingMarksBeforePost(TDataSet* DataSet) {

@@ -1,16 +1,16 @@
 #pragma once
 // The container window's tab "Shipping Marks": the container's marks, each written right
 // after its post or delete.
+#include "export_orders/container/ContainerAbas.h"
 #include "platform/data/bde.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/cxgrid.h"
 #include "platform/ui/stdctrls.h"
 
-class TF_OrdemVendaExportacaoDetalheContainer;
 
 struct TAbaShippingMarks {
-  explicit TAbaShippingMarks(TF_OrdemVendaExportacaoDetalheContainer& janela) : janela(janela) {}
-  TF_OrdemVendaExportacaoDetalheContainer& janela;
+  explicit TAbaShippingMarks(ContainerJanela& janela) : janela(janela) {}
+  ContainerJanela& janela;
 
   TQuery* Q_ShipingMarks = nullptr;
   TUpdateSQL* updShipingMarks = nullptr;

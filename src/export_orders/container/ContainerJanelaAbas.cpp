@@ -1,8 +1,8 @@
-// What the container window gives its tabs of rows apart from the container's own
-// ("Certificados", "Shipping Marks", "Exportação Indireta"), and the menu the certificate and
+// What the container window gives its tab parts, and the menu the certificate and
 // shipping-mark grids share.
 #include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
+#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_Dados.h"
 #include "platform/core/sysutils.h"
 
@@ -12,10 +12,19 @@ bool ConfirmaExclusao() {
   return MessageDlg("Deseja excluir registro?", mtConfirmation, {mbYes, mbNo}, 0) == mrYes;
 }
 
-void GravaSeNovo(TF_OrdemVendaExportacaoDetalheContainer& janela) {
-  if (janela.MainTable->State() != dsInsert) return;
-  janela.Grava();
-  janela.Altera();
+TDataSet* Parametros() {
+  TF_OrdemVendaExportacaoDetalhe* ordem = F_OrdemVendaExportacaoDetalhe;
+  TDataSet* p = ordem != nullptr ? ordem->Q_ParametroExportacao : nullptr;
+  return p != nullptr && p->Active() && !p->IsEmpty() ? p : nullptr;
+}
+
+int Parametro(const char* coluna) {
+  TDataSet* p = Parametros();
+  return p != nullptr ? p->FieldByName(coluna)->AsInteger() : 0;
+}
+
+void GravaSeNovo(ContainerJanela& janela) {
+  if (janela.Container()->State() == dsInsert) janela.GravaEContinua();
 }
 
 }  // namespace container_abas

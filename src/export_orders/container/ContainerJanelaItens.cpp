@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
@@ -18,16 +19,8 @@ TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
 }
 
-// The export parameters of the order's company; nullptr without a row.
-TDataSet* Parametros() {
-  TDataSet* p = Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
-  return p != nullptr && p->Active() && !p->IsEmpty() ? p : nullptr;
-}
-
-int Parametro(const char* coluna) {
-  TDataSet* p = Parametros();
-  return p != nullptr ? p->FieldByName(coluna)->AsInteger() : 0;
-}
+using container_abas::Parametro;
+using container_abas::Parametros;
 
 std::string TipoTransferencia() {
   TDataSet* p = Parametros();
@@ -137,9 +130,117 @@ void TF_OrdemVendaExportacaoDetalheContainer::CalculaTotalProduto() {
 
 // ---- saving -----------------------------------------------------------------------------------
 
+namespace {
+
+// One check of an item's save: the refusal's text when the row fails it ("" when it passes) and
+// its box. Checks only read; the first failing one shows its box and the post is aborted, with
+// the row still in editing. The steps that change the row run between the tables, in order.
+struct ChecagemItem {
+  std::string (*recusa)(TDataSet* item);
+  bool erro;  // the error box; else the warning box
+};
+
+std::string Se(bool falha, const char* texto) {
+  return falha ? texto : "";
+}
+
+TField* C(TDataSet* item, const char* coluna) {
+  return item->FieldByName(coluna);
+}
+
+// Prices of the order's item, unless the parameters free them.
+bool PrecoLivre() {
+  return Parametros() == nullptr || Parametro("PERMITE_ALTERAR_VLR_CONTAINER") != 0;
+}
+
+bool PrecoDaOrdem(TDataSet* item, const char* coluna, const char* campo) {
+  return TF_OrdemVendaExportacaoDetalheContainerProduto::verificaValorCampoOVItem(
+      C(item, "ID_ORDEM_VENDA")->AsFloat(), C(item, "CODIGO_PRODUTO")->AsString(), coluna,
+      C(item, campo)->Value());
+}
+
+// Before the sequence is suggested.
+const ChecagemItem kChecagensEmpresa[] = {
+    {[](TDataSet* i) {
+       return Se(
+           Vazio(C(i, "CODIGO_EMPRESA")) || BuscaValor("KORVA_FIS.EMPRESA", "CODIGO_EMPRESA",
+                                                       "CODIGO_EMPRESA", "", C(i, "CODIGO_EMPRESA")->Value())
+                                                .IsNull(),
+           "Informe uma empresa válida !");
+     },
+     false},
+};
+
+// After the sequence is suggested, before the product's own flag is taken.
+const ChecagemItem kChecagensItem[] = {
+    {[](TDataSet* i) {
+       return Se(Vazio(C(i, "SEQUENCIA_EMBARQUE")), "Informe uma sequência de produção válida !");
+     },
+     false},
+    {[](TDataSet* i) {
+       auto q = ConsultaAvulsa(
+           "select /*PRG# 7313*/ 1 \n"
+           "  from korva_ven.ordem_venda_item\n"
+           " where id_ordem_venda = :id_ordem_venda\n"
+           "   and sequencial_produto = :sequencial_produto");
+       q->ParamByName("id_ordem_venda")->SetValue(C(i, "ID_ORDEM_VENDA")->Value());
+       q->ParamByName("sequencial_produto")->SetValue(C(i, "SEQUENCIAL_PRODUTO")->Value());
+       q->Open();
+       return Se(q->IsEmpty(), "Produto inexistente nesta ordem de venda !");
+     },
+     true},
+    {[](TDataSet* i) {
+       return Se(!PrecoLivre() && !PrecoDaOrdem(i, "valor_unitario", "VALOR"),
+                 "Valor Unitário de Venda digitado não pertence ao produto desta Ordem de Venda.");
+     },
+     false},
+    {[](TDataSet* i) {
+       return Se(!PrecoLivre() && !PrecoDaOrdem(i, "valor_unitario_fob", "VALOR_UNITARIO_FOB"),
+                 "Valor FOB Unitário de Venda digitado não pertence ao produto desta Ordem de Venda.");
+     },
+     false},
+};
+
+// Last: a sequence another company of the container already uses.
+const ChecagemItem kChecagensSequencia[] = {
+    {[](TDataSet* i) {
+       auto q = ConsultaAvulsa(
+           "SELECT /*PRG# 7313*/ CP.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL EMPRESA\n"
+           "  FROM KORVA_VEN.CONTAINER_PRODUTO CP,\n"
+           "       KORVA_FIS.EMPRESA E\n"
+           " WHERE E.CODIGO_EMPRESA = CP.CODIGO_EMPRESA\n"
+           "   AND CP.ID_CONTAINER = :id_container\n"
+           "   AND CP.CODIGO_EMPRESA <> :codigo_empresa\n"
+           "   AND CP.SEQUENCIA_EMBARQUE = :sequencia_embarque");
+       q->ParamByName("id_container")->SetValue(C(i, "ID_CONTAINER")->Value());
+       q->ParamByName("codigo_empresa")->SetValue(C(i, "CODIGO_EMPRESA")->Value());
+       q->ParamByName("sequencia_embarque")->SetValue(C(i, "SEQUENCIA_EMBARQUE")->Value());
+       q->Open();
+       if (q->IsEmpty()) return std::string();
+       return "A sequência " + C(i, "SEQUENCIA_EMBARQUE")->AsString() + " já foi informada para a empresa " +
+              q->FieldByName("EMPRESA")->AsString() + "\rInforme uma seqência posterior ainda não usada!";
+     },
+     false},
+};
+
+template <std::size_t N>
+void Confere(TDataSet* item, const ChecagemItem (&checagens)[N]) {
+  for (const ChecagemItem& c : checagens) {
+    const std::string texto = c.recusa(item);
+    if (texto.empty()) continue;
+    if (c.erro)
+      MessageDlg(texto, mtError, {mbOK}, 0);
+    else
+      Advertencia(texto);
+    Abort();
+  }
+}
+
+}  // namespace
+
 void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoBeforePost(TDataSet* DataSet) {
   auto F = [DataSet](const char* c) { return DataSet->FieldByName(c); };
-  // 1-3: product key, total and unit from what the row shows.
+  // Product key, total and unit from what the row shows.
   F("SEQUENCIAL_PRODUTO")
       ->SetValue(Vazio(F("CODIGO_PRODUTO")) ? Variant::Null()
                                             : BuscaValor("KORVA_VEN.PRODUTO", "SEQUENCIAL_PRODUTO",
@@ -152,72 +253,15 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoBeforePost(TData
   else
     F("VALOR_TOTAL")->SetAsFloat(F("PESO_EXPEDIDO")->AsFloat() * valor);
   F("TIPO_UNIDADE")->SetAsString(F("DESCRICAO_TIPO_UNIDADE")->AsString() == "Peso" ? "P" : "U");
-  // 4. company
-  if (Vazio(F("CODIGO_EMPRESA")) ||
-      BuscaValor("KORVA_FIS.EMPRESA", "CODIGO_EMPRESA", "CODIGO_EMPRESA", "", F("CODIGO_EMPRESA")->Value())
-          .IsNull()) {
-    Advertencia("Informe uma empresa válida !");
-    Abort();
-  }
-  // 5-6. sequence
+  Confere(DataSet, kChecagensEmpresa);
   if (TipoTransferencia() == "I") setaSequenciaEmbarque();
-  if (Vazio(F("SEQUENCIA_EMBARQUE"))) {
-    Advertencia("Informe uma sequência de produção válida !");
-    Abort();
-  }
-  // 7. the product in the order
-  {
-    auto q = ConsultaAvulsa(
-        "select /*PRG# 7313*/ 1 \n"
-        "  from korva_ven.ordem_venda_item\n"
-        " where id_ordem_venda = :id_ordem_venda\n"
-        "   and sequencial_produto = :sequencial_produto");
-    q->ParamByName("id_ordem_venda")->SetValue(F("ID_ORDEM_VENDA")->Value());
-    q->ParamByName("sequencial_produto")->SetValue(F("SEQUENCIAL_PRODUTO")->Value());
-    q->Open();
-    if (q->IsEmpty()) {
-      MessageDlg("Produto inexistente nesta ordem de venda !", mtError, {mbOK}, 0);
-      Abort();
-    }
-  }
-  // 8. prices of the order, unless the parameters free them
-  if (Parametros() != nullptr && Parametro("PERMITE_ALTERAR_VLR_CONTAINER") == 0) {
-    const double idOrdem = F("ID_ORDEM_VENDA")->AsFloat();
-    const std::string produto = F("CODIGO_PRODUTO")->AsString();
-    using Item = TF_OrdemVendaExportacaoDetalheContainerProduto;
-    if (!Item::verificaValorCampoOVItem(idOrdem, produto, "valor_unitario", F("VALOR")->Value())) {
-      Advertencia("Valor Unitário de Venda digitado não pertence ao produto desta Ordem de Venda.");
-      Abort();
-    }
-    if (!Item::verificaValorCampoOVItem(idOrdem, produto, "valor_unitario_fob",
-                                        F("VALOR_UNITARIO_FOB")->Value())) {
-      Advertencia("Valor FOB Unitário de Venda digitado não pertence ao produto desta Ordem de Venda.");
-      Abort();
-    }
-  }
-  // 9. the product's own flag replaces the new row's default
+  Confere(DataSet, kChecagensItem);
+  // The product's own flag replaces the new row's default.
   if (DataSet->State() == dsInsert)
     F("PERMITE_CARREGAR_PRODUCAO_DIA")
         ->SetValue(BuscaValor("KORVA_VEN.PRODUTO", "PERMITE_CARREGAR_PRODUCAO_DIA", "SEQUENCIAL_PRODUTO", "",
                               F("SEQUENCIAL_PRODUTO")->Value()));
-  // 10. a sequence another company of the container already uses
-  auto q = ConsultaAvulsa(
-      "SELECT /*PRG# 7313*/ CP.CODIGO_EMPRESA || ' - ' || E.RAZAO_SOCIAL EMPRESA\n"
-      "  FROM KORVA_VEN.CONTAINER_PRODUTO CP,\n"
-      "       KORVA_FIS.EMPRESA E\n"
-      " WHERE E.CODIGO_EMPRESA = CP.CODIGO_EMPRESA\n"
-      "   AND CP.ID_CONTAINER = :id_container\n"
-      "   AND CP.CODIGO_EMPRESA <> :codigo_empresa\n"
-      "   AND CP.SEQUENCIA_EMBARQUE = :sequencia_embarque");
-  q->ParamByName("id_container")->SetValue(F("ID_CONTAINER")->Value());
-  q->ParamByName("codigo_empresa")->SetValue(F("CODIGO_EMPRESA")->Value());
-  q->ParamByName("sequencia_embarque")->SetValue(F("SEQUENCIA_EMBARQUE")->Value());
-  q->Open();
-  if (!q->IsEmpty()) {
-    Advertencia("A sequência " + F("SEQUENCIA_EMBARQUE")->AsString() + " já foi informada para a empresa " +
-                q->FieldByName("EMPRESA")->AsString() + "\rInforme uma seqência posterior ainda não usada!");
-    Abort();
-  }
+  Confere(DataSet, kChecagensSequencia);
 }
 
 // The row is written at once (inside the saving window's transaction when one is open),

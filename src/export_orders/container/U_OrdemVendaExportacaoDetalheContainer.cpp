@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
 #include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
@@ -92,11 +93,6 @@ const Consulta<W> kConsultas[] = {
      "       KORVA_VEN.PEDIDO P\n"
      " WHERE P.SEQUENCIAL_PEDIDO = C.SEQUENCIAL_PEDIDO\n"
      "   AND C.ID_CONTAINER = :id_container"},
-    {em<&W::Q_DescricaoLocal>, "Q_DescricaoLocal",
-     "SELECT 'L' CODIGO, 'Local' DESCRICAO FROM DUAL\n"
-     "UNION ALL\n"
-     "SELECT 'A' CODIGO, 'Armazem' DESCRICAO FROM DUAL",
-     "Data_Base", kDireta, em<&W::DS_DescricaoLocal>, "DS_DescricaoLocal"},
 };
 
 // ---- controls (bound ones edit the container row the order window hands over) ---------------
@@ -188,15 +184,8 @@ const Controle<W> kControles[] = {
     {so<TLabel>, "lbPlacaCarreta", "GroupBoxFaturamento", "Placa Carreta"},
     {em<&W::DBTextPlacaCarreta>, "DBTextPlacaCarreta", "GroupBoxFaturamento", "", "PLACA_CARRETA"},
     {em<&W::PageControl1>, "PageControl1", "", "", "", "", kCliente},
-    // "Observação Expedição"
-    {em<&W::DBMemo1>, "DBMemo1", "TabSheet2", "", "OBSERVACAO_EXPEDICAO", "", kCliente},
     // The menu of the certificate and shipping-mark grids, which the two tabs share.
     {em<&W::PopupMenu3>, "PopupMenu3"},
-    // "Produtos"
-    {em<&W::b_adiciona>, "b_adiciona", "TabSheet1", "", "", "Inclui Item"},
-    {em<&W::b_altera>, "b_altera", "TabSheet1", "", "", "Altera Item"},
-    {em<&W::b_exclui>, "b_exclui", "TabSheet1", "", "", "Exclui Item"},
-    {em<&W::cxGrid1>, "cxGrid1", "TabSheet1", "", "", "", kCliente},
 };
 
 const Item<W> kItens[] = {
@@ -205,161 +194,9 @@ const Item<W> kItens[] = {
     {em<&W::MenuItem3>, "MenuItem3", "PopupMenu3", "&Exclui", "Ctrl+Del"},
 };
 
-// ---- grids ------------------------------------------------------------------------------------
-
-const Visao<W> kVisoes[] = {
-    {.membro = em<&W::DBTVContainerProdutoDetalhe>,
-     .nome = "DBTVContainerProdutoDetalhe",
-     .grade = "cxGrid1",
-     .fonte = "DS_ContainerProduto",
-     .marcas = kSemIncluir | kSemExcluir | kRodape | kSemAgrupar,
-     .bandas = {"", "Estufado", "Venda", "Venda (Descontos Transferência)", ""}},
-};
-
-// The item grid's columns, read-only but "Expedir", band by band: the item, "Estufado",
-// "Venda", "Venda (Descontos Transferência)" and its criteria. The FOB columns show with
-// the FOB basis of the export parameters.
-constexpr const char* kItensGrade = "DBTVContainerProdutoDetalhe";
-constexpr unsigned kLeitura = kSemEdicao;
-
-const Coluna<W> kColunas[] = {
-    {.membro = em<&W::DBTVContainerProdutoDetalheCODIGO_EMPRESA>,
-     .visao = kItensGrade,
-     .campo = "CODIGO_EMPRESA",
-     .titulo = "Empresa",
-     .marcas = kLeitura},
-    {.membro = em<&W::DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE>,
-     .visao = kItensGrade,
-     .campo = "SEQUENCIA_EMBARQUE",
-     .titulo = "Seq.",
-     .marcas = kLeitura | kOculta},
-    {.membro = em<&W::DBTVContainerProdutoDetalheCODIGO_PRODUTO>,
-     .visao = kItensGrade,
-     .campo = "CODIGO_PRODUTO",
-     .titulo = "Produto",
-     .marcas = kLeitura},
-    {.membro = em<&W::DBTVContainerProdutoDetalheDESCRICAO_PRODUTO>,
-     .visao = kItensGrade,
-     .campo = "DESCRICAO_PRODUTO",
-     .titulo = "Descrição",
-     .largura = 200,
-     .marcas = kLeitura},
-    {.membro = em<&W::DBTVContainerProdutoDetalheDESCRICAO_TIPO_UNIDADE>,
-     .visao = kItensGrade,
-     .campo = "DESCRICAO_TIPO_UNIDADE",
-     .titulo = "Und",
-     .marcas = kLeitura},
-    {.membro = em<&W::DBTVContainerProdutoDetalheQUANTIDADE>,
-     .visao = kItensGrade,
-     .campo = "QUANTIDADE",
-     .titulo = "Quantidade",
-     .marcas = kLeitura | kSoma,
-     .rodape = ",0.000"},
-    {.membro = em<&W::DBTVContainerProdutoDetalheID_CONTAINER>,
-     .visao = kItensGrade,
-     .campo = "ID_CONTAINER",
-     .titulo = "ID_CONTAINER",
-     .marcas = kLeitura | kOculta},
-    {.membro = em<&W::DBTVContainerProdutoDetalheLOCAL_EXPEDICAO>,
-     .visao = kItensGrade,
-     .campo = "LOCAL_EXPEDICAO",
-     .titulo = "Expedir",
-     .marcas = kImediato,
-     .editor = kLista,
-     .lista = "DS_DescricaoLocal",
-     .chave = "CODIGO",
-     .exibe = "DESCRICAO"},
-    {.membro = em<&W::DBTVContainerProdutoDetalheQUANTIDADE_EXPEDIDO>,
-     .visao = kItensGrade,
-     .campo = "QUANTIDADE_EXPEDIDO",
-     .titulo = "Und",
-     .marcas = kLeitura | kSoma,
-     .rodape = ",0.000",
-     .banda = 1},
-    {.membro = em<&W::DBTVContainerProdutoDetalhePESO_EXPEDIDO>,
-     .visao = kItensGrade,
-     .campo = "PESO_EXPEDIDO",
-     .titulo = "Peso Liq.",
-     .marcas = kLeitura | kSoma,
-     .rodape = ",0.000",
-     .banda = 1},
-    {.membro = em<&W::DBTVContainerProdutoDetalhePESO_BRUTO_EXPEDIDO>,
-     .visao = kItensGrade,
-     .campo = "PESO_BRUTO_EXPEDIDO",
-     .titulo = "Peso Bruto",
-     .marcas = kLeitura | kSoma,
-     .rodape = ",0.000",
-     .banda = 1},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB>,
-     .visao = kItensGrade,
-     .campo = "VALOR_UNITARIO_FOB",
-     .titulo = "Vlr Unitário FOB",
-     .marcas = kLeitura | kOculta,
-     .editor = kMoeda,
-     .formato = ",0.00000",
-     .banda = 2},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR>,
-     .visao = kItensGrade,
-     .campo = "VALOR",
-     .titulo = "Vlr Unitário",
-     .marcas = kLeitura,
-     .editor = kMoeda,
-     .formato = ",0.00000",
-     .banda = 2},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL_FOB>,
-     .visao = kItensGrade,
-     .campo = "VALOR_TOTAL_FOB",
-     .titulo = "Vlr Total FOB",
-     .marcas = kLeitura | kOculta | kSoma,
-     .rodape = ",0.00",
-     .banda = 2},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_FRETE>,
-     .visao = kItensGrade,
-     .campo = "VALOR_FRETE",
-     .titulo = "Vlr Frete",
-     .marcas = kLeitura | kOculta,
-     .banda = 2},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL>,
-     .visao = kItensGrade,
-     .campo = "VALOR_TOTAL",
-     .titulo = "Vlr Total Venda",
-     .marcas = kLeitura | kSoma,
-     .rodape = ",0.00",
-     .banda = 2},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_DESCONTO_TRANSFERENCIA>,
-     .visao = kItensGrade,
-     .campo = "VALOR_DESCONTO_TRANSFERENCIA",
-     .titulo = "Vlr Desconto",
-     .marcas = kLeitura,
-     .editor = kMoeda,
-     .formato = ",0.00000",
-     .banda = 3},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA>,
-     .visao = kItensGrade,
-     .campo = "VALOR_TOTAL_FOB_TRANSFERENCIA",
-     .titulo = "Vlr  Total Fob",
-     .marcas = kLeitura | kOculta | kSoma,
-     .rodape = ",0.00",
-     .banda = 3},
-    {.membro = em<&W::DBTVContainerProdutoDetalheVALOR_TOTAL_TRANSFERENCIA>,
-     .visao = kItensGrade,
-     .campo = "VALOR_TOTAL_TRANSFERENCIA",
-     .titulo = "Vlr Total",
-     .marcas = kLeitura | kSoma,
-     .rodape = ",0.00",
-     .banda = 3},
-    {.membro = em<&W::DBTVContainerProdutoDetalheCRITERIOS>,
-     .visao = kItensGrade,
-     .campo = "CRITERIOS",
-     .titulo = "Critérios",
-     .marcas = kLeitura,
-     .banda = 4},
-};
-
 // ---- event bindings ---------------------------------------------------------------------------
 
 using PropsEditor = TcxCustomEditProperties;
-using VisaoGrade = TcxCustomGridTableView;
 
 const Evento<W> kEventos[] = {
     {"", ao<&TCustomForm::OnCreate, &W::FormCreate>},
@@ -387,11 +224,6 @@ const Evento<W> kEventos[] = {
     // The menu the certificate and shipping-mark grids share (ContainerJanelaAbas.cpp).
     {"MenuItem1", CliqueMenu<&W::MenuItem1Click>},
     {"MenuItem3", CliqueMenu<&W::MenuItem3Click>},
-    // "Produtos"
-    {"b_adiciona", Clique<&W::b_adicionaClick>},
-    {"b_altera", Clique<&W::b_alteraClick>},
-    {"b_exclui", Clique<&W::b_excluiClick>},
-    {"DBTVContainerProdutoDetalhe", ao<&VisaoGrade::OnDblClick, &W::DBTVContainerProdutoDetalheDblClick>},
 };
 
 // Enabled edits take the window colour, disabled ones the menu colour.
@@ -402,17 +234,6 @@ void Habilita(TControl* c, bool ligado) {
 
 TF_OrdemVendaExportacaoDetalhe* Ordem() {
   return F_OrdemVendaExportacaoDetalhe;
-}
-
-// The export parameters of the order's company; nullptr without a row.
-TDataSet* Parametros() {
-  TDataSet* p = Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
-  return p != nullptr && p->Active() && !p->IsEmpty() ? p : nullptr;
-}
-
-int Parametro(const char* coluna) {
-  TDataSet* p = Parametros();
-  return p != nullptr ? p->FieldByName(coluna)->AsInteger() : 0;
 }
 
 }  // namespace
@@ -427,11 +248,12 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
                .controles = kControles,
                .abas = kAbas,
                .itens = kItens,
-               .visoes = kVisoes,
-               .colunas = kColunas,
                .eventos = kEventos,
                .fonte_posterior = true});
-  // The tabs of rows apart from the container's own, in the order of the pages' rows.
+  // The tabs' parts: the items and the note, then the tabs of rows apart from the
+  // container's own, in the order of the pages' rows.
+  produtos.Monta();
+  observacao.Monta();
   certificados.Monta();
   shipping.Monta();
   exportIndireta.Monta();
@@ -439,10 +261,6 @@ TF_OrdemVendaExportacaoDetalheContainer::TF_OrdemVendaExportacaoDetalheContainer
   for (TcxDBDateEdit* e : {edtDataAbateInicial, edtDataAbateFinal, edtDataProducaoInicial,
                            edtDataProducaoFinal, edtDataValidadeInicial, edtDatavalidadeFinal})
     Habilita(e, false);
-  // The grid's level takes the grid's name (the tabs' grids are named by their parts).
-  cxGrid1->Levels(0)->SetName(cxGrid1->Name() + "Level1");
-  cxGrid1Level1 = cxGrid1->Levels(0);
-  AjustaLarguraBandas();
   SetActiveControl(DBEdit1);
 }
 
@@ -459,13 +277,14 @@ void TF_OrdemVendaExportacaoDetalheContainer::LigaContainer(TDataSource* Contain
                      DBTextMotorista, DBTextPlacaVeiculo, DBTextPlacaCarreta})
     t->SetDataSource(Container);
   for (TDBCheckBox* c : {DBCheckDestacaValoresNota, ckbFaturamentoAntecipado}) c->SetDataSource(Container);
-  DBMemo1->SetDataSource(Container);
+  observacao.Liga(Container);
   exportIndireta.Liga(Container);
 }
 
 void TF_OrdemVendaExportacaoDetalheContainer::HabilitaControlesIntegracao() {
-  for (TControl* c : std::initializer_list<TControl*>{B_Novo, B_Grava, Panel1, b_adiciona, b_exclui,
-                                                      TabSheet2, TabSheet3, TabSheet4, tabShiping})
+  for (TControl* c :
+       std::initializer_list<TControl*>{B_Novo, B_Grava, Panel1, produtos.b_adiciona, produtos.b_exclui,
+                                        TabSheet2, TabSheet3, TabSheet4, tabShiping})
     c->SetEnabled(true);
   for (TMenuItem* m : {Novo1, Grava1}) m->SetEnabled(true);
 }
@@ -498,26 +317,20 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
   ReabreItens();
   AtribuiIdItensContainer();
   certificados.Abre();
-  TDataSet* p = Parametros();
+  TDataSet* p = container_abas::Parametros();
   if (p != nullptr) {
     const std::string mascara = Trim(p->FieldByName("MASCARA_NUMERO_CONTAINER")->AsString());
     if (!mascara.empty()) Campo("NUMERO_CONTAINER")->SetEditMask(mascara);
     const bool fob = p->FieldByName("UTILIZA_VALOR_BASE_FOB")->AsInteger() == 1;
     lbFrete->SetVisible(!fob);
     DBEdtValorFrete->SetVisible(!fob);
-    DBTVContainerProdutoDetalheVALOR->SetVisible(true);
-    for (TcxGridDBBandedColumn* c :
-         {DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB, DBTVContainerProdutoDetalheVALOR_TOTAL_FOB,
-          DBTVContainerProdutoDetalheVALOR_FRETE, DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA})
-      c->SetVisible(fob);
-    DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE->SetVisible(
-        p->FieldByName("TIPO_TRANSFERENCIA")->AsString() == "F");
+    produtos.MostraColunasParametros(fob, p->FieldByName("TIPO_TRANSFERENCIA")->AsString() == "F");
     shipping.Abre();
   }
   Habilita(AdrockDBDateTimeEdit3, Campo("NUMERO_NOTA")->IsNull());
-  AjustaLarguraBandas();
+  produtos.AjustaLarguraBandas();
   habilitaEstufagem();
-  habilitaBotoesItens();
+  produtos.HabilitaBotoes();
 
   // First exchange pass. The freight, insurance and note flag start enabled: a sales order
   // invoiced in an earlier container must not keep them locked for this one.
@@ -559,13 +372,11 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
   cxDBRadioGroup2->SetEnabled(SituacaoPedido() != "F");
   RegraCambio();
 
-  DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->SetVisible(Campo("DESC_TIPO_ESTUFAGEM")->AsString() == "Ambos");
-  Q_DescricaoLocal->Close();
-  Q_DescricaoLocal->Open();
+  produtos.AbreLocais();
   if (!Campo("SEQUENCIAL_PEDIDO")->IsNull())
-    for (TSpeedButton* b : {b_adiciona, b_altera, b_exclui}) b->SetEnabled(false);
+    for (TSpeedButton* b : {produtos.b_adiciona, produtos.b_altera, produtos.b_exclui}) b->SetEnabled(false);
   // The last steps show or hide columns: the bands follow them.
-  AjustaLarguraBandas();
+  produtos.AjustaLarguraBandas();
 }
 
 void TF_OrdemVendaExportacaoDetalheContainer::ReabreItens() {
@@ -616,29 +427,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::habilitaEstufagem() {
   }
   if (EmEdicao(MainTable))
     Campo("DESC_TIPO_ESTUFAGEM")->SetAsString(escolha == 0 ? "Local" : escolha == 1 ? "Armazem" : "Ambos");
-  const std::string nota = Campo("NUMERO_NOTA")->AsString();
-  DBTVContainerProdutoDetalheQUANTIDADE->SetVisible(
-      escolha == 0 || (escolha < 0 && !Campo("NUMERO_NOTA")->IsNull() && nota != "0"));
-  DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->SetVisible(Campo("DESC_TIPO_ESTUFAGEM")->AsString() == "Ambos");
-  AjustaLarguraBandas();
-}
-
-void TF_OrdemVendaExportacaoDetalheContainer::AjustaLarguraBandas() {
-  TcxGridDBBandedTableView* v = DBTVContainerProdutoDetalhe;
-  for (TcxGridBand& b : v->Bands) b.Width = 0;
-  for (int i = 0; i < v->ColumnCount(); ++i) {
-    auto* c = static_cast<TcxGridBandedColumn*>(v->Columns(i));
-    const auto banda = static_cast<size_t>(c->Position.BandIndex);
-    if (c->Visible() && banda < v->Bands.size()) v->Bands[banda].Width += c->Width;
-  }
-}
-
-void TF_OrdemVendaExportacaoDetalheContainer::habilitaBotoesItens() {
-  const bool semNota = Campo("NUMERO_NOTA")->IsNull() && Campo("NOTA_SAIDA")->IsNull();
-  b_adiciona->SetEnabled(semNota);
-  b_exclui->SetEnabled(semNota);
-  // A container without a sales order lets its items be changed again.
-  b_altera->SetEnabled(true);
+  produtos.MostraColunasEstufagem(escolha);
 }
 
 // ---- handlers ---------------------------------------------------------------------------------
@@ -702,53 +491,6 @@ void TF_OrdemVendaExportacaoDetalheContainer::DBEdit10Exit(TObject*) {
       "Atenção! Essa Transportadora encontra-se inativada no Sistema. Verificar o Cadastro de Entidades! ",
       mtError, {mbOK}, 0);
   Abort();
-}
-
-void TF_OrdemVendaExportacaoDetalheContainer::b_adicionaClick(TObject*) {
-  // The container is written before its first item.
-  if (MainTable->State() == dsInsert) {
-    Grava();
-    Altera();
-  }
-  F_OrdemVendaExportacaoDetalheContainerProduto->NovoRegistro(Q_ContainerProduto);
-  ReabreItens();
-}
-
-void TF_OrdemVendaExportacaoDetalheContainer::b_alteraClick(TObject*) {
-  // The item is remembered by its key (by its place for a legacy row without one): the
-  // list read again holds new records, where an old bookmark no longer points.
-  const Variant chave = Q_ContainerProduto->Active()
-                            ? Q_ContainerProduto->FieldByName("ID_CONTAINER_PRODUTO")->Value()
-                            : Variant::Null();
-  const int posicao = Q_ContainerProduto->Active() ? Q_ContainerProduto->RecNo() : -1;
-  TF_OrdemVendaExportacaoDetalheContainerProduto* f = F_OrdemVendaExportacaoDetalheContainerProduto;
-  const bool edita =
-      !(Parametro("UTILIZA_INTEGRACAO_DARA") == 1 && Parametro("DARA_PERMITE_EDITAR_CONTAINER") == 0);
-  f->DBEdit2->SetEnabled(edita);
-  f->B_Grava->SetEnabled(edita);
-  for (TPopupMenu* menu : {f->PopupMenu1, f->PopupMenu2}) {
-    menu->AutoPopup = edita;
-    menu->Items()->SetEnabled(edita);
-  }
-  f->Parametro_DARA = Parametro("UTILIZA_INTEGRACAO_DARA");
-  f->AlteraRegistro(Q_ContainerProduto);
-  ReabreItens();
-  try {
-    if (!chave.IsNullOrEmpty())
-      Q_ContainerProduto->Locate("ID_CONTAINER_PRODUTO", chave);
-    else if (posicao > 0 && posicao <= Q_ContainerProduto->RecordCount())
-      Q_ContainerProduto->SetRecNo(posicao);
-  } catch (const Exception&) {
-    // Staying on the first item is enough.
-  }
-}
-
-void TF_OrdemVendaExportacaoDetalheContainer::b_excluiClick(TObject*) {
-  F_OrdemVendaExportacaoDetalheContainerProduto->ExcluiRegistro(Q_ContainerProduto, true, 0);
-}
-
-void TF_OrdemVendaExportacaoDetalheContainer::DBTVContainerProdutoDetalheDblClick(TObject* Sender) {
-  b_alteraClick(Sender);
 }
 
 // ---- saving and leaving -----------------------------------------------------------------------

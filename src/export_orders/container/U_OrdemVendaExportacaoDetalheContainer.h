@@ -7,12 +7,14 @@
 
 #include "export_orders/container/ContainerAbaCertificados.h"
 #include "export_orders/container/ContainerAbaExportIndireta.h"
+#include "export_orders/container/ContainerAbaObservacao.h"
+#include "export_orders/container/ContainerAbaProdutos.h"
 #include "export_orders/container/ContainerAbaShipping.h"
 #include "framework/C_DetailGrid5.h"
 #include "platform/ui/cxdbedit.h"
 #include "platform/ui/cxgrid.h"
 
-class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
+class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5, public ContainerJanela {
   KORVA_CLASS(TF_OrdemVendaExportacaoDetalheContainer)
  public:
   explicit TF_OrdemVendaExportacaoDetalheContainer(TComponent* AOwner);
@@ -76,42 +78,13 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   TTabSheet* TabSheet3;   // "Certificados"
   TTabSheet* TabSheet4;   // "Exportação Indireta"
   TTabSheet* tabShiping;  // "Shipping Marks"
-  TDBMemo* DBMemo1;       // OBSERVACAO_EXPEDICAO
 
-  // ---- "Produtos" ----
+  // ---- the container's item list; its grid is the "Produtos" tab's ----
   TQuery* Q_ContainerProduto;
   TUpdateSQL* Upd_ContainerProduto;
   TDataSource* DS_ContainerProduto;
   TQuery* Q_TituloPagar;
   TQuery* Q_Consulta_Pedido;
-  TQuery* Q_DescricaoLocal;  // the list of "Expedir"
-  TDataSource* DS_DescricaoLocal;
-  TcxGrid* cxGrid1;
-  TcxGridLevel* cxGrid1Level1;
-  TcxGridDBBandedTableView* DBTVContainerProdutoDetalhe;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCODIGO_EMPRESA;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE;  // "Seq."
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCODIGO_PRODUTO;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheDESCRICAO_PRODUTO;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheDESCRICAO_TIPO_UNIDADE;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheQUANTIDADE;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheID_CONTAINER;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheLOCAL_EXPEDICAO;  // "Expedir"
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheQUANTIDADE_EXPEDIDO;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalhePESO_EXPEDIDO;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalhePESO_BRUTO_EXPEDIDO;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_FOB;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_FRETE;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_DESCONTO_TRANSFERENCIA;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_FOB_TRANSFERENCIA;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheVALOR_TOTAL_TRANSFERENCIA;
-  TcxGridDBBandedColumn* DBTVContainerProdutoDetalheCRITERIOS;
-  TSpeedButton* b_adiciona;  // "Inclui Item"
-  TSpeedButton* b_altera;    // "Altera Item"
-  TSpeedButton* b_exclui;    // "Exclui Item"
 
   // The menu the certificate and shipping-mark grids share (ContainerJanelaAbas.cpp).
   TPopupMenu* PopupMenu3;
@@ -122,9 +95,11 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   void MenuItem1Click(TObject* Sender);
   void MenuItem3Click(TObject* Sender);
 
-  // The tabs of rows apart from the container's own, each in its own unit.
-  TAbaCertificados certificados{*this};   // "Certificados" (TabSheet3)
-  TAbaShippingMarks shipping{*this};      // "Shipping Marks" (tabShiping)
+  // The tabs, each a part in its own unit.
+  TAbaProdutos produtos{*this};              // "Produtos" (TabSheet1)
+  TAbaObservacao observacao{*this};          // "Observação Expedição" (TabSheet2)
+  TAbaCertificados certificados{*this};      // "Certificados" (TabSheet3)
+  TAbaShippingMarks shipping{*this};         // "Shipping Marks" (tabShiping)
   TAbaExportIndireta exportIndireta{*this};  // "Exportação Indireta" (TabSheet4)
 
   // Binds the container controls to the order window's container rows.
@@ -146,10 +121,6 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   void DBEdit10KeyDown(TObject* Sender, uint16_t& Key, TShiftState Shift);
   void DBEdit2Exit(TObject* Sender);
   void DBEdit10Exit(TObject* Sender);
-  void b_adicionaClick(TObject* Sender);
-  void b_alteraClick(TObject* Sender);
-  void b_excluiClick(TObject* Sender);
-  void DBTVContainerProdutoDetalheDblClick(TObject* Sender);
   void Q_ContainerProdutoAfterOpen(TDataSet* DataSet);
   // ---- the item rules (ContainerJanelaItens.cpp) ----
   void Q_ContainerProdutoAfterInsert(TDataSet* DataSet);
@@ -165,20 +136,27 @@ class TF_OrdemVendaExportacaoDetalheContainer : public TF_DetailGrid5 {
   // The container row the items belong to: this window's, else the order window's current one
   // (an import from the order's grid runs without this window shown).
   TDataSet* ContainerDosItens() const;
+  // What the tabs are given.
+  TComponent* Dono() override { return this; }
+  TQuery* Container() const override { return MainTable; }
+  TQuery* Itens() const override { return Q_ContainerProduto; }
+  // The item list reopened for the current container.
+  void ReabreItens() override;
+  void GravaEContinua() override {
+    Grava();
+    Altera();
+  }
+  bool Mostrando() const override { return Showing(); }
 
  private:
   // Gives each written item without a key one of its own.
   void AtribuiIdItensContainer();
   // ---- the rest of the window ----
-  void habilitaBotoesItens();
   void habilitaEstufagem();
-  void AjustaLarguraBandas();
   // The rate date and value by the exchange type (the exchange rule).
   void RegraCambio();
   // Q_Consulta_Pedido reopened for the container; its SITUACAO ("" without a sales order).
   std::string SituacaoPedido();
-  // The item list reopened for the current container.
-  void ReabreItens();
   TField* Campo(const char* Coluna) const;
 };
 extern TF_OrdemVendaExportacaoDetalheContainer* F_OrdemVendaExportacaoDetalheContainer;

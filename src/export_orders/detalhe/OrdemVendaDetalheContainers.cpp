@@ -487,7 +487,7 @@ void OrdemVendaInvoices::Q_ContainerAfterScroll(TDataSet* DataSet) {
   if (faturado && Q_ContainerProduto->Active()) {
     const bool semMedidas = Q_ContainerProduto->FieldByName("QUANTIDADE_EXPEDIDO")->IsNull() &&
                             Q_ContainerProduto->FieldByName("PESO_EXPEDIDO")->IsNull();
-    F_OrdemVendaExportacaoDetalheContainer->DBTVContainerProdutoDetalheQUANTIDADE->SetVisible(
+    F_OrdemVendaExportacaoDetalheContainer->produtos.DBTVContainerProdutoDetalheQUANTIDADE->SetVisible(
         semMedidas || F("tipo_estufagem")->AsString() != "L");
   }
   // 5. release buttons

@@ -280,10 +280,10 @@ void OrdemVendaInvoices::Q_InvoiceAfterInsert(TDataSet* DataSet) {
   CopiaUltimaInvoice(DataSet);
 
   TF_OrdemVendaExportacaoDetalheInvoice* editor = F_OrdemVendaExportacaoDetalheInvoice;
-  editor->DBEdit3->SetReadOnly(false);
+  editor->geral.DBEdit3->SetReadOnly(false);
   if (janela.ParametroExportacao()->FieldByName("NUMERACAO_AUTOMATICA_INVOICE")->AsInteger() == 1) {
     DataSet->FieldByName("NUMERO_INVOICE")->Clear();
-    editor->DBEdit3->SetReadOnly(true);
+    editor->geral.DBEdit3->SetReadOnly(true);
   }
 }
 
@@ -469,9 +469,9 @@ void OrdemVendaInvoices::Q_InvoiceAfterEdit(TDataSet* DataSet) {
   q->Open();
   const bool livre = q->IsEmpty();
   TF_OrdemVendaExportacaoDetalheInvoice* editor = F_OrdemVendaExportacaoDetalheInvoice;
-  editor->DBEdit10->SetEnabled(livre);
-  editor->SpeedButton4->SetEnabled(livre);
-  editor->DBEdit10->Color = livre ? clWindow : clMenu;
+  editor->geral.DBEdit10->SetEnabled(livre);
+  editor->geral.SpeedButton4->SetEnabled(livre);
+  editor->geral.DBEdit10->Color = livre ? clWindow : clMenu;
 }
 
 void OrdemVendaInvoices::RecalculaTotalInvoice() {
@@ -592,8 +592,9 @@ void OrdemVendaInvoices::b_modificaClick(TObject*) {
     const bool edita = permite("DARA_PERMITE_EDITAR_INVOICE");
     for (TControl* c : std::initializer_list<TControl*>{
              invoice->B_Novo, invoice->B_Grava, invoice->TabSheet1, invoice->TabSheet2,
-             invoice->btnInserirDespesasPrevisao, invoice->btnExcluirDespesasPrevisao, invoice->b_adiciona,
-             invoice->b_exclui, invoice->b_Add_Documento, invoice->b_exl_Documento})
+             invoice->despesas.btnInserirDespesasPrevisao, invoice->despesas.btnExcluirDespesasPrevisao,
+             invoice->envio.b_adiciona, invoice->envio.b_exclui, invoice->historico.b_Add_Documento,
+             invoice->historico.b_exl_Documento})
       c->SetEnabled(edita);
     for (TMenuItem* m : {invoice->Grava1, invoice->Novo1}) m->SetEnabled(edita);
     for (TPopupMenu* menu : {invoice->PopupMenu2, invoice->PopupMenuAplicacao}) {
@@ -602,8 +603,8 @@ void OrdemVendaInvoices::b_modificaClick(TObject*) {
     }
     const bool contrato = permite("DARA_PERMITE_EDITAR_CONTRATO");
     for (TControl* c : std::initializer_list<TControl*>{
-             invoice->btnIncluirAdiantamentoContrato, invoice->btnExcluirAdiantamentoContrato,
-             invoice->btnIncluirAplicacoesContrato, invoice->btnExcluirAplicacoesContrato})
+             invoice->contrato.btnIncluirAdiantamentoContrato, invoice->contrato.btnExcluirAdiantamentoContrato,
+             invoice->contrato.btnIncluirAplicacoesContrato, invoice->contrato.btnExcluirAplicacoesContrato})
       c->SetEnabled(contrato);
     janela.GravaOrdemEmEdicao();
     invoice->AlteraRegistro(Q_Invoice);
@@ -612,7 +613,7 @@ void OrdemVendaInvoices::b_modificaClick(TObject*) {
   const bool edita = permite("DARA_PERMITE_EDITAR_CONTAINER");
   for (TControl* c :
        std::initializer_list<TControl*>{container->B_Novo, container->B_Grava, container->Panel1,
-                                        container->b_adiciona, container->b_exclui, container->TabSheet2,
+                                        container->produtos.b_adiciona, container->produtos.b_exclui, container->TabSheet2,
                                         container->TabSheet3, container->TabSheet4, container->tabShiping})
     c->SetEnabled(edita);
   for (TMenuItem* m : {container->Novo1, container->Grava1}) m->SetEnabled(edita);

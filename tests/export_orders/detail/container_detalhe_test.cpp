@@ -98,7 +98,7 @@ class ContainerDetalhe : public DetalheOrdem {
     EXPECT_EQ(f->lbFrete->Visible(), f->DBEdtValorFrete->Visible());
     for (TControl* c : std::initializer_list<TControl*>{f->lbVencimento, f->DBText8, f->DBText9})
       EXPECT_EQ(c->Visible(), f->lbTituloPagar->Visible()) << c->Name();
-    TcxGridDBBandedTableView* v = f->DBTVContainerProdutoDetalhe;
+    TcxGridDBBandedTableView* v = f->produtos.DBTVContainerProdutoDetalhe;
     for (size_t b = 0; b < v->Bands.size(); ++b) {
       int soma = 0;
       for (int i = 0; i < v->ColumnCount(); ++i) {
@@ -109,14 +109,14 @@ class ContainerDetalhe : public DetalheOrdem {
     }
     auto b = [](bool x) { return std::string(x ? "1" : "0"); };
     return "arm=" + b(f->DBEdit2->Enabled()) +
-           " qtd=" + b(f->DBTVContainerProdutoDetalheQUANTIDADE->Visible()) +
-           " exp=" + b(f->DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Visible()) +
-           " inc=" + b(f->b_adiciona->Enabled()) + " alt=" + b(f->b_altera->Enabled()) +
-           " exc=" + b(f->b_exclui->Enabled()) + " dat=" + b(f->AdrockDBDateTimeEdit3->Enabled()) +
+           " qtd=" + b(f->produtos.DBTVContainerProdutoDetalheQUANTIDADE->Visible()) +
+           " exp=" + b(f->produtos.DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Visible()) +
+           " inc=" + b(f->produtos.b_adiciona->Enabled()) + " alt=" + b(f->produtos.b_altera->Enabled()) +
+           " exc=" + b(f->produtos.b_exclui->Enabled()) + " dat=" + b(f->AdrockDBDateTimeEdit3->Enabled()) +
            " taxa=" + b(f->DBEdit15->Enabled()) + " val=" + b(f->DBEdtValorFrete->Enabled()) +
            " cam=" + b(f->cxDBRadioGroup2->Enabled()) + " frete=" + b(f->DBEdtValorFrete->Visible()) +
-           " fob=" + b(f->DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB->Visible()) +
-           " seq=" + b(f->DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE->Visible()) +
+           " fob=" + b(f->produtos.DBTVContainerProdutoDetalheVALOR_UNITARIO_FOB->Visible()) +
+           " seq=" + b(f->produtos.DBTVContainerProdutoDetalheSEQUENCIA_EMBARQUE->Visible()) +
            " tit=" + b(f->lbTituloPagar->Visible()) + " " + f->Label17->Caption();
   }
 };
@@ -369,11 +369,11 @@ TEST_F(ContainerDetalhe, ListaDeItensComTotaisEFiltroDoContainerLiberado) {
   NaJanela(80, [&](TUser& e) {
     antes = linhas();
     formato = J()->Q_ContainerProduto->FieldByName("VALOR")->DisplayText();
-    rodape = J()->DBTVContainerProdutoDetalhe->DataController()
-                 .Summary.FooterValueOfColumn(J()->DBTVContainerProdutoDetalheVALOR_TOTAL)
+    rodape = J()->produtos.DBTVContainerProdutoDetalhe->DataController()
+                 .Summary.FooterValueOfColumn(J()->produtos.DBTVContainerProdutoDetalheVALOR_TOTAL)
                  .AsString();
     std::vector<std::string> dump;
-    J()->DBTVContainerProdutoDetalhe->DumpRows(dump, 5);
+    J()->produtos.DBTVContainerProdutoDetalhe->DumpRows(dump, 5);
     ASSERT_GE(dump.size(), 2u);
     EXPECT_EQ(
         dump[1],
@@ -424,7 +424,7 @@ TEST_F(ContainerDetalhe, BotoesDeItensEJanelaDoItemPelosParametrosDaIntegracao) 
   };
   NaJanela(80, [&](TUser& e) {
     // A container with a sales order: its item buttons are off, a double click still opens.
-    EXPECT_FALSE(J()->b_altera->Enabled());
+    EXPECT_FALSE(J()->produtos.b_altera->Enabled());
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainerProduto", olha);
     e.PickRow("DBTVContainerProdutoDetalhe", 0);
     e.DoubleClick("cxGrid1");
@@ -481,7 +481,7 @@ TEST_F(ContainerDetalhe, ExpedirSoEmAmbosEAEscolhaPostaOItem) {
   Sql("UPDATE KORVA_VEN.CONTAINER SET TIPO_ESTUFAGEM = 'A' WHERE ID_CONTAINER = 80");
   NaJanela(80, [&](TUser& e) {
     TQuery* itens = J()->Q_ContainerProduto;
-    EXPECT_TRUE(J()->DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Visible());
+    EXPECT_TRUE(J()->produtos.DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Visible());
     e.ChooseCell("DBTVContainerProdutoDetalhe", 0, "LOCAL_EXPEDICAO", "Armazem");
     EXPECT_EQ(itens->State(), dsBrowse);
     EXPECT_EQ(itens->FieldByName("LOCAL_EXPEDICAO")->AsString(), "A");
@@ -492,8 +492,8 @@ TEST_F(ContainerDetalhe, ExpedirSoEmAmbosEAEscolhaPostaOItem) {
         "A");
     // "Local" hides the column again and puts its name into the row.
     e.Choose("cxDBRadioGroup1", "Local");
-    EXPECT_FALSE(J()->DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Visible());
-    EXPECT_TRUE(J()->DBTVContainerProdutoDetalheQUANTIDADE->Visible());
+    EXPECT_FALSE(J()->produtos.DBTVContainerProdutoDetalheLOCAL_EXPEDICAO->Visible());
+    EXPECT_TRUE(J()->produtos.DBTVContainerProdutoDetalheQUANTIDADE->Visible());
     EXPECT_EQ(Q()->FieldByName("DESC_TIPO_ESTUFAGEM")->AsString(), "Local");
     EXPECT_FALSE(J()->DBEdit2->Enabled());
     e.Do([&] { Q()->Cancel(); });

@@ -114,11 +114,11 @@ TEST_F(InvoiceContrato, PaineisELinhaNovaPeloParametro) {
         std::to_string(permite));
     AbreLista();
     NaInvoice(500, [&](TUser& e) {
-      for (TPanel* p : {Janela()->pnlAdiantamento, Janela()->pnlAplicacao}) {
+      for (TPanel* p : {Janela()->contrato.pnlAdiantamento, Janela()->contrato.pnlAplicacao}) {
         EXPECT_EQ(p->Visible(), permite == 1);
         EXPECT_EQ(p->Enabled(), permite == 1);
       }
-      for (TcxGridDBTableView* v : {Janela()->DTVAdiantamento, Janela()->DTVAplicacao}) {
+      for (TcxGridDBTableView* v : {Janela()->contrato.DTVAdiantamento, Janela()->contrato.DTVAplicacao}) {
         EXPECT_EQ(v->OptionsView.NewItemRow, permite == 1);
         EXPECT_EQ(v->OptionsData.Inserting, permite == 1);
         EXPECT_EQ(v->NewItemRowVisible(), permite == 1);
@@ -140,10 +140,10 @@ TEST_F(InvoiceContrato, ColunasMostradasFicamSoLeituraComAEdicaoLiberada) {
       TcxGridDBColumn* coluna;
       bool digita;
     };
-    for (const Caso& c : {Caso{Janela()->DTVAdiantamentoNOME_BANCO, false},
-                          Caso{Janela()->DTVAplicacaoNOME_BANCO, false}, Caso{Janela()->DTVAplicacaoVALOR_TAXA, false},
-                          Caso{Janela()->DTVAplicacaoVALOR_REAIS, false}, Caso{Janela()->DTVAdiantamentoVALOR, true},
-                          Caso{Janela()->DTVAplicacaoVALOR, true}}) {
+    for (const Caso& c : {Caso{Janela()->contrato.DTVAdiantamentoNOME_BANCO, false},
+                          Caso{Janela()->contrato.DTVAplicacaoNOME_BANCO, false}, Caso{Janela()->contrato.DTVAplicacaoVALOR_TAXA, false},
+                          Caso{Janela()->contrato.DTVAplicacaoVALOR_REAIS, false}, Caso{Janela()->contrato.DTVAdiantamentoVALOR, true},
+                          Caso{Janela()->contrato.DTVAplicacaoVALOR, true}}) {
       EXPECT_TRUE(c.coluna->Options.Editing) << c.coluna->Name();
       EXPECT_EQ(c.coluna->Properties()->ReadOnly, !c.digita) << c.coluna->Name();
     }
@@ -180,13 +180,13 @@ TEST_F(InvoiceContrato, AdiantamentoDigitadoComOContratoPreferencialGravadoNaHor
   AbreLista();
   NaInvoice(500, [&](TUser& e) {
     e.TypeCell("DTVAdiantamento", -1, "VALOR", "1500\n");
-    TQuery* q = Janela()->Q_Adiantamento;
+    TQuery* q = Janela()->contrato.Q_Adiantamento;
     EXPECT_EQ(Campo(q, "CODIGO_BANCO") + "|" + Campo(q, "NOME_BANCO") + "|" + Campo(q, "NUMERO_CONTRATO") +
                   "|" + Campo(q, "ID_INVOICE") + "|" + Campo(q, "CODIGO_EMPRESA") + "|" +
                   Campo(q, "ADIANTAMENTO"),
               "1|Banco do Brasil|C-10|70|1|1");
     e.Do([&] {
-      Janela()->DTVAdiantamento->PostEditor();
+      Janela()->contrato.DTVAdiantamento->PostEditor();
       q->Post();
     });
     EXPECT_EQ(Movimentos(), "70/10/1/1500/1");
@@ -199,14 +199,14 @@ TEST_F(InvoiceContrato, AplicacaoComContratoDaOutraFilialOuInexistente) {
   Sql("UPDATE KORVA_VEN.ORDEM_VENDA SET PERCENTUAL_COMISSAO = 0 WHERE ID_ORDEM_VENDA = 503");
   AbreLista(2);
   NaInvoice(503, [&](TUser& e) {
-    TQuery* q = Janela()->Q_Aplicacao;
+    TQuery* q = Janela()->contrato.Q_Aplicacao;
     e.TypeCell("DTVAplicacao", -1, "CODIGO_BANCO", "1\n");
     EXPECT_EQ(Campo(q, "NOME_BANCO"), "Banco do Brasil");
     e.TypeCell("DTVAplicacao", -1, "NUMERO_CONTRATO", "C-11\n");
     e.TypeCell("DTVAplicacao", -1, "VALOR", "200\n");
     EXPECT_EQ(Campo(q, "VALOR_TAXA") + "|" + Campo(q, "VALOR_REAIS"), "5,2|1040");
     e.Do([&] {
-      Janela()->DTVAplicacao->PostEditor();
+      Janela()->contrato.DTVAplicacao->PostEditor();
       q->Post();
     });
     EXPECT_EQ(Movimentos(), "71/11/2/200/0");
@@ -217,7 +217,7 @@ TEST_F(InvoiceContrato, AplicacaoComContratoDaOutraFilialOuInexistente) {
     EXPECT_EQ(Campo(q, "VALOR_TAXA") + "|" + Campo(q, "NOME_BANCO"), "0|");
     ScriptedUser().Answer("Contrato Câmbio inexistente !", mrOk);
     e.Do([&] {
-      Janela()->DTVAplicacao->PostEditor();
+      Janela()->contrato.DTVAplicacao->PostEditor();
       q->Post();
     });
     EXPECT_EQ(q->State(), dsInsert);
@@ -235,7 +235,7 @@ TEST_F(InvoiceContrato, ContratoSemBancoAvisa) {
     e.ClickCellButton("DTVAdiantamento", -1, "NUMERO_CONTRATO");
     EXPECT_TRUE(Mostrou("|Atenção|Informe o Banco do Contrato de Câmbio!"))
         << ::testing::PrintToString(Caixas());
-    e.Do([] { Janela()->Q_Adiantamento->Cancel(); });
+    e.Do([] { Janela()->contrato.Q_Adiantamento->Cancel(); });
     e.Click("B_Grava");
   });
 }
@@ -250,8 +250,8 @@ TEST_F(InvoiceContrato, AdiantamentoNumaInvoiceNovaGravaAInvoiceAntes) {
         e.TypeCell("DTVAdiantamento", -1, "NUMERO_CONTRATO", "C-10\n");
         e.TypeCell("DTVAdiantamento", -1, "VALOR", "10\n");
         e.Do([&] {
-          Janela()->DTVAdiantamento->PostEditor();
-          Janela()->Q_Adiantamento->Post();
+          Janela()->contrato.DTVAdiantamento->PostEditor();
+          Janela()->contrato.Q_Adiantamento->Post();
         });
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = " + id), "1");
         EXPECT_EQ(Valor("SELECT ID_INVOICE FROM KORVA_FIN.MOVIMENTO_CONTRATO_CAMBIO"), id);
@@ -335,7 +335,7 @@ TEST_F(InvoiceContrato, NovoAdiantamentoPelaJanelaDeMovimento) {
   NaInvoice(500, [&](TUser& e) {
     e.Click("btnIncluirAdiantamentoContrato");
     EXPECT_EQ(Movimentos(), "70/10/1/6000/1");
-    EXPECT_EQ(Janela()->Q_Adiantamento->RecordCount(), 1);
+    EXPECT_EQ(Janela()->contrato.Q_Adiantamento->RecordCount(), 1);
     // the reopening leaves the figures as they were
     EXPECT_EQ(e.Value("DBTextAdiantamento"), "0,00");
     e.Click("B_Grava");
@@ -368,7 +368,7 @@ TEST_F(InvoiceContrato, AlteraEExcluiPelaJanelaDeMovimento) {
     ScriptedUser().Answer("Deseja excluir registro?", mrYes);
     e.Click("btnExcluirAplicacoesContrato");
     EXPECT_EQ(Movimentos(), "<null>");
-    EXPECT_TRUE(Janela()->Q_Aplicacao->IsEmpty());
+    EXPECT_TRUE(Janela()->contrato.Q_Aplicacao->IsEmpty());
     e.Click("B_Grava");
   });
 }

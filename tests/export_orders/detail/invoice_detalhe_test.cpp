@@ -94,8 +94,8 @@ TEST_F(InvoiceDetalhe, TitulosPeloModoDeTransporte) {
                                  e.Value("lbPortoDestino") + "|" + e.Value("lbNavio") + "|" +
                                  e.Value("lbNumeroBL") + "|" + e.Value("lbDataBL");
       EXPECT_EQ(vistos, c.titulos);
-      EXPECT_EQ(Janela()->lbDeadLineCarga->Visible(), c.carga);
-      EXPECT_EQ(Janela()->cxDBDateEdit2->Visible(), c.carga);
+      EXPECT_EQ(Janela()->geral.lbDeadLineCarga->Visible(), c.carga);
+      EXPECT_EQ(Janela()->geral.cxDBDateEdit2->Visible(), c.carga);
       EXPECT_EQ(e.Value("lbDataDocs"), "Data Doc`s");
       EXPECT_EQ(e.Value("lbValorMoedaVenda"), "Valor (US$)");
       e.Click("B_Grava");
@@ -107,10 +107,10 @@ TEST_F(InvoiceDetalhe, TitulosPeloModoDeTransporte) {
     EXPECT_EQ(e.Value("cxDBLookupComboBox1"), "Declaração Simplificada de Exportação");
     e.Choose("cxDBRadioGroup1", "Rodoviário");
     EXPECT_EQ(CampoInvoice("MODO_TRANSPORTE") + "|" + CampoInvoice("DESC_MODO_TRANSPORTE"), "R|Rodoviário");
-    EXPECT_FALSE(Janela()->cxDBDateEdit2->Visible());
+    EXPECT_FALSE(Janela()->geral.cxDBDateEdit2->Visible());
     e.Choose("cxDBRadioGroup1", "Marítimo");
     EXPECT_EQ(CampoInvoice("DESC_MODO_TRANSPORTE"), "Marítimo");
-    EXPECT_TRUE(Janela()->cxDBDateEdit2->Visible());
+    EXPECT_TRUE(Janela()->geral.cxDBDateEdit2->Visible());
     EXPECT_EQ(e.Value("lbNavio"), "Navio");
     e.Choose("cxDBRadioGroup1", "Aéreo");
     e.Click("B_Grava");
@@ -121,15 +121,15 @@ TEST_F(InvoiceDetalhe, TitulosPeloModoDeTransporte) {
 TEST_F(InvoiceDetalhe, SemComissaoLimpaETravaRemeterDestrava) {
   AbreLista();
   NaInvoice(500, [&](TUser& e) {
-    EXPECT_FALSE(Janela()->DBEdit13->ReadOnly());
+    EXPECT_FALSE(Janela()->comissao.DBEdit13->ReadOnly());
     e.SelectPage("PageControl1", "TabSheet2");
     e.Choose("RadioGroupTipoComissao", "Sem Comissão");
     EXPECT_EQ(CampoInvoice("PERCENTUAL_COMISSAO") + "|" + CampoInvoice("DADOS_BANCO_COMISSAO"), "0|");
-    EXPECT_TRUE(Janela()->DBEdit13->ReadOnly());
-    EXPECT_TRUE(Janela()->DBMemo2->ReadOnly());
+    EXPECT_TRUE(Janela()->comissao.DBEdit13->ReadOnly());
+    EXPECT_TRUE(Janela()->comissao.DBMemo2->ReadOnly());
     e.Choose("RadioGroupTipoComissao", "Remeter");
-    EXPECT_FALSE(Janela()->DBEdit13->ReadOnly());
-    EXPECT_FALSE(Janela()->DBMemo2->ReadOnly());
+    EXPECT_FALSE(Janela()->comissao.DBEdit13->ReadOnly());
+    EXPECT_FALSE(Janela()->comissao.DBMemo2->ReadOnly());
     EXPECT_EQ(CampoInvoice("PERCENTUAL_COMISSAO") + "|" + CampoInvoice("DADOS_BANCO_COMISSAO"), "0|");
     e.Type("DBEdit13", "3\t");
     e.Click("B_Grava");
@@ -207,15 +207,23 @@ TEST_F(InvoiceDetalhe, TotaisComOPercentualDaOrdem) {
 }
 
 TEST_F(InvoiceDetalhe, NumeroSomenteLeituraComNumeracaoAutomatica) {
-  for (int automatica : {1, 0}) {
-    SCOPED_TRACE(automatica);
-    Sql("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET NUMERACAO_AUTOMATICA_INVOICE = " +
-        std::to_string(automatica) + " WHERE CODIGO_EMPRESA = 1");
+  // A parameter left empty (and the proforma flag with it) is no automatic numbering.
+  struct Caso {
+    const char* valor;
+    bool automatica;
+    const char* numero;
+  } casos[] = {{"1", true, ""}, {"NULL", false, "INV-98\t"}, {"0", false, "INV-99\t"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.valor);
+    const bool automatica = c.automatica;
+    const std::string proforma = std::string(c.valor) == "NULL" ? "NULL" : "0";
+    Sql(std::string("UPDATE KORVA_VEN.PARAMETRO_EXPORTACAO SET NUMERACAO_AUTOMATICA_INVOICE = ") + c.valor +
+        ", UTILIZA_PROFORMA = " + proforma + " WHERE CODIGO_EMPRESA = 1");
     AbreLista();
     NaInvoice(500, [&](TUser& e) {
-      EXPECT_EQ(Janela()->DBEdit3->ReadOnly(), automatica == 1);
-      EXPECT_EQ(Janela()->DBEdit3->Color, automatica == 1 ? clBtnFace : clWindow);
-      if (automatica == 0) e.Type("DBEdit3", "INV-99\t");
+      EXPECT_EQ(Janela()->geral.DBEdit3->ReadOnly(), automatica);
+      EXPECT_EQ(Janela()->geral.DBEdit3->Color, automatica ? clBtnFace : clWindow);
+      if (!automatica) e.Type("DBEdit3", c.numero);
       e.Click("B_Grava");
     });
     lista->Close();
@@ -240,10 +248,10 @@ TEST_F(InvoiceDetalhe, PortosDaProformaFicamComoEstao) {
     const bool origem = c.origem;
     AbreLista(c.empresa);
     NaInvoice(c.ordem, [&](TUser& e) {
-      EXPECT_EQ(Janela()->DBEdit7->Enabled(), origem);
-      EXPECT_EQ(Janela()->SpeedButton2->Enabled(), origem);
-      EXPECT_TRUE(Janela()->DBEdit8->Enabled());
-      EXPECT_TRUE(Janela()->SpeedButton3->Enabled());
+      EXPECT_EQ(Janela()->geral.DBEdit7->Enabled(), origem);
+      EXPECT_EQ(Janela()->geral.SpeedButton2->Enabled(), origem);
+      EXPECT_TRUE(Janela()->geral.DBEdit8->Enabled());
+      EXPECT_TRUE(Janela()->geral.SpeedButton3->Enabled());
       e.Click("B_Grava");
     });
     lista->Close();
@@ -268,9 +276,9 @@ TEST_F(InvoiceDetalhe, PesquisasPeloModoEPorF3) {
               "2|Lufthansa Cargo");
     // The agent's F3 only while its button is enabled.
     e.SelectPage("PageControl1", "TabSheet2");
-    Janela()->b_agente_comissao->SetEnabled(false);
+    Janela()->comissao.b_agente_comissao->SetEnabled(false);
     e.Key("DBEdit14", VK_F3);
-    Janela()->b_agente_comissao->SetEnabled(true);
+    Janela()->comissao.b_agente_comissao->SetEnabled(true);
     e.Click("B_Grava");
   });
   EXPECT_EQ(Valor("SELECT ID_COMPANHIA_TRANSPORTE FROM KORVA_VEN.INVOICE WHERE ID_INVOICE = 70"), "2");
@@ -333,9 +341,9 @@ TEST_F(InvoiceDetalhe, EnviosAoBancoGravadosNaHora) {
     EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->State(), dsEdit);
     e.TypeHere("DHL-1");
     e.Do([&] {
-      Janela()->DTVInvoiceEnvioBanco->PostEditor();
-      Janela()->Q_InvoiceEnvioBanco->FieldByName("DETALHES")->SetAsString("Originais");
-      Janela()->Q_InvoiceEnvioBanco->Post();
+      Janela()->envio.DTVInvoiceEnvioBanco->PostEditor();
+      Janela()->envio.Q_InvoiceEnvioBanco->FieldByName("DETALHES")->SetAsString("Originais");
+      Janela()->envio.Q_InvoiceEnvioBanco->Post();
     });
     EXPECT_EQ(Valor("SELECT ID_INVOICE || '|' || NUMERO_COURRIER || '|' || DETALHES FROM "
                     "KORVA_VEN.INVOICE_ENVIO_BANCO"),
@@ -358,12 +366,12 @@ TEST_F(InvoiceDetalhe, EnviosAoBancoGravadosNaHora) {
         e.Click("b_adiciona");
         e.TypeHere("FEDEX-2");
         e.Do([&] {
-          Janela()->DTVInvoiceEnvioBanco->PostEditor();
-          Janela()->Q_InvoiceEnvioBanco->Post();
+          Janela()->envio.DTVInvoiceEnvioBanco->PostEditor();
+          Janela()->envio.Q_InvoiceEnvioBanco->Post();
         });
         EXPECT_EQ(F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->State(), dsInsert);
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM KORVA_VEN.INVOICE_ENVIO_BANCO"), "0");
-        EXPECT_TRUE(Janela()->Q_InvoiceEnvioBanco->UpdatesPending());
+        EXPECT_TRUE(Janela()->envio.Q_InvoiceEnvioBanco->UpdatesPending());
         e.SelectPage("PageControl1", "TabSheet1");
         e.Type("DBEdit2", "Não gravar\t");
         e.CloseBox();
@@ -396,7 +404,7 @@ TEST_F(InvoiceDetalhe, DepoisDeUmaInvoiceRestritaPelaIntegracaoAProximaAbreLiber
   NaInvoice(500, [&](TUser& e) {
     EXPECT_EQ(Janela()->Parametro_DARA, 1);
     EXPECT_FALSE(Janela()->B_Grava->Enabled());
-    EXPECT_FALSE(Janela()->DTVInvoiceEnvioBancoNUMERO_COURRIER->Options.Editing);
+    EXPECT_FALSE(Janela()->envio.DTVInvoiceEnvioBancoNUMERO_COURRIER->Options.Editing);
     EXPECT_FALSE(Janela()->TabSheet1->Enabled());
     e.Do([] {
       F_OrdemVendaExportacaoDetalhe->invoices.Q_Invoice->FieldByName("NUMERO_RESERVA")
@@ -413,11 +421,11 @@ TEST_F(InvoiceDetalhe, DepoisDeUmaInvoiceRestritaPelaIntegracaoAProximaAbreLiber
     EXPECT_EQ(Janela()->Parametro_DARA, 0);
     for (TControl* c :
          std::initializer_list<TControl*>{Janela()->B_Grava, Janela()->B_Novo, Janela()->TabSheet1,
-                                          Janela()->TabSheet2, Janela()->b_adiciona})
+                                          Janela()->TabSheet2, Janela()->envio.b_adiciona})
       EXPECT_TRUE(c->Enabled()) << c->Name();
     EXPECT_TRUE(Janela()->Grava1->Enabled());
     EXPECT_TRUE(Janela()->Adiciona1->Enabled());
-    EXPECT_TRUE(Janela()->DTVInvoiceEnvioBancoNUMERO_COURRIER->Options.Editing);
+    EXPECT_TRUE(Janela()->envio.DTVInvoiceEnvioBancoNUMERO_COURRIER->Options.Editing);
     e.Type("DBEdit1", "RES-2");
     e.Click("B_Sair");
   });
@@ -444,11 +452,11 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQ
 )");
   AbreLista();
   NaInvoice(500, [&](TUser& e) {
-    TcxGridDBBandedTableView* v = Janela()->DBBTVPedidosGerados;
-    EXPECT_FALSE(Janela()->Q_PedidosGerados->Active()) << "read when its tab is entered";
+    TcxGridDBBandedTableView* v = Janela()->pedidos.DBBTVPedidosGerados;
+    EXPECT_FALSE(Janela()->pedidos.Q_PedidosGerados->Active()) << "read when its tab is entered";
     e.SelectPage("PageControl1", "TabSheet4");
     // The item of order 900 named twice by the container counts once; order 901 with all its items.
-    EXPECT_EQ(Janela()->Q_PedidosGerados->RecordCount(), 3);
+    EXPECT_EQ(Janela()->pedidos.Q_PedidosGerados->RecordCount(), 3);
     EXPECT_EQ(v->GroupedColumnCount(), 3);
     ASSERT_EQ(v->ViewRows().size(), 2u) << "the containers' groups, collapsed";
     EXPECT_EQ(v->GroupRowText(v->ViewRows()[0]), "Container: CNT-80");
@@ -471,7 +479,7 @@ INSERT INTO KORVA_VEN.CONTAINER_PRODUTO (ID_CONTAINER_PRODUTO, ID_CONTAINER, SEQ
     EXPECT_EQ(v->ViewRows().size(), 6u);
     e.Click("B_Grava");
   });
-  EXPECT_FALSE(Janela()->Q_PedidosGerados->Active()) << "closed with the window";
+  EXPECT_FALSE(Janela()->pedidos.Q_PedidosGerados->Active()) << "closed with the window";
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(InvoiceHistorico, SituacaoAusenteOuInexistenteRecusada) {
         EXPECT_EQ(h.Value("DBText1"), "");
         ScriptedUser().Answer("É obrigatório informar a situação da Invoice!", mrOk);
         h.Click("B_Grava");
-        EXPECT_EQ(Janela()->Q_OrdemVendaHistorico->State(), dsInsert);
+        EXPECT_EQ(Janela()->historico.Q_OrdemVendaHistorico->State(), dsInsert);
         EXPECT_EQ(h.Form()->ActiveControl()->Name(), "dbSituacao");
         ScriptedUser().Answer("Dados alterados", mrNo);
         h.Click("B_Sair");
@@ -227,8 +227,8 @@ TEST_F(InvoiceHistorico, SobIntegracaoSemPermissaoAsJanelasSoMostram) {
           ++previsoes;
           auto* j = dynamic_cast<TF_OrdemVendaExportacaoDetalheInvoiceDespesasPrevisao*>(p.Form());
           ASSERT_NE(j, nullptr);
-          EXPECT_EQ(Janela()->Q_DespesasPrevisao->State(), dsEdit) << "the current row, not a new one";
-          EXPECT_EQ(Janela()->Q_DespesasPrevisao->FieldByName("ID_INVOICE_DESPESA_PREVISAO")->AsInteger(),
+          EXPECT_EQ(Janela()->despesas.Q_DespesasPrevisao->State(), dsEdit) << "the current row, not a new one";
+          EXPECT_EQ(Janela()->despesas.Q_DespesasPrevisao->FieldByName("ID_INVOICE_DESPESA_PREVISAO")->AsInteger(),
                     800);
           for (TControl* c :
                std::initializer_list<TControl*>{j->edtDataPrevisao, j->edtContaContabil, j->edtValor,
@@ -242,7 +242,7 @@ TEST_F(InvoiceHistorico, SobIntegracaoSemPermissaoAsJanelasSoMostram) {
         this);
     // "Inclui Item" is disabled by the order window under the integration; its handler
     // still opens the current row.
-    e.Do([] { Janela()->btnInserirDespesasPrevisaoClick(Janela()->btnInserirDespesasPrevisao); });
+    e.Do([] { Janela()->despesas.btnInserirDespesasPrevisaoClick(Janela()->despesas.btnInserirDespesasPrevisao); });
     e.SelectPage("PageControl1", "TabSheet7");
     e.Click("btnAlterarDespesasPrevisao");
     EXPECT_EQ(previsoes, 2);
@@ -250,8 +250,8 @@ TEST_F(InvoiceHistorico, SobIntegracaoSemPermissaoAsJanelasSoMostram) {
     // With no row nothing opens.
     Sql("DELETE FROM KORVA_VEN.INVOICE_DESPESA_PREVISAO");
     e.Do([] {
-      Janela()->Q_DespesasPrevisao->Close();
-      Janela()->Q_DespesasPrevisao->Open();
+      Janela()->despesas.Q_DespesasPrevisao->Close();
+      Janela()->despesas.Q_DespesasPrevisao->Open();
     });
     e.Click("btnAlterarDespesasPrevisao");
     EXPECT_EQ(previsoes, 2);
@@ -265,11 +265,11 @@ TEST_F(InvoiceHistorico, PrevisaoNovaGravadaNaHoraComAConta) {
   AbreLista();
   NaInvoice([&](TUser& e) {
     e.SelectPage("PageControl1", "TabSheet7");
-    EXPECT_EQ(Janela()->PageControl2->ActivePage(), Janela()->tsDespesasPrevistas);
+    EXPECT_EQ(Janela()->despesas.PageControl2->ActivePage(), Janela()->despesas.tsDespesasPrevistas);
     ScriptedUser().OnShowModal(kPrevisaoJanela, [&](TUser& p) {
       EXPECT_EQ(p.Form()->Caption(), "Detalhe Invoice Despesas Previsão");
       EXPECT_EQ(p.Value("DBTextEmpresa"),
-                Janela()->Q_DespesasPrevisao->FieldByName("RAZAO_SOCIAL")->AsString());
+                Janela()->despesas.Q_DespesasPrevisao->FieldByName("RAZAO_SOCIAL")->AsString());
       EXPECT_FALSE(p.Value("DBTextEmpresa").empty());
       p.Type("edtDataPrevisao", "15/04/2026\t");
       p.Type("edtContaContabil", "3101\t");
@@ -278,10 +278,10 @@ TEST_F(InvoiceHistorico, PrevisaoNovaGravadaNaHoraComAConta) {
       p.Click("B_Grava");
     });
     e.Click("btnInserirDespesasPrevisao");
-    EXPECT_EQ(Janela()->Q_DespesasPrevisao->RecordCount(), 1);
-    EXPECT_EQ(Janela()->Q_DespesasPrevisao->FieldByName("CONTA_CONTABIL")->AsString(), "101 - Frete");
+    EXPECT_EQ(Janela()->despesas.Q_DespesasPrevisao->RecordCount(), 1);
+    EXPECT_EQ(Janela()->despesas.Q_DespesasPrevisao->FieldByName("CONTA_CONTABIL")->AsString(), "101 - Frete");
     // the summary follows the next show only
-    EXPECT_TRUE(Janela()->Q_Despesas->IsEmpty());
+    EXPECT_TRUE(Janela()->despesas.Q_Despesas->IsEmpty());
     e.Click("B_Sair");
   });
   EXPECT_EQ(
@@ -312,7 +312,7 @@ TEST_F(InvoiceHistorico, ContaDaEmpresaOuDaMatrizAtivaESemFilhas) {
   NaInvoice([&](TUser& e) {
     e.SelectPage("PageControl1", "TabSheet7");
     ScriptedUser().OnShowModal(kPrevisaoJanela, [&](TUser& p) {
-      TDataSet* q = Janela()->Q_DespesasPrevisao;
+      TDataSet* q = Janela()->despesas.Q_DespesasPrevisao;
       for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         p.Do([&] {
@@ -372,7 +372,7 @@ TEST_F(InvoiceHistorico, ResumoPorContaComDiferencaNegativaEmVermelho) {
       EXPECT_NE(dump.find("Conta Contábil: 101 - Frete"), std::string::npos) << dump;
       EXPECT_NE(dump.find("[-] #0"), std::string::npos) << "groups expanded at the show";
       EXPECT_EQ(dump.find("{clRed}") != std::string::npos, c.vermelho) << dump;
-      TDataSet* notas = Janela()->Q_NotasDespesa;
+      TDataSet* notas = Janela()->despesas.Q_NotasDespesa;
       EXPECT_EQ(notas->RecordCount(), 1);
       EXPECT_EQ(notas->FieldByName("VALOR")->DisplayText(), FormatFloat(",0.00", c.realizado));
       EXPECT_EQ(notas->FieldByName("RAZAO_SOCIAL")->AsString(), "Transportadora X");

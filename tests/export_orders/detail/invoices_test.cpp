@@ -143,7 +143,7 @@ TEST_F(Invoices, ValoresPadraoDeUmaInvoiceNova) {
       EXPECT_EQ(t("NUMERO_INVOICE"), "REF-" + std::to_string(c.ordem));
       EXPECT_EQ(t("CODIGO_EMPRESA_FATURAMENTO"), "1");
       EXPECT_EQ(e.Value("DBEdit3"), "REF-" + std::to_string(c.ordem));
-      EXPECT_FALSE(F_OrdemVendaExportacaoDetalheInvoice->DBEdit3->ReadOnly());
+      EXPECT_FALSE(F_OrdemVendaExportacaoDetalheInvoice->geral.DBEdit3->ReadOnly());
       e.Click("B_Grava");
     });
     NaAba(c.ordem, [&](TUser& u) { u.Click("b_adiciona"); });
@@ -195,7 +195,7 @@ TEST_F(Invoices, NumeracaoAutomaticaNoContadorDaMatriz) {
     if (*c.preparo != '\0') Sql(c.preparo);
     AbreLista(2);
     NoEditor([&](TUser& e) {
-      EXPECT_EQ(F_OrdemVendaExportacaoDetalheInvoice->DBEdit3->ReadOnly(), c.automatica);
+      EXPECT_EQ(F_OrdemVendaExportacaoDetalheInvoice->geral.DBEdit3->ReadOnly(), c.automatica);
       EXPECT_EQ(e.Value("DBEdit3"), c.automatica ? "" : "REF-503");
       e.Click("B_Grava");
       EXPECT_NE(e.Form()->ModalResult(), mrNone) << "saved and closed";
@@ -538,8 +538,8 @@ TEST_F(Invoices, IntegracaoDefineOsControlesHabilitados) {
       EXPECT_EQ(f->Grava1->Enabled(), c.invoice == 1);
       EXPECT_EQ(f->IncluirAplicacao1->Enabled(), c.invoice == 1);
       EXPECT_EQ(f->Adiciona1->Enabled(), c.invoice == 1);
-      EXPECT_EQ(f->btnIncluirAplicacoesContrato->Enabled(), c.contrato == 1);
-      EXPECT_EQ(f->btnExcluirAdiantamentoContrato->Enabled(), c.contrato == 1);
+      EXPECT_EQ(f->contrato.btnIncluirAplicacoesContrato->Enabled(), c.contrato == 1);
+      EXPECT_EQ(f->contrato.btnExcluirAdiantamentoContrato->Enabled(), c.contrato == 1);
       e.Click("B_Sair");
     });
     ScriptedUser().OnShowModal("F_OrdemVendaExportacaoDetalheContainer", [&](TUser& e) {
@@ -549,7 +549,7 @@ TEST_F(Invoices, IntegracaoDefineOsControlesHabilitados) {
         EXPECT_EQ(ctl->Enabled(), c.container == 1) << ctl->Name();
       EXPECT_EQ(f->Novo1->Enabled(), c.container == 1);
       // The window's show sets its item buttons by the container's notes afterwards.
-      EXPECT_TRUE(f->b_adiciona->Enabled() && f->b_exclui->Enabled());
+      EXPECT_TRUE(f->produtos.b_adiciona->Enabled() && f->produtos.b_exclui->Enabled());
       e.Click("B_Sair");
     });
     NaAba(500, [&](TUser& u) {
