@@ -566,6 +566,35 @@ void TDataSet::FitRecord(TRecordData& r, bool columnOrder, std::vector<Variant>&
 
 void TDataSet::FitRows() {
   bool columnOrder = ColumnOrder();
+  const auto& list = fields_->List();
+  if (columnOrder && !records_.empty()) {
+    // Fields in column order: each value converted where it is, those already of the
+    // type their field keeps (and NULLs) left alone, as ReadRows does.
+    const size_t n = list.size();
+    std::vector<ReadFit> fit(n);
+    for (size_t i = 0; i < n; ++i) {
+      const TVarType kept = list[i]->KeptType();
+      fit[i] = {kept, kept == varOleStr || kept == varString || kept == varUString, list[i]->WholeToFloat()};
+    }
+    for (auto& r : records_) {
+      std::vector<Variant>& values = r->values;
+      if (values.size() != n) {
+        std::vector<Variant> scratch;
+        FitRecord(*r, true, scratch);
+        continue;
+      }
+      for (size_t i = 0; i < n; ++i) {
+        Variant& v = values[i];
+        const TVarType t = v.VarType();
+        if (t == fit[i].kept ? !fit[i].keptText || !v.IsEmptyText() : t == varNull) continue;
+        if (fit[i].wholeToFloat && (t == varInt64 || t == varInteger))
+          v = Variant(static_cast<double>(v.AsInt64()));
+        else
+          list[i]->CoerceInPlace(v);
+      }
+    }
+    return;
+  }
   std::vector<Variant> scratch;
   for (auto& r : records_) FitRecord(*r, columnOrder, scratch);
 }
