@@ -71,6 +71,7 @@ class RecordingStatement : public sql::Statement {
   const sql::ColumnInfo& Column(int index) const override { return inner_->Column(index); }
   Variant Value(int index) const override { return inner_->Value(index); }
   void ReadRow(Variant* row, int n) const override { inner_->ReadRow(row, n); }
+  void ReadRow(Variant* row, int n, const uint8_t* asDouble) const override { inner_->ReadRow(row, n, asDouble); }
   int64_t RowsAffected() const override { return inner_->RowsAffected(); }
   Variant BindValue(const std::string& name) const override { return inner_->BindValue(name); }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -14,9 +15,45 @@ TFormatSettings FormatSettings;
 
 namespace {
 
+// A decimal's digits: at most 15 significant ones and a carry, so held in place (every
+// formatted number makes a few of these and copies them).
+class Digits {
+ public:
+  bool empty() const { return n_ == 0; }
+  size_t size() const { return n_; }
+  char back() const { return d_[n_ - 1]; }
+  void pop_back() { --n_; }
+  void clear() { n_ = 0; }
+  void assign(const char* from, const char* to) {
+    n_ = static_cast<uint8_t>(std::min<size_t>(static_cast<size_t>(to - from), kMax));
+    std::memcpy(d_, from, n_);
+  }
+  Digits& operator+=(char c) {
+    if (n_ < kMax) d_[n_++] = c;
+    return *this;
+  }
+  void shrink(size_t n) {  // keeps the first n
+    if (n < n_) n_ = static_cast<uint8_t>(n);
+  }
+  void push_front(char c) {
+    if (n_ == kMax) --n_;
+    std::memmove(d_ + 1, d_, n_);
+    d_[0] = c;
+    ++n_;
+  }
+  char operator[](size_t i) const { return d_[i]; }
+  char& operator[](size_t i) { return d_[i]; }
+  std::string str() const { return std::string(d_, n_); }
+
+ private:
+  static constexpr size_t kMax = 30;
+  char d_[kMax];
+  uint8_t n_ = 0;
+};
+
 // A non-negative decimal value 0.d1d2d3... x 10^exp; no trailing zeros; empty digits is zero.
 struct Decimal {
-  std::string digits;
+  Digits digits;
   int exp = 0;
   bool negative = false;
   bool IsZero() const { return digits.empty(); }
@@ -62,7 +99,6 @@ Decimal ToDecimal(double v) {
   const auto r =
       std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, kSignificant - 1);
   const char* e = std::find(buf, r.ptr, 'e');
-  d.digits.reserve(kSignificant);
   for (const char* p = buf; p < e; ++p) {
     if (*p >= '0' && *p <= '9') d.digits += *p;
   }
@@ -82,7 +118,7 @@ void RoundKeep(Decimal& d, int kept) {
     return;
   }
   const bool up = d.digits[static_cast<size_t>(kept)] >= '5';
-  d.digits.resize(static_cast<size_t>(kept));
+  d.digits.shrink(static_cast<size_t>(kept));
   if (up) {
     int i = kept - 1;
     while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') {
@@ -90,7 +126,7 @@ void RoundKeep(Decimal& d, int kept) {
       --i;
     }
     if (i < 0) {
-      d.digits.insert(d.digits.begin(), '1');
+      d.digits.push_front('1');
       ++d.exp;
     } else {
       ++d.digits[static_cast<size_t>(i)];
@@ -136,7 +172,7 @@ std::string Scientific(const Decimal& d, int mantissaDigits, int expDigits, bool
                        const TFormatSettings& fs, bool trimFraction) {
   Decimal r = d;
   RoundKeep(r, mantissaDigits);
-  std::string m = r.digits.empty() ? "0" : r.digits;
+  std::string m = r.digits.empty() ? "0" : r.digits.str();
   if (!trimFraction) {
     while (static_cast<int>(m.size()) < mantissaDigits) m += '0';
   }
@@ -232,6 +268,7 @@ struct Section {
   int intMin = 0;     // forced integer digits (from the first '0')
   int fracMax = 0;    // placeholders after the decimal point
   int fracMin = 0;    // forced fraction digits (up to the last '0')
+  size_t literalBytes = 0;  // of its literal tokens, for the output's size
 };
 
 Section ParseSection(const std::string& s) {
@@ -299,6 +336,7 @@ Section ParseSection(const std::string& s) {
     literal(std::string(1, c));
     ++i;
   }
+  for (const Token& t : sec.tokens) sec.literalBytes += t.text.size();
   return sec;
 }
 
@@ -333,8 +371,10 @@ std::string RenderSection(const Section& sec, const Decimal& value, bool minus, 
   int fracLen = sec.fracMax;
   while (fracLen > sec.fracMin && DigitAt(v, v.exp + fracLen - 1) == '0') --fracLen;
 
-  std::string out = minus ? "-" : "";
   const int n = intDigits + intPad;
+  std::string out;
+  out.reserve(sec.literalBytes + static_cast<size_t>(n + n / 3 + fracLen) + 16);
+  if (minus) out += '-';
   int slot = 0;  // integer placeholder index
   int fracIndex = 0;
   bool pointDone = false;
@@ -646,7 +686,7 @@ double RoundTo(double value, int digit) {
   RoundDecimals(d, -digit);
   if (d.IsZero()) return 0.0;
   std::string text = d.negative ? "-0." : "0.";
-  text += d.digits + "e" + std::to_string(d.exp);
+  text += d.digits.str() + "e" + std::to_string(d.exp);
   double r = 0;
   std::from_chars(text.data(), text.data() + text.size(), r);
   return r;

@@ -56,8 +56,9 @@ std::string Pad(std::string_view s, size_t width, char32_t fill, bool left) {
 }  // namespace
 
 size_t Length(std::string_view s) {
+  // Printed texts are mostly ASCII: its bytes are counted without decoding them.
   size_t n = 0;
-  for (size_t i = 0; i < s.size(); i += Next(s, i, nullptr)) ++n;
+  for (size_t i = 0; i < s.size(); ++n) i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : Next(s, i, nullptr);
   return n;
 }
 

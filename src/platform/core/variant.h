@@ -80,6 +80,8 @@ class Variant {
   }
   // A text's bytes without a copy (empty for any other type); valid while the value lives.
   std::string_view TextView() const { return Text(); }
+  // An empty text (a text longer than the inline ones is never empty): without reading it.
+  bool IsEmptyText() const { return IsText() && size_ == 0; }
   int AsInteger() const;
   int64_t AsInt64() const {
     if (type_ == varInteger || type_ == varInt64) return Int();

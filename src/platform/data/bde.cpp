@@ -465,7 +465,7 @@ void TQuery::InternalOpen() {
   const bool kept = KeptServerColumns(st);
   const bool fieldsFirst = kept || data_detail::ColumnsFromServer(st);
   if (fieldsFirst) SetColumns(ServerColumns(st, kept));
-  ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, data_detail::RowReader(st));
+  ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, st);
   if (!fieldsFirst) SetColumns(data_detail::ResultColumns<Column>(st, Records(), QueryFieldType));
 }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/data/dataset_internal.h"
+#include "platform/sql/session.h"
 
 namespace data_detail {
 std::string Upper(const std::string& s) {
@@ -474,14 +475,19 @@ std::shared_ptr<TRecordData> TDataSet::TakeRecord(size_t slots) {
   return r;
 }
 
-void TDataSet::ReadRows(size_t columns, bool fitted,
-                        const std::function<bool(std::vector<Variant>& values)>& next) {
+void TDataSet::ReadRows(size_t columns, bool fitted, sql::Statement& st) {
   const auto& list = fields_->List();
   const bool inPlace = fitted && column_order_ && list.size() == columns;
   if (inPlace) {
     read_fit_.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) read_fit_[i] = {list[i]->KeptType(), list[i]->WholeToFloat()};
+    read_double_.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      const TVarType kept = list[i]->KeptType();
+      read_fit_[i] = {kept, kept == varOleStr || kept == varString || kept == varUString, list[i]->WholeToFloat()};
+      read_double_[i] = kept == varDouble && read_fit_[i].wholeToFloat;
+    }
   }
+  const uint8_t* const asDouble = inPlace ? read_double_.data() : nullptr;
   const ReadFit* const fit = read_fit_.data();
   TField* const* const fields = list.data();
   // The rows of the last open lend their storage where they are, in their order.
@@ -507,7 +513,8 @@ void TDataSet::ReadRows(size_t columns, bool fitted,
       TRecordData& r = *records_[n];
       Renew(r, columns, ++next_record_id_);
       std::vector<Variant>& values = r.values;
-      if (!next(values)) break;
+      if (!st.Fetch()) break;
+      st.ReadRow(values.data(), static_cast<int>(columns), asDouble);
       if (inPlace) {
         // Fields in column order: converted where they are. A NULL, or a value of the type
         // the field keeps, is already what the conversion gives; the engine's whole
@@ -515,7 +522,7 @@ void TDataSet::ReadRows(size_t columns, bool fitted,
         for (size_t i = 0; i < columns; ++i) {
           Variant& v = values[i];
           const TVarType t = v.VarType();
-          if (t == fit[i].kept ? !v.IsText() || !v.TextView().empty() : t == varNull) continue;
+          if (t == fit[i].kept ? !fit[i].keptText || !v.IsEmptyText() : t == varNull) continue;
           if (fit[i].wholeToFloat && (t == varInt64 || t == varInteger))
             v = Variant(static_cast<double>(v.AsInt64()));
           else
@@ -559,6 +566,35 @@ void TDataSet::FitRecord(TRecordData& r, bool columnOrder, std::vector<Variant>&
 
 void TDataSet::FitRows() {
   bool columnOrder = ColumnOrder();
+  const auto& list = fields_->List();
+  if (columnOrder && !records_.empty()) {
+    // Fields in column order: each value converted where it is, those already of the
+    // type their field keeps (and NULLs) left alone, as ReadRows does.
+    const size_t n = list.size();
+    std::vector<ReadFit> fit(n);
+    for (size_t i = 0; i < n; ++i) {
+      const TVarType kept = list[i]->KeptType();
+      fit[i] = {kept, kept == varOleStr || kept == varString || kept == varUString, list[i]->WholeToFloat()};
+    }
+    for (auto& r : records_) {
+      std::vector<Variant>& values = r->values;
+      if (values.size() != n) {
+        std::vector<Variant> scratch;
+        FitRecord(*r, true, scratch);
+        continue;
+      }
+      for (size_t i = 0; i < n; ++i) {
+        Variant& v = values[i];
+        const TVarType t = v.VarType();
+        if (t == fit[i].kept ? !fit[i].keptText || !v.IsEmptyText() : t == varNull) continue;
+        if (fit[i].wholeToFloat && (t == varInt64 || t == varInteger))
+          v = Variant(static_cast<double>(v.AsInt64()));
+        else
+          list[i]->CoerceInPlace(v);
+      }
+    }
+    return;
+  }
   std::vector<Variant> scratch;
   for (auto& r : records_) FitRecord(*r, columnOrder, scratch);
 }

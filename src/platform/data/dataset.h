@@ -14,6 +14,9 @@
 #include "platform/data/fields.h"
 #include "platform/data/params.h"
 
+namespace sql {
+class Statement;
+}
 class TDataSet;
 class TDataSource;
 class TDataLink;
@@ -239,11 +242,11 @@ class TDataSet : public TComponent {
   virtual bool WritesThrough() const { return false; }
   void SetColumns(const std::vector<Column>& columns);
   void AddRow(std::vector<Variant> values);  // in column order
-  // Reads the rows of an open: next(values) fills one row's values (as many as columns, in
-  // column order) and returns false when there is none left. Rows read after SetColumns
-  // (fitted) are converted to their fields' types as they come; rows read before it are
-  // converted there. The storage of the rows of the last open is reused.
-  void ReadRows(size_t columns, bool fitted, const std::function<bool(std::vector<Variant>& values)>& next);
+  // Reads the rows of an open from the executed query, its first `columns` values a row (in
+  // column order). Rows read after SetColumns (fitted) are converted to their fields' types
+  // as they come; rows read before it are converted there. The storage of the rows of the
+  // last open is reused.
+  void ReadRows(size_t columns, bool fitted, sql::Statement& st);
   const std::vector<std::shared_ptr<TRecordData>>& Records() const { return records_; }
   void BindFields();  // after SetColumns
   void CheckActive() const {  // asked by every edit and field change
@@ -330,9 +333,11 @@ class TDataSet : public TComponent {
   // Per field of the rows being read: what its conversion does to the commonest values.
   struct ReadFit {
     TVarType kept = varEmpty;   // left as it is (a text only when not empty)
+    bool keptText = false;      // kept is a text type
     bool wholeToFloat = false;  // a whole number becomes its double
   };
   std::vector<ReadFit> read_fit_;
+  std::vector<uint8_t> read_double_;  // per field: its numbers asked of the server as doubles
   std::vector<TRecordData*> view_;  // visible rows in order
   int cur_ = -1;                    // index into view_
   bool bof_ = true, eof_ = true;

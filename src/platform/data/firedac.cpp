@@ -290,7 +290,7 @@ void TFDQuery::InternalOpen() {
   };
   const bool fieldsFirst = data_detail::ColumnsFromServer(st);
   if (fieldsFirst) SetColumns(columns());
-  ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, data_detail::RowReader(st));
+  ReadRows(static_cast<size_t>(st.ColumnCount()), fieldsFirst, st);
   if (!fieldsFirst) SetColumns(columns());
 }
 

@@ -101,14 +101,6 @@ std::string SoleBind(const std::string& expression);
 
 // The rows a dataset read (in column order, before its fields were bound).
 using ResultRows = std::vector<std::shared_ptr<TRecordData>>;
-// What TDataSet::ReadRows asks for the rows of an executed query: the next row's values.
-inline auto RowReader(sql::Statement& st) {
-  return [&st](std::vector<Variant>& row) {
-    if (!st.Fetch()) return false;
-    st.ReadRow(row.data(), static_cast<int>(row.size()));
-    return true;
-  };
-}
 // Whether the server gives every column's type, and every text column's size: then the
 // fields can be made before the rows are read.
 bool ColumnsFromServer(const sql::Statement& st);

@@ -313,6 +313,19 @@ Variant ReadValue(sqlite3_stmt* st, int col, DataType type) {
   return Variant::OfText(p ? p : "", static_cast<size_t>(sqlite3_value_bytes(v)));
 }
 
+// A NUMBER column's value for a reader that keeps numbers as doubles: what ReadValue gives,
+// its whole numbers as their doubles.
+Variant ReadDouble(sqlite3_stmt* st, int col) {
+  sqlite3_value* v = sqlite3_column_value(st, col);
+  const int t = sqlite3_value_type(v);
+  if (t == SQLITE_INTEGER) return Variant(static_cast<double>(sqlite3_value_int64(v)));
+  if (t == SQLITE_FLOAT) {
+    const double d = CheckNumber(sqlite3_value_double(v));
+    return Variant(d == 0 ? 0.0 : d);  // a whole number read as such has no negative zero
+  }
+  return ReadValue(st, col, DataType::Number);
+}
+
 // ------------------------------------------------------------------ statements
 
 std::vector<std::string> ParamsOf(const std::string& text) {
@@ -500,15 +513,18 @@ class StatementImpl final : public Statement {
     if (!st_ || i < 0 || i >= ColumnCount()) throw OracleError(1007, "variable not in select list");
     return ReadValue(st_, i, cols_[static_cast<size_t>(i)].Type);
   }
-  void ReadRow(Variant* row, int n) const override {
+  void ReadRow(Variant* row, int n) const override { ReadRow(row, n, nullptr); }
+  void ReadRow(Variant* row, int n, const uint8_t* asDouble) const override {
     if (!st_ || n < 0 || n > ColumnCount()) throw OracleError(1007, "variable not in select list");
     for (int i = 0; i < n; ++i) {
       // Each value made where it is kept, without a temporary; a failed read leaves it
       // Empty.
       Variant* slot = &row[i];
       std::destroy_at(slot);
+      const DataType type = cols_[static_cast<size_t>(i)].Type;
       try {
-        ::new (static_cast<void*>(slot)) Variant(ReadValue(st_, i, cols_[static_cast<size_t>(i)].Type));
+        ::new (static_cast<void*>(slot))
+            Variant(asDouble && asDouble[i] && type == DataType::Number ? ReadDouble(st_, i) : ReadValue(st_, i, type));
       } catch (...) {
         ::new (static_cast<void*>(slot)) Variant();
         throw;

@@ -54,6 +54,13 @@ class Statement {
   virtual void ReadRow(Variant* row, int n) const {
     for (int i = 0; i < n; ++i) row[i] = Value(i);
   }
+  // The same for a reader that keeps the numbers of some columns as doubles: where
+  // asDouble[i], a number (a whole one too) may come as its double; the reader converts
+  // whatever does not.
+  virtual void ReadRow(Variant* row, int n, const uint8_t* asDouble) const {
+    (void)asDouble;
+    ReadRow(row, n);
+  }
   virtual int64_t RowsAffected() const = 0;
   // Value of a bind variable after a PL/SQL block assigned it (OUT arguments).
   virtual Variant BindValue(const std::string& name) const = 0;

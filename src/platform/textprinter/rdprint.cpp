@@ -95,7 +95,7 @@ void TRDprint::Append(TRDOperation op, std::string call, std::string refusal) {
   log_.push_back(std::move(e));
 }
 
-void TRDprint::AppendPrint(TRDOperation op, int linha, int coluna, const std::string& texto, int atributos,
+inline void TRDprint::AppendPrint(TRDOperation op, int linha, int coluna, const std::string& texto, int atributos,
                            int cor) {
   const int pagina = PaginaAtual();
   TRDprintLogEntry& e = log_.emplace_back();  // made in place: every printed cell passes here
@@ -159,11 +159,8 @@ void TRDprint::Report(const std::string& text, bool box) {
   }
 }
 
-bool TRDprint::CheckPosition(int linha, int coluna, const std::string& texto, int atributos, int cor,
-                             TRDOperation op) {
-  bool bad = linha > MaxPosition || coluna > MaxPosition || linha <= 0 || coluna <= 0 ||
-             coluna > TamanhoQteColunas.Value();
-  if (!bad && open_) return true;
+bool TRDprint::Refused(int linha, int coluna, const std::string& texto, int atributos, int cor, TRDOperation op) {
+  const bool bad = !Placeable(linha, coluna);
   AppendPrint(op, linha, coluna, texto, atributos, cor);
   const std::string recusa = bad ? InvalidPosition(linha, coluna) : kNotOpenImp;
   log_.back().Recusa = recusa;  // a copy: the error event may print and grow the log
@@ -171,23 +168,29 @@ bool TRDprint::CheckPosition(int linha, int coluna, const std::string& texto, in
   return false;
 }
 
-void TRDprint::Place(int linha, int coluna, const std::string& texto, int atributos, int cor) {
-  if (texto.empty()) return;
-  pages_.back().Itens.emplace_back(linha, coluna, texto, atributos, cor);
+// Every printed cell passes here: the call logged and the item placed in one go, in line.
+[[gnu::always_inline]] inline bool TRDprint::Print(TRDOperation op, int linha, int coluna, const std::string& texto,
+                                                   int atributos, int cor) {
+  if (!open_ || !Placeable(linha, coluna)) [[unlikely]]
+    return Refused(linha, coluna, texto, atributos, cor, op);
+  AppendPrint(op, linha, coluna, texto, atributos, cor);
+  if (!texto.empty()) {
+    TRDprintItem& item = pages_.back().Itens.emplace_back();
+    item.Linha = linha;
+    item.Coluna = coluna;
+    item.Texto = texto;
+    item.Atributos = atributos;
+    item.Cor = cor;
+  }
+  return true;
 }
 
 bool TRDprint::ImpF(int Linha, int Coluna, const std::string& Texto, int Atributos, int Cor) {
-  if (!CheckPosition(Linha, Coluna, Texto, Atributos, Cor, TRDOperation::ImpF)) return false;
-  AppendPrint(TRDOperation::ImpF, Linha, Coluna, Texto, Atributos, Cor);
-  Place(Linha, Coluna, Texto, Atributos, Cor);
-  return true;
+  return Print(TRDOperation::ImpF, Linha, Coluna, Texto, Atributos, Cor);
 }
 
 bool TRDprint::Imp(int Linha, int Coluna, const std::string& Texto, int Cor) {
-  if (!CheckPosition(Linha, Coluna, Texto, AtributosPadrao, Cor, TRDOperation::Imp)) return false;
-  AppendPrint(TRDOperation::Imp, Linha, Coluna, Texto, AtributosPadrao, Cor);
-  Place(Linha, Coluna, Texto, AtributosPadrao, Cor);
-  return true;
+  return Print(TRDOperation::Imp, Linha, Coluna, Texto, AtributosPadrao, Cor);
 }
 
 int TRDprint::NovaPagina() {

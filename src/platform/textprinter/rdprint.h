@@ -128,10 +128,15 @@ class TRDprint : public TComponent {
   void SettingWritten(const TRDprintSetting& setting);
 
  private:
-  bool CheckPosition(int linha, int coluna, const std::string& texto, int atributos, int cor, TRDOperation op);
+  bool Placeable(int linha, int coluna) const {
+    return linha <= MaxPosition && coluna <= MaxPosition && linha > 0 && coluna > 0 &&
+           coluna <= TamanhoQteColunas.Value();
+  }
+  bool Print(TRDOperation op, int linha, int coluna, const std::string& texto, int atributos, int cor);
+  // A call refused (closed report, bad position): logged with the refusal, reported; false.
+  bool Refused(int linha, int coluna, const std::string& texto, int atributos, int cor, TRDOperation op);
   void Refuse(const std::string& call, TRDOperation op, const std::string& text, bool box);
   void Report(const std::string& text, bool box);  // the refusal to the error event or box
-  void Place(int linha, int coluna, const std::string& texto, int atributos, int cor);
   void StartPage();
   void Append(TRDOperation op, std::string call, std::string refusal = {});
   void AppendPrint(TRDOperation op, int linha, int coluna, const std::string& texto, int atributos, int cor);

@@ -213,6 +213,27 @@ TEST_F(QueryTest, FirstFamilyTypeMapping) {
   EXPECT_DOUBLE_EQ(q->FieldByName("N12_2")->AsFloat(), 1.25);
 }
 
+// Columns the server gives no type for (a NULL, literals) make the rows be read before the
+// fields: each value is then converted as the field it lands in keeps it.
+TEST_F(QueryTest, RowsReadBeforeTheFieldsTakeTheirFieldsTypes) {
+  tdb.Sess().ExecuteDirect("CREATE TABLE LIDOS (N NUMBER(12,2), V VARCHAR2(7))");
+  tdb.Sess().ExecuteDirect("INSERT INTO LIDOS VALUES (3, 'abc')");
+  tdb.Sess().ExecuteDirect("INSERT INTO LIDOS VALUES (2.5, NULL)");
+  TQuery* q = NewQuery("SELECT N, V, NULL NADA, 'x' LETRA, N * 2 DOBRO FROM LIDOS ORDER BY N DESC");
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->FieldByName("N")->Value().VarType(), varDouble);  // a whole number, as a float field keeps it
+  EXPECT_EQ(q->FieldByName("DOBRO")->Value().VarType(), varDouble);
+  EXPECT_DOUBLE_EQ(q->FieldByName("DOBRO")->AsFloat(), 6);
+  EXPECT_EQ(q->FieldByName("V")->AsString(), "abc");
+  EXPECT_TRUE(q->FieldByName("NADA")->IsNull());
+  EXPECT_EQ(q->FieldByName("LETRA")->AsString(), "x");
+  q->Next();
+  EXPECT_DOUBLE_EQ(q->FieldByName("N")->AsFloat(), 2.5);
+  EXPECT_TRUE(q->FieldByName("V")->IsNull());
+  EXPECT_EQ(q->FieldByName("V")->Value().VarType(), varNull);
+}
+
 TEST_F(QueryTest, ReadOnlyWithoutCacheOrUpdateObject) {
   TQuery* q = NewQuery("SELECT * FROM ITEM");
   q->Open();

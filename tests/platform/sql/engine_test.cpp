@@ -1,6 +1,8 @@
 // Sessions, binds, transactions, column types and Oracle-style errors.
 #include "platform/sql/engine.h"
 
+#include <cmath>
+
 #include "platform/sql/sql_fixture.h"
 
 namespace {
@@ -75,6 +77,41 @@ TEST_F(EngineTest, NamedAndNumberedBindsAndParamNames) {
   EXPECT_EQ(q->Value(0).AsInteger(), 14);
   EXPECT_EQ(q->Value(1).AsString(), "Cliente 7");
   EXPECT_FALSE(q->Fetch());
+}
+
+// A reader keeping a NUMBER column as doubles gets each value as Value gives it, a whole
+// number as its double; the other columns, and the columns not asked for, as Value gives them.
+TEST_F(EngineTest, RowsReadWithNumbersAsDoubles) {
+  Script(R"(
+INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE, VALOR) VALUES (1, 'Um', 2.5);
+INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE, VALOR) VALUES (2, 'Dois', 3);
+INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE, VALOR) VALUES (3, NULL, NULL);
+INSERT INTO KORVA_VEN.ORDEM_VENDA (NUMERO, CLIENTE, VALOR) VALUES (4, '5', -0.75);
+)");
+  auto q = s->Prepare("SELECT NUMERO, VALOR, CLIENTE, VALOR * 0 ZERO FROM KORVA_VEN.ORDEM_VENDA ORDER BY NUMERO");
+  const uint8_t asDouble[] = {0, 1, 1, 1};
+  q->Execute();
+  int rows = 0;
+  while (q->Fetch()) {
+    Variant row[4];
+    q->ReadRow(row, 4, asDouble);
+    SCOPED_TRACE(rows);
+    EXPECT_EQ(row[0].VarType(), q->Value(0).VarType());  // not asked for: as it comes
+    EXPECT_EQ(row[0].AsInteger(), q->Value(0).AsInteger());
+    for (int c = 1; c < 4; ++c) {
+      const Variant plain = q->Value(c);
+      if (c == 2 || plain.IsNull()) {  // a text column, a NULL: as it comes
+        EXPECT_EQ(row[c].VarType(), plain.VarType());
+        EXPECT_EQ(row[c].AsString(), plain.AsString());
+      } else {
+        EXPECT_EQ(row[c].VarType(), varDouble);
+        EXPECT_EQ(row[c].AsFloat(), plain.AsFloat());
+        EXPECT_FALSE(std::signbit(row[c].AsFloat()) && row[c].AsFloat() == 0);
+      }
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 4);
 }
 
 TEST_F(EngineTest, EmptyTextBindsAsNull) {
