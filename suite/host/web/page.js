@@ -1,7 +1,8 @@
 'use strict';
 // The page draws the window tree korva-host sends and sends back the scripted user's own
-// actions (script lines, docs/scripted-user.md). It keeps no model of its own: every
-// answer of the host is the whole desk, drawn again. Texts are set as text, never as markup.
+// actions (script lines, docs/scripted-user.md). It keeps no model of its own: an answer of
+// the host is the whole desk, or what changed in the desk the page holds (a patch), and only
+// the windows and rows that changed are drawn again. Texts are set as text, never as markup.
 (() => {
   const token = new URLSearchParams(location.search).get('token') || '';
   const desk = document.getElementById('desk');
@@ -13,6 +14,8 @@
   let pending = 0;
   let rendering = false;
   let menu = null;
+  // The number of the desk drawn ("desk"): a patch applies to that one only.
+  let deskHeld = null;
 
   // The page's own words, in the session's language (Portuguese until the login says else).
   const words = {
@@ -84,6 +87,7 @@
       }
       const b = Object.assign({}, payload);
       if (made >= 0 && path !== '/api/login' && path !== '/api/logout') b.version = Math.max(made, lastAnswered);
+      if (deskHeld !== null && path !== '/api/login' && path !== '/api/logout') b.have = deskHeld;
       const answer = await request(path, b);
       pending--;
       if (answer && typeof answer.version === 'number') lastAnswered = answer.version;
@@ -101,9 +105,168 @@
     // action, come back after its answer) is not drawn: it shows a desk the host left.
     if (answer.phase && !(state && typeof state.version === 'number' && typeof answer.version === 'number' &&
       answer.version < state.version)) {
+      if (typeof answer.patch === 'number') {
+        // what changed in the desk drawn: anything else (a desk between lost) is no guess to draw
+        const next = answer.patch === deskHeld && state && state.phase === answer.phase ? patchedDesk(state, answer) : null;
+        if (!next) {
+          deskHeld = null;
+          askWholeDesk(fromAction);
+          return;
+        }
+        state = next.desk;
+        deskHeld = answer.desk;
+        focusAsked = new Map();
+        render(fromAction, next.changed);
+        return;
+      }
       state = answer;
+      deskHeld = typeof answer.desk === 'number' ? answer.desk : null;
+      focusAsked = new Map();
       render(fromAction);
     }
+  }
+
+  // ---- patches: what changed in the desk drawn (docs/browser.md, "Patches") ----
+  // The desk a patch makes of the one drawn, and the windows it changed; null when it does not
+  // fit that desk. A changed window keeps its object (what its elements hold), its new keys
+  // put in; what did not change is the same object as before, its elements kept.
+  function patchedDesk(base, p) {
+    try {
+      const desk = {};
+      Object.keys(p).forEach((k) => { if (k !== 'windows' && k !== 'patch') desk[k] = p[k]; });
+      const changed = new Set();
+      if (!p.windows) return { desk, changed };
+      const updates = [];
+      const windows = [];
+      for (const pw of p.windows) {
+        const bw = (base.windows || []).find((x) => x.name === pw.name);
+        if (pw['='] || pw['~']) {
+          if (!bw) return null;
+          if (pw['=']) {
+            windows.push(bw);
+            continue;
+          }
+          const now = patchedNode(bw, pw);
+          if (!now) return null;
+          updates.push([bw, now]);
+          windows.push(bw);
+        } else {
+          windows.push(pw);
+        }
+        changed.add(pw.name);
+      }
+      updates.forEach(([w, now]) => {
+        Object.keys(w).forEach((k) => { if (!(k in now)) delete w[k]; });
+        Object.assign(w, now);
+      });
+      desk.windows = windows;
+      return { desk, changed };
+    } catch (e) {
+      return null;
+    }
+  }
+  // A node (a window, a control, a grid's view) from the base's and its patch: the keys the
+  // patch has not, but those gone, are the base's; a child or row 0 is the base's at its place.
+  function patchedNode(b, p) {
+    if (!b || typeof b !== 'object') return null;
+    const gone = p['-'] || [];
+    const out = {};
+    Object.keys(b).forEach((k) => { if (!(k in p) && !gone.includes(k)) out[k] = b[k]; });
+    for (const k of Object.keys(p)) {
+      if (k === '~' || k === '-') continue;
+      const v = p[k];
+      if (k === 'controls' && Array.isArray(v) && Array.isArray(b.controls)) {
+        const children = [];
+        for (let i = 0; i < v.length; i++) {
+          const c = v[i];
+          if (c === 0 || (c && c['~'])) {
+            const now = c === 0 ? b.controls[i] : patchedNode(b.controls[i], c);
+            if (!now) return null;
+            children.push(now);
+          } else {
+            children.push(c);
+          }
+        }
+        out.controls = children;
+      } else if (k === 'rows' && Array.isArray(v) && Array.isArray(b.rows)) {
+        const rows = [];
+        for (let i = 0; i < v.length; i++) {
+          if (v[i] === 0 && !(i < b.rows.length)) return null;
+          rows.push(v[i] === 0 ? b.rows[i] : v[i]);
+        }
+        out.rows = rows;
+      } else if (k === 'view' && v && v['~']) {
+        const view = patchedNode(b.view, v);
+        if (!view) return null;
+        out.view = view;
+      } else {
+        out[k] = v;
+      }
+    }
+    return out;
+  }
+  // The whole desk, asked when a patch does not fit the desk drawn.
+  function askWholeDesk(fromAction) {
+    pending++;
+    chain = chain.then(async () => {
+      const answer = await request('/api/state');
+      pending--;
+      take(answer, fromAction);
+    });
+  }
+  // A window's element: the one drawn when the patch left the window as it was, else drawn
+  // anew (its unchanged controls and rows kept).
+  function windowElement(w, i, changed) {
+    if (changed && !changed.has(w.name)) {
+      const drawn = desk.querySelector(':scope > .window[data-window="' + cssName(w.name) + '"]');
+      if (drawn && drawn.dataset.place === String(i)) {
+        keepPictures(w.name);
+        return drawn;
+      }
+    }
+    const e = renderWindow(w, i);
+    e.dataset.place = String(i);
+    return e;
+  }
+  // The parent's children made these, in this order, without taking out those that stay.
+  function placeChildren(parent, parts) {
+    parts.forEach((e, i) => {
+      const at = parent.children[i];
+      if (at !== e) parent.insertBefore(e, at || null);
+    });
+    while (parent.children.length > parts.length) parent.lastElementChild.remove();
+  }
+  // The elements of the last drawing by their node: while a patch is drawn, a control whose
+  // node did not change keeps its element, unless it holds what the person changes in place
+  // (fields, an open cell) or pictures.
+  let patching = false;
+  let focusAsked = new Map(); // window -> the control a focus was asked for, until the next desk
+  const controlsDrawn = new WeakMap();
+  const rowsDrawn = new WeakMap();
+  const ownState = 'input, select, textarea, img, .cell-editor';
+  let drawing = 0; // the drawing under way: an element is kept once in it
+  function keptControl(c, w, disabled) {
+    const d = patching && controlsDrawn.get(c);
+    if (!d || d.w !== w || d.disabled !== disabled || d.drawing === drawing) return null;
+    if (d.e.matches(ownState) || d.e.querySelector(ownState)) return null;
+    d.drawing = drawing;
+    return d.e;
+  }
+  function keepControl(c, w, disabled, e) {
+    controlsDrawn.set(c, { e, w, disabled, drawing });
+  }
+  function keptRow(r, w, drawnAs) {
+    const d = patching && rowsDrawn.get(r);
+    if (!d || d.w !== w || d.drawnAs !== drawnAs || d.drawing === drawing || d.tr.querySelector(ownState)) return null;
+    d.drawing = drawing;
+    return d.tr;
+  }
+  function keepRow(r, w, drawnAs, tr) {
+    rowsDrawn.set(r, { tr, w, drawnAs, drawing });
+  }
+  // A window kept as drawn keeps its viewers' pictures.
+  function keepPictures(windowName) {
+    for (const key of pictures.keys()) if (key.startsWith(windowName + '\u0000')) picturesDrawn.add(key);
   }
 
   function notice(text, error) {
@@ -115,7 +278,8 @@
   async function poll() {
     if (pending === 0 && !document.hidden) {
       const since = state ? state.version : -1;
-      const answer = await request('/api/state' + (since >= 0 ? '?since=' + since : ''));
+      const answer = await request('/api/state' + (since >= 0 ? '?since=' + since : '') +
+        (since >= 0 && deskHeld !== null ? '&have=' + deskHeld : ''));
       if (pending === 0) take(answer, false);
     }
     setTimeout(poll, 1500);
@@ -236,7 +400,8 @@
     return e;
   }
 
-  function render(fromAction) {
+  // changed: the windows a patch changed (the others stay as drawn); none: all drawn anew.
+  function render(fromAction, changed) {
     rendering = true;
     const active = document.activeElement;
     const keep = active && active.dataset && active.dataset.name
@@ -245,14 +410,15 @@
         dirty: dirty.has((active.closest('.window') ? active.closest('.window').dataset.window : '') + '/' + active.dataset.name) }
       : null;
     closeMenu();
-    desk.textContent = '';
+    const patch = !!changed && state.phase === 'desk' && !!desk.querySelector(':scope > nav.entries');
+    if (!patch) desk.textContent = '';
     logoutButton.hidden = state.phase !== 'desk';
     logoutButton.textContent = say('logout');
     document.documentElement.lang = { 1: 'pt-BR', 2: 'es', 3: 'en' }[state.language] || 'pt-BR';
     who.textContent = state.phase === 'desk' ? state.user : '';
     if (state.phase === 'login') renderLogin();
     else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', say('closed')));
-    else renderDesk();
+    else renderDesk(patch ? changed : null);
     letPicturesGo();
     // The focus is where the host says it is; text being typed there stays. While more
     // answers are to come (the person is ahead of the host), the focus stays where the
@@ -420,7 +586,8 @@
     loginFocused = true;
   }
 
-  function renderDesk() {
+  // changed: the windows a patch changed; the others keep their elements as drawn.
+  function renderDesk(changed) {
     const entries = el('nav', 'entries');
     entries.appendChild(el('h2', null, say('windows')));
     (state.entries || []).forEach((en) => {
@@ -431,10 +598,17 @@
       b.addEventListener('click', () => send('/api/open', { entry: en.entry }));
       entries.appendChild(b);
     });
-    desk.appendChild(entries);
-    (state.windows || []).forEach((w, i) => desk.appendChild(renderWindow(w, i)));
-    if (state.report && state.report.name !== dismissedReport) desk.appendChild(renderReport(state.report));
-    if (state.box) desk.appendChild(renderBox(state.box));
+    const parts = [entries];
+    drawing++;
+    patching = !!changed;
+    try {
+      (state.windows || []).forEach((w, i) => parts.push(windowElement(w, i, changed)));
+    } finally {
+      patching = false;
+    }
+    if (state.report && state.report.name !== dismissedReport) parts.push(renderReport(state.report));
+    if (state.box) parts.push(renderBox(state.box));
+    placeChildren(desk, parts);
   }
 
   // The certificate window's print bar: the orders to print and one button an edition.
@@ -570,20 +744,24 @@
   }
 
   function control(c, w, disabledAbove) {
+    const kept = keptControl(c, w, disabledAbove);
+    if (kept) return kept;
     const disabled = disabledAbove || !c.enabled;
     const make = kinds[c.kind] || kinds.control;
     const e = make(c, w, disabled);
     if (!e) return null;
     styled(e, c);
     if (c.popupMenu) e.dataset.popup = c.popupMenu;
+    keepControl(c, w, disabledAbove, e);
     return e;
   }
 
   function onFocusIn(e, w, c) {
     if (rendering) return;
     flushExcept(e.target);
-    if (w.focused === c.name) return;
-    w.focused = c.name;
+    // once asked, not again before the host's answer says where the focus is
+    if ((focusAsked.has(w.name) ? focusAsked.get(w.name) : w.focused) === c.name) return;
+    focusAsked.set(w.name, c.name);
     send('/api/act', { window: w.name, line: 'focus ' + word(c.name) });
   }
 
@@ -894,7 +1072,15 @@
     }
     const body = el('tbody');
     const span = cols.length + (hasExpand ? 1 : 0);
+    // what a row's drawing depends on besides the row: a row drawn under the same stays
+    const rowsDrawnAs = JSON.stringify([grid.name, !!grid.readOnly, v.name, !!v.readOnly, viewName, disabled, hasExpand,
+      cols]);
     (v.rows || []).forEach((r) => {
+      const kept = keptRow(r, w, rowsDrawnAs);
+      if (kept) {
+        body.appendChild(kept);
+        return;
+      }
       const tr = el('tr');
       if (r.group) {
         tr.className = 'group';
@@ -945,6 +1131,7 @@
         tr.appendChild(td);
       });
       body.appendChild(tr);
+      if (!r.details) keepRow(r, w, rowsDrawnAs, tr);
       if (r.details) {
         r.details.forEach((d) => {
           const dr = el('tr', 'detail');
