@@ -28,7 +28,8 @@ int Size(const char* env, int fallback) {
 }
 const int kOrders = Size("KORVA_BENCH_ORDERS", 10000);
 const int kRounds = Size("KORVA_BENCH_ROUNDS", 20);
-constexpr int kShownOrder = 1;  // the order of 200 items, 20 invoices and 60 containers
+// the order of 200 items, 20 invoices and 60 containers: the newest, on top of the list
+const int kShownOrder = kOrders;
 constexpr int kItems = 200, kInvoices = 20, kContainersPerInvoice = 3;
 
 const char* const kList = "F_OrdemVendaExportacao";
@@ -49,7 +50,6 @@ INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Um');
 INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO) VALUES (1, 'Mercado Geral');
 INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, ID_FICHA_TECNICA) VALUES (11, '11', 'Picanha', 71);
 INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, ID_FICHA_TECNICA) VALUES (12, '12', 'Maminha', 72);
-INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA) VALUES (1, 1, 1);
 )";
   for (int i = 1; i <= kOrders; ++i)
     s += "INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, CODIGO_CLIENTE, PAIS_DESTINO, "
@@ -57,6 +57,8 @@ INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO,
          "TIPO, PRE_PAGAMENTO, DATA_CRIACAO) VALUES (" +
          std::to_string(i) + ", 1, 'Pedido " + std::to_string(i) +
          "', 100, 20, 4, 2, 341, 1, 'N', 'G', 'C', 'ED', 'P', SYSDATE);\n";
+  s += "INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO, ID_ORDEM_VENDA, CODIGO_EMPRESA) "
+       "VALUES (1, " + std::to_string(kShownOrder) + ", 1);\n";
   for (int i = 1; i <= kItems; ++i)
     s += "INSERT INTO KORVA_VEN.ORDEM_VENDA_ITEM (ID_ORDEM_VENDA_ITEM, ID_ORDEM_VENDA, SEQUENCIAL_PRODUTO, QUANTIDADE) "
          "VALUES (" + std::to_string(i) + ", " + std::to_string(kShownOrder) + ", " + std::to_string(11 + i % 2) +
@@ -78,7 +80,7 @@ INSERT INTO KORVA_VEN.ORDEM_VENDA_LINHA_PRODUCAO (ID_ORDEM_VENDA_LINHA_PRODUCAO,
 // answer too) and the page shows what the step waits for.
 const char* const kWatch = R"(if (window.korvaBench) return;
   const real = window.fetch.bind(window);
-  const kb = window.korvaBench = { inflight: 0, start: 0, until: null, result: null, sizes: [] };
+  const kb = window.korvaBench = { inflight: 0, start: 0, until: null, result: null, sizes: [], waited: 0 };
   const settle = () => {
     if (!kb.start || kb.inflight > 0) return;
     requestAnimationFrame(() => setTimeout(() => {
@@ -91,10 +93,13 @@ const char* const kWatch = R"(if (window.korvaBench) return;
   window.fetch = (u, o) => {
     const url = String(u);
     // the page's polls and pictures are no answer to the step
-    if (url.startsWith('/api/state?') || url.startsWith('/api/page')) return real(u, o);
+    if (url.includes('since=') || url.startsWith('/api/page')) return real(u, o);
     kb.inflight++;
+    const asked = performance.now();
     return real(u, o).then((res) => {
       kb.sizes.push(Number(res.headers.get('Content-Length') || 0));
+      if (window.korvaDump) res.clone().text().then((t) => { if (t.length > 10000) window.korvaDump.push(t); });
+      kb.waited += performance.now() - asked;
       const json = res.json.bind(res);
       res.json = () => json().finally(() => setTimeout(() => { kb.inflight--; settle(); }, 0));
       return res;
@@ -103,6 +108,7 @@ const char* const kWatch = R"(if (window.korvaBench) return;
 
 struct Figures {
   std::vector<double> ms;
+  std::vector<double> host;  // of them, waiting for the host's answers (its head)
   std::vector<double> bytes;
 };
 
@@ -119,8 +125,9 @@ class Bench {
   // Clicks the element and waits for the frame where until (a script's expression) holds.
   bool Step(const std::string& css, const std::string& until, Figures& f) {
     b_.Run(kWatch);
+    if (std::getenv("KORVA_BENCH_DUMP")) b_.Run("window.korvaDump = window.korvaDump || []");
     const json r = b_.Run("const kb = window.korvaBench; const e = document.querySelector(" + json(css).dump() +
-                          "); if (!e) return false; kb.sizes = []; kb.result = null; kb.until = () => (" + until +
+                          "); if (!e) return false; kb.sizes = []; kb.waited = 0; kb.result = null; kb.until = () => (" + until +
                           "); kb.start = performance.now(); e.click(); return true;");
     if (r != true) {
       std::fprintf(stderr, "page_bench: no element at %s\n", css.c_str());
@@ -132,6 +139,7 @@ class Bench {
       return false;
     }
     f.ms.push_back(b_.Run("return window.korvaBench.result").get<double>());
+    f.host.push_back(b_.Run("return window.korvaBench.waited").get<double>());
     const json sizes = b_.Run("return window.korvaBench.sizes");
     double total = 0;
     for (const json& s : sizes) total += s.get<double>();
@@ -151,6 +159,8 @@ bool Report(const char* what, const Figures& f, double medianGoal, double p95Goa
               what, median, p95, f.ms.size(), medianGoal);
   if (p95Goal > 0) std::printf(" and %.0f ms", p95Goal);
   std::printf(": %s\n", met ? "met" : "MISSED");
+  std::printf("  of it waiting for the host's answer: median %.0f ms, 95th percentile %.0f ms\n", Percentile(f.host, 0.5),
+              Percentile(f.host, 0.95));
   bool ok = met;
   if (bytesGoal > 0) {
     const double largest = f.bytes.empty() ? 0 : *std::max_element(f.bytes.begin(), f.bytes.end());
@@ -208,11 +218,15 @@ int main() {
       const std::string record = std::to_string(2 + i % 2);
       ran = bench.Step(Clerk::Row(kList, "grdOV", record), focused(record), pick);
     }
+    if (std::getenv("KORVA_BENCH_PROBE"))
+      std::fprintf(stderr, "probe: %s\n", b.Run(std::getenv("KORVA_BENCH_PROBE")).dump().c_str());
     // the order window: opened, its tabs changed, closed
     for (int i = 0; ran && i < kRounds; ++i) {
-      if (!(ran = bench.Step(Clerk::Row(kList, "grdOV", shown), focused(shown), pick))) break;
-      pick.ms.pop_back();
-      pick.bytes.pop_back();
+      // the order picked first (not timed), unless the list is on it
+      if (b.Run("return " + focused(shown)) != true) {
+        Figures picked;
+        if (!(ran = bench.Step(Clerk::Row(kList, "grdOV", shown), focused(shown), picked))) break;
+      }
       if (!(ran = bench.Step(Clerk::At(kList, "B_Altera"), detailShown, open))) break;
       if (i < kRounds / 2) {
         for (const char* sheet : {"TabProdutos", "TabInvoices"}) {
@@ -227,14 +241,20 @@ int main() {
                              closing)))
         break;
       if (b.Run("return !!document.querySelector('.box')") == true) {
-        c.Answer("Não");
-        c.Gone(kDetail);
+        // the window asks whether to save: timed from the answer that closes it
+        const json no = b.Run("const b = Array.from(document.querySelectorAll('.box .bbuttons button'))"
+                              ".find(b => b.textContent === 'Não'); return b ? b.dataset.result : null");
+        if (!(ran = no.is_string() &&
+                    bench.Step(".box .bbuttons button[data-result=\"" + no.get<std::string>() + "\"]", listBack, close)))
+          break;
       } else {
         close.ms.push_back(closing.ms.back());
+        close.host.push_back(closing.host.back());
       }
     }
     for (int i = 0; ran && i < kRounds; ++i)
       ran = bench.Step(Clerk::At(kList, "B_Localiza"), "!!document.querySelector('" + grid + " tbody tr')", search);
+    if (std::getenv("KORVA_BENCH_DUMP")) std::fprintf(stderr, "%s\n", b.Run("return window.korvaDump").dump().c_str());
     std::printf("page of korva-host --serve in headless chromium, %d orders listed; order %d of %d items, %d invoices "
                 "and %d containers\n",
                 kOrders, kShownOrder, kItems, kInvoices, kInvoices * kContainersPerInvoice);

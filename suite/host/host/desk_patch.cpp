@@ -88,11 +88,11 @@ json DeskPatch(const json& base, const json& now) {
 }
 
 json DeskPatcher::Answer(json now, std::optional<long> have) {
-  if (!now.is_object() || !now.contains("phase") || now.contains("unchanged")) return now;
+  if (!have || !now.is_object() || !now.contains("phase") || now.contains("unchanged")) return now;
   json desk = now;
   for (const char* key : kOnce) desk.erase(key);
   std::lock_guard<std::mutex> lock(mutex_);
-  const bool patch = have && *have == number_ && !last_.is_null() && last_.value("phase", "") == desk.value("phase", "");
+  const bool patch = *have == number_ && !last_.is_null() && last_.value("phase", "") == desk.value("phase", "");
   json out;
   if (patch) {
     out = DeskPatch(last_, now);

@@ -1,7 +1,7 @@
 #pragma once
 // What changed of the desk since the one the page holds (docs/browser.md, "Patches"): the
-// host keeps the last desk it sent this session; an answer to a page holding exactly that
-// desk carries only what changed in it, anything else the whole desk.
+// host keeps the last desk it sent the page; an answer to a page holding exactly that desk
+// carries only what changed in it, anything else the whole desk.
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,15 +18,15 @@ nlohmann::json DeskPatch(const nlohmann::json& base, const nlohmann::json& now);
 
 class DeskPatcher {
  public:
-  // The answer to a request of a page that holds desk number have (none: a program's
-  // request, or the page asks for the whole desk): now numbered as "desk", as a patch of
-  // the last desk sent when that is the one held. A desk with "unchanged", or one without
-  // a phase (a refusal before the session), goes as it is.
+  // The answer to a request: a program's (have: none) gets the desk as it is; the page's,
+  // which holds desk number have (-1: none), gets it numbered as "desk", as a patch of the
+  // last desk the page was sent when that is the one it holds. A desk with "unchanged", or
+  // an answer without a phase (a refusal before the session), goes as it is.
   nlohmann::json Answer(nlohmann::json now, std::optional<long> have);
 
  private:
   std::mutex mutex_;
-  nlohmann::json last_;  // the last desk sent, without its one-time keys
+  nlohmann::json last_;  // the last desk sent to the page, without its one-time keys
   long number_ = 0;      // its number ("desk")
 };
 

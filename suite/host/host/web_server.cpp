@@ -794,7 +794,7 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
   // The answers' desks, each a patch of the last one sent when the page holds that one.
   DeskPatcher patcher;
   // The desk the page says it holds ("have": its number), if it says so.
-  auto DeskHeld = [](const json& have) -> std::optional<long> {
+  auto deskHeld = [](const json& have) -> std::optional<long> {
     if (have.is_number_integer()) return have.get<long>();
     return std::nullopt;
   };
@@ -836,7 +836,7 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
                                        return session.State();
                                      },
                                      std::chrono::seconds(30), false),
-                                 DeskHeld(q.has_param("have") ? json(std::atol(q.get_param_value("have").c_str()))
+                                 deskHeld(q.has_param("have") ? json(std::atol(q.get_param_value("have").c_str()))
                                                               : json())));
   });
   // A page of a report viewer, as the page fetches it (with its token) to show it as a blob.
@@ -879,7 +879,7 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
       if (!readBody(q, res, body)) return;
       json answer = session.Call([&session, call, body] { return (session.*call)(body); });
       const int status = answer.contains("error") && !answer.contains("phase") ? 409 : 200;
-      sendJson(res, patcher.Answer(std::move(answer), DeskHeld(body.is_object() ? body.value("have", json()) : json())),
+      sendJson(res, patcher.Answer(std::move(answer), deskHeld(body.is_object() ? body.value("have", json()) : json())),
                status);
     });
   };
@@ -916,14 +916,17 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
       wrongLogins = 0;
     }
     const int status = answer.contains("error") && !answer.contains("phase") ? 409 : 200;
-    sendJson(res, patcher.Answer(std::move(answer), std::nullopt), status);
+    sendJson(res, patcher.Answer(std::move(answer), deskHeld(body.is_object() ? body.value("have", json()) : json())),
+             status);
   });
   route("/api/open", &LiveSession::Open);
   route("/api/act", &LiveSession::Act);
   route("/api/answer", &LiveSession::Answer);
   route("/api/print", &LiveSession::Print);
-  server->Post("/api/logout", [&](const httplib::Request&, httplib::Response& res) {
-    sendJson(res, patcher.Answer(session.Call([&session] { return session.Logout(); }), std::nullopt));
+  server->Post("/api/logout", [&](const httplib::Request& q, httplib::Response& res) {
+    const json body = json::parse(q.body, nullptr, false);
+    sendJson(res, patcher.Answer(session.Call([&session] { return session.Logout(); }),
+                                 deskHeld(body.is_object() ? body.value("have", json()) : json())));
   });
 
   g_stop = false;

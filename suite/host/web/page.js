@@ -87,7 +87,7 @@
       }
       const b = Object.assign({}, payload);
       if (made >= 0 && path !== '/api/login' && path !== '/api/logout') b.version = Math.max(made, lastAnswered);
-      if (deskHeld !== null && path !== '/api/login' && path !== '/api/logout') b.have = deskHeld;
+      b.have = deskHeld === null ? -1 : deskHeld;
       const answer = await request(path, b);
       pending--;
       if (answer && typeof answer.version === 'number') lastAnswered = answer.version;
@@ -134,7 +134,7 @@
     try {
       const desk = {};
       Object.keys(p).forEach((k) => { if (k !== 'windows' && k !== 'patch') desk[k] = p[k]; });
-      const changed = new Set();
+      const changed = new Map(); // window -> what it was (null: new, drawn whole)
       if (!p.windows) return { desk, changed };
       const updates = [];
       const windows = [];
@@ -150,10 +150,11 @@
           if (!now) return null;
           updates.push([bw, now]);
           windows.push(bw);
+          changed.set(pw.name, Object.assign({}, bw));
         } else {
           windows.push(pw);
+          changed.set(pw.name, null);
         }
-        changed.add(pw.name);
       }
       updates.forEach(([w, now]) => {
         Object.keys(w).forEach((k) => { if (!(k in now)) delete w[k]; });
@@ -209,7 +210,7 @@
   function askWholeDesk(fromAction) {
     pending++;
     chain = chain.then(async () => {
-      const answer = await request('/api/state');
+      const answer = await request('/api/state?have=-1');
       pending--;
       take(answer, fromAction);
     });
@@ -217,9 +218,10 @@
   // A window's element: the one drawn when the patch left the window as it was, else drawn
   // anew (its unchanged controls and rows kept).
   function windowElement(w, i, changed) {
-    if (changed && !changed.has(w.name)) {
-      const drawn = desk.querySelector(':scope > .window[data-window="' + cssName(w.name) + '"]');
-      if (drawn && drawn.dataset.place === String(i)) {
+    const drawn = changed && desk.querySelector(':scope > .window[data-window="' + cssName(w.name) + '"]');
+    if (drawn && drawn.dataset.place === String(i)) {
+      const before = changed.get(w.name);
+      if (!changed.has(w.name) || (before && patchedInPlace(before, w, drawn))) {
         keepPictures(w.name);
         return drawn;
       }
@@ -228,13 +230,100 @@
     e.dataset.place = String(i);
     return e;
   }
+  // A changed window patched where it is drawn: only the elements of the controls that changed
+  // drawn anew, in their places, and within a grid only its changed rows; false when the
+  // window must be drawn anew (its frame changed, or a control's place in it).
+  function patchedInPlace(before, w, win) {
+    for (const k of new Set(Object.keys(before).concat(Object.keys(w))))
+      if (!['controls', 'focused', 'actionable', 'active'].includes(k) && before[k] !== w[k]) return false;
+    // the certificate window's print bar is drawn by whether the window takes actions
+    if (before.actionable !== w.actionable && win.querySelector('.printbar')) return false;
+    if (!patchedChildren(before.controls, w.controls, w, false)) return false;
+    win.classList.toggle('waiting', !w.actionable);
+    win.inert = !w.actionable;
+    const close = win.querySelector(':scope > .wtitle > button[data-closebox]');
+    if (close) close.disabled = !w.actionable;
+    return true;
+  }
+  // What places a control in its parent's layout.
+  const placing = ['name', 'kind', 'visible', 'align', 'tabOrder', 'for', 'width', 'height'];
+  function patchedChildren(before, now, w, disabled) {
+    if (before === now) return true;
+    if (!Array.isArray(before) || !Array.isArray(now) || before.length !== now.length) return false;
+    for (let i = 0; i < now.length; i++) {
+      const o = before[i];
+      const n = now[i];
+      if (o === n) continue;
+      if (!o || !n || placing.some((k) => o[k] !== n[k]) || !patchedControl(o, n, w, disabled)) return false;
+    }
+    return true;
+  }
+  function patchedControl(o, n, w, disabled) {
+    const d = controlsDrawn.get(o);
+    const e = d && d.w === w && d.disabled === disabled && d.e.isConnected ? d.e : null;
+    // not drawn (a hidden sheet's, say), as its parent and its place did not change: stays so
+    if (!e && o.kind !== 'page') return true;
+    const own = Object.keys(o).concat(Object.keys(n)).some((k) => k !== 'controls' && k !== 'view' && o[k] !== n[k]);
+    if (!own && (o.view === n.view || (e && patchedView(o, n, e))) &&
+      patchedChildren(o.controls, n.controls, w, disabled || !n.enabled)) {
+      if (e) controlsDrawn.set(n, { e, w, disabled, drawing });
+      return true;
+    }
+    // a sheet is drawn by its page control: drawn anew with it
+    if (!e) return false;
+    const again = control(n, w, disabled);
+    if (!again) return false;
+    e.replaceWith(again);
+    return true;
+  }
+  // A grid's view whose rows alone changed: those rows drawn anew in their places.
+  function patchedView(o, n, e) {
+    const t = e.querySelector(':scope > table');
+    const ctx = t && t.korvaRows;
+    const ov = o.view;
+    const nv = n.view;
+    if (!ctx || !ov || !nv || ctx.v !== ov) return false;
+    for (const k of new Set(Object.keys(ov).concat(Object.keys(nv))))
+      if (k !== 'rows' && k !== 'state' && k !== 'moreRows' && ov[k] !== nv[k]) return false;
+    const before = ov.rows || [];
+    const now = nv.rows || [];
+    const plain = (r) => !r.group && !r.details && r.expanded === undefined;
+    if (before.length !== now.length || !before.every(plain) || !now.every(plain)) return false;
+    const body = t.tBodies[0];
+    ctx.v = nv;
+    for (let i = 0; i < now.length; i++) {
+      if (before[i] === now[i]) continue;
+      const at = body.rows[i];
+      if (!at || at.korvaRow !== before[i]) return false;
+      if (onlyMarks(before[i], now[i])) {
+        // the focus or the selection moved: the row marked again, not drawn anew
+        at.korvaRow = now[i];
+        at.classList.toggle('focused', !!now[i].focused);
+        at.classList.toggle('selected', !!now[i].selected);
+        rowsDrawn.set(now[i], { tr: at, w: ctx.w, drawnAs: ctx.drawnAs, drawing });
+      } else {
+        at.replaceWith(gridRow(ctx, now[i])[0]);
+      }
+    }
+    return true;
+  }
+  // Whether two rows differ in their focus and selection only.
+  function onlyMarks(a, b) {
+    const keys = new Set(Object.keys(a).concat(Object.keys(b)));
+    for (const k of keys) {
+      if (k === 'focused' || k === 'selected') continue;
+      if (JSON.stringify(a[k]) !== JSON.stringify(b[k])) return false;
+    }
+    return true;
+  }
   // The parent's children made these, in this order, without taking out those that stay.
   function placeChildren(parent, parts) {
+    const stay = new Set(parts);
+    Array.from(parent.children).forEach((e) => { if (!stay.has(e)) e.remove(); });
     parts.forEach((e, i) => {
       const at = parent.children[i];
       if (at !== e) parent.insertBefore(e, at || null);
     });
-    while (parent.children.length > parts.length) parent.lastElementChild.remove();
   }
   // The elements of the last drawing by their node: while a patch is drawn, a control whose
   // node did not change keeps its element, unless it holds what the person changes in place
@@ -279,7 +368,7 @@
     if (pending === 0 && !document.hidden) {
       const since = state ? state.version : -1;
       const answer = await request('/api/state' + (since >= 0 ? '?since=' + since : '') +
-        (since >= 0 && deskHeld !== null ? '&have=' + deskHeld : ''));
+        (since >= 0 ? '&' : '?') + 'have=' + (deskHeld === null ? -1 : deskHeld));
       if (pending === 0) take(answer, false);
     }
     setTimeout(poll, 1500);
@@ -693,7 +782,9 @@
     win.appendChild(title);
     const body = el('div', 'wbody');
     if (w.color) body.style.backgroundColor = w.color;
-    layout(body, w.controls || [], w, !w.actionable);
+    // a window under a modal one is inert and marked waiting, its controls drawn as they are
+    // (as the desktop draws them): taking the actions again redraws none of them
+    layout(body, w.controls || [], w, false);
     if (state.prints && w.name === 'F_CertificadoInspecao') body.appendChild(printBar(w));
     win.appendChild(body);
     const windowMenu = (w.menus || []).find((m) => m.windowMenu);
@@ -1071,87 +1162,11 @@
       t.appendChild(head);
     }
     const body = el('tbody');
-    const span = cols.length + (hasExpand ? 1 : 0);
+    const x = { grid, v, w, disabled, viewName, cols, typable, hasExpand, span: cols.length + (hasExpand ? 1 : 0) };
     // what a row's drawing depends on besides the row: a row drawn under the same stays
-    const rowsDrawnAs = JSON.stringify([grid.name, !!grid.readOnly, v.name, !!v.readOnly, viewName, disabled, hasExpand,
-      cols]);
-    (v.rows || []).forEach((r) => {
-      const kept = keptRow(r, w, rowsDrawnAs);
-      if (kept) {
-        body.appendChild(kept);
-        return;
-      }
-      const tr = el('tr');
-      if (r.group) {
-        tr.className = 'group';
-        const x = el('td', 'expander', r.expanded ? '−' : '+');
-        x.addEventListener('click', () => act(w.name, (r.expanded ? 'collapse-group ' : 'expand-group ') + word(viewName) + ' ' + r.row));
-        tr.appendChild(x);
-        const td = el('td', null, r.text + ' (' + r.count + ')');
-        td.colSpan = span - 1;
-        td.style.paddingLeft = (4 + 16 * r.level) + 'px';
-        tr.appendChild(td);
-        body.appendChild(tr);
-        return;
-      }
-      tr.dataset.record = String(r.record);
-      if (r.focused) tr.classList.add('focused');
-      if (r.selected) tr.classList.add('selected');
-      if (hasExpand) {
-        const x = el('td', 'expander', r.expanded === undefined ? '' : r.expanded ? '−' : '+');
-        if (r.expanded !== undefined && !disabled)
-          x.addEventListener('click', (e) => {
-            e.stopPropagation();
-            act(w.name, (r.expanded ? 'collapse ' : 'expand ') + word(v.name) + ' ' + r.record);
-          });
-        tr.appendChild(x);
-      }
-      cols.forEach(({ col, i }) => {
-        let text = r.cells[i];
-        if (col.editor === 'check') text = /^(true|1|sim|s|verdadeiro|\[x\])$/i.test(String(text)) ? '☑' : '☐';
-        const td = el('td', null, text);
-        if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
-        td.dataset.column = col.name;
-        if (!disabled) {
-          // A click on a cell of the focused record types into it, as on the desktop; a second
-          // click on the record soon after is a double click, though the first one's answer
-          // drew the grid anew in between.
-          td.addEventListener('click', () => {
-            if (col.editor !== 'check' && secondClick(w.name, grid.name, String(r.record))) {
-              act(w.name, 'dblclick ' + word(grid.name));
-              return;
-            }
-            if (r.focused && col.editor !== 'check' && !typable(col)) return;
-            if (r.focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
-            else if (!r.focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
-              (col.editor === 'check' ? ' ' + word(col.name) : ''));
-          });
-          if (col.editor === 'check') td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
-        }
-        tr.appendChild(td);
-      });
-      body.appendChild(tr);
-      if (!r.details) keepRow(r, w, rowsDrawnAs, tr);
-      if (r.details) {
-        r.details.forEach((d) => {
-          const dr = el('tr', 'detail');
-          const td = el('td');
-          td.colSpan = span;
-          td.appendChild(el('div', 'viewname', d.name));
-          td.appendChild(gridView(grid, d, w, disabled, d.name));
-          // The empty level under a record: a click there enters a record of it.
-          if (!(d.rows || []).length && !d.newItemRow && !disabled) {
-            const under = el('div', 'under', '(none)');
-            under.dataset.under = String(r.record);
-            under.textContent = say('none');
-            under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
-            td.appendChild(under);
-          }
-          dr.appendChild(td);
-          body.appendChild(dr);
-        });
-      }
-    });
+    x.drawnAs = JSON.stringify([grid.name, !!grid.readOnly, v.name, !!v.readOnly, viewName, disabled, hasExpand, cols]);
+    t.korvaRows = x;
+    (v.rows || []).forEach((r) => gridRow(x, r).forEach((tr) => body.appendChild(tr)));
     if (v.newItemRow) {
       const tr = el('tr', 'newitem' + (v.newItemRow.focused ? ' focused' : ''));
       tr.dataset.record = 'new';
@@ -1179,6 +1194,89 @@
       t.appendChild(foot);
     }
     return t;
+  }
+
+  // A row of a grid's view as drawn (with the rows of the levels under it): the one drawn
+  // before when the row and what it is drawn under are the same.
+  function gridRow(ctx, r) {
+    const { grid, v, w, disabled, viewName, cols, typable, hasExpand, span } = ctx;
+    const kept = keptRow(r, w, ctx.drawnAs);
+    if (kept) return [kept];
+    const tr = el('tr');
+    if (r.group) {
+      tr.className = 'group';
+      const x = el('td', 'expander', r.expanded ? '−' : '+');
+      x.addEventListener('click', () => act(w.name, (r.expanded ? 'collapse-group ' : 'expand-group ') + word(viewName) + ' ' + r.row));
+      tr.appendChild(x);
+      const td = el('td', null, r.text + ' (' + r.count + ')');
+      td.colSpan = span - 1;
+      td.style.paddingLeft = (4 + 16 * r.level) + 'px';
+      tr.appendChild(td);
+      return [tr];
+    }
+    tr.dataset.record = String(r.record);
+    if (r.focused) tr.classList.add('focused');
+    if (r.selected) tr.classList.add('selected');
+    // the row as the page holds it now: a patch that moves the focus or the selection only
+    // marks the row again, its handlers read it when clicked
+    tr.korvaRow = r;
+    const now = () => tr.korvaRow;
+    if (hasExpand) {
+      const x = el('td', 'expander', r.expanded === undefined ? '' : r.expanded ? '−' : '+');
+      if (r.expanded !== undefined && !disabled)
+        x.addEventListener('click', (e) => {
+          e.stopPropagation();
+          act(w.name, (now().expanded ? 'collapse ' : 'expand ') + word(v.name) + ' ' + r.record);
+        });
+      tr.appendChild(x);
+    }
+    cols.forEach(({ col, i }) => {
+      let text = r.cells[i];
+      if (col.editor === 'check') text = /^(true|1|sim|s|verdadeiro|\[x\])$/i.test(String(text)) ? '☑' : '☐';
+      const td = el('td', null, text);
+      if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
+      td.dataset.column = col.name;
+      if (!disabled) {
+        // A click on a cell of the focused record types into it, as on the desktop; a second
+        // click on the record soon after is a double click, though the first one's answer
+        // drew the grid anew in between.
+        td.addEventListener('click', () => {
+          if (col.editor !== 'check' && secondClick(w.name, grid.name, String(r.record))) {
+            act(w.name, 'dblclick ' + word(grid.name));
+            return;
+          }
+          const focused = now().focused;
+          if (focused && col.editor !== 'check' && !typable(col)) return;
+          if (focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
+          else if (!focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
+            (col.editor === 'check' ? ' ' + word(col.name) : ''));
+        });
+        if (col.editor === 'check') td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
+      }
+      tr.appendChild(td);
+    });
+    const out = [tr];
+    if (!r.details) keepRow(r, w, ctx.drawnAs, tr);
+    if (r.details) {
+      r.details.forEach((d) => {
+        const dr = el('tr', 'detail');
+        const td = el('td');
+        td.colSpan = span;
+        td.appendChild(el('div', 'viewname', d.name));
+        td.appendChild(gridView(grid, d, w, disabled, d.name));
+        // The empty level under a record: a click there enters a record of it.
+        if (!(d.rows || []).length && !d.newItemRow && !disabled) {
+          const under = el('div', 'under', '(none)');
+          under.dataset.under = String(r.record);
+          under.textContent = say('none');
+          under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
+          td.appendChild(under);
+        }
+        dr.appendChild(td);
+        out.push(dr);
+      });
+    }
+    return out;
   }
 
   // The editor of a cell: Enter types the text and Enter (`cell VIEW ROW COLUMN "text\n"`),
@@ -1334,7 +1432,7 @@
   });
 
   logoutButton.addEventListener('click', () => send('/api/logout', {}));
-  request('/api/state').then((s) => {
+  request('/api/state?have=-1').then((s) => {
     take(s, true);
     setTimeout(poll, 1500);
   });
