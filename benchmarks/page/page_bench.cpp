@@ -98,7 +98,6 @@ const char* const kWatch = R"(if (window.korvaBench) return;
     const asked = performance.now();
     return real(u, o).then((res) => {
       kb.sizes.push(Number(res.headers.get('Content-Length') || 0));
-      if (window.korvaDump) res.clone().text().then((t) => { if (t.length > 10000) window.korvaDump.push(t); });
       kb.waited += performance.now() - asked;
       const json = res.json.bind(res);
       res.json = () => json().finally(() => setTimeout(() => { kb.inflight--; settle(); }, 0));
@@ -125,7 +124,6 @@ class Bench {
   // Clicks the element and waits for the frame where until (a script's expression) holds.
   bool Step(const std::string& css, const std::string& until, Figures& f) {
     b_.Run(kWatch);
-    if (std::getenv("KORVA_BENCH_DUMP")) b_.Run("window.korvaDump = window.korvaDump || []");
     const json r = b_.Run("const kb = window.korvaBench; const e = document.querySelector(" + json(css).dump() +
                           "); if (!e) return false; kb.sizes = []; kb.waited = 0; kb.result = null; kb.until = () => (" + until +
                           "); kb.start = performance.now(); e.click(); return true;");
@@ -218,8 +216,6 @@ int main() {
       const std::string record = std::to_string(2 + i % 2);
       ran = bench.Step(Clerk::Row(kList, "grdOV", record), focused(record), pick);
     }
-    if (std::getenv("KORVA_BENCH_PROBE"))
-      std::fprintf(stderr, "probe: %s\n", b.Run(std::getenv("KORVA_BENCH_PROBE")).dump().c_str());
     // the order window: opened, its tabs changed, closed
     for (int i = 0; ran && i < kRounds; ++i) {
       // the order picked first (not timed), unless the list is on it
@@ -254,7 +250,6 @@ int main() {
     }
     for (int i = 0; ran && i < kRounds; ++i)
       ran = bench.Step(Clerk::At(kList, "B_Localiza"), "!!document.querySelector('" + grid + " tbody tr')", search);
-    if (std::getenv("KORVA_BENCH_DUMP")) std::fprintf(stderr, "%s\n", b.Run("return window.korvaDump").dump().c_str());
     std::printf("page of korva-host --serve in headless chromium, %d orders listed; order %d of %d items, %d invoices "
                 "and %d containers\n",
                 kOrders, kShownOrder, kItems, kInvoices, kInvoices * kContainersPerInvoice);

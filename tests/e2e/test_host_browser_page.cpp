@@ -389,10 +389,10 @@ TEST_F(PageRoad, AnAnswerCarriesWhatChangedAndAPatchThatDoesNotFitBringsTheWhole
   ASSERT_TRUE(listPatch.is_object()) << pick.dump();
   rowsOf(listPatch);
   EXPECT_EQ(changed, json({std::min(from, to), std::max(from, to)})) << listPatch.dump();
-  // drawn: the two rows anew, the other rows and the tool bar's button as they were
-  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + rows + "')).filter(r => !r.korvaDrawn)"
-                  ".map(r => r.dataset.record).sort()"),
-            json({std::min(from, to), std::max(from, to)}));
+  // drawn: no row anew (the two only marked again), nor the tool bar's button
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + rows + "')).filter(r => !r.korvaDrawn).length"), 0);
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + rows + ".focused')).map(r => r.dataset.record)"),
+            json({to}));
   EXPECT_EQ(b.Run("return !!document.querySelector('" + Clerk::Win(list) + " [data-name=B_Novo]').korvaDrawn"), true);
 
   // a tab of the order window over the list: the list is left out whole
@@ -408,7 +408,10 @@ TEST_F(PageRoad, AnAnswerCarriesWhatChangedAndAPatchThatDoesNotFitBringsTheWhole
   EXPECT_TRUE(WindowIn(tab, detail).contains("~")) << tab.dump();
   EXPECT_EQ(b.Run("return !!document.querySelector('" + Clerk::Win(list) + "').korvaDrawn"), true);
 
-  // a lost answer: the next one is the whole desk, and the page shows the host's tab
+  // a lost answer: the next one is the whole desk, and the page shows the host's tab (the
+  // page's polls stopped, which would bring it first)
+  b.Run("window.setTimeout = () => 0;");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   b.LoseAnswer("page ");
   b.Click(Clerk::Win(detail) + " [data-tab=TabProdutos]");
   ASSERT_TRUE(b.Until("return window.korvaNet.answers.some(a => a.lost)"));
@@ -418,7 +421,8 @@ TEST_F(PageRoad, AnAnswerCarriesWhatChangedAndAPatchThatDoesNotFitBringsTheWhole
   ASSERT_TRUE(b.Until(pages + "3"));
   const json after = LastAnswer(b, "page ");
   EXPECT_FALSE(after.contains("patch")) << after.dump().substr(0, 400);
-  ASSERT_TRUE(after.contains("windows"));
+  ASSERT_NE(ShownWindow(after, detail), nullptr) << after.dump().substr(0, 400);
+  ASSERT_NE(TreeNode(*ShownWindow(after, detail), "PageControl1"), nullptr);
   const std::string active = TextOf(*TreeNode(*ShownWindow(after, detail), "PageControl1"), "activePage");
   EXPECT_EQ(active, "TabProdutos") << "the host ran the tab whose answer was lost";
   ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::Win(detail) + " [data-tab=" + active + "].active')"))
@@ -435,6 +439,8 @@ TEST_F(PageRoad, AnAnswerCarriesWhatChangedAndAPatchThatDoesNotFitBringsTheWhole
     return last;
   }();
   EXPECT_FALSE(asked.contains("patch"));
+  ASSERT_NE(ShownWindow(asked, detail), nullptr) << asked.dump().substr(0, 400);
+  ASSERT_NE(TreeNode(*ShownWindow(asked, detail), "PageControl1"), nullptr);
   EXPECT_EQ(TextOf(*TreeNode(*ShownWindow(asked, detail), "PageControl1"), "activePage"), "TabDados");
   ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::Win(detail) + " [data-tab=TabDados].active')"))
       << c.Text();
