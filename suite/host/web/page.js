@@ -247,29 +247,33 @@
   }
   // What places a control in its parent's layout.
   const placing = ['name', 'kind', 'visible', 'align', 'tabOrder', 'for', 'width', 'height'];
-  function patchedChildren(before, now, w, disabled) {
+  // shown: whether the parent draws these children (a page control only its active sheet's).
+  function patchedChildren(before, now, w, disabled, shown = () => true) {
     if (before === now) return true;
     if (!Array.isArray(before) || !Array.isArray(now) || before.length !== now.length) return false;
     for (let i = 0; i < now.length; i++) {
       const o = before[i];
       const n = now[i];
       if (o === n) continue;
-      if (!o || !n || placing.some((k) => o[k] !== n[k]) || !patchedControl(o, n, w, disabled)) return false;
+      if (!o || !n || placing.some((k) => o[k] !== n[k]) || !patchedControl(o, n, w, disabled, shown(n))) return false;
     }
     return true;
   }
-  function patchedControl(o, n, w, disabled) {
+  function patchedControl(o, n, w, disabled, shown) {
+    // not drawn (hidden, or on a sheet not shown), as its parent and its place did not change:
+    // stays so
+    if ((!n.visible && n.kind !== 'page') || !shown) return true;
     const d = controlsDrawn.get(o);
     const e = d && d.w === w && d.disabled === disabled && d.e.isConnected ? d.e : null;
-    // not drawn (a hidden sheet's, say), as its parent and its place did not change: stays so
-    if (!e && o.kind !== 'page') return true;
+    // drawn otherwise than as a control of its own (a page control's sheet): with its parent
+    if (!e && o.kind !== 'page') return false;
     const own = Object.keys(o).concat(Object.keys(n)).some((k) => k !== 'controls' && k !== 'view' && o[k] !== n[k]);
+    const sheets = n.kind === 'pages' ? (c) => c.name === n.activePage : undefined;
     if (!own && (o.view === n.view || (e && patchedView(o, n, e))) &&
-      patchedChildren(o.controls, n.controls, w, disabled || !n.enabled)) {
+      patchedChildren(o.controls, n.controls, w, disabled || !n.enabled, sheets)) {
       if (e) controlsDrawn.set(n, { e, w, disabled, drawing });
       return true;
     }
-    // a sheet is drawn by its page control: drawn anew with it
     if (!e) return false;
     const again = control(n, w, disabled);
     if (!again) return false;
