@@ -121,6 +121,24 @@ class Browser {
     Net();
     Run("window.korvaNet.cross = { prefix: " + json(prefix).dump() + ", state: 'armed' }");
   }
+  // The answer to the next action whose line starts with PREFIX is lost on its way back: the
+  // host ran it, the page hears nothing (its fetch fails).
+  void LoseAnswer(const std::string& prefix) {
+    Net();
+    Run("window.korvaNet.lose.push(" + json(prefix).dump() + ")");
+  }
+  // The answer to the next action whose line starts with PREFIX comes as a patch of a desk the
+  // page does not hold (one between went astray).
+  void MisfitPatch(const std::string& prefix) {
+    Net();
+    Run("window.korvaNet.misfit.push(" + json(prefix).dump() + ")");
+  }
+  // The answers the page got since the first of these helpers: each its url, its action's
+  // line and its body as text.
+  json Answers() {
+    Net();
+    return Run("return window.korvaNet.answers");
+  }
   bool Polled() { return Until("return window.korvaNet.cross.state === 'held'", 10); }
   bool Delivered() { return Until("return window.korvaNet.cross.state === 'delivered'", 10); }
   std::string Screenshot() { return Call("GET", Path("/screenshot"), nullptr)["value"]; }
@@ -168,8 +186,31 @@ class Browser {
  private:
   void Net() {
     Run(R"(if (window.korvaNet) return;
-      const real = window.fetch.bind(window);
-      const net = window.korvaNet = { slow: [], cross: { state: 'off' }, poll: null };
+      const net = window.korvaNet = { slow: [], cross: { state: 'off' }, poll: null, lose: [], misfit: [], answers: [] };
+      const plain = window.fetch.bind(window);
+      const real = (u, o) => plain(u, o).then((res) => {
+        const url = String(u);
+        if (!url.startsWith('/api/') || url.startsWith('/api/page')) return res;
+        let line = '';
+        try { line = (o && o.body && JSON.parse(o.body).line) || ''; } catch (e) { /* no JSON */ }
+        return res.text().then((text) => {
+          let body = text;
+          const lost = net.lose.findIndex((p) => line.startsWith(p));
+          const misfit = net.misfit.findIndex((p) => line.startsWith(p));
+          if (misfit >= 0) {
+            net.misfit.splice(misfit, 1);
+            const a = JSON.parse(text);
+            if (typeof a.patch === 'number') a.patch -= 1;
+            body = JSON.stringify(a);
+          }
+          net.answers.push({ url, line, body, lost: lost >= 0 });
+          if (lost >= 0) {
+            net.lose.splice(lost, 1);
+            throw new TypeError('the answer was lost');
+          }
+          return new Response(body, { status: res.status, headers: res.headers });
+        });
+      });
       window.fetch = (u, o) => {
         const url = String(u);
         let line = '';

@@ -323,6 +323,142 @@ TEST_F(PageRoad, AnAnswerOlderThanTheDeskShownIsNotDrawn) {
   ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
 }
 
+// Forty more orders, for a list of many rows.
+std::string ManyOrders() {
+  std::string s;
+  for (int i = 1; i <= 40; ++i)
+    s += "INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, PAIS_DESTINO, CATEGORIA) VALUES (" +
+         std::to_string(600 + i) + ", 1, 'Pedido " + std::to_string(600 + i) + "', 20, 'C');\n";
+  return s;
+}
+
+// The last answer the page got to an action whose line starts with prefix (null: none).
+json LastAnswer(Browser& b, const std::string& prefix) {
+  json found;
+  for (const json& a : b.Answers())
+    if (TextOf(a, "line").rfind(prefix, 0) == 0) found = a;
+  return found.is_null() ? found : json::parse(TextOf(found, "body"));
+}
+
+// A window's entry in an answer (null: none).
+json WindowIn(const json& answer, const std::string& name) {
+  for (const json& w : answer.value("windows", json::array()))
+    if (TextOf(w, "name") == name) return w;
+  return nullptr;
+}
+
+// A pick is answered with what changed in the desk the page holds: the list's two rows whose
+// focus moved, the rest of its tree left out; a tab over the list leaves the list out, and
+// the page draws only what changed (the elements of the rest stay as they were). An answer
+// lost on its way, or a patch of a desk the page does not hold, never draws a guess: the
+// next answer is the whole desk, or the page asks for it, and shows the host's.
+TEST_F(PageRoad, AnAnswerCarriesWhatChangedAndAPatchThatDoesNotFitBringsTheWholeDesk) {
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + ManyOrders()));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  const std::string rows = Clerk::At(list, "grdOV") + " tbody tr[data-record]";
+  ASSERT_EQ(b.Run("return document.querySelectorAll('" + rows + "').length"), 42);
+  // (a program's request, as the test's own, leaves the page's patches as they are)
+  const std::string whole = h.State().dump();
+
+  // a pick: the list's rows but the two whose focus moved are the page's own (0)
+  b.Answers();
+  const std::string from = b.Run("return document.querySelector('" + rows + ".focused').dataset.record");
+  const std::string to = from == "5" ? "6" : "5";
+  b.Run("document.querySelectorAll('" + rows + "').forEach(r => { r.korvaDrawn = true; });"
+        "document.querySelector('" + Clerk::Win(list) + " [data-name=B_Novo]').korvaDrawn = true;");
+  ASSERT_NO_FATAL_FAILURE(c.Pick(list, "grdOV", to));
+  const json pick = LastAnswer(b, "pick ");
+  ASSERT_TRUE(pick.contains("patch")) << pick.dump();
+  EXPECT_EQ(pick.value("phase", ""), "desk");
+  EXPECT_LT(pick.dump().size() * 4, whole.size()) << pick.dump();
+  json changed = json::array();
+  std::function<void(const json&)> rowsOf = [&](const json& node) {
+    if (node.contains("view") && node["view"].contains("rows"))
+      for (const json& r : node["view"]["rows"])
+        if (r != 0) changed.push_back(std::to_string(r["record"].get<int>()));
+    for (const json& child : node.value("controls", json::array()))
+      if (child.is_object()) rowsOf(child);
+  };
+  const json listPatch = WindowIn(pick, list);
+  ASSERT_TRUE(listPatch.is_object()) << pick.dump();
+  rowsOf(listPatch);
+  EXPECT_EQ(changed, json({std::min(from, to), std::max(from, to)})) << listPatch.dump();
+  // drawn: no row anew (the two only marked again), nor the tool bar's button
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + rows + "')).filter(r => !r.korvaDrawn).length"), 0);
+  EXPECT_EQ(b.Run("return Array.from(document.querySelectorAll('" + rows + ".focused')).map(r => r.dataset.record)"),
+            json({to}));
+  EXPECT_EQ(b.Run("return !!document.querySelector('" + Clerk::Win(list) + " [data-name=B_Novo]').korvaDrawn"), true);
+
+  // a tab of the order window over the list: the list is left out whole
+  c.Click(list, "B_Altera");
+  ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+  b.Run("document.querySelector('" + Clerk::Win(list) + "').korvaDrawn = true");
+  const std::string pages = "return window.korvaNet.answers.filter(a => a.line.startsWith('page ')).length === ";
+  ASSERT_NO_FATAL_FAILURE(c.Tab(detail, "TabInvoices"));
+  ASSERT_TRUE(b.Until(pages + "1"));
+  const json tab = LastAnswer(b, "page ");
+  ASSERT_TRUE(tab.contains("patch")) << tab.dump();
+  EXPECT_EQ(WindowIn(tab, list), json({{"name", list}, {"=", 1}})) << tab.dump();
+  EXPECT_TRUE(WindowIn(tab, detail).contains("~")) << tab.dump();
+  EXPECT_EQ(b.Run("return !!document.querySelector('" + Clerk::Win(list) + "').korvaDrawn"), true);
+
+  // a lost answer: the next one is the whole desk, and the page shows the host's tab (the
+  // page's polls stopped, which would bring it first)
+  b.Run("window.setTimeout = () => 0;");
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  b.LoseAnswer("page ");
+  b.Click(Clerk::Win(detail) + " [data-tab=TabProdutos]");
+  ASSERT_TRUE(b.Until("return window.korvaNet.answers.some(a => a.lost)"));
+  EXPECT_FALSE(b.Until("return !!document.querySelector('" + Clerk::Win(detail) + " [data-tab=TabProdutos].active')", 1))
+      << "nothing came back: nothing drawn";
+  b.Click(Clerk::Win(detail) + " [data-tab=TabInvoices]");
+  ASSERT_TRUE(b.Until(pages + "3"));
+  const json after = LastAnswer(b, "page ");
+  EXPECT_FALSE(after.contains("patch")) << after.dump().substr(0, 400);
+  ASSERT_NE(ShownWindow(after, detail), nullptr) << after.dump().substr(0, 400);
+  ASSERT_NE(TreeNode(*ShownWindow(after, detail), "PageControl1"), nullptr);
+  const std::string active = TextOf(*TreeNode(*ShownWindow(after, detail), "PageControl1"), "activePage");
+  EXPECT_EQ(active, "TabProdutos") << "the host ran the tab whose answer was lost";
+  ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::Win(detail) + " [data-tab=" + active + "].active')"))
+      << c.Text();
+
+  // a patch of a desk the page does not hold: the page asks for the whole desk and draws it
+  b.MisfitPatch("page ");
+  b.Click(Clerk::Win(detail) + " [data-tab=TabDados]");
+  ASSERT_TRUE(b.Until("return window.korvaNet.answers.some(a => a.url === '/api/state?have=-1')")) << c.Text();
+  const json asked = [&] {
+    json last;
+    for (const json& a : b.Answers())
+      if (TextOf(a, "url") == "/api/state?have=-1") last = json::parse(TextOf(a, "body"));
+    return last;
+  }();
+  EXPECT_FALSE(asked.contains("patch"));
+  ASSERT_NE(ShownWindow(asked, detail), nullptr) << asked.dump().substr(0, 400);
+  ASSERT_NE(TreeNode(*ShownWindow(asked, detail), "PageControl1"), nullptr);
+  EXPECT_EQ(TextOf(*TreeNode(*ShownWindow(asked, detail), "PageControl1"), "activePage"), "TabDados");
+  ASSERT_TRUE(b.Until("return !!document.querySelector('" + Clerk::Win(detail) + " [data-tab=TabDados].active')"))
+      << c.Text();
+
+  // a poll of the desk at its version: unchanged, and no desk
+  const json now = h.State();
+  const long version = now["version"].get<long>();
+  EXPECT_EQ(ServedHost::Json(h.Get("/api/state?since=" + std::to_string(version), h.PageHeaders())),
+            json({{"unchanged", true}}));
+  EXPECT_EQ(ServedHost::Json(h.Get("/api/state?since=" + std::to_string(version - 1), h.PageHeaders())).value("phase", ""),
+            "desk");
+  c.Click(detail, "B_Sair");
+  if (c.Box() != "(no box)") {
+    ASSERT_NO_FATAL_FAILURE(c.Answer("Não"));
+  }
+  ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+}
+
 // A bank for the payment order's lookup, and a company that works with payment orders.
 const char* const kBankRows = R"(
 INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Korva Ltda');

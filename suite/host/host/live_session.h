@@ -55,6 +55,9 @@ class LiveSession : public TLiveUser {
   // The desk as the page draws it: phase, entry points, windows (bottom to top), the box
   // waiting for an answer, notices.
   nlohmann::json State();
+  // Whether the desk is still at version since, with nothing to say: a poll is answered
+  // "unchanged" without the desk being built.
+  bool UnchangedSince(long since) const { return since == version_ && notices_.empty(); }
   // {"user", "password", "company", "language"}: the suite's login; hands the session over.
   nlohmann::json Login(const nlohmann::json& request);
   // {"entry"}: a window entry point of the host's list.

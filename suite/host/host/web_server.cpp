@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <httplib.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -27,6 +29,7 @@
 
 #include "platform/core/settings.h"
 #include "platform/core/sysutils.h"
+#include "suite/host/host/desk_patch.h"
 #include "suite/host/host/host_app.h"
 #include "suite/host/web/page_assets.h"
 
@@ -254,6 +257,10 @@ class Gate {
   }
   // The listener's thread: a connection accepted.
   void Admit(int fd) {
+    // An answer goes at once, however small: Nagle's algorithm would hold a short one back
+    // until the client acknowledged the last (tens of milliseconds).
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (!stopping_) {
@@ -753,6 +760,7 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
     server = std::move(s);
   }
   server->set_payload_max_length(1 << 20);
+  server->set_tcp_nodelay(true);
   int port = options.Port;
   if (port == 0)
     port = server->bind_to_any_port(options.Address);
@@ -783,15 +791,22 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
   };
+  // The answers' desks, each a patch of the last one sent when the page holds that one.
+  DeskPatcher patcher;
+  // The desk the page says it holds ("have": its number), if it says so.
+  auto deskHeld = [](const json& have) -> std::optional<long> {
+    if (have.is_number_integer()) return have.get<long>();
+    return std::nullopt;
+  };
   // The desk with why this request changed nothing.
-  auto refusal = [&session](const std::string& why) {
-    return session.Call(
+  auto refusal = [&session, &patcher](const std::string& why) {
+    return patcher.Answer(session.Call(
         [&session, why] {
           json s = session.State();
           s["error"] = why;
           return s;
         },
-        std::chrono::seconds(30), false);
+        std::chrono::seconds(30), false), std::nullopt);
   };
   server->set_pre_routing_handler([&](const httplib::Request& q, httplib::Response& res) {
     const std::string why = RequestRefusal(facts(q), token, origins);
@@ -814,14 +829,15 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
   server->Get("/api/state", [&](const httplib::Request& q, httplib::Response& res) {
     long since = -1;
     if (q.has_param("since")) since = std::atol(q.get_param_value("since").c_str());
-    sendJson(res, session.Call(
-                      [&session, since] {
-                        json s = session.State();
-                        if (since >= 0 && s.value("version", -1L) == since && !s.contains("notices"))
-                          return json{{"unchanged", true}};
-                        return s;
-                      },
-                      std::chrono::seconds(30), false));
+    // the version compared first: an unchanged desk is not built
+    sendJson(res, patcher.Answer(session.Call(
+                                     [&session, since] {
+                                       if (since >= 0 && session.UnchangedSince(since)) return json{{"unchanged", true}};
+                                       return session.State();
+                                     },
+                                     std::chrono::seconds(30), false),
+                                 deskHeld(q.has_param("have") ? json(std::atol(q.get_param_value("have").c_str()))
+                                                              : json())));
   });
   // A page of a report viewer, as the page fetches it (with its token) to show it as a blob.
   server->Get("/api/page", [&](const httplib::Request& q, httplib::Response& res) {
@@ -862,7 +878,9 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
       json body;
       if (!readBody(q, res, body)) return;
       json answer = session.Call([&session, call, body] { return (session.*call)(body); });
-      sendJson(res, answer, answer.contains("error") && !answer.contains("phase") ? 409 : 200);
+      const int status = answer.contains("error") && !answer.contains("phase") ? 409 : 200;
+      sendJson(res, patcher.Answer(std::move(answer), deskHeld(body.is_object() ? body.value("have", json()) : json())),
+               status);
     });
   };
   // The login: one is checked at a time; a wrong one waits a second before the next can be,
@@ -897,14 +915,18 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
       std::lock_guard<std::mutex> lock(loginFacts);
       wrongLogins = 0;
     }
-    sendJson(res, answer, answer.contains("error") && !answer.contains("phase") ? 409 : 200);
+    const int status = answer.contains("error") && !answer.contains("phase") ? 409 : 200;
+    sendJson(res, patcher.Answer(std::move(answer), deskHeld(body.is_object() ? body.value("have", json()) : json())),
+             status);
   });
   route("/api/open", &LiveSession::Open);
   route("/api/act", &LiveSession::Act);
   route("/api/answer", &LiveSession::Answer);
   route("/api/print", &LiveSession::Print);
-  server->Post("/api/logout", [&](const httplib::Request&, httplib::Response& res) {
-    sendJson(res, session.Call([&session] { return session.Logout(); }));
+  server->Post("/api/logout", [&](const httplib::Request& q, httplib::Response& res) {
+    const json body = json::parse(q.body, nullptr, false);
+    sendJson(res, patcher.Answer(session.Call([&session] { return session.Logout(); }),
+                                 deskHeld(body.is_object() ? body.value("have", json()) : json())));
   });
 
   g_stop = false;

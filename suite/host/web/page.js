@@ -1,7 +1,8 @@
 'use strict';
 // The page draws the window tree korva-host sends and sends back the scripted user's own
-// actions (script lines, docs/scripted-user.md). It keeps no model of its own: every
-// answer of the host is the whole desk, drawn again. Texts are set as text, never as markup.
+// actions (script lines, docs/scripted-user.md). It keeps no model of its own: an answer of
+// the host is the whole desk, or what changed in the desk the page holds (a patch), and only
+// the windows and rows that changed are drawn again. Texts are set as text, never as markup.
 (() => {
   const token = new URLSearchParams(location.search).get('token') || '';
   const desk = document.getElementById('desk');
@@ -13,6 +14,8 @@
   let pending = 0;
   let rendering = false;
   let menu = null;
+  // The number of the desk drawn ("desk"): a patch applies to that one only.
+  let deskHeld = null;
 
   // The page's own words, in the session's language (Portuguese until the login says else).
   const words = {
@@ -99,6 +102,7 @@
       }
       const b = Object.assign({}, payload);
       if (made >= 0 && path !== '/api/login' && path !== '/api/logout') b.version = Math.max(made, lastAnswered);
+      b.have = deskHeld === null ? -1 : deskHeld;
       const answer = await request(path, b);
       pending--;
       if (answer && typeof answer.version === 'number') lastAnswered = answer.version;
@@ -116,9 +120,272 @@
     // action, come back after its answer) is not drawn: it shows a desk the host left.
     if (answer.phase && !(state && typeof state.version === 'number' && typeof answer.version === 'number' &&
       answer.version < state.version)) {
+      if (typeof answer.patch === 'number') {
+        // what changed in the desk drawn: anything else (a desk between lost) is no guess to draw
+        const next = answer.patch === deskHeld && state && state.phase === answer.phase ? patchedDesk(state, answer) : null;
+        if (!next) {
+          deskHeld = null;
+          askWholeDesk(fromAction);
+          return;
+        }
+        state = next.desk;
+        deskHeld = answer.desk;
+        focusAsked = new Map();
+        render(fromAction, next.changed);
+        return;
+      }
       state = answer;
+      deskHeld = typeof answer.desk === 'number' ? answer.desk : null;
+      focusAsked = new Map();
       render(fromAction);
     }
+  }
+
+  // ---- patches: what changed in the desk drawn (docs/browser.md, "Patches") ----
+  // The desk a patch makes of the one drawn, and the windows it changed; null when it does not
+  // fit that desk. A changed window keeps its object (what its elements hold), its new keys
+  // put in; what did not change is the same object as before, its elements kept.
+  function patchedDesk(base, p) {
+    try {
+      const desk = {};
+      Object.keys(p).forEach((k) => { if (k !== 'windows' && k !== 'patch') desk[k] = p[k]; });
+      const changed = new Map(); // window -> what it was (null: new, drawn whole)
+      if (!p.windows) return { desk, changed };
+      const updates = [];
+      const windows = [];
+      for (const pw of p.windows) {
+        const bw = (base.windows || []).find((x) => x.name === pw.name);
+        if (pw['='] || pw['~']) {
+          if (!bw) return null;
+          if (pw['=']) {
+            windows.push(bw);
+            continue;
+          }
+          const now = patchedNode(bw, pw);
+          if (!now) return null;
+          updates.push([bw, now]);
+          windows.push(bw);
+          changed.set(pw.name, Object.assign({}, bw));
+        } else {
+          windows.push(pw);
+          changed.set(pw.name, null);
+        }
+      }
+      updates.forEach(([w, now]) => {
+        Object.keys(w).forEach((k) => { if (!(k in now)) delete w[k]; });
+        Object.assign(w, now);
+      });
+      desk.windows = windows;
+      return { desk, changed };
+    } catch (e) {
+      return null;
+    }
+  }
+  // A node (a window, a control, a grid's view) from the base's and its patch: the keys the
+  // patch has not, but those gone, are the base's; a child or row 0 is the base's at its place.
+  function patchedNode(b, p) {
+    if (!b || typeof b !== 'object') return null;
+    const gone = p['-'] || [];
+    const out = {};
+    Object.keys(b).forEach((k) => { if (!(k in p) && !gone.includes(k)) out[k] = b[k]; });
+    for (const k of Object.keys(p)) {
+      if (k === '~' || k === '-') continue;
+      const v = p[k];
+      if (k === 'controls' && Array.isArray(v) && Array.isArray(b.controls)) {
+        const children = [];
+        for (let i = 0; i < v.length; i++) {
+          const c = v[i];
+          if (c === 0 || (c && c['~'])) {
+            const now = c === 0 ? b.controls[i] : patchedNode(b.controls[i], c);
+            if (!now) return null;
+            children.push(now);
+          } else {
+            children.push(c);
+          }
+        }
+        out.controls = children;
+      } else if (k === 'rows' && Array.isArray(v) && Array.isArray(b.rows)) {
+        const rows = [];
+        for (let i = 0; i < v.length; i++) {
+          if (v[i] === 0 && !(i < b.rows.length)) return null;
+          rows.push(v[i] === 0 ? b.rows[i] : v[i]);
+        }
+        out.rows = rows;
+      } else if (k === 'view' && v && v['~']) {
+        const view = patchedNode(b.view, v);
+        if (!view) return null;
+        out.view = view;
+      } else {
+        out[k] = v;
+      }
+    }
+    return out;
+  }
+  // The whole desk, asked when a patch does not fit the desk drawn.
+  function askWholeDesk(fromAction) {
+    pending++;
+    chain = chain.then(async () => {
+      const answer = await request('/api/state?have=-1');
+      pending--;
+      take(answer, fromAction);
+    });
+  }
+  // A window's element: the one drawn when the patch left the window as it was, else drawn
+  // anew (its unchanged controls and rows kept).
+  function windowElement(w, i, changed) {
+    const drawn = changed && desk.querySelector(':scope > .window[data-window="' + cssName(w.name) + '"]');
+    if (drawn && drawn.dataset.place === String(i)) {
+      const before = changed.get(w.name);
+      if (!changed.has(w.name) || (before && patchedInPlace(before, w, drawn))) {
+        keepPictures(w.name);
+        return drawn;
+      }
+    }
+    const e = renderWindow(w, i);
+    e.dataset.place = String(i);
+    return e;
+  }
+  // A changed window patched where it is drawn: only the elements of the controls that changed
+  // drawn anew, in their places, and within a grid only its changed rows; false when the
+  // window must be drawn anew (its frame changed, or a control's place in it).
+  function patchedInPlace(before, w, win) {
+    for (const k of new Set(Object.keys(before).concat(Object.keys(w))))
+      if (!['controls', 'focused', 'actionable', 'active'].includes(k) && before[k] !== w[k]) return false;
+    // the certificate window's print bar is drawn by whether the window takes actions
+    if (before.actionable !== w.actionable && win.querySelector('.printbar')) return false;
+    if (!patchedChildren(before.controls, w.controls, w, false)) return false;
+    win.classList.toggle('waiting', !w.actionable);
+    win.inert = !w.actionable;
+    const close = win.querySelector(':scope > .wtitle > button[data-closebox]');
+    if (close) close.disabled = !w.actionable;
+    return true;
+  }
+  // What places a control in its parent's layout.
+  // (the form pairs a label with what it names, a bound text or a lookup with its field)
+  const placing = ['name', 'kind', 'visible', 'align', 'tabOrder', 'for', 'width', 'height', 'field', 'class', 'role'];
+  // shown: whether the parent draws these children (a page control only its active sheet's).
+  function patchedChildren(before, now, w, disabled, shown = () => true) {
+    if (before === now) return true;
+    if (!Array.isArray(before) || !Array.isArray(now) || before.length !== now.length) return false;
+    for (let i = 0; i < now.length; i++) {
+      const o = before[i];
+      const n = now[i];
+      if (o === n) continue;
+      if (!o || !n || placing.some((k) => o[k] !== n[k]) || !patchedControl(o, n, w, disabled, shown(n))) return false;
+    }
+    return true;
+  }
+  function patchedControl(o, n, w, disabled, shown) {
+    // not drawn (hidden, or on a sheet not shown), as its parent and its place did not change:
+    // stays so
+    if ((!n.visible && n.kind !== 'page') || !shown) return true;
+    const d = controlsDrawn.get(o);
+    const e = d && d.w === w && d.disabled === disabled && d.e.isConnected ? d.e : null;
+    // drawn otherwise than as a control of its own (a page control's sheet): with its parent
+    if (!e && o.kind !== 'page') return false;
+    const own = Object.keys(o).concat(Object.keys(n)).some((k) => k !== 'controls' && k !== 'view' && o[k] !== n[k]);
+    const sheets = n.kind === 'pages' ? (c) => c.name === n.activePage : undefined;
+    if (!own && (o.view === n.view || (e && patchedView(o, n, e))) &&
+      patchedChildren(o.controls, n.controls, w, disabled || !n.enabled, sheets)) {
+      if (e) controlsDrawn.set(n, { e, w, disabled, drawing });
+      return true;
+    }
+    if (!e) return false;
+    // a label's words name its field, and a lookup's caption decides whether it goes with one:
+    // the form is laid out anew
+    if (n.kind === 'label' && n.for && !boundText(n) && (o.caption !== n.caption || o.value !== n.value)) return false;
+    if (n.kind === 'button' && n.role === 'lookup' && o.caption !== n.caption) return false;
+    const again = control(n, w, disabled);
+    if (!again) return false;
+    // the field keeps the name its label gave it
+    const fieldOf = (x) => (x.matches('input, select, textarea') ? x : x.querySelector('input, select, textarea'));
+    const was = fieldOf(e);
+    const named = was && was.getAttribute('aria-label');
+    const now = named && fieldOf(again);
+    if (now) now.setAttribute('aria-label', named);
+    e.replaceWith(again);
+    return true;
+  }
+  // A grid's view whose rows alone changed: those rows drawn anew in their places.
+  function patchedView(o, n, e) {
+    const t = e.querySelector(':scope > table');
+    const ctx = t && t.korvaRows;
+    const ov = o.view;
+    const nv = n.view;
+    if (!ctx || !ov || !nv || ctx.v !== ov) return false;
+    for (const k of new Set(Object.keys(ov).concat(Object.keys(nv))))
+      if (k !== 'rows' && k !== 'state' && k !== 'moreRows' && ov[k] !== nv[k]) return false;
+    const before = ov.rows || [];
+    const now = nv.rows || [];
+    const plain = (r) => !r.group && !r.details && r.expanded === undefined;
+    if (before.length !== now.length || !before.every(plain) || !now.every(plain)) return false;
+    const body = t.tBodies[0];
+    ctx.v = nv;
+    for (let i = 0; i < now.length; i++) {
+      if (before[i] === now[i]) continue;
+      const at = body.rows[i];
+      if (!at || at.korvaRow !== before[i]) return false;
+      if (onlyMarks(before[i], now[i])) {
+        // the focus or the selection moved: the row marked again, not drawn anew
+        at.korvaRow = now[i];
+        at.classList.toggle('focused', !!now[i].focused);
+        at.classList.toggle('selected', !!now[i].selected);
+        rowsDrawn.set(now[i], { tr: at, w: ctx.w, drawnAs: ctx.drawnAs, drawing });
+      } else {
+        at.replaceWith(gridRow(ctx, now[i])[0]);
+      }
+    }
+    return true;
+  }
+  // Whether two rows differ in their focus and selection only.
+  function onlyMarks(a, b) {
+    const keys = new Set(Object.keys(a).concat(Object.keys(b)));
+    for (const k of keys) {
+      if (k === 'focused' || k === 'selected') continue;
+      if (JSON.stringify(a[k]) !== JSON.stringify(b[k])) return false;
+    }
+    return true;
+  }
+  // The parent's children made these, in this order, without taking out those that stay.
+  function placeChildren(parent, parts) {
+    const stay = new Set(parts);
+    Array.from(parent.children).forEach((e) => { if (!stay.has(e)) e.remove(); });
+    parts.forEach((e, i) => {
+      const at = parent.children[i];
+      if (at !== e) parent.insertBefore(e, at || null);
+    });
+  }
+  // The elements of the last drawing by their node: while a patch is drawn, a control whose
+  // node did not change keeps its element, unless it holds what the person changes in place
+  // (fields, an open cell) or pictures.
+  let patching = false;
+  let focusAsked = new Map(); // window -> the control a focus was asked for, until the next desk
+  const controlsDrawn = new WeakMap();
+  const rowsDrawn = new WeakMap();
+  const ownState = 'input, select, textarea, img, .cell-editor';
+  let drawing = 0; // the drawing under way: an element is kept once in it
+  function keptControl(c, w, disabled) {
+    const d = patching && controlsDrawn.get(c);
+    if (!d || d.w !== w || d.disabled !== disabled || d.drawing === drawing) return null;
+    if (d.e.matches(ownState) || d.e.querySelector(ownState)) return null;
+    d.drawing = drawing;
+    return d.e;
+  }
+  function keepControl(c, w, disabled, e) {
+    controlsDrawn.set(c, { e, w, disabled, drawing });
+  }
+  function keptRow(r, w, drawnAs) {
+    const d = patching && rowsDrawn.get(r);
+    if (!d || d.w !== w || d.drawnAs !== drawnAs || d.drawing === drawing || d.tr.querySelector(ownState)) return null;
+    d.drawing = drawing;
+    return d.tr;
+  }
+  function keepRow(r, w, drawnAs, tr) {
+    rowsDrawn.set(r, { tr, w, drawnAs, drawing });
+  }
+  // A window kept as drawn keeps its viewers' pictures.
+  function keepPictures(windowName) {
+    for (const key of pictures.keys()) if (key.startsWith(windowName + '\u0000')) picturesDrawn.add(key);
   }
 
   function notice(text, error) {
@@ -130,7 +397,8 @@
   async function poll() {
     if (pending === 0 && !document.hidden) {
       const since = state ? state.version : -1;
-      const answer = await request('/api/state' + (since >= 0 ? '?since=' + since : ''));
+      const answer = await request('/api/state' + (since >= 0 ? '?since=' + since : '') +
+        (since >= 0 ? '&' : '?') + 'have=' + (deskHeld === null ? -1 : deskHeld));
       if (pending === 0) take(answer, false);
     }
     setTimeout(poll, 1500);
@@ -264,7 +532,8 @@
     return e;
   }
 
-  function render(fromAction) {
+  // changed: the windows a patch changed (the others stay as drawn); none: all drawn anew.
+  function render(fromAction, changed) {
     rendering = true;
     const active = document.activeElement;
     const keep = active && active.dataset && active.dataset.name
@@ -273,14 +542,15 @@
         dirty: dirty.has((active.closest('.window') ? active.closest('.window').dataset.window : '') + '/' + active.dataset.name) }
       : null;
     closeMenu();
-    desk.textContent = '';
+    const patch = !!changed && state.phase === 'desk' && !!desk.querySelector(':scope > nav.entries');
+    if (!patch) desk.textContent = '';
     logoutButton.hidden = state.phase !== 'desk';
     logoutButton.textContent = say('logout');
     document.documentElement.lang = { 1: 'pt-BR', 2: 'es', 3: 'en' }[state.language] || 'pt-BR';
     who.textContent = state.phase === 'desk' ? state.user : '';
     if (state.phase === 'login') renderLogin();
     else if (state.phase === 'closed') desk.appendChild(el('div', 'closed', say('closed')));
-    else renderDesk();
+    else renderDesk(patch ? changed : null);
     letPicturesGo();
     // The focus is where the host says it is; text being typed there stays. While more
     // answers are to come (the person is ahead of the host), the focus stays where the
@@ -448,7 +718,8 @@
     loginFocused = true;
   }
 
-  function renderDesk() {
+  // changed: the windows a patch changed; the others keep their elements as drawn.
+  function renderDesk(changed) {
     const entries = el('nav', 'entries');
     entries.appendChild(el('h2', null, say('windows')));
     (state.entries || []).forEach((en) => {
@@ -459,10 +730,17 @@
       b.addEventListener('click', () => send('/api/open', { entry: en.entry }));
       entries.appendChild(b);
     });
-    desk.appendChild(entries);
-    (state.windows || []).forEach((w, i) => desk.appendChild(renderWindow(w, i)));
-    if (state.report && state.report.name !== dismissedReport) desk.appendChild(renderReport(state.report));
-    if (state.box) desk.appendChild(renderBox(state.box));
+    const parts = [entries];
+    drawing++;
+    patching = !!changed;
+    try {
+      (state.windows || []).forEach((w, i) => parts.push(windowElement(w, i, changed)));
+    } finally {
+      patching = false;
+    }
+    if (state.report && state.report.name !== dismissedReport) parts.push(renderReport(state.report));
+    if (state.box) parts.push(renderBox(state.box));
+    placeChildren(desk, parts);
   }
 
   // The certificate window's print bar: the orders to print and one button an edition.
@@ -546,7 +824,9 @@
     win.appendChild(title);
     const body = el('div', 'wbody');
     if (w.color) body.style.backgroundColor = w.color;
-    layout(body, w.controls || [], w, !w.actionable);
+    // a window under a modal one is inert and marked waiting, its controls drawn as they are
+    // (as the desktop draws them): taking the actions again redraws none of them
+    layout(body, w.controls || [], w, false);
     if (state.prints && w.name === 'F_CertificadoInspecao') body.appendChild(printBar(w));
     win.appendChild(body);
     const windowMenu = (w.menus || []).find((m) => m.windowMenu);
@@ -650,20 +930,24 @@
   }
 
   function control(c, w, disabledAbove) {
+    const kept = keptControl(c, w, disabledAbove);
+    if (kept) return kept;
     const disabled = disabledAbove || !c.enabled;
     const make = kinds[c.kind] || kinds.control;
     const e = make(c, w, disabled);
     if (!e) return null;
     styled(e, c);
     if (c.popupMenu) e.dataset.popup = c.popupMenu;
+    keepControl(c, w, disabledAbove, e);
     return e;
   }
 
   function onFocusIn(e, w, c) {
     if (rendering) return;
     flushExcept(e.target);
-    if (w.focused === c.name) return;
-    w.focused = c.name;
+    // once asked, not again before the host's answer says where the focus is
+    if ((focusAsked.has(w.name) ? focusAsked.get(w.name) : w.focused) === c.name) return;
+    focusAsked.set(w.name, c.name);
     send('/api/act', { window: w.name, line: 'focus ' + word(c.name) });
   }
 
@@ -996,79 +1280,11 @@
       t.appendChild(head);
     }
     const body = el('tbody');
-    const span = cols.length + (hasExpand ? 1 : 0);
-    (v.rows || []).forEach((r) => {
-      const tr = el('tr');
-      if (r.group) {
-        tr.className = 'group';
-        const x = el('td', 'expander', r.expanded ? '−' : '+');
-        x.addEventListener('click', () => act(w.name, (r.expanded ? 'collapse-group ' : 'expand-group ') + word(viewName) + ' ' + r.row));
-        tr.appendChild(x);
-        const td = el('td', null, r.text + ' (' + r.count + ')');
-        td.colSpan = span - 1;
-        td.style.paddingLeft = (4 + 16 * r.level) + 'px';
-        tr.appendChild(td);
-        body.appendChild(tr);
-        return;
-      }
-      tr.dataset.record = String(r.record);
-      if (r.focused) tr.classList.add('focused');
-      if (r.selected) tr.classList.add('selected');
-      if (hasExpand) {
-        const x = el('td', 'expander', r.expanded === undefined ? '' : r.expanded ? '−' : '+');
-        if (r.expanded !== undefined && !disabled)
-          x.addEventListener('click', (e) => {
-            e.stopPropagation();
-            act(w.name, (r.expanded ? 'collapse ' : 'expand ') + word(v.name) + ' ' + r.record);
-          });
-        tr.appendChild(x);
-      }
-      cols.forEach(({ col, i }) => {
-        let text = r.cells[i];
-        if (col.editor === 'check') text = /^(true|1|sim|s|verdadeiro|\[x\])$/i.test(String(text)) ? '☑' : '☐';
-        const td = el('td', null, text);
-        if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
-        td.dataset.column = col.name;
-        if (!disabled) {
-          // A click on a cell of the focused record types into it, as on the desktop; a second
-          // click on the record soon after is a double click, though the first one's answer
-          // drew the grid anew in between.
-          td.addEventListener('click', () => {
-            if (col.editor !== 'check' && secondClick(w.name, grid.name, String(r.record))) {
-              act(w.name, 'dblclick ' + word(grid.name));
-              return;
-            }
-            if (r.focused && col.editor !== 'check' && !typable(col)) return;
-            if (r.focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
-            else if (!r.focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
-              (col.editor === 'check' ? ' ' + word(col.name) : ''));
-          });
-          if (col.editor === 'check') td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
-        }
-        tr.appendChild(td);
-      });
-      body.appendChild(tr);
-      if (r.details) {
-        r.details.forEach((d) => {
-          const dr = el('tr', 'detail');
-          const td = el('td');
-          td.colSpan = span;
-          // a level's caption (a view has none of its own: its name is no caption)
-          if (d.caption) td.appendChild(el('div', 'viewname', d.caption));
-          td.appendChild(gridView(grid, d, w, disabled, d.name));
-          // The empty level under a record: a click there enters a record of it.
-          if (!(d.rows || []).length && !d.newItemRow && !disabled) {
-            const under = el('div', 'under', '(none)');
-            under.dataset.under = String(r.record);
-            under.textContent = say('none');
-            under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
-            td.appendChild(under);
-          }
-          dr.appendChild(td);
-          body.appendChild(dr);
-        });
-      }
-    });
+    const x = { grid, v, w, disabled, viewName, cols, typable, hasExpand, span: cols.length + (hasExpand ? 1 : 0) };
+    // what a row's drawing depends on besides the row: a row drawn under the same stays
+    x.drawnAs = JSON.stringify([grid.name, !!grid.readOnly, v.name, !!v.readOnly, viewName, disabled, hasExpand, cols]);
+    t.korvaRows = x;
+    (v.rows || []).forEach((r) => gridRow(x, r).forEach((tr) => body.appendChild(tr)));
     if (v.newItemRow) {
       const tr = el('tr', 'newitem' + (v.newItemRow.focused ? ' focused' : ''));
       tr.dataset.record = 'new';
@@ -1096,6 +1312,90 @@
       t.appendChild(foot);
     }
     return t;
+  }
+
+  // A row of a grid's view as drawn (with the rows of the levels under it): the one drawn
+  // before when the row and what it is drawn under are the same.
+  function gridRow(ctx, r) {
+    const { grid, v, w, disabled, viewName, cols, typable, hasExpand, span } = ctx;
+    const kept = keptRow(r, w, ctx.drawnAs);
+    if (kept) return [kept];
+    const tr = el('tr');
+    if (r.group) {
+      tr.className = 'group';
+      const x = el('td', 'expander', r.expanded ? '−' : '+');
+      x.addEventListener('click', () => act(w.name, (r.expanded ? 'collapse-group ' : 'expand-group ') + word(viewName) + ' ' + r.row));
+      tr.appendChild(x);
+      const td = el('td', null, r.text + ' (' + r.count + ')');
+      td.colSpan = span - 1;
+      td.style.paddingLeft = (4 + 16 * r.level) + 'px';
+      tr.appendChild(td);
+      return [tr];
+    }
+    tr.dataset.record = String(r.record);
+    if (r.focused) tr.classList.add('focused');
+    if (r.selected) tr.classList.add('selected');
+    // the row as the page holds it now: a patch that moves the focus or the selection only
+    // marks the row again, its handlers read it when clicked
+    tr.korvaRow = r;
+    const now = () => tr.korvaRow;
+    if (hasExpand) {
+      const x = el('td', 'expander', r.expanded === undefined ? '' : r.expanded ? '−' : '+');
+      if (r.expanded !== undefined && !disabled)
+        x.addEventListener('click', (e) => {
+          e.stopPropagation();
+          act(w.name, (now().expanded ? 'collapse ' : 'expand ') + word(v.name) + ' ' + r.record);
+        });
+      tr.appendChild(x);
+    }
+    cols.forEach(({ col, i }) => {
+      let text = r.cells[i];
+      if (col.editor === 'check') text = /^(true|1|sim|s|verdadeiro|\[x\])$/i.test(String(text)) ? '☑' : '☐';
+      const td = el('td', null, text);
+      if (r.textColors && r.textColors[String(i)]) td.style.color = r.textColors[String(i)];
+      td.dataset.column = col.name;
+      if (!disabled) {
+        // A click on a cell of the focused record types into it, as on the desktop; a second
+        // click on the record soon after is a double click, though the first one's answer
+        // drew the grid anew in between.
+        td.addEventListener('click', () => {
+          if (col.editor !== 'check' && secondClick(w.name, grid.name, String(r.record))) {
+            act(w.name, 'dblclick ' + word(grid.name));
+            return;
+          }
+          const focused = now().focused;
+          if (focused && col.editor !== 'check' && !typable(col)) return;
+          if (focused && col.editor !== 'check' && !td.querySelector('.cell-editor')) cellEditor(td, w, viewName, String(r.record), col, text);
+          else if (!focused || col.editor === 'check') act(w.name, 'pick ' + word(viewName) + ' ' + r.record +
+            (col.editor === 'check' ? ' ' + word(col.name) : ''));
+        });
+        if (col.editor === 'check') td.addEventListener('dblclick', () => act(w.name, 'dblclick ' + word(grid.name)));
+      }
+      tr.appendChild(td);
+    });
+    const out = [tr];
+    if (!r.details) keepRow(r, w, ctx.drawnAs, tr);
+    if (r.details) {
+      r.details.forEach((d) => {
+        const dr = el('tr', 'detail');
+        const td = el('td');
+        td.colSpan = span;
+        // a level's caption (a view has none of its own: its name is no caption)
+        if (d.caption) td.appendChild(el('div', 'viewname', d.caption));
+        td.appendChild(gridView(grid, d, w, disabled, d.name));
+        // The empty level under a record: a click there enters a record of it.
+        if (!(d.rows || []).length && !d.newItemRow && !disabled) {
+          const under = el('div', 'under', '(none)');
+          under.dataset.under = String(r.record);
+          under.textContent = say('none');
+          under.addEventListener('click', () => act(w.name, 'pick ' + word(d.name) + ' under ' + r.record));
+          td.appendChild(under);
+        }
+        dr.appendChild(td);
+        out.push(dr);
+      });
+    }
+    return out;
   }
 
   // The editor of a cell: Enter types the text and Enter (`cell VIEW ROW COLUMN "text\n"`),
@@ -1282,7 +1582,7 @@
   });
 
   logoutButton.addEventListener('click', () => send('/api/logout', {}));
-  request('/api/state').then((s) => {
+  request('/api/state?have=-1').then((s) => {
     take(s, true);
     setTimeout(poll, 1500);
   });
