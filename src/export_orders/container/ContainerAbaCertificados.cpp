@@ -1,7 +1,6 @@
 #include "export_orders/container/ContainerAbaCertificados.h"
 
 #include "export_orders/container/ContainerAbas.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -80,8 +79,8 @@ void TAbaCertificados::Abre() {
   Q_ContainerCertificado->ParamByName("ID_CONTAINER")
       ->SetValue(janela.Container()->FieldByName("ID_CONTAINER")->Value());
   Q_ContainerCertificado->Open();
-  TDataSet* p = F_OrdemVendaExportacaoDetalhe->Q_ParametroExportacao;
-  if (p == nullptr || !p->Active() || p->IsEmpty()) return;
+  TDataSet* p = container_abas::Parametros();
+  if (p == nullptr) return;
   const std::string mascara = Trim(p->FieldByName("MASCARA_CERTIFICADO_SANITARIO")->AsString());
   if (!mascara.empty()) Q_ContainerCertificado->FieldByName("NUMERO")->SetEditMask(mascara);
 }

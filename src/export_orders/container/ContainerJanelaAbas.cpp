@@ -2,7 +2,7 @@
 // shipping-mark grids share.
 #include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "framework/U_Dados.h"
 #include "platform/core/sysutils.h"
 
@@ -13,8 +13,8 @@ bool ConfirmaExclusao() {
 }
 
 TDataSet* Parametros() {
-  TF_OrdemVendaExportacaoDetalhe* ordem = F_OrdemVendaExportacaoDetalhe;
-  TDataSet* p = ordem != nullptr ? ordem->Q_ParametroExportacao : nullptr;
+  OrdemVendaJanela* ordem = ordem_aberta::Janela();
+  TDataSet* p = ordem != nullptr ? ordem->ParametroExportacao() : nullptr;
   return p != nullptr && p->Active() && !p->IsEmpty() ? p : nullptr;
 }
 

@@ -7,7 +7,8 @@
 #include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaAberta.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-TF_OrdemVendaExportacaoDetalhe* Ordem() {
-  return F_OrdemVendaExportacaoDetalhe;
+OrdemVendaInvoices* Invoices() {
+  return ordem_aberta::Invoices();
 }
 
 using container_abas::Parametro;
@@ -34,7 +35,7 @@ void Advertencia(const std::string& texto, const char* titulo = ".:: Advertênci
 }  // namespace
 
 TDataSet* TF_OrdemVendaExportacaoDetalheContainer::ContainerDosItens() const {
-  return MainTable != nullptr ? MainTable : Ordem()->Q_Container;
+  return MainTable != nullptr ? MainTable : Invoices()->Q_Container;
 }
 
 // ---- a new row --------------------------------------------------------------------------------
@@ -45,7 +46,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoAfterInsert(TDat
   const Variant idContainer = ContainerDosItens()->FieldByName("ID_CONTAINER")->Value();
   F("ID_CONTAINER")->SetValue(idContainer);
   F("ID_ORDEM_VENDA")->SetValue(F_OrdemVendaExportacao->MainTable->FieldByName("ID_ORDEM_VENDA")->Value());
-  F("ID_INVOICE")->SetValue(Ordem()->Q_Invoice->FieldByName("ID_INVOICE")->Value());
+  F("ID_INVOICE")->SetValue(Invoices()->Q_Invoice->FieldByName("ID_INVOICE")->Value());
   for (const char* c : {"QUANTIDADE", "VALOR", "VALOR_DESCONTO_TRANSFERENCIA", "DESATIVAR_CONTRATO",
                         "DESATIVAR_TOLERANCIA_EXPEDICAO"})
     F(c)->SetAsInteger(0);
@@ -268,7 +269,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoBeforePost(TData
 // so that the invoice totals read from the database count it.
 void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoAfterPost(TDataSet* DataSet) {
   static_cast<TQuery*>(DataSet)->CommitUpdates();
-  Ordem()->RecalculaTotalInvoice();
+  Invoices()->RecalculaTotalInvoice();
 }
 
 void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoBeforeDelete(TDataSet* DataSet) {
@@ -282,7 +283,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoBeforeDelete(TDa
 
 void TF_OrdemVendaExportacaoDetalheContainer::Q_ContainerProdutoAfterDelete(TDataSet* DataSet) {
   static_cast<TQuery*>(DataSet)->CommitUpdates();
-  Ordem()->RecalculaTotalInvoice();
+  Invoices()->RecalculaTotalInvoice();
 }
 
 // ---- keys of legacy rows ----------------------------------------------------------------------

@@ -8,7 +8,8 @@
 #include "export_orders/container/ContainerAbas.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheContainerProduto.h"
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaAberta.h"
+#include "export_orders/detalhe/OrdemVendaDetalheInvoices.h"
 #include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -232,8 +233,8 @@ void Habilita(TControl* c, bool ligado) {
   c->Color = ligado ? clWindow : clMenu;
 }
 
-TF_OrdemVendaExportacaoDetalhe* Ordem() {
-  return F_OrdemVendaExportacaoDetalhe;
+OrdemVendaJanela* Ordem() {
+  return ordem_aberta::Janela();
 }
 
 }  // namespace
@@ -311,8 +312,8 @@ void TF_OrdemVendaExportacaoDetalheContainer::FormDestroy(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalheContainer::FormShow(TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
-  TF_OrdemVendaExportacaoDetalhe* o = Ordem();
-  if (!o->Q_ParametroExportacao->Active()) o->buscaParametrosExp();
+  OrdemVendaJanela* o = Ordem();
+  if (!o->ParametroExportacao()->Active()) o->buscaParametrosExp();
   exportIndireta.Abre();
   ReabreItens();
   AtribuiIdItensContainer();
@@ -420,7 +421,7 @@ void TF_OrdemVendaExportacaoDetalheContainer::habilitaEstufagem() {
   for (TControl* c : std::initializer_list<TControl*>{DBEdit2, DBEdit10, DBEdit11}) Habilita(c, terceiro);
   for (TSpeedButton* b : {SpeedButton1, SpeedButton3}) b->SetEnabled(terceiro);
   if (terceiro) {
-    TQuery* itens = Ordem()->Q_VerificaProduto;
+    TQuery* itens = ordem_aberta::Invoices()->Q_VerificaProduto;
     itens->Close();
     itens->ParamByName("ID_CONTAINER")->SetValue(Campo("ID_CONTAINER")->Value());
     itens->Open();

@@ -11,6 +11,7 @@
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheCopiarContainer.h"
 #include "export_orders/container/U_OrdemVendaExportacaoDetalheMoverContainer.h"
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "export_orders/detalhe/OrdemVendaDetalheContraMarca.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDocumentos.h"
@@ -38,6 +39,30 @@
 
 TF_OrdemVendaExportacaoDetalhe* F_OrdemVendaExportacaoDetalhe = nullptr;
 TF_OrdemVendaExportacaoComplemento* F_OrdemVendaExportacaoComplemento = nullptr;
+
+OrdemVendaJanela* ordem_aberta::Janela() {
+  return F_OrdemVendaExportacaoDetalhe;
+}
+
+std::string ordem_aberta::PastaTrabalho() {
+  return F_OrdemVendaExportacaoDetalhe != nullptr ? F_OrdemVendaExportacaoDetalhe->TempKorva : std::string();
+}
+
+OrdemVendaInvoices* ordem_aberta::Invoices() {
+  return F_OrdemVendaExportacaoDetalhe != nullptr ? &F_OrdemVendaExportacaoDetalhe->invoices : nullptr;
+}
+
+OrdemVendaItens* ordem_aberta::Itens() {
+  return F_OrdemVendaExportacaoDetalhe != nullptr ? &F_OrdemVendaExportacaoDetalhe->itens : nullptr;
+}
+
+OrdemVendaProducao* ordem_aberta::Producao() {
+  return F_OrdemVendaExportacaoDetalhe != nullptr ? &F_OrdemVendaExportacaoDetalhe->producao : nullptr;
+}
+
+OrdemVendaDescontos* ordem_aberta::Descontos() {
+  return F_OrdemVendaExportacaoDetalhe != nullptr ? &F_OrdemVendaExportacaoDetalhe->descontos : nullptr;
+}
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "export_orders/documentos/U_OrdemVendaExportacaoDocumentosEmail.h"
 #include "framework/U_MontaJanela.h"
 #include "framework/U_Preview.h"
@@ -265,9 +265,9 @@ TF_OrdemVendaExportacaoDocumentos::~TF_OrdemVendaExportacaoDocumentos() {
 }
 
 Variant TF_OrdemVendaExportacaoDocumentos::IdOrdem() const {
-  TF_OrdemVendaExportacaoDetalhe* d = F_OrdemVendaExportacaoDetalhe;
-  if (d == nullptr || !d->MainTable->Active()) return Variant::Null();
-  return d->MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
+  OrdemVendaJanela* d = ordem_aberta::Janela();
+  if (d == nullptr || !d->Ordem()->Active()) return Variant::Null();
+  return d->Ordem()->FieldByName("ID_ORDEM_VENDA")->Value();
 }
 
 void TF_OrdemVendaExportacaoDocumentos::AbreInvoices() {
@@ -292,7 +292,7 @@ void TF_OrdemVendaExportacaoDocumentos::Habilita() {
 void TF_OrdemVendaExportacaoDocumentos::FormShow(TObject* Sender) {
   TF_Single_Form5::FormShow(Sender);
   // The detail window's own working folder, not the shared temporary folder.
-  if (F_OrdemVendaExportacaoDetalhe != nullptr) TempKorva = F_OrdemVendaExportacaoDetalhe->TempKorva;
+  if (ordem_aberta::Janela() != nullptr) TempKorva = ordem_aberta::PastaTrabalho();
   AbreInvoices();
   AbreDocumentos();
   executando = false;
@@ -393,8 +393,8 @@ void TF_OrdemVendaExportacaoDocumentos::MesclaDocumentoWord() {
   Q_Temp->Close();
   Q_Temp->SQL()->SetText(Q_ModeloDocumento->FieldByName("COMANDO_SQL")->AsString());
   ExigeIdInvoice(Q_Temp, modelo);
-  NomeArquivo = F_OrdemVendaExportacaoDetalhe->ArquivoTemporario(
-      Q_ModeloDocumento->FieldByName("NOME_ARQUIVO")->AsString());
+  NomeArquivo =
+      ordem_aberta::Janela()->ArquivoTemporario(Q_ModeloDocumento->FieldByName("NOME_ARQUIVO")->AsString());
   {
     std::ofstream out(NomeArquivo, std::ios::binary | std::ios::trunc);
     out << Q_ModeloDocumento->FieldByName("MODELO")->AsString();

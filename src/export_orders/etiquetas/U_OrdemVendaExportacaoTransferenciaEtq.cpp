@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "export_orders/detalhe/OrdemVendaDetalheProducao.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/etiquetas/U_OrdemVendaLeituraEtiquetas.h"
 #include "framework/U_Dados.h"
 #include "framework/U_GlobaisBiblioteca.h"
@@ -372,7 +372,7 @@ void Janela::Move(double Destino, const Variant& Lote) {
 }
 
 void Janela::Transfere(double Destino) {
-  TQuery* etq = F_OrdemVendaExportacaoDetalhe->producao.Q_EtqOv;
+  TQuery* etq = ordem_aberta::Producao()->Q_EtqOv;
   const int criterio = rgCriterio->ItemIndex();
   const std::string produto = Trim(edtProduto->Text());
   int transferidas = 0, rejeitadas = 0;
@@ -463,7 +463,7 @@ void Janela::B_TransferenciaClick(TObject*) {
     F_OrdemVendaLeituraEtiquetas->ShowModal();
     return;
   }
-  TQuery* etq = F_OrdemVendaExportacaoDetalhe->producao.Q_EtqOv;
+  TQuery* etq = ordem_aberta::Producao()->Q_EtqOv;
   TDatabase* db = Q_ExecutaTransferencia->Database();
   Variant lembrada = Variant::Null();
   bool lembrou = false, desabilitou = false;

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "export_orders/detalhe/OrdemVendaDetalheItens.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "export_orders/ficha/U_RFichaTecnica.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
 #include "framework/U_Dados.h"
@@ -26,12 +26,12 @@ constexpr int kAlturaBase = 260;
 constexpr int kAlturaEspecificacao = 700;
 constexpr int kAlturaDatas = 300;
 
-TF_OrdemVendaExportacaoDetalhe* Ordem() {
-  return F_OrdemVendaExportacaoDetalhe;
+OrdemVendaJanela* Ordem() {
+  return ordem_aberta::Janela();
 }
 
 TDataSet* Parametros() {
-  return Ordem() != nullptr ? Ordem()->Q_ParametroExportacao : nullptr;
+  return Ordem() != nullptr ? Ordem()->ParametroExportacao() : nullptr;
 }
 
 bool ParametrosPresentes() {
@@ -502,7 +502,7 @@ void TF_OrdemVendaExportacaoDetalheProduto::CopiaTemplateExportacao(const Varian
 // ---- prices -------------------------------------------------------------------------------
 
 void TF_OrdemVendaExportacaoDetalheProduto::DBEdit3Exit(TObject*) {
-  if (Ordem() != nullptr) Ordem()->itens.CalculaTotalProdutoOrdem();
+  if (Ordem() != nullptr) ordem_aberta::Itens()->CalculaTotalProdutoOrdem();
 }
 
 void TF_OrdemVendaExportacaoDetalheProduto::DBEdit4Exit(TObject* Sender) {

@@ -1,6 +1,6 @@
 #include "export_orders/satelites/U_OrdemVendaExportacaoCopia.h"
 
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "framework/U_Dados.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
@@ -97,9 +97,10 @@ TF_OrdemVendaExportacaoCopia::TF_OrdemVendaExportacaoCopia(TComponent* AOwner) :
 }
 
 TQuery* TF_OrdemVendaExportacaoCopia::Destino() const {
-  if (F_OrdemVendaExportacaoDetalhe == nullptr || F_OrdemVendaExportacaoDetalhe->MainTable == nullptr)
+  OrdemVendaJanela* ordem = ordem_aberta::Janela();
+  if (ordem == nullptr || ordem->Ordem() == nullptr)
     throw Exception("A ordem de venda de destino não está aberta.");
-  return F_OrdemVendaExportacaoDetalhe->MainTable;
+  return ordem->Ordem();
 }
 
 void TF_OrdemVendaExportacaoCopia::ListaItens(double IdOrdemVenda) {
@@ -183,7 +184,7 @@ void TF_OrdemVendaExportacaoCopia::B_NovoClick(TObject*) {
   // into the cache by the items tab, is saved the way the detail window's own save does,
   // so that the later save does not insert it again.
   if (destino->State() == dsInsert || destino->UpdateStatus() == usInserted)
-    F_OrdemVendaExportacaoDetalhe->GravaOrdemEmEdicao();
+    ordem_aberta::Janela()->GravaOrdemEmEdicao();
   int marcados = 0;
   if (qryOrdemVendas->Active()) {
     if (EmEdicao(qryOrdemVendas)) qryOrdemVendas->Post();

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "export_orders/detalhe/AtualizacoesOrdem.h"
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "export_orders/detalhe/OrdemVendaDetalheItens.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_KORVA.h"
 #include "framework/U_MontaJanela.h"
 #include "platform/core/sysutils.h"
@@ -178,16 +178,16 @@ void Janela::FormShow(TObject* Sender) {
 }
 
 void Janela::MontaItensContraMarca() {
-  TF_OrdemVendaExportacaoDetalhe* detalhe = F_OrdemVendaExportacaoDetalhe;
+  OrdemVendaJanela* detalhe = ordem_aberta::Janela();
   if (detalhe == nullptr || MainTable == nullptr) return;
-  TQuery* itens = detalhe->itens.Q_Produto;
+  TQuery* itens = ordem_aberta::Itens()->Q_Produto;
   if (!itens->Active()) return;
   const bool novo = EhNovo();
   const Variant idContraMarca = MainTable->FieldByName("ID_ORDEM_VENDA_CONTRA_MARCA")->Value();
   // A new mark stands on no item: nothing is excepted.
   TField* itemAtual = MainTable->FindField("ID_OV_CONTRA_MARCA_ITEM");
   const double exceto = novo || itemAtual == nullptr || itemAtual->IsNull() ? 0 : itemAtual->AsFloat();
-  const Variant idOrdem = detalhe->MainTable->FieldByName("ID_ORDEM_VENDA")->Value();
+  const Variant idOrdem = detalhe->Ordem()->FieldByName("ID_ORDEM_VENDA")->Value();
   for (itens->First(); !itens->Eof(); itens->Next()) {
     grdContraMarcaQUANTIDADE->SetCaption(itens->FieldByName("DESCRICAO_TIPO_UNIDADE")->AsString());
     const std::string codigo = itens->FieldByName("CODIGO_PRODUTO")->AsString();
@@ -255,8 +255,8 @@ void Janela::Q_ContraMarcaItemAfterInsert(TDataSet* DataSet) {
 }
 
 void Janela::Q_ContraMarcaItemAfterOpen(TDataSet* DataSet) {
-  TQuery* itens =
-      F_OrdemVendaExportacaoDetalhe != nullptr ? F_OrdemVendaExportacaoDetalhe->itens.Q_Produto : nullptr;
+  OrdemVendaItens* produtos = ordem_aberta::Itens();
+  TQuery* itens = produtos != nullptr ? produtos->Q_Produto : nullptr;
   const bool peso = itens != nullptr && itens->Active() && !itens->IsEmpty() &&
                     itens->FieldByName("DESCRICAO_TIPO_UNIDADE")->AsString() == "Peso";
   DataSet->FieldByName("QUANTIDADE")->SetDisplayFormat(peso ? ",0.00" : ",0");

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "export_orders/detalhe/OrdemVendaAberta.h"
 #include "export_orders/detalhe/OrdemVendaDetalheDescontos.h"
-#include "export_orders/detalhe/U_OrdemVendaExportacaoDetalhe.h"
 #include "framework/U_Dados.h"
 #include "framework/U_MontaJanela.h"
 
@@ -60,8 +60,8 @@ void TF_OrdemVendaExportacaoDetalheDesconto::LigaDesconto(TDataSource* Desconto)
 
 void TF_OrdemVendaExportacaoDetalheDesconto::FormShow(TObject* Sender) {
   TF_DetailGrid5::FormShow(Sender);
-  TF_OrdemVendaExportacaoDetalhe* detalhe = F_OrdemVendaExportacaoDetalhe;
-  TQuery* ordem = detalhe != nullptr ? detalhe->MainTable : nullptr;
+  OrdemVendaJanela* detalhe = ordem_aberta::Janela();
+  TQuery* ordem = detalhe != nullptr ? detalhe->Ordem() : nullptr;
   auto cifra = [ordem](const char* c) {
     TField* f = ordem != nullptr && ordem->Active() ? ordem->FindField(c) : nullptr;
     return f != nullptr ? f->AsString() : std::string();
@@ -79,7 +79,7 @@ void TF_OrdemVendaExportacaoDetalheDesconto::ValorMoedaNacional() {
 
 void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(TObject*) {
   DBEdit1->SetFocus();
-  const Variant numero = F_OrdemVendaExportacaoDetalhe->descontos.PesquisaInvoiceDesconto();
+  const Variant numero = ordem_aberta::Descontos()->PesquisaInvoiceDesconto();
   if (numero.IsNull()) return;
   if (!EmEdicao(MainTable)) MainTable->Edit();
   MainTable->FieldByName("NUMERO_INVOICE")->SetValue(numero);
@@ -87,8 +87,8 @@ void TF_OrdemVendaExportacaoDetalheDesconto::b_invoiceClick(TObject*) {
 
 void TF_OrdemVendaExportacaoDetalheDesconto::b_tituloClick(TObject*) {
   DBEdit2->SetFocus();
-  const Variant numero = F_OrdemVendaExportacaoDetalhe->descontos.PesquisaTituloDesconto(
-      MainTable->FieldByName("NUMERO_INVOICE")->AsString());
+  const Variant numero =
+      ordem_aberta::Descontos()->PesquisaTituloDesconto(MainTable->FieldByName("NUMERO_INVOICE")->AsString());
   if (numero.IsNull()) return;
   if (!EmEdicao(MainTable)) MainTable->Edit();
   MainTable->FieldByName("NUMERO_TITULO")->SetValue(numero);
