@@ -285,12 +285,13 @@
     if (!e && o.kind !== 'page') return false;
     // the focus moved to or from it: its element marked again, not drawn anew (a press on a
     // grid asks for the focus, and its answer must not take the row from under the mouse
-    // before the click, or a double click is lost)
+    // before the click, or a double click is lost); one holding what the person changes in
+    // place is drawn anew, as before
+    const markable = !!e && !e.matches(ownState) && !e.querySelector(ownState);
     const own = Object.keys(o).concat(Object.keys(n))
-      .some((k) => k !== 'controls' && k !== 'view' && k !== 'focused' && o[k] !== n[k]);
-    const marked = !!o.focused !== !!n.focused;
+      .some((k) => k !== 'controls' && k !== 'view' && (k !== 'focused' || !markable) && o[k] !== n[k]);
     const sheets = n.kind === 'pages' ? (c) => c.name === n.activePage : undefined;
-    if (!own && (e || !marked) && (o.view === n.view || (e && patchedView(o, n, e))) &&
+    if (!own && (o.view === n.view || (e && patchedView(o, n, e))) &&
       patchedChildren(o.controls, n.controls, w, disabled || !n.enabled, sheets)) {
       if (e) {
         e.classList.toggle('focused', !!n.focused);
