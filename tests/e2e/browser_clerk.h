@@ -153,6 +153,23 @@ class Browser {
   // popup menu), a double click.
   void RightClick(const std::string& css) { Pointer(css, {2}); }
   void DoubleClick(const std::string& css) { Pointer(css, {0, 0}); }
+  // A double click whose first press is held: the button pressed on the element, and kept
+  // down until FinishDoubleClick lets it go and clicks once more at once (the page may be
+  // drawn anew in between, as the host answers what the press did).
+  void PressOn(const std::string& css) {
+    const std::string e = Find(css);
+    ASSERT_FALSE(e.empty()) << "no element at " << css;
+    PointerSteps(json::array({{{"type", "pointerMove"}, {"duration", 0},
+                          {"origin", {{"element-6066-11e4-a52e-4f735466cecf", e}}}, {"x", 0}, {"y", 0}},
+                         {{"type", "pointerDown"}, {"button", 0}}}),
+            false);
+  }
+  void FinishDoubleClick() {
+    PointerSteps(json::array({{{"type", "pointerUp"}, {"button", 0}},
+                         {{"type", "pointerDown"}, {"button", 0}},
+                         {{"type", "pointerUp"}, {"button", 0}}}),
+            true);
+  }
   // Keys as a person types them into whatever has the page's focus: each chord's keys
   // pressed in order and let go in reverse (kAlt + "a" is Alt+A).
   void Keys(const std::vector<std::string>& chord) {
@@ -255,11 +272,15 @@ class Browser {
       steps.push_back({{"type", "pointerDown"}, {"button", button}});
       steps.push_back({{"type", "pointerUp"}, {"button", button}});
     }
+    PointerSteps(steps, true);
+  }
+  // release: the buttons let go after the steps (the protocol's release of the actions)
+  void PointerSteps(const json& steps, bool release) {
     json r = Call("POST", Path("/actions"),
                   {{"actions", json::array({{{"type", "pointer"}, {"id", "mouse"},
                                              {"parameters", {{"pointerType", "mouse"}}}, {"actions", steps}}})}});
     ASSERT_FALSE(r["value"].is_object() && r["value"].contains("error")) << r.dump();
-    Call("DELETE", Path("/actions"), nullptr);
+    if (release) Call("DELETE", Path("/actions"), nullptr);
   }
   bool Ready() {
     httplib::Client c("127.0.0.1", port_);

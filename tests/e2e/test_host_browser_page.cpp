@@ -177,6 +177,40 @@ TEST_F(PageRoad, ATitleSortsTheListAndADoubleClickOnItsFocusedRowAlwaysOpensTheO
   EXPECT_EQ(run.out.find("person: F_OrdemVendaExportacao: cell"), std::string::npos) << run.out;
 }
 
+// A double click on the list's focused row whose first press moves the focus to the grid:
+// the host's answer to that (the grid marked focused) comes while the button is still down,
+// and the double click is still one, opening the order.
+TEST_F(PageRoad, ADoubleClickStaysOneThoughTheFocusItsPressMovedIsAnsweredBeforeTheButtonIsLetGo) {
+  ServedHost h(Args("note \"preparado\"\n", std::string(kOrderRows) + kAlfaRow));
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  Browser b(dir_ / "profile");
+  ASSERT_TRUE(b.Open()) << "chromedriver and chromium (scripts/setup) did not start";
+  Clerk c(b, h);
+  ASSERT_NO_FATAL_FAILURE(c.LogIn());
+  const std::string list = "F_OrdemVendaExportacao", detail = "F_OrdemVendaExportacaoDetalhe";
+  ASSERT_NO_FATAL_FAILURE(c.Open("Ex_F_OrdemVendaExportacao", list));
+  const std::string grid = Clerk::At(list, "grdOV");
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "the list just opened" : "the detail window just closed");
+    const json shown = Highlighted(b);
+    ASSERT_TRUE(shown.is_string());
+    ASSERT_NE(b.Run("return document.querySelector('" + grid + "').classList.contains('focused')"), true);
+    b.PressOn(grid + " tbody tr.focused td:nth-child(3)");
+    ASSERT_TRUE(b.Until("return document.querySelector('" + grid + "').classList.contains('focused')")) << h.Output();
+    b.FinishDoubleClick();
+    ASSERT_NO_FATAL_FAILURE(c.Shown(detail));
+    EXPECT_EQ(c.Value(detail, "DBEdit1"), shown.get<std::string>());
+    c.Click(detail, "B_Sair");
+    ASSERT_NO_FATAL_FAILURE(c.Gone(detail));
+    ASSERT_TRUE(b.Until("return !document.querySelector('" + Clerk::Win(list) + "').classList.contains('waiting')"));
+  }
+  c.Click(list, "B_Sair");
+  ASSERT_NO_FATAL_FAILURE(c.Gone(list));
+  b.Click("#logout");
+  const HostRun run = h.Finish();
+  EXPECT_EQ(run.code, 0) << run.out;
+}
+
 // The host's own script sorts the same way: rows reads the view as it shows them.
 TEST_F(PageRoad, AScriptsTitleClicksSortTheViewsRows) {
   const HostRun run = Script(R"(session "DEFAULT COMPANY=1" LANGUAGE=1

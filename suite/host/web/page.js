@@ -283,11 +283,20 @@
     const e = d && d.w === w && d.disabled === disabled && d.e.isConnected ? d.e : null;
     // drawn otherwise than as a control of its own (a page control's sheet): with its parent
     if (!e && o.kind !== 'page') return false;
-    const own = Object.keys(o).concat(Object.keys(n)).some((k) => k !== 'controls' && k !== 'view' && o[k] !== n[k]);
+    // the focus moved to or from it: its element marked again, not drawn anew (a press on a
+    // grid asks for the focus, and its answer must not take the row from under the mouse
+    // before the click, or a double click is lost); one holding what the person changes in
+    // place is drawn anew, as before
+    const markable = !!e && !e.matches(ownState) && !e.querySelector(ownState);
+    const own = Object.keys(o).concat(Object.keys(n))
+      .some((k) => k !== 'controls' && k !== 'view' && (k !== 'focused' || !markable) && o[k] !== n[k]);
     const sheets = n.kind === 'pages' ? (c) => c.name === n.activePage : undefined;
     if (!own && (o.view === n.view || (e && patchedView(o, n, e))) &&
       patchedChildren(o.controls, n.controls, w, disabled || !n.enabled, sheets)) {
-      if (e) controlsDrawn.set(n, { e, w, disabled, drawing });
+      if (e) {
+        e.classList.toggle('focused', !!n.focused);
+        controlsDrawn.set(n, { e, w, disabled, drawing });
+      }
       return true;
     }
     if (!e) return false;
