@@ -2,7 +2,8 @@
 // drive it) on korva-host --serve with 10,000 orders listed, from the click to the frame
 // that shows its answer drawn: a row picked, a tab changed, the order window opened on an
 // order of 200 items, 20 invoices and 60 containers, closed (the list read again), the list
-// searched; and the answers' sizes for a pick and a tab. Prints the medians and the 95th
+// searched; and the answers' sizes for a pick and a tab, as bytes on the wire (the bodies as
+// sent, gzipped when the browser takes it, without headers). Prints the medians and the 95th
 // percentiles with their goals ("goal ..." lines); exits 1 when a goal is missed.
 #include <unistd.h>
 
@@ -163,7 +164,7 @@ bool Report(const char* what, const Figures& f, double medianGoal, double p95Goa
   if (bytesGoal > 0) {
     const double largest = f.bytes.empty() ? 0 : *std::max_element(f.bytes.begin(), f.bytes.end());
     const bool small = !f.bytes.empty() && largest <= bytesGoal;
-    std::printf("goal page: %s, answer size: median %.1f KB, largest %.1f KB, goal at most %.0f KB: %s\n", what,
+    std::printf("goal page: %s, answer size on the wire: median %.1f KB, largest %.1f KB, goal at most %.0f KB: %s\n", what,
                 Percentile(f.bytes, 0.5) / 1024, largest / 1024, bytesGoal / 1024, small ? "met" : "MISSED");
     ok = ok && small;
   }

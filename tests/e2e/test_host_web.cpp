@@ -159,6 +159,57 @@ TEST_F(WebHost, TheLoginIsTheSuitesAndHandsTheSessionOver) {
   EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA.KORVA_SESSION").find("\n  0\n"), std::string::npos);
 }
 
+TEST_F(WebHost, AnswersGoCompressedWhenTheBrowserAcceptsItAndReadTheSame) {
+  ServedHost h(ServeArgs());
+  ASSERT_TRUE(h.Serving()) << h.Finish().out;
+  ASSERT_EQ(LogIn(h)["phase"], "desk");
+  ASSERT_EQ(h.Send("/api/open", {{"entry", "Ex_F_OrdemVendaExportacao"}})["phase"], "desk");
+  // the answer as it comes over the wire, undecoded
+  auto wire = [&](const char* accepted) {
+    httplib::Client c("127.0.0.1", h.Port());
+    c.set_read_timeout(60, 0);
+    c.set_decompress(false);
+    httplib::Headers headers = h.PageHeaders();
+    headers.emplace("Accept-Encoding", accepted);
+    return c.Get("/api/state", headers);
+  };
+  auto plain = wire("identity");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->has_header("Content-Encoding"));
+  EXPECT_EQ(plain->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  const json desk = ServedHost::Json(plain);
+  ASSERT_EQ(desk["phase"], "desk") << plain->body;
+  for (const char* accepted : {"gzip, deflate", "gzip, deflate, br"}) {
+    SCOPED_TRACE(accepted);
+    auto packed = wire(accepted);
+    ASSERT_TRUE(packed);
+    EXPECT_EQ(packed->status, 200);
+    EXPECT_EQ(packed->get_header_value("Content-Encoding"), "gzip");
+    // what the page counts as the answer's size is what crossed the wire
+    EXPECT_EQ(packed->get_header_value("Content-Length"), std::to_string(packed->body.size()));
+    EXPECT_LT(packed->body.size() * 3, plain->body.size());
+  }
+  // a short answer goes as it is
+  httplib::Client c("127.0.0.1", h.Port());
+  c.set_decompress(false);
+  httplib::Headers small = h.PageHeaders();
+  small.emplace("Accept-Encoding", "gzip");
+  auto unchanged = c.Get("/api/state?since=" + std::to_string(desk["version"].get<long>()), small);
+  ASSERT_TRUE(unchanged);
+  EXPECT_FALSE(unchanged->has_header("Content-Encoding"));
+  EXPECT_EQ(ServedHost::Json(unchanged), json({{"unchanged", true}}));
+  // decoded, it is the same desk
+  httplib::Headers gzip = h.PageHeaders();
+  gzip.emplace("Accept-Encoding", "gzip");
+  auto decoded = h.Get("/api/state", gzip);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_EQ(ServedHost::Json(decoded), desk);
+  h.Act("F_OrdemVendaExportacao", "click B_Sair");
+  EXPECT_EQ(h.Send("/api/logout", json::object())["phase"], "closed");
+  EXPECT_EQ(h.Finish().code, 0);
+}
+
 TEST_F(WebHost, AMalformedOrUnknownActionIsRefusedAndChangesNothing) {
   ServedHost h(ServeArgs());
   ASSERT_TRUE(h.Serving()) << h.Finish().out;
@@ -438,6 +489,25 @@ TEST_F(WebHost, ASignalEndsTheSessionWithoutSavingWhatWasTyped) {
   EXPECT_TRUE(run.Has("library unloaded")) << run.out;
   EXPECT_NE(Sql("SELECT COUNT(*) N FROM KORVA_VEN.ORDEM_VENDA WHERE DESCRICAO = 'Nunca gravada'").find("\n  0\n"),
             std::string::npos);
+}
+
+TEST(WebAnswers, GzipGoesWhereTheBrowserTakesIt) {
+  const struct {
+    const char* header;
+    bool takes;
+  } cases[] = {{"gzip, deflate, br", true}, {"br, GZIP", true},      {"deflate;q=1, gzip;q=0.5", true},
+               {"*", true},                 {"", false},             {"identity", false},
+               {"br, deflate", false},      {"gzip;q=0", false},     {"gzip; q=0.000, *", false},
+               {"*;q=0, gzip", true},       {"x-gzip", false},       {"gzip ; Q = 0.1", true}};
+  for (const auto& c : cases) EXPECT_EQ(host::AcceptsGzip(c.header), c.takes) << c.header;
+  // gzip's magic first, and a desk's repeated keys take little room
+  std::string desk;
+  for (int i = 0; i < 200; ++i) desk += R"({"kind":"edit","name":"DBEdit)" + std::to_string(i) + R"(","visible":true},)";
+  const std::string packed = host::Gzip(desk);
+  ASSERT_GE(packed.size(), 18u);
+  EXPECT_EQ(packed.substr(0, 2), "\x1f\x8b");
+  EXPECT_LT(packed.size() * 5, desk.size());
+  EXPECT_EQ(host::Gzip("").substr(0, 2), "\x1f\x8b");
 }
 
 TEST(WebListen, AddressesAndPorts) {

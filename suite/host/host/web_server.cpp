@@ -15,15 +15,18 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -54,6 +57,8 @@ constexpr size_t kMaxPerAddress = 16;
 constexpr int kRequestThreads = 8;
 // A body of JSON nests no deeper than this (ours nest twice); a deeper one is refused unread.
 constexpr int kMaxDepth = 32;
+// an answer shorter than this goes as it is: gzip would save next to nothing
+constexpr size_t kGzipFrom = 512;
 // Wrong logins: each refusal waits a second, one login is checked at a time, and after
 // kLoginTries refusals in a row the login is locked for kLoginLock.
 constexpr int kLoginTries = 5;
@@ -695,6 +700,50 @@ bool NestsDeeper(const std::string& text, int depth) {
   return false;
 }
 
+bool AcceptsGzip(const std::string& acceptEncoding) {
+  // gzip named decides; else "*" does
+  std::optional<bool> named, any;
+  size_t at = 0;
+  while (at <= acceptEncoding.size()) {
+    size_t end = acceptEncoding.find(',', at);
+    if (end == std::string::npos) end = acceptEncoding.size();
+    const std::string item = acceptEncoding.substr(at, end - at);
+    at = end + 1;
+    const size_t semi = item.find(';');
+    std::string coding = Trim(item.substr(0, semi));
+    std::transform(coding.begin(), coding.end(), coding.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (coding != "gzip" && coding != "*") continue;
+    // a weight of 0 ("q=0", "q=0.000") refuses it; any other takes it
+    bool takes = true;
+    if (semi != std::string::npos) {
+      std::string weight = item.substr(semi + 1);
+      weight.erase(std::remove_if(weight.begin(), weight.end(), [](unsigned char c) { return std::isspace(c); }),
+                   weight.end());
+      if (weight.size() > 2 && (weight[0] == 'q' || weight[0] == 'Q') && weight[1] == '=')
+        takes = weight.find_first_not_of("0.", 2) != std::string::npos;
+    }
+    (coding == "gzip" ? named : any) = takes;
+  }
+  return named.value_or(any.value_or(false));
+}
+
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  // 15 + 16: a gzip header and trailer around the deflate stream
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("zlib cannot start a gzip stream");
+  std::string out(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int done = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  if (done != Z_STREAM_END) throw std::runtime_error("zlib could not gzip an answer");
+  return out;
+}
+
 std::string OneLine(const std::string& text) {
   std::string s;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -813,6 +862,20 @@ int Serve(HostApp& app, const ServeOptions& options, const std::function<void(co
     if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
     sendJson(res, json{{"error", why}}, 403);
     return httplib::Server::HandlerResponse::Handled;
+  });
+  // The answers of JSON go gzipped to a browser that takes it: a desk is mostly repeated keys
+  // and names. httplib's own compression would pick brotli at its slowest setting, and it
+  // leaves this content type alone; the page itself (text) it still compresses.
+  server->set_post_routing_handler([](const httplib::Request& q, httplib::Response& res) {
+    if (res.body.size() < kGzipFrom || res.has_header("Content-Encoding") ||
+        res.get_header_value("Content-Type") != "application/json; charset=utf-8" ||
+        !AcceptsGzip(q.get_header_value("Accept-Encoding")))
+      return;
+    res.body = Gzip(res.body);
+    res.set_header("Content-Encoding", "gzip");
+    res.set_header("Vary", "Accept-Encoding");
+    res.headers.erase("Content-Length");
+    res.set_header("Content-Length", std::to_string(res.body.size()));
   });
   server->Get("/", [&](const httplib::Request&, httplib::Response& res) {
     const std::string nonce = RandomHex(16);

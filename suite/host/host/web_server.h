@@ -51,6 +51,12 @@ bool NestsDeeper(const std::string& text, int depth);
 // characters escaped (\n, \r, \t, \xHH), so that no text of theirs reads as a line of its own.
 std::string OneLine(const std::string& text);
 
+// Whether an Accept-Encoding header's value takes gzip: named (or as "*") and not at q=0.
+bool AcceptsGzip(const std::string& acceptEncoding);
+
+// The text in gzip's format (zlib's default level).
+std::string Gzip(const std::string& text);
+
 // The page with its style and script, their nonce set.
 std::string PageHtml(const std::string& nonce);
 
