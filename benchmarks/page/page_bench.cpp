@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/order_references.h"
 #include "e2e/browser_clerk.h"
 #include "e2e/served_host.h"
 
@@ -23,10 +24,7 @@ using nlohmann::json;
 using namespace e2e;
 using namespace e2e::browser;
 
-int Size(const char* env, int fallback) {
-  const char* v = std::getenv(env);
-  return v && *v ? std::atoi(v) : fallback;
-}
+using bench::Size;
 const int kOrders = Size("KORVA_BENCH_ORDERS", 10000);
 const int kRounds = Size("KORVA_BENCH_ROUNDS", 20);
 // the order of 200 items, 20 invoices and 60 containers: the newest, on top of the list
@@ -37,21 +35,7 @@ const char* const kList = "F_OrdemVendaExportacao";
 const char* const kDetail = "F_OrdemVendaExportacaoDetalhe";
 
 std::string Rows() {
-  std::string s = R"(
-INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (1, 'Frigorífico Korva', 'Korva');
-INSERT INTO KORVA.CONFIG_KORVA (NOME_SISTEMA, MOEDA_NACIONAL) VALUES ('Korva', 1);
-INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
-INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
-INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, MASCARA_NUMERO_INVOICE, ULTIMO_NUMERO_INVOICE) VALUES (1, '9999/99', 41);
-INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (20, 160, 'China');
-INSERT INTO KORVA_VEN.INCOTERMS (ID_INCOTERMS, CODIGO_INCOTERMS, DESCRICAO) VALUES (4, 'FOB', 'Free on board');
-INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
-INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
-INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Um');
-INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO) VALUES (1, 'Mercado Geral');
-INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, ID_FICHA_TECNICA) VALUES (11, '11', 'Picanha', 71);
-INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, ID_FICHA_TECNICA) VALUES (12, '12', 'Maminha', 72);
-)";
+  std::string s = bench::kReferenceRows;
   for (int i = 1; i <= kOrders; ++i)
     s += "INSERT INTO KORVA_VEN.ORDEM_VENDA (ID_ORDEM_VENDA, CODIGO_EMPRESA, DESCRICAO, CODIGO_CLIENTE, PAIS_DESTINO, "
          "ID_INCOTERMS, CODIGO_MOEDA, CODIGO_BANCO, ID_DESTINO_ABATE, TIPO_CONSIGNATARIO, TIPO_COMISSAO, CATEGORIA, "

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "benchmarks/order_references.h"
 #include "benchmarks/ratio.h"
 #include "benchmarks/recording.h"
 #include "export_orders/lista/U_OrdemVendaExportacao.h"
@@ -24,30 +25,13 @@
 
 namespace {
 
-int Size(const char* env, int fallback) {
-  const char* v = std::getenv(env);
-  return v && *v ? std::atoi(v) : fallback;
-}
+using bench::Size;
 const int kOrders = Size("KORVA_BENCH_ORDERS", 10000);
 constexpr int kShownOrder = 1;  // the order the detail window shows
 const int kItems = Size("KORVA_BENCH_ITEMS", 200);
 constexpr int kInvoices = 20, kContainersPerInvoice = 3;
 
-const char* const kReferences = R"(
-INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA) VALUES (1, 'Frigorífico Korva', 'Korva');
-INSERT INTO KORVA.CONFIG_KORVA (NOME_SISTEMA, MOEDA_NACIONAL) VALUES ('Korva', 1);
-INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (1, 'Real', 'R$');
-INSERT INTO KORVA_FIN.INDICE (CODIGO_INDICE, DESCRICAO, CIFRA) VALUES (2, 'Dólar', 'US$');
-INSERT INTO KORVA_VEN.PARAMETRO_EXPORTACAO (CODIGO_EMPRESA, MASCARA_NUMERO_INVOICE, ULTIMO_NUMERO_INVOICE) VALUES (1, '9999/99', 41);
-INSERT INTO KORVA_FIS.PAIS (ID_PAIS, CODIGO_PAIS, DESCRICAO) VALUES (20, 160, 'China');
-INSERT INTO KORVA_VEN.INCOTERMS (ID_INCOTERMS, CODIGO_INCOTERMS, DESCRICAO) VALUES (4, 'FOB', 'Free on board');
-INSERT INTO KORVA_VEN.ENTIDADE (ID_ENTIDADE, NOME, ATIVA) VALUES (500, 'Importadora Ativa', 1);
-INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, ID_ENTIDADE) VALUES (100, 'Importadora Ativa', 500);
-INSERT INTO KORVA_FIN.BANCO (CODIGO_BANCO, NOME) VALUES (341, 'Banco Um');
-INSERT INTO KORVA_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, DESCRICAO) VALUES (1, 'Mercado Geral');
-INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, ID_FICHA_TECNICA) VALUES (11, '11', 'Picanha', 71);
-INSERT INTO KORVA_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO_FATURAMENTO, ID_FICHA_TECNICA) VALUES (12, '12', 'Maminha', 72);
-)";
+const char* const kReferences = bench::kReferenceRows;
 
 // The suite database with the orders, and the library's application on it (as the
 // host hands its session over), through a session that can record what the windows run.
