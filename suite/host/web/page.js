@@ -307,7 +307,6 @@
     const again = control(n, w, disabled);
     if (!again) return false;
     // the field keeps the name its label gave it
-    const fieldOf = (x) => (x.matches('input, select, textarea') ? x : x.querySelector('input, select, textarea'));
     const was = fieldOf(e);
     const named = was && was.getAttribute('aria-label');
     const now = named && fieldOf(again);
@@ -505,6 +504,10 @@
     const f = el('span', 'face i-' + faces[role] + ' role-' + role);
     f.setAttribute('aria-hidden', 'true');
     return f;
+  }
+  // The field a control's element is or holds (a lookup edit's input inside its box).
+  function fieldOf(e) {
+    return e.matches('input, select, textarea') ? e : e.querySelector('input, select, textarea');
   }
   function el(tag, cls, text) {
     const e = document.createElement(tag);
@@ -924,7 +927,7 @@
         if (!e) return;
         pair.appendChild(e);
         // the field is known by its label's words, as a person reads it
-        const field = x === named && (e.matches('input, select, textarea') ? e : e.querySelector('input, select, textarea'));
+        const field = x === named && fieldOf(e);
         if (field && plain(label.value || label.caption)) field.setAttribute('aria-label', plain(label.value || label.caption));
       });
       for (let k = Math.max(i, at.get(named.name), at.get(label.name)) + 1; k < list.length && attached(list[k]); k++) {
